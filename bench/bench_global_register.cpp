@@ -1,4 +1,5 @@
-// Mate look-up by index in each form the data can be held in.
+// Mate look-up by index in each form the data can be held in, and the rule of the node flag
+// that lets a search probe the data.
 #include "board/chessboard.h"
 #include "global_register/global_register.h"
 #include "packing/lz4_codec.h"
@@ -181,5 +182,21 @@ void BM_PackedLZW(benchmark::State& state)
     LookUp(state, reg);
 }
 BENCHMARK(BM_PackedLZW)->Arg(0)->Arg(1);
+
+// The node flag's rule at search nodes with fewer plies left than a probe needs, as after most
+// captures deep in a search: the rule ends before it counts the men.
+void BM_FlagRuleShortOfPlies(benchmark::State& state)
+{
+    std::vector<TChessboard> boards = Boards();
+    for (size_t i = 0; i < boards.size(); ++i)
+        boards[i].m_shPliesLeft = static_cast<uint16_t>(3 + i % 8);
+    size_t i = 0;
+    unsigned hits = 0;
+    for (auto _ : state)
+        hits += boards[i++ % BOARD_COUNT].UpdateGlobalRegisterFlag(false);
+    benchmark::DoNotOptimize(hits);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FlagRuleShortOfPlies);
 
 } // namespace

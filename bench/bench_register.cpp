@@ -12,6 +12,7 @@
 #include <memory>
 #include <random>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -152,11 +153,13 @@ TAggregatedTemporaryChessboardRegister& ReplyRegister()
 }
 
 // Every reply of a parent looked up one after another, as the known-mate test of the candidate
-// scoring does, the parent under the heuristics key `key`; range(0) = 1 asks for their lines first.
+// scoring does, the parent under the heuristics key `key`; range(0) = 1 asks for their lines
+// first, 2 also looks them up by the hashes of the hints.
 void RunReplyLookups(benchmark::State& state, TAggregatedTemporaryChessboardRegister& reg, uint32_t key)
 {
     const auto& parents = ReplyParents();
-    const bool bPrefetch = state.range(0) != 0;
+    const bool bPrefetch = state.range(0) != 0, bHinted = state.range(0) == 2;
+    uint32_t hashes[std::extent_v<decltype(TReplyParent::m_aReplies)>];
     TChessboard parentBoard, scratch;
     parentBoard.m_nSpecialHeuristics = key;
     parentBoard.m_nHeuristicParams = 0;
@@ -166,10 +169,10 @@ void RunReplyLookups(benchmark::State& state, TAggregatedTemporaryChessboardRegi
         const TReplyParent& parent = parents[random() % REPLY_PARENTS];
         std::memcpy(parentBoard.m_cFields, parent.m_cFields, 64);
         if (bPrefetch)
-            reg.PrefetchReplies(parentBoard, parent.m_aReplies, parent.m_nReplies);
+            reg.PrefetchReplies(parentBoard, parent.m_aReplies, parent.m_nReplies, hashes);
         for (uint8_t r = 0; r < parent.m_nReplies; ++r) {
             SetUpReply(scratch, parent, parent.m_aReplies[r]);
-            benchmark::DoNotOptimize(reg.IsMate(9, scratch, key, 0));
+            benchmark::DoNotOptimize(bHinted ? reg.IsMateWithHash(9, scratch, hashes[r], key, 0) : reg.IsMate(9, scratch, key, 0));
         }
         nLookups += parent.m_nReplies;
     }
@@ -180,7 +183,7 @@ void BM_RegisterReplyLookups(benchmark::State& state)
 {
     RunReplyLookups(state, ReplyRegister(), 0);
 }
-BENCHMARK(BM_RegisterReplyLookups)->Arg(0)->Arg(1)->Threads(1)->Threads(16)->UseRealTime();
+BENCHMARK(BM_RegisterReplyLookups)->Arg(0)->Arg(1)->Arg(2)->Threads(1)->Threads(16)->UseRealTime();
 
 constexpr uint32_t REPLY_KEY = 0x40;
 
@@ -203,12 +206,12 @@ TAggregatedTemporaryChessboardRegister& ReplySubregisterRegister()
 }
 
 // As BM_RegisterReplyLookups, the parent under the sub-register's key: range(0) = 1 asks for
-// the lines of both tables first.
+// the lines of both tables first, 2 also looks up by the hints' hashes.
 void BM_RegisterReplyLookupsInSubregister(benchmark::State& state)
 {
     RunReplyLookups(state, ReplySubregisterRegister(), REPLY_KEY);
 }
-BENCHMARK(BM_RegisterReplyLookupsInSubregister)->Arg(0)->Arg(1)->Threads(1)->Threads(16)->UseRealTime();
+BENCHMARK(BM_RegisterReplyLookupsInSubregister)->Arg(0)->Arg(1)->Arg(2)->Threads(1)->Threads(16)->UseRealTime();
 
 // A thread that fills a sub-register of its own and removes its doubtful results again, over
 // and over, as the passes of a solve drop the results of their heuristics.

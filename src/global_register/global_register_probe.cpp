@@ -25,11 +25,6 @@ bool TChessboard::ApplyGlobalRegisterRule()
     TGlobalRegisterContainer* container = g_pGlobalRegisterContainer;
     const int pliesLeft = m_shPliesLeft;
     const uint8_t* n = m_cFigureCounts;
-    int men = 0;
-    for (int i = 0; i < 10; ++i)
-        men += n[i];
-    const bool bToWasOccupied = m_pPrevious && m_LastMove.m_cTo < 64 && m_pPrevious->m_cFields[m_LastMove.m_cTo] != 0;
-    const bool bPromoted = (m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) != 0;
 
     auto setFlag = [this](bool bHit) {
         if (bHit)
@@ -47,6 +42,12 @@ bool TChessboard::ApplyGlobalRegisterRule()
 
     if ((!bQuickerMate && pliesLeft < 11) || g_ProgramOptions.MaxMemRatioForPrecalculatedData == 0)
         return lookUpLoaded();
+    // Counted only here: most calls of the search form end above, short of plies.
+    int men = 0;
+    for (int i = 0; i < 10; ++i)
+        men += n[i];
+    const bool bToWasOccupied = m_pPrevious && m_LastMove.m_cTo < 64 && m_pPrevious->m_cFields[m_LastMove.m_cTo] != 0;
+    const bool bPromoted = (m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) != 0;
     if (men == 0)
         return setFlag(false);
     if (men > 5) {

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 static_assert(std::endian::native == std::endian::little, "the key order reads the squares as little-endian words");
 
 // The 64 squares, a1 first. Side to move, castling and en-passant state are not part of it:
@@ -29,11 +33,23 @@ struct TChessboardRegisterItem {
 
     static bool AreEqual(const uint8_t* a, const uint8_t* b)
     {
+#if defined(__SSE2__)
+        // The look-ups compare keys whose hashes agree, so mostly equal ones: all four quarters
+        // at once and one branch, where the words took eight.
+        __m128i same = _mm_set1_epi8(-1);
+        for (int i = 0; i < 64; i += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            same = _mm_and_si128(same, _mm_cmpeq_epi8(x, y));
+        }
+        return _mm_movemask_epi8(same) == 0xFFFF;
+#else
         for (int i = 0; i < 8; ++i) {
             if (Word(a, i) != Word(b, i))
                 return false;
         }
         return true;
+#endif
     }
 
     bool operator==(const TChessboardRegisterItem& other) const { return AreEqual(m_cFields, other.m_cFields); }

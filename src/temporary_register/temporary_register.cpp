@@ -426,7 +426,12 @@ uint8_t TAggregatedTemporaryChessboardRegister::LookupSubregister(uint16_t plies
 uint8_t TAggregatedTemporaryChessboardRegister::IsMate(uint16_t plies, const TChessboard& board, uint32_t heuristics,
                                                        uint32_t params) const
 {
-    const uint32_t hash = TChessboard::CalculateHash(board);
+    return IsMateWithHash(plies, board, TChessboard::CalculateHash(board), heuristics, params);
+}
+
+uint8_t TAggregatedTemporaryChessboardRegister::IsMateWithHash(uint16_t plies, const TChessboard& board, uint32_t hash,
+                                                               uint32_t heuristics, uint32_t params) const
+{
     const uint8_t answer = Lookup(plies, board, hash);
     if (answer != TEMPREG_NO_ENTRY)
         return answer;
@@ -434,19 +439,18 @@ uint8_t TAggregatedTemporaryChessboardRegister::IsMate(uint16_t plies, const TCh
 }
 
 void TAggregatedTemporaryChessboardRegister::PrefetchReplies(const TChessboard& board, const TMove* replies,
-                                                             uint8_t count) const
+                                                             uint8_t count, uint32_t* hashes) const
 {
     if (count == 0)
         return;
     const uint32_t hash = TChessboard::CalculateHash(board);
-    uint32_t hashes[MAX_MOVES];
-    uint32_t n = 0;
+    // A move off the board hints the board's own line: a wasted hint, like a castling's.
     for (uint8_t i = 0; i < count; ++i) {
-        if (replies[i].m_cFrom < 64 && replies[i].m_cTo < 64)
-            hashes[n++] = HashAfterPlainMove(board, hash, replies[i].m_cFrom, replies[i].m_cTo);
+        const TMove& reply = replies[i];
+        hashes[i] = reply.m_cFrom < 64 && reply.m_cTo < 64 ? HashAfterPlainMove(board, hash, reply.m_cFrom, reply.m_cTo)
+                                                           : hash;
     }
-    if (n == 0)
-        return;
+    const uint32_t n = count;
     const uint64_t key = HeuristicsKey(board.m_nSpecialHeuristics, board.m_nHeuristicParams);
     if ((m_nSubregisterKeyBits.load(std::memory_order_relaxed) & SubregisterKeyBit(key)) == 0) {
         CRegisterTableLock::LockBucket<false> lock(m_TableLock, hashes[0]);

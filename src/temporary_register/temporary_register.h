@@ -52,6 +52,19 @@ inline uint32_t HashAfterPlainMove(const TChessboard& board, uint32_t hash, uint
     return hash + board.m_cFields[from] * (toWeight - fromWeight) - board.m_cFields[to] * toWeight;
 }
 
+// The move, made on the board, changes no field but its own two (no promotion, castling or en
+// passant), so that HashAfterPlainMove gives the hash of the board after it.
+inline bool IsPlainMove(const TChessboard& board, const TMove& move)
+{
+    if (move.m_cFrom >= 64 || move.m_cTo >= 64 || (move.m_cPromotion & FIGURE_TYPE_MASK) != 0)
+        return false;
+    const uint8_t type = board.m_cFields[move.m_cFrom] & FIGURE_TYPE_MASK;
+    const int fileStep = FileOf(move.m_cTo) - FileOf(move.m_cFrom);
+    if (type == FIGURE_KING)
+        return fileStep >= -1 && fileStep <= 1;
+    return type != FIGURE_PAWN || fileStep == 0 || board.m_cFields[move.m_cTo] != 0;
+}
+
 // The heuristics key: the special-heuristic bits low, the heuristic parameters high.
 constexpr uint64_t HeuristicsKey(uint32_t specialHeuristics, uint32_t heuristicParams)
 {
@@ -276,11 +289,15 @@ public:
     // 1 mate within plies, 0 no mate within plies, 0xFF no mate found for plies under these
     // heuristics, 0xFE unknown.
     uint8_t IsMate(uint16_t plies, const TChessboard& board, uint32_t heuristics, uint32_t params) const;
+    // IsMate with the board's hash (TChessboard::CalculateHash) already known.
+    uint8_t IsMateWithHash(uint16_t plies, const TChessboard& board, uint32_t hash, uint32_t heuristics,
+                           uint32_t params) const;
     // Hints for the look-ups of Black's replies to the board that are to come: the lines of the
     // positions after them in the main table and in the sub-register of the board's heuristics
     // (a reply the main table does not answer is asked there next). Castling, en passant and
-    // promotions are taken as plain moves, so their hints miss.
-    void PrefetchReplies(const TChessboard& board, const TMove* replies, uint8_t count) const;
+    // promotions are taken as plain moves, so their hints miss. hashes[i] gets the hash hinted
+    // for replies[i]: the hash after it where IsPlainMove(board, replies[i]), for IsMateWithHash.
+    void PrefetchReplies(const TChessboard& board, const TMove* replies, uint8_t count, uint32_t* hashes) const;
     // As IsMate, and 2 for a known mate longer than plies but within upper.
     uint8_t IsMateInRange(uint16_t plies, uint16_t upper, const TChessboard& board, uint32_t heuristics,
                           uint32_t params) const;

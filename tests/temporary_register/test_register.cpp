@@ -330,13 +330,22 @@ TEST_F(RegisterTest, PrefetchedRepliesAnswerAsBefore)
         std::vector<uint8_t> plain, prefetched;
         for (const TMove& move : replies)
             plain.push_back(m_Register.IsMate(9, *after(move), SH, PARAMS));
+        uint32_t hashes[std::size(replies)];
         for (const TChessboard* hinted : {parent.get(), keyedParent.get()}) {
-            m_Register.PrefetchReplies(*hinted, replies, 0);
-            m_Register.PrefetchReplies(*hinted, replies, static_cast<uint8_t>(std::size(replies)));
+            m_Register.PrefetchReplies(*hinted, replies, 0, hashes);
+            m_Register.PrefetchReplies(*hinted, replies, static_cast<uint8_t>(std::size(replies)), hashes);
         }
-        for (const TMove& move : replies)
-            prefetched.push_back(m_Register.IsMate(9, *after(move), SH, PARAMS));
+        std::vector<uint8_t> hashed;
+        for (size_t i = 0; i < std::size(replies); ++i) {
+            prefetched.push_back(m_Register.IsMate(9, *after(replies[i]), SH, PARAMS));
+            // The hinted hash answers for a plain reply as the board's own.
+            if (IsPlainMove(*parent, replies[i]))
+                hashed.push_back(m_Register.IsMateWithHash(9, *after(replies[i]), hashes[i], SH, PARAMS));
+            else
+                hashed.push_back(prefetched.back());
+        }
         EXPECT_EQ(plain, prefetched) << bSized;
+        EXPECT_EQ(plain, hashed) << bSized;
         if (bSized) {
             EXPECT_EQ(plain, (std::vector<uint8_t>{1, 254, 0, 254, 254, 255}));
         }

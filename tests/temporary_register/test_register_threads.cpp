@@ -326,10 +326,13 @@ TEST(RegisterThreads, ReplyHintsUnderAKeyWhileItsSubregisterComesAndGoes)
             };
             if (count > 0)
                 reg.InsertIntoSubregister(9, *after(0), KEY, 0);
-            reg.PrefetchReplies(*parent, replies, count);
+            uint32_t hashes[8];
+            reg.PrefetchReplies(*parent, replies, count, hashes);
             for (uint8_t r = 0; r < count; ++r) {
-                // Stored under the key or not (the changer may have taken it): never a mate.
-                const uint8_t answer = reg.IsMate(9, *after(r), KEY, 0);
+                // Stored under the key or not (the changer may have taken it): never a mate. Every
+                // other one is asked by the hash of its hint.
+                const uint8_t answer =
+                    r % 2 ? reg.IsMateWithHash(9, *after(r), hashes[r], KEY, 0) : reg.IsMate(9, *after(r), KEY, 0);
                 if (answer != TEMPREG_NO_ENTRY && answer != TEMPREG_NO_MATE_UNDER_HEURISTICS)
                     ++nWrongAnswers;
             }

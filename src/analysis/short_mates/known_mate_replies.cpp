@@ -58,21 +58,27 @@ int8_t TChessboard::AreAllBlackRepliesKnownMates()
                                (m_shPliesLeft >= 3 ||
                                 (context.m_cQuickerMateNesting != 0 && context.m_shQuickerMateAdditionalMoves > 0)) &&
                                (m_cCaptures & 3) != 1 && (m_cCaptures & 3) != 2;
-    // The look-ups come one after another: their lines are asked for at once.
+    // The look-ups come one after another: their lines are asked for at once, and the hashes
+    // of the hints serve the look-ups of the plain replies.
+    uint32_t hashes[MAX_MOVES];
     if (bAskTemporary)
-        m_pProblem->Solving().m_TemporaryRegister.PrefetchReplies(*this, replies, count);
+        m_pProblem->Solving().m_TemporaryRegister.PrefetchReplies(*this, replies, count, hashes);
     bool bProven = true;
     // A Black move brings no castling right back that the fields before it did not show, and
     // only a pawn's double step leaves an en-passant right: else the reply's fields describe it.
     const bool bCastlingFigures = HasCastlingFigures(*this);
     // A reply proven not to be a mate in time ends the walk.
-    const int made = TestBlackReplies(*this, replies, count, [&](TChessboard& after, const TMove&) {
+    const int made = TestBlackReplies(*this, replies, count, [&](TChessboard& after, const TMove& move) {
         // The registers key positions by their fields: castling and en-passant rights the fields
         // do not show keep a position out of both.
         const bool bDescribed = (!bCastlingFigures && after.m_LastMove.m_cFrom != after.m_LastMove.m_cTo + 16) ||
                                 after.HasNoCastlingOrEnPassantRights();
         if (bAskTemporary && bDescribed) {
-            const uint8_t answer = after.LookUpTemporaryRegisterUnguarded(plies);
+            // The loop hands over the listed move itself: its place in the list is its hint's.
+            const uint32_t hash =
+                IsPlainMove(*this, move) ? hashes[&move - replies] : TChessboard::CalculateHash(after);
+            const uint8_t answer = after.m_pProblem->Solving().m_TemporaryRegister.IsMateWithHash(
+                plies, after, hash, after.m_nSpecialHeuristics, after.m_nHeuristicParams);
             if (answer >= 1 && answer <= 127)
                 return true;
             if (answer != 0xFD && answer != TEMPREG_NO_ENTRY)

@@ -1,4 +1,5 @@
 // Known-mate replies from the temporary register, and the answers without any reply.
+#include "board/legal_replies.h"
 #include "common/move_text_setup.h"
 #include "problems/chess_problem.h"
 #include "temporary_register/temporary_register.h"
@@ -103,4 +104,43 @@ TEST(KnownMateReplies, RepliesTheFieldsDoNotDescribe)
         EXPECT_EQ(board->AreAllBlackRepliesKnownMates(), c.answer) << c.position << " " << c.reply;
         board->m_pProblem = nullptr;
     }
+}
+
+TEST(KnownMateReplies, EveryReplyIsAskedForItsOwnPosition)
+{
+    // Random positions whose fields tell their whole position, every reply's position stored:
+    // all mates give 1, one of them not mated gives 0, whichever it is (captures, promotions and
+    // king moves among them).
+    TChessProblem problem;
+    TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
+    int decided[2] = {};
+    int n = 0;
+    for (auto& board : MakeRandomRootBoards(600, 8128u, 12)) {
+        const uint8_t* f = board->m_cFields;
+        const bool bCastlingFigures = (f[Field("e1")] == WHITE_KING && (f[Field("a1")] == WHITE_ROOK || f[Field("h1")] == WHITE_ROOK)) ||
+                                      (f[Field("e8")] == BLACK_KING && (f[Field("a8")] == BLACK_ROOK || f[Field("h8")] == BLACK_ROOK));
+        if (board->m_cWhiteKingCheck != -1 || bCastlingFigures)
+            continue;
+        board->m_pProblem = &problem;
+        reg.Clear(0, true);
+        reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
+        TMove replies[MAX_MOVES];
+        const uint8_t count = GenerateBlackTrialMoves(*board, replies);
+        if (count == 0)
+            continue;
+        const int refuting = ++n % 2 == 0 ? n % count : -1;
+        int index = 0;
+        const int made = TestBlackReplies(*board, replies, count, [&](TChessboard& after, const TMove&) {
+            reg.Insert(after.m_shPliesLeft, after, index++ != refuting);
+            return true;
+        });
+        if (made <= 0)
+            continue;
+        const int8_t expected = refuting >= 0 && refuting < made ? 0 : 1;
+        EXPECT_EQ(board->AreAllBlackRepliesKnownMates(), expected) << BoardText(*board) << " refuting " << refuting;
+        ++decided[expected];
+        board->m_pProblem = nullptr;
+    }
+    EXPECT_GT(decided[0], 100);
+    EXPECT_GT(decided[1], 200);
 }

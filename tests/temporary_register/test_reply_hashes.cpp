@@ -1,0 +1,82 @@
+// The hashes the reply hints hand back: for a plain reply, the hash of the board it leaves.
+#include "board/legal_replies.h"
+#include "common/search_boards.h"
+#include "temporary_register/temporary_register.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Random positions, on every other one a white pawn just made its double step beside a black
+// pawn; and positions with Black's castlings and promotions.
+std::vector<std::unique_ptr<TChessboard>> ReplyBoards(TChessboard& previous)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    int n = 0;
+    for (auto& board : MakeRandomRootBoards(3000, 314159u, 12)) {
+        const int file = n % 8, side = file == 7 ? -1 : 1;
+        if (++n % 2 == 0) {
+            uint8_t fields[64];
+            std::memcpy(fields, board->m_cFields, 64);
+            const int pawn = FieldOf(file, 3), beside = FieldOf(file + side, 3);
+            const bool bFree = fields[pawn] == 0 && fields[pawn - 8] == 0 && fields[pawn - 16] == 0 && fields[beside] == 0;
+            fields[pawn] = WHITE_PAWN;
+            fields[beside] = BLACK_PAWN;
+            if (auto withPawns = bFree ? MakeRootBoard(fields, 12) : nullptr) {
+                board = std::move(withPawns);
+                SetDoubleStepLastMove(*board, previous, pawn);
+            }
+        }
+        boards.push_back(std::move(board));
+    }
+    for (const char* text : {"Kd1 ke8 ra8 rh8 pb2", "Kh4 ke8 rh8 pa2 pg2 Nb1 Rh1", "Kb3 ke8 ra8 Bb5 pc2"})
+        boards.push_back(MakeRootBoard(text, 12));
+    return boards;
+}
+
+} // namespace
+
+TEST(ReplyHashes, PlainRepliesGetTheHashOfTheBoardAfterThem)
+{
+    TAggregatedTemporaryChessboardRegister reg;
+    reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
+    TChessboard previous;
+    int plain = 0, castlings = 0, enPassant = 0, promotions = 0;
+    for (const auto& board : ReplyBoards(previous)) {
+        ASSERT_NE(board, nullptr);
+        if (board->m_cWhiteKingCheck != -1)
+            continue;
+        TMove replies[MAX_MOVES];
+        const uint8_t count = GenerateBlackTrialMoves(*board, replies);
+        uint32_t hashes[MAX_MOVES];
+        reg.PrefetchReplies(*board, replies, count, hashes);
+        TestBlackReplies(*board, replies, count, [&](TChessboard& after, const TMove& move) {
+            // Plain: the move's two fields are all it changed.
+            uint8_t fields[64];
+            std::memcpy(fields, board->m_cFields, 64);
+            fields[move.m_cTo] = fields[move.m_cFrom];
+            fields[move.m_cFrom] = 0;
+            const bool bPlain = std::memcmp(fields, after.m_cFields, 64) == 0;
+            EXPECT_EQ(IsPlainMove(*board, move), bPlain) << BoardText(*board) << int(move.m_cFrom) << "-" << int(move.m_cTo);
+            if (bPlain) {
+                EXPECT_EQ(hashes[&move - replies], TChessboard::CalculateHash(after)) << BoardText(*board);
+                ++plain;
+            } else {
+                const uint8_t moving = board->m_cFields[move.m_cFrom];
+                castlings += moving == BLACK_KING;
+                promotions += (move.m_cPromotion & FIGURE_TYPE_MASK) != 0;
+                enPassant += moving == BLACK_PAWN && board->m_cFields[move.m_cTo] == 0 && FileOf(move.m_cFrom) != FileOf(move.m_cTo);
+            }
+            return true;
+        });
+    }
+    // The sample holds every kind of reply that is not plain.
+    EXPECT_GT(plain, 10000);
+    EXPECT_GT(castlings, 2);
+    EXPECT_GT(enPassant, 50);
+    EXPECT_GT(promotions, 100);
+}
