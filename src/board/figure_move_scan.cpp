@@ -2,6 +2,7 @@
 #include "board/figure_move_scan.h"
 #include "board/castling_rule.h"
 #include "board/move_list_writer.h"
+#include "board/tables.h"
 
 #include <algorithm>
 #include <bit>
@@ -226,19 +227,19 @@ template <bool bBlack, bool bCaptures, bool bStraight>
 uint8_t ScanLineMoves(const TChessboard& board, uint8_t field, TMove* out)
 {
     const uint8_t* fields = board.m_cFields;
-    const int file = FileOf(field);
-    const int rank = RankOf(field);
+    // The fields to the edge from the table: one load a line, no file and rank to work out.
+    const auto& length = RAY_LENGTH[field];
     TMove* put = out;
     if constexpr (bStraight) {
-        PutLineMoves<+8, bBlack, bCaptures>(fields, field, 7 - rank, put);
-        PutLineMoves<-8, bBlack, bCaptures>(fields, field, rank, put);
-        PutLineMoves<+1, bBlack, bCaptures>(fields, field, 7 - file, put);
-        PutLineMoves<-1, bBlack, bCaptures>(fields, field, file, put);
+        PutLineMoves<+8, bBlack, bCaptures>(fields, field, length[DIR_UP], put);
+        PutLineMoves<-8, bBlack, bCaptures>(fields, field, length[DIR_DOWN], put);
+        PutLineMoves<+1, bBlack, bCaptures>(fields, field, length[DIR_RIGHT], put);
+        PutLineMoves<-1, bBlack, bCaptures>(fields, field, length[DIR_LEFT], put);
     } else {
-        PutLineMoves<+9, bBlack, bCaptures>(fields, field, std::min(7 - file, 7 - rank), put);
-        PutLineMoves<+7, bBlack, bCaptures>(fields, field, std::min(file, 7 - rank), put);
-        PutLineMoves<-7, bBlack, bCaptures>(fields, field, std::min(7 - file, rank), put);
-        PutLineMoves<-9, bBlack, bCaptures>(fields, field, std::min(file, rank), put);
+        PutLineMoves<+9, bBlack, bCaptures>(fields, field, length[DIR_UP_RIGHT], put);
+        PutLineMoves<+7, bBlack, bCaptures>(fields, field, length[DIR_UP_LEFT], put);
+        PutLineMoves<-7, bBlack, bCaptures>(fields, field, length[DIR_DOWN_RIGHT], put);
+        PutLineMoves<-9, bBlack, bCaptures>(fields, field, length[DIR_DOWN_LEFT], put);
     }
     return static_cast<uint8_t>(put - out);
 }
