@@ -2,6 +2,7 @@
 #include "board/figure_move_scan.h"
 #include "board/castling_rule.h"
 #include "board/move_list_writer.h"
+#include "board/tables.h"
 
 #include <algorithm>
 #include <bit>
@@ -97,13 +98,81 @@ inline bool MayLandOn(uint8_t code)
 
 } // namespace
 
+namespace {
+
+constexpr int PawnForward(bool bBlack) { return bBlack ? -8 : 8; }
+constexpr int PromotionRank(bool bBlack) { return bBlack ? 1 : 6; } // the rank the pawn promotes from
+constexpr int EnPassantRank(bool bBlack) { return bBlack ? 3 : 4; }
+
+// The pawn's moves off its guards and check answers. bRareRank: the pawn may stand on the rank it
+// promotes from or on the en-passant rank; without it neither step is there to test.
+template <bool bBlack, bool bCaptures, bool bOffKingLine, bool bRareRank>
+[[gnu::always_inline]] inline uint8_t PutPawnMoves(const TChessboard& board, int file, int rank, TMove* out)
+{
+    constexpr int forward = PawnForward(bBlack);
+    constexpr int startRank = bBlack ? 6 : 1;
+    const bool bPromotionRank = bRareRank && rank == PromotionRank(bBlack);
+    const uint8_t* fields = board.m_cFields;
+    const int from = file + 8 * rank;
+    const int front = from + forward;
+    TMove* put = out;
+    auto putMove = [&](int to) { PutPair(put, from | to << 8); };
+    // Callers rely on this order: queen, rook, bishop, knight.
+    auto putPromotions = [&](int to) {
+        for (const uint8_t promotion : {FIGURE_QUEEN, FIGURE_ROOK, FIGURE_BISHOP, FIGURE_KNIGHT}) {
+            PutPair(put, from | to << 8);
+            put[-1].m_cPromotion = promotion;
+        }
+    };
+    if constexpr (!bCaptures) {
+        if (fields[front] == 0 && !(bOffKingLine && StaysOnKingLine<bBlack>(board, file, rank, file))) {
+            if (bPromotionRank)
+                putPromotions(front);
+            else {
+                putMove(front);
+                if (rank == startRank && fields[front + forward] == 0)
+                    putMove(front + forward);
+            }
+        }
+    }
+    // The two capture sides spelled out, the rank's en-passant chance asked once for both.
+    const bool bEnPassantRank = bRareRank && rank == EnPassantRank(bBlack) && board.m_pPrevious;
+    auto captureSide = [&](auto sideConstant) __attribute__((always_inline)) {
+        constexpr int side = decltype(sideConstant)::value;
+        if (side < 0 ? file == 0 : file == 7)
+            return;
+        const int targetFile = file + side;
+        if (bOffKingLine && StaysOnKingLine<bBlack>(board, file, rank, targetFile))
+            return;
+        const int to = front + side;
+        if (fields[to] & OtherColour(bBlack)) {
+            if (bPromotionRank)
+                putPromotions(to);
+            else
+                putMove(to);
+        }
+        if (bEnPassantRank && IsEnPassantOpen<bBlack>(board, rank, targetFile))
+            putMove(to);
+    };
+    captureSide(std::integral_constant<int, -1>{});
+    captureSide(std::integral_constant<int, +1>{});
+    return static_cast<uint8_t>(put - out);
+}
+
+// Out of line: the pushes and captures of the other ranks then keep their few values in
+// registers that need no saving.
+template <bool bBlack, bool bCaptures, bool bOffKingLine>
+[[gnu::noinline]] uint8_t PutPawnMovesOnRareRank(const TChessboard& board, int file, int rank, TMove* out)
+{
+    return PutPawnMoves<bBlack, bCaptures, bOffKingLine, true>(board, file, rank, out);
+}
+
+} // namespace
+
 template <bool bBlack, bool bCaptures, bool bOffKingLine>
 uint8_t ScanPawnMoves(const TChessboard& board, int file, int rank, TMove* out)
 {
     static_assert(!(bCaptures && bOffKingLine), "the captures have no off-line form");
-    constexpr int forward = bBlack ? -8 : 8;
-    constexpr int promotionRank = bBlack ? 1 : 6; // the rank the pawn promotes from
-    constexpr int startRank = bBlack ? 6 : 1;
     if constexpr (!bBlack) {
         if (board.m_cWhiteKingCheck != -1) {
             if constexpr (bCaptures)
@@ -124,51 +193,9 @@ uint8_t ScanPawnMoves(const TChessboard& board, int file, int rank, TMove* out)
     // A pawn never stands on its last rank in a valid position; the guard keeps the scan on the board.
     if (bBlack ? rank == 0 : rank >= 7)
         return 0;
-    const uint8_t* fields = board.m_cFields;
-    const int from = file + 8 * rank;
-    const int front = from + forward;
-    TMove* put = out;
-    auto putMove = [&](int to) { PutPair(put, from | to << 8); };
-    // Callers rely on this order: queen, rook, bishop, knight.
-    auto putPromotions = [&](int to) {
-        for (const uint8_t promotion : {FIGURE_QUEEN, FIGURE_ROOK, FIGURE_BISHOP, FIGURE_KNIGHT}) {
-            PutPair(put, from | to << 8);
-            put[-1].m_cPromotion = promotion;
-        }
-    };
-    if constexpr (!bCaptures) {
-        if (fields[front] == 0 && !(bOffKingLine && StaysOnKingLine<bBlack>(board, file, rank, file))) {
-            if (rank == promotionRank)
-                putPromotions(front);
-            else {
-                putMove(front);
-                if (rank == startRank && fields[front + forward] == 0)
-                    putMove(front + forward);
-            }
-        }
-    }
-    // The two capture sides spelled out, the rank's en-passant chance asked once for both.
-    const bool bEnPassantRank = rank == (bBlack ? 3 : 4) && board.m_pPrevious;
-    auto captureSide = [&](auto sideConstant) __attribute__((always_inline)) {
-        constexpr int side = decltype(sideConstant)::value;
-        if (side < 0 ? file == 0 : file == 7)
-            return;
-        const int targetFile = file + side;
-        if (bOffKingLine && StaysOnKingLine<bBlack>(board, file, rank, targetFile))
-            return;
-        const int to = front + side;
-        if (fields[to] & OtherColour(bBlack)) {
-            if (rank == promotionRank)
-                putPromotions(to);
-            else
-                putMove(to);
-        }
-        if (bEnPassantRank && IsEnPassantOpen<bBlack>(board, rank, targetFile))
-            putMove(to);
-    };
-    captureSide(std::integral_constant<int, -1>{});
-    captureSide(std::integral_constant<int, +1>{});
-    return static_cast<uint8_t>(put - out);
+    if (rank == PromotionRank(bBlack) || rank == EnPassantRank(bBlack)) [[unlikely]]
+        return PutPawnMovesOnRareRank<bBlack, bCaptures, bOffKingLine>(board, file, rank, out);
+    return PutPawnMoves<bBlack, bCaptures, bOffKingLine, false>(board, file, rank, out);
 }
 
 template <bool bBlack, bool bCaptures>
@@ -200,19 +227,19 @@ template <bool bBlack, bool bCaptures, bool bStraight>
 uint8_t ScanLineMoves(const TChessboard& board, uint8_t field, TMove* out)
 {
     const uint8_t* fields = board.m_cFields;
-    const int file = FileOf(field);
-    const int rank = RankOf(field);
+    // The fields to the edge from the table: one load a line, no file and rank to work out.
+    const auto& length = RAY_LENGTH[field];
     TMove* put = out;
     if constexpr (bStraight) {
-        PutLineMoves<+8, bBlack, bCaptures>(fields, field, 7 - rank, put);
-        PutLineMoves<-8, bBlack, bCaptures>(fields, field, rank, put);
-        PutLineMoves<+1, bBlack, bCaptures>(fields, field, 7 - file, put);
-        PutLineMoves<-1, bBlack, bCaptures>(fields, field, file, put);
+        PutLineMoves<+8, bBlack, bCaptures>(fields, field, length[DIR_UP], put);
+        PutLineMoves<-8, bBlack, bCaptures>(fields, field, length[DIR_DOWN], put);
+        PutLineMoves<+1, bBlack, bCaptures>(fields, field, length[DIR_RIGHT], put);
+        PutLineMoves<-1, bBlack, bCaptures>(fields, field, length[DIR_LEFT], put);
     } else {
-        PutLineMoves<+9, bBlack, bCaptures>(fields, field, std::min(7 - file, 7 - rank), put);
-        PutLineMoves<+7, bBlack, bCaptures>(fields, field, std::min(file, 7 - rank), put);
-        PutLineMoves<-7, bBlack, bCaptures>(fields, field, std::min(7 - file, rank), put);
-        PutLineMoves<-9, bBlack, bCaptures>(fields, field, std::min(file, rank), put);
+        PutLineMoves<+9, bBlack, bCaptures>(fields, field, length[DIR_UP_RIGHT], put);
+        PutLineMoves<+7, bBlack, bCaptures>(fields, field, length[DIR_UP_LEFT], put);
+        PutLineMoves<-7, bBlack, bCaptures>(fields, field, length[DIR_DOWN_RIGHT], put);
+        PutLineMoves<-9, bBlack, bCaptures>(fields, field, length[DIR_DOWN_LEFT], put);
     }
     return static_cast<uint8_t>(put - out);
 }

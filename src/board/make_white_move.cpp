@@ -24,6 +24,7 @@ enum : int {
     WHITE_MOVE_TRIAL,           // the mate probes: the mechanics, legality and check state only
     WHITE_MOVE_TRIAL_INTERFACE, // the same for the interface's own short tests
     WHITE_MOVE_QUIET,           // the search's moves that meet none of the rare steps (below)
+    WHITE_MOVE_QUIET_KING,      // the quiet copy's king steps, the one kind that calls out
 };
 
 // The moves the search makes most: no capture, promotion, en passant or castling, no one-colour
@@ -326,11 +327,14 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
     constexpr bool bInterface = IsInterfaceKind(nKind);
     constexpr bool bVerification = nKind == WHITE_MOVE_VERIFICATION;
     constexpr bool bTrial = IsTrialKind(nKind);
-    constexpr bool bQuiet = nKind == WHITE_MOVE_QUIET;
+    constexpr bool bQuiet = nKind == WHITE_MOVE_QUIET || nKind == WHITE_MOVE_QUIET_KING;
+    // The quiet copy hands its king steps on, so that its other moves make no call and save no
+    // registers; that copy knows the guards and the quiet test passed, and that the king moved.
+    constexpr bool bQuietKing = nKind == WHITE_MOVE_QUIET_KING;
     const uint8_t from = move.m_cFrom;
     const uint8_t to = move.m_cTo;
     // Fields, plies and the context index fixed arrays: a move or board outside them is refused.
-    if ((from | to) >= 64 || m_shPliesLeft == 0 || m_shPliesLeft > POSITION_STACK_SLOTS || !m_pAnalysisContext)
+    if (!bQuietKing && ((from | to) >= 64 || m_shPliesLeft == 0 || m_shPliesLeft > POSITION_STACK_SLOTS || !m_pAnalysisContext))
         return false;
     // The type is tested only when the move promotes: one branch for the common move.
     // The quiet copy knows: no promotion, no capture, no en passant, no castling.
@@ -341,11 +345,14 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
     // routine: most moves need it once, at the end.
     auto context = [this]() -> TAnalysisContext& { return *m_pAnalysisContext; };
     const uint8_t moving = m_cFields[from];
-    if (!(moving & FIGURE_WHITE))
+    if (!bQuietKing && !(moving & FIGURE_WHITE))
         return false;
-    if constexpr (bQuiet)
+    if constexpr (nKind == WHITE_MOVE_QUIET) {
         if (!IsQuietWhiteMove(*this, move, moving))
             return MakeWhiteMoveSteps<WHITE_MOVE_ENGINE>(move);
+        if ((moving & FIGURE_TYPE_MASK) == FIGURE_KING)
+            return MakeWhiteMoveSteps<WHITE_MOVE_QUIET_KING>(move);
+    }
 
     // 1. One-colour play.
     if (!bVerification && !bQuiet && (m_cCaptures & CAPTURES_ONE_COLOUR_MODE)) [[unlikely]]
@@ -399,8 +406,10 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
         return false;
     };
 
-    switch (moving & FIGURE_TYPE_MASK) {
+    switch (bQuietKing ? FIGURE_KING : moving & FIGURE_TYPE_MASK) {
     case FIGURE_KING: {
+        if constexpr (nKind == WHITE_MOVE_QUIET)
+            __builtin_unreachable();
         // From the e-file to the c- or g-file: files 2 and 6 are the two that give 6 with bit 2 set.
         if (!bQuiet && FileOf(from) == 4 && (FileOf(to) | 4) == 6) [[unlikely]]
             if (!MoveWhiteCastlingRook(*this, to))
@@ -468,7 +477,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
     // 6-8. The move itself, the black king's check state, one ply less.
     StoreMoveWord(m_LastMove, made);
     KeepReversiblePlies<bQuiet>(*this, (moving & 0x3F) != FIGURE_PAWN && !captured);
-    UpdateCheckStateAfterMove<true>(from, to, bEnPassant);
+    UpdateCheckStateAfterMove<true>(from, to, bEnPassant, bQuietKing);
     --m_shPliesLeft;
     const uint16_t pliesLeft = m_shPliesLeft;
     if constexpr (bTrial) {

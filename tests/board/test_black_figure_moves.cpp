@@ -135,6 +135,7 @@ TEST(BlackFigureMoves, FixedOrder)
         {"pe6 pd5 Nf5", "e6", "e6e5 e6f5"},
         {"pa3 Pb2", "a3", "a3a2 a3b2"},
         {"ph3 Pg2 nh2", "h3", "h3g2"},
+        {"pe4 Nd3 Bf3", "e4", "e4e3 e4d3 e4f3"}, // the en-passant rank keeps the same order
         {"pe2 Nd1 Rf1", "e2",
          "e2e1q e2e1r e2e1b e2e1n e2d1q e2d1r e2d1b e2d1n e2f1q e2f1r e2f1b e2f1n"},
         {"pe2 Re1 Bd1", "e2", "e2d1q e2d1r e2d1b e2d1n"},

@@ -75,6 +75,8 @@ TEST(WhiteFigureMoves, FixedOrder)
         {"Pe2 nd3 bf3 Ka1 kh8", "e2", "e2e3 e2e4 e2d3 e2f3", "e2d3 e2f3"},
         {"Pa3 nb4 Kh1 kh8", "a3", "a3a4 a3b4", "a3b4"},
         {"Ph3 ng4 Ka1 ka8", "h3", "h3h4 h3g4", "h3g4"},
+        // The en-passant rank keeps the same order.
+        {"Pe5 nd6 bf6 Kh1 kh8", "e5", "e5e6 e5d6 e5f6", "e5d6 e5f6"},
         {"Pe7 Ka1 kh5", "e7", "e7e8q e7e8r e7e8b e7e8n", ""},
         {"Pe7 nd8 rf8 Ka1 ka5", "e7",
          "e7e8q e7e8r e7e8b e7e8n e7d8q e7d8r e7d8b e7d8n e7f8q e7f8r e7f8b e7f8n",

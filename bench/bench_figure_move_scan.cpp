@@ -1,0 +1,49 @@
+// The figure move scans: every figure's moves on positions with many pawns, as in game
+// positions, by colour.
+#include "board/chessboard.h"
+#include "bench_line.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<std::unique_ptr<TChessboard>> ScanBoards()
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(MakeBenchBoard({"Kg1", "Qd1", "Ra1", "Rf1", "Bc1", "Nf3", "Pa2", "Pb2", "Pc3", "Pd4", "Pe3", "Pf2", "Pg2", "Ph2",
+                                     "kg8", "qd8", "ra8", "rf8", "bc8", "nd7", "pa7", "pb6", "pc5", "pd5", "pe6", "pf7", "pg7", "ph7"},
+                                    9));
+    boards.push_back(MakeBenchBoard({"Kc1", "Qe2", "Rd1", "Bg2", "Nc3", "Pa3", "Pb4", "Pe4", "Pf4", "Pg3", "Ph4", "kb8", "qc7", "rd8",
+                                     "be7", "nf6", "pa6", "pb7", "pc6", "pe5", "pf5", "pg6", "ph5"},
+                                    9));
+    boards.push_back(MakeBenchBoard({"Kh2", "Rc7", "Pa5", "Pe5", "Pf6", "Pg5", "kg8", "rb2", "pa6", "pe6", "pf7", "pg6", "ph4"}, 9));
+    return boards;
+}
+
+void BM_ScanFigureMoves(benchmark::State& state, bool bBlack)
+{
+    const auto boards = ScanBoards();
+    const uint8_t colour = bBlack ? FIGURE_BLACK : FIGURE_WHITE;
+    int64_t figures = 0;
+    for (const auto& board : boards)
+        for (int f = 0; f < 64; ++f)
+            figures += (board->m_cFields[f] & colour) != 0;
+    TMove moves[MAX_MOVES];
+    for (auto _ : state)
+        for (const auto& board : boards)
+            for (uint8_t f = 0; f < 64; ++f) {
+                if (!(board->m_cFields[f] & colour))
+                    continue;
+                benchmark::DoNotOptimize(bBlack ? board->GenerateBlackFigureMoves(f, moves) : board->GenerateWhiteFigureMoves(f, moves));
+                benchmark::ClobberMemory();
+            }
+    state.SetItemsProcessed(state.iterations() * figures);
+}
+BENCHMARK_CAPTURE(BM_ScanFigureMoves, black, true);
+BENCHMARK_CAPTURE(BM_ScanFigureMoves, white, false);
+
+} // namespace
