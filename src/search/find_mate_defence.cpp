@@ -310,8 +310,13 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
 
             // 8.8 A mated promotion: with the shortcut flag the other promotions of the same
             // pawn move count as mated too, unless nothing else follows them.
-            if ((reply.m_cPromotion & FIGURE_TYPE_MASK) != 0 && c.m_bPromotionShortcut)
-                DropRepeatedPromotions(c, p, reply, list, count, j);
+            // By copies: the loop's index and count keep their registers.
+            if ((reply.m_cPromotion & FIGURE_TYPE_MASK) != 0 && c.m_bPromotionShortcut) {
+                int n = count, k = j;
+                DropRepeatedPromotions(c, p, reply, list, n, k);
+                count = n;
+                j = k;
+            }
         }
 
         // 11. One more poll, then the next figure's replies or the verdict.
