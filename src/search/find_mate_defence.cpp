@@ -190,6 +190,8 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
     }
 
     bool bAnyLegal = false;
+    // The replies share one slot: the context's spare slot does not change while the node runs.
+    TChessboard* const replySlot = board->NextSlot();
     for (;;) {
         // 7. The list is published for the progress view.
         RelaxedStore(c.m_pPlyMoveList[p], static_cast<TMove*>(list));
@@ -200,7 +202,7 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
             if (PollEngineState(board, list, count, j, false, true) != POLL_GO_ON)
                 return RESULT_NO_MATE;
 
-            TChessboard* copy = board->CopyToNextSlot();
+            TChessboard* copy = board->CopyToSlot(replySlot);
             TMove reply = list[j];
             const int8_t made = copy->MakeBlackMove(reply, !bLastPly && p >= 4);
             if (made == 0)
