@@ -204,6 +204,15 @@ public:
     [[gnu::always_inline]] TChessboard* CopyToNextSlot() const;
     // CopyToNextSlot of a board without a context: a start board's, made once.
     [[gnu::noinline, gnu::cold]] TChessboard* CopyToNextSlotMakingContext() const;
+    // CopyToNextSlot in two steps, for a node that makes many moves: the slot (the board has a
+    // context), picked once while the context's spare slot stays, then each copy into it.
+    TChessboard* NextSlot() const;
+    [[gnu::always_inline]] TChessboard* CopyToSlot(TChessboard* slot) const
+    {
+        *slot = *this;
+        slot->m_pPrevious = const_cast<TChessboard*>(this);
+        return slot;
+    }
 
     // Promotion bookkeeping of the make-move routines.
     void UpdateCountsOnWhitePromotion(const TMove& move);
@@ -4139,4 +4148,11 @@ inline TChessboard* TChessboard::CopyToNextSlot() const
     *slot = *this;
     slot->m_pPrevious = const_cast<TChessboard*>(this);
     return slot;
+}
+
+inline TChessboard* TChessboard::NextSlot() const
+{
+    const TAnalysisContext& context = *m_pAnalysisContext;
+    const uint16_t spare = context.m_shSpareSlot;
+    return (spare != NO_SPARE_SLOT && spare >= m_shPliesLeft) ? &context.m_pSpareBoards[spare] : &context.m_pBoards[m_shPliesLeft];
 }

@@ -491,9 +491,11 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
 
         bool bStartsGivenUp = false;
 
-        // 10. The move loop.
+        // 10. The move loop. Its children share one slot: the context's spare slot does not
+        // change while the node runs.
         RelaxedStore(c.m_pPlyMoveList[p], static_cast<TMove*>(list));
         RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
+        TChessboard* const childSlot = node->NextSlot();
         for (int i = 0; i < count; ++i) {
             if constexpr (bProof)
                 pr.NodeCount2AtMoveStart()[p / 2] = pr.Solving().m_nNodeCount2.load(std::memory_order_relaxed);
@@ -513,7 +515,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
                 }
             }
 
-            TChessboard* child = node->CopyToNextSlot();
+            TChessboard* child = node->CopyToSlot(childSlot);
             TMove made = move;
             if (!child->MakeWhiteMove(made))
                 continue;

@@ -190,6 +190,8 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
     }
 
     bool bAnyLegal = false;
+    // The replies share one slot: the context's spare slot does not change while the node runs.
+    TChessboard* const replySlot = board->NextSlot();
     for (;;) {
         // 7. The list is published for the progress view.
         RelaxedStore(c.m_pPlyMoveList[p], static_cast<TMove*>(list));
@@ -200,7 +202,7 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
             if (PollEngineState(board, list, count, j, false, true) != POLL_GO_ON)
                 return RESULT_NO_MATE;
 
-            TChessboard* copy = board->CopyToNextSlot();
+            TChessboard* copy = board->CopyToSlot(replySlot);
             TMove reply = list[j];
             const int8_t made = copy->MakeBlackMove(reply, !bLastPly && p >= 4);
             if (made == 0)
@@ -310,8 +312,13 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
 
             // 8.8 A mated promotion: with the shortcut flag the other promotions of the same
             // pawn move count as mated too, unless nothing else follows them.
-            if ((reply.m_cPromotion & FIGURE_TYPE_MASK) != 0 && c.m_bPromotionShortcut)
-                DropRepeatedPromotions(c, p, reply, list, count, j);
+            // By copies: the loop's index and count keep their registers.
+            if ((reply.m_cPromotion & FIGURE_TYPE_MASK) != 0 && c.m_bPromotionShortcut) {
+                int n = count, k = j;
+                DropRepeatedPromotions(c, p, reply, list, n, k);
+                count = n;
+                j = k;
+            }
         }
 
         // 11. One more poll, then the next figure's replies or the verdict.

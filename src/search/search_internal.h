@@ -30,13 +30,18 @@ constexpr int POLL_MATE = 2;    // the attacker's node one ply below a skip requ
 // request (with bReorder, moving the abandoned move i - 1 behind the next one or to the end and
 // stepping i back). A pause sleeps nPauseMs per cycle. Asked before every move, so its common
 // answer (the engine runs, or its state is meant for another thread) comes without a call.
+// The call gets a copy of the index: the caller's loop index then never has its address taken
+// and stays in a register.
 int PollEngineStateHeld(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder, int nPauseMs);
 inline int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder, int nPauseMs = 100)
 {
     const TEngineStateView v = TEngineStateView::Read(*node->m_pProblem);
     if (v.m_cState == SCHEDULER_RUN || !v.IsForThread(node->m_pAnalysisContext->m_nThreadNumber))
         return POLL_GO_ON;
-    return PollEngineStateHeld(node, list, count, i, bAttacker, bReorder, nPauseMs);
+    int index = i;
+    const int served = PollEngineStateHeld(node, list, count, index, bAttacker, bReorder, nPauseMs);
+    i = index;
+    return served;
 }
 // Serves a skip request addressed to the node's thread, as the poll does: POLL_MATE or
 // POLL_NO_MATE below the request's ply; else the reorder, the saved state and addressee put
@@ -105,7 +110,9 @@ public:
         : m_Context(context), m_shPlies(plies), m_pList(list)
     {
     }
-    ~TPlyListScope()
+    // In line on the unwinding path too: a call there would take the scope's address, and the
+    // node would keep its fields in memory and read them back at every return.
+    [[gnu::always_inline]] ~TPlyListScope()
     {
         if (m_shPlies < POSITION_STACK_SLOTS && RelaxedLoad(m_Context.m_pPlyMoveList[m_shPlies]) == m_pList) {
             RelaxedStore(m_Context.m_pPlyMoveList[m_shPlies], static_cast<TMove*>(nullptr));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 TEST(Chessboard, FreshBoardState)
 {
     TChessboard board(false);
@@ -98,6 +100,34 @@ TEST(AnalysisContext, SpareSlotRule)
     EXPECT_EQ(board.CopyToNextSlot(), &context.m_pSpareBoards[3]);
     board.m_shPliesLeft = 4;
     EXPECT_EQ(board.CopyToNextSlot(), &context.m_pBoards[4]);
+}
+
+// The two-step copy of a node's move loop: the same slot and the same copy as CopyToNextSlot,
+// spare slot or not.
+TEST(AnalysisContext, SlotPickedOnceCopiesAsCopyToNextSlot)
+{
+    struct TCase {
+        uint16_t spare, plies;
+    };
+    const TCase cases[] = {{NO_SPARE_SLOT, 1}, {NO_SPARE_SLOT, 6}, {3, 3}, {3, 2}, {3, 4}, {0, 0}, {2, 9}};
+    for (const TCase& k : cases) {
+        TChessboard board(true);
+        TAnalysisContext& context = *board.m_pAnalysisContext;
+        context.m_shSpareSlot = k.spare;
+        board.m_shPliesLeft = k.plies;
+        board.m_cFields[k.plies % 64] = WHITE_ROOK;
+        TChessboard* slot = board.NextSlot();
+        slot->m_cFields[63] = BLACK_QUEEN; // stale, the copy overwrites it
+        slot->m_pPrevious = nullptr;
+        ASSERT_EQ(board.CopyToSlot(slot), slot) << k.spare << " " << k.plies;
+        EXPECT_EQ(slot->m_pPrevious, &board);
+        EXPECT_EQ(slot->m_cFields[63], 0);
+        unsigned char byTwoSteps[sizeof(TChessboard)];
+        std::memcpy(byTwoSteps, static_cast<const void*>(slot), sizeof(TChessboard));
+        slot->m_cFields[63] = BLACK_QUEEN;
+        ASSERT_EQ(board.CopyToNextSlot(), slot) << k.spare << " " << k.plies;
+        EXPECT_EQ(std::memcmp(byTwoSteps, static_cast<const void*>(slot), sizeof(TChessboard)), 0);
+    }
 }
 
 TEST(AnalysisContext, SlotCopiesNeverFreeTheContext)
