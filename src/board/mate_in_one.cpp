@@ -123,8 +123,9 @@ static_assert(FIGURE_BLACK == 0x80 && FIGURE_WHITE == 0x40 && FIGURE_PAWN == 0x0
 #endif
 }
 
-// The fields strictly between a and b, b lying from a in direction d.
-inline uint64_t FieldsBetween(int a, int b, int d) { return RAY_FIELDS[a][d] & RAY_FIELDS[b][OPPOSITE_DIRECTION[d]]; }
+// The fields strictly between a and b, b lying from a in direction d: the ray from a without
+// the ray from b and b itself.
+inline uint64_t FieldsBetween(int a, int b, int d) { return (RAY_FIELDS[a][d] ^ RAY_FIELDS[b][d]) & ~(uint64_t{1} << b); }
 
 constexpr std::array<uint64_t, 64> KNIGHT_CHECK_SOURCES = BuildKnightCheckSources();
 
@@ -210,7 +211,7 @@ bool DoesCaptorShieldOrPin(const TChessboard& after, uint8_t to)
 template <bool bOrForcedCheck, bool bFlightTest = !bOrForcedCheck>
 class TMateInOneWalk {
 public:
-    explicit TMateInOneWalk(TChessboard& board)
+    [[gnu::always_inline]] explicit TMateInOneWalk(TChessboard& board)
         : m_Board(board), m_pFields(board.m_cFields), m_nKing(board.BlackKingField()), m_nKingFile(board.m_cBlackKingFile),
           m_nKingRank(board.m_cBlackKingRank), m_Bits(WhiteFieldBits(m_pFields)), m_nScreens(Screens()),
           m_cUnknownFlights(NEIGHBOUR_NUMBERS[m_nKing])
@@ -247,7 +248,11 @@ public:
         return fields;
     }
 
-    // The move that mated, after Run answered true (castling as the king's two-field step).
+    // White in check: the reply probed as a candidate of the walk.
+    bool ProbeReply(const TMove& reply) { return Probe(reply.m_cFrom, reply.m_cTo, reply.m_cPromotion & FIGURE_TYPE_MASK); }
+
+    // The move that mated, after Run or ProbeReply answered true (castling as the king's
+    // two-field step).
     const TMove& MatingMove() const { return m_Mate; }
 
 private:
@@ -310,9 +315,10 @@ private:
 
     // After a move from -> to, a free flight f is attacked only by the moved figure itself or
     // by a line figure behind the vacated field; every other attack on f existed before. The
-    // king's field counts as empty, as the answer test lifts the king for a line check.
+    // king's field counts as empty, as the answer test lifts the king for a line check: `occupied`
+    // leaves it out.
     template <uint8_t kType>
-    bool Covers(int from, int to, int f) const
+    bool Covers(int from, int to, int f, uint64_t occupied) const
     {
         if (to != f) {
             switch (kType) {
@@ -329,36 +335,23 @@ private:
                     return true;
                 break;
             default: {
+                // The vacated field counts as empty too.
                 const int d = DIRECTION_BETWEEN[to][f];
-                if (d >= 0 && (kType & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK))) {
-                    const int step = DIRECTION_OFFSET[d];
-                    int s = to + step;
-                    while (s != f && (!m_pFields[s] || s == from || s == m_nKing))
-                        s += step;
-                    if (s == f)
-                        return true;
-                }
+                if (d >= 0 && (kType & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) &&
+                    (FieldsBetween(to, f, d) & occupied & ~(uint64_t{1} << from)) == 0)
+                    return true;
                 break;
             }
             }
         }
         const int d = DIRECTION_BETWEEN[f][from];
-        if (d < 0)
+        if (d < 0 || (FieldsBetween(f, from, d) & occupied) != 0)
             return false;
-        const int step = DIRECTION_OFFSET[d];
-        int s = f + step;
-        while (s != from && (!m_pFields[s] || s == m_nKing))
-            s += step;
-        if (s != from)
+        const uint64_t beyond = RAY_FIELDS[from][d] & occupied;
+        if (beyond == 0)
             return false;
         const uint8_t mask = FIGURE_WHITE | (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK);
-        for (int n = RAY_LENGTH[from][d]; n > 0; --n) {
-            s += step;
-            const uint8_t code = m_pFields[s];
-            if (code && s != m_nKing)
-                return (code & mask) == mask;
-        }
-        return false;
+        return (m_pFields[NearestOnRay(beyond, d)] & mask) == mask;
     }
 
     // An exact pre-test of a mate probe: false when some free flight stays free after the move.
@@ -395,12 +388,13 @@ private:
     [[gnu::noinline]] bool CoversEveryFlightBy(int from, int to)
     {
         const TKingNeighbours& neighbours = KING_NEIGHBOURS[m_nKing];
+        const uint64_t occupied = m_Bits.m_nOccupied & ~(uint64_t{1} << m_nKing);
         for (unsigned free = m_cFreeFlights; free != 0; free &= free - 1)
-            if (!Covers<kType>(from, to, neighbours.m_cFields[std::countr_zero(free)]))
+            if (!Covers<kType>(from, to, neighbours.m_cFields[std::countr_zero(free)], occupied))
                 return false;
         for (unsigned unknown = m_cUnknownFlights; unknown != 0; unknown &= unknown - 1) {
             const int i = std::countr_zero(unknown);
-            if (!Covers<kType>(from, to, neighbours.m_cFields[i]) && IsFreeFlight(i))
+            if (!Covers<kType>(from, to, neighbours.m_cFields[i], occupied) && IsFreeFlight(i))
                 return false;
         }
         return true;
@@ -595,7 +589,8 @@ private:
             return CaptureOfSingleBlocker(s, probe);
         // The two crossing fields: the rook's file on the king's rank, the king's file on the
         // rook's rank. Written out, not looped over a list, which would go through the stack.
-        // Both paths turn once, so their steps are known without the direction table.
+        // Both paths turn once, so their steps are known without the direction table. The
+        // walks stop at the first man, mostly a step or two away: cheaper than the field sets.
         const int fileStep = m_nKingRank > rank ? 8 : -8, rankStep = m_nKingFile > file ? 1 : -1;
         auto cross = [&](int t, int firstStep, int secondStep) {
             return !IsWhiteFigure(m_pFields[t]) && IsStepPathEmpty(s, t, firstStep) && IsStepPathEmpty(t, m_nKing, secondStep) &&
@@ -613,12 +608,15 @@ private:
         return true;
     }
 
-    bool QueenChecks(int s)
+    // Out of line: the pin state it keeps across the rays would crowd the walk's registers.
+    [[gnu::noinline]] bool QueenChecks(int s)
     {
         const uint16_t entry = g_FieldPairLines[m_nKing * 64 + s];
         if (entry == FIELD_PAIR_NEAR)
             return false;
-        auto probe = [&](int to) { return !IsWhiteFigureHeldByPin(m_Board, s, to) && Probe<FIGURE_QUEEN>(s, to); };
+        // The pin walk once for all the queen's moves.
+        TFigurePin<false> pin(m_Board, s);
+        auto probe = [&](int to) { return !pin.HoldsFor(to) && Probe<FIGURE_QUEEN>(s, to); };
         // On a common line the queen can only take a lone black blocker.
         if ((entry & FIELD_PAIR_ALIGNED) && CaptureOfSingleBlocker(s, probe))
             return true;
@@ -771,6 +769,25 @@ private:
 
 namespace {
 
+// White in check: each reply probed as a candidate of the walk, so that one which leaves a flight
+// free needs no probe. Out of line: the walk's own registers stay with the common case.
+template <bool bFlightTest>
+[[gnu::noinline]] bool SearchMatingCheckReply(TChessboard& b, TMove* matingMove)
+{
+    TMove replies[MAX_MOVES];
+    const uint8_t count = b.GenerateWhiteCheckReplies(replies);
+    if (count == 0)
+        return false;
+    TMateInOneWalk<false, bFlightTest> walk(b);
+    for (int i = 0; i < count; ++i)
+        if (walk.ProbeReply(replies[i])) {
+            if (matingMove)
+                *matingMove = walk.MatingMove();
+            return true;
+        }
+    return false;
+}
+
 // The mate test itself; bFlightTest false is the walk that probes every candidate.
 template <bool bFlightTest>
 bool SearchMateInOne(TChessboard& b, TMove* matingMove)
@@ -780,19 +797,8 @@ bool SearchMateInOne(TChessboard& b, TMove* matingMove)
         return false;
 
     // In check only the replies count.
-    if (b.m_cWhiteKingCheck != -1) {
-        TMove replies[MAX_MOVES];
-        const uint8_t count = b.GenerateWhiteCheckReplies(replies);
-        for (int i = 0; i < count; ++i) {
-            const uint8_t promotion = replies[i].m_cPromotion & FIGURE_TYPE_MASK;
-            if (b.ProbeMateByTrialMove(replies[i].m_cFrom, replies[i].m_cTo, promotion)) {
-                if (matingMove)
-                    *matingMove = TMove{replies[i].m_cFrom, replies[i].m_cTo, promotion, 0};
-                return true;
-            }
-        }
-        return false;
-    }
+    if (b.m_cWhiteKingCheck != -1)
+        return SearchMatingCheckReply<bFlightTest>(b, matingMove);
 
     // With little White material and the black king inside the board, its flight fields
     // exclude a mate or leave only pawn checks to try.
