@@ -123,9 +123,8 @@ static_assert(FIGURE_BLACK == 0x80 && FIGURE_WHITE == 0x40 && FIGURE_PAWN == 0x0
 #endif
 }
 
-// The fields strictly between a and b, b lying from a in direction d: the ray from a without
-// the ray from b and b itself.
-inline uint64_t FieldsBetween(int a, int b, int d) { return (RAY_FIELDS[a][d] ^ RAY_FIELDS[b][d]) & ~(uint64_t{1} << b); }
+// The fields strictly between a and b, b lying from a in direction d.
+inline uint64_t FieldsBetween(int a, int b, int d) { return RAY_FIELDS[a][d] & RAY_FIELDS[b][OPPOSITE_DIRECTION[d]]; }
 
 constexpr std::array<uint64_t, 64> KNIGHT_CHECK_SOURCES = BuildKnightCheckSources();
 
@@ -315,10 +314,9 @@ private:
 
     // After a move from -> to, a free flight f is attacked only by the moved figure itself or
     // by a line figure behind the vacated field; every other attack on f existed before. The
-    // king's field counts as empty, as the answer test lifts the king for a line check: `occupied`
-    // leaves it out.
+    // king's field counts as empty, as the answer test lifts the king for a line check.
     template <uint8_t kType>
-    bool Covers(int from, int to, int f, uint64_t occupied) const
+    bool Covers(int from, int to, int f) const
     {
         if (to != f) {
             switch (kType) {
@@ -335,23 +333,36 @@ private:
                     return true;
                 break;
             default: {
-                // The vacated field counts as empty too.
                 const int d = DIRECTION_BETWEEN[to][f];
-                if (d >= 0 && (kType & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) &&
-                    (FieldsBetween(to, f, d) & occupied & ~(uint64_t{1} << from)) == 0)
-                    return true;
+                if (d >= 0 && (kType & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK))) {
+                    const int step = DIRECTION_OFFSET[d];
+                    int s = to + step;
+                    while (s != f && (!m_pFields[s] || s == from || s == m_nKing))
+                        s += step;
+                    if (s == f)
+                        return true;
+                }
                 break;
             }
             }
         }
         const int d = DIRECTION_BETWEEN[f][from];
-        if (d < 0 || (FieldsBetween(f, from, d) & occupied) != 0)
+        if (d < 0)
             return false;
-        const uint64_t beyond = RAY_FIELDS[from][d] & occupied;
-        if (beyond == 0)
+        const int step = DIRECTION_OFFSET[d];
+        int s = f + step;
+        while (s != from && (!m_pFields[s] || s == m_nKing))
+            s += step;
+        if (s != from)
             return false;
         const uint8_t mask = FIGURE_WHITE | (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK);
-        return (m_pFields[NearestOnRay(beyond, d)] & mask) == mask;
+        for (int n = RAY_LENGTH[from][d]; n > 0; --n) {
+            s += step;
+            const uint8_t code = m_pFields[s];
+            if (code && s != m_nKing)
+                return (code & mask) == mask;
+        }
+        return false;
     }
 
     // An exact pre-test of a mate probe: false when some free flight stays free after the move.
@@ -388,13 +399,12 @@ private:
     [[gnu::noinline]] bool CoversEveryFlightBy(int from, int to)
     {
         const TKingNeighbours& neighbours = KING_NEIGHBOURS[m_nKing];
-        const uint64_t occupied = m_Bits.m_nOccupied & ~(uint64_t{1} << m_nKing);
         for (unsigned free = m_cFreeFlights; free != 0; free &= free - 1)
-            if (!Covers<kType>(from, to, neighbours.m_cFields[std::countr_zero(free)], occupied))
+            if (!Covers<kType>(from, to, neighbours.m_cFields[std::countr_zero(free)]))
                 return false;
         for (unsigned unknown = m_cUnknownFlights; unknown != 0; unknown &= unknown - 1) {
             const int i = std::countr_zero(unknown);
-            if (!Covers<kType>(from, to, neighbours.m_cFields[i], occupied) && IsFreeFlight(i))
+            if (!Covers<kType>(from, to, neighbours.m_cFields[i]) && IsFreeFlight(i))
                 return false;
         }
         return true;
@@ -589,8 +599,7 @@ private:
             return CaptureOfSingleBlocker(s, probe);
         // The two crossing fields: the rook's file on the king's rank, the king's file on the
         // rook's rank. Written out, not looped over a list, which would go through the stack.
-        // Both paths turn once, so their steps are known without the direction table. The
-        // walks stop at the first man, mostly a step or two away: cheaper than the field sets.
+        // Both paths turn once, so their steps are known without the direction table.
         const int fileStep = m_nKingRank > rank ? 8 : -8, rankStep = m_nKingFile > file ? 1 : -1;
         auto cross = [&](int t, int firstStep, int secondStep) {
             return !IsWhiteFigure(m_pFields[t]) && IsStepPathEmpty(s, t, firstStep) && IsStepPathEmpty(t, m_nKing, secondStep) &&
