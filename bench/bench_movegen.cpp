@@ -45,8 +45,9 @@ void BM_PerftBareKing(benchmark::State& state)
 BENCHMARK(BM_PerftBareKing)->Unit(benchmark::kMillisecond);
 
 // A fixed set of positions with White to move: random figures around a black king that often
-// stands on the edge, so that mates, near-mates and quiet positions all occur.
-std::vector<std::unique_ptr<TChessboard>> MateTestPositions()
+// stands on the edge, so that mates, near-mates and quiet positions all occur. bInCheck: only
+// positions with the white king in check, else only those without.
+std::vector<std::unique_ptr<TChessboard>> MateTestPositions(bool bInCheck = false)
 {
     std::mt19937 random(4242);
     auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -69,21 +70,28 @@ std::vector<std::unique_ptr<TChessboard>> MateTestPositions()
                 fields[s] = code;
         }
         board->m_shPliesLeft = board->m_shPliesAtRoot = 5;
-        if (board->TryRecountAndValidate(false) && board->m_cBlackKingCheck == -1)
+        if (board->TryRecountAndValidate(false) && board->m_cBlackKingCheck == -1 &&
+            (board->m_cWhiteKingCheck != -1) == bInCheck)
             boards.push_back(std::move(board));
     }
     return boards;
 }
 
-void BM_HasWhiteMateInOne(benchmark::State& state)
+void RunMateInOne(benchmark::State& state, bool bInCheck)
 {
-    const auto boards = MateTestPositions();
+    const auto boards = MateTestPositions(bInCheck);
     for (auto _ : state)
         for (const auto& board : boards)
             benchmark::DoNotOptimize(board->HasWhiteMateInOne());
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
 }
+
+void BM_HasWhiteMateInOne(benchmark::State& state) { RunMateInOne(state, false); }
 BENCHMARK(BM_HasWhiteMateInOne);
+
+// White in check: the replies, most of which leave the black king a flight.
+void BM_HasWhiteMateInOneInCheck(benchmark::State& state) { RunMateInOne(state, true); }
+BENCHMARK(BM_HasWhiteMateInOneInCheck);
 
 // Game positions with 20 to 30 men and White to move: the walk over every White figure finds
 // no mate, as in most nodes of such a search.

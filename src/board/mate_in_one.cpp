@@ -210,7 +210,7 @@ bool DoesCaptorShieldOrPin(const TChessboard& after, uint8_t to)
 template <bool bOrForcedCheck, bool bFlightTest = !bOrForcedCheck>
 class TMateInOneWalk {
 public:
-    explicit TMateInOneWalk(TChessboard& board)
+    [[gnu::always_inline]] explicit TMateInOneWalk(TChessboard& board)
         : m_Board(board), m_pFields(board.m_cFields), m_nKing(board.BlackKingField()), m_nKingFile(board.m_cBlackKingFile),
           m_nKingRank(board.m_cBlackKingRank), m_Bits(WhiteFieldBits(m_pFields)), m_nScreens(Screens()),
           m_cUnknownFlights(NEIGHBOUR_NUMBERS[m_nKing])
@@ -247,7 +247,11 @@ public:
         return fields;
     }
 
-    // The move that mated, after Run answered true (castling as the king's two-field step).
+    // White in check: the reply probed as a candidate of the walk.
+    bool ProbeReply(const TMove& reply) { return Probe(reply.m_cFrom, reply.m_cTo, reply.m_cPromotion & FIGURE_TYPE_MASK); }
+
+    // The move that mated, after Run or ProbeReply answered true (castling as the king's
+    // two-field step).
     const TMove& MatingMove() const { return m_Mate; }
 
 private:
@@ -613,12 +617,15 @@ private:
         return true;
     }
 
-    bool QueenChecks(int s)
+    // Out of line: the pin state it keeps across the rays would crowd the walk's registers.
+    [[gnu::noinline]] bool QueenChecks(int s)
     {
         const uint16_t entry = g_FieldPairLines[m_nKing * 64 + s];
         if (entry == FIELD_PAIR_NEAR)
             return false;
-        auto probe = [&](int to) { return !IsWhiteFigureHeldByPin(m_Board, s, to) && Probe<FIGURE_QUEEN>(s, to); };
+        // The pin walk once for all the queen's moves.
+        TFigurePin<false> pin(m_Board, s);
+        auto probe = [&](int to) { return !pin.HoldsFor(to) && Probe<FIGURE_QUEEN>(s, to); };
         // On a common line the queen can only take a lone black blocker.
         if ((entry & FIELD_PAIR_ALIGNED) && CaptureOfSingleBlocker(s, probe))
             return true;
@@ -771,6 +778,25 @@ private:
 
 namespace {
 
+// White in check: each reply probed as a candidate of the walk, so that one which leaves a flight
+// free needs no probe. Out of line: the walk's own registers stay with the common case.
+template <bool bFlightTest>
+[[gnu::noinline]] bool SearchMatingCheckReply(TChessboard& b, TMove* matingMove)
+{
+    TMove replies[MAX_MOVES];
+    const uint8_t count = b.GenerateWhiteCheckReplies(replies);
+    if (count == 0)
+        return false;
+    TMateInOneWalk<false, bFlightTest> walk(b);
+    for (int i = 0; i < count; ++i)
+        if (walk.ProbeReply(replies[i])) {
+            if (matingMove)
+                *matingMove = walk.MatingMove();
+            return true;
+        }
+    return false;
+}
+
 // The mate test itself; bFlightTest false is the walk that probes every candidate.
 template <bool bFlightTest>
 bool SearchMateInOne(TChessboard& b, TMove* matingMove)
@@ -780,19 +806,8 @@ bool SearchMateInOne(TChessboard& b, TMove* matingMove)
         return false;
 
     // In check only the replies count.
-    if (b.m_cWhiteKingCheck != -1) {
-        TMove replies[MAX_MOVES];
-        const uint8_t count = b.GenerateWhiteCheckReplies(replies);
-        for (int i = 0; i < count; ++i) {
-            const uint8_t promotion = replies[i].m_cPromotion & FIGURE_TYPE_MASK;
-            if (b.ProbeMateByTrialMove(replies[i].m_cFrom, replies[i].m_cTo, promotion)) {
-                if (matingMove)
-                    *matingMove = TMove{replies[i].m_cFrom, replies[i].m_cTo, promotion, 0};
-                return true;
-            }
-        }
-        return false;
-    }
+    if (b.m_cWhiteKingCheck != -1)
+        return SearchMatingCheckReply<bFlightTest>(b, matingMove);
 
     // With little White material and the black king inside the board, its flight fields
     // exclude a mate or leave only pawn checks to try.

@@ -28,20 +28,46 @@ inline bool MayFieldBePinnedToKing(const TChessboard& board, int file, int rank)
     return true;
 }
 
-// True when the figure of the given side on `from` is held by a pin for a move to `to`: it shares
-// a line with its king, the move leaves that line and the figure is pinned along it.
+// The pin rule for the moves of one figure of the given side on `from`: the line test with its
+// king asked once, the pin walk at most once, on the first move that leaves the line.
+template <bool bBlack>
+class TFigurePin {
+public:
+    [[gnu::always_inline]] TFigurePin(const TChessboard& board, int from)
+        : m_Board(board), m_nFile(FileOf(from)), m_nRank(RankOf(from)),
+          m_bMayBePinned(MayFieldBePinnedToKing<bBlack>(board, m_nFile, m_nRank))
+    {
+    }
+
+    // The figure shares a line with its king, the move to `to` leaves that line and the figure
+    // is pinned along it.
+    [[gnu::always_inline]] bool HoldsFor(int to)
+    {
+        if (!m_bMayBePinned)
+            return false;
+        const int df = m_nFile - (bBlack ? m_Board.m_cBlackKingFile : m_Board.m_cWhiteKingFile);
+        const int dr = m_nRank - (bBlack ? m_Board.m_cBlackKingRank : m_Board.m_cWhiteKingRank);
+        // A move along the pin line (taking the pinner included) keeps the king covered.
+        if ((m_nFile - FileOf(to)) * dr == (m_nRank - RankOf(to)) * df)
+            return false;
+        if (m_nPinned < 0)
+            m_nPinned = bBlack ? m_Board.IsFieldPinnedToBlackKing(m_nFile, m_nRank) : m_Board.IsFieldPinnedToWhiteKing(m_nFile, m_nRank);
+        return m_nPinned != 0;
+    }
+
+private:
+    const TChessboard& m_Board;
+    const int m_nFile;
+    const int m_nRank;
+    const bool m_bMayBePinned;
+    int m_nPinned = -1;
+};
+
+// True when the figure of the given side on `from` is held by a pin for a move to `to`.
 template <bool bBlack>
 inline bool IsFigureHeldByPin(const TChessboard& board, int from, int to)
 {
-    const int file = FileOf(from), rank = RankOf(from);
-    if (!MayFieldBePinnedToKing<bBlack>(board, file, rank))
-        return false;
-    const int df = file - (bBlack ? board.m_cBlackKingFile : board.m_cWhiteKingFile);
-    const int dr = rank - (bBlack ? board.m_cBlackKingRank : board.m_cWhiteKingRank);
-    // A move along the pin line (taking the pinner included) keeps the king covered.
-    if ((file - FileOf(to)) * dr == (rank - RankOf(to)) * df)
-        return false;
-    return bBlack ? board.IsFieldPinnedToBlackKing(file, rank) : board.IsFieldPinnedToWhiteKing(file, rank);
+    return TFigurePin<bBlack>(board, from).HoldsFor(to);
 }
 
 inline bool IsBlackFigureHeldByPin(const TChessboard& board, int from, int to)

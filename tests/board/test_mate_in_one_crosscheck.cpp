@@ -1,6 +1,7 @@
 // The mate-in-one test against brute force over thousands of random positions: every legal White
 // move made with the engine's make-move, then Black's replies tried one by one on plain fields.
 // The tested board must come back byte for byte, and the test must not allocate.
+#include "board/mate_in_one_walk.h"
 #include "board/white_move_reference.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,17 @@ bool MakeMateRichPosition(std::mt19937& random, TRandomPosition& position)
 void CrossCheck(TChessboard& board, const TRefState& state, int& mates)
 {
     board.m_shPliesLeft = 1;
+    // The walk that probes every candidate finds the same mate first.
+    TMove found{}, reference{};
+    const bool bFound = board.SearchWhiteMateInOne<false>(&found);
+    const bool bReference = SearchWhiteMateInOneByEveryProbe(board, &reference);
+    EXPECT_EQ(bFound, bReference) << BoardText(board);
+    if (bFound && bReference) {
+        EXPECT_TRUE(found.m_cFrom == reference.m_cFrom && found.m_cTo == reference.m_cTo &&
+                    found.m_cPromotion == reference.m_cPromotion)
+            << BoardText(board);
+    }
+
     const std::vector<TBruteMove> moves = BruteWhiteMoves(board, state);
     bool bBrute = false;
     for (const TBruteMove& m : moves)
@@ -232,6 +244,24 @@ TEST(MateInOneCrossCheck, RandomPositions)
             break;
     }
     EXPECT_GT(mates, 30) << mates;
+}
+
+// White in check: the replies' flight test skips probes, never a mate.
+TEST(MateInOneCrossCheck, MateRichPositionsInCheck)
+{
+    std::mt19937 random(5309);
+    int positions = 0, mates = 0;
+    for (int tries = 0; positions < 6000 && tries < 6000000; ++tries) {
+        TRandomPosition position;
+        if (!MakeMateRichPosition(random, position) || position.m_pBoard->m_cWhiteKingCheck == -1)
+            continue;
+        ++positions;
+        CrossCheck(*position.m_pBoard, position.m_State, mates);
+        if (HasFailure())
+            break;
+    }
+    EXPECT_EQ(positions, 6000);
+    EXPECT_GT(mates, 25) << mates;
 }
 
 TEST(MateInOneCrossCheck, MateRichPositions)
