@@ -578,19 +578,21 @@ uint8_t TChessboard::CountSafeWhiteMoves(uint8_t unused)
             return 0; // no pass out of check
         return passed->CountSafeWhiteMoves(unused);
     }
+    // The legality filter judges each move alone: ask it only about the safe moves, which are
+    // fewer, and count what it keeps.
     TMove moves[MAX_MOVES];
-    uint8_t count = GenerateAllWhiteMoves(moves);
-    count = RemoveIllegalWhiteMoves(moves, count);
-    int safe = 0;
+    const uint8_t count = GenerateAllWhiteMoves(moves);
+    uint8_t safe = 0;
     for (uint8_t i = 0; i < count; ++i) {
-        const TMove& m = moves[i];
+        const TMove m = moves[i];
         const bool bKingStep = m_cFields[m.m_cFrom] == WHITE_KING && IsKingStep(m);
         if (bKingStep && !DoesWhiteKingStepUncoverLine(*this, m))
             continue;
         TFieldRestore lifted(*this, m.m_cFrom, 0);
-        safe += !IsFieldAttackedByBlack(FileOf(m.m_cTo), RankOf(m.m_cTo));
+        if (!IsFieldAttackedByBlack(FileOf(m.m_cTo), RankOf(m.m_cTo)))
+            moves[safe++] = m;
     }
-    return static_cast<uint8_t>(safe);
+    return RemoveIllegalWhiteMoves(moves, safe);
 }
 
 uint8_t TChessboard::CountSafeThreatMoves(uint8_t count, TMove* list)

@@ -1,8 +1,14 @@
 // The black king's zone pressure, counted figure by figure, against the sum over the attacker
-// lists of every zone field.
+// lists of every zone field; White's safe moves, judged before the legality filter, against the
+// count over the legal list.
+#include "analysis/analysis_guards.h"
+#include "board/board_guards.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
+#include "board/legal_replies.h"
 #include "common/board_setup.h"
+#include "common/real_boards.h"
+#include "common/search_boards.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +17,27 @@
 
 namespace {
 
+uint8_t SafeWhiteMovesOfLegalList(TChessboard& board)
+{
+    if (!board.IsWhiteToMove() || !HasTrialSlot(board))
+        return board.CountSafeWhiteMoves(255);
+    TMove moves[MAX_MOVES];
+    const uint8_t count = board.RemoveIllegalWhiteMoves(moves, board.GenerateAllWhiteMoves(moves));
+    int safe = 0;
+    for (uint8_t i = 0; i < count; ++i) {
+        const TMove& m = moves[i];
+        if (board.m_cFields[m.m_cFrom] == WHITE_KING && KingDistance(m.m_cFrom, m.m_cTo) == 1 &&
+            !DoesWhiteKingStepUncoverLine(board, m))
+            continue;
+        TFieldRestore lifted(board, m.m_cFrom, 0);
+        safe += !board.IsFieldAttackedByBlack(FileOf(m.m_cTo), RankOf(m.m_cTo));
+    }
+    return static_cast<uint8_t>(safe);
+}
+
 uint16_t ZonePressureByLists(TChessboard& board)
 {
-    int score = board.CountSafeWhiteMoves(255);
+    int score = SafeWhiteMovesOfLegalList(board);
     const int kf = board.m_cBlackKingFile, kr = board.m_cBlackKingRank;
     for (int df = -2; df <= 2; ++df)
         for (int dr = -2; dr <= 2; ++dr) {
@@ -51,4 +75,24 @@ TEST(KingZonePressure, MatchesTheAttackerListsOnRandomBoards)
         const uint16_t expected = ZonePressureByLists(*board);
         EXPECT_EQ(board->GetBlackKingZonePressure(), expected) << "board " << index;
     }
+}
+
+// On root boards with White to move, where the safe moves are counted (random and real
+// placements, one of every two with plies left for a move of Black after White's).
+TEST(KingZonePressure, SafeWhiteMovesMatchTheLegalListOnRootBoards)
+{
+    auto boards = MakeRandomBoards(1500, 8123u);
+    for (auto& board : MakeRealBoards())
+        boards.push_back(std::move(board));
+    int index = 0, counted = 0;
+    for (const auto& source : boards) {
+        auto board = MakeRootBoard(source->m_cFields, index++ % 2 ? 3 : 5);
+        if (!board || board->m_cBlackKingCheck != -1)
+            continue;
+        const uint8_t expected = SafeWhiteMovesOfLegalList(*board);
+        counted += expected > 0;
+        EXPECT_EQ(board->CountSafeWhiteMoves(255), expected) << "board " << index;
+        EXPECT_EQ(board->GetBlackKingZonePressure(), ZonePressureByLists(*board)) << "board " << index;
+    }
+    EXPECT_GT(counted, 500);
 }
