@@ -1,5 +1,6 @@
-// Per-call cost of the black king's flight count, the capture tests, the line mobility and
-// the quick refutation probe on a fixed set of positions (White to move, 13 plies left of 21).
+// Per-call cost of the black king's flight count and zone pressure, the capture tests, the line
+// mobility and the quick refutation probe on a fixed set of positions (White to move, 13 plies
+// left of 21).
 #include "analysis/figures/slider_box_walks.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
@@ -169,6 +170,17 @@ void BM_CountBlackKingFlightFields(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
 }
 BENCHMARK(BM_CountBlackKingFlightFields);
+
+// The black king's zone pressure: White's safe moves and each figure's hold on the 5 x 5 box.
+void BM_GetBlackKingZonePressure(benchmark::State& state)
+{
+    auto& boards = Boards();
+    for (auto _ : state)
+        for (auto& board : boards)
+            benchmark::DoNotOptimize(board->GetBlackKingZonePressure());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+BENCHMARK(BM_GetBlackKingZonePressure);
 
 // One capture test per figure: Black's capture of each white figure, White's safe capture of
 // each black figure.

@@ -2,12 +2,16 @@
 // heavy-figure approaches, White moves whose figure stays safe (also without repeating the line),
 // held fields, and the counts of safe White moves and safe mate threats.
 #include "analysis/analysis_guards.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/pin_rule.h"
+#include "board/ray_fields.h"
 #include "board/tables.h"
 #include "problems/repetition.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
 
 namespace {
@@ -47,6 +51,179 @@ bool HasUnattackedNeighbour(const TChessboard& board)
 
 bool IsKingStep(const TMove& move) { return KingDistance(move.m_cFrom, move.m_cTo) == 1; }
 
+// The boxes of radius 1 and 2 around each field, the field included, as bits.
+constexpr std::array<std::array<uint64_t, 64>, 3> BOX_FIELDS = [] {
+    std::array<std::array<uint64_t, 64>, 3> table{};
+    for (int radius = 0; radius < 3; ++radius)
+        for (int s = 0; s < 64; ++s)
+            for (int t = 0; t < 64; ++t) {
+                const int df = FileOf(s) - FileOf(t), dr = RankOf(s) - RankOf(t);
+                if (df >= -radius && df <= radius && dr >= -radius && dr <= radius)
+                    table[radius][s] |= uint64_t(1) << t;
+            }
+    return table;
+}();
+
+constexpr std::array<uint64_t, 64> KNIGHT_FIELDS = [] {
+    std::array<uint64_t, 64> table{};
+    for (int s = 0; s < 64; ++s)
+        for (int t = 0; t < 64; ++t) {
+            const int df = FileOf(s) - FileOf(t), dr = RankOf(s) - RankOf(t);
+            if (df * df + dr * dr == 5)
+                table[s] |= uint64_t(1) << t;
+        }
+    return table;
+}();
+
+// One side's hold on the black king's zone, counted figure by figure: each attacker's fields are
+// found once instead of listing the attackers of every zone field.
+struct TZoneTally {
+    int m_nOuter = 0;      // direct captures on the outer ring that no pin forbids
+    int m_nRing = 0;       // weighted captures next to the king
+    uint64_t m_nOnce = 0;  // fields next to the king with at least one capturer
+    uint64_t m_nTwice = 0; // ... with at least two
+};
+
+// The fields a slider on `from` takes directly along its line kind (`direct`) and those it takes
+// once the movers of its kind in front of it have (`behind`); on a diagonal also the field a pawn
+// of its side in front of it captures on.
+template <bool bBlack>
+void AddSliderFields(const TChessboard& board, uint64_t occupied, int from, bool bDiagonal, bool bPawnFront,
+                     uint64_t& direct, uint64_t& behind)
+{
+    constexpr uint8_t colour = bBlack ? FIGURE_BLACK : FIGURE_WHITE;
+    const uint8_t* fields = board.m_cFields;
+    const uint8_t mask = static_cast<uint8_t>(colour | (bDiagonal ? FIGURE_BISHOP : FIGURE_ROOK));
+    static constexpr TDirection DIAGONALS[4] = {DIR_UP_RIGHT, DIR_UP_LEFT, DIR_DOWN_RIGHT, DIR_DOWN_LEFT};
+    static constexpr TDirection STRAIGHTS[4] = {DIR_DOWN, DIR_UP, DIR_LEFT, DIR_RIGHT};
+    for (const TDirection d : bDiagonal ? DIAGONALS : STRAIGHTS) {
+        const uint64_t ray = RAY_FIELDS[from][d];
+        uint64_t onRay = occupied & ray;
+        if (!onRay) {
+            direct |= ray;
+            continue;
+        }
+        int s = NearestOnRay(onRay, d);
+        direct |= ray & ~RAY_FIELDS[s][d];
+        while ((fields[s] & mask) == mask) {
+            onRay &= RAY_FIELDS[s][d];
+            if (!onRay) {
+                behind |= RAY_FIELDS[s][d];
+                break;
+            }
+            const int next = NearestOnRay(onRay, d);
+            behind |= RAY_FIELDS[s][d] & ~RAY_FIELDS[next][d];
+            s = next;
+        }
+        // A pawn capturing toward the king's side of the line: the slider follows it up.
+        if (bDiagonal && bPawnFront && (bBlack ? DIRECTION_OFFSET[d] < 0 : DIRECTION_OFFSET[d] > 0) && RAY_LENGTH[s][d] > 0) {
+            const int target = s + DIRECTION_OFFSET[d];
+            const bool bPawn = bBlack ? (fields[s] | FIGURE_BLOCKED) == (BLACK_PAWN | FIGURE_BLOCKED) : fields[s] == WHITE_PAWN;
+            if (bPawn && (bBlack ? RankOf(target) <= 5 : RankOf(target) >= 2))
+                behind |= uint64_t(1) << target;
+        }
+    }
+}
+
+// Adds one attacker: the zone fields it takes directly and those it takes behind its own movers.
+// A pinned figure keeps only the fields on its pin line for the outer ring; next to the king it
+// counts as a flagged capturer there.
+template <bool bBlack>
+void AddZoneAttacker(const TChessboard& board, int from, uint64_t direct, uint64_t behind, uint64_t ring, uint64_t outer,
+                     int weight, TZoneTally& tally)
+{
+    direct &= ring | outer;
+    behind &= ring;
+    if (!(direct | behind))
+        return;
+    uint64_t held = 0;
+    const int file = FileOf(from), rank = RankOf(from);
+    if (direct && MayFieldBePinnedToKing<bBlack>(board, file, rank) &&
+        (bBlack ? board.IsFieldPinnedToBlackKing(file, rank) : board.IsFieldPinnedToWhiteKing(file, rank))) {
+        const int df = file - (bBlack ? board.m_cBlackKingFile : board.m_cWhiteKingFile);
+        const int dr = rank - (bBlack ? board.m_cBlackKingRank : board.m_cWhiteKingRank);
+        for (uint64_t rest = direct; rest; rest &= rest - 1) {
+            const int t = std::countr_zero(rest);
+            if ((file - FileOf(t)) * dr != (rank - RankOf(t)) * df)
+                held |= uint64_t(1) << t;
+        }
+    }
+    tally.m_nOuter += std::popcount(direct & outer & ~held);
+    tally.m_nRing += weight * std::popcount(direct & ring & ~held) + std::popcount(direct & ring & held) + std::popcount(behind);
+    const uint64_t entries = (direct | behind) & ring;
+    tally.m_nTwice |= tally.m_nOnce & entries;
+    tally.m_nOnce |= entries;
+}
+
+// The zone counts of one side: White with its king, Black without; a white queen next to the
+// king weighs 3, every other direct capturer 2, a flagged one 1.
+template <bool bBlack>
+void TallyZoneAttackers(const TChessboard& board, uint64_t ring, uint64_t outer, TZoneTally& tally)
+{
+    constexpr uint8_t colour = bBlack ? FIGURE_BLACK : FIGURE_WHITE;
+    constexpr int side = bBlack ? 1 : 0;
+    const uint8_t* fields = board.m_cFields;
+    const uint8_t* counts = board.m_cFigureCounts;
+    const bool bDiagonals = counts[COUNT_WHITE_QUEENS + side] + counts[COUNT_WHITE_BISHOPS + side] != 0;
+    const bool bStraights = counts[COUNT_WHITE_QUEENS + side] + counts[COUNT_WHITE_ROOKS + side] != 0;
+    // Black's count may leave out blocked pawns, which still capture.
+    const bool bPawns = bBlack || counts[COUNT_WHITE_PAWNS] != 0;
+    const bool bKnights = counts[COUNT_WHITE_KNIGHTS + side] != 0;
+    const bool bListedKnights = !bBlack && board.m_bWhiteFigureListsValid;
+    const uint64_t occupied = OccupiedFields(fields);
+    if constexpr (!bBlack) {
+        const int k = board.WhiteKingField();
+        // The king is never pinned; it counts on its own field too.
+        const uint64_t box = BOX_FIELDS[1][k];
+        tally.m_nOuter += std::popcount(box & outer);
+        tally.m_nRing += 2 * std::popcount(box & ring);
+        tally.m_nTwice |= tally.m_nOnce & box & ring;
+        tally.m_nOnce |= box & ring;
+    }
+    if (bKnights && bListedKnights) {
+        const int listed = counts[COUNT_WHITE_KNIGHTS] >= 2 ? 2 : 1;
+        for (int i = 0; i < listed; ++i)
+            if (const int from = board.m_cWhiteKnights[i]; from < 64)
+                AddZoneAttacker<bBlack>(board, from, KNIGHT_FIELDS[from], 0, ring, outer, 2, tally);
+    }
+    for (uint64_t figures = FieldsOfColour<colour>(fields); figures; figures &= figures - 1) {
+        const int from = std::countr_zero(figures);
+        const uint8_t code = fields[from];
+        uint64_t direct = 0, behind = 0;
+        int weight = 2;
+        switch (code & ~(colour | FIGURE_BLOCKED)) {
+        case FIGURE_PAWN: {
+            const bool bCaptures = bBlack ? (RankOf(from) >= 1 && RankOf(from) <= 6) : code == WHITE_PAWN && RankOf(from) >= 1 && RankOf(from) <= 6;
+            if (!bPawns || !bCaptures)
+                continue;
+            const int ahead = from + (bBlack ? -8 : 8);
+            if (FileOf(from) > 0)
+                direct |= uint64_t(1) << (ahead - 1);
+            if (FileOf(from) < 7)
+                direct |= uint64_t(1) << (ahead + 1);
+            break;
+        }
+        case FIGURE_KNIGHT:
+            if (!bKnights || bListedKnights)
+                continue;
+            direct = KNIGHT_FIELDS[from];
+            break;
+        case FIGURE_BISHOP:
+        case FIGURE_ROOK:
+        case FIGURE_QUEEN:
+            if ((code & FIGURE_BISHOP) && bDiagonals)
+                AddSliderFields<bBlack>(board, occupied, from, true, bPawns, direct, behind);
+            if ((code & FIGURE_ROOK) && bStraights)
+                AddSliderFields<bBlack>(board, occupied, from, false, bPawns, direct, behind);
+            weight = !bBlack && code == WHITE_QUEEN ? 3 : 2;
+            break;
+        default:
+            continue;
+        }
+        AddZoneAttacker<bBlack>(board, from, direct, behind, ring, outer, weight, tally);
+    }
+}
+
 } // namespace
 
 bool HasBlackKingUnattackedInnerNeighbour(const TChessboard& board) { return HasUnattackedNeighbour<false>(board); }
@@ -55,27 +232,15 @@ bool HasBlackKingUnattackedCentralNeighbour(const TChessboard& board) { return H
 uint16_t TChessboard::GetBlackKingZonePressure()
 {
     int score = CountSafeWhiteMoves(255);
-    const int kf = m_cBlackKingFile, kr = m_cBlackKingRank;
-    for (int df = -2; df <= 2; ++df)
-        for (int dr = -2; dr <= 2; ++dr) {
-            const int f = kf + df, r = kr + dr;
-            if ((!df && !dr) || !IsOnBoard(f, r))
-                continue;
-            uint8_t white[32], black[32];
-            if (std::max(std::abs(df), std::abs(dr)) == 2) {
-                score += ListWhiteAttackersOfFieldInclKing(f, r, white);
-                score -= ListBlackAttackersOfFieldLegal(f, r, black);
-                continue;
-            }
-            const uint8_t w = ListWhiteAttackersWithPinFlags(f, r, white);
-            const uint8_t b = ListBlackAttackersOfFieldWithXRays(f, r, black);
-            for (uint8_t i = 0; i < w; ++i)
-                score += white[i] >= 64 ? 1 : (m_cFields[white[i]] == WHITE_QUEEN ? 3 : 2);
-            if ((m_cFields[FieldOf(f, r)] & FIGURE_BLACK) && w >= 2 && b == 0)
-                score += 1;
-            for (uint8_t i = 0; i < b; ++i)
-                score -= black[i] < 64 ? 2 : 1;
-        }
+    const int king = BlackKingField();
+    const uint64_t ring = BOX_FIELDS[1][king] & ~(uint64_t(1) << king);
+    const uint64_t outer = BOX_FIELDS[2][king] & ~BOX_FIELDS[1][king];
+    TZoneTally white, black;
+    TallyZoneAttackers<false>(*this, ring, outer, white);
+    TallyZoneAttackers<true>(*this, ring, outer, black);
+    score += white.m_nOuter - black.m_nOuter + white.m_nRing - black.m_nRing;
+    // A black figure next to the king that White attacks twice and Black does not defend.
+    score += std::popcount(FieldsOfColour<FIGURE_BLACK>(m_cFields) & white.m_nTwice & ~black.m_nOnce);
     return static_cast<uint16_t>(score);
 }
 
@@ -413,19 +578,21 @@ uint8_t TChessboard::CountSafeWhiteMoves(uint8_t unused)
             return 0; // no pass out of check
         return passed->CountSafeWhiteMoves(unused);
     }
+    // The legality filter judges each move alone: ask it only about the safe moves, which are
+    // fewer, and count what it keeps.
     TMove moves[MAX_MOVES];
-    uint8_t count = GenerateAllWhiteMoves(moves);
-    count = RemoveIllegalWhiteMoves(moves, count);
-    int safe = 0;
+    const uint8_t count = GenerateAllWhiteMoves(moves);
+    uint8_t safe = 0;
     for (uint8_t i = 0; i < count; ++i) {
-        const TMove& m = moves[i];
+        const TMove m = moves[i];
         const bool bKingStep = m_cFields[m.m_cFrom] == WHITE_KING && IsKingStep(m);
         if (bKingStep && !DoesWhiteKingStepUncoverLine(*this, m))
             continue;
         TFieldRestore lifted(*this, m.m_cFrom, 0);
-        safe += !IsFieldAttackedByBlack(FileOf(m.m_cTo), RankOf(m.m_cTo));
+        if (!IsFieldAttackedByBlack(FileOf(m.m_cTo), RankOf(m.m_cTo)))
+            moves[safe++] = m;
     }
-    return static_cast<uint8_t>(safe);
+    return RemoveIllegalWhiteMoves(moves, safe);
 }
 
 uint8_t TChessboard::CountSafeThreatMoves(uint8_t count, TMove* list)
