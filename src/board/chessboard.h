@@ -206,7 +206,7 @@ public:
     [[gnu::noinline, gnu::cold]] TChessboard* CopyToNextSlotMakingContext() const;
     // CopyToNextSlot in two steps, for a node that makes many moves: the slot (the board has a
     // context), picked once while the context's spare slot stays, then each copy into it.
-    TChessboard* NextSlot() const;
+    [[gnu::always_inline]] TChessboard* NextSlot() const;
     [[gnu::always_inline]] TChessboard* CopyToSlot(TChessboard* slot) const
     {
         *slot = *this;
@@ -4141,13 +4141,7 @@ inline TChessboard* TChessboard::CopyToNextSlot() const
 {
     if (!m_pAnalysisContext) [[unlikely]]
         return CopyToNextSlotMakingContext();
-    const TAnalysisContext& context = *m_pAnalysisContext;
-    const uint16_t spare = context.m_shSpareSlot;
-    TChessboard* slot = (spare != NO_SPARE_SLOT && spare >= m_shPliesLeft) ? &context.m_pSpareBoards[spare]
-                                                                          : &context.m_pBoards[m_shPliesLeft];
-    *slot = *this;
-    slot->m_pPrevious = const_cast<TChessboard*>(this);
-    return slot;
+    return CopyToSlot(NextSlot());
 }
 
 inline TChessboard* TChessboard::NextSlot() const
