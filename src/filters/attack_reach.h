@@ -36,3 +36,15 @@ inline uint64_t AttackReachOn(uint64_t occupied, int field)
     }
     return reach;
 }
+
+// The fields a Black reply touched, from the move alone: its from and to fields, except where
+// castling moves the rook or en passant takes a pawn beside the to field.
+inline uint64_t ReplyChangedFields(const uint8_t* node, const uint8_t* after, int from, int to)
+{
+    const uint8_t type = node[from] & FIGURE_TYPE_MASK;
+    const bool bCastling = type == FIGURE_KING && (to - from == 2 || from - to == 2);
+    const bool bEnPassant = type == FIGURE_PAWN && node[to] == 0 && ((to - from) & 7) != 0;
+    if (bCastling || bEnPassant)
+        return ChangedFields(node, after);
+    return (uint64_t(1) << from) | (uint64_t(1) << to);
+}

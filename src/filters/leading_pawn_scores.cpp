@@ -67,7 +67,7 @@ void ScoreLeadingWhitePawn(TDefenceScoring& s)
     // Where a reply changes nothing within the node's reach of a test, the node answers for it.
     if (!frame.m_bLeadingWhitePawnReach)
         TakeLeadingWhitePawnReach(s);
-    const uint64_t changed = ChangedFields(node.m_cFields, after.m_cFields);
+    const uint64_t changed = ReplyChangedFields(node.m_cFields, after.m_cFields, from, to);
     const int attacked = (changed & frame.m_nLeadingWhitePawnReach) == 0 ? (frame.m_bLeadingWhitePawnAttacked ? 1 : 0)
                                                                          : (after.IsFieldAttackedByBlack(FileOf(pawn), RankOf(pawn)) ? 1 : 0);
     // A black line figure behind the pawn holds the field ahead once the pawn has moved on.

@@ -44,6 +44,7 @@ TEST(AttackReach, AReplyThatMissesAFieldsReachLeavesBlacksAttackOnIt)
             const uint64_t changed = ChangedFields(node.m_cFields, after->m_cFields);
             for (int i = 0; i < 64; ++i)
                 EXPECT_EQ((changed >> i) & 1, node.m_cFields[i] != after->m_cFields[i] ? 1u : 0u);
+            EXPECT_EQ(ReplyChangedFields(node.m_cFields, after->m_cFields, reply.m_cFrom, reply.m_cTo), changed);
             const uint64_t occupied = OccupiedFields(node.m_cFields);
             for (int field = 0; field < 64; ++field) {
                 const uint64_t reach = AttackReachOn(occupied, field);
