@@ -72,7 +72,8 @@ inline bool HasNoSliders(const uint8_t* counts)
 // Always inlined: the black routine calls it twice, and the call's register saves cost as much
 // as the common case's work.
 template <bool bWhiteMoved>
-[[gnu::always_inline]] inline void TChessboard::UpdateCheckStateAfterMove(uint8_t from, uint8_t to, bool bEnPassant, bool bKingMoved)
+[[gnu::always_inline]] inline void TChessboard::UpdateCheckStateAfterMove(uint8_t from, uint8_t to, bool bEnPassant, bool bKingMoved,
+                                                                          int movedCode)
 {
     using namespace check_state;
     int8_t& check = bWhiteMoved ? m_cBlackKingCheck : m_cWhiteKingCheck;
@@ -93,7 +94,7 @@ template <bool bWhiteMoved>
     // the field's code; the kinds are told apart by tests, pawns first, then the sliders: a
     // compare or two each, where a jump table's dispatch cost more than the common case's work.
     int checker = -1;
-    const uint8_t code = bKingMoved ? FIGURE_KING : fields[to];
+    const uint8_t code = bKingMoved ? FIGURE_KING : movedCode >= 0 ? static_cast<uint8_t>(movedCode) : fields[to];
     const uint8_t type = code & FIGURE_TYPE_MASK;
     constexpr uint32_t SLIDERS = 1u << FIGURE_BISHOP | 1u << FIGURE_ROOK | 1u << FIGURE_QUEEN;
     if (type == FIGURE_PAWN) {

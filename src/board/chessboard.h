@@ -499,9 +499,10 @@ public:
     template <bool bInterface = false>
     bool MakeWhiteMove(TMove& move);
     // The check state of the opponent's king after a move of the given side from 'from' to 'to';
-    // bKingMoved when the caller knows the king moved (its field is not read then).
+    // bKingMoved when the caller knows the king moved (its field is not read then); movedCode,
+    // when not -1, the code now on 'to' as the caller holds it.
     template <bool bWhiteMoved>
-    void UpdateCheckStateAfterMove(uint8_t from, uint8_t to, bool bEnPassant, bool bKingMoved = false);
+    void UpdateCheckStateAfterMove(uint8_t from, uint8_t to, bool bEnPassant, bool bKingMoved = false, int movedCode = -1);
 
     // The one White make-move routine behind MakeWhiteMove, TryMakeWhiteMove and
     // MakeWhiteMoveForVerification; nKind picks the steps a copy runs.

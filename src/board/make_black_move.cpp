@@ -597,7 +597,9 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         StoreMoveWord(m_LastMove, made);
         KeepReversiblePlies<bQuiet>(*this, (bKingMove || (moving & 0x3F) != FIGURE_PAWN) && !captured);
         // A promotion on a king move leaves that figure on the field, so it is no known king move.
-        UpdateCheckStateAfterMove<false>(from, to, !bKingMove && bEnPassant, bKingMove && !bPromotion);
+        // The quiet copy placed the moving figure itself: its code and what the quiet test knew
+        // of its kind stay in hand.
+        UpdateCheckStateAfterMove<false>(from, to, !bKingMove && bEnPassant, bKingMove && !bPromotion, bQuiet ? moving : -1);
 
         // 9. One ply less; a blocked figure moves with its entry.
         --m_shPliesLeft;

@@ -318,8 +318,8 @@ template <int nKind>
 
 } // namespace
 
-template void TChessboard::UpdateCheckStateAfterMove<true>(uint8_t, uint8_t, bool, bool);
-template void TChessboard::UpdateCheckStateAfterMove<false>(uint8_t, uint8_t, bool, bool);
+template void TChessboard::UpdateCheckStateAfterMove<true>(uint8_t, uint8_t, bool, bool, int);
+template void TChessboard::UpdateCheckStateAfterMove<false>(uint8_t, uint8_t, bool, bool, int);
 
 template <int nKind>
 bool TChessboard::MakeWhiteMoveSteps(TMove& move)
