@@ -26,17 +26,6 @@ template <int D>
     return onRay && (fields[NearestOnRay(onRay, D)] & mask) == mask;
 }
 
-// The fields a knight jumps to from each field, as bits.
-constexpr std::array<uint64_t, 64> BuildKnightFields()
-{
-    std::array<uint64_t, 64> table{};
-    for (int field = 0; field < 64; ++field)
-        for (int i = 0; i < KNIGHT_OFFSETS[field].m_cCount; ++i)
-            table[field] |= uint64_t(1) << (field + KNIGHT_OFFSETS[field].m_cOffsets[i]);
-    return table;
-}
-constexpr std::array<uint64_t, 64> KNIGHT_FIELDS = BuildKnightFields();
-
 template <bool bWithKing>
 bool AttackedByBlack(const TChessboard& board, int file, int rank)
 {
@@ -53,7 +42,7 @@ bool AttackedByBlack(const TChessboard& board, int file, int rank)
             return true;
     }
     const uint8_t* counts = board.m_cFigureCounts;
-    if (counts[COUNT_BLACK_KNIGHTS] && (FieldsWithCode(fields, BLACK_KNIGHT) & KNIGHT_FIELDS[field]))
+    if (counts[COUNT_BLACK_KNIGHTS] && (FieldsWithCode(fields, BLACK_KNIGHT) & KNIGHT_JUMP_FIELDS[field]))
         return true;
     const bool bDiagonal = counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_BISHOPS];
     const bool bStraight = counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_ROOKS];

@@ -55,6 +55,17 @@ constexpr std::array<TKingNeighbours, 64> BuildKingNeighbours()
 
 inline constexpr std::array<TKingNeighbours, 64> KING_NEIGHBOURS = BuildKingNeighbours();
 
+// The neighbours of each field as bits.
+constexpr std::array<uint64_t, 64> BuildKingStepFields()
+{
+    std::array<uint64_t, 64> table{};
+    for (int field = 0; field < 64; ++field)
+        for (int i = 0; i < KING_NEIGHBOURS[field].m_cCount; ++i)
+            table[field] |= uint64_t(1) << KING_NEIGHBOURS[field].m_cFields[i];
+    return table;
+}
+inline constexpr std::array<uint64_t, 64> KING_STEP_FIELDS = BuildKingStepFields();
+
 // The walk of the line tests: every field strictly between from and to, stepping along
 // direction d (from toward to), is empty or `emptied`.
 template <bool bEmptied>

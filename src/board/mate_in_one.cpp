@@ -30,19 +30,6 @@ constexpr bool IsKnightJump(int a, int b)
     return (df < 0 ? -df : df) * (dr < 0 ? -dr : dr) == 2;
 }
 
-// The fields on a rank, file or diagonal with each field.
-constexpr std::array<uint64_t, 64> BuildQueenLines()
-{
-    std::array<uint64_t, 64> table{};
-    for (int a = 0; a < 64; ++a)
-        for (int b = 0; b < 64; ++b)
-            if (DirectionBetweenBySteps(a, b) >= 0)
-                table[a] |= uint64_t{1} << b;
-    return table;
-}
-
-constexpr std::array<uint64_t, 64> QUEEN_LINES = BuildQueenLines();
-
 // Per king field: the fields one knight jump away from a field where a knight checks the king.
 constexpr std::array<uint64_t, 64> BuildKnightCheckSources()
 {
@@ -729,7 +716,7 @@ private:
     uint64_t Screens() const
     {
         uint64_t screens = 0;
-        for (uint64_t sliders = m_Bits.m_nLineFigures & QUEEN_LINES[m_nKing]; sliders != 0;
+        for (uint64_t sliders = m_Bits.m_nLineFigures & QUEEN_LINE_FIELDS[m_nKing]; sliders != 0;
              sliders &= sliders - 1) {
             const int slider = std::countr_zero(sliders);
             const int d = DIRECTION_BETWEEN[m_nKing][slider];

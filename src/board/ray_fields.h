@@ -21,6 +21,18 @@ constexpr std::array<std::array<uint64_t, 8>, 64> BuildRayFields()
 }
 inline constexpr std::array<std::array<uint64_t, 8>, 64> RAY_FIELDS = BuildRayFields();
 
+// The fields on the lines through each field (the field itself not): where a queen there reaches
+// on an empty board.
+constexpr std::array<uint64_t, 64> BuildQueenLineFields()
+{
+    std::array<uint64_t, 64> table{};
+    for (int field = 0; field < 64; ++field)
+        for (const uint64_t ray : RAY_FIELDS[field])
+            table[field] |= ray;
+    return table;
+}
+inline constexpr std::array<uint64_t, 64> QUEEN_LINE_FIELDS = BuildQueenLineFields();
+
 // The nearest of the fields `onRay` (not empty, all on the ray in direction d): the lowest bit on a
 // ray up the field numbers, the highest down them.
 inline int NearestOnRay(uint64_t onRay, int d)

@@ -36,6 +36,17 @@ constexpr std::array<TKnightOffsets, 64> BuildKnightOffsets()
 
 inline constexpr std::array<TKnightOffsets, 64> KNIGHT_OFFSETS = BuildKnightOffsets();
 
+// The fields a knight on each field jumps to, as bits.
+constexpr std::array<uint64_t, 64> BuildKnightJumpFields()
+{
+    std::array<uint64_t, 64> table{};
+    for (int field = 0; field < 64; ++field)
+        for (int i = 0; i < KNIGHT_OFFSETS[field].m_cCount; ++i)
+            table[field] |= uint64_t(1) << (field + KNIGHT_OFFSETS[field].m_cOffsets[i]);
+    return table;
+}
+inline constexpr std::array<uint64_t, 64> KNIGHT_JUMP_FIELDS = BuildKnightJumpFields();
+
 // Figure values by code & FIGURE_TYPE_MASK; a blocked pawn is worth a pawn.
 inline constexpr uint8_t FIGURE_VALUES[32] = {0, 10, 1, 0, 3, 0, 0, 0, 5, 0, 0, 0, 9, 0, 0, 0, 3};
 

@@ -21,19 +21,8 @@ constexpr uint64_t RANK_1_FIELDS = 0xFF;
 // The field and its neighbours: the king stands next to its own field too.
 constexpr std::array<uint64_t, 64> KING_AREA = [] {
     std::array<uint64_t, 64> table{};
-    for (int field = 0; field < 64; ++field) {
-        table[field] = uint64_t(1) << field;
-        for (int i = 0; i < KING_NEIGHBOURS[field].m_cCount; ++i)
-            table[field] |= uint64_t(1) << KING_NEIGHBOURS[field].m_cFields[i];
-    }
-    return table;
-}();
-
-constexpr std::array<uint64_t, 64> KNIGHT_JUMP_FIELDS = [] {
-    std::array<uint64_t, 64> table{};
     for (int field = 0; field < 64; ++field)
-        for (int i = 0; i < KNIGHT_OFFSETS[field].m_cCount; ++i)
-            table[field] |= uint64_t(1) << (field + KNIGHT_OFFSETS[field].m_cOffsets[i]);
+        table[field] = KING_STEP_FIELDS[field] | uint64_t(1) << field;
     return table;
 }();
 

@@ -16,17 +16,6 @@ namespace {
 constexpr uint8_t WHITE_DIAGONAL = WHITE_BISHOP; // code & mask == mask: bishop or queen
 constexpr uint8_t WHITE_STRAIGHT = WHITE_ROOK;   // rook or queen
 
-// The fields a knight jumps to from each field, as bits.
-constexpr std::array<uint64_t, 64> BuildKnightJumps()
-{
-    std::array<uint64_t, 64> table{};
-    for (int field = 0; field < 64; ++field)
-        for (int i = 0; i < KNIGHT_OFFSETS[field].m_cCount; ++i)
-            table[field] |= uint64_t(1) << (field + KNIGHT_OFFSETS[field].m_cOffsets[i]);
-    return table;
-}
-constexpr std::array<uint64_t, 64> KNIGHT_JUMPS = BuildKnightJumps();
-
 // King, pawns and knights: the part every white attack test shares, inlined into each (a black
 // king move asks it for its field).
 [[gnu::always_inline]] inline bool AttackedByWhiteKingPawnOrKnight(const TChessboard& board, int file, int rank)
@@ -44,7 +33,7 @@ constexpr std::array<uint64_t, 64> KNIGHT_JUMPS = BuildKnightJumps();
             return true;
     }
     // The knights by the fields that hold one: four compares in place of eight jumps.
-    return board.m_cFigureCounts[COUNT_WHITE_KNIGHTS] && (FieldsWithCode(fields, WHITE_KNIGHT) & KNIGHT_JUMPS[field]) != 0;
+    return board.m_cFigureCounts[COUNT_WHITE_KNIGHTS] && (FieldsWithCode(fields, WHITE_KNIGHT) & KNIGHT_JUMP_FIELDS[field]) != 0;
 }
 
 // The directions a slider moves along, as a range of TDirection (the diagonals come first):

@@ -186,7 +186,7 @@ void ScoreBlackKingNeighbourhood(TDefenceScoring& s)
     if (!frame.m_bRingMen)
         TakeRingMen(*s.m_pFrame, node);
     // Only white figures and black pawns count (the old field's king is neither).
-    for (uint64_t bits = frame.m_nRingWhiteOrPawn & KING_RINGS[to]; bits; bits &= bits - 1) {
+    for (uint64_t bits = frame.m_nRingWhiteOrPawn & KING_STEP_FIELDS[to]; bits; bits &= bits - 1) {
         const int f = std::countr_zero(bits);
         const uint8_t v = node.m_cFields[f];
         if ((v & FIGURE_WHITE) && KingDistance(f, from) > 1 && !after.IsFieldAttackedByWhite(FileOf(f), RankOf(f))) {
@@ -204,7 +204,7 @@ void ScoreBlackKingNeighbourhood(TDefenceScoring& s)
     // Around the old field: a black piece the king no longer covers.
     if (s.m_nCapturedWeight < 2) {
         const bool bMinorAsThree = HasNoQueenOrRook(node) && !frame.m_bPromotionCandidate;
-        for (uint64_t bits = frame.m_nRingBlack & KING_RINGS[from]; bits; bits &= bits - 1) {
+        for (uint64_t bits = frame.m_nRingBlack & KING_STEP_FIELDS[from]; bits; bits &= bits - 1) {
             const int g = std::countr_zero(bits);
             const uint8_t v = node.m_cFields[g];
             const uint8_t type = v & FIGURE_TYPE_MASK;

@@ -21,15 +21,6 @@ int CentreDistance(int field)
     return 3 - std::min(EDGE_DISTANCE[FileOf(field)], EDGE_DISTANCE[RankOf(field)]);
 }
 
-// The fields a knight on each field jumps to, as bits.
-constexpr std::array<uint64_t, 64> KNIGHT_JUMP_FIELDS = [] {
-    std::array<uint64_t, 64> table{};
-    for (int field = 0; field < 64; ++field)
-        for (int i = 0; i < KNIGHT_OFFSETS[field].m_cCount; ++i)
-            table[field] |= uint64_t(1) << (field + KNIGHT_OFFSETS[field].m_cOffsets[i]);
-    return table;
-}();
-
 bool IsOnLineOf(int field, int other) { return FileOf(field) == FileOf(other) || RankOf(field) == RankOf(other); }
 
 // The reply checks with another figure than the one that moved, and the White king cannot just

@@ -1,5 +1,5 @@
-// The rings of the black king's replies: the fields around a field as bits, and the node's men a
-// ring looks for as bits, so that each ring of a reply is one AND of sets the pass takes once.
+// The node's men the black king's rings look for, as bits: with the fields around a field
+// (KING_STEP_FIELDS) each ring of a reply is one AND of sets the pass takes once.
 #pragma once
 
 #include "board/field_words.h"
@@ -7,16 +7,6 @@
 
 #include <array>
 #include <cstdint>
-
-constexpr std::array<uint64_t, 64> BuildKingRings()
-{
-    std::array<uint64_t, 64> table{};
-    for (int field = 0; field < 64; ++field)
-        for (int i = 0; i < KING_NEIGHBOURS[field].m_cCount; ++i)
-            table[field] |= uint64_t(1) << KING_NEIGHBOURS[field].m_cFields[i];
-    return table;
-}
-inline constexpr std::array<uint64_t, 64> KING_RINGS = BuildKingRings();
 
 // The men of a board as two sets: the fields whose code has the white bit or the pawn bit
 // (White's men and Black's pawns; a black king has neither), and Black's men.

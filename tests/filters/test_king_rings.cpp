@@ -27,9 +27,9 @@ TEST(KingRings, RingSetsHoldTheMenAWalkFinds)
                 if (code & FIGURE_BLACK)
                     black |= uint64_t(1) << f;
             }
-            EXPECT_EQ(men.m_nWhiteOrPawn & KING_RINGS[centre], whiteOrPawn) << "centre " << centre;
-            EXPECT_EQ(men.m_nBlack & KING_RINGS[centre], black) << "centre " << centre;
-            EXPECT_EQ(KING_RINGS[centre] >> centre & 1, 0u);
+            EXPECT_EQ(men.m_nWhiteOrPawn & KING_STEP_FIELDS[centre], whiteOrPawn) << "centre " << centre;
+            EXPECT_EQ(men.m_nBlack & KING_STEP_FIELDS[centre], black) << "centre " << centre;
+            EXPECT_EQ(KING_STEP_FIELDS[centre] >> centre & 1, 0u);
             found += whiteOrPawn != 0;
         }
     }

@@ -91,24 +91,6 @@ bool HasMoreOpenNeighboursThan(const TChessboard& board, int file, int rank, int
     return false;
 }
 
-// The neighbours of each field as bits.
-constexpr std::array<uint64_t, 64> KING_STEP_FIELDS = [] {
-    std::array<uint64_t, 64> table{};
-    for (int field = 0; field < 64; ++field)
-        for (int i = 0; i < KING_NEIGHBOURS[field].m_cCount; ++i)
-            table[field] |= uint64_t(1) << KING_NEIGHBOURS[field].m_cFields[i];
-    return table;
-}();
-
-// The fields on the lines through each field (the field itself not).
-constexpr std::array<uint64_t, 64> QUEEN_LINES = [] {
-    std::array<uint64_t, 64> table{};
-    for (int field = 0; field < 64; ++field)
-        for (const uint64_t ray : RAY_FIELDS[field])
-            table[field] |= ray;
-    return table;
-}();
-
 // Some field next to the given field: on the board, no black figure other than the king attacks
 // it, and at least two White figures, a queen among them, do.
 bool CanWhiteQueenLandSupportedNextTo(const TChessboard& board, int file, int rank)
@@ -118,7 +100,7 @@ bool CanWhiteQueenLandSupportedNextTo(const TChessboard& board, int file, int ra
     const uint64_t queens = FieldsWithCode(board.m_cFields, WHITE_QUEEN) | FieldsWithCode(board.m_cFields, WHITE_QUEEN | FIGURE_BLOCKED);
     for (const uint8_t neighbour : KING_NEIGHBOURS[FieldOf(file, rank)]) {
         const int f = FileOf(neighbour), r = RankOf(neighbour);
-        if ((QUEEN_LINES[neighbour] & queens) == 0 || board.IsFieldAttackedByBlackExceptKing(f, r))
+        if ((QUEEN_LINE_FIELDS[neighbour] & queens) == 0 || board.IsFieldAttackedByBlackExceptKing(f, r))
             continue;
         uint8_t attackers[16];
         const uint8_t n = board.ListWhiteAttackersWithPinFlags(f, r, attackers);

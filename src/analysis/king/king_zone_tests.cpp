@@ -64,17 +64,6 @@ constexpr std::array<std::array<uint64_t, 64>, 3> BOX_FIELDS = [] {
     return table;
 }();
 
-constexpr std::array<uint64_t, 64> KNIGHT_FIELDS = [] {
-    std::array<uint64_t, 64> table{};
-    for (int s = 0; s < 64; ++s)
-        for (int t = 0; t < 64; ++t) {
-            const int df = FileOf(s) - FileOf(t), dr = RankOf(s) - RankOf(t);
-            if (df * df + dr * dr == 5)
-                table[s] |= uint64_t(1) << t;
-        }
-    return table;
-}();
-
 // One side's hold on the black king's zone, counted figure by figure: each attacker's fields are
 // found once instead of listing the attackers of every zone field.
 struct TZoneTally {
@@ -184,7 +173,7 @@ void TallyZoneAttackers(const TChessboard& board, uint64_t ring, uint64_t outer,
         const int listed = counts[COUNT_WHITE_KNIGHTS] >= 2 ? 2 : 1;
         for (int i = 0; i < listed; ++i)
             if (const int from = board.m_cWhiteKnights[i]; from < 64)
-                AddZoneAttacker<bBlack>(board, from, KNIGHT_FIELDS[from], 0, ring, outer, 2, tally);
+                AddZoneAttacker<bBlack>(board, from, KNIGHT_JUMP_FIELDS[from], 0, ring, outer, 2, tally);
     }
     for (uint64_t figures = FieldsOfColour<colour>(fields); figures; figures &= figures - 1) {
         const int from = std::countr_zero(figures);
@@ -206,7 +195,7 @@ void TallyZoneAttackers(const TChessboard& board, uint64_t ring, uint64_t outer,
         case FIGURE_KNIGHT:
             if (!bKnights || bListedKnights)
                 continue;
-            direct = KNIGHT_FIELDS[from];
+            direct = KNIGHT_JUMP_FIELDS[from];
             break;
         case FIGURE_BISHOP:
         case FIGURE_ROOK:
