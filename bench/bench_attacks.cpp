@@ -197,8 +197,29 @@ void BM_HasBlackKingMoreFlightFieldsThanBare(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()) * 9);
 }
 
+// The open king's two rings, one count after the other and from one attack set, on the boards
+// whose black king stands on the inner 4 x 4 fields.
+void BM_OpenKingFreeRings(benchmark::State& state, const TBenchBoards& (*set)(), bool bShared)
+{
+    std::vector<TChessboard*> inner;
+    for (const auto& board : set().m_vBoards)
+        if (static_cast<unsigned>(board->m_cBlackKingFile - 2) <= 3 && static_cast<unsigned>(board->m_cBlackKingRank - 2) <= 3)
+            inner.push_back(board.get());
+    for (auto _ : state)
+        for (TChessboard* b : inner)
+            if (bShared)
+                benchmark::DoNotOptimize(b->HasOpenBlackKingFreeRings());
+            else
+                benchmark::DoNotOptimize(b->HasBlackKingMoreFlightFieldsThan(4) && b->CountFreeBlackKingSecondRingFields(2) >= 12);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(inner.size()));
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(BM_OpenKingFreeRings, ProblemsOneByOne, &Boards, false);
+BENCHMARK_CAPTURE(BM_OpenKingFreeRings, ProblemsShared, &Boards, true);
+BENCHMARK_CAPTURE(BM_OpenKingFreeRings, BareOneByOne, &BareBoards, false);
+BENCHMARK_CAPTURE(BM_OpenKingFreeRings, BareShared, &BareBoards, true);
 BENCHMARK_CAPTURE(BM_FieldsAttackedByWhite, Problems, &Boards);
 BENCHMARK_CAPTURE(BM_FieldsAttackedByWhite, Bare, &BareBoards);
 BENCHMARK(BM_HasBlackKingMoreFlightFieldsThanBare);

@@ -3054,6 +3054,9 @@ public:
     // With the black king lifted: the fields two king steps away that hold no black figure and
     // that White does not attack (the argument is not read).
     uint8_t CountFreeBlackKingSecondRingFields(uint8_t distance);
+    // For a king on the inner 4 x 4 fields: more than four flights and at least twelve free
+    // second-ring fields, as HasBlackKingMoreFlightFieldsThan(4) and the count above answer.
+    bool HasOpenBlackKingFreeRings();
     // The first field after start (a1 first for -1) holding a black figure other than the king
     // and the plain pawn; -1 none.
     int8_t FindNextBlackPieceField(int8_t start) const;

@@ -1,4 +1,5 @@
 // The king-zone counts and small position tests of the cut-off rules.
+#include "common/board_setup.h"
 #include "common/real_boards.h"
 #include "heuristics/probes/probes_internal.h"
 #include "probe_setup.h"
@@ -123,4 +124,43 @@ TEST(KingNeighbourCount, WordCountMatchesNeighbourWalk)
         ++boards;
     }
     EXPECT_GT(boards, 100);
+}
+
+// The shared attack set answers as the flight count and the second-ring count asked one by one:
+// random and real boards with the black king put on every free inner field, with the figure
+// lists trusted and with the board scanned.
+TEST(OpenKingFreeRings, AgreeWithTheSeparateCounts)
+{
+    auto boards = MakeRandomBoards(300, 4242u);
+    for (auto& board : MakeRealBoards())
+        boards.push_back(std::move(board));
+    int asked = 0, open = 0;
+    for (const auto& board : boards) {
+        TChessboard& b = *board;
+        const int home = b.BlackKingField();
+        const uint8_t listed = b.m_bWhiteFigureListsValid;
+        b.m_cFields[home] = 0;
+        for (int s = 0; s < 64; ++s) {
+            if (b.m_cFields[s] || FileOf(s) < 2 || FileOf(s) > 5 || RankOf(s) < 2 || RankOf(s) > 5)
+                continue;
+            b.m_cFields[s] = BLACK_KING;
+            b.m_cBlackKingFile = static_cast<int8_t>(FileOf(s));
+            b.m_cBlackKingRank = static_cast<int8_t>(RankOf(s));
+            for (uint8_t valid : {listed, uint8_t{0}}) {
+                b.m_bWhiteFigureListsValid = valid;
+                const bool expected = b.HasBlackKingMoreFlightFieldsThan(4) && b.CountFreeBlackKingSecondRingFields(2) >= 12;
+                ASSERT_EQ(b.HasOpenBlackKingFreeRings(), expected) << "king on " << s << " lists " << int{valid} << " " << BoardText(b);
+                ASSERT_EQ(b.m_cFields[s], BLACK_KING);
+                ++asked;
+                open += expected;
+            }
+            b.m_bWhiteFigureListsValid = listed;
+            b.m_cFields[s] = 0;
+        }
+        b.m_cFields[home] = BLACK_KING;
+        b.m_cBlackKingFile = static_cast<int8_t>(FileOf(home));
+        b.m_cBlackKingRank = static_cast<int8_t>(RankOf(home));
+    }
+    EXPECT_GT(asked, 3000);
+    EXPECT_GT(open, 200);
 }

@@ -81,8 +81,7 @@ constexpr int CORNER_TABLE[8] = {0, 1, 2, 3, 3, 2, 1, 0};
 {
     return m <= KingsDistance(b) + e - 2 && CountBlackNeighboursOfBlackKing(b) < 2 &&
            (b.m_cFigureCounts[COUNT_WHITE_PAWNS] == 0 || m < b.GetWhitePawnPromotionDistance() + 3) &&
-           b.CountWhitePawnsInBlackKingBox() < 2 && b.HasBlackKingMoreFlightFieldsThan(4) &&
-           b.CountFreeBlackKingSecondRingFields(2) >= 12;
+           b.CountWhitePawnsInBlackKingBox() < 2 && b.HasOpenBlackKingFreeRings();
 }
 
 // At most one figure against a king on the edge far from the white king, with nothing round it.

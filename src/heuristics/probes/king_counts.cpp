@@ -5,6 +5,7 @@
 #include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/pin_rule.h"
+#include "board/white_attack_sets.h"
 #include "heuristics/probes/probes_internal.h"
 
 #include <algorithm>
@@ -102,6 +103,27 @@ uint8_t TChessboard::CountFreeBlackKingSecondRingFields(uint8_t)
 {
     TFieldRestore lifted(*this, static_cast<uint8_t>(BlackKingField()), 0);
     return static_cast<uint8_t>(CountBits(SecondRingFieldsNotAttackedByWhite(BlackKingField())));
+}
+
+bool TChessboard::HasOpenBlackKingFreeRings()
+{
+    // Both rings lie whole on the board and are asked of one board with the king lifted: one set
+    // of White's attacks answers them both, where it can be had.
+    const int king = BlackKingField();
+    uint64_t open = 0;
+    bool bSet;
+    {
+        TFieldRestore lifted(*this, static_cast<uint8_t>(king), 0);
+        uint64_t attacked;
+        bSet = FieldsAttackedByWhite(*this, attacked);
+        if (bSet)
+            open = ~FieldsOfColour<FIGURE_BLACK>(m_cFields) & ~attacked;
+    }
+    if (!bSet)
+        return HasBlackKingMoreFlightFieldsThan(4) && CountFreeBlackKingSecondRingFields(2) >= 12;
+    const uint64_t firstRing = uint64_t(0x070507) << (king - 9);
+    const uint64_t secondRing = (uint64_t(0x1F1F1F1F1F) << (king - 18)) & ~(uint64_t(0x070707) << (king - 9));
+    return CountBits(firstRing & open) > 4 && CountBits(secondRing & open) >= 12;
 }
 
 int8_t TChessboard::FindNextBlackPieceField(int8_t start) const
