@@ -26,9 +26,7 @@ TEST(WhiteAttackSets, AgreeWithFieldByField)
     // Random and real boards with the lists trusted and with the board scanned; then with a
     // listed knight and a listed rook taken off behind the lists' back (the lists still name the
     // rook's field), and with the black king lifted as the flight counts do.
-    auto boards = MakeRandomBoards(800, 31337u);
-    for (auto& board : MakeRealBoards())
-        boards.push_back(std::move(board));
+    auto boards = MakeRandomAndRealBoards(800, 31337u);
     int given = 0;
     for (const auto& board : boards) {
         TChessboard& b = *board;

@@ -55,3 +55,12 @@ inline std::vector<std::unique_ptr<TChessboard>> MakeRealBoards()
     }
     return boards;
 }
+
+// Random boards (MakeRandomBoards) and, after them, the real ones.
+inline std::vector<std::unique_ptr<TChessboard>> MakeRandomAndRealBoards(int count, unsigned seed)
+{
+    auto boards = MakeRandomBoards(count, seed);
+    for (auto& board : MakeRealBoards())
+        boards.push_back(std::move(board));
+    return boards;
+}

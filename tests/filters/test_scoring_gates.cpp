@@ -80,6 +80,18 @@ struct TSnapshot {
     bool operator==(const TSnapshot& other) const { return std::memcmp(this, &other, sizeof(TSnapshot)) == 0; }
 };
 
+// The node marked as the config asks, and the filter's frame at the start of its first pass.
+std::unique_ptr<TFilterDefencesFrame> StartConfiguredPass(TChessboard& node, const TConfig& config)
+{
+    node.m_nSpecialHeuristics = config.m_nHeuristics;
+    node.m_shNodeFlags |= config.m_shNodeFlags;
+    auto frame = std::make_unique<TFilterDefencesFrame>();
+    SetUpFilterDefences(node, *frame, config.m_bBasic);
+    frame->m_bRetry = config.m_bRetry;
+    StartFilterDefencesPass(node, *frame);
+    return frame;
+}
+
 } // namespace
 
 TEST(ScoringGates, ClosedGateLeavesEverythingAsItIs)
@@ -95,12 +107,7 @@ TEST(ScoringGates, ClosedGateLeavesEverythingAsItIs)
             TFilterLine line(board->m_cFields, config.m_shPlies);
             ASSERT_NE(line.m_pRoot, nullptr);
             TChessboard& node = *line.m_pLast;
-            node.m_nSpecialHeuristics = config.m_nHeuristics;
-            node.m_shNodeFlags |= config.m_shNodeFlags;
-            auto frame = std::make_unique<TFilterDefencesFrame>();
-            SetUpFilterDefences(node, *frame, config.m_bBasic);
-            frame->m_bRetry = config.m_bRetry;
-            StartFilterDefencesPass(node, *frame);
+            const auto frame = StartConfiguredPass(node, config);
             for (int f = 0; f < 64 && config.m_bWatchBlackPiece; ++f)
                 if ((node.m_cFields[f] & FIGURE_BLACK) && IsPiece(node.m_cFields[f])) {
                     frame->m_cMainDiagonalFigure = static_cast<uint8_t>(f);
@@ -160,12 +167,7 @@ TEST(ScoringGates, PlainKingStepsScoreAsEveryGateAsked)
             TFilterLine line(board->m_cFields, config.m_shPlies);
             ASSERT_NE(line.m_pRoot, nullptr);
             TChessboard& node = *line.m_pLast;
-            node.m_nSpecialHeuristics = config.m_nHeuristics;
-            node.m_shNodeFlags |= config.m_shNodeFlags;
-            auto frame = std::make_unique<TFilterDefencesFrame>();
-            SetUpFilterDefences(node, *frame, config.m_bBasic);
-            frame->m_bRetry = config.m_bRetry;
-            StartFilterDefencesPass(node, *frame);
+            const auto frame = StartConfiguredPass(node, config);
             auto copy = std::make_unique<TFilterDefencesFrame>();
             for (const TMove& reply : BlackPseudoReplies(node)) {
                 TChessboard* after = node.CopyToNextSlot();

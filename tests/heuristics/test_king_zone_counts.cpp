@@ -131,9 +131,7 @@ TEST(KingNeighbourCount, WordCountMatchesNeighbourWalk)
 // lists trusted and with the board scanned.
 TEST(OpenKingFreeRings, AgreeWithTheSeparateCounts)
 {
-    auto boards = MakeRandomBoards(300, 4242u);
-    for (auto& board : MakeRealBoards())
-        boards.push_back(std::move(board));
+    auto boards = MakeRandomAndRealBoards(300, 4242u);
     int asked = 0, open = 0;
     for (const auto& board : boards) {
         TChessboard& b = *board;

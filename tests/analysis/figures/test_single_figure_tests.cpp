@@ -13,12 +13,7 @@ namespace {
 // Random boards and the real ones.
 const std::vector<std::unique_ptr<TChessboard>>& MixedBoards()
 {
-    static const auto boards = [] {
-        std::vector<std::unique_ptr<TChessboard>> all = MakeRandomBoards(500, 20251229u);
-        for (auto& board : MakeRealBoards())
-            all.push_back(std::move(board));
-        return all;
-    }();
+    static const auto boards = MakeRandomAndRealBoards(500, 20251229u);
     return boards;
 }
 

@@ -81,9 +81,7 @@ TEST(KingZonePressure, MatchesTheAttackerListsOnRandomBoards)
 // placements, one of every two with plies left for a move of Black after White's).
 TEST(KingZonePressure, SafeWhiteMovesMatchTheLegalListOnRootBoards)
 {
-    auto boards = MakeRandomBoards(1500, 8123u);
-    for (auto& board : MakeRealBoards())
-        boards.push_back(std::move(board));
+    auto boards = MakeRandomAndRealBoards(1500, 8123u);
     int index = 0, counted = 0;
     for (const auto& source : boards) {
         auto board = MakeRootBoard(source->m_cFields, index++ % 2 ? 3 : 5);
