@@ -77,10 +77,13 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
     }
 
     auto storeMate = [node](uint16_t bound) -> int8_t {
-        if constexpr (bUseTemporaryRegister)
+        if constexpr (bUseTemporaryRegister) {
             return StoreMateInTemporaryRegisterFFM(*node, bound);
-        else
+        } else {
+            (void)node;
+            (void)bound;
             return RESULT_MATE;
+        }
     };
 
     if constexpr (bUseTemporaryRegister) {

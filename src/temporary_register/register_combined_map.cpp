@@ -182,7 +182,14 @@ TRegisterValue* TRegisterCombinedMap::ConvertBucketToMap(uint64_t& bucket, const
     for (uint32_t i = 0; i < count; ++i)
         order[i] = i;
     const TTemporaryRegisterItem* items = vector->Items();
-    std::sort(order, order + count, [items](uint32_t a, uint32_t b) { return items[a].m_Key < items[b].m_Key; });
+    // An insertion sort: at most VECTOR_BUCKET_ITEMS keys (std::sort here set off a false bounds warning).
+    for (uint32_t i = 1; i < count; ++i) {
+        const uint32_t index = order[i];
+        uint32_t at = i;
+        for (; at > 0 && items[index].m_Key < items[order[at - 1]].m_Key; --at)
+            order[at] = order[at - 1];
+        order[at] = index;
+    }
     for (uint32_t i = 0; i < count; ++i) {
         map->Hashes()[i] = vector->Hashes()[order[i]];
         map->Items()[i] = items[order[i]];

@@ -178,6 +178,8 @@ bool DoesWhiteMoveForceShortMate(TChessboard& board, const TMove& whiteMove, boo
                 bCheckUsed = true;
                 return true;
             }
+        } else {
+            (void)bCheckUsed;
         }
         return false;
     });
