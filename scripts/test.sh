@@ -5,8 +5,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 case "${1:-}" in
-  --sanitize) dir="$root/build-asan"; opts=(-DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF) ;;
-  --tsan)     dir="$root/build-tsan"; opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TSAN=ON -DVELMORA_BENCH=OFF) ;;
+  # The sanitizer builds carry line tables only (-g1): enough for the reports' stacks, on a
+  # fraction of the disk that full debug data takes.
+  --sanitize) dir="$root/build-asan"; opts=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF) ;;
+  --tsan)     dir="$root/build-tsan"; opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DVELMORA_TSAN=ON -DVELMORA_BENCH=OFF) ;;
   "")         dir="$root/build-test"; opts=(-DCMAKE_BUILD_TYPE=Release -DVELMORA_WERROR=ON) ;;
   *) echo "usage: $0 [--sanitize|--tsan]" >&2; exit 2 ;;
 esac
