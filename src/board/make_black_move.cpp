@@ -115,7 +115,8 @@ template <bool bKing>
     // Another king code than the black king's goes to the full copy.
     if constexpr (!bKing)
         return (moving & FIGURE_TYPE_MASK) != FIGURE_KING;
-    return FileOf(from) != 4 || static_cast<unsigned>(FileOf(to) - 3) <= 2u;
+    // A step, at most one file aside: castling and any other king move go to the full copy.
+    return static_cast<unsigned>(FileOf(to) - FileOf(from) + 1) <= 2u;
 }
 
 template <bool bSkipLegality, bool bKing>
@@ -519,8 +520,8 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     // routine: most moves need it once, at the end.
     auto context = [this]() -> TAnalysisContext& { return *m_pAnalysisContext; };
 
-    // 1. A pass.
-    if (from == to) {
+    // 1. A pass. The king's copy leaves it to the full one: its to field holds the king.
+    if (!bQuietKing && from == to) {
         --m_shPliesLeft;
         if constexpr (!bVerification)
             context().m_shRepetitionPlies[m_shPliesLeft] = 0;

@@ -26,10 +26,10 @@ constexpr uint8_t WHITE_STRAIGHT = WHITE_ROOK;   // rook or queen
     const int field = file + 8 * rank;
     // The count (blocked pawns included) spares the rank and file tests on a board without white
     // pawns.
-    if (board.m_cFigureCounts[COUNT_WHITE_PAWNS] && rank >= 2) {
-        if (file > 0 && fields[field - 9] == WHITE_PAWN)
+    if (board.m_cFigureCounts[COUNT_WHITE_PAWNS]) {
+        if (rank >= 2 && file > 0 && fields[field - 9] == WHITE_PAWN)
             return true;
-        if (file < 7 && fields[field - 7] == WHITE_PAWN)
+        if (rank >= 2 && file < 7 && fields[field - 7] == WHITE_PAWN)
             return true;
     }
     // The knights by the fields that hold one: four compares in place of eight jumps.

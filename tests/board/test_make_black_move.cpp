@@ -311,8 +311,14 @@ TEST(MakeBlackMove, QuietCopyAgreesWithTheFullCopy)
                 parent.m_LastMove.m_cPromotion = (r & 256) ? FIGURE_KNIGHT : FIGURE_BISHOP;
             if ((r & 192) == 128)
                 parent.m_pReversibleLink = nullptr;
-            TMove moves[MAX_MOVES];
-            const int count = parent.GenerateAllBlackMoves(moves);
+            TMove moves[MAX_MOVES + 2];
+            int count = parent.GenerateAllBlackMoves(moves);
+            // A pass and a king move two files aside go the king's copy's way out to the full one.
+            const uint8_t king = static_cast<uint8_t>(parent.BlackKingField());
+            moves[count++] = TMove{king, king, 0, 0};
+            const uint8_t aside = static_cast<uint8_t>(FileOf(king) < 4 ? king + 2 : king - 2);
+            if (!parent.m_cFields[aside])
+                moves[count++] = TMove{king, aside, 0, 0};
             for (int i = 0; i < count; ++i)
                 for (int variant = 0; variant < 4; ++variant) {
                     const bool bSkipLegality = variant & 1;
