@@ -10,6 +10,7 @@
 #include "board/special_heuristic_bits.h"
 
 #include <array>
+#include <bit>
 #include <cstdlib>
 
 namespace {
@@ -42,13 +43,18 @@ bool AttackedByBlack(const TChessboard& board, int file, int rank)
             return true;
     }
     const uint8_t* counts = board.m_cFigureCounts;
-    if (counts[COUNT_BLACK_KNIGHTS] && (FieldsWithCode(fields, BLACK_KNIGHT) & KNIGHT_JUMP_FIELDS[field]))
-        return true;
+    const bool bKnights = counts[COUNT_BLACK_KNIGHTS] != 0;
     const bool bDiagonal = counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_BISHOPS];
     const bool bStraight = counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_ROOKS];
-    if (!bDiagonal && !bStraight)
+    if (!bKnights && !bDiagonal && !bStraight)
         return false;
+    // One scan of the board serves the knights and the lines: only the occupied jump fields
+    // are read.
     const uint64_t o = OccupiedFields(fields);
+    if (bKnights)
+        for (uint64_t jumps = KNIGHT_JUMP_FIELDS[field] & o; jumps != 0; jumps &= jumps - 1)
+            if (fields[std::countr_zero(jumps)] == BLACK_KNIGHT)
+                return true;
     if (bDiagonal)
         if (FirstOnRayMatches<DIR_UP_RIGHT>(fields, o, field, BLACK_DIAGONAL) || FirstOnRayMatches<DIR_UP_LEFT>(fields, o, field, BLACK_DIAGONAL) ||
             FirstOnRayMatches<DIR_DOWN_RIGHT>(fields, o, field, BLACK_DIAGONAL) ||

@@ -6,6 +6,7 @@ namespace {
 struct TScoringGroup {
     bool (*m_pfnMayScore)(const TDefenceScoring&);
     void (*m_pfnScore)(TDefenceScoring&);
+    bool m_bMayAct = false; // the group may act otherwise than by scoring
 };
 
 constexpr TScoringGroup GROUPS[] = {
@@ -14,7 +15,7 @@ constexpr TScoringGroup GROUPS[] = {
     {MayScoreBlockedFigureReplies, ScoreBlockedFigureReplies},
     {MayScoreCentreAccessReplies, ScoreCentreAccessReplies},
     {MayScoreCaptureReplies, ScoreCaptureReplies},
-    {MayScorePromotionReplies, ScorePromotionReplies},
+    {MayScorePromotionReplies, ScorePromotionReplies, true},
     {MayScoreBlackKingReplies, ScoreBlackKingReplies},
     {MayScoreBlackPawnReplies, ScoreBlackPawnReplies},
     {MayScoreFigureReplies, ScoreFigureReplies},
@@ -24,14 +25,15 @@ constexpr TScoringGroup GROUPS[] = {
 constexpr uint8_t GROUP_COUNT = sizeof(GROUPS) / sizeof(GROUPS[0]);
 
 // Group I on the reply, its gate inlined: false when the group acted otherwise than by scoring,
-// the runner's place then behind it.
+// the runner's place then behind it. The action is read only after a group that may act: the
+// others leave it at SCORE.
 template <uint8_t I>
 bool RunGroup(TDefenceScoring& s)
 {
     if (!GROUPS[I].m_pfnMayScore(s))
         return true;
     GROUPS[I].m_pfnScore(s);
-    if (s.m_Action == TDefenceAction::SCORE)
+    if (!GROUPS[I].m_bMayAct || s.m_Action == TDefenceAction::SCORE)
         return true;
     s.m_cNextGroup = I + 1;
     return false;

@@ -68,7 +68,9 @@ inline void BeginDefenceScoring(TDefenceScoring& s, TChessboard& node, TChessboa
     s.m_bBasic = bBasic;
 }
 
-// The groups in the order the filter runs them; each decides itself whether it applies.
+// The groups in the order the filter runs them; each decides itself whether it applies. Only the
+// promotion group acts otherwise than by scoring: the runner's table marks it, and the runner
+// reads the action after no other group.
 void ScoreKingThreatReplies(TDefenceScoring& s);    // threats to the White king, the promotion candidate, escaping figures
 void ScoreCheckAndAttackReplies(TDefenceScoring& s); // checks, skewers, attacks, pins, vacated promotion fields
 void ScoreCheckAndAttackRepliesInFull(TDefenceScoring& s); // the same the whole way (the short way is checked against it)

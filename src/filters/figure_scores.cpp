@@ -71,8 +71,10 @@ void ScoreCornerKnights(TDefenceScoring& s)
             score(field);
 }
 
-void ScoreBishopReply(TDefenceScoring& s, bool bDiscoveredCheck)
+// Each figure's scorer is a call of its own: the dispatch below saves no registers for them.
+[[gnu::noinline]] void ScoreBishopReply(TDefenceScoring& s)
 {
+    const bool bDiscoveredCheck = IsUnanswerableDiscoveredCheck(s);
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     const TChessboard& node = *s.m_pNode;
     const TChessboard& after = *s.m_pAfter;
@@ -146,7 +148,7 @@ inline int NodeMobilityFrom(TDefenceScoring& s, bool bQueen)
     return frame.m_cMobilityFrom;
 }
 
-void ScoreKnightReply(TDefenceScoring& s)
+[[gnu::noinline]] void ScoreKnightReply(TDefenceScoring& s)
 {
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     const TChessboard& node = *s.m_pNode;
@@ -248,8 +250,9 @@ bool ScoreRookExchange(TDefenceScoring& s)
     return true;
 }
 
-void ScoreRookReply(TDefenceScoring& s, bool bDiscoveredCheck)
+[[gnu::noinline]] void ScoreRookReply(TDefenceScoring& s)
 {
+    const bool bDiscoveredCheck = IsUnanswerableDiscoveredCheck(s);
     const TChessboard& node = *s.m_pNode;
     const TChessboard& after = *s.m_pAfter;
     const int from = s.m_cFrom, to = s.m_cTo;
@@ -279,7 +282,7 @@ void ScoreRookReply(TDefenceScoring& s, bool bDiscoveredCheck)
         s.m_nFineScore += SliderLineChange(s, bits);
 }
 
-void ScoreQueenReply(TDefenceScoring& s)
+[[gnu::noinline]] void ScoreQueenReply(TDefenceScoring& s)
 {
     const TChessboard& node = *s.m_pNode;
     const TChessboard& after = *s.m_pAfter;
@@ -332,9 +335,9 @@ void ScoreFigureReplies(TDefenceScoring& s)
     if (s.m_cTo + 8 < 64 && s.m_pFrame->m_BlackPawns.Contains(static_cast<uint8_t>(s.m_cTo + 8)))
         s.m_nFineScore += 1;
     switch (type) {
-    case FIGURE_BISHOP: ScoreBishopReply(s, IsUnanswerableDiscoveredCheck(s)); break;
+    case FIGURE_BISHOP: ScoreBishopReply(s); break;
     case FIGURE_KNIGHT: ScoreKnightReply(s); break;
-    case FIGURE_ROOK: ScoreRookReply(s, IsUnanswerableDiscoveredCheck(s)); break;
+    case FIGURE_ROOK: ScoreRookReply(s); break;
     case FIGURE_QUEEN: ScoreQueenReply(s); break;
     default: break; // the king, a blocked pawn: nothing beyond the running pawn
     }
