@@ -351,8 +351,13 @@ template <bool bBlack, bool bCaptures>
 uint8_t ScanFigureMoves(const TChessboard& board, uint8_t field, TMove* out)
 {
     constexpr uint8_t colour = OwnColour(bBlack);
+    const uint8_t code = board.m_cFields[field];
+    // Most of Black's figures asked for are pawns: one compare before the jump table.
+    if constexpr (bBlack && !bCaptures)
+        if (code == (colour | FIGURE_PAWN))
+            return ScanPawnMoves<bBlack, bCaptures, false>(board, FileOf(field), RankOf(field), out);
     // Exact codes only: a blocked pawn has no moves here, captures included.
-    switch (board.m_cFields[field]) {
+    switch (code) {
     case colour | FIGURE_KING:
         return ScanKingMoves<bBlack, bCaptures>(board, FileOf(field), RankOf(field), out);
     case colour | FIGURE_PAWN:

@@ -50,6 +50,7 @@ enum : int {
 // under the single-queen mate and the refusal of a bare-king capture.
 constexpr bool IsInterfaceKind(int kind) { return kind == WHITE_MOVE_INTERFACE || kind == WHITE_MOVE_TRIAL_INTERFACE; }
 constexpr bool IsTrialKind(int kind) { return kind == WHITE_MOVE_TRIAL || kind == WHITE_MOVE_TRIAL_INTERFACE; }
+constexpr bool IsQuietKind(int kind) { return kind == WHITE_MOVE_QUIET || kind == WHITE_MOVE_QUIET_KING; }
 
 // One-colour play: the fields and lines the mode leaves White; false refuses the move. The
 // separated black bishop leaves the board at the root (not in the interface copies).
@@ -327,7 +328,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
     constexpr bool bInterface = IsInterfaceKind(nKind);
     constexpr bool bVerification = nKind == WHITE_MOVE_VERIFICATION;
     constexpr bool bTrial = IsTrialKind(nKind);
-    constexpr bool bQuiet = nKind == WHITE_MOVE_QUIET || nKind == WHITE_MOVE_QUIET_KING;
+    constexpr bool bQuiet = IsQuietKind(nKind);
     // The quiet copy hands its king steps on, so that its other moves make no call and save no
     // registers; that copy knows the guards and the quiet test passed, and that the king moved.
     constexpr bool bQuietKing = nKind == WHITE_MOVE_QUIET_KING;
@@ -359,154 +360,172 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
         if (!KeepsOneColourPlay<bInterface>(*this, from, to, moving))
             return false;
 
-    // 2. En-passant mark. The move is kept whole before its value byte is written: reading it
-    // back whole right after that store would stall the load.
-    const bool bPawn = (moving & FIGURE_PAWN) != 0;
-    const bool bEnPassant = !bQuiet && bPawn && m_cFields[to] == 0 && FileOf(to) != FileOf(from);
-    const uint32_t made = MoveWordWithValue(move, bEnPassant ? 1 : 0);
-    move.m_cValue = bEnPassant ? 1 : 0;
+    // Steps 2 to 12, once for a kind of figure the caller already knows (0: read from the code),
+    // so that the figure-kind tests of the steps and of the check state fold away.
+    auto steps = [&]<uint8_t nType>() __attribute__((always_inline)) -> bool {
+        const uint8_t type = nType ? nType : bQuietKing ? FIGURE_KING : moving & FIGURE_TYPE_MASK;
+        // 2. En-passant mark. The move is kept whole before its value byte is written: reading it
+        // back whole right after that store would stall the load.
+        const bool bPawn = nType ? nType == FIGURE_PAWN : (moving & FIGURE_PAWN) != 0;
+        const bool bEnPassant = !bQuiet && bPawn && m_cFields[to] == 0 && FileOf(to) != FileOf(from);
+        const uint32_t made = MoveWordWithValue(move, bEnPassant ? 1 : 0);
+        move.m_cValue = bEnPassant ? 1 : 0;
 
-    // 3. Placing the figure.
-    uint8_t captured = bQuiet ? 0 : m_cFields[to];
-    if (promotion) [[unlikely]]
-        PlaceWhitePromotion<bVerification>(*this, move, promotion);
-    else
-        m_cFields[to] = moving;
-    m_cFields[from] = 0;
+        // 3. Placing the figure.
+        uint8_t captured = bQuiet ? 0 : m_cFields[to];
+        if (promotion) [[unlikely]]
+            PlaceWhitePromotion<bVerification>(*this, move, promotion);
+        else
+            m_cFields[to] = moving;
+        m_cFields[from] = 0;
 
-    // 4. By the moving figure: bookkeeping and legality.
-    // Both on the board in one test: a negative value sets every high bit of the union.
-    const bool bKingPresent = static_cast<unsigned>(m_cWhiteKingFile | m_cWhiteKingRank) <= 7u;
-    // The line from the white king through an emptied field must not open onto a black slider;
-    // in check, the king must simply not be attacked afterwards.
-    auto isKingExposed = [this, bKingPresent](int through) {
-        if (!bKingPresent)
+        // 4. By the moving figure: bookkeeping and legality.
+        // Both on the board in one test: a negative value sets every high bit of the union.
+        const bool bKingPresent = static_cast<unsigned>(m_cWhiteKingFile | m_cWhiteKingRank) <= 7u;
+        // The line from the white king through an emptied field must not open onto a black slider;
+        // in check, the king must simply not be attacked afterwards.
+        auto isKingExposed = [this, bKingPresent](int through) {
+            if (!bKingPresent)
+                return false;
+            if (!IsQuietKind(nKind) && m_cWhiteKingCheck != -1)
+                return IsFieldAttackedByBlack(m_cWhiteKingFile, m_cWhiteKingRank);
+            // No black slider at all, as against a bare king: no line to look at.
+            if (check_state::HasNoSliders<false>(m_cFigureCounts))
+                return false;
+            const int king = m_cWhiteKingFile + 8 * m_cWhiteKingRank;
+            const int d = DIRECTION_BETWEEN[king][through];
+            if (d < 0)
+                return false;
+            const bool bStraight = !IsDiagonalDirection(d);
+            if (bStraight ? m_cFigureCounts[COUNT_BLACK_QUEENS] + m_cFigureCounts[COUNT_BLACK_ROOKS] == 0
+                          : m_cFigureCounts[COUNT_BLACK_QUEENS] + m_cFigureCounts[COUNT_BLACK_BISHOPS] == 0)
+                return false;
+            const uint8_t mask = bStraight ? 0x88 : 0x84;
+            const int step = DIRECTION_OFFSET[d];
+            int s = king;
+            for (int left = RAY_LENGTH[king][d]; left > 0; --left) {
+                s += step;
+                if (const uint8_t code = m_cFields[s])
+                    return (code & mask) == mask;
+            }
             return false;
-        if (!bQuiet && m_cWhiteKingCheck != -1)
-            return IsFieldAttackedByBlack(m_cWhiteKingFile, m_cWhiteKingRank);
-        // No black slider at all, as against a bare king: no line to look at.
-        if (check_state::HasNoSliders<false>(m_cFigureCounts))
-            return false;
-        const int king = m_cWhiteKingFile + 8 * m_cWhiteKingRank;
-        const int d = DIRECTION_BETWEEN[king][through];
-        if (d < 0)
-            return false;
-        const bool bStraight = !IsDiagonalDirection(d);
-        if (bStraight ? m_cFigureCounts[COUNT_BLACK_QUEENS] + m_cFigureCounts[COUNT_BLACK_ROOKS] == 0
-                      : m_cFigureCounts[COUNT_BLACK_QUEENS] + m_cFigureCounts[COUNT_BLACK_BISHOPS] == 0)
-            return false;
-        const uint8_t mask = bStraight ? 0x88 : 0x84;
-        const int step = DIRECTION_OFFSET[d];
-        int s = king;
-        for (int left = RAY_LENGTH[king][d]; left > 0; --left) {
-            s += step;
-            if (const uint8_t code = m_cFields[s])
-                return (code & mask) == mask;
+        };
+
+        switch (type) {
+        case FIGURE_KING: {
+            if constexpr (nKind == WHITE_MOVE_QUIET)
+                __builtin_unreachable();
+            // From the e-file to the c- or g-file: files 2 and 6 are the two that give 6 with bit 2 set.
+            if (!bQuiet && FileOf(from) == 4 && (FileOf(to) | 4) == 6) [[unlikely]]
+                if (!MoveWhiteCastlingRook(*this, to))
+                    return false;
+            if constexpr (!bInterface && !bVerification)
+                if ((m_nSpecialHeuristics & SH_SINGLEQUEENMATE) && context().m_SingleQueenMateWhiteFields.Contains(from))
+                    return false;
+            if (IsFieldAttackedByBlack(FileOf(to), RankOf(to)))
+                return false;
+            m_cWhiteKingFile = static_cast<int8_t>(FileOf(to));
+            m_cWhiteKingRank = static_cast<int8_t>(RankOf(to));
+            break;
         }
-        return false;
+        case FIGURE_BISHOP:
+        case FIGURE_ROOK:
+        case FIGURE_QUEEN:
+        case FIGURE_KNIGHT: {
+            uint8_t* list = nullptr;
+            switch (type) {
+            case FIGURE_BISHOP: list = m_cWhiteBishops; break;
+            case FIGURE_ROOK: list = m_cWhiteRooks; break;
+            case FIGURE_KNIGHT: list = m_cWhiteKnights; break;
+            default: m_cWhiteQueen = to; break;
+            }
+            if (list)
+                list[list[0] == from ? 0 : 1] = to;
+            if (isKingExposed(from))
+                return false;
+            break;
+        }
+        default: // pawns
+            if (bEnPassant) {
+                const uint8_t taken = FieldOf(FileOf(to), RankOf(from));
+                captured = BLACK_PAWN;
+                m_cFields[taken] = 0;
+                // Both fields are empty now, so a rank pin through the two pawns is seen too.
+                if (isKingExposed(taken) || (m_cWhiteKingCheck == -1 && isKingExposed(from)))
+                    return false;
+            } else if (isKingExposed(from)) {
+                return false;
+            }
+            break;
+        }
+
+        // 5. Capture bookkeeping.
+        // Worked out where a capture needs it, not kept across the steps between.
+        auto captureField = [=] { return bEnPassant ? static_cast<uint8_t>(to - 8) : to; };
+        if (captured) {
+            // Only a black figure other than the king can be taken; anything else is no move.
+            const int countIndex = FigureCountIndex(captured);
+            if (!(captured & FIGURE_BLACK) || countIndex < 0)
+                return false;
+            LowerCount(m_cFigureCounts[countIndex]);
+            const int slot = (m_cCaptures & CAPTURES_BY_WHITE) >> CAPTURES_BY_WHITE_SHIFT;
+            if (slot < 3) {
+                context().m_cCapturedFigures[CAPTURED_BLACK][slot] = captured;
+                context().m_cCaptureFields[CAPTURED_BLACK][slot] = captureField();
+                m_cCaptures = static_cast<uint8_t>(m_cCaptures + CAPTURES_BY_WHITE_ONE);
+            }
+        }
+        if (captured && !bVerification)
+            if (!ReviewWhiteCapture<bInterface>(*this, to, captured, bPawn))
+                return false;
+
+        // 6-8. The move itself, the black king's check state, one ply less.
+        StoreMoveWord(m_LastMove, made);
+        // A pawn's code may carry the blocked bit, which the reversible test counts.
+        const bool bNotPawn = (nType && nType != FIGURE_PAWN) || (moving & 0x3F) != FIGURE_PAWN;
+        KeepReversiblePlies<bQuiet>(*this, bNotPawn && !captured);
+        UpdateCheckStateAfterMove<true>(from, to, bEnPassant, bQuietKing, nType ? FIGURE_WHITE | nType : -1);
+        --m_shPliesLeft;
+        const uint16_t pliesLeft = m_shPliesLeft;
+        if constexpr (bTrial) {
+            m_cWhiteKingCheck = -1;
+            return true;
+        }
+
+        // 9. After a capture.
+        if (captured)
+            if (!ReviewAfterWhiteCapture<nKind>(*this, captured, captureField(), pliesLeft))
+                return false;
+
+        if constexpr (bVerification) {
+            m_cWhiteKingCheck = -1;
+            return true;
+        }
+
+        // 10. The first White move without the sort-indication flag.
+        if ((m_shState & STATE_NO_WHITE_MOVE_YET) && !(move.m_cPromotion & PROMOTION_FLAG_SORT_INDICATION))
+            m_shState &= ~STATE_NO_WHITE_MOVE_YET;
+
+        // 11. After a promotion.
+        if (promotion) [[unlikely]]
+            ReviewWhitePromotion(*this, to, promotion);
+
+        // 12. Done.
+        context().m_shRepetitionPlies[m_shPliesLeft] = 0;
+        m_cWhiteKingCheck = -1;
+        return true;
     };
-
-    switch (bQuietKing ? FIGURE_KING : moving & FIGURE_TYPE_MASK) {
-    case FIGURE_KING: {
-        if constexpr (nKind == WHITE_MOVE_QUIET)
-            __builtin_unreachable();
-        // From the e-file to the c- or g-file: files 2 and 6 are the two that give 6 with bit 2 set.
-        if (!bQuiet && FileOf(from) == 4 && (FileOf(to) | 4) == 6) [[unlikely]]
-            if (!MoveWhiteCastlingRook(*this, to))
-                return false;
-        if constexpr (!bInterface && !bVerification)
-            if ((m_nSpecialHeuristics & SH_SINGLEQUEENMATE) && context().m_SingleQueenMateWhiteFields.Contains(from))
-                return false;
-        if (IsFieldAttackedByBlack(FileOf(to), RankOf(to)))
-            return false;
-        m_cWhiteKingFile = static_cast<int8_t>(FileOf(to));
-        m_cWhiteKingRank = static_cast<int8_t>(RankOf(to));
-        break;
-    }
-    case FIGURE_BISHOP:
-    case FIGURE_ROOK:
-    case FIGURE_QUEEN:
-    case FIGURE_KNIGHT: {
-        uint8_t* list = nullptr;
+    if constexpr (nKind == WHITE_MOVE_QUIET) {
         switch (moving & FIGURE_TYPE_MASK) {
-        case FIGURE_BISHOP: list = m_cWhiteBishops; break;
-        case FIGURE_ROOK: list = m_cWhiteRooks; break;
-        case FIGURE_KNIGHT: list = m_cWhiteKnights; break;
-        default: m_cWhiteQueen = to; break;
-        }
-        if (list)
-            list[list[0] == from ? 0 : 1] = to;
-        if (isKingExposed(from))
-            return false;
-        break;
-    }
-    default: // pawns
-        if (bEnPassant) {
-            const uint8_t taken = FieldOf(FileOf(to), RankOf(from));
-            captured = BLACK_PAWN;
-            m_cFields[taken] = 0;
-            // Both fields are empty now, so a rank pin through the two pawns is seen too.
-            if (isKingExposed(taken) || (m_cWhiteKingCheck == -1 && isKingExposed(from)))
-                return false;
-        } else if (isKingExposed(from)) {
-            return false;
-        }
-        break;
-    }
-
-    // 5. Capture bookkeeping.
-    // Worked out where a capture needs it, not kept across the steps between.
-    auto captureField = [=] { return bEnPassant ? static_cast<uint8_t>(to - 8) : to; };
-    if (captured) {
-        // Only a black figure other than the king can be taken; anything else is no move.
-        const int countIndex = FigureCountIndex(captured);
-        if (!(captured & FIGURE_BLACK) || countIndex < 0)
-            return false;
-        LowerCount(m_cFigureCounts[countIndex]);
-        const int slot = (m_cCaptures & CAPTURES_BY_WHITE) >> CAPTURES_BY_WHITE_SHIFT;
-        if (slot < 3) {
-            context().m_cCapturedFigures[CAPTURED_BLACK][slot] = captured;
-            context().m_cCaptureFields[CAPTURED_BLACK][slot] = captureField();
-            m_cCaptures = static_cast<uint8_t>(m_cCaptures + CAPTURES_BY_WHITE_ONE);
+        case FIGURE_PAWN: return steps.template operator()<FIGURE_PAWN>();
+        case FIGURE_BISHOP: return steps.template operator()<FIGURE_BISHOP>();
+        case FIGURE_ROOK: return steps.template operator()<FIGURE_ROOK>();
+        case FIGURE_QUEEN: return steps.template operator()<FIGURE_QUEEN>();
+        case FIGURE_KNIGHT: return steps.template operator()<FIGURE_KNIGHT>();
+        default: break;
         }
     }
-    if (captured && !bVerification)
-        if (!ReviewWhiteCapture<bInterface>(*this, to, captured, bPawn))
-            return false;
-
-    // 6-8. The move itself, the black king's check state, one ply less.
-    StoreMoveWord(m_LastMove, made);
-    KeepReversiblePlies<bQuiet>(*this, (moving & 0x3F) != FIGURE_PAWN && !captured);
-    UpdateCheckStateAfterMove<true>(from, to, bEnPassant, bQuietKing);
-    --m_shPliesLeft;
-    const uint16_t pliesLeft = m_shPliesLeft;
-    if constexpr (bTrial) {
-        m_cWhiteKingCheck = -1;
-        return true;
-    }
-
-    // 9. After a capture.
-    if (captured)
-        if (!ReviewAfterWhiteCapture<nKind>(*this, captured, captureField(), pliesLeft))
-            return false;
-
-    if constexpr (bVerification) {
-        m_cWhiteKingCheck = -1;
-        return true;
-    }
-
-    // 10. The first White move without the sort-indication flag.
-    if ((m_shState & STATE_NO_WHITE_MOVE_YET) && !(move.m_cPromotion & PROMOTION_FLAG_SORT_INDICATION))
-        m_shState &= ~STATE_NO_WHITE_MOVE_YET;
-
-    // 11. After a promotion.
-    if (promotion) [[unlikely]]
-        ReviewWhitePromotion(*this, to, promotion);
-
-    // 12. Done.
-    context().m_shRepetitionPlies[m_shPliesLeft] = 0;
-    m_cWhiteKingCheck = -1;
-    return true;
+    return steps.template operator()<0>();
 }
 
 template <bool bInterface>

@@ -387,6 +387,8 @@ TEST(MakeWhiteMove, QuietCopyAgreesWithTheFullCopy)
     auto roots = MakeRandomRootBoards(1500, 70717u, 14);
     std::mt19937 random(3);
     int compared = 0, made = 0;
+    // Made moves by the mover's kind: the quiet copy has steps of its own for each kind.
+    int madeByKind[FIGURE_TYPE_MASK + 1] = {};
     for (auto& root : roots) {
         TMove blackMoves[MAX_MOVES];
         const int blackCount = root->GenerateAllBlackMoves(blackMoves);
@@ -418,9 +420,12 @@ TEST(MakeWhiteMove, QuietCopyAgreesWithTheFullCopy)
                     << BoardText(parent) << " " << int(moves[i].m_cFrom) << "-" << int(moves[i].m_cTo);
                 ++compared;
                 made += quietResult;
+                madeByKind[parent.m_cFields[moves[i].m_cFrom] & FIGURE_TYPE_MASK] += quietResult;
             }
         }
     }
     EXPECT_GT(compared, 30000);
     EXPECT_GT(made, 20000);
+    for (const uint8_t kind : {FIGURE_KING, FIGURE_PAWN, FIGURE_BISHOP, FIGURE_ROOK, FIGURE_QUEEN, FIGURE_KNIGHT})
+        EXPECT_GT(madeByKind[kind], 500) << int(kind);
 }
