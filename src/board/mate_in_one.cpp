@@ -115,6 +115,23 @@ inline uint64_t FieldsBetween(int a, int b, int d) { return RAY_FIELDS[a][d] & R
 
 constexpr std::array<uint64_t, 64> KNIGHT_CHECK_SOURCES = BuildKnightCheckSources();
 
+// Per field: the fields from which a white pawn guards it.
+constexpr std::array<uint64_t, 64> BuildPawnGuardFields()
+{
+    std::array<uint64_t, 64> table{};
+    for (int field = 16; field < 64; ++field) {
+        if (FileOf(field) > 0)
+            table[field] |= uint64_t{1} << (field - 9);
+        if (FileOf(field) < 7)
+            table[field] |= uint64_t{1} << (field - 7);
+    }
+    return table;
+}
+
+constexpr std::array<uint64_t, 64> PAWN_GUARD_FIELDS = BuildPawnGuardFields();
+static_assert(PAWN_GUARD_FIELDS[16] == uint64_t{1} << 9 && PAWN_GUARD_FIELDS[63] == uint64_t{1} << 54 &&
+              PAWN_GUARD_FIELDS[27] == (uint64_t{1} << 18 | uint64_t{1} << 20) && PAWN_GUARD_FIELDS[15] == 0);
+
 // Per king field: one bit for each of its neighbours' numbers.
 constexpr std::array<uint8_t, 64> BuildNeighbourNumbers()
 {
@@ -275,10 +292,45 @@ private:
     {
         if constexpr (bOrForcedCheck)
             return Mates(from, to, promotion, ProbeMateOrForcedCheck(m_Board, from, to, promotion, false));
-        if (bFlightTest && !CoversEveryFlight<kType>(from, to, promotion))
+        if (bFlightTest && !MayMate<kType>(from, to, promotion))
             return false;
         return Mates(from, to, promotion,
                      m_Board.ProbeMateByTrialMove(static_cast<uint8_t>(from), static_cast<uint8_t>(to), promotion));
+    }
+
+    // The pre-tests of a probe: every free flight covered, and a queen checking next to the
+    // king guarded (the queen's checks come there often, the other figures' seldom).
+    template <uint8_t kType>
+    bool MayMate(int from, int to, uint8_t promotion)
+    {
+        if (!CoversEveryFlight<kType>(from, to, promotion))
+            return false;
+        if constexpr (kType == FIGURE_QUEEN)
+            return !((KING_STEP_FIELDS[m_nKing] >> to) & 1) || !IsCheckerTakenByKing(from, to);
+        return true;
+    }
+
+    // No white figure but the checker's guards its field `to` next to the king: the king takes
+    // it. The vacated field and the king's count as empty. Asked on the walk's field bits, and
+    // generous where it may be: a blocked pawn, and the white king at a knight's jump, count as
+    // guards, so that a capture it allows is always legal.
+    [[gnu::noinline]] bool IsCheckerTakenByKing(int from, int to) const
+    {
+        const TChessboard& b = m_Board;
+        const int file = FileOf(to), rank = RankOf(to);
+        if (std::abs(b.m_cWhiteKingFile - file) <= 1 && std::abs(b.m_cWhiteKingRank - rank) <= 1)
+            return false;
+        const uint64_t steppers = m_Bits.m_nWhite & ~(m_Bits.m_nPawns | m_Bits.m_nLineFigures);
+        if ((PAWN_GUARD_FIELDS[to] & m_Bits.m_nPawns) || (KNIGHT_JUMP_FIELDS[to] & steppers))
+            return false;
+        const uint64_t occupied = m_Bits.m_nOccupied & ~(uint64_t{1} << from | uint64_t{1} << m_nKing);
+        for (int d = 0; d < 8; ++d) {
+            const uint64_t onRay = RAY_FIELDS[to][d] & occupied;
+            const uint8_t mask = FIGURE_WHITE | (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK);
+            if (onRay && (m_pFields[NearestOnRay(onRay, d)] & mask) == mask)
+                return false;
+        }
+        return true;
     }
 
     // Whether the king's neighbour number i, not asked about yet, is a free flight: not held by
@@ -413,7 +465,7 @@ private:
     {
         if constexpr (bOrForcedCheck)
             return Probe<kType>(from, to);
-        if (bFlightTest && !CoversEveryFlight<kType>(from, to, 0))
+        if (bFlightTest && !MayMate<kType>(from, to, 0))
             return false;
         return Mates(from, to, 0, inPlace());
     }
