@@ -303,11 +303,11 @@ private:
     template <uint8_t kType>
     bool MayMate(int from, int to, uint8_t promotion)
     {
-        if (!CoversEveryFlight<kType>(from, to, promotion))
-            return false;
+        // Next to the king the queen covers most flights: the guard refuses more, at less cost.
         if constexpr (kType == FIGURE_QUEEN)
-            return !((KING_STEP_FIELDS[m_nKing] >> to) & 1) || !IsCheckerTakenByKing(from, to);
-        return true;
+            if (((KING_STEP_FIELDS[m_nKing] >> to) & 1) && IsCheckerTakenByKing(from, to))
+                return false;
+        return CoversEveryFlight<kType>(from, to, promotion);
     }
 
     // No white figure but the checker's guards its field `to` next to the king: the king takes
@@ -323,11 +323,15 @@ private:
         const uint64_t steppers = m_Bits.m_nWhite & ~(m_Bits.m_nPawns | m_Bits.m_nLineFigures);
         if ((PAWN_GUARD_FIELDS[to] & m_Bits.m_nPawns) || (KNIGHT_JUMP_FIELDS[to] & steppers))
             return false;
-        const uint64_t occupied = m_Bits.m_nOccupied & ~(uint64_t{1} << from | uint64_t{1} << m_nKing);
-        for (int d = 0; d < 8; ++d) {
-            const uint64_t onRay = RAY_FIELDS[to][d] & occupied;
-            const uint8_t mask = FIGURE_WHITE | (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK);
-            if (onRay && (m_pFields[NearestOnRay(onRay, d)] & mask) == mask)
+        // The white line figures on the field's lines, each with its line's kind and the fields
+        // between empty.
+        const uint64_t lifted = ~(uint64_t{1} << from | uint64_t{1} << m_nKing);
+        const uint64_t occupied = m_Bits.m_nOccupied & lifted;
+        for (uint64_t sliders = m_Bits.m_nLineFigures & lifted & QUEEN_LINE_FIELDS[to]; sliders != 0; sliders &= sliders - 1) {
+            const int slider = std::countr_zero(sliders);
+            const int d = DIRECTION_BETWEEN[to][slider];
+            if ((m_pFields[slider] & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) &&
+                (FieldsBetween(to, slider, d) & occupied) == 0)
                 return false;
         }
         return true;
