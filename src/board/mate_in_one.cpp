@@ -59,14 +59,15 @@ constexpr std::array<uint64_t, 8> PAWN_CHECK_RANKS = BuildPawnCheckRanks();
 static_assert(PAWN_CHECK_RANKS[1] == 0x00FF000000000000ull && PAWN_CHECK_RANKS[4] == 0x00FF000000FFFF00ull &&
               PAWN_CHECK_RANKS[7] == 0x00FFFF0000000000ull);
 
-// The occupied fields and the white figures as field bits, and among the white ones the pawns
-// (blocked ones too) and the line figures (queens, rooks, bishops): each byte's test moved onto
-// its top bit and gathered, sixteen fields at a time where the processor has SSE2.
+// The occupied fields and the white men as field bits, and among the white ones the pawns
+// (blocked ones too) and the figures: each byte's test moved onto its top bit and gathered,
+// sixteen fields at a time where the processor has SSE2. The line figures are told from the
+// others by their codes where they are asked about, which costs less than a set of their own.
 struct TWhiteFieldBits {
     uint64_t m_nOccupied;
     uint64_t m_nWhite;
     uint64_t m_nPawns;
-    uint64_t m_nLineFigures;
+    uint64_t m_nFigures;
 };
 
 static_assert(FIGURE_BLACK == 0x80 && FIGURE_WHITE == 0x40 && FIGURE_PAWN == 0x02);
@@ -87,27 +88,20 @@ static_assert(FIGURE_BLACK == 0x80 && FIGURE_WHITE == 0x40 && FIGURE_PAWN == 0x0
     const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16));
     const __m128i c2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 32));
     const __m128i c3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 48));
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lineKinds = _mm_set1_epi8(static_cast<char>(FIGURE_BISHOP | FIGURE_ROOK));
     // Every man's code carries its colour bit: the black ones are the bytes' own top bits.
     const uint64_t black = TopBits(c0, c1, c2, c3);
     // A shift of the 16-bit lanes moves each byte's lower bits up within the byte.
     const uint64_t white = TopBits(_mm_slli_epi16(c0, 1), _mm_slli_epi16(c1, 1), _mm_slli_epi16(c2, 1), _mm_slli_epi16(c3, 1));
     const uint64_t pawnBits = TopBits(_mm_slli_epi16(c0, 6), _mm_slli_epi16(c1, 6), _mm_slli_epi16(c2, 6), _mm_slli_epi16(c3, 6));
-    const uint64_t noLineKind =
-        TopBits(_mm_cmpeq_epi8(_mm_and_si128(c0, lineKinds), zero), _mm_cmpeq_epi8(_mm_and_si128(c1, lineKinds), zero),
-                _mm_cmpeq_epi8(_mm_and_si128(c2, lineKinds), zero), _mm_cmpeq_epi8(_mm_and_si128(c3, lineKinds), zero));
-    return {black | white, white, white & pawnBits, white & ~noLineKind};
+    return {black | white, white, white & pawnBits, white & ~pawnBits};
 #else
-    uint64_t white = 0, pawnBits = 0, lineBits = 0;
+    uint64_t white = 0, pawnBits = 0;
     for (int rank = 0; rank < 8; ++rank) {
         const uint64_t word = FieldWord(fields, 8 * rank);
-        const uint64_t lineKind = word & EachByte(FIGURE_BISHOP | FIGURE_ROOK);
         white |= MarkerBits((word << 1) & EachByte(0x80)) << (8 * rank);
         pawnBits |= MarkerBits((word << 6) & EachByte(0x80)) << (8 * rank);
-        lineBits |= MarkerBits(((lineKind << 4) | (lineKind << 5)) & EachByte(0x80)) << (8 * rank);
     }
-    return {OccupiedFieldsByWords(fields), white, white & pawnBits, white & lineBits};
+    return {OccupiedFieldsByWords(fields), white, white & pawnBits, white & ~pawnBits};
 #endif
 }
 
@@ -333,22 +327,24 @@ private:
 
     // No white figure but the checker's guards its field `to` next to the king: the king takes
     // it. The vacated field and the king's count as empty. Asked on the walk's field bits, and
-    // generous where it may be: a blocked pawn, and the white king at a knight's jump, count as
-    // guards, so that a capture it allows is always legal.
+    // generous where it may be: a blocked pawn counts as a guard, so that a capture it allows
+    // is always legal.
     [[gnu::noinline]] bool IsCheckerTakenByKing(int from, int to) const
     {
         const TChessboard& b = m_Board;
         const int file = FileOf(to), rank = RankOf(to);
         if (std::abs(b.m_cWhiteKingFile - file) <= 1 && std::abs(b.m_cWhiteKingRank - rank) <= 1)
             return false;
-        const uint64_t steppers = m_Bits.m_nWhite & ~(m_Bits.m_nPawns | m_Bits.m_nLineFigures);
-        if ((PAWN_GUARD_FIELDS[to] & m_Bits.m_nPawns) || (KNIGHT_JUMP_FIELDS[to] & steppers))
+        if (PAWN_GUARD_FIELDS[to] & m_Bits.m_nPawns)
             return false;
+        for (uint64_t jumpers = KNIGHT_JUMP_FIELDS[to] & m_Bits.m_nFigures; jumpers != 0; jumpers &= jumpers - 1)
+            if (m_pFields[std::countr_zero(jumpers)] & FIGURE_KNIGHT)
+                return false;
         // The white line figures on the field's lines, each with its line's kind and the fields
         // between empty.
         const uint64_t lifted = ~(uint64_t{1} << from | uint64_t{1} << m_nKing);
         const uint64_t occupied = m_Bits.m_nOccupied & lifted;
-        for (uint64_t sliders = m_Bits.m_nLineFigures & lifted & QUEEN_LINE_FIELDS[to]; sliders != 0; sliders &= sliders - 1) {
+        for (uint64_t sliders = m_Bits.m_nFigures & lifted & QUEEN_LINE_FIELDS[to]; sliders != 0; sliders &= sliders - 1) {
             const int slider = std::countr_zero(sliders);
             const int d = DIRECTION_BETWEEN[to][slider];
             if ((m_pFields[slider] & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) &&
@@ -792,7 +788,7 @@ private:
     uint64_t Screens() const
     {
         uint64_t screens = 0;
-        for (uint64_t sliders = m_Bits.m_nLineFigures & QUEEN_LINE_FIELDS[m_nKing]; sliders != 0;
+        for (uint64_t sliders = m_Bits.m_nFigures & QUEEN_LINE_FIELDS[m_nKing]; sliders != 0;
              sliders &= sliders - 1) {
             const int slider = std::countr_zero(sliders);
             const int d = DIRECTION_BETWEEN[m_nKing][slider];
