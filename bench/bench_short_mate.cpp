@@ -158,9 +158,35 @@ void BM_MateInOneBareBoards(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
 }
 
+// King, queen and rook against the king: the queen on every free field, the rook on a corner.
+// Many queen checks land next to the king, where the rook may guard the queen's field.
+void BM_MateInOneQueenAndRook(benchmark::State& state)
+{
+    static constexpr int KINGS[][2] = {{56, 42}, {57, 43}, {60, 44}, {39, 37}, {35, 19}, {63, 46}};
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    for (const auto& [black, white] : KINGS)
+        for (const int rook : {0, 7})
+            for (int s = 0; s < 64; ++s) {
+                std::string letters(64, '.');
+                letters[black] = 'k';
+                letters[white] = 'K';
+                if (letters[rook] != '.' || letters[s] != '.' || s == rook)
+                    continue;
+                letters[rook] = 'R';
+                letters[s] = 'Q';
+                if (auto board = MakeBoard(PlacementOf(letters).c_str(), 1); board && board->m_cBlackKingCheck == -1)
+                    boards.push_back(std::move(board));
+            }
+    for (auto _ : state)
+        for (const auto& board : boards)
+            benchmark::DoNotOptimize(board->HasWhiteMateInOne());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+
 } // namespace
 
 BENCHMARK(BM_MateInOneBareBoards)->Name("HasWhiteMateInOneBareBoards");
+BENCHMARK(BM_MateInOneQueenAndRook)->Name("HasWhiteMateInOneQueenAndRook");
 BENCHMARK(BM_MateInOneFullBoards)->Name("HasWhiteMateInOneFullBoards");
 BENCHMARK(BM_ShortMate<false>)->Name("HasWhiteMateInTwo");
 BENCHMARK(BM_ShortMate<true>)->Name("HasWhiteMateInThree");
