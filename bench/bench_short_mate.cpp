@@ -5,6 +5,7 @@
 #include "problems/chess_problem.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,16 +97,21 @@ void BM_ShortMate(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+void RunMateInOne(benchmark::State& state, const std::vector<std::unique_ptr<TChessboard>>& boards)
+{
+    for (auto _ : state)
+        for (const auto& board : boards)
+            benchmark::DoNotOptimize(board->HasWhiteMateInOne());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+
 void BM_MateInOneFullBoards(benchmark::State& state)
 {
     std::vector<std::unique_ptr<TChessboard>> boards;
     for (const char* placement : FULL_BOARDS)
         if (auto board = MakeBoard(placement, 1); board && board->m_cWhiteKingCheck == -1)
             boards.push_back(std::move(board));
-    for (auto _ : state)
-        for (const auto& board : boards)
-            benchmark::DoNotOptimize(board->HasWhiteMateInOne());
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+    RunMateInOne(state, boards);
 }
 
 // A placement from one letter per field, a1..h8, '.' for an empty field.
@@ -133,34 +139,51 @@ std::string PlacementOf(const std::string& letters)
     return placement;
 }
 
-// The mate in one of the bare endings: king and queen or rook against the king, the line figure
-// on every free field of a few king placements. Most checks leave a flight, which the cover test
-// finds without a probe.
-void BM_MateInOneBareBoards(benchmark::State& state)
+// The boards of a few king placements with `figure` on every free field, and beside it a `fixed`
+// figure (when not '.') on each of `fixedFields` in turn; Black not in check.
+std::vector<std::unique_ptr<TChessboard>> KingPlacementBoards(char figure, char fixed, std::initializer_list<int> fixedFields)
 {
     static constexpr int KINGS[][2] = {{56, 42}, {57, 43}, {60, 44}, {39, 37}, {35, 19}, {63, 46}};
     std::vector<std::unique_ptr<TChessboard>> boards;
-    for (const char figure : {'Q', 'R'})
-        for (const auto& [black, white] : KINGS)
+    for (const auto& [black, white] : KINGS)
+        for (const int f : fixedFields)
             for (int s = 0; s < 64; ++s) {
                 std::string letters(64, '.');
                 letters[black] = 'k';
                 letters[white] = 'K';
+                if (fixed != '.') {
+                    if (letters[f] != '.' || s == f)
+                        continue;
+                    letters[f] = fixed;
+                }
                 if (letters[s] != '.')
                     continue;
                 letters[s] = figure;
                 if (auto board = MakeBoard(PlacementOf(letters).c_str(), 1); board && board->m_cBlackKingCheck == -1)
                     boards.push_back(std::move(board));
             }
-    for (auto _ : state)
-        for (const auto& board : boards)
-            benchmark::DoNotOptimize(board->HasWhiteMateInOne());
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+    return boards;
 }
+
+// The mate in one of the bare endings: king and queen or rook against the king, the line figure
+// on every free field of a few king placements. Most checks leave a flight, which the cover test
+// finds without a probe.
+void BM_MateInOneBareBoards(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards = KingPlacementBoards('Q', '.', {0});
+    for (auto& board : KingPlacementBoards('R', '.', {0}))
+        boards.push_back(std::move(board));
+    RunMateInOne(state, boards);
+}
+
+// King, queen and rook against the king: the queen on every free field, the rook on a corner.
+// Many queen checks land next to the king, where the rook may guard the queen's field.
+void BM_MateInOneQueenAndRook(benchmark::State& state) { RunMateInOne(state, KingPlacementBoards('Q', 'R', {0, 7})); }
 
 } // namespace
 
 BENCHMARK(BM_MateInOneBareBoards)->Name("HasWhiteMateInOneBareBoards");
+BENCHMARK(BM_MateInOneQueenAndRook)->Name("HasWhiteMateInOneQueenAndRook");
 BENCHMARK(BM_MateInOneFullBoards)->Name("HasWhiteMateInOneFullBoards");
 BENCHMARK(BM_ShortMate<false>)->Name("HasWhiteMateInTwo");
 BENCHMARK(BM_ShortMate<true>)->Name("HasWhiteMateInThree");

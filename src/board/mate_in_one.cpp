@@ -15,6 +15,7 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -58,14 +59,15 @@ constexpr std::array<uint64_t, 8> PAWN_CHECK_RANKS = BuildPawnCheckRanks();
 static_assert(PAWN_CHECK_RANKS[1] == 0x00FF000000000000ull && PAWN_CHECK_RANKS[4] == 0x00FF000000FFFF00ull &&
               PAWN_CHECK_RANKS[7] == 0x00FFFF0000000000ull);
 
-// The occupied fields and the white figures as field bits, and among the white ones the pawns
-// (blocked ones too) and the line figures (queens, rooks, bishops): each byte's test moved onto
-// its top bit and gathered, sixteen fields at a time where the processor has SSE2.
+// The occupied fields and the white men as field bits, and among the white ones the pawns
+// (blocked ones too) and the figures: each byte's test moved onto its top bit and gathered,
+// sixteen fields at a time where the processor has SSE2. The line figures are told from the
+// others by their codes where they are asked about, which costs less than a set of their own.
 struct TWhiteFieldBits {
     uint64_t m_nOccupied;
     uint64_t m_nWhite;
     uint64_t m_nPawns;
-    uint64_t m_nLineFigures;
+    uint64_t m_nFigures;
 };
 
 static_assert(FIGURE_BLACK == 0x80 && FIGURE_WHITE == 0x40 && FIGURE_PAWN == 0x02);
@@ -86,34 +88,64 @@ static_assert(FIGURE_BLACK == 0x80 && FIGURE_WHITE == 0x40 && FIGURE_PAWN == 0x0
     const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16));
     const __m128i c2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 32));
     const __m128i c3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 48));
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lineKinds = _mm_set1_epi8(static_cast<char>(FIGURE_BISHOP | FIGURE_ROOK));
     // Every man's code carries its colour bit: the black ones are the bytes' own top bits.
     const uint64_t black = TopBits(c0, c1, c2, c3);
     // A shift of the 16-bit lanes moves each byte's lower bits up within the byte.
     const uint64_t white = TopBits(_mm_slli_epi16(c0, 1), _mm_slli_epi16(c1, 1), _mm_slli_epi16(c2, 1), _mm_slli_epi16(c3, 1));
     const uint64_t pawnBits = TopBits(_mm_slli_epi16(c0, 6), _mm_slli_epi16(c1, 6), _mm_slli_epi16(c2, 6), _mm_slli_epi16(c3, 6));
-    const uint64_t noLineKind =
-        TopBits(_mm_cmpeq_epi8(_mm_and_si128(c0, lineKinds), zero), _mm_cmpeq_epi8(_mm_and_si128(c1, lineKinds), zero),
-                _mm_cmpeq_epi8(_mm_and_si128(c2, lineKinds), zero), _mm_cmpeq_epi8(_mm_and_si128(c3, lineKinds), zero));
-    return {black | white, white, white & pawnBits, white & ~noLineKind};
+    return {black | white, white, white & pawnBits, white & ~pawnBits};
 #else
-    uint64_t white = 0, pawnBits = 0, lineBits = 0;
+    uint64_t white = 0, pawnBits = 0;
     for (int rank = 0; rank < 8; ++rank) {
         const uint64_t word = FieldWord(fields, 8 * rank);
-        const uint64_t lineKind = word & EachByte(FIGURE_BISHOP | FIGURE_ROOK);
         white |= MarkerBits((word << 1) & EachByte(0x80)) << (8 * rank);
         pawnBits |= MarkerBits((word << 6) & EachByte(0x80)) << (8 * rank);
-        lineBits |= MarkerBits(((lineKind << 4) | (lineKind << 5)) & EachByte(0x80)) << (8 * rank);
     }
-    return {OccupiedFieldsByWords(fields), white, white & pawnBits, white & lineBits};
+    return {OccupiedFieldsByWords(fields), white, white & pawnBits, white & ~pawnBits};
 #endif
 }
 
 // The fields strictly between a and b, b lying from a in direction d.
 inline uint64_t FieldsBetween(int a, int b, int d) { return RAY_FIELDS[a][d] & RAY_FIELDS[b][OPPOSITE_DIRECTION[d]]; }
 
+// The nearest of the fields `onRay` (not empty) on the ray in direction D.
+template <uint8_t D>
+[[gnu::always_inline]] inline int NearestOnRay(uint64_t onRay)
+{
+    if constexpr (DIRECTION_OFFSET[D] > 0)
+        return std::countr_zero(onRay);
+    else
+        return 63 - std::countl_zero(onRay);
+}
+
+// The fields a line figure on `field` reaches in direction D: up to the nearest occupied one,
+// that one included.
+template <uint8_t D>
+[[gnu::always_inline]] inline uint64_t RayReach(int field, uint64_t occupied)
+{
+    const uint64_t ray = RAY_FIELDS[field][D];
+    const uint64_t blockers = ray & occupied;
+    return blockers ? ray & ~RAY_FIELDS[NearestOnRay<D>(blockers)][D] : ray;
+}
+
 constexpr std::array<uint64_t, 64> KNIGHT_CHECK_SOURCES = BuildKnightCheckSources();
+
+// Per field: the fields from which a white pawn guards it.
+constexpr std::array<uint64_t, 64> BuildPawnGuardFields()
+{
+    std::array<uint64_t, 64> table{};
+    for (int field = 16; field < 64; ++field) {
+        if (FileOf(field) > 0)
+            table[field] |= uint64_t{1} << (field - 9);
+        if (FileOf(field) < 7)
+            table[field] |= uint64_t{1} << (field - 7);
+    }
+    return table;
+}
+
+constexpr std::array<uint64_t, 64> PAWN_GUARD_FIELDS = BuildPawnGuardFields();
+static_assert(PAWN_GUARD_FIELDS[16] == uint64_t{1} << 9 && PAWN_GUARD_FIELDS[63] == uint64_t{1} << 54 &&
+              PAWN_GUARD_FIELDS[27] == (uint64_t{1} << 18 | uint64_t{1} << 20) && PAWN_GUARD_FIELDS[15] == 0);
 
 // Per king field: one bit for each of its neighbours' numbers.
 constexpr std::array<uint8_t, 64> BuildNeighbourNumbers()
@@ -275,10 +307,51 @@ private:
     {
         if constexpr (bOrForcedCheck)
             return Mates(from, to, promotion, ProbeMateOrForcedCheck(m_Board, from, to, promotion, false));
-        if (bFlightTest && !CoversEveryFlight<kType>(from, to, promotion))
+        if (bFlightTest && !MayMate<kType>(from, to, promotion))
             return false;
         return Mates(from, to, promotion,
                      m_Board.ProbeMateByTrialMove(static_cast<uint8_t>(from), static_cast<uint8_t>(to), promotion));
+    }
+
+    // The pre-tests of a probe: every free flight covered, and a queen checking next to the
+    // king guarded (the queen's checks come there often, the other figures' seldom).
+    template <uint8_t kType>
+    bool MayMate(int from, int to, uint8_t promotion)
+    {
+        // Next to the king the queen covers most flights: the guard refuses more, at less cost.
+        if constexpr (kType == FIGURE_QUEEN)
+            if (((KING_STEP_FIELDS[m_nKing] >> to) & 1) && IsCheckerTakenByKing(from, to))
+                return false;
+        return CoversEveryFlight<kType>(from, to, promotion);
+    }
+
+    // No white figure but the checker's guards its field `to` next to the king: the king takes
+    // it. The vacated field and the king's count as empty. Asked on the walk's field bits, and
+    // generous where it may be: a blocked pawn counts as a guard, so that a capture it allows
+    // is always legal.
+    [[gnu::noinline]] bool IsCheckerTakenByKing(int from, int to) const
+    {
+        const TChessboard& b = m_Board;
+        const int file = FileOf(to), rank = RankOf(to);
+        if (std::abs(b.m_cWhiteKingFile - file) <= 1 && std::abs(b.m_cWhiteKingRank - rank) <= 1)
+            return false;
+        if (PAWN_GUARD_FIELDS[to] & m_Bits.m_nPawns)
+            return false;
+        for (uint64_t jumpers = KNIGHT_JUMP_FIELDS[to] & m_Bits.m_nFigures; jumpers != 0; jumpers &= jumpers - 1)
+            if (m_pFields[std::countr_zero(jumpers)] & FIGURE_KNIGHT)
+                return false;
+        // The white line figures on the field's lines, each with its line's kind and the fields
+        // between empty.
+        const uint64_t lifted = ~(uint64_t{1} << from | uint64_t{1} << m_nKing);
+        const uint64_t occupied = m_Bits.m_nOccupied & lifted;
+        for (uint64_t sliders = m_Bits.m_nFigures & lifted & QUEEN_LINE_FIELDS[to]; sliders != 0; sliders &= sliders - 1) {
+            const int slider = std::countr_zero(sliders);
+            const int d = DIRECTION_BETWEEN[to][slider];
+            if ((m_pFields[slider] & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) &&
+                (FieldsBetween(to, slider, d) & occupied) == 0)
+                return false;
+        }
+        return true;
     }
 
     // Whether the king's neighbour number i, not asked about yet, is a free flight: not held by
@@ -413,7 +486,7 @@ private:
     {
         if constexpr (bOrForcedCheck)
             return Probe<kType>(from, to);
-        if (bFlightTest && !CoversEveryFlight<kType>(from, to, 0))
+        if (bFlightTest && !MayMate<kType>(from, to, 0))
             return false;
         return Mates(from, to, 0, inPlace());
     }
@@ -613,35 +686,34 @@ private:
         // The pin walk once for all the queen's moves.
         TFigurePin<false> pin(m_Board, s);
         auto probe = [&](int to) { return !pin.HoldsFor(to) && Probe<FIGURE_QUEEN>(s, to); };
-        // On a common line the queen can only take a lone black blocker.
+        // On a common line the queen can only take a lone black blocker; its other moves along
+        // that line check no more than before.
+        const int aligned = DIRECTION_BETWEEN[s][m_nKing];
         if ((entry & FIELD_PAIR_ALIGNED) && CaptureOfSingleBlocker(s, probe))
             return true;
-        const uint8_t* list = g_pFieldPairLineData + (entry & ~FIELD_PAIR_ALIGNED);
-        const int count = list[0];
-        int start = s;
-        bool bRayOpen = false;
-        for (int i = 1; i <= count; ++i) {
-            const uint8_t item = list[i];
-            if (item & FIELD_PAIR_RAY_START) {
-                start = s;
-                bRayOpen = true;
+        // The fields the queen reaches that see the king (its nearest figures included), ray by
+        // ray in the field-pair lists' order, nearest first.
+        const uint64_t occupied = m_Bits.m_nOccupied;
+        const uint64_t seen = (RayReach<DIR_DOWN_LEFT>(m_nKing, occupied) | RayReach<DIR_LEFT>(m_nKing, occupied) |
+                               RayReach<DIR_UP_LEFT>(m_nKing, occupied) | RayReach<DIR_DOWN>(m_nKing, occupied) |
+                               RayReach<DIR_UP>(m_nKing, occupied) | RayReach<DIR_DOWN_RIGHT>(m_nKing, occupied) |
+                               RayReach<DIR_RIGHT>(m_nKing, occupied) | RayReach<DIR_UP_RIGHT>(m_nKing, occupied)) &
+                              ~m_Bits.m_nWhite;
+        auto ray = [&]<uint8_t D>(std::integral_constant<uint8_t, D>) {
+            if (aligned == D || aligned == OPPOSITE_DIRECTION[D])
+                return false;
+            for (uint64_t targets = RayReach<D>(s, occupied) & seen; targets != 0;) {
+                const int t = NearestOnRay<D>(targets);
+                if (probe(t))
+                    return true;
+                targets &= ~(uint64_t{1} << t);
             }
-            if (!bRayOpen)
-                continue;
-            const int t = item & 63;
-            const uint8_t code = m_pFields[t];
-            if (IsWhiteFigure(code) || !IsOpenLineOnBoard(m_pFields, start, t)) {
-                bRayOpen = false;
-                continue;
-            }
-            if (IsOpenLineOnBoard(m_pFields, t, m_nKing) && probe(t))
-                return true;
-            if (code)
-                bRayOpen = false;
-            else
-                start = t;
-        }
-        return false;
+            return false;
+        };
+        return ray(std::integral_constant<uint8_t, DIR_DOWN_LEFT>{}) || ray(std::integral_constant<uint8_t, DIR_LEFT>{}) ||
+               ray(std::integral_constant<uint8_t, DIR_UP_LEFT>{}) || ray(std::integral_constant<uint8_t, DIR_DOWN>{}) ||
+               ray(std::integral_constant<uint8_t, DIR_UP>{}) || ray(std::integral_constant<uint8_t, DIR_DOWN_RIGHT>{}) ||
+               ray(std::integral_constant<uint8_t, DIR_RIGHT>{}) || ray(std::integral_constant<uint8_t, DIR_UP_RIGHT>{});
     }
 
     bool KnightChecks(int s)
@@ -716,7 +788,7 @@ private:
     uint64_t Screens() const
     {
         uint64_t screens = 0;
-        for (uint64_t sliders = m_Bits.m_nLineFigures & QUEEN_LINE_FIELDS[m_nKing]; sliders != 0;
+        for (uint64_t sliders = m_Bits.m_nFigures & QUEEN_LINE_FIELDS[m_nKing]; sliders != 0;
              sliders &= sliders - 1) {
             const int slider = std::countr_zero(sliders);
             const int d = DIRECTION_BETWEEN[m_nKing][slider];

@@ -215,6 +215,41 @@ TEST(MateInOne, EnPassantByAPawnOffTheKingsLines)
     }
 }
 
+TEST(MateInOne, QueenCheckNextToTheKing)
+{
+    // The queen lands next to the king: a mate only where another figure guards its field, also
+    // through the field it left. Both walks find the same first mate, the one every move agrees on.
+    auto byEveryMove = [](TChessboard& board) {
+        return AnyWhiteTrialMove(board, [](TChessboard& after, const TMove&, uint8_t) {
+            return after.m_cBlackKingCheck != -1 && !after.CanBlackAnswerCheck();
+        });
+    };
+    const struct {
+        const char* pieces;
+        bool bMate;
+        const char* mateFrom;
+        const char* mateTo;
+    } cases[] = {
+        {"Kh1 Qg2 Rg1 kh8", true, "g2", "g7"}, // the rook guards g7 through g2
+        {"Kh1 Qg2 kh8", false, "", ""},        // the king takes on g7 or g8
+        {"Kf6 Qa7 kh8", true, "a7", "g7"},     // the white king guards g7
+        {"Kf5 Qa7 kh8", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        auto board = Position(c.pieces, 5);
+        EXPECT_EQ(byEveryMove(*board), c.bMate) << c.pieces;
+        TMove found{}, reference{};
+        EXPECT_EQ(board->SearchWhiteMateInOne<false>(&found), c.bMate) << c.pieces;
+        EXPECT_EQ(SearchWhiteMateInOneByEveryProbe(*board, &reference), c.bMate) << c.pieces;
+        if (c.bMate) {
+            EXPECT_EQ(found.m_cFrom, F(c.mateFrom)) << c.pieces;
+            EXPECT_EQ(found.m_cTo, F(c.mateTo)) << c.pieces;
+            EXPECT_EQ(reference.m_cFrom, found.m_cFrom) << c.pieces;
+            EXPECT_EQ(reference.m_cTo, found.m_cTo) << c.pieces;
+        }
+    }
+}
+
 TEST(MateInOne, PromotionWithDirectAndDiscoveredCheck)
 {
     // c8=N checks and opens the 7th rank for the rook: mate. c8=Q only uncovers the rook.
