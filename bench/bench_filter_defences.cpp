@@ -236,7 +236,7 @@ BENCHMARK(BM_KingRingMen);
 namespace {
 
 // The filter's final sort on lists of the lengths it meets: eight king steps, a dozen replies of
-// a few figures, and a long list; values with ties, as the scores give them.
+// a few figures, and long lists; values with ties, as the scores give them.
 void BM_SortFilteredReplies(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -252,6 +252,6 @@ void BM_SortFilteredReplies(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SortFilteredReplies)->Arg(8)->Arg(12)->Arg(30);
+BENCHMARK(BM_SortFilteredReplies)->Arg(8)->Arg(12)->Arg(30)->Arg(60);
 
 } // namespace

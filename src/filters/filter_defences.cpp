@@ -20,6 +20,7 @@
 #include "problems/engine_state.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -699,22 +700,11 @@ void SortEightReplies(TMove* replies)
 
 namespace {
 
-// Kept out of line: the short lists then need no saved registers.
-[[gnu::noinline]] void SortLongReplyList(TMove* replies, int count)
+// Stable by the signed value byte, 2 <= count <= 16. bSixteenReadable: the sixteen entries from
+// replies on may be read (a part inside a longer list), so the keys are taken four at a time.
+template <bool bSixteenReadable = false>
+[[gnu::always_inline]] inline void SortShortReplyList(TMove* replies, int count)
 {
-    std::sort(replies, replies + count, [](const TMove& a, const TMove& b) { return MoveValueLess(a, b) < 0; });
-}
-
-} // namespace
-
-void SortFilteredReplies(TMove* replies, int count)
-{
-    if (count > 16) {
-        SortLongReplyList(replies, count);
-        return;
-    }
-    if (count < 2)
-        return;
 #if defined(__SSE2__)
     if (count == 8) {
         SortEightReplies(replies);
@@ -724,19 +714,36 @@ void SortFilteredReplies(TMove* replies, int count)
     // order. With the key value * 16 + index every key is distinct, and an entry's place is the
     // number of keys below its own: eight keys a register, each compared with every turn of the
     // others at once. The free lanes hold the highest key and so count for no entry.
-    alignas(16) int16_t keys[16];
     const __m128i free = _mm_set1_epi16(INT16_MAX);
-    _mm_store_si128(reinterpret_cast<__m128i*>(keys), free);
-    _mm_store_si128(reinterpret_cast<__m128i*>(keys + 8), free);
-    for (int i = 0; i < count; ++i)
-        keys[i] = static_cast<int16_t>(static_cast<int8_t>(replies[i].m_cValue) * 16 + i);
+    __m128i low, high;
+    if constexpr (bSixteenReadable) {
+        // Each value byte the top of its entry's word; the lanes from count on made free.
+        const auto* words = reinterpret_cast<const __m128i*>(replies);
+        const __m128i values0 = _mm_packs_epi32(_mm_srai_epi32(_mm_loadu_si128(words), 24), _mm_srai_epi32(_mm_loadu_si128(words + 1), 24));
+        const __m128i values1 = _mm_packs_epi32(_mm_srai_epi32(_mm_loadu_si128(words + 2), 24), _mm_srai_epi32(_mm_loadu_si128(words + 3), 24));
+        const __m128i index0 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m128i index1 = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i counts = _mm_set1_epi16(static_cast<int16_t>(count));
+        const __m128i used0 = _mm_cmpgt_epi16(counts, index0);
+        const __m128i used1 = _mm_cmpgt_epi16(counts, index1);
+        const __m128i keys0 = _mm_add_epi16(_mm_slli_epi16(values0, 4), index0);
+        const __m128i keys1 = _mm_add_epi16(_mm_slli_epi16(values1, 4), index1);
+        low = _mm_or_si128(_mm_and_si128(used0, keys0), _mm_andnot_si128(used0, free));
+        high = _mm_or_si128(_mm_and_si128(used1, keys1), _mm_andnot_si128(used1, free));
+    } else {
+        alignas(16) int16_t keys[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(keys), free);
+        _mm_store_si128(reinterpret_cast<__m128i*>(keys + 8), free);
+        for (int i = 0; i < count; ++i)
+            keys[i] = static_cast<int16_t>(static_cast<int8_t>(replies[i].m_cValue) * 16 + i);
+        low = _mm_load_si128(reinterpret_cast<const __m128i*>(keys));
+        high = _mm_load_si128(reinterpret_cast<const __m128i*>(keys + 8));
+    }
     alignas(16) int16_t places[16];
-    const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(keys));
     const __m128i zero = _mm_setzero_si128();
     if (count <= 8) {
         _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(zero, CountKeysBelow(low, low, true)));
     } else {
-        const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(keys + 8));
         const __m128i lowBelow = _mm_add_epi16(CountKeysBelow(low, low, true), CountKeysBelow(low, high, false));
         const __m128i highBelow = _mm_add_epi16(CountKeysBelow(high, high, true), CountKeysBelow(high, low, false));
         _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(zero, lowBelow));
@@ -749,6 +756,78 @@ void SortFilteredReplies(TMove* replies, int count)
 #else
     SortMovesByValue(replies, count);
 #endif
+}
+
+bool IsValueBelow(const TMove& a, const TMove& b)
+{
+    return static_cast<int8_t>(a.m_cValue) < static_cast<int8_t>(b.m_cValue);
+}
+
+// std::sort splits a longer list round median-of-three pivots into parts of at most 16 entries
+// (a heap sort past its depth limit), then runs one insertion sort over the whole list. Every
+// entry of a part is at most every entry of the parts behind it, so that insertion sort moves
+// no entry out of its part: it sorts each part stably, which the rank sort does without
+// branches. The splitting steps are the library's own, so that ties land as std::sort leaves
+// them.
+void SplitAndSortReplyList(TMove* first, TMove* last, TMove* listEnd, int depthLimit)
+{
+    while (last - first > 16) {
+        if (depthLimit == 0) {
+            std::partial_sort(first, last, last, IsValueBelow);
+            return;
+        }
+        --depthLimit;
+        // The median of the second, middle and last entries to the front, as the pivot.
+        TMove* const a = first + 1;
+        TMove* const b = first + (last - first) / 2;
+        TMove* const c = last - 1;
+        TMove* median;
+        if (IsValueBelow(*a, *b))
+            median = IsValueBelow(*b, *c) ? b : IsValueBelow(*a, *c) ? c : a;
+        else
+            median = IsValueBelow(*a, *c) ? a : IsValueBelow(*b, *c) ? c : b;
+        std::swap(*first, *median);
+        const int8_t pivot = static_cast<int8_t>(first->m_cValue);
+        TMove* low = first + 1;
+        TMove* high = last;
+        for (;;) {
+            while (static_cast<int8_t>(low->m_cValue) < pivot)
+                ++low;
+            --high;
+            while (pivot < static_cast<int8_t>(high->m_cValue))
+                --high;
+            if (!(low < high))
+                break;
+            std::swap(*low, *high);
+            ++low;
+        }
+        SplitAndSortReplyList(low, last, listEnd, depthLimit);
+        last = low;
+    }
+    if (last - first < 2)
+        return;
+    if (listEnd - first >= 16)
+        SortShortReplyList<true>(first, static_cast<int>(last - first));
+    else
+        SortShortReplyList(first, static_cast<int>(last - first));
+}
+
+// Kept out of line: the short lists then need no saved registers.
+[[gnu::noinline]] void SortLongReplyList(TMove* replies, int count)
+{
+    SplitAndSortReplyList(replies, replies + count, replies + count, 2 * (std::bit_width(static_cast<unsigned>(count)) - 1));
+}
+
+} // namespace
+
+void SortFilteredReplies(TMove* replies, int count)
+{
+    if (count > 16) {
+        SortLongReplyList(replies, count);
+        return;
+    }
+    if (count >= 2)
+        SortShortReplyList(replies, count);
 }
 
 void CarryRepetitionPly(uint16_t* table, int plies)
