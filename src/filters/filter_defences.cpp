@@ -24,6 +24,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -657,102 +658,66 @@ namespace {
     return below;
 }
 
-// Entries 0..count-1 of the sorted copy back into the list (2 <= count <= 16), in overlapping
-// pieces of 16 or 8 bytes: only the list's own entries are written.
-[[gnu::always_inline]] inline void CopyBackSorted(TMove* replies, const TMove* sorted, int count)
+// The rank sort's key of entry I (value * 16 + index), INT16_MAX (no entry) from count on, and
+// the entry kept aside for the placing. One 4-byte load an entry: the stores that just wrote
+// the values forward to it, where a wide load over several of them would wait for them all.
+template <int I>
+[[gnu::always_inline]] inline int EntryKey(const TMove* replies, int count, TMove* aside)
 {
-    auto* to = reinterpret_cast<unsigned char*>(replies);
-    const auto* from = reinterpret_cast<const unsigned char*>(sorted);
-    const size_t bytes = static_cast<size_t>(count) * sizeof(TMove);
-    if (bytes >= 16) {
-        for (size_t at = 0; at + 16 < bytes; at += 16)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + bytes - 16),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + bytes - 16)));
-    } else {
-        uint64_t head, tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + bytes - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + bytes - 8, &tail, 8);
-    }
+    const TMove move = replies[I < count ? I : 0];
+    aside[I] = move;
+    return I < count ? static_cast<int8_t>(move.m_cValue) * 16 + I : INT16_MAX;
 }
 
-// Eight entries, the king's steps of the bare endings: the keys (see below) straight from the
-// list's two halves, each value byte the top of its entry's word.
-void SortEightReplies(TMove* replies)
+template <int First, int... I>
+[[gnu::always_inline]] inline __m128i LaneKeys(const TMove* replies, int count, TMove* aside, std::integer_sequence<int, I...>)
 {
-    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(replies));
-    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(replies + 4));
-    const __m128i values = _mm_packs_epi32(_mm_srai_epi32(first, 24), _mm_srai_epi32(second, 24));
-    const __m128i keys = _mm_add_epi16(_mm_slli_epi16(values, 4), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
-    alignas(16) int16_t places[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(_mm_setzero_si128(), CountKeysBelow(keys, keys, true)));
-    alignas(16) TMove sorted[8];
-    for (int i = 0; i < 8; ++i)
-        sorted[places[i]] = replies[i];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(replies), _mm_load_si128(reinterpret_cast<const __m128i*>(sorted)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(replies + 4), _mm_load_si128(reinterpret_cast<const __m128i*>(sorted + 4)));
+    __m128i keys = _mm_setzero_si128();
+    ((keys = _mm_insert_epi16(keys, EntryKey<First + I>(replies, count, aside), I)), ...);
+    return keys;
 }
+
+// Up to 16 entries std::sort is a plain insertion sort, which keeps equal values in list order.
+// With the key value * 16 + index every key is distinct, and an entry's place is the number of
+// keys below its own: eight keys a register, each compared with every turn of the others at
+// once. Free lanes hold the highest key and so count for no entry. The entries go to their
+// places one by one (4-byte stores, which the readers of the list load as they are).
+[[gnu::always_inline]] inline void RankSortReplies(TMove* replies, int count)
+{
+    alignas(16) TMove aside[16];
+    alignas(16) int16_t places[16];
+    const auto lanes = std::make_integer_sequence<int, 8>{};
+    const __m128i low = LaneKeys<0>(replies, count, aside, lanes);
+    const __m128i zero = _mm_setzero_si128();
+    if (count <= 8) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(zero, CountKeysBelow(low, low, true)));
+    } else {
+        const __m128i high = LaneKeys<8>(replies, count, aside, lanes);
+        const __m128i lowBelow = _mm_add_epi16(CountKeysBelow(low, low, true), CountKeysBelow(low, high, false));
+        const __m128i highBelow = _mm_add_epi16(CountKeysBelow(high, high, true), CountKeysBelow(high, low, false));
+        _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(zero, lowBelow));
+        _mm_store_si128(reinterpret_cast<__m128i*>(places + 8), _mm_sub_epi16(zero, highBelow));
+    }
+    for (int i = 0; i < count; ++i)
+        replies[places[i]] = aside[i];
+}
+
+// Eight entries, the king's steps of the bare endings: the count a constant.
+void SortEightReplies(TMove* replies) { RankSortReplies(replies, 8); }
 
 } // namespace
 #endif
 
 namespace {
 
-// Stable by the signed value byte, 2 <= count <= 16. bSixteenReadable: the sixteen entries from
-// replies on may be read (a part inside a longer list), so the keys are taken four at a time.
-template <bool bSixteenReadable = false>
+// Stable by the signed value byte, 2 <= count <= 16.
 [[gnu::always_inline]] inline void SortShortReplyList(TMove* replies, int count)
 {
 #if defined(__SSE2__)
-    if (count == 8) {
+    if (count == 8)
         SortEightReplies(replies);
-        return;
-    }
-    // Up to 16 entries std::sort is a plain insertion sort, which keeps equal values in list
-    // order. With the key value * 16 + index every key is distinct, and an entry's place is the
-    // number of keys below its own: eight keys a register, each compared with every turn of the
-    // others at once. The free lanes hold the highest key and so count for no entry.
-    const __m128i free = _mm_set1_epi16(INT16_MAX);
-    __m128i low, high;
-    if constexpr (bSixteenReadable) {
-        // Each value byte the top of its entry's word; the lanes from count on made free.
-        const auto* words = reinterpret_cast<const __m128i*>(replies);
-        const __m128i values0 = _mm_packs_epi32(_mm_srai_epi32(_mm_loadu_si128(words), 24), _mm_srai_epi32(_mm_loadu_si128(words + 1), 24));
-        const __m128i values1 = _mm_packs_epi32(_mm_srai_epi32(_mm_loadu_si128(words + 2), 24), _mm_srai_epi32(_mm_loadu_si128(words + 3), 24));
-        const __m128i index0 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-        const __m128i index1 = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
-        const __m128i counts = _mm_set1_epi16(static_cast<int16_t>(count));
-        const __m128i used0 = _mm_cmpgt_epi16(counts, index0);
-        const __m128i used1 = _mm_cmpgt_epi16(counts, index1);
-        const __m128i keys0 = _mm_add_epi16(_mm_slli_epi16(values0, 4), index0);
-        const __m128i keys1 = _mm_add_epi16(_mm_slli_epi16(values1, 4), index1);
-        low = _mm_or_si128(_mm_and_si128(used0, keys0), _mm_andnot_si128(used0, free));
-        high = _mm_or_si128(_mm_and_si128(used1, keys1), _mm_andnot_si128(used1, free));
-    } else {
-        alignas(16) int16_t keys[16];
-        _mm_store_si128(reinterpret_cast<__m128i*>(keys), free);
-        _mm_store_si128(reinterpret_cast<__m128i*>(keys + 8), free);
-        for (int i = 0; i < count; ++i)
-            keys[i] = static_cast<int16_t>(static_cast<int8_t>(replies[i].m_cValue) * 16 + i);
-        low = _mm_load_si128(reinterpret_cast<const __m128i*>(keys));
-        high = _mm_load_si128(reinterpret_cast<const __m128i*>(keys + 8));
-    }
-    alignas(16) int16_t places[16];
-    const __m128i zero = _mm_setzero_si128();
-    if (count <= 8) {
-        _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(zero, CountKeysBelow(low, low, true)));
-    } else {
-        const __m128i lowBelow = _mm_add_epi16(CountKeysBelow(low, low, true), CountKeysBelow(low, high, false));
-        const __m128i highBelow = _mm_add_epi16(CountKeysBelow(high, high, true), CountKeysBelow(high, low, false));
-        _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(zero, lowBelow));
-        _mm_store_si128(reinterpret_cast<__m128i*>(places + 8), _mm_sub_epi16(zero, highBelow));
-    }
-    TMove sorted[16];
-    for (int i = 0; i < count; ++i)
-        sorted[places[i]] = replies[i];
-    CopyBackSorted(replies, sorted, count);
+    else
+        RankSortReplies(replies, count);
 #else
     SortMovesByValue(replies, count);
 #endif
@@ -769,7 +734,7 @@ bool IsValueBelow(const TMove& a, const TMove& b)
 // no entry out of its part: it sorts each part stably, which the rank sort does without
 // branches. The splitting steps are the library's own, so that ties land as std::sort leaves
 // them.
-void SplitAndSortReplyList(TMove* first, TMove* last, TMove* listEnd, int depthLimit)
+void SplitAndSortReplyList(TMove* first, TMove* last, int depthLimit)
 {
     while (last - first > 16) {
         if (depthLimit == 0) {
@@ -801,21 +766,17 @@ void SplitAndSortReplyList(TMove* first, TMove* last, TMove* listEnd, int depthL
             std::swap(*low, *high);
             ++low;
         }
-        SplitAndSortReplyList(low, last, listEnd, depthLimit);
+        SplitAndSortReplyList(low, last, depthLimit);
         last = low;
     }
-    if (last - first < 2)
-        return;
-    if (listEnd - first >= 16)
-        SortShortReplyList<true>(first, static_cast<int>(last - first));
-    else
+    if (last - first >= 2)
         SortShortReplyList(first, static_cast<int>(last - first));
 }
 
 // Kept out of line: the short lists then need no saved registers.
 [[gnu::noinline]] void SortLongReplyList(TMove* replies, int count)
 {
-    SplitAndSortReplyList(replies, replies + count, replies + count, 2 * (std::bit_width(static_cast<unsigned>(count)) - 1));
+    SplitAndSortReplyList(replies, replies + count, 2 * (std::bit_width(static_cast<unsigned>(count)) - 1));
 }
 
 } // namespace
