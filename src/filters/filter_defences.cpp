@@ -702,8 +702,22 @@ template <int First, int... I>
         replies[places[i]] = aside[i];
 }
 
-// Eight entries, the king's steps of the bare endings: the count a constant.
-void SortEightReplies(TMove* replies) { RankSortReplies(replies, 8); }
+// Eight entries, the king's steps of the bare endings: the keys straight from the list's two
+// halves, each value byte the top of its entry's word; the entries placed from a copy of them.
+void SortEightReplies(TMove* replies)
+{
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(replies));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(replies + 4));
+    const __m128i values = _mm_packs_epi32(_mm_srai_epi32(first, 24), _mm_srai_epi32(second, 24));
+    const __m128i keys = _mm_add_epi16(_mm_slli_epi16(values, 4), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+    alignas(16) int16_t places[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(_mm_setzero_si128(), CountKeysBelow(keys, keys, true)));
+    alignas(16) TMove aside[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(aside), first);
+    _mm_store_si128(reinterpret_cast<__m128i*>(aside + 4), second);
+    for (int i = 0; i < 8; ++i)
+        replies[places[i]] = aside[i];
+}
 
 } // namespace
 #endif
