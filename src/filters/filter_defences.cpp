@@ -702,6 +702,67 @@ template <int First, int... I>
         replies[places[i]] = aside[i];
 }
 
+// The entries of [first, first + count) below and above the pivot value, as bit sets (16 < count
+// <= MAX_MOVES): sixteen value bytes a compare, the last sixteen read again from the end.
+static_assert(MAX_MOVES <= 256);
+[[gnu::always_inline]] inline void MarkAgainstPivot(const TMove* first, int count, int8_t pivot, uint64_t* below, uint64_t* above)
+{
+    const __m128i pivots = _mm_set1_epi8(pivot);
+    for (int w = 0; w < 4; ++w)
+        below[w] = above[w] = 0;
+    for (int at = 0; at < count; at += 16) {
+        const int from = at + 16 <= count ? at : count - 16;
+        const auto* words = reinterpret_cast<const __m128i*>(first + from);
+        const __m128i low = _mm_packs_epi32(_mm_srai_epi32(_mm_loadu_si128(words), 24), _mm_srai_epi32(_mm_loadu_si128(words + 1), 24));
+        const __m128i high = _mm_packs_epi32(_mm_srai_epi32(_mm_loadu_si128(words + 2), 24), _mm_srai_epi32(_mm_loadu_si128(words + 3), 24));
+        const __m128i values = _mm_packs_epi16(low, high);
+        const unsigned shift = static_cast<unsigned>(at - from);
+        const uint64_t lt = static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(values, pivots))) >> shift);
+        const uint64_t gt = static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(values, pivots))) >> shift);
+        below[at >> 6] |= lt << (at & 63);
+        above[at >> 6] |= gt << (at & 63);
+    }
+}
+
+// The first entry from i on that is not below the pivot, the last up to i not above it.
+[[gnu::always_inline]] inline int NextNotBelow(const uint64_t* below, int i)
+{
+    int w = i >> 6;
+    uint64_t m = ~below[w] & (~0ull << (i & 63));
+    while (m == 0)
+        m = ~below[++w];
+    return w * 64 + std::countr_zero(m);
+}
+[[gnu::always_inline]] inline int LastNotAbove(const uint64_t* above, int i)
+{
+    int w = i >> 6;
+    uint64_t m = ~above[w] & (~0ull >> (63 - (i & 63)));
+    while (m == 0)
+        m = ~above[--w];
+    return w * 64 + 63 - std::countl_zero(m);
+}
+
+// std::sort's unguarded partition of [first + 1, first + count) round the pivot in *first, its scans
+// read from the bit sets: a swap changes only the two entries it meets, which neither scan passes
+// again but for the one crossing the other's side, where the moved entries stop it.
+[[gnu::always_inline]] inline TMove* PartitionRoundPivot(TMove* first, int count)
+{
+    uint64_t below[4], above[4];
+    MarkAgainstPivot(first, count, static_cast<int8_t>(first->m_cValue), below, above);
+    int low = 1;
+    int high = count;
+    for (;;) {
+        low = NextNotBelow(below, low);
+        high = LastNotAbove(above, high - 1);
+        if (!(low < high))
+            return first + low;
+        std::swap(first[low], first[high]);
+        below[high >> 6] &= ~(1ull << (high & 63));
+        above[low >> 6] &= ~(1ull << (low & 63));
+        ++low;
+    }
+}
+
 // Eight entries, the king's steps of the bare endings: the keys straight from the list's two
 // halves, each value byte the top of its entry's word; the entries placed from a copy of them.
 void SortEightReplies(TMove* replies)
@@ -742,6 +803,27 @@ bool IsValueBelow(const TMove& a, const TMove& b)
     return static_cast<int8_t>(a.m_cValue) < static_cast<int8_t>(b.m_cValue);
 }
 
+#if !defined(__SSE2__)
+// std::sort's unguarded partition of [first + 1, first + count) round the pivot in *first.
+TMove* PartitionRoundPivot(TMove* first, int count)
+{
+    const int8_t pivot = static_cast<int8_t>(first->m_cValue);
+    TMove* low = first + 1;
+    TMove* high = first + count;
+    for (;;) {
+        while (static_cast<int8_t>(low->m_cValue) < pivot)
+            ++low;
+        --high;
+        while (pivot < static_cast<int8_t>(high->m_cValue))
+            --high;
+        if (!(low < high))
+            return low;
+        std::swap(*low, *high);
+        ++low;
+    }
+}
+#endif
+
 // std::sort splits a longer list round median-of-three pivots into parts of at most 16 entries
 // (a heap sort past its depth limit), then runs one insertion sort over the whole list. Every
 // entry of a part is at most every entry of the parts behind it, so that insertion sort moves
@@ -766,20 +848,7 @@ void SplitAndSortReplyList(TMove* first, TMove* last, int depthLimit)
         else
             median = IsValueBelow(*a, *c) ? a : IsValueBelow(*b, *c) ? c : b;
         std::swap(*first, *median);
-        const int8_t pivot = static_cast<int8_t>(first->m_cValue);
-        TMove* low = first + 1;
-        TMove* high = last;
-        for (;;) {
-            while (static_cast<int8_t>(low->m_cValue) < pivot)
-                ++low;
-            --high;
-            while (pivot < static_cast<int8_t>(high->m_cValue))
-                --high;
-            if (!(low < high))
-                break;
-            std::swap(*low, *high);
-            ++low;
-        }
+        TMove* const low = PartitionRoundPivot(first, static_cast<int>(last - first));
         SplitAndSortReplyList(low, last, depthLimit);
         last = low;
     }
