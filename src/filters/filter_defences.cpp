@@ -702,13 +702,15 @@ template <int First, int... I>
         replies[places[i]] = aside[i];
 }
 
-// The entries of [first, first + count) below and above the pivot value, as bit sets (16 < count
-// <= MAX_MOVES): sixteen value bytes a compare, the last sixteen read again from the end.
+// The entries of [first, first + count) below and above the pivot value, as bit sets of Words
+// words (16 < count <= 64 * Words): sixteen value bytes a compare, the last sixteen read again
+// from the end.
 static_assert(MAX_MOVES <= 256);
+template <int Words>
 [[gnu::always_inline]] inline void MarkAgainstPivot(const TMove* first, int count, int8_t pivot, uint64_t* below, uint64_t* above)
 {
     const __m128i pivots = _mm_set1_epi8(pivot);
-    for (int w = 0; w < 4; ++w)
+    for (int w = 0; w < Words; ++w)
         below[w] = above[w] = 0;
     for (int at = 0; at < count; at += 16) {
         const int from = at + 16 <= count ? at : count - 16;
@@ -719,48 +721,61 @@ static_assert(MAX_MOVES <= 256);
         const unsigned shift = static_cast<unsigned>(at - from);
         const uint64_t lt = static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(values, pivots))) >> shift);
         const uint64_t gt = static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(values, pivots))) >> shift);
-        below[at >> 6] |= lt << (at & 63);
-        above[at >> 6] |= gt << (at & 63);
+        const int w = Words == 1 ? 0 : at >> 6;
+        below[w] |= lt << (at & 63);
+        above[w] |= gt << (at & 63);
     }
 }
 
-// The first entry from i on that is not below the pivot, the last up to i not above it.
+// The first entry from i on that is not below the pivot, the last up to i not above it. Both
+// exist (the scans of std::sort run unguarded), so one word needs no loop.
+template <int Words>
 [[gnu::always_inline]] inline int NextNotBelow(const uint64_t* below, int i)
 {
-    int w = i >> 6;
+    int w = Words == 1 ? 0 : i >> 6;
     uint64_t m = ~below[w] & (~0ull << (i & 63));
-    while (m == 0)
-        m = ~below[++w];
+    if constexpr (Words > 1)
+        while (m == 0)
+            m = ~below[++w];
     return w * 64 + std::countr_zero(m);
 }
+template <int Words>
 [[gnu::always_inline]] inline int LastNotAbove(const uint64_t* above, int i)
 {
-    int w = i >> 6;
+    int w = Words == 1 ? 0 : i >> 6;
     uint64_t m = ~above[w] & (~0ull >> (63 - (i & 63)));
-    while (m == 0)
-        m = ~above[--w];
+    if constexpr (Words > 1)
+        while (m == 0)
+            m = ~above[--w];
     return w * 64 + 63 - std::countl_zero(m);
 }
 
 // std::sort's unguarded partition of [first + 1, first + count) round the pivot in *first, its scans
 // read from the bit sets: a swap changes only the two entries it meets, which neither scan passes
-// again but for the one crossing the other's side, where the moved entries stop it.
-[[gnu::always_inline]] inline TMove* PartitionRoundPivot(TMove* first, int count)
+// again but for the one crossing the other's side, where the moved entries stop it. One word
+// (count <= 64, the usual list) stays in registers.
+template <int Words>
+[[gnu::always_inline]] inline TMove* PartitionRoundPivotIn(TMove* first, int count)
 {
-    uint64_t below[4], above[4];
-    MarkAgainstPivot(first, count, static_cast<int8_t>(first->m_cValue), below, above);
+    uint64_t below[Words], above[Words];
+    MarkAgainstPivot<Words>(first, count, static_cast<int8_t>(first->m_cValue), below, above);
     int low = 1;
     int high = count;
     for (;;) {
-        low = NextNotBelow(below, low);
-        high = LastNotAbove(above, high - 1);
+        low = NextNotBelow<Words>(below, low);
+        high = LastNotAbove<Words>(above, high - 1);
         if (!(low < high))
             return first + low;
         std::swap(first[low], first[high]);
-        below[high >> 6] &= ~(1ull << (high & 63));
-        above[low >> 6] &= ~(1ull << (low & 63));
+        below[Words == 1 ? 0 : high >> 6] &= ~(1ull << (high & 63));
+        above[Words == 1 ? 0 : low >> 6] &= ~(1ull << (low & 63));
         ++low;
     }
+}
+
+inline TMove* PartitionRoundPivot(TMove* first, int count)
+{
+    return count <= 64 ? PartitionRoundPivotIn<1>(first, count) : PartitionRoundPivotIn<4>(first, count);
 }
 
 // Eight entries, the king's steps of the bare endings: the keys straight from the list's two
