@@ -659,8 +659,7 @@ namespace {
 }
 
 // The rank sort's key of entry I (value * 16 + index), INT16_MAX (no entry) from count on, and
-// the entry kept aside for the placing. One 4-byte load an entry: the stores that just wrote
-// the values forward to it, where a wide load over several of them would wait for them all.
+// the entry kept aside for the placing.
 template <int I>
 [[gnu::always_inline]] inline int EntryKey(const TMove* replies, int count, TMove* aside)
 {
@@ -680,8 +679,9 @@ template <int First, int... I>
 // Up to 16 entries std::sort is a plain insertion sort, which keeps equal values in list order.
 // With the key value * 16 + index every key is distinct, and an entry's place is the number of
 // keys below its own: eight keys a register, each compared with every turn of the others at
-// once. Free lanes hold the highest key and so count for no entry. The entries go to their
-// places one by one (4-byte stores, which the readers of the list load as they are).
+// once. Free lanes hold the highest key and so count for no entry. The keys go into the
+// registers lane by lane and the entries to their places one by one: a wide load over narrow
+// stores just made (of keys, or of sorted entries) waits until they are written out.
 [[gnu::always_inline]] inline void RankSortReplies(TMove* replies, int count)
 {
     alignas(16) TMove aside[16];
