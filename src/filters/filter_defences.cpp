@@ -879,7 +879,8 @@ void SplitAndSortReplyList(TMove* first, TMove* last, int depthLimit)
 
 } // namespace
 
-void SortFilteredReplies(TMove* replies, int count)
+// Out of line, as one copy for all the filter's copies.
+[[gnu::noinline]] void SortFilteredReplies(TMove* replies, int count)
 {
     if (count > 16) {
         SortLongReplyList(replies, count);
