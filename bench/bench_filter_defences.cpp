@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -236,22 +237,29 @@ BENCHMARK(BM_KingRingMen);
 namespace {
 
 // The filter's final sort on lists of the lengths it meets: eight king steps, a dozen replies of
-// a few figures, and a long list; values with ties, as the scores give them.
+// a few figures, and long lists. Values with ties, as the scores give them, and a new list each
+// time from a pool, so that the branches of the sort cannot learn one list.
 void BM_SortFilteredReplies(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    std::vector<TMove> list(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        list[static_cast<size_t>(i)] =
-            TMove{static_cast<uint8_t>(i), static_cast<uint8_t>(i), 0, static_cast<uint8_t>(static_cast<int8_t>((i * 37) % 11 - 5))};
-    std::vector<TMove> replies(list.size());
+    std::mt19937 random(54);
+    std::vector<std::vector<TMove>> pool(256, std::vector<TMove>(static_cast<size_t>(count)));
+    for (auto& list : pool)
+        for (int i = 0; i < count; ++i) {
+            const unsigned kind = random() % 10;
+            const int value = kind < 5 ? static_cast<int>(random() % 5) - 2 : kind < 9 ? static_cast<int>(random() % 41) - 20 : MOVE_DROPPED;
+            list[static_cast<size_t>(i)] = TMove{static_cast<uint8_t>(i), static_cast<uint8_t>(i), 0, static_cast<uint8_t>(static_cast<int8_t>(value))};
+        }
+    std::vector<TMove> replies(static_cast<size_t>(count));
+    size_t next = 0;
     for (auto _ : state) {
+        const auto& list = pool[next++ % pool.size()];
         std::copy(list.begin(), list.end(), replies.begin());
         SortFilteredReplies(replies.data(), count);
         benchmark::DoNotOptimize(replies.data());
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SortFilteredReplies)->Arg(8)->Arg(12)->Arg(30);
+BENCHMARK(BM_SortFilteredReplies)->Arg(8)->Arg(12)->Arg(30)->Arg(60);
 
 } // namespace

@@ -20,9 +20,11 @@
 #include "problems/engine_state.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -656,29 +658,128 @@ namespace {
     return below;
 }
 
-// Entries 0..count-1 of the sorted copy back into the list (2 <= count <= 16), in overlapping
-// pieces of 16 or 8 bytes: only the list's own entries are written.
-[[gnu::always_inline]] inline void CopyBackSorted(TMove* replies, const TMove* sorted, int count)
+// The rank sort's key of entry I (value * 16 + index), INT16_MAX (no entry) from count on, and
+// the entry kept aside for the placing.
+template <int I>
+[[gnu::always_inline]] inline int EntryKey(const TMove* replies, int count, TMove* aside)
 {
-    auto* to = reinterpret_cast<unsigned char*>(replies);
-    const auto* from = reinterpret_cast<const unsigned char*>(sorted);
-    const size_t bytes = static_cast<size_t>(count) * sizeof(TMove);
-    if (bytes >= 16) {
-        for (size_t at = 0; at + 16 < bytes; at += 16)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + bytes - 16),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + bytes - 16)));
+    const TMove move = replies[I < count ? I : 0];
+    aside[I] = move;
+    return I < count ? static_cast<int8_t>(move.m_cValue) * 16 + I : INT16_MAX;
+}
+
+template <int First, int... I>
+[[gnu::always_inline]] inline __m128i LaneKeys(const TMove* replies, int count, TMove* aside, std::integer_sequence<int, I...>)
+{
+    __m128i keys = _mm_setzero_si128();
+    ((keys = _mm_insert_epi16(keys, EntryKey<First + I>(replies, count, aside), I)), ...);
+    return keys;
+}
+
+// Up to 16 entries std::sort is a plain insertion sort, which keeps equal values in list order.
+// With the key value * 16 + index every key is distinct, and an entry's place is the number of
+// keys below its own: eight keys a register, each compared with every turn of the others at
+// once. Free lanes hold the highest key and so count for no entry. The keys go into the
+// registers lane by lane and the entries to their places one by one: a wide load over narrow
+// stores just made (of keys, or of sorted entries) waits until they are written out.
+[[gnu::always_inline]] inline void RankSortReplies(TMove* replies, int count)
+{
+    alignas(16) TMove aside[16];
+    alignas(16) int16_t places[16];
+    const auto lanes = std::make_integer_sequence<int, 8>{};
+    const __m128i low = LaneKeys<0>(replies, count, aside, lanes);
+    const __m128i zero = _mm_setzero_si128();
+    if (count <= 8) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(zero, CountKeysBelow(low, low, true)));
     } else {
-        uint64_t head, tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + bytes - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + bytes - 8, &tail, 8);
+        const __m128i high = LaneKeys<8>(replies, count, aside, lanes);
+        const __m128i lowBelow = _mm_add_epi16(CountKeysBelow(low, low, true), CountKeysBelow(low, high, false));
+        const __m128i highBelow = _mm_add_epi16(CountKeysBelow(high, high, true), CountKeysBelow(high, low, false));
+        _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(zero, lowBelow));
+        _mm_store_si128(reinterpret_cast<__m128i*>(places + 8), _mm_sub_epi16(zero, highBelow));
+    }
+    for (int i = 0; i < count; ++i)
+        replies[places[i]] = aside[i];
+}
+
+// The entries of [first, first + count) below and above the pivot value, as bit sets of Words
+// words (16 < count <= 64 * Words): sixteen value bytes a compare, the last sixteen read again
+// from the end.
+static_assert(MAX_MOVES <= 256);
+template <int Words>
+[[gnu::always_inline]] inline void MarkAgainstPivot(const TMove* first, int count, int8_t pivot, uint64_t* below, uint64_t* above)
+{
+    const __m128i pivots = _mm_set1_epi8(pivot);
+    for (int w = 0; w < Words; ++w)
+        below[w] = above[w] = 0;
+    for (int at = 0; at < count; at += 16) {
+        const int from = at + 16 <= count ? at : count - 16;
+        const auto* words = reinterpret_cast<const __m128i*>(first + from);
+        const __m128i low = _mm_packs_epi32(_mm_srai_epi32(_mm_loadu_si128(words), 24), _mm_srai_epi32(_mm_loadu_si128(words + 1), 24));
+        const __m128i high = _mm_packs_epi32(_mm_srai_epi32(_mm_loadu_si128(words + 2), 24), _mm_srai_epi32(_mm_loadu_si128(words + 3), 24));
+        const __m128i values = _mm_packs_epi16(low, high);
+        const unsigned shift = static_cast<unsigned>(at - from);
+        const uint64_t lt = static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(values, pivots))) >> shift);
+        const uint64_t gt = static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(values, pivots))) >> shift);
+        const int w = Words == 1 ? 0 : at >> 6;
+        below[w] |= lt << (at & 63);
+        above[w] |= gt << (at & 63);
     }
 }
 
-// Eight entries, the king's steps of the bare endings: the keys (see below) straight from the
-// list's two halves, each value byte the top of its entry's word.
+// The first entry from i on that is not below the pivot, the last up to i not above it. Both
+// exist (the scans of std::sort run unguarded), so one word needs no loop.
+template <int Words>
+[[gnu::always_inline]] inline int NextNotBelow(const uint64_t* below, int i)
+{
+    int w = Words == 1 ? 0 : i >> 6;
+    uint64_t m = ~below[w] & (~0ull << (i & 63));
+    if constexpr (Words > 1)
+        while (m == 0)
+            m = ~below[++w];
+    return w * 64 + std::countr_zero(m);
+}
+template <int Words>
+[[gnu::always_inline]] inline int LastNotAbove(const uint64_t* above, int i)
+{
+    int w = Words == 1 ? 0 : i >> 6;
+    uint64_t m = ~above[w] & (~0ull >> (63 - (i & 63)));
+    if constexpr (Words > 1)
+        while (m == 0)
+            m = ~above[--w];
+    return w * 64 + 63 - std::countl_zero(m);
+}
+
+// std::sort's unguarded partition of [first + 1, first + count) round the pivot in *first, its scans
+// read from the bit sets: a swap changes only the two entries it meets, which neither scan passes
+// again but for the one crossing the other's side, where the moved entries stop it. One word
+// (count <= 64, the usual list) stays in registers.
+template <int Words>
+[[gnu::always_inline]] inline TMove* PartitionRoundPivotIn(TMove* first, int count)
+{
+    uint64_t below[Words], above[Words];
+    MarkAgainstPivot<Words>(first, count, static_cast<int8_t>(first->m_cValue), below, above);
+    int low = 1;
+    int high = count;
+    for (;;) {
+        low = NextNotBelow<Words>(below, low);
+        high = LastNotAbove<Words>(above, high - 1);
+        if (!(low < high))
+            return first + low;
+        std::swap(first[low], first[high]);
+        below[Words == 1 ? 0 : high >> 6] &= ~(1ull << (high & 63));
+        above[Words == 1 ? 0 : low >> 6] &= ~(1ull << (low & 63));
+        ++low;
+    }
+}
+
+inline TMove* PartitionRoundPivot(TMove* first, int count)
+{
+    return count <= 64 ? PartitionRoundPivotIn<1>(first, count) : PartitionRoundPivotIn<4>(first, count);
+}
+
+// Eight entries, the king's steps of the bare endings: the keys straight from the list's two
+// halves, each value byte the top of its entry's word; the entries placed from a copy of them.
 void SortEightReplies(TMove* replies)
 {
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(replies));
@@ -687,11 +788,11 @@ void SortEightReplies(TMove* replies)
     const __m128i keys = _mm_add_epi16(_mm_slli_epi16(values, 4), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
     alignas(16) int16_t places[8];
     _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(_mm_setzero_si128(), CountKeysBelow(keys, keys, true)));
-    alignas(16) TMove sorted[8];
+    alignas(16) TMove aside[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(aside), first);
+    _mm_store_si128(reinterpret_cast<__m128i*>(aside + 4), second);
     for (int i = 0; i < 8; ++i)
-        sorted[places[i]] = replies[i];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(replies), _mm_load_si128(reinterpret_cast<const __m128i*>(sorted)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(replies + 4), _mm_load_si128(reinterpret_cast<const __m128i*>(sorted + 4)));
+        replies[places[i]] = aside[i];
 }
 
 } // namespace
@@ -699,56 +800,94 @@ void SortEightReplies(TMove* replies)
 
 namespace {
 
+// Stable by the signed value byte, 2 <= count <= 16.
+[[gnu::always_inline]] inline void SortShortReplyList(TMove* replies, int count)
+{
+#if defined(__SSE2__)
+    if (count == 8)
+        SortEightReplies(replies);
+    else
+        RankSortReplies(replies, count);
+#else
+    SortMovesByValue(replies, count);
+#endif
+}
+
+bool IsValueBelow(const TMove& a, const TMove& b)
+{
+    return static_cast<int8_t>(a.m_cValue) < static_cast<int8_t>(b.m_cValue);
+}
+
+#if !defined(__SSE2__)
+// std::sort's unguarded partition of [first + 1, first + count) round the pivot in *first.
+TMove* PartitionRoundPivot(TMove* first, int count)
+{
+    const int8_t pivot = static_cast<int8_t>(first->m_cValue);
+    TMove* low = first + 1;
+    TMove* high = first + count;
+    for (;;) {
+        while (static_cast<int8_t>(low->m_cValue) < pivot)
+            ++low;
+        --high;
+        while (pivot < static_cast<int8_t>(high->m_cValue))
+            --high;
+        if (!(low < high))
+            return low;
+        std::swap(*low, *high);
+        ++low;
+    }
+}
+#endif
+
+// std::sort splits a longer list round median-of-three pivots into parts of at most 16 entries
+// (a heap sort past its depth limit), then runs one insertion sort over the whole list. Every
+// entry of a part is at most every entry of the parts behind it, so that insertion sort moves
+// no entry out of its part: it sorts each part stably, which the rank sort does without
+// branches. The splitting steps are the library's own, so that ties land as std::sort leaves
+// them.
+void SplitAndSortReplyList(TMove* first, TMove* last, int depthLimit)
+{
+    while (last - first > 16) {
+        if (depthLimit == 0) {
+            std::partial_sort(first, last, last, IsValueBelow);
+            return;
+        }
+        --depthLimit;
+        // The median of the second, middle and last entries to the front, as the pivot.
+        TMove* const a = first + 1;
+        TMove* const b = first + (last - first) / 2;
+        TMove* const c = last - 1;
+        TMove* median;
+        if (IsValueBelow(*a, *b))
+            median = IsValueBelow(*b, *c) ? b : IsValueBelow(*a, *c) ? c : a;
+        else
+            median = IsValueBelow(*a, *c) ? a : IsValueBelow(*b, *c) ? c : b;
+        std::swap(*first, *median);
+        TMove* const low = PartitionRoundPivot(first, static_cast<int>(last - first));
+        SplitAndSortReplyList(low, last, depthLimit);
+        last = low;
+    }
+    if (last - first >= 2)
+        SortShortReplyList(first, static_cast<int>(last - first));
+}
+
 // Kept out of line: the short lists then need no saved registers.
 [[gnu::noinline]] void SortLongReplyList(TMove* replies, int count)
 {
-    std::sort(replies, replies + count, [](const TMove& a, const TMove& b) { return MoveValueLess(a, b) < 0; });
+    SplitAndSortReplyList(replies, replies + count, 2 * (std::bit_width(static_cast<unsigned>(count)) - 1));
 }
 
 } // namespace
 
-void SortFilteredReplies(TMove* replies, int count)
+// Out of line, as one copy for all the filter's copies.
+[[gnu::noinline]] void SortFilteredReplies(TMove* replies, int count)
 {
     if (count > 16) {
         SortLongReplyList(replies, count);
         return;
     }
-    if (count < 2)
-        return;
-#if defined(__SSE2__)
-    if (count == 8) {
-        SortEightReplies(replies);
-        return;
-    }
-    // Up to 16 entries std::sort is a plain insertion sort, which keeps equal values in list
-    // order. With the key value * 16 + index every key is distinct, and an entry's place is the
-    // number of keys below its own: eight keys a register, each compared with every turn of the
-    // others at once. The free lanes hold the highest key and so count for no entry.
-    alignas(16) int16_t keys[16];
-    const __m128i free = _mm_set1_epi16(INT16_MAX);
-    _mm_store_si128(reinterpret_cast<__m128i*>(keys), free);
-    _mm_store_si128(reinterpret_cast<__m128i*>(keys + 8), free);
-    for (int i = 0; i < count; ++i)
-        keys[i] = static_cast<int16_t>(static_cast<int8_t>(replies[i].m_cValue) * 16 + i);
-    alignas(16) int16_t places[16];
-    const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(keys));
-    const __m128i zero = _mm_setzero_si128();
-    if (count <= 8) {
-        _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(zero, CountKeysBelow(low, low, true)));
-    } else {
-        const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(keys + 8));
-        const __m128i lowBelow = _mm_add_epi16(CountKeysBelow(low, low, true), CountKeysBelow(low, high, false));
-        const __m128i highBelow = _mm_add_epi16(CountKeysBelow(high, high, true), CountKeysBelow(high, low, false));
-        _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(zero, lowBelow));
-        _mm_store_si128(reinterpret_cast<__m128i*>(places + 8), _mm_sub_epi16(zero, highBelow));
-    }
-    TMove sorted[16];
-    for (int i = 0; i < count; ++i)
-        sorted[places[i]] = replies[i];
-    CopyBackSorted(replies, sorted, count);
-#else
-    SortMovesByValue(replies, count);
-#endif
+    if (count >= 2)
+        SortShortReplyList(replies, count);
 }
 
 void CarryRepetitionPly(uint16_t* table, int plies)

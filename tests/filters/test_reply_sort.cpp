@@ -54,4 +54,47 @@ TEST(ReplySort, MatchesStdSortOnOrderedLists)
         }
 }
 
+// Values that drive the median-of-three pivots to their worst split at every step (the
+// comparisons fix each value only when std::sort first needs it), so that long lists reach the
+// heap sort past the depth limit.
+std::vector<int> PivotKillerValues(int count)
+{
+    const int unset = count;
+    std::vector<int> values(static_cast<size_t>(count), unset);
+    std::vector<int> order(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        order[static_cast<size_t>(i)] = i;
+    int fixed = 0;
+    int candidate = 0;
+    std::sort(order.begin(), order.end(), [&](int x, int y) {
+        auto& vx = values[static_cast<size_t>(x)];
+        auto& vy = values[static_cast<size_t>(y)];
+        if (vx == unset && vy == unset)
+            (x == candidate ? vx : vy) = fixed++;
+        if (vx == unset)
+            candidate = x;
+        else if (vy == unset)
+            candidate = y;
+        return vx < vy;
+    });
+    return values;
+}
+
+TEST(ReplySort, MatchesStdSortOnPivotKillers)
+{
+    for (int count = 17; count <= MAX_MOVES; ++count) {
+        const std::vector<int> values = PivotKillerValues(count);
+        for (int tied = 0; tied < 2; ++tied) {
+            std::vector<TMove> list(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i) {
+                // Halved, each value meets a twin: the heap sort's ties too.
+                const int value = (tied ? values[static_cast<size_t>(i)] / 2 : values[static_cast<size_t>(i)]) - 128;
+                list[static_cast<size_t>(i)] = TMove{static_cast<uint8_t>(i), static_cast<uint8_t>(i / 4), 0,
+                                                     static_cast<uint8_t>(static_cast<int8_t>(value))};
+            }
+            ExpectStdSortOrder(list, "pivot killer", tied);
+        }
+    }
+}
+
 } // namespace
