@@ -4,6 +4,7 @@
 #include "analysis/figures/slider_box_walks.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "filters/line_mobility.h"
 
 #include <benchmark/benchmark.h>
 
@@ -235,6 +236,27 @@ void BM_LineMobility(benchmark::State& state)
     state.SetItemsProcessed(calls);
 }
 BENCHMARK(BM_LineMobility);
+
+// The same counts on the fields as bit sets, as the rook and queen replies take them: a queen's
+// eight rays and one count.
+void BM_LineMobilityOnBits(benchmark::State& state)
+{
+    auto& boards = Boards();
+    std::vector<TFieldBits> bits;
+    for (auto& board : boards)
+        bits.push_back(FieldBitsOf(board->m_cFields));
+    int64_t calls = 0;
+    for (auto _ : state)
+        for (size_t i = 0; i < boards.size(); ++i)
+            for (uint8_t s = 0; s < 64; ++s) {
+                if (!(boards[i]->m_cFields[s] & (FIGURE_ROOK | FIGURE_BISHOP)))
+                    continue;
+                calls += 2;
+                benchmark::DoNotOptimize(BlackQueenMobility(bits[i], s));
+            }
+    state.SetItemsProcessed(calls);
+}
+BENCHMARK(BM_LineMobilityOnBits);
 
 // The figure replies' line count toward the kings: every rook, bishop and queen against the
 // fields of both kings and of every field next to the white king; bits 1 the count on the

@@ -269,14 +269,16 @@ bool ScoreRookExchange(TDefenceScoring& s)
         return;
     }
     const TFieldBits bits = AfterFieldBits(s);
-    s.m_nFineScore -= (BlackLineMobility<DIR_DOWN>(bits, to) - NodeMobilityFrom(s, false)) / 4;
+    // The mobility finds the nearest figures on the lines; the unguarded minor test reads them.
+    uint64_t whiteNearest = 0;
+    s.m_nFineScore -= (BlackLineMobility<DIR_DOWN>(bits, to, whiteNearest) - NodeMobilityFrom(s, false)) / 4;
     const int whiteKing = node.WhiteKingField();
     if (IsOnLineOf(from, whiteKing))
         s.m_nFineScore += 1;
     if (IsOnLineOf(to, whiteKing))
         s.m_nFineScore -= 1;
     const uint8_t* n = after.m_cFigureCounts;
-    if (n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 0 && IsUnguardedWhiteMinorOnLines(after, bits, to))
+    if (n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 0 && IsUnguardedWhiteMinorAmong(after, whiteNearest))
         s.m_nFineScore -= 1;
     if (node.m_cFigureCounts[COUNT_BLACK_QUEENS] != 0)
         s.m_nFineScore += SliderLineChange(s, bits);

@@ -10,6 +10,7 @@
 #include "board/ray_fields.h"
 #include "board/tables.h"
 
+#include <bit>
 #include <cstdint>
 
 // The fields of a board as sets, bit i for field i: all figures, the black ones.
@@ -29,8 +30,10 @@ constexpr TFieldBits FieldBitsAfterMove(TFieldBits bits, int from, int to)
 
 // Black's mobility along one direction: the empty fields up to the nearest figure, that one
 // too when it is White's. The distance is a rank difference, or a file one along a rank.
+// The nearest figure, when White's, is added to `whiteNearest`: the rook reply's unguarded minor
+// test reads those fields and need not find them again.
 template <int D>
-inline int BlackRayMobility(TFieldBits bits, int field)
+[[gnu::always_inline]] inline int BlackRayMobility(TFieldBits bits, int field, uint64_t& whiteNearest)
 {
     const uint64_t blockers = RAY_FIELDS[field][D] & bits.m_nOccupied;
     if (blockers == 0)
@@ -39,16 +42,25 @@ inline int BlackRayMobility(TFieldBits bits, int field)
     const int nearest = NearestOnRay(blockers, D);
     const int ahead = step == 1 || step == -1 ? nearest - field : RankOf(nearest) - RankOf(field);
     const int distance = step > 0 ? ahead : -ahead;
-    return distance - static_cast<int>((bits.m_nBlack >> nearest) & 1);
+    const uint64_t black = (bits.m_nBlack >> nearest) & 1;
+    whiteNearest |= (black ^ 1) << nearest;
+    return distance - static_cast<int>(black);
 }
 
 // Black's mobility along the four directions from `First` on (DIR_UP_RIGHT the diagonals,
 // DIR_DOWN the lines), as CountBlackBishopMobility and CountBlackRookMobility count it.
 template <int First>
+[[gnu::always_inline]] inline int BlackLineMobility(TFieldBits bits, int field, uint64_t& whiteNearest)
+{
+    return BlackRayMobility<First>(bits, field, whiteNearest) + BlackRayMobility<First + 1>(bits, field, whiteNearest) +
+           BlackRayMobility<First + 2>(bits, field, whiteNearest) + BlackRayMobility<First + 3>(bits, field, whiteNearest);
+}
+
+template <int First>
 [[gnu::always_inline]] inline int BlackLineMobility(TFieldBits bits, int field)
 {
-    return BlackRayMobility<First>(bits, field) + BlackRayMobility<First + 1>(bits, field) +
-           BlackRayMobility<First + 2>(bits, field) + BlackRayMobility<First + 3>(bits, field);
+    uint64_t unused = 0;
+    return BlackLineMobility<First>(bits, field, unused);
 }
 
 // A queen's: the diagonals and the lines; in line where every queen reply asks it, one call
@@ -60,21 +72,15 @@ template <int First>
 
 [[gnu::noinline]] inline int BlackQueenMobility(TFieldBits bits, int field) { return BlackQueenMobilityInLine(bits, field); }
 
-// The nearest figure on a line from the field is a White bishop or knight that no White figure
-// guards, as IsUnprotectedWhiteMinorFigureInLine asks on the board the sets describe.
-template <int D>
-inline bool IsUnguardedWhiteMinorOnRay(const TChessboard& board, TFieldBits bits, int field)
+// Among the nearest White figures on a black figure's lines (as BlackLineMobility gathers them),
+// a bishop or knight that no White figure guards, as IsUnprotectedWhiteMinorFigureInLine asks.
+inline bool IsUnguardedWhiteMinorAmong(const TChessboard& board, uint64_t whiteNearest)
 {
-    const uint64_t blockers = RAY_FIELDS[field][D] & bits.m_nOccupied;
-    if (blockers == 0)
-        return false;
-    const int nearest = NearestOnRay(blockers, D);
-    const uint8_t code = board.m_cFields[nearest];
-    return (code == WHITE_BISHOP || code == WHITE_KNIGHT) && !board.IsFieldAttackedByWhite(FileOf(nearest), RankOf(nearest));
-}
-
-inline bool IsUnguardedWhiteMinorOnLines(const TChessboard& board, TFieldBits bits, int field)
-{
-    return IsUnguardedWhiteMinorOnRay<DIR_RIGHT>(board, bits, field) || IsUnguardedWhiteMinorOnRay<DIR_LEFT>(board, bits, field) ||
-           IsUnguardedWhiteMinorOnRay<DIR_UP>(board, bits, field) || IsUnguardedWhiteMinorOnRay<DIR_DOWN>(board, bits, field);
+    for (; whiteNearest != 0; whiteNearest &= whiteNearest - 1) {
+        const int field = std::countr_zero(whiteNearest);
+        const uint8_t code = board.m_cFields[field];
+        if ((code == WHITE_BISHOP || code == WHITE_KNIGHT) && !board.IsFieldAttackedByWhite(FileOf(field), RankOf(field)))
+            return true;
+    }
+    return false;
 }

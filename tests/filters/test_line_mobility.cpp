@@ -32,9 +32,10 @@ TEST(LineMobility, BitSetsAfterAReplyCountAsTheWalks)
             const TFieldBits taken = FieldBitsOf(after->m_cFields);
             EXPECT_EQ(bits.m_nOccupied, taken.m_nOccupied);
             EXPECT_EQ(bits.m_nBlack, taken.m_nBlack);
-            EXPECT_EQ(BlackLineMobility<DIR_DOWN>(bits, reply.m_cTo), after->CountBlackRookMobility(reply.m_cTo));
+            uint64_t whiteNearest = 0;
+            EXPECT_EQ(BlackLineMobility<DIR_DOWN>(bits, reply.m_cTo, whiteNearest), after->CountBlackRookMobility(reply.m_cTo));
             EXPECT_EQ(BlackLineMobility<DIR_UP_RIGHT>(bits, reply.m_cTo), after->CountBlackBishopMobility(reply.m_cTo));
-            EXPECT_EQ(IsUnguardedWhiteMinorOnLines(*after, bits, reply.m_cTo), after->IsUnprotectedWhiteMinorFigureInLine(reply.m_cTo));
+            EXPECT_EQ(IsUnguardedWhiteMinorAmong(*after, whiteNearest), after->IsUnprotectedWhiteMinorFigureInLine(reply.m_cTo));
             EXPECT_EQ(BlackQueenMobility(bits, reply.m_cTo),
                       after->CountBlackRookMobility(reply.m_cTo) + after->CountBlackBishopMobility(reply.m_cTo));
             minors += after->IsUnprotectedWhiteMinorFigureInLine(reply.m_cTo) ? 1 : 0;
