@@ -155,7 +155,10 @@ TAggregatedTemporaryChessboardRegister& ReplyRegister()
 // Every reply of a parent looked up one after another, as the known-mate test of the candidate
 // scoring does, the parent under the heuristics key `key`; range(0) = 1 asks for their lines
 // first, 2 also looks them up by the hashes of the hints.
-void RunReplyLookups(benchmark::State& state, TAggregatedTemporaryChessboardRegister& reg, uint32_t key)
+// removeEvery > 0: after so many parents a removal of the doubtful results of a key that has
+// none (key + 1), as each pass worker makes at its relaxation steps.
+void RunReplyLookups(benchmark::State& state, TAggregatedTemporaryChessboardRegister& reg, uint32_t key,
+                     uint32_t removeEvery = 0)
 {
     const auto& parents = ReplyParents();
     const bool bPrefetch = state.range(0) != 0, bHinted = state.range(0) == 2;
@@ -165,6 +168,7 @@ void RunReplyLookups(benchmark::State& state, TAggregatedTemporaryChessboardRegi
     parentBoard.m_nHeuristicParams = 0;
     std::mt19937 random(99);
     uint64_t nLookups = 0;
+    uint32_t nParents = 0;
     for (auto _ : state) {
         const TReplyParent& parent = parents[random() % REPLY_PARENTS];
         std::memcpy(parentBoard.m_cFields, parent.m_cFields, 64);
@@ -175,6 +179,8 @@ void RunReplyLookups(benchmark::State& state, TAggregatedTemporaryChessboardRegi
             benchmark::DoNotOptimize(bHinted ? reg.IsMateWithHash(9, scratch, hashes[r], key, 0) : reg.IsMate(9, scratch, key, 0));
         }
         nLookups += parent.m_nReplies;
+        if (removeEvery != 0 && ++nParents % removeEvery == 0)
+            reg.RemoveDoubtful(key + 1, 0);
     }
     state.SetItemsProcessed(static_cast<int64_t>(nLookups));
 }
@@ -212,6 +218,15 @@ void BM_RegisterReplyLookupsInSubregister(benchmark::State& state)
     RunReplyLookups(state, ReplySubregisterRegister(), REPLY_KEY);
 }
 BENCHMARK(BM_RegisterReplyLookupsInSubregister)->Arg(0)->Arg(1)->Arg(2)->Threads(1)->Threads(16)->UseRealTime();
+
+// As BM_RegisterReplyLookupsInSubregister (range(0) 0), every thread also removing the results
+// of a key with nothing to remove after range(1) parents: the removal must not make the other
+// threads' look-ups wait.
+void BM_RegisterReplyLookupsWithIdleRemovals(benchmark::State& state)
+{
+    RunReplyLookups(state, ReplySubregisterRegister(), REPLY_KEY, static_cast<uint32_t>(state.range(1)));
+}
+BENCHMARK(BM_RegisterReplyLookupsWithIdleRemovals)->Args({0, 16})->Args({0, 256})->Threads(1)->Threads(16)->UseRealTime();
 
 // A thread that fills a sub-register of its own and removes its doubtful results again, over
 // and over, as the passes of a solve drop the results of their heuristics.

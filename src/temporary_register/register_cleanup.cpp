@@ -28,6 +28,17 @@ bool CanAllocateSmallBlock()
     return true;
 }
 
+// Whether Empty would leave the sub-register as it is: no item, and what ClearEntries resets
+// already at its start value. A count of 0 means no container either: a container is made with
+// its first item and dropped with its last, and the group flags go with the containers.
+bool IsEmptied(const TTemporaryChessboardRegister<1>& sub)
+{
+    return sub.m_nItemCount.load(std::memory_order_relaxed) == 0 &&
+           sub.m_bStore3PlyItems.load(std::memory_order_relaxed) == 1 &&
+           sub.m_nElementsIn.load(std::memory_order_relaxed) == 0 &&
+           sub.m_nDoubtfulCount.load(std::memory_order_relaxed) == 0;
+}
+
 } // namespace
 
 uint32_t TAggregatedTemporaryChessboardRegister::FreeRoom() const
@@ -126,6 +137,10 @@ uint32_t TAggregatedTemporaryChessboardRegister::RemoveDoubtfulKey(uint64_t key)
     const int32_t heuristics = static_cast<int32_t>(key & 0xFFFFFFFFu);
     const int32_t params = static_cast<int32_t>(key >> 32);
     LogRegisterInfo("RemoveDoubtful start.", heuristics, params);
+    if (IsRemovalIdle(key)) {
+        LogRegisterInfo("RemoveDoubtful complete.", heuristics, params);
+        return 0;
+    }
     CSharedSpinLock::LockExclusive lock(m_Lock);
     uint32_t nRemoved = 0;
     int32_t& nSkips = m_mapSkipCounts[key];
@@ -139,6 +154,19 @@ uint32_t TAggregatedTemporaryChessboardRegister::RemoveDoubtfulKey(uint64_t key)
     }
     LogRegisterInfo("RemoveDoubtful complete.", heuristics, params);
     return nRemoved;
+}
+
+bool TAggregatedTemporaryChessboardRegister::IsRemovalIdle(uint64_t key) const
+{
+    // Only the exclusive holder changes the maps, the skip counts and a sub-register's counts
+    // (an insert running meanwhile comes after this removal), so what is seen here holds for
+    // a removal at this point.
+    CSharedSpinLock::LockShared lock(m_Lock);
+    const auto skips = m_mapSkipCounts.find(key);
+    if (skips == m_mapSkipCounts.end() || skips->second != 0)
+        return false;
+    const auto it = m_mapSubregisters.find(key);
+    return it == m_mapSubregisters.end() || IsEmptied(*it->second);
 }
 
 void TAggregatedTemporaryChessboardRegister::SkipNextRemoveDoubtful(uint32_t heuristics, uint32_t params)

@@ -351,6 +351,10 @@ private:
     bool LoadRecords(TTmpRegRecordSource& source, bool bLog);
     void StoreLoadedResult(uint16_t plies, const TChessboard& board, uint64_t key, bool bMate);
     uint32_t RemoveDoubtfulKey(uint64_t key);
+    // RemoveDoubtfulKey would change nothing: the key's skip count is there and 0, and its
+    // sub-register is missing or empty. Asked under the shared m_Lock, so that the workers
+    // catching up to a relaxation step do not wait for every look-up to leave.
+    bool IsRemovalIdle(uint64_t key) const;
     uint32_t FreeRoom() const;
     void RepointSubregisters();
     // The sub-register part of IsMate and IsMateInRange. Only it holds m_Lock: the main table

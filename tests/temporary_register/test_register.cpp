@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <random>
+#include <set>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -675,4 +678,117 @@ TEST_F(RegisterCleanUpTest, LogTracesTheRun)
                     "\t\t\tElementsIn= 0, DoubtfulElementsIn=1\n"
                     "RemoveDoubtful complete., msg params: 5, 7\n"
                     "\t\t\tElementsIn= 0, DoubtfulElementsIn=0\n");
+}
+
+namespace {
+
+// The removal of doubtful results as a plain model: skip counts by key (a removal names its
+// key there), and the numbers stored under each key that has a sub-register.
+struct TDoubtfulModel {
+    std::map<uint64_t, int32_t> skips;
+    std::map<uint64_t, std::set<uint32_t>> subs;
+    std::map<uint64_t, uint8_t> store3;
+
+    uint32_t Remove(uint64_t key)
+    {
+        int32_t& n = skips[key];
+        if (n != 0) {
+            --n;
+            return 0;
+        }
+        auto it = subs.find(key);
+        if (it == subs.end())
+            return 0;
+        const auto removed = static_cast<uint32_t>(it->second.size());
+        it->second.clear();
+        store3[key] = 1;
+        return removed;
+    }
+};
+
+// Runs ops on the register and the model: I insert (number ++), S skip, R remove, U remove the
+// unused, Z stop the sub-register storing short results (as a clean-up does); the next letter
+// names the key (a, b or c). Returns, counts, skip counts and sub-registers agree at each step.
+void RunDoubtfulOps(TAggregatedTemporaryChessboardRegister& reg, const std::string& ops)
+{
+    TDoubtfulModel model;
+    uint32_t number = 0;
+    for (size_t i = 0; i + 1 < ops.size(); i += 2) {
+        const uint32_t heuristics = static_cast<uint32_t>(ops[i + 1] - 'a' + 1);
+        const uint64_t key = HeuristicsKey(heuristics, PARAMS);
+        SCOPED_TRACE(ops.substr(0, i + 2));
+        switch (ops[i]) {
+        case 'I':
+            reg.InsertIntoSubregister(9, *NumberedBoard(++number), heuristics, PARAMS);
+            if (model.subs[key].insert(number).second && !model.store3.count(key))
+                model.store3[key] = 1;
+            break;
+        case 'S':
+            reg.SkipNextRemoveDoubtful(heuristics, PARAMS);
+            ++model.skips[key];
+            break;
+        case 'R': EXPECT_EQ(reg.RemoveDoubtful(heuristics, PARAMS), model.Remove(key)); break;
+        case 'U': {
+            uint32_t expected = 0;
+            for (const auto& [k, n] : model.skips)
+                if (n == 0)
+                    expected += model.Remove(k);
+            EXPECT_EQ(reg.RemoveUnusedDoubtful(), expected);
+            break;
+        }
+        case 'Z':
+            if (auto it = reg.m_mapSubregisters.find(key); it != reg.m_mapSubregisters.end()) {
+                it->second->m_bStore3PlyItems.store(0);
+                model.store3[key] = 0;
+            }
+            break;
+        }
+        EXPECT_EQ(reg.m_mapSkipCounts, model.skips);
+        ASSERT_EQ(reg.m_mapSubregisters.size(), model.subs.size());
+        uint32_t total = 0;
+        for (const auto& [k, numbers] : model.subs) {
+            ASSERT_TRUE(reg.m_mapSubregisters.count(k));
+            const TTemporaryChessboardRegister<1>& sub = *reg.m_mapSubregisters.at(k);
+            EXPECT_EQ(sub.m_nItemCount.load(), numbers.size());
+            EXPECT_EQ(CountItems(sub.m_Table), numbers.size());
+            EXPECT_EQ(sub.m_bStore3PlyItems.load(), model.store3.at(k));
+            total += static_cast<uint32_t>(numbers.size());
+        }
+        EXPECT_EQ(reg.DoubtfulElementsIn.load(), total);
+    }
+}
+
+} // namespace
+
+// The sequences of the passes: a skip before the first removal of a pass, removals with no
+// sub-register yet, of a filled one and of one already emptied (by another worker), and the
+// clean-up's removal of every key whose skip count is back at 0.
+TEST_F(RegisterTest, DoubtfulRemovalsAsThePassesMakeThem)
+{
+    const char* sequences[] = {
+        "RaRaRaUa",                 // no sub-register: the key is named all the same
+        "IaIaSaRaRaRaIaRaRa",       // skip then remove; emptied, it fills again
+        "SaSaIaRaIaRaRaRa",         // two skips pending
+        "IaIaIaRaRaRaRa",           // filled, then the other workers find it empty
+        "IaRaZaRaIaZaRa",           // emptied, but not storing short results: reset
+        "RbIbIaSaUaIbUaRaUa",       // the clean-up takes only keys with no skip pending
+        "IcUaRcIcUaSaIaRaRaUa",     // a key named by a removal is walked by the clean-up
+    };
+    for (const char* ops : sequences) {
+        TAggregatedTemporaryChessboardRegister reg;
+        reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
+        RunDoubtfulOps(reg, ops);
+    }
+    // Random ones over three keys.
+    std::mt19937 random(54);
+    for (int n = 0; n < 20; ++n) {
+        std::string ops;
+        for (int i = 0; i < 60; ++i) {
+            ops += "IIISRRRUZ"[random() % 9];
+            ops += static_cast<char>('a' + random() % 3);
+        }
+        TAggregatedTemporaryChessboardRegister reg;
+        reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
+        RunDoubtfulOps(reg, ops);
+    }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <random>
 #include <thread>
@@ -341,4 +342,52 @@ TEST(RegisterThreads, ReplyHintsUnderAKeyWhileItsSubregisterComesAndGoes)
     });
     changer.join();
     EXPECT_EQ(nWrongAnswers.load(), 0u);
+}
+
+// Pass workers at their relaxation steps: each stores under a key, looks up, and removes the
+// key's results once a step, while the others go on storing and looking up. The skips given
+// before are taken one a removal, whatever the order; the counts stay those of the tables.
+TEST(RegisterThreads, DoubtfulRemovalsWhileOthersLookUp)
+{
+    TRegisterMemoryShare share(256);
+    TAggregatedTemporaryChessboardRegister reg;
+    reg.SetBucketCount(1024);
+    constexpr uint32_t STEPS = 8, KEYS = 2;
+    constexpr int32_t SKIPS[KEYS] = {20, 200}; // all taken, and more than all the removals
+    for (uint32_t key = 0; key < KEYS; ++key)
+        for (int32_t n = 0; n < SKIPS[key]; ++n)
+            reg.SkipNextRemoveDoubtful(0x80 + key, 0);
+    std::atomic<uint32_t> nWrongAnswers{0};
+
+    RunThreads([&](int t) {
+        const uint32_t key = 0x80 + static_cast<uint32_t>(t) % KEYS;
+        for (uint32_t step = 0; step < STEPS; ++step) {
+            for (uint32_t i = 0; i < 40; ++i) {
+                auto board = RandomBoard((static_cast<uint32_t>(t) * STEPS + step) * 40 + i);
+                reg.InsertIntoSubregister(9, *board, key, 0);
+                const uint8_t answer = reg.IsMate(9, *board, key, 0);
+                if (answer != TEMPREG_NO_ENTRY && answer != TEMPREG_NO_MATE_UNDER_HEURISTICS)
+                    ++nWrongAnswers;
+            }
+            reg.RemoveDoubtful(key, 0);
+        }
+    });
+
+    EXPECT_EQ(nWrongAnswers.load(), 0u);
+    constexpr int32_t REMOVALS = THREADS / KEYS * STEPS;
+    uint32_t nDoubtful = 0;
+    for (uint32_t key = 0; key < KEYS; ++key) {
+        const uint64_t k = HeuristicsKey(0x80 + key, 0);
+        EXPECT_EQ(reg.m_mapSkipCounts.at(k), std::max(0, SKIPS[key] - REMOVALS));
+        const TTemporaryChessboardRegister<1>& sub = *reg.m_mapSubregisters.at(k);
+        EXPECT_EQ(sub.m_nItemCount.load(), CountItems(sub.m_Table));
+        nDoubtful += sub.m_nItemCount.load();
+    }
+    EXPECT_EQ(reg.DoubtfulElementsIn.load(), nDoubtful);
+    // The key whose skips are all taken empties at the next removal; the other keeps its items.
+    const uint32_t nFirst = reg.m_mapSubregisters.at(HeuristicsKey(0x80, 0))->m_nItemCount.load();
+    EXPECT_EQ(reg.RemoveDoubtful(0x80, 0), nFirst);
+    EXPECT_EQ(reg.RemoveDoubtful(0x81, 0), 0u);
+    EXPECT_EQ(reg.DoubtfulElementsIn.load(), nDoubtful - nFirst);
+    EXPECT_EQ(CountItems(reg.m_mapSubregisters.at(HeuristicsKey(0x80, 0))->m_Table), 0u);
 }
