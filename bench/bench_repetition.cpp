@@ -2,11 +2,14 @@
 // every move is reversible, so the test compares the child with every second board back to
 // the root (the bare endings' case), or finds the position four plies back.
 #include "bench_line.h"
+#include "filters/filter_defences.h"
 #include "problems/repetition.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,8 +85,48 @@ void RepetitionOfChildren(benchmark::State& state)
 void BM_RepetitionOfChildrenPlain(benchmark::State& state) { RepetitionOfChildren<false>(state); }
 void BM_RepetitionOfChildrenOnce(benchmark::State& state) { RepetitionOfChildren<true>(state); }
 
+// The reply filter on every child of the White node at the end of a bare line, each reply's
+// position compared with the line: with the line behind the node walked once for all the
+// children, or walked again for each child.
+template <bool bLineHeld>
+void FilterChildren(benchmark::State& state)
+{
+    auto line = MakeBenchLine({"Kc3", "Rh1", "kd6"},
+                              "h1h2 d6e6 h2g2 e6f6 g2g3 f6e6 c3d3 e6d6 g3f3 d6e6 d3e3 e6d6 f3f4 d6e6 e3e4 e6d6", 33);
+    if (!line) {
+        state.SkipWithError("no line");
+        return;
+    }
+    TChessboard& node = *line->m_pEnd;
+    TMove moves[MAX_MOVES], replies[MAX_MOVES];
+    const int count = node.GenerateAllWhiteMoves(moves);
+    int64_t children = 0;
+    for (auto _ : state) {
+        TReplyRepetitionLine held(node);
+        for (int i = 0; i < count; ++i) {
+            TChessboard* child = node.CopyToNextSlot();
+            TMove move = moves[i];
+            if (!child->MakeWhiteMove(move))
+                continue;
+            // A line held for the child itself answers no reply: each child walks its own.
+            std::optional<TReplyRepetitionLine> own;
+            if constexpr (!bLineHeld)
+                own.emplace(*child);
+            const int n = child->GenerateAllBlackMoves(replies);
+            benchmark::DoNotOptimize(FilterDefences<false, false, false>(child, n, replies));
+            ++children;
+        }
+    }
+    state.SetItemsProcessed(children);
+}
+
+void BM_FilterChildrenLineHeld(benchmark::State& state) { FilterChildren<true>(state); }
+void BM_FilterChildrenLineWalkedEach(benchmark::State& state) { FilterChildren<false>(state); }
+
 } // namespace
 
+BENCHMARK(BM_FilterChildrenLineHeld);
+BENCHMARK(BM_FilterChildrenLineWalkedEach);
 BENCHMARK(BM_RepetitionOfChildrenPlain);
 BENCHMARK(BM_RepetitionOfChildrenOnce);
 BENCHMARK(BM_RepetitionNone);

@@ -18,6 +18,7 @@
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
 #include "problems/engine_state.h"
+#include "problems/repetition.h"
 
 #include <algorithm>
 #include <bit>
@@ -161,6 +162,14 @@ private:
         // reversible here too. Past it each board is looked at (a promotion passes here). A run
         // of three has the three boards before the node.
         uint16_t known = GetReversiblePlies(m_Node);
+        // A sibling walked the line behind the White node already: only this child's move and
+        // its landed field are its own.
+        if (TReplyRepetitionLine* line = TReplyRepetitionLine::Of(m_Node); line && line->Walk()) {
+            if (known == 0 && !IsReversibleMoveInto(m_Node))
+                return;
+            Take(*line);
+            return;
+        }
         if (known < 3 && !HasPredecessors(&m_Node, 3))
             return;
         auto isReversible = [&known](const TChessboard& board) {
@@ -193,6 +202,28 @@ private:
                 return;
             }
             b = between->m_pPrevious;
+        }
+    }
+
+    // The boards of a walked line on which White's last figure stands where it went: the White
+    // node had that field empty, so none does when no board differs from the node there.
+    void Take(const TReplyRepetitionLine& line)
+    {
+        const uint8_t landed = m_Node.m_LastMove.m_cTo;
+        const uint8_t lander = m_Node.m_cFields[landed];
+        const bool bPrune = (lander & FIGURE_WHITE) != 0;
+        if (bPrune && !line.IsChangedOn(landed))
+            return;
+        const TChessboard* const* boards = line.Boards();
+        for (uint8_t i = 0; i < line.Count(); ++i) {
+            const TChessboard* b = boards[i];
+            if (!bPrune || b->m_cFields[landed] == lander) {
+                if (m_cCount == MAX_BOARDS) {
+                    m_bComplete = false;
+                    return;
+                }
+                m_pBoards[m_cCount++] = b;
+            }
         }
     }
 

@@ -68,5 +68,52 @@ private:
     const TChessboard* m_pBoard[CAPACITY];
 };
 
+// The earlier boards a position after a Black reply to a child of one White node may repeat:
+// the node's 2nd, 4th, ... previous boards while every move in between is reversible (a
+// promotion counts as reversible here). They are the same for every child, so the walk is made
+// once, at the first child that asks. The search holds one on its stack while it searches the
+// node's children (the line back from the node stays as it is meanwhile); the innermost one is
+// the thread's. A child whose own move is irreversible repeats nothing; the rest is the child's.
+class TReplyRepetitionLine {
+public:
+    static constexpr uint8_t CAPACITY = 32;
+
+    explicit TReplyRepetitionLine(const TChessboard& node) : m_pNode(&node), m_pOuter(s_pInnermost) { s_pInnermost = this; }
+    ~TReplyRepetitionLine() { s_pInnermost = m_pOuter; }
+    TReplyRepetitionLine(const TReplyRepetitionLine&) = delete;
+    TReplyRepetitionLine& operator=(const TReplyRepetitionLine&) = delete;
+
+    // The thread's line held for the child's previous board, or null.
+    static TReplyRepetitionLine* Of(const TChessboard& child)
+    {
+        TReplyRepetitionLine* line = s_pInnermost;
+        return line && line->m_pNode == child.m_pPrevious ? line : nullptr;
+    }
+
+    // Walks the line at the first call; false when it is longer than CAPACITY boards.
+    bool Walk()
+    {
+        if (!m_bWalked) [[unlikely]]
+            WalkLine();
+        return !m_bOverflow;
+    }
+    uint8_t Count() const { return m_cCount; }
+    const TChessboard* const* Boards() const { return m_pBoards; }
+    // Some board differs from the node on the field.
+    bool IsChangedOn(uint8_t field) const { return ((m_nChanged >> field) & 1) != 0; }
+
+private:
+    [[gnu::noinline]] void WalkLine();
+
+    static constinit inline thread_local TReplyRepetitionLine* s_pInnermost = nullptr;
+    const TChessboard* m_pNode;
+    TReplyRepetitionLine* m_pOuter;
+    bool m_bWalked = false;
+    bool m_bOverflow = false;
+    uint8_t m_cCount = 0;
+    uint64_t m_nChanged = 0; // the fields some board differs from the node on
+    const TChessboard* m_pBoards[CAPACITY]; // nearest first
+};
+
 // Whether a found repetition counts at a node with p plies left (quick mode always).
 bool IsRepetitionAccepted(const TChessboard& node, const TChessboard& child, const TChessboard& earlier);

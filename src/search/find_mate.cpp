@@ -379,6 +379,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
 
     const int multithreadingLevels = pr.m_cMultithreadingLevels;
     TChildrenRepetitionTest repeated(*node);
+    TReplyRepetitionLine replyLine(*node);
     // Owned by the node: destroyed (its workers cancelled and waited for) on every return.
     std::unique_ptr<TSchedulerLevel> level;
     // 11. The defence's result for move (made into child): true when it mates. These helpers are

@@ -3,12 +3,17 @@
 // asks for each of its legal moves in turn, as the mate search does.
 #include "board/analysis_context.h"
 #include "common/search_boards.h"
+#include "filters/filter_defences.h"
 #include "problems/chess_problem.h"
 #include "problems/repetition.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -79,4 +84,116 @@ TEST(ChildrenRepetitionTest, AnswerAsThePlainTestForEveryChild)
     // The games reach what the test is about.
     EXPECT_GT(repeated, 200);
     EXPECT_GT(children, 10000);
+}
+
+namespace {
+
+// The move into the board can be undone: a promotion counts, a pawn step or a capture does not.
+bool IsUndoable(const TChessboard& board)
+{
+    const uint8_t to = board.m_LastMove.m_cTo;
+    return to < 64 && board.m_pPrevious && (board.m_cFields[to] & 0x3F) != FIGURE_PAWN && board.m_pPrevious->m_cFields[to] == 0;
+}
+
+// The boards 3, 5, ... plies before the child with only undoable moves after them.
+std::vector<const TChessboard*> WalkFromChild(const TChessboard& child)
+{
+    std::vector<const TChessboard*> boards;
+    int distance = 0;
+    for (const TChessboard* b = &child; b->m_pPrevious && IsUndoable(*b); ++distance) {
+        b = b->m_pPrevious;
+        if (distance >= 2 && distance % 2 == 0)
+            boards.push_back(b);
+    }
+    return boards;
+}
+
+// Black's legal replies to the child, filtered; the list and the result as one text.
+std::string FilterAll(TChessboard* child)
+{
+    TMove moves[MAX_MOVES];
+    const int count = child->GenerateAllBlackMoves(moves);
+    const int result = FilterDefences<true, false, false>(child, count, moves);
+    std::ostringstream text;
+    text << result;
+    for (int i = 0; i < std::min(std::abs(result), count); ++i)
+        text << ' ' << int{moves[i].m_cFrom} << '-' << int{moves[i].m_cTo} << ':' << int{moves[i].m_cValue};
+    const TAnalysisContext& context = *child->m_pAnalysisContext;
+    for (uint16_t p = 0; p < child->m_shPliesLeft; ++p)
+        text << ' ' << context.m_shRepetitionPlies[p];
+    return text.str();
+}
+
+} // namespace
+
+// The line behind a White node, walked once for all its children, against the walk from each
+// child; and the reply filter gives the same answers with it held as without.
+TEST(ReplyRepetitionLine, SameBoardsAndFilterAnswersForEveryChild)
+{
+    const char* const setups[] = {
+        "Kc3 Rh1 ka8",
+        "Kc3 Qh1 Bb1 kf8 nb8",
+        "Ke1 Rh1 Ra1 Ng3 ke8 rh8",
+        "Kc1 Nd4 Rh3 kf7 pe7 pb2", // promotions and captures end runs
+    };
+    int repeated = 0, overflows = 0, filtered = 0;
+    for (const char* setup : setups) {
+        SCOPED_TRACE(setup);
+        for (unsigned seed = 1; seed <= 6; ++seed) {
+            constexpr uint16_t PLIES = 160;
+            auto root = MakeRootBoard(setup, PLIES);
+            ASSERT_NE(root, nullptr);
+            TChessProblem problem;
+            problem.m_shSolvePlies = PLIES;
+            root->m_pProblem = &problem;
+            std::mt19937 random(seed);
+            TChessboard* board = root.get();
+            for (int ply = 0; ply < 140 && board && board->m_shPliesLeft > 2; ++ply) {
+                if (board->IsWhiteToMove()) {
+                    TReplyRepetitionLine line(*board);
+                    TMove moves[MAX_MOVES];
+                    const int count = board->GenerateAllWhiteMoves(moves);
+                    for (int i = 0; i < count; ++i) {
+                        TChessboard* child = board->CopyToNextSlot();
+                        TMove move = moves[i];
+                        if (!child->MakeWhiteMove(move))
+                            continue;
+                        ASSERT_EQ(TReplyRepetitionLine::Of(*child), &line);
+                        const std::vector<const TChessboard*> expected = WalkFromChild(*child);
+                        if (!line.Walk()) {
+                            EXPECT_TRUE(expected.empty() ? !IsUndoable(*child) : expected.size() > TReplyRepetitionLine::CAPACITY);
+                            ++overflows;
+                            continue;
+                        }
+                        std::vector<const TChessboard*> got;
+                        if (IsUndoable(*child))
+                            got.assign(line.Boards(), line.Boards() + line.Count());
+                        ASSERT_EQ(got, expected) << "seed " << seed << ", ply " << ply << ", move " << i;
+                        for (uint8_t f = 0; f < 64; ++f) {
+                            bool bChanged = false;
+                            for (uint8_t k = 0; k < line.Count(); ++k)
+                                bChanged |= line.Boards()[k]->m_cFields[f] != board->m_cFields[f];
+                            ASSERT_EQ(line.IsChangedOn(f), bChanged);
+                        }
+                        repeated += !expected.empty();
+                        // The filter with the line held and with none for the child's board.
+                        if (i % 3 == 0 && board->m_shPliesLeft <= 30 && child->m_cBlackKingCheck == -1) {
+                            const std::string withLine = FilterAll(child);
+                            std::string plain;
+                            {
+                                TReplyRepetitionLine none(*child);
+                                plain = FilterAll(child);
+                            }
+                            ASSERT_EQ(withLine, plain) << "seed " << seed << ", ply " << ply << ", move " << i;
+                            filtered += withLine.rfind("-3 ", 0) == 0;
+                        }
+                    }
+                }
+                board = PlayRandomPly(board, random);
+            }
+        }
+    }
+    EXPECT_GT(repeated, 1000);
+    EXPECT_GT(overflows, 0);
+    EXPECT_GT(filtered, 10);
 }
