@@ -265,9 +265,8 @@ void TRegisterCombinedMap::FreeArray()
 {
     delete[] m_pBuckets;
     delete[] m_pGroupUsed;
-    m_pBuckets = nullptr;
+    SetArray(nullptr, 0);
     m_pGroupUsed = nullptr;
-    m_nBucketCount = 0;
 }
 
 bool TRegisterCombinedMap::Resize(uint32_t bucketCount)
@@ -278,8 +277,7 @@ bool TRegisterCombinedMap::Resize(uint32_t bucketCount)
     DropArray();
     if (bucketCount == 0)
         return bHadArray;
-    m_pBuckets = new uint64_t[bucketCount]();
-    m_nBucketCount = bucketCount;
+    SetArray(new uint64_t[bucketCount](), bucketCount);
     try {
         m_pGroupUsed = new uint8_t[GroupFlagBytes()]();
     } catch (...) {
@@ -319,7 +317,9 @@ void TRegisterCombinedMap::FreeBuckets()
 
 void TRegisterCombinedMap::Swap(TRegisterCombinedMap& other)
 {
-    std::swap(m_pBuckets, other.m_pBuckets);
+    uint64_t* const buckets = m_pBuckets;
+    const uint32_t bucketCount = m_nBucketCount;
+    SetArray(other.m_pBuckets, other.m_nBucketCount);
+    other.SetArray(buckets, bucketCount);
     std::swap(m_pGroupUsed, other.m_pGroupUsed);
-    std::swap(m_nBucketCount, other.m_nBucketCount);
 }
