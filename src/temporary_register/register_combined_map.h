@@ -116,8 +116,10 @@ public:
     // array's address and size are read as they are, and a stale pair costs only a wasted hint.
     void PrefetchBucket(uint32_t hash) const
     {
-        uint64_t* buckets = std::atomic_ref<uint64_t*>(const_cast<uint64_t*&>(m_pBuckets)).load(std::memory_order_relaxed);
-        const uint32_t count = std::atomic_ref<uint32_t>(const_cast<uint32_t&>(m_nBucketCount)).load(std::memory_order_relaxed);
+        const uint64_t* buckets =
+            std::atomic_ref<uint64_t*>(const_cast<uint64_t*&>(m_pBuckets)).load(std::memory_order_relaxed);
+        const uint32_t count =
+            std::atomic_ref<uint32_t>(const_cast<uint32_t&>(m_nBucketCount)).load(std::memory_order_relaxed);
         __builtin_prefetch(buckets + (hash & (count - 1)));
     }
     // Adds an item that Find did not find; returns its value. Throws std::bad_alloc, leaving
