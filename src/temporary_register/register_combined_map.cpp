@@ -4,13 +4,45 @@
 #include "platform/window_services.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
 // A long clear shows its progress at most this often.
 constexpr uint64_t REPAINT_INTERVAL_MS = 599;
+
+// A bucket array this large goes on huge pages where the system offers them: its words are read
+// at random, one a look-up, and on small pages most of those reads also missed the TLB.
+constexpr size_t HUGE_PAGE_BYTES = size_t{2} << 20;
+
+// A zeroed array of that many bucket words, freed with std::free. Throws std::bad_alloc.
+uint64_t* AllocateBucketArray(uint32_t bucketCount)
+{
+    const size_t bytes = size_t{bucketCount} * sizeof(uint64_t);
+#if defined(__linux__)
+    if (bytes >= HUGE_PAGE_BYTES) {
+        const size_t rounded = (bytes + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1);
+        void* array = std::aligned_alloc(HUGE_PAGE_BYTES, rounded);
+        if (!array)
+            throw std::bad_alloc();
+        // Only a hint: refused, the array stays on small pages.
+        madvise(array, rounded, MADV_HUGEPAGE);
+        std::memset(array, 0, bytes);
+        return static_cast<uint64_t*>(array);
+    }
+#endif
+    void* array = std::calloc(bucketCount, sizeof(uint64_t));
+    if (!array)
+        throw std::bad_alloc();
+    return static_cast<uint64_t*>(array);
+}
 
 } // namespace
 
@@ -263,11 +295,10 @@ void TRegisterCombinedMap::DropArray()
 
 void TRegisterCombinedMap::FreeArray()
 {
-    delete[] m_pBuckets;
+    std::free(m_pBuckets);
     delete[] m_pGroupUsed;
-    m_pBuckets = nullptr;
+    SetArray(nullptr, 0);
     m_pGroupUsed = nullptr;
-    m_nBucketCount = 0;
 }
 
 bool TRegisterCombinedMap::Resize(uint32_t bucketCount)
@@ -278,8 +309,7 @@ bool TRegisterCombinedMap::Resize(uint32_t bucketCount)
     DropArray();
     if (bucketCount == 0)
         return bHadArray;
-    m_pBuckets = new uint64_t[bucketCount]();
-    m_nBucketCount = bucketCount;
+    SetArray(AllocateBucketArray(bucketCount), bucketCount);
     try {
         m_pGroupUsed = new uint8_t[GroupFlagBytes()]();
     } catch (...) {
@@ -319,7 +349,9 @@ void TRegisterCombinedMap::FreeBuckets()
 
 void TRegisterCombinedMap::Swap(TRegisterCombinedMap& other)
 {
-    std::swap(m_pBuckets, other.m_pBuckets);
+    uint64_t* const buckets = m_pBuckets;
+    const uint32_t bucketCount = m_nBucketCount;
+    SetArray(other.m_pBuckets, other.m_nBucketCount);
+    other.SetArray(buckets, bucketCount);
     std::swap(m_pGroupUsed, other.m_pGroupUsed);
-    std::swap(m_nBucketCount, other.m_nBucketCount);
 }

@@ -83,6 +83,7 @@ public:
     static_assert(LONE_ITEM_BYTES >= MAP_ITEM_BYTES, "a lone item in a vector is the dearest");
 
     // Bucket word: 0 empty; else the container's address in bits 0-47 and its kind in bit 63.
+    // Written atomically (SetArray): PrefetchBucket reads them without a stripe.
     uint64_t* m_pBuckets = nullptr; // null while unsized
     uint32_t m_nBucketCount = 0;    // a power of two; 0 while unsized
     // The buckets fall into groups of 1 << GROUP_BITS (two lines of bucket words), each with a
@@ -110,6 +111,17 @@ public:
     // the bucket words, then (waiting for the first word) the blocks they name.
     void PrefetchBuckets(const uint32_t* hashes, uint32_t count) const;
     void PrefetchBlocks(const uint32_t* hashes, uint32_t count) const;
+    // A hint for one look-up, given before its stripe is taken, so that the bucket word comes
+    // while the lock is acquired. Without the stripe the array may be changing under it: the
+    // array's address and size are read as they are, and a stale pair costs only a wasted hint.
+    void PrefetchBucket(uint32_t hash) const
+    {
+        const uint64_t* buckets =
+            std::atomic_ref<uint64_t*>(const_cast<uint64_t*&>(m_pBuckets)).load(std::memory_order_relaxed);
+        const uint32_t count =
+            std::atomic_ref<uint32_t>(const_cast<uint32_t&>(m_nBucketCount)).load(std::memory_order_relaxed);
+        __builtin_prefetch(buckets + (hash & (count - 1)));
+    }
     // Adds an item that Find did not find; returns its value. Throws std::bad_alloc, leaving
     // the bucket with the items it had. Must not be called on an unsized table.
     TRegisterValue* Add(const uint8_t* fields, uint32_t hash, TRegisterValue value);
@@ -217,4 +229,9 @@ private:
     static uint32_t DestroyBucket(uint64_t& bucket);
     void DropArray();
     void FreeArray();
+    void SetArray(uint64_t* buckets, uint32_t bucketCount)
+    {
+        std::atomic_ref<uint64_t*>(m_pBuckets).store(buckets, std::memory_order_relaxed);
+        std::atomic_ref<uint32_t>(m_nBucketCount).store(bucketCount, std::memory_order_relaxed);
+    }
 };

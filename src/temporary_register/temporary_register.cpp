@@ -213,6 +213,7 @@ bool TTemporaryChessboardRegister<nKind>::InsertChecked(uint16_t plies, const TC
     const uint32_t hash = TChessboard::CalculateHash(board);
     TContradiction contradiction;
     bool bAdded = false;
+    m_Table.PrefetchBucket(hash);
     if constexpr (nKind == 0) {
         try {
             CRegisterTableLock::LockBucket<true> lock(m_TableLock, hash);
@@ -248,6 +249,7 @@ bool TTemporaryChessboardRegister<nKind>::InsertChecked(uint16_t plies, const TC
 template <int nKind>
 uint8_t TTemporaryChessboardRegister<nKind>::Lookup(uint16_t plies, const TChessboard& board, uint32_t hash) const
 {
+    m_Table.PrefetchBucket(hash);
     CRegisterTableLock::LockBucket<false> lock(m_TableLock, hash);
     const TRegisterValue* value = m_Table.Find(board.m_cFields, hash);
     if (!value)
@@ -262,6 +264,7 @@ uint8_t TTemporaryChessboardRegister<nKind>::Lookup(uint16_t plies, const TChess
 template <int nKind>
 uint8_t TTemporaryChessboardRegister<nKind>::LookupNoMate(uint16_t plies, const TChessboard& board, uint32_t hash) const
 {
+    m_Table.PrefetchBucket(hash);
     CRegisterTableLock::LockBucket<false> lock(m_TableLock, hash);
     const TRegisterValue* value = m_Table.Find(board.m_cFields, hash);
     if (value && value->MovesNoMate != 0 && value->MovesNoMate >= plies)
@@ -273,6 +276,7 @@ template <int nKind>
 uint8_t TTemporaryChessboardRegister<nKind>::LookupInRange(uint16_t plies, uint16_t upper, const TChessboard& board,
                                                           uint32_t hash) const
 {
+    m_Table.PrefetchBucket(hash);
     CRegisterTableLock::LockBucket<false> lock(m_TableLock, hash);
     const TRegisterValue* value = m_Table.Find(board.m_cFields, hash);
     if (!value)
@@ -292,6 +296,7 @@ template <int nKind>
 uint8_t TTemporaryChessboardRegister<nKind>::LookupDepth(uint16_t noMatePlies, uint16_t matePlies,
                                                         const TChessboard& board, uint32_t hash) const
 {
+    m_Table.PrefetchBucket(hash);
     CRegisterTableLock::LockBucket<false> lock(m_TableLock, hash);
     const TRegisterValue* value = m_Table.Find(board.m_cFields, hash);
     if (!value)
@@ -308,6 +313,7 @@ bool TTemporaryChessboardRegister<nKind>::FindMainTableItem(const TChessboard& b
                                                              uint16_t& movesNoMate) const
 {
     const uint32_t hash = TChessboard::CalculateHash(board);
+    m_Table.PrefetchBucket(hash);
     CRegisterTableLock::LockBucket<false> lock(m_TableLock, hash);
     const TRegisterValue* value = m_Table.Find(board.m_cFields, hash);
     if (!value)

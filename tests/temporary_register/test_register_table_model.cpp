@@ -93,8 +93,9 @@ bool SameWalk(const std::vector<std::pair<TChessboardRegisterItem, TRegisterValu
 TEST(RegisterTableModel, AnyMixOfAddsFindsAndRemovalsAnswersAsTheModel)
 {
     // 1 bucket: one crowded map; 8: a few maps and vectors; 64: mostly vectors; 4096: sparse
-    // groups of buckets, some never used, some emptied by the removals.
-    for (const uint32_t buckets : {1u, 8u, 64u, 4096u}) {
+    // groups of buckets, some never used, some emptied by the removals; the large count: an
+    // array on huge pages where the system has them.
+    for (const uint32_t buckets : {1u, 8u, 64u, 4096u, REGISTER_BUCKETS_LARGE}) {
         TRegisterCombinedMap table;
         table.Resize(buckets);
         TTableModel model(buckets);
@@ -104,6 +105,9 @@ TEST(RegisterTableModel, AnyMixOfAddsFindsAndRemovalsAnswersAsTheModel)
             const auto board = NumberedBoard(random() % 700);
             const TChessboardRegisterItem key(*board);
             const uint32_t hash = TChessboard::CalculateHash(*board);
+            // A hint changes nothing, for a bucket about to be asked or any other.
+            table.PrefetchBucket(hash);
+            table.PrefetchBucket(static_cast<uint32_t>(random()));
             TRegisterValue* got = table.Find(board->m_cFields, hash);
             TRegisterValue* want = model.Find(key, hash);
             ASSERT_EQ(got != nullptr, want != nullptr) << buckets << " buckets, step " << step;
