@@ -15,7 +15,6 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
-#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -107,26 +106,6 @@ static_assert(FIGURE_BLACK == 0x80 && FIGURE_WHITE == 0x40 && FIGURE_PAWN == 0x0
 
 // The fields strictly between a and b, b lying from a in direction d.
 inline uint64_t FieldsBetween(int a, int b, int d) { return RAY_FIELDS[a][d] & RAY_FIELDS[b][OPPOSITE_DIRECTION[d]]; }
-
-// The nearest of the fields `onRay` (not empty) on the ray in direction D.
-template <uint8_t D>
-[[gnu::always_inline]] inline int NearestOnRay(uint64_t onRay)
-{
-    if constexpr (DIRECTION_OFFSET[D] > 0)
-        return std::countr_zero(onRay);
-    else
-        return 63 - std::countl_zero(onRay);
-}
-
-// The fields a line figure on `field` reaches in direction D: up to the nearest occupied one,
-// that one included.
-template <uint8_t D>
-[[gnu::always_inline]] inline uint64_t RayReach(int field, uint64_t occupied)
-{
-    const uint64_t ray = RAY_FIELDS[field][D];
-    const uint64_t blockers = ray & occupied;
-    return blockers ? ray & ~RAY_FIELDS[NearestOnRay<D>(blockers)][D] : ray;
-}
 
 constexpr std::array<uint64_t, 64> KNIGHT_CHECK_SOURCES = BuildKnightCheckSources();
 
@@ -686,34 +665,35 @@ private:
         // The pin walk once for all the queen's moves.
         TFigurePin<false> pin(m_Board, s);
         auto probe = [&](int to) { return !pin.HoldsFor(to) && Probe<FIGURE_QUEEN>(s, to); };
-        // On a common line the queen can only take a lone black blocker; its other moves along
-        // that line check no more than before.
-        const int aligned = DIRECTION_BETWEEN[s][m_nKing];
+        // On a common line the queen can only take a lone black blocker.
         if ((entry & FIELD_PAIR_ALIGNED) && CaptureOfSingleBlocker(s, probe))
             return true;
-        // The fields the queen reaches that see the king (its nearest figures included), ray by
-        // ray in the field-pair lists' order, nearest first.
-        const uint64_t occupied = m_Bits.m_nOccupied;
-        const uint64_t seen = (RayReach<DIR_DOWN_LEFT>(m_nKing, occupied) | RayReach<DIR_LEFT>(m_nKing, occupied) |
-                               RayReach<DIR_UP_LEFT>(m_nKing, occupied) | RayReach<DIR_DOWN>(m_nKing, occupied) |
-                               RayReach<DIR_UP>(m_nKing, occupied) | RayReach<DIR_DOWN_RIGHT>(m_nKing, occupied) |
-                               RayReach<DIR_RIGHT>(m_nKing, occupied) | RayReach<DIR_UP_RIGHT>(m_nKing, occupied)) &
-                              ~m_Bits.m_nWhite;
-        auto ray = [&]<uint8_t D>(std::integral_constant<uint8_t, D>) {
-            if (aligned == D || aligned == OPPOSITE_DIRECTION[D])
-                return false;
-            for (uint64_t targets = RayReach<D>(s, occupied) & seen; targets != 0;) {
-                const int t = NearestOnRay<D>(targets);
-                if (probe(t))
-                    return true;
-                targets &= ~(uint64_t{1} << t);
+        const uint8_t* list = g_pFieldPairLineData + (entry & ~FIELD_PAIR_ALIGNED);
+        const int count = list[0];
+        int start = s;
+        bool bRayOpen = false;
+        for (int i = 1; i <= count; ++i) {
+            const uint8_t item = list[i];
+            if (item & FIELD_PAIR_RAY_START) {
+                start = s;
+                bRayOpen = true;
             }
-            return false;
-        };
-        return ray(std::integral_constant<uint8_t, DIR_DOWN_LEFT>{}) || ray(std::integral_constant<uint8_t, DIR_LEFT>{}) ||
-               ray(std::integral_constant<uint8_t, DIR_UP_LEFT>{}) || ray(std::integral_constant<uint8_t, DIR_DOWN>{}) ||
-               ray(std::integral_constant<uint8_t, DIR_UP>{}) || ray(std::integral_constant<uint8_t, DIR_DOWN_RIGHT>{}) ||
-               ray(std::integral_constant<uint8_t, DIR_RIGHT>{}) || ray(std::integral_constant<uint8_t, DIR_UP_RIGHT>{});
+            if (!bRayOpen)
+                continue;
+            const int t = item & 63;
+            const uint8_t code = m_pFields[t];
+            if (IsWhiteFigure(code) || !IsOpenLineOnBoard(m_pFields, start, t)) {
+                bRayOpen = false;
+                continue;
+            }
+            if (IsOpenLineOnBoard(m_pFields, t, m_nKing) && probe(t))
+                return true;
+            if (code)
+                bRayOpen = false;
+            else
+                start = t;
+        }
+        return false;
     }
 
     bool KnightChecks(int s)
