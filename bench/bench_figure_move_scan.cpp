@@ -1,5 +1,5 @@
 // The figure move scans: every figure's moves on positions with many pawns, as in game
-// positions, by colour.
+// positions, by colour; the king's steps from every field.
 #include "board/chessboard.h"
 #include "bench_line.h"
 
@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,5 +46,31 @@ void BM_ScanFigureMoves(benchmark::State& state, bool bBlack)
 }
 BENCHMARK_CAPTURE(BM_ScanFigureMoves, black, true);
 BENCHMARK_CAPTURE(BM_ScanFigureMoves, white, false);
+
+// The king's steps from every field (edges and corners included) among a few figures of both
+// colours: the scan's own cost without castling.
+void BM_ScanKingSteps(benchmark::State& state, bool bBlack)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    const uint8_t others[] = {WHITE_PAWN, BLACK_PAWN, WHITE_KNIGHT, BLACK_ROOK, 0, 0, 0};
+    for (int king = 0; king < 64; ++king) {
+        auto board = std::make_unique<TChessboard>(false);
+        for (int f = 0; f < 64; ++f)
+            board->m_cFields[f] = others[(f * 5 + king) % 7];
+        board->m_cFields[king] = bBlack ? BLACK_KING : WHITE_KING;
+        boards.push_back(std::move(board));
+    }
+    TMove moves[MAX_MOVES];
+    for (auto _ : state)
+        for (int king = 0; king < 64; ++king) {
+            const TChessboard& board = *boards[king];
+            benchmark::DoNotOptimize(bBlack ? board.GenerateBlackKingMoves(FileOf(king), RankOf(king), moves)
+                                            : board.GenerateWhiteKingMoves(FileOf(king), RankOf(king), moves));
+            benchmark::ClobberMemory();
+        }
+    state.SetItemsProcessed(state.iterations() * 64);
+}
+BENCHMARK_CAPTURE(BM_ScanKingSteps, black, true);
+BENCHMARK_CAPTURE(BM_ScanKingSteps, white, false);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "board/tables.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdlib>
@@ -246,29 +247,62 @@ uint8_t ScanLineMoves(const TChessboard& board, uint8_t field, TMove* out)
 
 namespace {
 
-// The king's steps in their fixed order: down, down-left, down-right, up, up-left, up-right,
-// left, right; `lands` decides a step by the target field.
-template <typename TLands>
-inline void ForEachKingStep(int file, int rank, TLands lands)
+// The sides of a king's field that have a neighbour field: a rank below, a rank above, a file
+// to the left, a file to the right.
+enum : uint8_t { KING_DOWN = 1, KING_UP = 2, KING_LEFT = 4, KING_RIGHT = 8 };
+
+constexpr std::array<uint8_t, 64> BuildKingSides()
 {
-    if (rank > 0) {
-        lands(0, -1);
-        if (file > 0)
-            lands(-1, -1);
-        if (file < 7)
-            lands(+1, -1);
+    std::array<uint8_t, 64> sides{};
+    for (int field = 0; field < 64; ++field)
+        sides[field] = static_cast<uint8_t>((RankOf(field) > 0 ? KING_DOWN : 0) | (RankOf(field) < 7 ? KING_UP : 0) |
+                                            (FileOf(field) > 0 ? KING_LEFT : 0) | (FileOf(field) < 7 ? KING_RIGHT : 0));
+    return sides;
+}
+constexpr std::array<uint8_t, 64> KING_SIDES = BuildKingSides();
+
+// The king's steps of one kind of field in their fixed order: down, down-left, down-right, up,
+// up-left, up-right, left, right; each a constant (df, dr), the edges settled by SIDES.
+template <int SIDES, typename TLands>
+[[gnu::always_inline]] inline void ForEachKingStepOf(TLands& lands)
+{
+    using std::integral_constant;
+    constexpr bool left = SIDES & KING_LEFT, right = SIDES & KING_RIGHT;
+    if constexpr (SIDES & KING_DOWN) {
+        lands(integral_constant<int, 0>{}, integral_constant<int, -1>{});
+        if constexpr (left)
+            lands(integral_constant<int, -1>{}, integral_constant<int, -1>{});
+        if constexpr (right)
+            lands(integral_constant<int, +1>{}, integral_constant<int, -1>{});
     }
-    if (rank < 7) {
-        lands(0, +1);
-        if (file > 0)
-            lands(-1, +1);
-        if (file < 7)
-            lands(+1, +1);
+    if constexpr (SIDES & KING_UP) {
+        lands(integral_constant<int, 0>{}, integral_constant<int, +1>{});
+        if constexpr (left)
+            lands(integral_constant<int, -1>{}, integral_constant<int, +1>{});
+        if constexpr (right)
+            lands(integral_constant<int, +1>{}, integral_constant<int, +1>{});
     }
-    if (file > 0)
-        lands(-1, 0);
-    if (file < 7)
-        lands(+1, 0);
+    if constexpr (left)
+        lands(integral_constant<int, -1>{}, integral_constant<int, 0>{});
+    if constexpr (right)
+        lands(integral_constant<int, +1>{}, integral_constant<int, 0>{});
+}
+
+// The steps from (file, rank): one jump by the field's sides in place of eight edge tests.
+template <typename TLands>
+[[gnu::always_inline]] inline void ForEachKingStep(int file, int rank, TLands lands)
+{
+    switch (KING_SIDES[file + 8 * rank]) {
+    case KING_UP | KING_RIGHT: ForEachKingStepOf<KING_UP | KING_RIGHT>(lands); break;
+    case KING_UP | KING_LEFT: ForEachKingStepOf<KING_UP | KING_LEFT>(lands); break;
+    case KING_DOWN | KING_RIGHT: ForEachKingStepOf<KING_DOWN | KING_RIGHT>(lands); break;
+    case KING_DOWN | KING_LEFT: ForEachKingStepOf<KING_DOWN | KING_LEFT>(lands); break;
+    case KING_UP | KING_LEFT | KING_RIGHT: ForEachKingStepOf<KING_UP | KING_LEFT | KING_RIGHT>(lands); break;
+    case KING_DOWN | KING_LEFT | KING_RIGHT: ForEachKingStepOf<KING_DOWN | KING_LEFT | KING_RIGHT>(lands); break;
+    case KING_DOWN | KING_UP | KING_RIGHT: ForEachKingStepOf<KING_DOWN | KING_UP | KING_RIGHT>(lands); break;
+    case KING_DOWN | KING_UP | KING_LEFT: ForEachKingStepOf<KING_DOWN | KING_UP | KING_LEFT>(lands); break;
+    default: ForEachKingStepOf<KING_DOWN | KING_UP | KING_LEFT | KING_RIGHT>(lands); break;
+    }
 }
 
 } // namespace
