@@ -126,35 +126,78 @@ void ScoreEveryReply(benchmark::State& state, const std::vector<std::unique_ptr<
     state.SetItemsProcessed(replies);
 }
 
-// The scoring groups alone on the king replies of bare endings, as the long bare problems meet
-// them: a rook and a queen ending, near the leaves (where most of them are met) and farther up.
-// Each reply is made on the next slot and scored from the first group on.
-void BM_ScoreDefenceBareKingReplies(benchmark::State& state)
+// The king replies of bare endings, as the long bare problems meet them: a rook and a queen
+// ending, near the leaves (where most of them are met) and farther up; each node's frame set up
+// for its pass. False when a node cannot be made.
+bool BareKingNodes(std::vector<std::unique_ptr<TFilterNode>>& nodes, std::vector<std::unique_ptr<TFilterDefencesFrame>>& frames)
 {
     struct TEnding {
         std::vector<std::string> m_Pieces;
         const char* m_sMoves;
     };
     const TEnding endings[] = {{{"Kc3", "Rh1", "kd6"}, "c3c2 d6e6 c2c3"}, {{"Kc6", "Qf7", "kc4"}, "c6b6 c4d4 b6c6"}};
-    std::vector<std::unique_ptr<TFilterNode>> nodes;
     for (uint16_t plies : {9, 13, 21})
         for (const TEnding& ending : endings) {
             auto node = Node(ending.m_Pieces, ending.m_sMoves, plies);
-            if (!node || node->m_Replies.empty()) {
-                state.SkipWithError("no node");
-                return;
-            }
+            if (!node || node->m_Replies.empty())
+                return false;
             nodes.push_back(std::move(node));
         }
-    std::vector<std::unique_ptr<TFilterDefencesFrame>> frames;
     for (auto& node : nodes) {
         frames.push_back(std::make_unique<TFilterDefencesFrame>());
         SetUpFilterDefences(*node->m_pLine->m_pEnd, *frames.back(), false);
         StartFilterDefencesPass(*node->m_pLine->m_pEnd, *frames.back());
     }
+    return true;
+}
+
+// The scoring groups alone on the bare endings' king replies. Each reply is made on the next
+// slot and scored from the first group on.
+void BM_ScoreDefenceBareKingReplies(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TFilterNode>> nodes;
+    std::vector<std::unique_ptr<TFilterDefencesFrame>> frames;
+    if (!BareKingNodes(nodes, frames)) {
+        state.SkipWithError("no node");
+        return;
+    }
     ScoreEveryReply(state, nodes, frames);
 }
 BENCHMARK(BM_ScoreDefenceBareKingReplies);
+
+// The scoring record of each of the bare endings' king replies, made on the next slot: whole for
+// each reply (0), or its boards and frame once per node and the reply's part per reply (1), as
+// the filter makes it. The groups do not run; the gate of the king group reads the record.
+void BM_BeginReplyScoring(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TFilterNode>> nodes;
+    std::vector<std::unique_ptr<TFilterDefencesFrame>> frames;
+    if (!BareKingNodes(nodes, frames)) {
+        state.SkipWithError("no node");
+        return;
+    }
+    const bool bOncePerNode = state.range(0) != 0;
+    int64_t replies = 0;
+    for (auto _ : state)
+        for (size_t n = 0; n < nodes.size(); ++n) {
+            TChessboard& board = *nodes[n]->m_pLine->m_pEnd;
+            TChessboard* const slot = board.NextSlot();
+            TDefenceScoring scoring{};
+            if (bOncePerNode)
+                SetUpDefenceScoring(scoring, board, *slot, *frames[n], true, false);
+            for (const TMove& reply : nodes[n]->m_Replies) {
+                board.CopyToSlot(slot);
+                if (bOncePerNode)
+                    BeginReplyScoring(scoring, reply, 0, 0);
+                else
+                    BeginDefenceScoring(scoring, board, *slot, *frames[n], reply, true, false);
+                benchmark::DoNotOptimize(IsPlainKingReply(scoring) && MayScoreBlackKingReplies(scoring));
+                ++replies;
+            }
+        }
+    state.SetItemsProcessed(replies);
+}
+BENCHMARK(BM_BeginReplyScoring)->Arg(0)->Arg(1);
 
 } // namespace
 

@@ -21,16 +21,19 @@ enum class TDefenceAction : uint8_t {
 // One reply as the groups see it. The groups run in a fixed order and later ones read what
 // earlier ones noted (captured weight, centre-access mark, edge delta, blocked-figure sum).
 struct TDefenceScoring {
+    // The same for every reply of a filter call: the replies are made on one slot.
     TChessboard* m_pNode;  // before the reply, Black to move
     TChessboard* m_pAfter; // after the reply, White to move
     TFilterDefencesFrame* m_pFrame;
+    bool m_bVerifyHeuristics; // the VerifyHeuristics 1 flavour
+    bool m_bBasic;            // the reduced form
+
+    // The reply's own, set anew for each reply.
     TMove m_Reply;
     uint8_t m_cFrom;
     uint8_t m_cTo;
     uint8_t m_cMover;        // code of the moving black figure in the node
     uint8_t m_cCapturedType; // code & 0x1F of the to-field in the node, 0 when empty
-    bool m_bVerifyHeuristics; // the VerifyHeuristics 1 flavour
-    bool m_bBasic;            // the reduced form
 
     int m_nMainScore; // weight 4 in the value byte; starts at 0, or -2 after a doubtful probe
     int m_nFineScore; // weight 1
@@ -51,21 +54,47 @@ struct TDefenceScoring {
     uint8_t m_cNextGroup;
 };
 
-// The record of a reply fresh from the make-move routine, both scores 0.
-inline void BeginDefenceScoring(TDefenceScoring& s, TChessboard& node, TChessboard& after, TFilterDefencesFrame& frame,
-                                const TMove& reply, bool bVerifyHeuristics, bool bBasic)
+// The record's boards, frame and flavour, once for all the replies a filter call makes on the
+// slot `after`.
+inline void SetUpDefenceScoring(TDefenceScoring& s, TChessboard& node, TChessboard& after, TFilterDefencesFrame& frame,
+                                bool bVerifyHeuristics, bool bBasic)
 {
-    s = TDefenceScoring{};
     s.m_pNode = &node;
     s.m_pAfter = &after;
     s.m_pFrame = &frame;
+    s.m_bVerifyHeuristics = bVerifyHeuristics;
+    s.m_bBasic = bBasic;
+}
+
+// The reply's part of the record, the slot fresh from the make-move routine: the scores as
+// given, every note and the runner's place as for a new record.
+inline void BeginReplyScoring(TDefenceScoring& s, const TMove& reply, int mainScore, int fineScore)
+{
+    const TChessboard& node = *s.m_pNode;
     s.m_Reply = reply;
     s.m_cFrom = reply.m_cFrom;
     s.m_cTo = reply.m_cTo;
     s.m_cMover = node.m_cFields[reply.m_cFrom];
     s.m_cCapturedType = node.m_cFields[reply.m_cTo] & 0x1F;
-    s.m_bVerifyHeuristics = bVerifyHeuristics;
-    s.m_bBasic = bBasic;
+    s.m_nMainScore = mainScore;
+    s.m_nFineScore = fineScore;
+    s.m_nCapturedWeight = 0;
+    s.m_bCentreAccess = false;
+    s.m_nEdgeDelta = 0;
+    s.m_nBlockedSum = 0;
+    s.m_Action = TDefenceAction::SCORE;
+    s.m_nSettleCode = 0;
+    s.m_bSettleLogged = false;
+    s.m_cNextGroup = 0;
+}
+
+// The record of a reply fresh from the make-move routine, both scores 0.
+inline void BeginDefenceScoring(TDefenceScoring& s, TChessboard& node, TChessboard& after, TFilterDefencesFrame& frame,
+                                const TMove& reply, bool bVerifyHeuristics, bool bBasic)
+{
+    s = TDefenceScoring{};
+    SetUpDefenceScoring(s, node, after, frame, bVerifyHeuristics, bBasic);
+    BeginReplyScoring(s, reply, 0, 0);
 }
 
 // The groups in the order the filter runs them; each decides itself whether it applies. Only the

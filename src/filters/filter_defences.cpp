@@ -1116,16 +1116,12 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
         return bLevelSearch ? 0 : -code;
     };
 
-    // Every reply is made on the slot the first one takes: the node's plies and the spare slot
-    // stay as they are for the whole call, so CopyToNextSlot would choose it again.
-    TChessboard* slot = nullptr;
-    auto copyToSlot = [&node, &slot] {
-        if (!slot) [[unlikely]]
-            return slot = node.CopyToNextSlot();
-        *slot = node;
-        slot->m_pPrevious = &node;
-        return slot;
-    };
+    // Every reply is made on one slot: the node's plies and the spare slot stay as they are for
+    // the whole call, so CopyToNextSlot would choose it for each. The scoring record's boards
+    // and frame are then the same for every reply.
+    TChessboard* const slot = node.NextSlot();
+    TDefenceScoring scoring;
+    SetUpDefenceScoring(scoring, node, *slot, frame, bVerifyHeuristics, bBasic);
 
     // The scores after the groups' (the lone black piece, en prise figures, one White move
     // ahead) ask only the call's values: near the leaves most calls have none of them.
@@ -1140,7 +1136,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
 
         for (int i = 0; i < count; ++i) {
             TMove& reply = replies[i];
-            TChessboard* after = copyToSlot();
+            TChessboard* after = node.CopyToSlot(slot);
             TMove move = reply; // the make-move routine writes into its move
             const int8_t made = after->MakeBlackMove<false>(move);
             if (made == 0) {
@@ -1229,10 +1225,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                 continue;
 
             // The scoring groups, from the threats to the White king to the edge escapes.
-            TDefenceScoring scoring;
-            BeginDefenceScoring(scoring, node, *after, frame, reply, bVerifyHeuristics, bBasic);
-            scoring.m_nMainScore = mainScore;
-            scoring.m_nFineScore = fineScore;
+            BeginReplyScoring(scoring, reply, mainScore, fineScore);
             TDefenceAction action = ScoreDefence(scoring);
             if constexpr (bLevelSearch) {
                 // A group's probe refuted White's move: the reply is an answer, scored as if the

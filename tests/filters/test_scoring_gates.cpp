@@ -1,6 +1,7 @@
 // The gates of the reply filter's scoring groups: the runner skips a group whose gate is closed,
 // which is only right when the group would have left the reply, the frame and both boards as
-// they were. Random positions under several depths, heuristics and node flags try every gate.
+// they were. Random positions under several depths, heuristics and node flags try every gate,
+// and the runner's record kept from one reply to the next.
 #include "board/special_heuristic_bits.h"
 #include "common/search_boards.h"
 #include "filter_test_util.h"
@@ -217,6 +218,81 @@ TEST(ScoringGates, PlainKingStepsScoreAsEveryGateAsked)
     }
     EXPECT_GT(plain, 200u);
     EXPECT_GT(other, 200u);
+}
+
+// The filter sets the scoring record's boards and frame up once per call and only the reply's
+// part per reply: after the groups noted what they found on one reply, the next one starts as a
+// fresh record starts, and the groups score it the same.
+TEST(ScoringGates, ReusedRecordScoresAsAFreshOne)
+{
+    const auto expectSame = [](const TDefenceScoring& a, const TDefenceScoring& b) {
+        EXPECT_EQ(a.m_pNode, b.m_pNode);
+        EXPECT_EQ(a.m_pAfter, b.m_pAfter);
+        EXPECT_EQ(a.m_bVerifyHeuristics, b.m_bVerifyHeuristics);
+        EXPECT_EQ(a.m_bBasic, b.m_bBasic);
+        EXPECT_TRUE(AreMovesEqual(a.m_Reply, b.m_Reply));
+        EXPECT_EQ(a.m_cFrom, b.m_cFrom);
+        EXPECT_EQ(a.m_cTo, b.m_cTo);
+        EXPECT_EQ(a.m_cMover, b.m_cMover);
+        EXPECT_EQ(a.m_cCapturedType, b.m_cCapturedType);
+        EXPECT_EQ(a.m_nMainScore, b.m_nMainScore);
+        EXPECT_EQ(a.m_nFineScore, b.m_nFineScore);
+        EXPECT_EQ(a.m_nCapturedWeight, b.m_nCapturedWeight);
+        EXPECT_EQ(a.m_bCentreAccess, b.m_bCentreAccess);
+        EXPECT_EQ(a.m_nEdgeDelta, b.m_nEdgeDelta);
+        EXPECT_EQ(a.m_nBlockedSum, b.m_nBlockedSum);
+        EXPECT_EQ(a.m_Action, b.m_Action);
+        EXPECT_EQ(a.m_nSettleCode, b.m_nSettleCode);
+        EXPECT_EQ(a.m_bSettleLogged, b.m_bSettleLogged);
+        EXPECT_EQ(a.m_cNextGroup, b.m_cNextGroup);
+    };
+    size_t replies = 0, noted = 0;
+    for (const TConfig& config : CONFIGS) {
+        auto boards = MakeRandomRootBoards(30, 8311u + config.m_shPlies, config.m_shPlies);
+        for (const char* pieces : FIXED_POSITIONS)
+            boards.push_back(MakeRootBoard(pieces, config.m_shPlies));
+        for (const auto& board : boards) {
+            if (!board || board->m_cWhiteKingCheck != -1)
+                continue;
+            TFilterLine line(board->m_cFields, config.m_shPlies);
+            ASSERT_NE(line.m_pRoot, nullptr);
+            TChessboard& node = *line.m_pLast;
+            const auto frame = StartConfiguredPass(node, config);
+            auto freshFrame = std::make_unique<TFilterDefencesFrame>();
+            auto reusedFrame = std::make_unique<TFilterDefencesFrame>();
+            TChessboard* const slot = node.NextSlot();
+            TDefenceScoring reused{};
+            SetUpDefenceScoring(reused, node, *slot, *reusedFrame, true, config.m_bBasic);
+            int score = 0;
+            for (const TMove& reply : BlackPseudoReplies(node)) {
+                TMove made = reply;
+                if (node.CopyToSlot(slot)->MakeBlackMove<false>(made) <= 0)
+                    continue;
+                ++replies;
+                score = score == 0 ? -2 : 0; // now and then the scores a doubtful probe leaves
+                SCOPED_TRACE("plies " + std::to_string(config.m_shPlies) + ", reply " + std::to_string(reply.m_cFrom) + "-" +
+                             std::to_string(reply.m_cTo));
+                TDefenceScoring fresh;
+                BeginDefenceScoring(fresh, node, *slot, *freshFrame, reply, true, config.m_bBasic);
+                fresh.m_nMainScore = fresh.m_nFineScore = score;
+                BeginReplyScoring(reused, reply, score, score);
+                expectSame(reused, fresh);
+
+                std::memcpy(static_cast<void*>(freshFrame.get()), frame.get(), sizeof(TFilterDefencesFrame));
+                std::memcpy(static_cast<void*>(reusedFrame.get()), frame.get(), sizeof(TFilterDefencesFrame));
+                ScoreDefence(fresh);
+                made = reply;
+                ASSERT_GT(node.CopyToSlot(slot)->MakeBlackMove<false>(made), 0);
+                ScoreDefence(reused);
+                expectSame(reused, fresh);
+                EXPECT_EQ(std::memcmp(freshFrame.get(), reusedFrame.get(), sizeof(TFilterDefencesFrame)), 0);
+                noted += reused.m_nCapturedWeight != 0 || reused.m_bCentreAccess || reused.m_nEdgeDelta != 0 ||
+                         reused.m_nBlockedSum != 0 || reused.m_Action != TDefenceAction::SCORE;
+            }
+        }
+    }
+    EXPECT_GT(replies, 1000u);
+    EXPECT_GT(noted, 100u); // the next reply met notes left over
 }
 
 // The queen-attack gate trusts the black line-figure counts after a reply, promotions and
