@@ -809,6 +809,14 @@ inline TMove* PartitionRoundPivot(TMove* first, int count)
     return count <= 64 ? PartitionRoundPivotIn<1>(first, count) : PartitionRoundPivotIn<4>(first, count);
 }
 
+// Entry I of the copy to its place, read from lane I of the places: no loop, and no store of the
+// places to read back.
+template <int... I>
+[[gnu::always_inline]] inline void PlaceEightEntries(TMove* replies, const TMove* aside, __m128i places, std::integer_sequence<int, I...>)
+{
+    ((replies[_mm_extract_epi16(places, I)] = aside[I]), ...);
+}
+
 // Eight entries, the king's steps of the bare endings: the keys straight from the list's two
 // halves, each value byte the top of its entry's word; the entries placed from a copy of them.
 void SortEightReplies(TMove* replies)
@@ -817,13 +825,11 @@ void SortEightReplies(TMove* replies)
     const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(replies + 4));
     const __m128i values = _mm_packs_epi32(_mm_srai_epi32(first, 24), _mm_srai_epi32(second, 24));
     const __m128i keys = _mm_add_epi16(_mm_slli_epi16(values, 4), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
-    alignas(16) int16_t places[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(_mm_setzero_si128(), CountKeysBelow(keys, keys, true)));
+    const __m128i places = _mm_sub_epi16(_mm_setzero_si128(), CountKeysBelow(keys, keys, true));
     alignas(16) TMove aside[8];
     _mm_store_si128(reinterpret_cast<__m128i*>(aside), first);
     _mm_store_si128(reinterpret_cast<__m128i*>(aside + 4), second);
-    for (int i = 0; i < 8; ++i)
-        replies[places[i]] = aside[i];
+    PlaceEightEntries(replies, aside, places, std::make_integer_sequence<int, 8>{});
 }
 
 } // namespace
