@@ -110,7 +110,9 @@ template <bool bKing>
 [[gnu::always_inline]] inline bool IsQuietBlackMoveStart(const TChessboard& board, const TMove& move, uint8_t moving)
 {
     const uint8_t from = move.m_cFrom, to = move.m_cTo;
-    if (!board.m_pPrevious || (move.m_cPromotion & FIGURE_TYPE_MASK) || board.m_cFields[to])
+    // The king's flagged move goes to the full copy: one test of the byte for both.
+    constexpr uint8_t refused = bKing ? FIGURE_TYPE_MASK | MOVE_FLAG_DEFERRED_CHECK : FIGURE_TYPE_MASK;
+    if (!board.m_pPrevious || (move.m_cPromotion & refused) || board.m_cFields[to])
         return false;
     // Another king code than the black king's goes to the full copy.
     if constexpr (!bKing)
@@ -127,7 +129,7 @@ template <bool bSkipLegality, bool bKing>
     const uint8_t type = bKing ? FIGURE_KING : moving & FIGURE_TYPE_MASK;
     const uint8_t* n = board.m_cFigureCounts;
     if (type == FIGURE_KING) {
-        if ((board.m_nSpecialHeuristics & (SH_DONTLETFIGUREUNBLOCK | SH_KEYWHITEFIGURE)) || (move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK))
+        if (board.m_nSpecialHeuristics & (SH_DONTLETFIGUREUNBLOCK | SH_KEYWHITEFIGURE))
             return false;
         // One word for the counts of queens, rooks and knights (pawns come after them).
         static_assert(COUNT_WHITE_QUEENS == 0 && COUNT_WHITE_ROOKS == 2 && COUNT_WHITE_KNIGHTS == 6 && COUNT_WHITE_PAWNS == 8);
@@ -688,6 +690,11 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         // move is as it was made (a king move has no en-passant mark, its value byte is 0 now).
         const uint8_t kingFrom = move.m_cFrom;
         const uint8_t kingTo = move.m_cTo;
+        // The quiet test found a step of at most one file on these fields: told to the compiler,
+        // so that the check state's own step test folds away.
+        if constexpr (bQuietKing)
+            if (static_cast<unsigned>(FileOf(kingTo) - FileOf(kingFrom) + 1) > 2u)
+                __builtin_unreachable();
         const uint32_t kingMade = MoveWordWithValue(move, 0);
 
         // 7b. A king that leaves the lines of the key white figure: is the heuristic still worth it?

@@ -311,7 +311,19 @@ TEST(MakeBlackMove, QuietCopyAgreesWithTheFullCopy)
                 parent.m_LastMove.m_cPromotion = (r & 256) ? FIGURE_KNIGHT : FIGURE_BISHOP;
             if ((r & 192) == 128)
                 parent.m_pReversibleLink = nullptr;
-            TMove moves[MAX_MOVES + 2];
+            // A blocked pawn, and the edge heuristics a flagged king move answers to.
+            int blocked = -1;
+            if (r & 512)
+                for (int f = 16; f < 56 && blocked < 0; ++f)
+                    if (parent.m_cFields[f] == BLACK_PAWN) {
+                        parent.m_cFields[f] = BLACK_BLOCKED_PAWN;
+                        blocked = f;
+                    }
+            if ((r & 3072) == 1024)
+                parent.m_nSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
+            if ((r & 3072) == 2048)
+                parent.m_nSpecialHeuristics |= SH_KEEPKINGWITHINEXTEDGE;
+            TMove moves[MAX_MOVES + 3];
             int count = parent.GenerateAllBlackMoves(moves);
             // A pass and a king move two files aside go the king's copy's way out to the full one.
             const uint8_t king = static_cast<uint8_t>(parent.BlackKingField());
@@ -319,6 +331,9 @@ TEST(MakeBlackMove, QuietCopyAgreesWithTheFullCopy)
             const uint8_t aside = static_cast<uint8_t>(FileOf(king) < 4 ? king + 2 : king - 2);
             if (!parent.m_cFields[aside])
                 moves[count++] = TMove{king, aside, 0, 0};
+            // The straight step the generator leaves out for a blocked pawn.
+            if (blocked >= 0 && !parent.m_cFields[blocked - 8])
+                moves[count++] = TMove{static_cast<uint8_t>(blocked), static_cast<uint8_t>(blocked - 8), 0, 0};
             for (int i = 0; i < count; ++i)
                 for (int variant = 0; variant < 4; ++variant) {
                     const bool bSkipLegality = variant & 1;
