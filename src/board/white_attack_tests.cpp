@@ -16,6 +16,21 @@ namespace {
 constexpr uint8_t WHITE_DIAGONAL = WHITE_BISHOP; // code & mask == mask: bishop or queen
 constexpr uint8_t WHITE_STRAIGHT = WHITE_ROOK;   // rook or queen
 
+// The sides a white pawn could take on a field from: bit 0 from the left (down-left), bit 1 from
+// the right; none below the third rank.
+constexpr unsigned PawnTakingSides(int file, int rank)
+{
+    return rank >= 2 ? (file > 0 ? 1u : 0u) | (file < 7 ? 2u : 0u) : 0u;
+}
+
+// The same for each field of the board, one load in place of the rank and file tests.
+constexpr std::array<uint8_t, 64> PAWN_TAKING_SIDES = [] {
+    std::array<uint8_t, 64> table{};
+    for (int field = 0; field < 64; ++field)
+        table[field] = static_cast<uint8_t>(PawnTakingSides(FileOf(field), RankOf(field)));
+    return table;
+}();
+
 // King, pawns and knights: the part every white attack test shares, inlined into each (a black
 // king move asks it for its field).
 [[gnu::always_inline]] inline bool AttackedByWhiteKingPawnOrKnight(const TChessboard& board, int file, int rank)
@@ -27,9 +42,11 @@ constexpr uint8_t WHITE_STRAIGHT = WHITE_ROOK;   // rook or queen
     // The count (blocked pawns included) spares the rank and file tests on a board without white
     // pawns.
     if (board.m_cFigureCounts[COUNT_WHITE_PAWNS]) {
-        if (rank >= 2 && file > 0 && fields[field - 9] == WHITE_PAWN)
+        // A file or rank off the board gets its sides worked out.
+        const unsigned sides = ((file | rank) & ~7) ? PawnTakingSides(file, rank) : PAWN_TAKING_SIDES[field];
+        if ((sides & 1) && fields[field - 9] == WHITE_PAWN)
             return true;
-        if (rank >= 2 && file < 7 && fields[field - 7] == WHITE_PAWN)
+        if ((sides & 2) && fields[field - 7] == WHITE_PAWN)
             return true;
     }
     // The knights by the fields that hold one: four compares in place of eight jumps.
@@ -104,18 +121,24 @@ template <bool bThrough>
     return ListedSlidersReach<bThrough>(board, target, [target](int slider) { return DirectionBetween(target, slider); });
 }
 
+// Per target field, the direction toward every value a list entry can hold: off the board the
+// worked-out one, as DirectionBetween gives it, so the lists' entries need no range test.
+alignas(64) constexpr std::array<std::array<int8_t, 256>, 64> LISTED_DIRECTION = [] {
+    std::array<std::array<int8_t, 256>, 64> table{};
+    for (int target = 0; target < 64; ++target)
+        for (int slider = 0; slider < 256; ++slider)
+            table[target][slider] = static_cast<int8_t>(DirectionBetween(target, slider));
+    return table;
+}();
+
 // In line: a black king move asks it for its new field, and the call would cost a tenth of it.
 template <bool bThrough>
 [[gnu::always_inline]] inline bool ListedSliderAttacks(const TChessboard& board, int target)
 {
     if (target & ~63) [[unlikely]]
         return ListedSliderAttacksOffBoard<bThrough>(board, target);
-    // One row of the direction table serves every slider; a list entry off the board gets the
-    // worked-out direction, as DirectionBetween gives it.
-    const int8_t* row = DIRECTION_BETWEEN[target].data();
-    return ListedSlidersReach<bThrough>(board, target, [row, target](int slider) {
-        return slider < 64 ? row[slider] : DirectionBetweenBySteps(target, slider);
-    });
+    const int8_t* row = LISTED_DIRECTION[target].data();
+    return ListedSlidersReach<bThrough>(board, target, [row](uint8_t slider) { return row[slider]; });
 }
 
 // The board scan for white sliders. bThrough walks on past white figures that do not attack
@@ -151,6 +174,18 @@ bool ScannedSliderAttacks(const TChessboard& board, int target)
             if (onRay(d, WHITE_STRAIGHT))
                 return true;
     return false;
+}
+
+// The whole field test.
+template <bool bThrough>
+[[gnu::always_inline]] inline bool FieldAttackedByWhite(const TChessboard& board, int file, int rank)
+{
+    if (AttackedByWhiteKingPawnOrKnight(board, file, rank))
+        return true;
+    const int target = file + 8 * rank;
+    if (board.m_bWhiteFigureListsValid)
+        return ListedSliderAttacks<bThrough>(board, target);
+    return ScannedSliderAttacks<bThrough>(board, target);
 }
 
 // Which targets of a set a figure could cover, by its line kind or knight jump, before any walk.
@@ -267,9 +302,7 @@ unsigned OpenFieldsAgainstWhite(const TChessboard& board, const TTargets& target
         for (unsigned bits = open; bits; bits &= bits - 1) {
             const int i = std::countr_zero(bits);
             const int target = targets.Target(i);
-            if (AttackedByWhiteKingPawnOrKnight(board, FileOf(target), RankOf(target)) ||
-                (board.m_bWhiteFigureListsValid ? ListedSliderAttacks<bThrough>(board, target)
-                                                : ScannedSliderAttacks<bThrough>(board, target)))
+            if (FieldAttackedByWhite<bThrough>(board, FileOf(target), RankOf(target)))
                 open &= ~(1u << i);
         }
         return open;
@@ -363,12 +396,7 @@ int8_t ListAttackersAsPairs(const TChessboard& board, int file, int rank, uint8_
 
 bool TChessboard::IsFieldAttackedByWhite(int file, int rank) const
 {
-    if (AttackedByWhiteKingPawnOrKnight(*this, file, rank))
-        return true;
-    const int target = file + 8 * rank;
-    if (m_bWhiteFigureListsValid)
-        return ListedSliderAttacks<false>(*this, target);
-    return ScannedSliderAttacks<false>(*this, target);
+    return FieldAttackedByWhite<false>(*this, file, rank);
 }
 
 bool TChessboard::IsFieldAttackedByWhiteByScan(int file, int rank) const
@@ -388,12 +416,7 @@ bool TChessboard::IsFieldAttackedByWhiteWithFieldEmptied(int file, int rank, uin
 
 bool TChessboard::IsFieldAttackedByWhiteThroughWhiteFigure(int file, int rank) const
 {
-    if (AttackedByWhiteKingPawnOrKnight(*this, file, rank))
-        return true;
-    const int target = file + 8 * rank;
-    if (m_bWhiteFigureListsValid)
-        return ListedSliderAttacks<true>(*this, target);
-    return ScannedSliderAttacks<true>(*this, target);
+    return FieldAttackedByWhite<true>(*this, file, rank);
 }
 
 unsigned TChessboard::BoxFieldsNotAttackedByWhiteThroughWhiteFigure(int king, unsigned open) const

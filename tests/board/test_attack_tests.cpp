@@ -246,3 +246,27 @@ TEST(AttackTests, BlockedFiguresGuardingField)
     board.m_pAnalysisContext->m_cBlockedFigureCount = 0xFF; // read as negative: nothing
     EXPECT_EQ(board.SumBlockedFiguresAttackingField(Field("d6")), 0);
 }
+
+TEST(AttackTests, WhitePawnEdgesAndListedFiguresOffTheBoard)
+{
+    struct TCase {
+        const char* m_sField;
+        bool m_bAttacked;
+    };
+    // Pawns on the edge files take toward the board only, and one on the first rank takes nothing.
+    auto pawns = MakeBoard("Kh1 kh8 Pa2 Ph3 Pe5");
+    pawns->m_cFields[Field("d1")] = WHITE_PAWN;
+    for (const TCase& c : {TCase{"b3", true}, TCase{"a3", false}, TCase{"g4", true}, TCase{"a5", false}, TCase{"a4", false},
+                           TCase{"d6", true}, TCase{"f6", true}, TCase{"e6", false}, TCase{"c2", false}, TCase{"e2", false}})
+        EXPECT_EQ(pawns->IsFieldAttackedByWhite(FileOf(Field(c.m_sField)), RankOf(Field(c.m_sField))), c.m_bAttacked) << c.m_sField;
+
+    // A listed rook entry past the last field counts where a rook's line toward it runs: up the
+    // a-file to field 64 (not the diagonal from b8); a black pawn on a5 blocks the file below it.
+    auto rook = MakeBoard("Kh1 kh8 Ra1 pa5");
+    ASSERT_TRUE(rook->m_bWhiteFigureListsValid);
+    rook->m_cFields[Field("a1")] = 0;
+    rook->m_cWhiteRooks[0] = 64;
+    for (const TCase& c : {TCase{"a6", true}, TCase{"a8", true}, TCase{"b8", false}, TCase{"a3", false}, TCase{"b7", false},
+                           TCase{"c1", false}, TCase{"h7", false}})
+        EXPECT_EQ(rook->IsFieldAttackedByWhite(FileOf(Field(c.m_sField)), RankOf(Field(c.m_sField))), c.m_bAttacked) << c.m_sField;
+}
