@@ -180,8 +180,20 @@ void BM_MateInOneBareBoards(benchmark::State& state)
 // Many queen checks land next to the king, where the rook may guard the queen's field.
 void BM_MateInOneQueenAndRook(benchmark::State& state) { RunMateInOne(state, KingPlacementBoards('Q', 'R', {0, 7})); }
 
+// A line figure on every free field of a few king placements and a black knight on one of three
+// middle fields: the knight stands on some of the line figure's paths to the king, the king's
+// or the figure's leg, and leaves the others open.
+void BM_MateInOneLineFigureAndBlocker(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards = KingPlacementBoards('Q', 'n', {27, 36, 45});
+    for (auto& board : KingPlacementBoards('R', 'n', {27, 36, 45}))
+        boards.push_back(std::move(board));
+    RunMateInOne(state, boards);
+}
+
 } // namespace
 
+BENCHMARK(BM_MateInOneLineFigureAndBlocker)->Name("HasWhiteMateInOneLineFigureAndBlocker");
 BENCHMARK(BM_MateInOneBareBoards)->Name("HasWhiteMateInOneBareBoards");
 BENCHMARK(BM_MateInOneQueenAndRook)->Name("HasWhiteMateInOneQueenAndRook");
 BENCHMARK(BM_MateInOneFullBoards)->Name("HasWhiteMateInOneFullBoards");

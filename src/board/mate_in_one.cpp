@@ -12,6 +12,7 @@
 #include "board/startup_tables.h"
 #include "board/tables.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdlib>
@@ -108,6 +109,23 @@ static_assert(FIGURE_BLACK == 0x80 && FIGURE_WHITE == 0x40 && FIGURE_PAWN == 0x0
 inline uint64_t FieldsBetween(int a, int b, int d) { return RAY_FIELDS[a][d] & RAY_FIELDS[b][OPPOSITE_DIRECTION[d]]; }
 
 constexpr std::array<uint64_t, 64> KNIGHT_CHECK_SOURCES = BuildKnightCheckSources();
+
+// Per pair of files (of ranks): the files (the whole ranks) strictly between the two, as the
+// bits of rank 1 (as field bits).
+constexpr std::array<std::array<uint64_t, 8>, 8> BuildLinesBetween(bool bRanks)
+{
+    std::array<std::array<uint64_t, 8>, 8> table{};
+    for (int a = 0; a < 8; ++a)
+        for (int b = 0; b < 8; ++b)
+            for (int c = std::min(a, b) + 1; c < std::max(a, b); ++c)
+                table[a][b] |= bRanks ? uint64_t{0xFF} << (8 * c) : uint64_t{1} << c;
+    return table;
+}
+
+constexpr std::array<std::array<uint64_t, 8>, 8> FILES_BETWEEN = BuildLinesBetween(false);
+constexpr std::array<std::array<uint64_t, 8>, 8> RANKS_BETWEEN = BuildLinesBetween(true);
+static_assert(FILES_BETWEEN[1][5] == 0x1C && FILES_BETWEEN[5][1] == 0x1C && FILES_BETWEEN[3][4] == 0 &&
+              RANKS_BETWEEN[0][2] == 0xFF00 && RANKS_BETWEEN[7][5] == 0x00FF000000000000ull);
 
 // Per field: the fields from which a white pawn guards it.
 constexpr std::array<uint64_t, 64> BuildPawnGuardFields()
@@ -638,22 +656,23 @@ private:
             return CaptureOfSingleBlocker(s, probe);
         // The two crossing fields: the rook's file on the king's rank, the king's file on the
         // rook's rank. Written out, not looped over a list, which would go through the stack.
-        // Both paths turn once, so their steps are known without the direction table.
-        const int fileStep = m_nKingRank > rank ? 8 : -8, rankStep = m_nKingFile > file ? 1 : -1;
-        auto cross = [&](int t, int firstStep, int secondStep) {
-            return !IsWhiteFigure(m_pFields[t]) && IsStepPathEmpty(s, t, firstStep) && IsStepPathEmpty(t, m_nKing, secondStep) &&
-                   probe(t);
+        // Both paths turn once, and their legs span the same files and ranks: the files
+        // strictly between the rook's and the king's, the ranks strictly between theirs. Each
+        // path is those spans laid on its two lines, asked of the walk's occupied fields at once.
+        constexpr uint64_t FILE_A = 0x0101010101010101ull;
+        const uint64_t files = FILES_BETWEEN[file][m_nKingFile], ranks = RANKS_BETWEEN[rank][m_nKingRank];
+        auto cross = [&](int t, uint64_t path) {
+            return !IsWhiteFigure(m_pFields[t]) && (path & m_Bits.m_nOccupied) == 0 && probe(t);
         };
-        return cross(FieldOf(file, m_nKingRank), fileStep, rankStep) || cross(FieldOf(m_nKingFile, rank), rankStep, fileStep);
+        return cross(FieldOf(file, m_nKingRank), (FILE_A << file & ranks) | files << (8 * m_nKingRank)) ||
+               cross(FieldOf(m_nKingFile, rank), files << (8 * rank) | (FILE_A << m_nKingFile & ranks));
     }
 
-    // Every field strictly between a and b is empty, b being reached from a by whole steps.
-    bool IsStepPathEmpty(int a, int b, int step) const
+    // The field t, on a line with the black king, has only empty fields between them.
+    bool SeesKing(int t) const
     {
-        for (int t = a + step; t != b; t += step)
-            if (m_pFields[t])
-                return false;
-        return true;
+        const int d = DIRECTION_BETWEEN[t][m_nKing];
+        return (FieldsBetween(t, m_nKing, d) & m_Bits.m_nOccupied) == 0;
     }
 
     // Out of line: the pin state it keeps across the rays would crowd the walk's registers.
@@ -668,30 +687,24 @@ private:
         // On a common line the queen can only take a lone black blocker.
         if ((entry & FIELD_PAIR_ALIGNED) && CaptureOfSingleBlocker(s, probe))
             return true;
+        // A listed field is tried when the queen reaches it, it holds no white man and it sees
+        // the king. The queen reaches the fields of its ray up to the ray's first figure, found
+        // by one bit scan at the ray's first listed field.
         const uint8_t* list = g_pFieldPairLineData + (entry & ~FIELD_PAIR_ALIGNED);
         const int count = list[0];
-        int start = s;
-        bool bRayOpen = false;
+        const uint64_t occupied = m_Bits.m_nOccupied, free = ~m_Bits.m_nWhite;
+        uint64_t reached = 0;
         for (int i = 1; i <= count; ++i) {
             const uint8_t item = list[i];
-            if (item & FIELD_PAIR_RAY_START) {
-                start = s;
-                bRayOpen = true;
-            }
-            if (!bRayOpen)
-                continue;
             const int t = item & 63;
-            const uint8_t code = m_pFields[t];
-            if (IsWhiteFigure(code) || !IsOpenLineOnBoard(m_pFields, start, t)) {
-                bRayOpen = false;
-                continue;
+            if (item & FIELD_PAIR_RAY_START) {
+                const int d = DIRECTION_BETWEEN[s][t];
+                reached = RAY_FIELDS[s][d] & free;
+                if (const uint64_t blockers = RAY_FIELDS[s][d] & occupied)
+                    reached &= ~RAY_FIELDS[NearestOnRay(blockers, d)][d];
             }
-            if (IsOpenLineOnBoard(m_pFields, t, m_nKing) && probe(t))
+            if (((reached >> t) & 1) && SeesKing(t) && probe(t))
                 return true;
-            if (code)
-                bRayOpen = false;
-            else
-                start = t;
         }
         return false;
     }

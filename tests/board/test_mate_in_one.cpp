@@ -250,6 +250,49 @@ TEST(MateInOne, QueenCheckNextToTheKing)
     }
 }
 
+TEST(MateInOne, LineFigureChecksWhereOneFieldOpensOrShutsThePath)
+{
+    // A rook's quiet check turns at its file on the king's rank or at the king's file on its own
+    // rank; a queen reaches a listed field only up to its ray's first figure. One man on either
+    // leg of the path, white or black, decides between a mate and none.
+    const struct {
+        const char* pieces;
+        const char* mateFrom; // "" where White has no mate in one
+        const char* mateTo;
+    } cases[] = {
+        {"Kc1 Ra1 kh8 pg7 ph7", "a1", "a8"},                 // up the rook's file, along the rank
+        {"Kc1 Ra1 Pa4 kh8 pg7 ph7", "", ""},                 // a white man on the file
+        {"Kc1 Ra1 kh8 pg7 ph7 bd8", "", ""},                 // a black man on the king's rank
+        {"Kc1 Ra1 kh8 pg7 ph7 ng8 bd8", "", ""},             // the same, the king without a flight
+        {"Kg1 Ra3 ke8 rd8 rf8 pd7 pf7", "a3", "e3"},         // along the rank, up the king's file
+        {"Kg1 Ra3 Pc3 ke8 rd8 rf8 pd7 pf7", "", ""},         // a white man on the rook's rank
+        {"Kg1 Ra3 ke8 rd8 rf8 pd7 pf7 pe5", "", ""},         // a black man on the king's file
+        {"Kc1 Qd1 kh8 pg7 ph7", "d1", "d8"},                 // the queen's file up to the rank
+        {"Kc1 Qd1 kh8 pg7 ph7 bd8", "d1", "d8"},             // the ray's first figure taken
+        {"Kc1 Qd1 kh8 pg7 ph7 nd5", "", ""},                 // a black man before the field
+        {"Kc1 Qd1 Pd4 kh8 pg7 ph7", "", ""},                 // a white man before the field
+        {"Kc1 Qd1 kh8 pg7 ph7 bg8", "", ""},                 // the field does not see the king
+    };
+    for (const auto& c : cases) {
+        auto board = Position(c.pieces, 5);
+        const bool bMate = *c.mateFrom != 0;
+        TMove found{}, reference{};
+        EXPECT_EQ(board->SearchWhiteMateInOne<false>(&found), bMate) << c.pieces;
+        EXPECT_EQ(SearchWhiteMateInOneByEveryProbe(*board, &reference), bMate) << c.pieces;
+        EXPECT_EQ(AnyWhiteTrialMove(*board, [](TChessboard& after, const TMove&, uint8_t) {
+                      return after.m_cBlackKingCheck != -1 && !after.CanBlackAnswerCheck();
+                  }),
+                  bMate)
+            << c.pieces;
+        if (bMate) {
+            EXPECT_EQ(found.m_cFrom, F(c.mateFrom)) << c.pieces;
+            EXPECT_EQ(found.m_cTo, F(c.mateTo)) << c.pieces;
+            EXPECT_EQ(reference.m_cFrom, found.m_cFrom) << c.pieces;
+            EXPECT_EQ(reference.m_cTo, found.m_cTo) << c.pieces;
+        }
+    }
+}
+
 TEST(MateInOne, PromotionWithDirectAndDiscoveredCheck)
 {
     // c8=N checks and opens the 7th rank for the rook: mate. c8=Q only uncovers the rook.
