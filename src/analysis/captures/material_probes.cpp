@@ -72,6 +72,17 @@ int MostWhiteCanGainInOneMove(const TChessboard& board)
     return bPromotion ? capture + MOST_PROMOTION_VALUE - nPromotionCost : capture;
 }
 
+// Black, in check, has no reply the make-move routine takes. The Black node of a probe where
+// every reply fails comes to this.
+bool HasBlackNoTrialReply(TChessboard& board)
+{
+    if (!HasTrialSlot(board))
+        return false;
+    TMove moves[MAX_MOVES];
+    const uint8_t n = GenerateBlackTrialMoves(board, moves);
+    return TestBlackReplies(board, moves, n, [](TChessboard&, const TMove&) { return false; }) == 0;
+}
+
 // With a list (the top level of the move-collecting probe) every successful White first move is
 // stored and counted; otherwise the answer is 1 at the first success.
 template <int nKind>
@@ -95,6 +106,8 @@ uint8_t ProbeMaterial(TChessboard& board, uint8_t plies, int16_t threshold, int1
         // A quiet move of a figure other than a pawn leaves the black men and the white pawns
         // as they are, and so the bound of the next White move after Black's reply: taken once
         // here for all of them, it ends the Black node below, not in check, before it is entered.
+        // Where the bound falls short, such a move counts only when it checks: with Black not in
+        // check before it, one that gives none fails whether it is legal or not, and is not made.
         int quietBound = -1;
         for (int i = 0; i < n; ++i) {
             const uint8_t taken = board.m_cFields[moves[i].m_cTo];
@@ -104,18 +117,23 @@ uint8_t ProbeMaterial(TChessboard& board, uint8_t plies, int16_t threshold, int1
             // The same per move: a refused move and one short of the threshold fail alike.
             if (plies == 1 && total < threshold)
                 continue;
+            bool bBoundShort = false;
+            if (plies == 3 && !taken && (board.m_cFields[moves[i].m_cFrom] & FIGURE_TYPE_MASK) != FIGURE_PAWN) {
+                if (quietBound < 0)
+                    quietBound = MostWhiteCanGainInOneMove<promotionCost, true>(board);
+                bBoundShort = total + quietBound < threshold;
+                if (bBoundShort && board.m_cBlackKingCheck == -1 && !board.DoesWhiteMoveGiveCheck(moves[i]))
+                    continue;
+            }
             TChessboard* after = board.CopyToNextSlot();
             TMove move = moves[i];
             if (!after->MakeWhiteMove(move))
                 continue;
-            if (plies == 3 && !taken && (board.m_cFields[moves[i].m_cFrom] & FIGURE_TYPE_MASK) != FIGURE_PAWN &&
-                after->m_cBlackKingCheck == -1) {
-                if (quietBound < 0)
-                    quietBound = MostWhiteCanGainInOneMove<promotionCost, true>(board);
-                if (total + quietBound < threshold)
-                    continue;
-            }
-            bool bSuccess = false;
+            if (bBoundShort && after->m_cBlackKingCheck == -1)
+                continue;
+            // A check under the short bound: no reply lets White reach the threshold on the last
+            // ply, so only a Black node without any reply succeeds.
+            bool bSuccess = bBoundShort && HasBlackNoTrialReply(*after);
             if (total >= threshold) {
                 const int reduced = total - std::max(after->GetMaxBlackPromotionGain(), after->GetMaxValueWinnableByBlack());
                 if (reduced >= threshold) {
@@ -129,7 +147,7 @@ uint8_t ProbeMaterial(TChessboard& board, uint8_t plies, int16_t threshold, int1
                         bSuccess = gain > 1;
                 }
             }
-            if (!bSuccess && plies > 1) {
+            if (!bSuccess && !bBoundShort && plies > 1) {
                 const auto next = static_cast<int16_t>(total);
                 if constexpr (nKind == PROBE_GAIN_PAWN_WEIGHTS)
                     bSuccess = gain > 1 ? after->ProbeMaterialRace(static_cast<uint8_t>(plies - 1), threshold, next)

@@ -1,6 +1,8 @@
 // Material probes: White's gain within a few plies against every Black defence, and White's
 // safe heavy-figure moves toward the black king.
+#include "board/legal_replies.h"
 #include "common/move_text_setup.h"
+#include "common/real_boards.h"
 
 #include <gtest/gtest.h>
 
@@ -100,4 +102,32 @@ TEST(MaterialProbes, LoneKingRaceIsAMateSearch)
         EXPECT_EQ(board->ProbeMaterialRace(c.plies, 1, 0), c.bSuccess) << c.position;
         EXPECT_EQ(board->CollectMaterialRaceMoves(c.plies, 1, 0, list) != 0, c.bSuccess) << c.position;
     }
+}
+
+TEST(MaterialProbes, QuietMovesJudgedUnmadeCheckAsMade)
+{
+    // The three-ply node leaves a quiet figure move unmade when, with Black not in check, the
+    // test before the move finds no check: every such move that checks once made must be found,
+    // castling and discovered checks by the king included.
+    int checks = 0;
+    for (const auto& source : MakeRandomAndRealBoards(4000, 54)) {
+        auto board = MakeRootBoard(source->m_cFields, 9);
+        if (!board || board->m_cBlackKingCheck != -1)
+            continue;
+        TMove moves[MAX_MOVES];
+        const uint8_t n = GenerateWhiteTrialMoves(*board, moves);
+        for (int i = 0; i < n; ++i) {
+            const TMove& move = moves[i];
+            if (board->m_cFields[move.m_cTo] || (board->m_cFields[move.m_cFrom] & FIGURE_TYPE_MASK) == FIGURE_PAWN)
+                continue;
+            const bool bFound = board->DoesWhiteMoveGiveCheck(move);
+            TChessboard* after = board->CopyToNextSlot();
+            TMove made = move;
+            if (!after->MakeWhiteMove(made) || after->m_cBlackKingCheck == -1)
+                continue;
+            ++checks;
+            EXPECT_TRUE(bFound) << FieldsText(*board) << " " << int(move.m_cFrom) << "-" << int(move.m_cTo);
+        }
+    }
+    EXPECT_GT(checks, 500);
 }
