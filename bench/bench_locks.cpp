@@ -1,5 +1,6 @@
 #include "bench_sleepers.h"
 #include "board/locks.h"
+#include "temporary_register/register_table_lock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,5 +42,28 @@ void BM_Shared(benchmark::State& state)
 BENCHMARK(BM_Shared);
 BENCHMARK(BM_Shared)->Threads(4)->UseRealTime();
 BENCHMARK(BM_Shared)->Threads(16)->UseRealTime();
+
+// A register look-up's hold: a stripe of the table lock taken shared for a bucket of a spread
+// hash, as the search's look-ups take it; the threads share the stripes' lines. Arg 1: one hold
+// in 64 is an insert's (exclusive).
+void BM_TableStripeShared(benchmark::State& state)
+{
+    static CRegisterTableLock lock;
+    lock.FollowBucketCount(1u << 20);
+    const bool bInserts = state.range(0) != 0;
+    uint32_t hash = 0x9E3779B9u * static_cast<uint32_t>(state.thread_index() + 1);
+    uint32_t n = 0;
+    for (auto _ : state) {
+        hash = hash * 1664525u + 1013904223u;
+        if (bInserts && (++n & 63) == 0) {
+            CRegisterTableLock::LockBucket<true> hold(lock, hash);
+            benchmark::DoNotOptimize(hash);
+        } else {
+            CRegisterTableLock::LockBucket<false> hold(lock, hash);
+            benchmark::DoNotOptimize(hash);
+        }
+    }
+}
+BENCHMARK(BM_TableStripeShared)->Arg(0)->Arg(1)->Threads(1)->Threads(4)->Threads(16)->UseRealTime();
 
 } // namespace

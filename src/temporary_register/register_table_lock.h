@@ -161,19 +161,25 @@ private:
     static void AcquireShared(TStripe& stripe)
     {
         // A reader that sees a writer waits without counting itself in: counted in and out
-        // again, the readers of a busy stripe kept its writer's drain from seeing none.
+        // again, the readers of a busy stripe kept its writer's drain from seeing none. The
+        // count goes up by a compare-exchange that fails on a writer, so a reader never counts
+        // itself in beside one. It first guesses a free stripe instead of reading the state:
+        // the line then moves to this processor once, for writing, where a read followed by
+        // an increment fetched it twice from the processor that last held it.
         uint32_t nSpins = 0;
+        uint32_t nState = 0;
         for (;;) {
-            if ((stripe.m_nState.load(std::memory_order_relaxed) & WRITER) == 0) {
-                if ((stripe.m_nState.fetch_add(1) & WRITER) == 0 || IsOwnedByCaller(stripe))
+            if ((nState & WRITER) == 0) {
+                if (stripe.m_nState.compare_exchange_weak(nState, nState + 1))
                     return;
-                // Out again while the writer works, so that it sees the readers drain.
-                stripe.m_nState.fetch_sub(1);
-            } else if (IsOwnedByCaller(stripe)) {
+                continue; // nState holds the state seen
+            }
+            if (IsOwnedByCaller(stripe)) {
                 stripe.m_nState.fetch_add(1);
                 return;
             }
             WaitForNoWriter(stripe, nSpins);
+            nState = stripe.m_nState.load(std::memory_order_relaxed);
         }
     }
 

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <iterator>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -108,6 +110,66 @@ TEST(RegisterTableLockThreads, ManyHoldsOfOneStripeLoseNoWakeUp)
     EXPECT_EQ(reads.load(), static_cast<long>(threadCount) * ROUNDS - writes);
     EXPECT_EQ(lock.StripeOf(HASH).m_nSleepers.load(), 0u);
     EXPECT_EQ(lock.StripeOf(HASH).m_nState.load(), 0u);
+}
+
+// A shared hold counts itself in on a free stripe, beside other readers and beside its own
+// exclusive hold, and counts itself out again.
+TEST(RegisterTableLock, SharedHoldCountsOnAnyStripeItMayEnter)
+{
+    static CRegisterTableLock lock;
+    lock.FollowBucketCount(1024);
+    constexpr uint32_t HASH = 19;
+    const auto state = [&] { return lock.StripeOf(HASH).m_nState.load(); };
+    struct TCase {
+        int readersIn;
+        bool bOwnExclusive;
+    };
+    for (const TCase& k : {TCase{0, false}, TCase{1, false}, TCase{3, false}, TCase{0, true}}) {
+        SCOPED_TRACE(std::to_string(k.readersIn) + (k.bOwnExclusive ? " owner" : ""));
+        std::vector<std::unique_ptr<CRegisterTableLock::LockBucket<false>>> others;
+        for (int i = 0; i < k.readersIn; ++i)
+            others.push_back(std::make_unique<CRegisterTableLock::LockBucket<false>>(lock, HASH));
+        std::unique_ptr<CRegisterTableLock::LockBucket<true>> own;
+        if (k.bOwnExclusive)
+            own = std::make_unique<CRegisterTableLock::LockBucket<true>>(lock, HASH);
+        const uint32_t before = state();
+        {
+            CRegisterTableLock::LockBucket<false> guard(lock, HASH);
+            EXPECT_EQ(state(), before + 1);
+        }
+        EXPECT_EQ(state(), before);
+        own.reset();
+        others.clear();
+        EXPECT_EQ(state(), 0u);
+    }
+}
+
+// A reader that finds a writer waits outside: it is never counted beside the writer, and it gets
+// in once the writer lets go.
+TEST(RegisterTableLockThreads, ReaderWaitsUncountedWhileAWriterHolds)
+{
+    static CRegisterTableLock lock;
+    lock.FollowBucketCount(1024);
+    constexpr uint32_t HASH = 23;
+    const CRegisterTableLock::TStripe& stripe = lock.StripeOf(HASH);
+    std::atomic<bool> bIn{false};
+    bool bSeen = false; // the reader counted in, or in, beside the writer
+    std::thread reader;
+    {
+        CRegisterTableLock::LockBucket<true> writer(lock, HASH);
+        reader = std::thread([&] {
+            CRegisterTableLock::LockBucket<false> guard(lock, HASH);
+            bIn = true;
+        });
+        // Through its spinning and yielding until it sleeps: the state never shows it.
+        const auto until = std::chrono::steady_clock::now() + 200ms;
+        while (std::chrono::steady_clock::now() < until && !bSeen)
+            bSeen = stripe.m_nState.load() != CRegisterTableLock::WRITER || bIn.load();
+    }
+    reader.join();
+    EXPECT_FALSE(bSeen);
+    EXPECT_TRUE(bIn.load());
+    EXPECT_EQ(stripe.m_nState.load(), 0u);
 }
 
 // King, rook and king, every placement: the buckets of a large table spread evenly over the
