@@ -20,7 +20,6 @@ int64_t g_nMaxMatePositionNumber = 0;
 
 namespace {
 
-constexpr size_t CACHE_BLOCK = 2048;
 constexpr size_t DISK_CHUNK = 262144;
 constexpr uint32_t NO_LIMIT = std::numeric_limits<uint32_t>::max();
 

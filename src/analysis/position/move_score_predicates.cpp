@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int STRAIGHT_DIRECTIONS[4] = {DIR_DOWN, DIR_UP, DIR_LEFT, DIR_RIGHT};
-constexpr int DIAGONAL_DIRECTIONS[4] = {DIR_UP_RIGHT, DIR_UP_LEFT, DIR_DOWN_RIGHT, DIR_DOWN_LEFT};
 
 bool IsBlackOfficer(uint8_t code) { return (code & FIGURE_BLACK) && (code & FIGURE_TYPE_MASK) != FIGURE_PAWN && (code & FIGURE_TYPE_MASK) != FIGURE_KING; }
 

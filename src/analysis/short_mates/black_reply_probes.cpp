@@ -19,7 +19,7 @@ bool HasSafeMove(TChessboard& board, uint8_t field, bool bCapturesOnly)
     auto kept = [&](const TMove& move) {
         return !bCapturesOnly || board.m_cFields[move.m_cTo] != 0 || (bPawn && FileOf(move.m_cTo) != FileOf(field));
     };
-    return TestBlackRepliesWhere(board, moves, n, kept, [bPawn](TChessboard& after, const TMove&) {
+    return TestBlackRepliesWhere(board, moves, n, kept, [&](TChessboard& after, const TMove&) {
                if constexpr (eTests == ELossTests::Full)
                    return (!bPawn && after.IsLastMovedFigureEnPrise()) || after.IsLoneBlackQueenExposedByLastMove() ||
                           (!bPawn && after.IsLastMovedFigureHanging()) || after.HasWhiteMateInOne();
