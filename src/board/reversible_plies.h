@@ -18,6 +18,16 @@ inline bool IsReversibleMoveOnto(const TChessboard& board)
            before->m_cFields[m.m_cTo] == 0;
 }
 
+// The move that led to the board can be undone: no pawn moved (a blocked pawn counts as a
+// figure: it only captures) and nothing was taken.
+inline bool IsReversibleMoveInto(const TChessboard& board)
+{
+    const uint8_t to = board.m_LastMove.m_cTo;
+    if (to >= 64 || !board.m_pPrevious)
+        return false;
+    return (board.m_cFields[to] & 0x3F) != FIGURE_PAWN && board.m_pPrevious->m_cFields[to] == 0;
+}
+
 // The run counted board by board, taking over the kept count of the first board that has one
 // (a board relinked or copied outside the make-move routines has none).
 uint16_t CountReversiblePlies(const TChessboard& board);
@@ -50,4 +60,34 @@ inline void KeepReversiblePlies(TChessboard& board, bool bReversible)
         plies = static_cast<uint16_t>((bRunKept ? before->m_shReversiblePlies : GetReversiblePlies(*before)) + 1);
     board.m_shReversiblePlies = plies;
     board.m_pReversibleLink = before;
+}
+
+// The boards behind `board` that a position can come back to: the one `skip` plies back, then
+// every second one before it, as long as the moves between are reversible. The first `known`
+// plies are the run kept on the board (GetReversiblePlies) and are taken unread. visit(earlier)
+// answers false to end the walk.
+template <class Visit>
+[[gnu::always_inline]] inline void WalkReversibleRun(const TChessboard& board, uint16_t known, int skip, Visit&& visit)
+{
+    auto isReversible = [&known](const TChessboard& b) {
+        if (known == 0)
+            return IsReversibleMoveInto(b);
+        --known;
+        return true;
+    };
+    const TChessboard* b = &board;
+    for (int i = 0; i < skip; ++i, b = b->m_pPrevious)
+        if (!isReversible(*b))
+            return;
+    for (;;) {
+        if (!visit(*b))
+            return;
+        const TChessboard* between = b->m_pPrevious;
+        if (known >= 2) {
+            known = static_cast<uint16_t>(known - 2);
+        } else if (!between || !between->m_pPrevious || !isReversible(*b) || !isReversible(*between)) {
+            return;
+        }
+        b = between->m_pPrevious;
+    }
 }

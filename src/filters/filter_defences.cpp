@@ -73,16 +73,6 @@ bool HasPredecessors(const TChessboard* board, int count)
     return true;
 }
 
-// The move that led to the board can be undone: no pawn moved (a blocked pawn counts as a
-// figure: it only captures) and nothing was taken.
-bool IsReversibleMoveInto(const TChessboard& board)
-{
-    const uint8_t to = board.m_LastMove.m_cTo;
-    if (to >= 64 || !board.m_pPrevious)
-        return false;
-    return (board.m_cFields[to] & 0x3F) != FIGURE_PAWN && board.m_pPrevious->m_cFields[to] == 0;
-}
-
 // Black's castling rights against the root board of the thread: 2 for a8, 1 for h8, 0 when the
 // king left e8 at some point.
 int BlackCastlingRights(const TChessboard& board)
@@ -109,18 +99,14 @@ const TChessboard* FindEarlierOccurrence(const TChessboard& board)
 {
     if (!HasPredecessors(&board, 4))
         return nullptr;
-    const TChessboard* b = &board;
-    for (int i = 0; i < 4; ++i, b = b->m_pPrevious)
-        if (!IsReversibleMoveInto(*b))
-            return nullptr;
-    for (;;) {
-        if (ArePositionsRepeated(board, *b))
-            return b;
-        const TChessboard* between = b->m_pPrevious;
-        if (!between || !between->m_pPrevious || !IsReversibleMoveInto(*b) || !IsReversibleMoveInto(*between))
-            return nullptr;
-        b = between->m_pPrevious;
-    }
+    const TChessboard* found = nullptr;
+    WalkReversibleRun(board, 0, 4, [&](const TChessboard& earlier) {
+        if (!ArePositionsRepeated(board, earlier))
+            return true;
+        found = &earlier;
+        return false;
+    });
+    return found;
 }
 
 // The earlier positions that a reply's position may repeat depend on the line before the node
@@ -172,37 +158,21 @@ private:
         }
         if (known < 3 && !HasPredecessors(&m_Node, 3))
             return;
-        auto isReversible = [&known](const TChessboard& board) {
-            if (known == 0)
-                return IsReversibleMoveInto(board);
-            --known;
-            return true;
-        };
-        const TChessboard* b = &m_Node;
-        for (int i = 0; i < 3; ++i, b = b->m_pPrevious)
-            if (!isReversible(*b))
-                return;
         // White's last figure stays where it went for every reply that can repeat: only a capture
         // moves it, and a capture repeats nothing. A board without it there is left out.
         const uint8_t landed = m_Node.m_LastMove.m_cTo;
         const uint8_t lander = m_Node.m_cFields[landed];
         const bool bPrune = (lander & FIGURE_WHITE) != 0;
-        for (;;) {
-            if (!bPrune || b->m_cFields[landed] == lander) {
-                if (m_cCount == MAX_BOARDS) {
-                    m_bComplete = false; // a longer line takes the full walk
-                    return;
-                }
-                m_pBoards[m_cCount++] = b;
+        WalkReversibleRun(m_Node, known, 3, [&](const TChessboard& earlier) {
+            if (bPrune && earlier.m_cFields[landed] != lander)
+                return true;
+            if (m_cCount == MAX_BOARDS) {
+                m_bComplete = false; // a longer line takes the full walk
+                return false;
             }
-            const TChessboard* between = b->m_pPrevious;
-            if (known >= 2) {
-                known = static_cast<uint16_t>(known - 2);
-            } else if (!between || !between->m_pPrevious || !isReversible(*b) || !isReversible(*between)) {
-                return;
-            }
-            b = between->m_pPrevious;
-        }
+            m_pBoards[m_cCount++] = &earlier;
+            return true;
+        });
     }
 
     // The boards of a walked line on which White's last figure stands where it went: the White

@@ -139,34 +139,15 @@ void TReplyRepetitionLine::WalkLine()
 {
     m_bWalked = true;
     // The run kept on the node answers for the boards it covers; past it each move is looked at.
-    uint16_t known = GetReversiblePlies(*m_pNode);
-    auto isReversible = [&known](const TChessboard& board) {
-        if (known != 0) {
-            --known;
-            return true;
-        }
-        const uint8_t to = board.m_LastMove.m_cTo;
-        return to < 64 && board.m_pPrevious && (board.m_cFields[to] & 0x3F) != FIGURE_PAWN && board.m_pPrevious->m_cFields[to] == 0;
-    };
-    const TChessboard* b = m_pNode;
-    for (int i = 0; i < 2; ++i, b = b->m_pPrevious)
-        if (!isReversible(*b))
-            return;
-    for (;;) {
+    WalkReversibleRun(*m_pNode, GetReversiblePlies(*m_pNode), 2, [this](const TChessboard& earlier) {
         if (m_cCount == CAPACITY) {
             m_bOverflow = true;
-            return;
+            return false;
         }
-        m_nChanged |= ChangedFields(m_pNode->m_cFields, b->m_cFields);
-        m_pBoards[m_cCount++] = b;
-        const TChessboard* between = b->m_pPrevious;
-        if (known >= 2) {
-            known = static_cast<uint16_t>(known - 2);
-        } else if (!between || !between->m_pPrevious || !isReversible(*b) || !isReversible(*between)) {
-            return;
-        }
-        b = between->m_pPrevious;
-    }
+        m_nChanged |= ChangedFields(m_pNode->m_cFields, earlier.m_cFields);
+        m_pBoards[m_cCount++] = &earlier;
+        return true;
+    });
 }
 
 bool IsRepetitionAccepted(const TChessboard& node, const TChessboard& child, const TChessboard& earlier)

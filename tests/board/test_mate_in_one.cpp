@@ -39,6 +39,14 @@ bool SameRecord(const TChessboard& a, const unsigned char* bytes)
     return std::memcmp(static_cast<const void*>(&a), bytes, sizeof(TChessboard)) == 0;
 }
 
+// The plain answer the walks must agree with: some White move checks and Black cannot answer it.
+bool IsMateByEveryMove(TChessboard& board)
+{
+    return AnyWhiteTrialMove(board, [](TChessboard& after, const TMove&, uint8_t) {
+        return after.m_cBlackKingCheck != -1 && !after.CanBlackAnswerCheck();
+    });
+}
+
 } // namespace
 
 TEST(TrialMove, OneColourPlay)
@@ -184,11 +192,6 @@ TEST(MateInOne, EnPassantByAPawnOffTheKingsLines)
 {
     // d5xc6 e.p. uncovers the bishop on a3 (b6 guards c5 against Bxc5). The pawn stands on none of
     // the king's lines: only the double step beside it makes it a candidate.
-    auto byEveryMove = [](TChessboard& board) {
-        return AnyWhiteTrialMove(board, [](TChessboard& after, const TMove&, uint8_t) {
-            return after.m_cBlackKingCheck != -1 && !after.CanBlackAnswerCheck();
-        });
-    };
     const struct {
         const char* pieces;
         const char* lastFrom;
@@ -204,7 +207,7 @@ TEST(MateInOne, EnPassantByAPawnOffTheKingsLines)
     for (const auto& c : cases) {
         auto board = Position(c.pieces, 5);
         AfterDoubleStep(*board, previous, c.lastFrom, "c5");
-        EXPECT_EQ(byEveryMove(*board), c.bMate) << c.pieces << " after " << c.lastFrom;
+        EXPECT_EQ(IsMateByEveryMove(*board), c.bMate) << c.pieces << " after " << c.lastFrom;
         EXPECT_EQ(board->HasWhiteMateInOne(), c.bMate) << c.pieces << " after " << c.lastFrom;
         EXPECT_EQ(SearchWhiteMateInOneByEveryProbe(*board, nullptr), c.bMate) << c.pieces << " after " << c.lastFrom;
         TMove move{};
@@ -219,11 +222,6 @@ TEST(MateInOne, QueenCheckNextToTheKing)
 {
     // The queen lands next to the king: a mate only where another figure guards its field, also
     // through the field it left. Both walks find the same first mate, the one every move agrees on.
-    auto byEveryMove = [](TChessboard& board) {
-        return AnyWhiteTrialMove(board, [](TChessboard& after, const TMove&, uint8_t) {
-            return after.m_cBlackKingCheck != -1 && !after.CanBlackAnswerCheck();
-        });
-    };
     const struct {
         const char* pieces;
         bool bMate;
@@ -237,7 +235,7 @@ TEST(MateInOne, QueenCheckNextToTheKing)
     };
     for (const auto& c : cases) {
         auto board = Position(c.pieces, 5);
-        EXPECT_EQ(byEveryMove(*board), c.bMate) << c.pieces;
+        EXPECT_EQ(IsMateByEveryMove(*board), c.bMate) << c.pieces;
         TMove found{}, reference{};
         EXPECT_EQ(board->SearchWhiteMateInOne<false>(&found), c.bMate) << c.pieces;
         EXPECT_EQ(SearchWhiteMateInOneByEveryProbe(*board, &reference), c.bMate) << c.pieces;
@@ -279,11 +277,7 @@ TEST(MateInOne, LineFigureChecksWhereOneFieldOpensOrShutsThePath)
         TMove found{}, reference{};
         EXPECT_EQ(board->SearchWhiteMateInOne<false>(&found), bMate) << c.pieces;
         EXPECT_EQ(SearchWhiteMateInOneByEveryProbe(*board, &reference), bMate) << c.pieces;
-        EXPECT_EQ(AnyWhiteTrialMove(*board, [](TChessboard& after, const TMove&, uint8_t) {
-                      return after.m_cBlackKingCheck != -1 && !after.CanBlackAnswerCheck();
-                  }),
-                  bMate)
-            << c.pieces;
+        EXPECT_EQ(IsMateByEveryMove(*board), bMate) << c.pieces;
         if (bMate) {
             EXPECT_EQ(found.m_cFrom, F(c.mateFrom)) << c.pieces;
             EXPECT_EQ(found.m_cTo, F(c.mateTo)) << c.pieces;
@@ -306,11 +300,6 @@ TEST(MateInOne, PromotionWithDirectAndDiscoveredCheck)
 TEST(MateInOne, DiscoveredChecksOnlyFromALoneScreen)
 {
     // Every White move tried: the walk must agree with it whichever figure screens the line.
-    auto byEveryMove = [](TChessboard& board) {
-        return AnyWhiteTrialMove(board, [](TChessboard& after, const TMove&, uint8_t) {
-            return after.m_cBlackKingCheck != -1 && !after.CanBlackAnswerCheck();
-        });
-    };
     const struct {
         const char* pieces;
         bool bMate;
@@ -343,7 +332,7 @@ TEST(MateInOne, DiscoveredChecksOnlyFromALoneScreen)
         const uint8_t* n = board->m_cFigureCounts;
         if (n[COUNT_WHITE_QUEENS] > 1 || n[COUNT_WHITE_ROOKS] > 2 || n[COUNT_WHITE_BISHOPS] > 2 || n[COUNT_WHITE_KNIGHTS] > 2)
             board->m_bWhiteFigureListsValid = 0;
-        EXPECT_EQ(byEveryMove(*board), c.bMate) << c.pieces;
+        EXPECT_EQ(IsMateByEveryMove(*board), c.bMate) << c.pieces;
         EXPECT_EQ(board->HasWhiteMateInOne(), c.bMate) << c.pieces;
         EXPECT_EQ(SearchWhiteMateInOneByEveryProbe(*board, nullptr), c.bMate) << c.pieces;
         // Without the figure lists every test scans the board: the same answer.

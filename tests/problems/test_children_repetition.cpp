@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <random>
 #include <sstream>
 #include <string>
@@ -40,47 +41,59 @@ TChessboard* PlayRandomPly(TChessboard* board, std::mt19937& random)
     return nullptr;
 }
 
-} // namespace
-
-TEST(ChildrenRepetitionTest, AnswerAsThePlainTestForEveryChild)
+// A random game from each setup for each seed 1..seeds: at every White node with more than two
+// plies left, visit(board, seed, ply), then one random ply on.
+template <class Visit>
+void PlayRandomGames(std::initializer_list<const char*> setups, unsigned seeds, uint16_t plies, int maxPly, Visit&& visit)
 {
-    const char* const setups[] = {
-        "Kc3 Rh1 ka8",             // three men: nearly every earlier board differs on few fields
-        "Kc3 Qh1 Bb1 kf8 nb8",     // more figures moving back and forth
-        "Ke1 Rh1 Ra1 Ng3 ke8 rh8", // castling children
-    };
-    int repeated = 0, children = 0;
     for (const char* setup : setups) {
         SCOPED_TRACE(setup);
-        for (unsigned seed = 1; seed <= 30; ++seed) {
-            constexpr uint16_t PLIES = 301;
-            auto root = MakeRootBoard(setup, PLIES);
+        for (unsigned seed = 1; seed <= seeds; ++seed) {
+            auto root = MakeRootBoard(setup, plies);
             ASSERT_NE(root, nullptr);
             TChessProblem problem;
-            problem.m_shSolvePlies = PLIES;
+            problem.m_shSolvePlies = plies;
             root->m_pProblem = &problem;
             std::mt19937 random(seed);
             TChessboard* board = root.get();
-            for (int ply = 0; ply < 120 && board && board->m_shPliesLeft > 2; ++ply) {
+            for (int ply = 0; ply < maxPly && board && board->m_shPliesLeft > 2; ++ply) {
                 if (board->IsWhiteToMove()) {
-                    TChildrenRepetitionTest candidates(*board);
-                    TMove moves[MAX_MOVES];
-                    const int count = board->GenerateAllWhiteMoves(moves);
-                    for (int i = 0; i < count; ++i) {
-                        TChessboard* child = board->CopyToNextSlot();
-                        TMove move = moves[i];
-                        if (!child->MakeWhiteMove(move))
-                            continue;
-                        const TChessboard* expected = FindRepeatedPosition(*child);
-                        ASSERT_EQ(candidates.Find(*child), expected) << "seed " << seed << ", ply " << ply << ", move " << i;
-                        repeated += expected != nullptr;
-                        ++children;
-                    }
+                    visit(*board, seed, ply);
+                    if (::testing::Test::HasFatalFailure())
+                        return;
                 }
                 board = PlayRandomPly(board, random);
             }
         }
     }
+}
+
+} // namespace
+
+TEST(ChildrenRepetitionTest, AnswerAsThePlainTestForEveryChild)
+{
+    int repeated = 0, children = 0;
+    PlayRandomGames(
+        {
+            "Kc3 Rh1 ka8",             // three men: nearly every earlier board differs on few fields
+            "Kc3 Qh1 Bb1 kf8 nb8",     // more figures moving back and forth
+            "Ke1 Rh1 Ra1 Ng3 ke8 rh8", // castling children
+        },
+        30, 301, 120, [&](TChessboard& board, unsigned seed, int ply) {
+            TChildrenRepetitionTest candidates(board);
+            TMove moves[MAX_MOVES];
+            const int count = board.GenerateAllWhiteMoves(moves);
+            for (int i = 0; i < count; ++i) {
+                TChessboard* child = board.CopyToNextSlot();
+                TMove move = moves[i];
+                if (!child->MakeWhiteMove(move))
+                    continue;
+                const TChessboard* expected = FindRepeatedPosition(*child);
+                ASSERT_EQ(candidates.Find(*child), expected) << "seed " << seed << ", ply " << ply << ", move " << i;
+                repeated += expected != nullptr;
+                ++children;
+            }
+        });
     // The games reach what the test is about.
     EXPECT_GT(repeated, 200);
     EXPECT_GT(children, 10000);
@@ -130,69 +143,54 @@ std::string FilterAll(TChessboard* child)
 // child; and the reply filter gives the same answers with it held as without.
 TEST(ReplyRepetitionLine, SameBoardsAndFilterAnswersForEveryChild)
 {
-    const char* const setups[] = {
-        "Kc3 Rh1 ka8",
-        "Kc3 Qh1 Bb1 kf8 nb8",
-        "Ke1 Rh1 Ra1 Ng3 ke8 rh8",
-        "Kc1 Nd4 Rh3 kf7 pe7 pb2", // promotions and captures end runs
-    };
     int repeated = 0, overflows = 0, filtered = 0;
-    for (const char* setup : setups) {
-        SCOPED_TRACE(setup);
-        for (unsigned seed = 1; seed <= 6; ++seed) {
-            constexpr uint16_t PLIES = 160;
-            auto root = MakeRootBoard(setup, PLIES);
-            ASSERT_NE(root, nullptr);
-            TChessProblem problem;
-            problem.m_shSolvePlies = PLIES;
-            root->m_pProblem = &problem;
-            std::mt19937 random(seed);
-            TChessboard* board = root.get();
-            for (int ply = 0; ply < 140 && board && board->m_shPliesLeft > 2; ++ply) {
-                if (board->IsWhiteToMove()) {
-                    TReplyRepetitionLine line(*board);
-                    TMove moves[MAX_MOVES];
-                    const int count = board->GenerateAllWhiteMoves(moves);
-                    for (int i = 0; i < count; ++i) {
-                        TChessboard* child = board->CopyToNextSlot();
-                        TMove move = moves[i];
-                        if (!child->MakeWhiteMove(move))
-                            continue;
-                        ASSERT_EQ(TReplyRepetitionLine::Of(*child), &line);
-                        const std::vector<const TChessboard*> expected = WalkFromChild(*child);
-                        if (!line.Walk()) {
-                            EXPECT_TRUE(expected.empty() ? !IsUndoable(*child) : expected.size() > TReplyRepetitionLine::CAPACITY);
-                            ++overflows;
-                            continue;
-                        }
-                        std::vector<const TChessboard*> got;
-                        if (IsUndoable(*child))
-                            got.assign(line.Boards(), line.Boards() + line.Count());
-                        ASSERT_EQ(got, expected) << "seed " << seed << ", ply " << ply << ", move " << i;
-                        for (uint8_t f = 0; f < 64; ++f) {
-                            bool bChanged = false;
-                            for (uint8_t k = 0; k < line.Count(); ++k)
-                                bChanged |= line.Boards()[k]->m_cFields[f] != board->m_cFields[f];
-                            ASSERT_EQ(line.IsChangedOn(f), bChanged);
-                        }
-                        repeated += !expected.empty();
-                        // The filter with the line held and with none for the child's board.
-                        if (i % 3 == 0 && board->m_shPliesLeft <= 30 && child->m_cBlackKingCheck == -1) {
-                            const std::string withLine = FilterAll(child);
-                            std::string plain;
-                            {
-                                TReplyRepetitionLine none(*child);
-                                plain = FilterAll(child);
-                            }
-                            ASSERT_EQ(withLine, plain) << "seed " << seed << ", ply " << ply << ", move " << i;
-                            filtered += withLine.rfind("-3 ", 0) == 0;
-                        }
-                    }
+    PlayRandomGames(
+        {
+            "Kc3 Rh1 ka8",
+            "Kc3 Qh1 Bb1 kf8 nb8",
+            "Ke1 Rh1 Ra1 Ng3 ke8 rh8",
+            "Kc1 Nd4 Rh3 kf7 pe7 pb2", // promotions and captures end runs
+        },
+        6, 160, 140, [&](TChessboard& board, unsigned seed, int ply) {
+            TReplyRepetitionLine line(board);
+            TMove moves[MAX_MOVES];
+            const int count = board.GenerateAllWhiteMoves(moves);
+            for (int i = 0; i < count; ++i) {
+                TChessboard* child = board.CopyToNextSlot();
+                TMove move = moves[i];
+                if (!child->MakeWhiteMove(move))
+                    continue;
+                ASSERT_EQ(TReplyRepetitionLine::Of(*child), &line);
+                const std::vector<const TChessboard*> expected = WalkFromChild(*child);
+                if (!line.Walk()) {
+                    EXPECT_TRUE(expected.empty() ? !IsUndoable(*child) : expected.size() > TReplyRepetitionLine::CAPACITY);
+                    ++overflows;
+                    continue;
                 }
-                board = PlayRandomPly(board, random);
+                std::vector<const TChessboard*> got;
+                if (IsUndoable(*child))
+                    got.assign(line.Boards(), line.Boards() + line.Count());
+                ASSERT_EQ(got, expected) << "seed " << seed << ", ply " << ply << ", move " << i;
+                for (uint8_t f = 0; f < 64; ++f) {
+                    bool bChanged = false;
+                    for (uint8_t k = 0; k < line.Count(); ++k)
+                        bChanged |= line.Boards()[k]->m_cFields[f] != board.m_cFields[f];
+                    ASSERT_EQ(line.IsChangedOn(f), bChanged);
+                }
+                repeated += !expected.empty();
+                // The filter with the line held and with none for the child's board.
+                if (i % 3 == 0 && board.m_shPliesLeft <= 30 && child->m_cBlackKingCheck == -1) {
+                    const std::string withLine = FilterAll(child);
+                    std::string plain;
+                    {
+                        TReplyRepetitionLine none(*child);
+                        plain = FilterAll(child);
+                    }
+                    ASSERT_EQ(withLine, plain) << "seed " << seed << ", ply " << ply << ", move " << i;
+                    filtered += withLine.rfind("-3 ", 0) == 0;
+                }
             }
-        }
-    }
+        });
     EXPECT_GT(repeated, 1000);
     EXPECT_GT(overflows, 0);
     EXPECT_GT(filtered, 10);
