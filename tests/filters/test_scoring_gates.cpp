@@ -93,51 +93,66 @@ std::unique_ptr<TFilterDefencesFrame> StartConfiguredPass(TChessboard& node, con
     return frame;
 }
 
-} // namespace
-
-TEST(ScoringGates, ClosedGateLeavesEverythingAsItIs)
+// For each config: random boards (count of them, from seed and the config's plies), the fixed
+// ones and the extra ones, each with White not in check; visit(config, node, frame) on the node of
+// its filter line, marked as the config asks, the filter's first pass started.
+template <class Visit>
+void ForEachConfiguredNode(int count, unsigned seed, const std::vector<const char*>& extra, Visit&& visit)
 {
-    size_t closed[GATE_COUNT] = {}, open[GATE_COUNT] = {};
     for (const TConfig& config : CONFIGS) {
-        auto boards = MakeRandomRootBoards(40, 5150u + config.m_shPlies, config.m_shPlies);
+        auto boards = MakeRandomRootBoards(count, seed + config.m_shPlies, config.m_shPlies);
         for (const char* pieces : FIXED_POSITIONS)
             boards.push_back(MakeRootBoard(pieces, config.m_shPlies));
+        for (const char* pieces : extra)
+            boards.push_back(MakeRootBoard(pieces, config.m_shPlies));
         for (const auto& board : boards) {
-            if (board->m_cWhiteKingCheck != -1)
+            if (!board || board->m_cWhiteKingCheck != -1)
                 continue; // White, not to move, may not stand in check
             TFilterLine line(board->m_cFields, config.m_shPlies);
             ASSERT_NE(line.m_pRoot, nullptr);
             TChessboard& node = *line.m_pLast;
             const auto frame = StartConfiguredPass(node, config);
-            for (int f = 0; f < 64 && config.m_bWatchBlackPiece; ++f)
-                if ((node.m_cFields[f] & FIGURE_BLACK) && IsPiece(node.m_cFields[f])) {
-                    frame->m_cMainDiagonalFigure = static_cast<uint8_t>(f);
-                    break;
-                }
-            auto copy = std::make_unique<TFilterDefencesFrame>();
-            for (const TMove& reply : BlackPseudoReplies(node)) {
-                TChessboard* after = node.CopyToNextSlot();
-                TMove made = reply;
-                if (after->MakeBlackMove<false>(made) <= 0)
-                    continue;
-                for (size_t g = 0; g < GATE_COUNT; ++g) {
-                    std::memcpy(static_cast<void*>(copy.get()), frame.get(), sizeof(TFilterDefencesFrame));
-                    TDefenceScoring s;
-                    BeginDefenceScoring(s, node, *after, *copy, reply, true, config.m_bBasic);
-                    if (GATES[g].m_pfnMayScore(s)) {
-                        ++open[g];
-                        continue;
-                    }
-                    ++closed[g];
-                    const TSnapshot before(s, node, *after);
-                    GATES[g].m_pfnScore(s);
-                    EXPECT_TRUE(TSnapshot(s, node, *after) == before)
-                        << GATES[g].m_sName << " changed something behind its closed gate, plies " << config.m_shPlies
-                        << ", reply " << int(reply.m_cFrom) << "-" << int(reply.m_cTo);
-                }
-            }
+            visit(config, node, *frame);
+            if (::testing::Test::HasFatalFailure())
+                return;
         }
     }
+}
+
+} // namespace
+
+TEST(ScoringGates, ClosedGateLeavesEverythingAsItIs)
+{
+    size_t closed[GATE_COUNT] = {}, open[GATE_COUNT] = {};
+    ForEachConfiguredNode(40, 5150u, {}, [&](const TConfig& config, TChessboard& node, TFilterDefencesFrame& frame) {
+        for (int f = 0; f < 64 && config.m_bWatchBlackPiece; ++f)
+            if ((node.m_cFields[f] & FIGURE_BLACK) && IsPiece(node.m_cFields[f])) {
+                frame.m_cMainDiagonalFigure = static_cast<uint8_t>(f);
+                break;
+            }
+        auto copy = std::make_unique<TFilterDefencesFrame>();
+        for (const TMove& reply : BlackPseudoReplies(node)) {
+            TChessboard* after = node.CopyToNextSlot();
+            TMove made = reply;
+            if (after->MakeBlackMove<false>(made) <= 0)
+                continue;
+            for (size_t g = 0; g < GATE_COUNT; ++g) {
+                std::memcpy(static_cast<void*>(copy.get()), &frame, sizeof(TFilterDefencesFrame));
+                TDefenceScoring s;
+                BeginDefenceScoring(s, node, *after, *copy, reply, true, config.m_bBasic);
+                if (GATES[g].m_pfnMayScore(s)) {
+                    ++open[g];
+                    continue;
+                }
+                ++closed[g];
+                const TSnapshot before(s, node, *after);
+                GATES[g].m_pfnScore(s);
+                EXPECT_TRUE(TSnapshot(s, node, *after) == before)
+                    << GATES[g].m_sName << " changed something behind its closed gate, plies " << config.m_shPlies
+                    << ", reply " << int(reply.m_cFrom) << "-" << int(reply.m_cTo);
+            }
+        }
+    });
     // Every gate was seen closed and open.
     for (size_t g = 0; g < GATE_COUNT; ++g) {
         SCOPED_TRACE(GATES[g].m_sName);
@@ -152,70 +167,57 @@ TEST(ScoringGates, PlainKingStepsScoreAsEveryGateAsked)
 {
     // Bare kings against White's men, a pawn below a king on the first rank, black line figures
     // beside a lone White queen.
-    constexpr const char* BARE_POSITIONS[] = {
+    const std::vector<const char*> bare = {
         "Kc3 Qd4 ka8", "Kf6 Rh1 Bc4 kh8", "Kd6 Pe6 Nf5 ke8", "Kh6 Rc5 kb1 pb2", "Kg3 Qd4 kc6 rb7", "Ke4 Qa1 Nb3 kc2",
     };
     size_t plain = 0, other = 0;
-    for (const TConfig& config : CONFIGS) {
-        auto boards = MakeRandomRootBoards(40, 6203u + config.m_shPlies, config.m_shPlies);
-        for (const char* pieces : FIXED_POSITIONS)
-            boards.push_back(MakeRootBoard(pieces, config.m_shPlies));
-        for (const char* pieces : BARE_POSITIONS)
-            boards.push_back(MakeRootBoard(pieces, config.m_shPlies));
-        for (const auto& board : boards) {
-            if (!board || board->m_cWhiteKingCheck != -1)
+    ForEachConfiguredNode(40, 6203u, bare, [&](const TConfig& config, TChessboard& node, TFilterDefencesFrame& frame) {
+        auto copy = std::make_unique<TFilterDefencesFrame>();
+        for (const TMove& reply : BlackPseudoReplies(node)) {
+            TChessboard* after = node.CopyToNextSlot();
+            TMove made = reply;
+            if (after->MakeBlackMove<false>(made) <= 0)
                 continue;
-            TFilterLine line(board->m_cFields, config.m_shPlies);
-            ASSERT_NE(line.m_pRoot, nullptr);
-            TChessboard& node = *line.m_pLast;
-            const auto frame = StartConfiguredPass(node, config);
-            auto copy = std::make_unique<TFilterDefencesFrame>();
-            for (const TMove& reply : BlackPseudoReplies(node)) {
-                TChessboard* after = node.CopyToNextSlot();
-                TMove made = reply;
-                if (after->MakeBlackMove<false>(made) <= 0)
+            for (bool bVerify : {false, true}) {
+                std::memcpy(static_cast<void*>(copy.get()), &frame, sizeof(TFilterDefencesFrame));
+                TDefenceScoring shortWay;
+                BeginDefenceScoring(shortWay, node, *after, *copy, reply, bVerify, config.m_bBasic);
+                if (!IsPlainKingReply(shortWay)) {
+                    ++other;
                     continue;
-                for (bool bVerify : {false, true}) {
-                    std::memcpy(static_cast<void*>(copy.get()), frame.get(), sizeof(TFilterDefencesFrame));
-                    TDefenceScoring shortWay;
-                    BeginDefenceScoring(shortWay, node, *after, *copy, reply, bVerify, config.m_bBasic);
-                    if (!IsPlainKingReply(shortWay)) {
-                        ++other;
-                        continue;
-                    }
-                    ++plain;
-                    TDefenceScoring everyGate = shortWay;
-                    ScoreDefence(shortWay);
-                    const std::vector<unsigned char> shortFrame(reinterpret_cast<unsigned char*>(copy.get()),
-                                                                reinterpret_cast<unsigned char*>(copy.get()) + sizeof(TFilterDefencesFrame));
-                    std::memcpy(static_cast<void*>(copy.get()), frame.get(), sizeof(TFilterDefencesFrame));
-                    for (size_t g = 0; g < GATE_COUNT; ++g) {
-                        if (!GATES[g].m_pfnMayScore(everyGate))
-                            continue;
-                        GATES[g].m_pfnScore(everyGate);
-                        if (everyGate.m_Action != TDefenceAction::SCORE) {
-                            everyGate.m_cNextGroup = static_cast<uint8_t>(g + 1);
-                            break;
-                        }
-                    }
-                    if (everyGate.m_Action == TDefenceAction::SCORE)
-                        everyGate.m_cNextGroup = static_cast<uint8_t>(GATE_COUNT);
-                    SCOPED_TRACE("plies " + std::to_string(config.m_shPlies) + ", reply " + std::to_string(reply.m_cFrom) + "-" +
-                                 std::to_string(reply.m_cTo));
-                    EXPECT_EQ(shortWay.m_nMainScore, everyGate.m_nMainScore);
-                    EXPECT_EQ(shortWay.m_nFineScore, everyGate.m_nFineScore);
-                    EXPECT_EQ(shortWay.m_nCapturedWeight, everyGate.m_nCapturedWeight);
-                    EXPECT_EQ(shortWay.m_bCentreAccess, everyGate.m_bCentreAccess);
-                    EXPECT_EQ(shortWay.m_nEdgeDelta, everyGate.m_nEdgeDelta);
-                    EXPECT_EQ(shortWay.m_nBlockedSum, everyGate.m_nBlockedSum);
-                    EXPECT_EQ(shortWay.m_Action, everyGate.m_Action);
-                    EXPECT_EQ(shortWay.m_nSettleCode, everyGate.m_nSettleCode);
-                    EXPECT_EQ(shortWay.m_cNextGroup, everyGate.m_cNextGroup);
-                    EXPECT_EQ(std::memcmp(shortFrame.data(), copy.get(), sizeof(TFilterDefencesFrame)), 0);
                 }
+                ++plain;
+                TDefenceScoring everyGate = shortWay;
+                ScoreDefence(shortWay);
+                const std::vector<unsigned char> shortFrame(reinterpret_cast<unsigned char*>(copy.get()),
+                                                            reinterpret_cast<unsigned char*>(copy.get()) + sizeof(TFilterDefencesFrame));
+                std::memcpy(static_cast<void*>(copy.get()), &frame, sizeof(TFilterDefencesFrame));
+                for (size_t g = 0; g < GATE_COUNT; ++g) {
+                    if (!GATES[g].m_pfnMayScore(everyGate))
+                        continue;
+                    GATES[g].m_pfnScore(everyGate);
+                    if (everyGate.m_Action != TDefenceAction::SCORE) {
+                        everyGate.m_cNextGroup = static_cast<uint8_t>(g + 1);
+                        break;
+                    }
+                }
+                if (everyGate.m_Action == TDefenceAction::SCORE)
+                    everyGate.m_cNextGroup = static_cast<uint8_t>(GATE_COUNT);
+                SCOPED_TRACE("plies " + std::to_string(config.m_shPlies) + ", reply " + std::to_string(reply.m_cFrom) + "-" +
+                             std::to_string(reply.m_cTo));
+                EXPECT_EQ(shortWay.m_nMainScore, everyGate.m_nMainScore);
+                EXPECT_EQ(shortWay.m_nFineScore, everyGate.m_nFineScore);
+                EXPECT_EQ(shortWay.m_nCapturedWeight, everyGate.m_nCapturedWeight);
+                EXPECT_EQ(shortWay.m_bCentreAccess, everyGate.m_bCentreAccess);
+                EXPECT_EQ(shortWay.m_nEdgeDelta, everyGate.m_nEdgeDelta);
+                EXPECT_EQ(shortWay.m_nBlockedSum, everyGate.m_nBlockedSum);
+                EXPECT_EQ(shortWay.m_Action, everyGate.m_Action);
+                EXPECT_EQ(shortWay.m_nSettleCode, everyGate.m_nSettleCode);
+                EXPECT_EQ(shortWay.m_cNextGroup, everyGate.m_cNextGroup);
+                EXPECT_EQ(std::memcmp(shortFrame.data(), copy.get(), sizeof(TFilterDefencesFrame)), 0);
             }
         }
-    }
+    });
     EXPECT_GT(plain, 200u);
     EXPECT_GT(other, 200u);
 }
@@ -247,50 +249,39 @@ TEST(ScoringGates, ReusedRecordScoresAsAFreshOne)
         EXPECT_EQ(a.m_cNextGroup, b.m_cNextGroup);
     };
     size_t replies = 0, noted = 0;
-    for (const TConfig& config : CONFIGS) {
-        auto boards = MakeRandomRootBoards(30, 8311u + config.m_shPlies, config.m_shPlies);
-        for (const char* pieces : FIXED_POSITIONS)
-            boards.push_back(MakeRootBoard(pieces, config.m_shPlies));
-        for (const auto& board : boards) {
-            if (!board || board->m_cWhiteKingCheck != -1)
+    ForEachConfiguredNode(30, 8311u, {}, [&](const TConfig& config, TChessboard& node, TFilterDefencesFrame& frame) {
+        auto freshFrame = std::make_unique<TFilterDefencesFrame>();
+        auto reusedFrame = std::make_unique<TFilterDefencesFrame>();
+        TChessboard* const slot = node.NextSlot();
+        TDefenceScoring reused{};
+        SetUpDefenceScoring(reused, node, *slot, *reusedFrame, true, config.m_bBasic);
+        int score = 0;
+        for (const TMove& reply : BlackPseudoReplies(node)) {
+            TMove made = reply;
+            if (node.CopyToSlot(slot)->MakeBlackMove<false>(made) <= 0)
                 continue;
-            TFilterLine line(board->m_cFields, config.m_shPlies);
-            ASSERT_NE(line.m_pRoot, nullptr);
-            TChessboard& node = *line.m_pLast;
-            const auto frame = StartConfiguredPass(node, config);
-            auto freshFrame = std::make_unique<TFilterDefencesFrame>();
-            auto reusedFrame = std::make_unique<TFilterDefencesFrame>();
-            TChessboard* const slot = node.NextSlot();
-            TDefenceScoring reused{};
-            SetUpDefenceScoring(reused, node, *slot, *reusedFrame, true, config.m_bBasic);
-            int score = 0;
-            for (const TMove& reply : BlackPseudoReplies(node)) {
-                TMove made = reply;
-                if (node.CopyToSlot(slot)->MakeBlackMove<false>(made) <= 0)
-                    continue;
-                ++replies;
-                score = score == 0 ? -2 : 0; // now and then the scores a doubtful probe leaves
-                SCOPED_TRACE("plies " + std::to_string(config.m_shPlies) + ", reply " + std::to_string(reply.m_cFrom) + "-" +
-                             std::to_string(reply.m_cTo));
-                TDefenceScoring fresh;
-                BeginDefenceScoring(fresh, node, *slot, *freshFrame, reply, true, config.m_bBasic);
-                fresh.m_nMainScore = fresh.m_nFineScore = score;
-                BeginReplyScoring(reused, reply, score, score);
-                expectSame(reused, fresh);
+            ++replies;
+            score = score == 0 ? -2 : 0; // now and then the scores a doubtful probe leaves
+            SCOPED_TRACE("plies " + std::to_string(config.m_shPlies) + ", reply " + std::to_string(reply.m_cFrom) + "-" +
+                         std::to_string(reply.m_cTo));
+            TDefenceScoring fresh;
+            BeginDefenceScoring(fresh, node, *slot, *freshFrame, reply, true, config.m_bBasic);
+            fresh.m_nMainScore = fresh.m_nFineScore = score;
+            BeginReplyScoring(reused, reply, score, score);
+            expectSame(reused, fresh);
 
-                std::memcpy(static_cast<void*>(freshFrame.get()), frame.get(), sizeof(TFilterDefencesFrame));
-                std::memcpy(static_cast<void*>(reusedFrame.get()), frame.get(), sizeof(TFilterDefencesFrame));
-                ScoreDefence(fresh);
-                made = reply;
-                ASSERT_GT(node.CopyToSlot(slot)->MakeBlackMove<false>(made), 0);
-                ScoreDefence(reused);
-                expectSame(reused, fresh);
-                EXPECT_EQ(std::memcmp(freshFrame.get(), reusedFrame.get(), sizeof(TFilterDefencesFrame)), 0);
-                noted += reused.m_nCapturedWeight != 0 || reused.m_bCentreAccess || reused.m_nEdgeDelta != 0 ||
-                         reused.m_nBlockedSum != 0 || reused.m_Action != TDefenceAction::SCORE;
-            }
+            std::memcpy(static_cast<void*>(freshFrame.get()), &frame, sizeof(TFilterDefencesFrame));
+            std::memcpy(static_cast<void*>(reusedFrame.get()), &frame, sizeof(TFilterDefencesFrame));
+            ScoreDefence(fresh);
+            made = reply;
+            ASSERT_GT(node.CopyToSlot(slot)->MakeBlackMove<false>(made), 0);
+            ScoreDefence(reused);
+            expectSame(reused, fresh);
+            EXPECT_EQ(std::memcmp(freshFrame.get(), reusedFrame.get(), sizeof(TFilterDefencesFrame)), 0);
+            noted += reused.m_nCapturedWeight != 0 || reused.m_bCentreAccess || reused.m_nEdgeDelta != 0 ||
+                     reused.m_nBlockedSum != 0 || reused.m_Action != TDefenceAction::SCORE;
         }
-    }
+    });
     EXPECT_GT(replies, 1000u);
     EXPECT_GT(noted, 100u); // the next reply met notes left over
 }
