@@ -234,18 +234,9 @@ public:
     }
 
     // White not in check. bPawnsOnly: the figure-count shortcut leaves only the pawns' direct
-    // checks and everybody's discovered checks.
-    bool Run(bool bPawnsOnly)
-    {
-        // The white figures a1..h8 as one set of field bits, so the empty and black fields
-        // cost no step of their own. A probe puts back what it moved, so the sets read before
-        // the walk stay true. A pawn off the fields from which it can check at all is left
-        // out before the dispatch.
-        for (uint64_t white = m_Bits.m_nWhite & ~(m_Bits.m_nPawns & ~PawnFieldsThatMayCheck()); white != 0; white &= white - 1)
-            if (Walk(std::countr_zero(white), bPawnsOnly))
-                return true;
-        return false;
-    }
+    // checks and everybody's discovered checks. A copy of the walk for each, so that a figure's
+    // visit does not ask it again.
+    bool Run(bool bPawnsOnly) { return bPawnsOnly ? RunWith<true>() : RunWith<false>(); }
 
     // The fields from which a white pawn may give a direct or a discovered check: screening a
     // white line figure from the king, two ranks below the king, on rank
@@ -271,10 +262,25 @@ public:
     const TMove& MatingMove() const { return m_Mate; }
 
 private:
+    template <bool bPawnsOnly>
+    bool RunWith()
+    {
+        // The white figures a1..h8 as one set of field bits, so the empty and black fields
+        // cost no step of their own. A probe puts back what it moved, so the sets read before
+        // the walk stay true. A pawn off the fields from which it can check at all is left
+        // out before the dispatch.
+        for (uint64_t white = m_Bits.m_nWhite & ~(m_Bits.m_nPawns & ~PawnFieldsThatMayCheck()); white != 0; white &= white - 1)
+            if (Walk<bPawnsOnly>(std::countr_zero(white)))
+                return true;
+        return false;
+    }
+
     // The checking moves of the white figure on s. Tests on the code's bits rather than a
     // jump table: the figures come in a board's own order, which the branches learn, while
-    // the one indirect jump for them all is mispredicted most of the time.
-    bool Walk(int s, bool bPawnsOnly)
+    // the one indirect jump for them all is mispredicted most of the time. The kinds by how
+    // often a full board has them: the rooks and the king, always there, before the bishops.
+    template <bool bPawnsOnly>
+    bool Walk(int s)
     {
         const uint8_t code = m_pFields[s];
         if (code & FIGURE_ROOK) {
@@ -282,13 +288,13 @@ private:
                 return (!bPawnsOnly && RookChecks(s)) || DiscoveredChecks(s, FIGURE_ROOK);
             return code == WHITE_QUEEN && !bPawnsOnly && QueenChecks(s);
         }
-        if (code & FIGURE_PAWN)
-            return code == WHITE_PAWN && (PawnChecks(s) || DiscoveredChecks(s, FIGURE_PAWN));
-        if (code & FIGURE_KNIGHT)
-            return code == WHITE_KNIGHT && ((!bPawnsOnly && KnightChecks(s)) || DiscoveredChecks(s, FIGURE_KNIGHT));
+        if (code == WHITE_KING)
+            return (!bPawnsOnly && KingChecks(s)) || DiscoveredChecks(s, FIGURE_KING);
         if (code & FIGURE_BISHOP)
             return code == WHITE_BISHOP && ((!bPawnsOnly && BishopChecks(s)) || DiscoveredChecks(s, FIGURE_BISHOP));
-        return code == WHITE_KING && ((!bPawnsOnly && KingChecks(s)) || DiscoveredChecks(s, FIGURE_KING));
+        if (code & FIGURE_PAWN)
+            return code == WHITE_PAWN && (PawnChecks(s) || DiscoveredChecks(s, FIGURE_PAWN));
+        return code == WHITE_KNIGHT && ((!bPawnsOnly && KnightChecks(s)) || DiscoveredChecks(s, FIGURE_KNIGHT));
     }
 
     bool Mates(int from, int to, uint8_t promotion, bool bMate)

@@ -265,6 +265,8 @@ TEST(MateInOne, LineFigureChecksWhereOneFieldOpensOrShutsThePath)
         {"Kg1 Ra3 ke8 rd8 rf8 pd7 pf7", "a3", "e3"},         // along the rank, up the king's file
         {"Kg1 Ra3 Pc3 ke8 rd8 rf8 pd7 pf7", "", ""},         // a white man on the rook's rank
         {"Kg1 Ra3 ke8 rd8 rf8 pd7 pf7 pe5", "", ""},         // a black man on the king's file
+        {"Kg1 Ra3 Na8 ke8 rd8 rf8 pd7 pf7", "a3", "e3"},     // a white man on one crossing field
+        {"Kg1 Ra3 Na8 Ne3 ke8 rd8 rf8 pd7 pf7", "", ""},     // white men on both
         {"Kc1 Qd1 kh8 pg7 ph7", "d1", "d8"},                 // the queen's file up to the rank
         {"Kc1 Qd1 kh8 pg7 ph7 bd8", "d1", "d8"},             // the ray's first figure taken
         {"Kc1 Qd1 kh8 pg7 ph7 nd5", "", ""},                 // a black man before the field
@@ -312,6 +314,7 @@ TEST(MateInOne, DiscoveredChecksOnlyFromALoneScreen)
         {"Ka1 Qb2 Pe5 kh8 ph7 bg8", true},             // the pawn's push opens the diagonal
         {"Ka1 Qb2 Pe5 kh8 ph7 bg8 ne6", false},        // the pawn cannot leave it
         {"Kc6 Rh6 ka6 pa5 pb5 pa7", true},             // Kc7 opens the rank and takes b7 and b6
+        {"Kd4 Ba1 kh8 ph7 bg8", true},                 // the king steps off the diagonal
         {"Kg1 Rb8 Pf7 kh8 ph7 pg7 qe8", true},          // the pawn takes on e8 and uncovers the rank
         // The line figure behind the screen is the second of its kind in the figure lists, or
         // the lists cannot hold every line figure.
