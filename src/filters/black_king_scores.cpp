@@ -70,19 +70,77 @@ bool HasFewWhiteHeavyPieces(const TChessboard& board)
            (n[COUNT_WHITE_ROOKS] == 0 || (n[COUNT_WHITE_ROOKS] == 1 && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 0));
 }
 
-// KingEdgeWeight, inlined into the per-reply scores.
-inline int8_t EdgeWeightOfKing(const TChessboard& board, uint16_t nodeFlags)
+// The king-edge weight of a king place: its edge distance d, on the edge (d = 0) a corner or not.
+constexpr int8_t EdgeWeightOfPlace(uint16_t nodeFlags, int d, bool bCorner)
 {
-    const int d = EdgeDistanceOfState(board);
     if (d > 0)
         return static_cast<int8_t>(1 - d);
-    const bool bCorner = IsCorner(board.BlackKingField());
     if (nodeFlags & NODE_FLAG_BLACK_NEAR_KING)
         return bCorner ? 3 : 1;
     if (nodeFlags & NODE_FLAG_MATERIAL_JUDGED)
         return bCorner ? 20 : 12;
     return bCorner ? 8 : 4;
 }
+
+// KingEdgeWeight, inlined into the per-reply scores.
+inline int8_t EdgeWeightOfKing(const TChessboard& board, uint16_t nodeFlags)
+{
+    const int d = EdgeDistanceOfState(board);
+    return EdgeWeightOfPlace(nodeFlags, d, d == 0 && IsCorner(board.BlackKingField()));
+}
+
+// 5. for a king step from a place of weight `before` to one of edge distance d: the edge delta
+// and the main score's change. bFewHeavy: White has fewer than two rooks and queens.
+struct TKingStepEdge {
+    int m_nDelta;
+    int m_nMain;
+};
+constexpr TKingStepEdge EdgeScoresOfKingStep(uint16_t flags, int before, int d, bool bCorner, bool bFewHeavy,
+                                             int capturedWeight, bool bRoomOutweighsEdge)
+{
+    TKingStepEdge e{EdgeWeightOfPlace(flags, d, bCorner) - before, 0};
+    if (!(flags & NODE_FLAG_BLACK_NEAR_KING)) {
+        if (bRoomOutweighsEdge)
+            e.m_nDelta = 0;
+        if (flags & NODE_FLAG_MATERIAL_JUDGED) {
+            if (e.m_nDelta == 0) {
+                if (d == 0 && bFewHeavy)
+                    e.m_nMain = -2;
+            } else {
+                e.m_nDelta += e.m_nDelta >= 4 ? 8 : e.m_nDelta <= -4 ? -8 : 0; // 8 x the sign of delta / 4
+                if (e.m_nDelta > 0 && capturedWeight >= 2)
+                    e.m_nDelta = 0;
+            }
+        }
+    }
+    return e;
+}
+
+// The class of a king place for the step table: 2 x edge distance, plus 1 for a corner.
+constexpr int KingPlaceClass(int d, bool bCorner) { return 2 * d + (bCorner ? 1 : 0); }
+
+// The plain king steps' shares of the value byte, 4 x main + edge delta, by the node's flags
+// (none, material judged, black near king), the node's king place class, whether White has few
+// heavy pieces, and the new place's class. A quiet step captures nothing: weight 0.
+struct TKingStepTable {
+    int8_t m_cValues[3][8][2][8];
+};
+constexpr uint16_t KING_STEP_FLAGS[3] = {0, NODE_FLAG_MATERIAL_JUDGED, NODE_FLAG_BLACK_NEAR_KING};
+constexpr TKingStepTable MakeKingStepTable()
+{
+    TKingStepTable table{};
+    for (int mode = 0; mode < 3; ++mode)
+        for (int from = 0; from < 8; ++from)
+            for (int few = 0; few < 2; ++few)
+                for (int to = 0; to < 8; ++to) {
+                    const uint16_t flags = KING_STEP_FLAGS[mode];
+                    const int before = EdgeWeightOfPlace(flags, from / 2, from % 2 != 0);
+                    const TKingStepEdge e = EdgeScoresOfKingStep(flags, before, to / 2, to % 2 != 0, few != 0, 0, false);
+                    table.m_cValues[mode][from][few][to] = static_cast<int8_t>(4 * e.m_nMain + e.m_nDelta);
+                }
+    return table;
+}
+constexpr TKingStepTable KING_STEP_VALUES = MakeKingStepTable();
 
 // 1. to 3.: the king's way to the last White pawn and the edge heuristics, which only some
 // nodes ask for; out of line, so that the common path keeps few registers.
@@ -187,22 +245,12 @@ inline int EdgeDeltaOfKingMove(TDefenceScoring& s, uint16_t flags, bool bRoomOut
 {
     const TChessboard& after = *s.m_pAfter;
     const uint8_t* n = s.m_pNode->m_cFigureCounts;
-    int delta = EdgeWeightOfKing(after, flags) - s.m_pFrame->m_cKingEdgeWeight;
-    if (!(flags & NODE_FLAG_BLACK_NEAR_KING)) {
-        if (bRoomOutweighsEdge)
-            delta = 0;
-        if (flags & NODE_FLAG_MATERIAL_JUDGED) {
-            if (delta == 0) {
-                if (EdgeDistanceOfState(after) == 0 && n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] < 2)
-                    s.m_nMainScore -= 2;
-            } else {
-                delta += delta >= 4 ? 8 : delta <= -4 ? -8 : 0; // 8 x the sign of delta / 4
-                if (delta > 0 && s.m_nCapturedWeight >= 2)
-                    delta = 0;
-            }
-        }
-    }
-    return delta;
+    const int d = EdgeDistanceOfState(after);
+    const TKingStepEdge e = EdgeScoresOfKingStep(flags, s.m_pFrame->m_cKingEdgeWeight, d, d == 0 && IsCorner(after.BlackKingField()),
+                                                 n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] < 2, s.m_nCapturedWeight,
+                                                 bRoomOutweighsEdge);
+    s.m_nMainScore += e.m_nMain;
+    return e.m_nDelta;
 }
 
 } // namespace
@@ -261,6 +309,16 @@ uint8_t PlanBlackKingReplies(TChessboard& node, TFilterDefencesFrame& frame)
     if (!frame.m_bReduced && (heuristics & (SH_SAVEQUEENROOK | SH_FINDFORCEDMATE)))
         way |= KING_WAY_ANSWERS;
     return way;
+}
+
+const int8_t* KingStepValuesOf(const TChessboard& node)
+{
+    const uint16_t flags = node.m_shNodeFlags;
+    const int mode = (flags & NODE_FLAG_BLACK_NEAR_KING) ? 2 : (flags & NODE_FLAG_MATERIAL_JUDGED) ? 1 : 0;
+    const int d = EdgeDistanceOfState(node);
+    const int from = KingPlaceClass(d, d == 0 && IsCorner(node.BlackKingField()));
+    const uint8_t* n = node.m_cFigureCounts;
+    return KING_STEP_VALUES.m_cValues[mode][from][n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] < 2 ? 1 : 0];
 }
 
 void ScoreBlackKingReplies(TDefenceScoring& s)

@@ -216,11 +216,17 @@ inline void PlanScoringGates(const TChessboard& node, TFilterDefencesFrame& fram
         BytesEqual(FieldWord(node.m_cFields, 8), BLACK_PAWN) == 0;
 }
 
-// The reply is a king step for which the frame found every gate but two closed.
+// A king step that captures nothing, gives no check and promotes nothing (mover and captured
+// type as the record notes them).
+inline bool IsQuietKingStep(uint8_t mover, uint8_t capturedType, const TChessboard& after, const TMove& reply)
+{
+    return mover == BLACK_KING && capturedType == 0 && after.m_cWhiteKingCheck == -1 && (reply.m_cPromotion & FIGURE_TYPE_MASK) == 0;
+}
+
+// The reply is a quiet king step, for which the frame found every gate but two closed.
 inline bool IsPlainKingReply(const TDefenceScoring& s)
 {
-    return s.m_pFrame->m_bPlainKingReplies && s.m_cMover == BLACK_KING && s.m_cCapturedType == 0 &&
-           s.m_pAfter->m_cWhiteKingCheck == -1 && (s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK) == 0;
+    return s.m_pFrame->m_bPlainKingReplies && IsQuietKingStep(s.m_cMover, s.m_cCapturedType, *s.m_pAfter, s.m_Reply);
 }
 
 inline bool IsOnEdge(int field) { return FileOf(field) == 0 || FileOf(field) == 7 || RankOf(field) == 0 || RankOf(field) == 7; }

@@ -963,7 +963,8 @@ namespace {
     frame.m_BlackPawnsSecond.Clear();
     std::memset(frame.m_cBlackPawnFlags, 0, sizeof frame.m_cBlackPawnFlags);
     frame.m_bBlackPawnCaptureFlags = false;
-    if (!frame.m_bShallow && !(heuristics & SH_FINDFORCEDMATE)) {
+    // Without black pawns the classifications leave the sets empty.
+    if (!frame.m_bShallow && !(heuristics & SH_FINDFORCEDMATE) && node.m_cFigureCounts[COUNT_BLACK_PAWNS] != 0) {
         // Against at most two white pieces the scores also need how well White takes each pawn.
         if (!frame.m_bReduced && frame.m_cWhitePieces <= 2) {
             node.ClassifyBlackPawnsWithCaptureFlags(frame.m_BlackPawns, frame.m_cBlackPawnFlags, frame.m_BlackPawnsSecond);
@@ -973,12 +974,13 @@ namespace {
         }
     }
 
-    frame.m_bWeakWhite = node.IsWhiteWeakForPawnStops<false>();
+    // Only the scores of the pawns in the sets ask whether White is weak.
+    frame.m_bWeakWhite = frame.m_BlackPawns.m_cCount + frame.m_BlackPawnsSecond.m_cCount > 0 && node.IsWhiteWeakForPawnStops<false>();
     if (frame.m_bWeakWhite && !frame.m_bReduced && frame.m_cWhitePieces <= 2)
         for (int i = 0; i < frame.m_BlackPawns.m_cCount; ++i)
             if (frame.m_cBlackPawnFlags[i] == 1)
                 frame.m_cBlackPawnFlags[i] = 0;
-    frame.m_bBlackPawnsAgainstWeakWhite = frame.m_BlackPawns.m_cCount + frame.m_BlackPawnsSecond.m_cCount > 0 && frame.m_bWeakWhite;
+    frame.m_bBlackPawnsAgainstWeakWhite = frame.m_bWeakWhite;
     frame.m_cDeepeningLimit = 8;
     frame.m_bRetry = false;
     frame.m_nEntryHeuristics = heuristics;
@@ -1054,6 +1056,12 @@ namespace {
     }
     frame.m_cKingReplyWay = PlanBlackKingReplies(node, frame);
     PlanScoringGates(node, frame);
+    frame.m_cKingStepFrom = NO_FIELD;
+    frame.m_pKingStepValues = nullptr;
+    if (DoKingStepsScoreEdgeOnly(frame)) {
+        frame.m_cKingStepFrom = static_cast<uint8_t>(node.BlackKingField());
+        frame.m_pKingStepValues = KingStepValuesOf(node);
+    }
 }
 
 } // namespace
@@ -1199,6 +1207,16 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
             }
             if (frame.m_bRepetition)
                 continue;
+
+            // Near the leaves a plain king step scores its change of edge weight alone, read
+            // from the pass's row (the king's field is set only where the king steps are plain);
+            // nothing after the groups applies there. Other replies pay one compare.
+            if (reply.m_cFrom == frame.m_cKingStepFrom &&
+                IsQuietKingStep(node.m_cFields[reply.m_cFrom], node.m_cFields[reply.m_cTo] & 0x1F, *after, reply)) {
+                ++frame.m_cBlackKingMoves;
+                reply.m_cValue = ReplyValueByte(mainScore, fineScore + KingStepValue(frame.m_pKingStepValues, *after, reply.m_cTo));
+                continue;
+            }
 
             // The scoring groups, from the threats to the White king to the edge escapes.
             BeginReplyScoring(scoring, reply, mainScore, fineScore);

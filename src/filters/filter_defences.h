@@ -74,7 +74,7 @@ struct TFilterDefencesFrame {
     TSmallFieldSet m_BlackPawns;
     TSmallFieldSet m_BlackPawnsSecond;
     uint8_t m_cBlackPawnFlags[23];
-    bool m_bWeakWhite;
+    bool m_bWeakWhite; // taken only with pawns in the sets (false without)
     bool m_bBlackPawnsAgainstWeakWhite;
     uint8_t m_cDeepeningLimit;
 
@@ -128,6 +128,10 @@ struct TFilterDefencesFrame {
     // Every gate but the king threats' and the black king's is closed for a king step that
     // captures nothing, gives no check and promotes nothing (defence_scoring.h).
     bool m_bPlainKingReplies;
+    // When the edge weight is all the plain king steps score (black_king_scores.h): the king's
+    // field and the row of the steps' shares of the value byte; NO_FIELD and null otherwise.
+    uint8_t m_cKingStepFrom;
+    const int8_t* m_pKingStepValues;
     uint8_t m_cBlackKingFlights; // read through NodeBlackKingFlights
     bool m_bBlackKingFlights;    // counted
     uint8_t m_cLoneWhiteWinningMoveCount;

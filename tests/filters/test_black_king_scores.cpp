@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -269,4 +270,69 @@ TEST(BlackKingScores, ShortWayScoresAsTheWholeWay)
             }
     EXPECT_GT(replies, 2000u);
     EXPECT_GT(moved, 500u);
+}
+
+// Near the leaves the filter reads a plain king step's share of the value byte from the pass's
+// row instead of running the groups: the same sum of 4 x main + fine and the same frame, over
+// bare kings against one and two heavy pieces and random positions, under the node flags and a
+// heuristic that gives the king replies more to score (no row then).
+TEST(BlackKingScores, KingStepRowScoresAsTheGroups)
+{
+    auto boards = MakeRandomRootBoards(150, 7717u, 6);
+    for (const char* pieces : {"Kc3 Rd4 ka8", "Kf6 Qa1 Rb2 kh8", "Ke2 Rf7 kd5", "Kb6 Bc4 Nd5 kg1", "Kd6 Qe6 Pg5 ke8", "Kd5 Ra1 Rh2 ke8", "Kb5 Qg1 Rh3 kc8"})
+        boards.push_back(MakeRootBoard(pieces, 6));
+    const uint16_t flagSets[] = {0, NODE_FLAG_MATERIAL_JUDGED, NODE_FLAG_BLACK_NEAR_KING, NODE_FLAG_BLACK_NEAR_KING | NODE_FLAG_MATERIAL_JUDGED};
+    struct TDepth {
+        uint16_t m_shPlies;
+        bool m_bBasic;
+    };
+    size_t steps = 0, rows = 0, none = 0;
+    for (const auto& board : boards)
+        for (const TDepth depth : {TDepth{6, false}, TDepth{12, true}, TDepth{20, false}})
+            for (const uint16_t flags : flagSets)
+                for (const uint32_t heuristics : {0u, static_cast<uint32_t>(SH_KEEPKINGONTHEEDGE)}) {
+                    if (!board || board->m_cWhiteKingCheck != -1)
+                        continue;
+                    TFilterLine line(board->m_cFields, depth.m_shPlies);
+                    ASSERT_NE(line.m_pRoot, nullptr);
+                    TChessboard& node = *line.m_pLast;
+                    node.m_shNodeFlags = flags;
+                    node.m_nSpecialHeuristics = heuristics;
+                    auto frame = std::make_unique<TFilterDefencesFrame>();
+                    SetUpFilterDefences(node, *frame, depth.m_bBasic);
+                    StartFilterDefencesPass(node, *frame);
+                    if (frame->m_cKingStepFrom == NO_FIELD) {
+                        ++none;
+                        continue;
+                    }
+                    ++rows;
+                    EXPECT_TRUE(frame->m_bShallow);
+                    EXPECT_EQ(frame->m_cKingStepFrom, node.BlackKingField());
+                    auto copy = std::make_unique<TFilterDefencesFrame>();
+                    for (const TMove& reply : BlackPseudoReplies(node)) {
+                        TChessboard* after = node.CopyToNextSlot();
+                        TMove made = reply;
+                        if (after->MakeBlackMove<false>(made) <= 0 ||
+                            !IsQuietKingStep(node.m_cFields[reply.m_cFrom], node.m_cFields[reply.m_cTo] & 0x1F, *after, reply))
+                            continue;
+                        ++steps;
+                        SCOPED_TRACE(std::to_string(reply.m_cFrom) + "-" + std::to_string(reply.m_cTo) + " flags " +
+                                     std::to_string(flags) + " plies " + std::to_string(depth.m_shPlies));
+                        for (const int score : {0, -2}) { // -2: the scores a doubtful probe leaves
+                            std::memcpy(static_cast<void*>(copy.get()), frame.get(), sizeof(TFilterDefencesFrame));
+                            TDefenceScoring s;
+                            BeginDefenceScoring(s, node, *after, *copy, reply, true, depth.m_bBasic);
+                            s.m_nMainScore = s.m_nFineScore = score;
+                            ASSERT_EQ(ScoreDefence(s), TDefenceAction::SCORE);
+                            EXPECT_EQ(4 * score + score + KingStepValue(frame->m_pKingStepValues, *after, reply.m_cTo),
+                                      4 * s.m_nMainScore + s.m_nFineScore);
+                            ++frame->m_cBlackKingMoves;
+                            EXPECT_EQ(std::memcmp(frame.get(), copy.get(), sizeof(TFilterDefencesFrame)), 0);
+                            --frame->m_cBlackKingMoves;
+                        }
+                    }
+                }
+    EXPECT_GT(steps, 1000u);
+    EXPECT_GT(rows, 100u);
+    EXPECT_GT(none, 100u);
 }
