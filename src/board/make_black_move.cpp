@@ -666,13 +666,9 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     // is none.
     auto kingMove = [&](auto promoting) __attribute__((always_inline)) -> int8_t {
         constexpr bool bPromotion = decltype(promoting)::value;
-        // 7a. The king's new field.
-        [[maybe_unused]] const int8_t kingFileBefore = m_cBlackKingFile, kingRankBefore = m_cBlackKingRank;
-        [[maybe_unused]] const uint16_t stateBefore = m_shState;
-        m_cBlackKingFile = static_cast<int8_t>(FileOf(to));
-        m_cBlackKingRank = static_cast<int8_t>(RankOf(to));
-        const int distance = EdgeDistance(to);
-        m_shState = static_cast<uint16_t>((m_shState & ~STATE_EDGE_DISTANCE) | (distance << STATE_EDGE_DISTANCE_SHIFT));
+        // 7a. The attack test reads only the fields, so the king's file, rank and edge distance
+        // are written after it: a refused move (the board is left half-made) skips them, and a
+        // move that is not quiet after all has only its two fields to put back.
         if constexpr (!bSkipLegality || bVerification)
             if (IsFieldAttackedByWhite(FileOf(to), RankOf(to)))
                 return 0;
@@ -681,9 +677,6 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
             if (!IsQuietBlackMoveRest<bSkipLegality, true>(*this, move, BLACK_KING)) [[unlikely]] {
                 m_cFields[move.m_cFrom] = m_cFields[move.m_cTo];
                 m_cFields[move.m_cTo] = 0;
-                m_cBlackKingFile = kingFileBefore;
-                m_cBlackKingRank = kingRankBefore;
-                m_shState = stateBefore;
                 return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_ENGINE>(move);
             }
         // The move's fields and its word are read again rather than kept across the call: the
@@ -695,6 +688,9 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         if constexpr (bQuietKing)
             if (static_cast<unsigned>(FileOf(kingTo) - FileOf(kingFrom) + 1) > 2u)
                 __builtin_unreachable();
+        m_cBlackKingFile = static_cast<int8_t>(FileOf(kingTo));
+        m_cBlackKingRank = static_cast<int8_t>(RankOf(kingTo));
+        m_shState = static_cast<uint16_t>((m_shState & ~STATE_EDGE_DISTANCE) | (EdgeDistance(kingTo) << STATE_EDGE_DISTANCE_SHIFT));
         const uint32_t kingMade = MoveWordWithValue(move, 0);
 
         // 7b. A king that leaves the lines of the key white figure: is the heuristic still worth it?

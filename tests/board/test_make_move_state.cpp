@@ -145,13 +145,13 @@ struct TCase {
 // White to move in each; the lines run three plies. The digests are those of the routines as
 // they stood when the table was made.
 const TCase CASES[] = {
-    {"castling both sides", "Ke1 Ra1 Rh1 Pd4 ke8 ra8 rh8 pe5 pc5", 0xadafb086e53da4a7},
+    {"castling both sides", "Ke1 Ra1 Rh1 Pd4 ke8 ra8 rh8 pe5 pc5", 0x7487c9e5c859f61f},
     {"en passant chances", "Ke1 Pe5 Pc5 Pg2 ke8 pd7 pf7 pb7 ph4 rh8", 0x587b5a37b9363595},
-    {"promotions with captures", "Kh1 Pb7 Pg7 Pe2 ka3 rc8 nh8 pd2 pe7", 0x0a24aa8cbf44e23b},
-    {"discovered and double checks", "Ka1 Qd1 Rd3 Bb3 Nd5 Be4 kd8 rg8 ph7 pa6", 0x4eb3670cdfe5c8b6},
-    {"king on the edge", "Kf6 Rg1 Bc4 Ne5 Pb5 kh7 nh8 pa7", 0xaebb255edf061529},
-    {"king in the corner, knights", "Kf7 Nf6 Ng5 Bd4 kh8 ph7 pg6", 0xc834ef50e31e0966},
-    {"pinned figures", "Ke1 Re4 Bd2 Nc3 ke8 qe7 bb4 ra5 pc6", 0xaed455767a423e7c},
+    {"promotions with captures", "Kh1 Pb7 Pg7 Pe2 ka3 rc8 nh8 pd2 pe7", 0xa4bad84b8e549f3e},
+    {"discovered and double checks", "Ka1 Qd1 Rd3 Bb3 Nd5 Be4 kd8 rg8 ph7 pa6", 0x98fd100b6a793c63},
+    {"king on the edge", "Kf6 Rg1 Bc4 Ne5 Pb5 kh7 nh8 pa7", 0xd807cfba378b96ca},
+    {"king in the corner, knights", "Kf7 Nf6 Ng5 Bd4 kh8 ph7 pg6", 0xe7ea5e6dc67de213},
+    {"pinned figures", "Ke1 Re4 Bd2 Nc3 ke8 qe7 bb4 ra5 pc6", 0xb1fc2cfea45f0fc4},
     {"heavy black material", "Kg1 Qb3 Rd1 Pf2 Pg2 kg8 qd8 rf8 ra8 bc8 nf6 pf7 pg7 ph7", 0x72df756239b4babf},
 };
 
@@ -174,15 +174,15 @@ const THeuristicCase HEURISTIC_CASES[] = {
          std::copy(std::begin(blocked), std::end(blocked), root.m_cBlockedFigures);
          context.m_cKeyField = 60;
      },
-     0x8870b813c6c446c8},
+     0x5fec41dde407dd16},
     {"key white figure", "Kg1 Rd3 Bb3 Pg2 ke6 pe5 pf7", SH_KEYWHITEFIGURE, 0,
      [](TChessboard&, TAnalysisContext& context) {
          context.m_cKeyWhiteFigureField = 19;
          context.m_bKeyWhiteFigureIsRook = 1;
      },
-     0x7d43ffd8396523c8},
+     0xeb0768e473867061},
     {"edge heuristics on flagged moves", "Kf6 Qa1 Rb2 kh7 rc8 pg7", SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_SAVEQUEENROOK,
-     MOVE_FLAG_DEFERRED_CHECK, [](TChessboard&, TAnalysisContext& context) { context.m_bAutoRelaxEdgeHeuristics = 1; }, 0x433e448a06a4ce9f},
+     MOVE_FLAG_DEFERRED_CHECK, [](TChessboard&, TAnalysisContext& context) { context.m_bAutoRelaxEdgeHeuristics = 1; }, 0xb08826e925675ea4},
     {"one colour, white fields", "Kc1 Bd3 Nf3 Pe2 Pg2 ke8 pd7 pf7", SH_ONECOLORPLAYPOSSIBLE, 0,
      [](TChessboard& root, TAnalysisContext&) { root.m_cCaptures |= ONE_COLOR_WHITE_FIELDS_ONLY; }, 0xcde2ba8792f28557},
     {"one colour, separated black bishop", "Ke1 Rd1 Bc1 Pe2 kh8 bb8 pg7", SH_ONECOLORPLAYPOSSIBLE, 0,
@@ -194,7 +194,7 @@ const THeuristicCase HEURISTIC_CASES[] = {
      },
      0xc17c7a97ea9a100c},
     {"single-queen mate fields", "Ke2 Qd1 Pa2 kh8 ph7 pa7", SH_SINGLEQUEENMATE, 0,
-     [](TChessboard&, TAnalysisContext& context) { context.m_SingleQueenMateWhiteFields.Add(12); }, 0x148decaec9bf9e41},
+     [](TChessboard&, TAnalysisContext& context) { context.m_SingleQueenMateWhiteFields.Add(12); }, 0x6184788907b6cbcd},
     {"black pawns held at a level", "Kg1 Rd1 Pe4 kg8 pa7 pb6 pf7 pd5", SH_USEBLOCKBLACKPAWNSLEVEL, 0,
      [](TChessboard&, TAnalysisContext& context) { context.m_shBlockBlackPawnsLevel = 4; }, 0x18959c3439ea6c79},
 };
@@ -235,7 +235,7 @@ TEST(MakeMoveState, RandomLines)
         int m_nBoards;
         int m_nDepth;
         uint64_t m_nDigest;
-    } cases[] = {{11, 300, 2, 0xee5c8e0ddfd38f13}, {12, 12, 3, 0xf2b1c4efb06d285e}};
+    } cases[] = {{11, 300, 2, 0x76efff524070c6a1}, {12, 12, 3, 0xe1ef5b02ce5cba80}};
     for (const auto& c : cases) {
         TDigest digest;
         for (auto& board : MakeRandomBoards(c.m_nBoards, c.m_nSeed))
@@ -279,9 +279,9 @@ TEST(MakeMoveState, BlackMovesCarryingPromotionTypes)
         const char* m_pPieces;
         uint64_t m_nDigest;
     } cases[] = {
-        {"Kc3 Rf7 Rb2 kd5", 0xd91209c039fe9e4b},
-        {"Ke1 Qd1 Ra1 Bb3 ke8 ra8 rh8 pd7 pb2", 0x226fc5509ed3af17},
-        {"Kg1 Rd3 Bb5 Ne6 ke4 qh7 bh8 pe5 pg2", 0x27c45b7b837db061},
+        {"Kc3 Rf7 Rb2 kd5", 0xfa93c8a7cefeae47},
+        {"Ke1 Qd1 Ra1 Bb3 ke8 ra8 rh8 pd7 pb2", 0x8f3d306f5c277457},
+        {"Kg1 Rd3 Bb5 Ne6 ke4 qh7 bh8 pe5 pg2", 0x0459402e9df96311},
     };
     const uint8_t types[] = {FIGURE_QUEEN, FIGURE_ROOK, FIGURE_BISHOP, FIGURE_KNIGHT};
     for (const auto& c : cases) {
