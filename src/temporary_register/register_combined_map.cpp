@@ -89,28 +89,6 @@ uint32_t LowerBound(const TRegisterCombinedMap::TMapBucket& map, const uint8_t* 
 
 } // namespace
 
-TRegisterValue* TRegisterCombinedMap::Find(const uint8_t* fields, uint32_t hash) const
-{
-    if (!m_pBuckets)
-        return nullptr;
-    const uint64_t word = LoadWord(BucketOf(hash));
-    if (word == 0)
-        return nullptr;
-    // A vector and a map are searched alike: their keys are distinct, so the one item with the
-    // board is found in either order.
-    TItemBlock& block = *BlockOf(word);
-    // The first item's key mostly lies in the block's second line: asked for now, it comes
-    // while the first line (count, room, hashes) is on its way, not after it.
-    __builtin_prefetch(reinterpret_cast<const char*>(&block) + 64);
-    const uint32_t count = block.m_nCount;
-    const uint32_t* hashes = block.Hashes();
-    for (uint32_t i = 0; i < count; ++i) {
-        if (hashes[i] == hash && TChessboardRegisterItem::AreEqual(block.Items()[i].m_Key.m_cFields, fields))
-            return &block.Items()[i].m_Value;
-    }
-    return nullptr;
-}
-
 void TRegisterCombinedMap::Prefetch(const uint32_t* hashes, uint32_t count) const
 {
     PrefetchBuckets(hashes, count);

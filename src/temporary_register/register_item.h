@@ -37,6 +37,7 @@ struct TChessboardRegisterItem {
         // The look-ups compare keys whose hashes agree, so mostly equal ones: all four quarters
         // at once and one branch, where the words took eight.
         __m128i same = _mm_set1_epi8(-1);
+#pragma GCC unroll 4
         for (int i = 0; i < 64; i += 16) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
             const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));

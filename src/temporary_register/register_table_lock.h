@@ -166,8 +166,17 @@ private:
         // itself in beside one. It first guesses a free stripe instead of reading the state:
         // the line then moves to this processor once, for writing, where a read followed by
         // an increment fetched it twice from the processor that last held it.
-        uint32_t nSpins = 0;
         uint32_t nState = 0;
+        if (stripe.m_nState.compare_exchange_weak(nState, 1))
+            return;
+        AcquireSharedContended(stripe, nState);
+    }
+
+    // AcquireShared after its guess failed, nState the state seen. Out of line, so that the
+    // look-ups' own code keeps its registers for the free stripe that they nearly always find.
+    [[gnu::noinline, gnu::cold]] static void AcquireSharedContended(TStripe& stripe, uint32_t nState)
+    {
+        uint32_t nSpins = 0;
         for (;;) {
             if ((nState & WRITER) == 0) {
                 if (stripe.m_nState.compare_exchange_weak(nState, nState + 1))

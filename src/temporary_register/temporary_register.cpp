@@ -32,9 +32,8 @@ struct alignas(16) TFieldWeights {
 constexpr TFieldWeights FIELD_WEIGHTS;
 #endif
 
-} // namespace
-
-uint32_t TChessboard::CalculateHash(const TChessboard& board)
+// TChessboard::CalculateHash, in line for the look-ups that hash the board themselves.
+[[gnu::always_inline]] inline uint32_t FieldsHash(const uint8_t* fields)
 {
 #if defined(__SSE2__)
     // A code times its weight (at most 255 * 4096), summed in pairs and then over the board, stays
@@ -43,8 +42,11 @@ uint32_t TChessboard::CalculateHash(const TChessboard& board)
     const __m128i zero = _mm_setzero_si128();
     const __m128i* weights = reinterpret_cast<const __m128i*>(FIELD_WEIGHTS.m_nWeight);
     __m128i sum = zero;
+    // Unrolled at every optimisation level: the loop's own count and pointer steps were a third
+    // of the instructions.
+#pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
-        const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(board.m_cFields + 16 * i));
+        const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16 * i));
         sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi8(codes, zero), _mm_load_si128(weights + 2 * i)));
         sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpackhi_epi8(codes, zero), _mm_load_si128(weights + 2 * i + 1)));
     }
@@ -54,9 +56,16 @@ uint32_t TChessboard::CalculateHash(const TChessboard& board)
 #else
     uint32_t hash = 0;
     for (uint32_t i = 0; i < 64; ++i)
-        hash += static_cast<uint32_t>(board.m_cFields[i]) * (i + 1) * (i + 1);
+        hash += static_cast<uint32_t>(fields[i]) * (i + 1) * (i + 1);
     return hash;
 #endif
+}
+
+} // namespace
+
+uint32_t TChessboard::CalculateHash(const TChessboard& board)
+{
+    return FieldsHash(board.m_cFields);
 }
 
 namespace {
@@ -65,6 +74,30 @@ namespace {
 bool IsSafeMode(const TChessboard& board)
 {
     return board.m_pProblem && board.m_pProblem->m_bSafeMode != 0;
+}
+
+// answer(the board's stored value, or null), given under the stripe of the board's bucket. In
+// line, so that a look-up is one call: the calls of the steps and their saved registers cost
+// as much as the table's work.
+template <class TAnswer>
+[[gnu::always_inline]] inline uint8_t AnswerFromTable(const TRegisterCombinedMap& table, const CRegisterTableLock& lock,
+                                                      const TChessboard& board, uint32_t hash, TAnswer&& answer)
+{
+    table.PrefetchBucket(hash);
+    CRegisterTableLock::LockBucket<false> hold(lock, hash);
+    return answer(table.Find(board.m_cFields, hash));
+}
+
+// Lookup's answer from the stored value.
+[[gnu::always_inline]] inline uint8_t MateAnswer(const TRegisterValue* value, uint16_t plies)
+{
+    if (!value)
+        return TEMPREG_NO_ENTRY;
+    if (value->MovesNoMate != 0 && value->MovesNoMate >= plies)
+        return TEMPREG_NO_MATE;
+    if (value->MovesMate != 0 && value->MovesMate <= plies)
+        return TEMPREG_MATE;
+    return TEMPREG_NO_ENTRY;
 }
 
 } // namespace
@@ -249,63 +282,50 @@ bool TTemporaryChessboardRegister<nKind>::InsertChecked(uint16_t plies, const TC
 template <int nKind>
 uint8_t TTemporaryChessboardRegister<nKind>::Lookup(uint16_t plies, const TChessboard& board, uint32_t hash) const
 {
-    m_Table.PrefetchBucket(hash);
-    CRegisterTableLock::LockBucket<false> lock(m_TableLock, hash);
-    const TRegisterValue* value = m_Table.Find(board.m_cFields, hash);
-    if (!value)
-        return TEMPREG_NO_ENTRY;
-    if (value->MovesNoMate != 0 && value->MovesNoMate >= plies)
-        return TEMPREG_NO_MATE;
-    if (value->MovesMate != 0 && value->MovesMate <= plies)
-        return TEMPREG_MATE;
-    return TEMPREG_NO_ENTRY;
+    return AnswerFromTable(m_Table, m_TableLock, board, hash,
+                           [plies](const TRegisterValue* value) { return MateAnswer(value, plies); });
 }
 
 template <int nKind>
 uint8_t TTemporaryChessboardRegister<nKind>::LookupNoMate(uint16_t plies, const TChessboard& board, uint32_t hash) const
 {
-    m_Table.PrefetchBucket(hash);
-    CRegisterTableLock::LockBucket<false> lock(m_TableLock, hash);
-    const TRegisterValue* value = m_Table.Find(board.m_cFields, hash);
-    if (value && value->MovesNoMate != 0 && value->MovesNoMate >= plies)
-        return TEMPREG_NO_MATE;
-    return TEMPREG_NO_ENTRY;
+    return AnswerFromTable(m_Table, m_TableLock, board, hash, [plies](const TRegisterValue* value) {
+        return value && value->MovesNoMate != 0 && value->MovesNoMate >= plies ? TEMPREG_NO_MATE : TEMPREG_NO_ENTRY;
+    });
 }
 
 template <int nKind>
 uint8_t TTemporaryChessboardRegister<nKind>::LookupInRange(uint16_t plies, uint16_t upper, const TChessboard& board,
                                                           uint32_t hash) const
 {
-    m_Table.PrefetchBucket(hash);
-    CRegisterTableLock::LockBucket<false> lock(m_TableLock, hash);
-    const TRegisterValue* value = m_Table.Find(board.m_cFields, hash);
-    if (!value)
+    return AnswerFromTable(m_Table, m_TableLock, board, hash, [plies, upper](const TRegisterValue* value) {
+        if (!value)
+            return TEMPREG_NO_ENTRY;
+        if (value->MovesNoMate != 0 && value->MovesNoMate >= plies)
+            return TEMPREG_NO_MATE;
+        if (value->MovesMate == 0)
+            return TEMPREG_NO_ENTRY;
+        if (value->MovesMate <= plies)
+            return TEMPREG_MATE;
+        if (value->MovesMate <= upper)
+            return TEMPREG_MATE_IN_RANGE;
         return TEMPREG_NO_ENTRY;
-    if (value->MovesNoMate != 0 && value->MovesNoMate >= plies)
-        return TEMPREG_NO_MATE;
-    if (value->MovesMate == 0)
-        return TEMPREG_NO_ENTRY;
-    if (value->MovesMate <= plies)
-        return TEMPREG_MATE;
-    if (value->MovesMate <= upper)
-        return TEMPREG_MATE_IN_RANGE;
-    return TEMPREG_NO_ENTRY;
+    });
 }
 
 template <int nKind>
 uint8_t TTemporaryChessboardRegister<nKind>::LookupDepth(uint16_t noMatePlies, uint16_t matePlies,
                                                         const TChessboard& board, uint32_t hash) const
 {
-    m_Table.PrefetchBucket(hash);
-    CRegisterTableLock::LockBucket<false> lock(m_TableLock, hash);
-    const TRegisterValue* value = m_Table.Find(board.m_cFields, hash);
-    if (!value)
-        return TEMPREG_NO_ENTRY;
-    if (value->MovesNoMate != 0 && value->MovesNoMate >= noMatePlies)
+    return AnswerFromTable(m_Table, m_TableLock, board, hash, [noMatePlies, matePlies](const TRegisterValue* value) {
+        if (!value)
+            return TEMPREG_NO_ENTRY;
+        if (value->MovesNoMate != 0 && value->MovesNoMate >= noMatePlies)
+            return TEMPREG_NO_MATE;
+        if (value->MovesMate != 0 && value->MovesMate >= matePlies)
+            return TEMPREG_MATE;
         return TEMPREG_NO_MATE;
-    if (value->MovesMate != 0 && value->MovesMate >= matePlies)
-        return TEMPREG_MATE;
-    return TEMPREG_NO_MATE;
+    });
 }
 
 template <int nKind>
@@ -413,14 +433,19 @@ void TAggregatedTemporaryChessboardRegister::InsertResultIntoSubregister(uint16_
     }
 }
 
-uint8_t TAggregatedTemporaryChessboardRegister::LookupSubregister(uint16_t plies, const TChessboard& board,
-                                                                  uint32_t hash, uint32_t heuristics,
-                                                                  uint32_t params) const
+[[gnu::always_inline]] inline uint8_t TAggregatedTemporaryChessboardRegister::LookupSubregister(
+    uint16_t plies, const TChessboard& board, uint32_t hash, uint32_t heuristics, uint32_t params) const
 {
     const uint64_t key = HeuristicsKey(heuristics, params);
     // Seen without its bit, the key had no sub-register when this look-up began.
     if ((m_nSubregisterKeyBits.load(std::memory_order_relaxed) & SubregisterKeyBit(key)) == 0)
         return TEMPREG_NO_ENTRY;
+    return AskSubregister(plies, board, hash, key);
+}
+
+uint8_t TAggregatedTemporaryChessboardRegister::AskSubregister(uint16_t plies, const TChessboard& board, uint32_t hash,
+                                                               uint64_t key) const
+{
     CSharedSpinLock::LockShared lock(m_Lock);
     auto it = m_mapSubregisters.find(key);
     if (it == m_mapSubregisters.end())
@@ -429,34 +454,49 @@ uint8_t TAggregatedTemporaryChessboardRegister::LookupSubregister(uint16_t plies
                                                                            : TEMPREG_NO_ENTRY;
 }
 
-uint8_t TAggregatedTemporaryChessboardRegister::IsMate(uint16_t plies, const TChessboard& board, uint32_t heuristics,
-                                                       uint32_t params) const
+[[gnu::always_inline]] inline uint8_t TAggregatedTemporaryChessboardRegister::AnswerWithHash(
+    uint16_t plies, const TChessboard& board, uint32_t hash, uint32_t heuristics, uint32_t params) const
 {
-    return IsMateWithHash(plies, board, TChessboard::CalculateHash(board), heuristics, params);
-}
-
-uint8_t TAggregatedTemporaryChessboardRegister::IsMateWithHash(uint16_t plies, const TChessboard& board, uint32_t hash,
-                                                               uint32_t heuristics, uint32_t params) const
-{
-    const uint8_t answer = Lookup(plies, board, hash);
+    const uint8_t answer = AnswerFromTable(m_Table, m_TableLock, board, hash,
+                                           [plies](const TRegisterValue* value) { return MateAnswer(value, plies); });
     if (answer != TEMPREG_NO_ENTRY)
         return answer;
     return LookupSubregister(plies, board, hash, heuristics, params);
 }
 
+uint8_t TAggregatedTemporaryChessboardRegister::IsMate(uint16_t plies, const TChessboard& board, uint32_t heuristics,
+                                                       uint32_t params) const
+{
+    return AnswerWithHash(plies, board, FieldsHash(board.m_cFields), heuristics, params);
+}
+
+uint8_t TAggregatedTemporaryChessboardRegister::IsMateWithHash(uint16_t plies, const TChessboard& board, uint32_t hash,
+                                                               uint32_t heuristics, uint32_t params) const
+{
+    return AnswerWithHash(plies, board, hash, heuristics, params);
+}
+
 void TAggregatedTemporaryChessboardRegister::PrefetchReplies(const TChessboard& board, const TMove* replies,
                                                              uint8_t count, uint32_t* hashes) const
 {
-    if (count == 0)
+    if (count != 0)
+        PrefetchReplies(board, FieldsHash(board.m_cFields), replies, 0, count, hashes);
+}
+
+void TAggregatedTemporaryChessboardRegister::PrefetchReplies(const TChessboard& board, uint32_t boardHash,
+                                                             const TMove* replies, uint8_t first, uint8_t end,
+                                                             uint32_t* hashes) const
+{
+    if (first >= end)
         return;
-    const uint32_t hash = TChessboard::CalculateHash(board);
     // A move off the board hints the board's own line: a wasted hint, like a castling's.
-    for (uint8_t i = 0; i < count; ++i) {
+    for (uint8_t i = first; i < end; ++i) {
         const TMove& reply = replies[i];
-        hashes[i] = reply.m_cFrom < 64 && reply.m_cTo < 64 ? HashAfterPlainMove(board, hash, reply.m_cFrom, reply.m_cTo)
-                                                           : hash;
+        hashes[i] = (reply.m_cFrom | reply.m_cTo) < 64 ? HashAfterPlainMove(board, boardHash, reply.m_cFrom, reply.m_cTo)
+                                                       : boardHash;
     }
-    const uint32_t n = count;
+    hashes += first;
+    const uint32_t n = end - first;
     const uint64_t key = HeuristicsKey(board.m_nSpecialHeuristics, board.m_nHeuristicParams);
     if ((m_nSubregisterKeyBits.load(std::memory_order_relaxed) & SubregisterKeyBit(key)) == 0) {
         CRegisterTableLock::LockBucket<false> lock(m_TableLock, hashes[0]);
@@ -489,7 +529,7 @@ void TAggregatedTemporaryChessboardRegister::PrefetchReplies(const TChessboard& 
 uint8_t TAggregatedTemporaryChessboardRegister::IsMateInRange(uint16_t plies, uint16_t upper, const TChessboard& board,
                                                               uint32_t heuristics, uint32_t params) const
 {
-    const uint32_t hash = TChessboard::CalculateHash(board);
+    const uint32_t hash = FieldsHash(board.m_cFields);
     const uint8_t answer = LookupInRange(plies, upper, board, hash);
     if (answer != TEMPREG_NO_ENTRY)
         return answer;

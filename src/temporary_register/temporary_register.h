@@ -11,6 +11,7 @@
 #include "temporary_register/register_item.h"
 #include "temporary_register/register_table_lock.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -43,12 +44,19 @@ constexpr uint32_t RegisterBucketCountForPlies(uint16_t plies)
     return plies < 15 ? REGISTER_BUCKETS_SMALL : REGISTER_BUCKETS_LARGE;
 }
 
-// The hash (TChessboard::CalculateHash, which weighs the code on field i with (i + 1)^2) of the
-// board after a plain move from one field to another, from the board's own hash: castling, en
-// passant and promotions change further fields.
+// The weights of TChessboard::CalculateHash: the code on field i counts (i + 1)^2 times.
+inline constexpr std::array<uint32_t, 64> FIELD_HASH_WEIGHTS = [] {
+    std::array<uint32_t, 64> weights{};
+    for (uint32_t i = 0; i < 64; ++i)
+        weights[i] = (i + 1) * (i + 1);
+    return weights;
+}();
+
+// The hash of the board after a plain move from one field to another, from the board's own
+// hash: castling, en passant and promotions change further fields.
 inline uint32_t HashAfterPlainMove(const TChessboard& board, uint32_t hash, uint8_t from, uint8_t to)
 {
-    const uint32_t fromWeight = (from + 1u) * (from + 1u), toWeight = (to + 1u) * (to + 1u);
+    const uint32_t fromWeight = FIELD_HASH_WEIGHTS[from], toWeight = FIELD_HASH_WEIGHTS[to];
     return hash + board.m_cFields[from] * (toWeight - fromWeight) - board.m_cFields[to] * toWeight;
 }
 
@@ -298,6 +306,10 @@ public:
     // promotions are taken as plain moves, so their hints miss. hashes[i] gets the hash hinted
     // for replies[i]: the hash after it where IsPlainMove(board, replies[i]), for IsMateWithHash.
     void PrefetchReplies(const TChessboard& board, const TMove* replies, uint8_t count, uint32_t* hashes) const;
+    // The same for replies[first, end) only, boardHash the board's TChessboard::CalculateHash:
+    // a walk that mostly ends at its first replies asks for the others once it gets to them.
+    void PrefetchReplies(const TChessboard& board, uint32_t boardHash, const TMove* replies, uint8_t first, uint8_t end,
+                         uint32_t* hashes) const;
     // As IsMate, and 2 for a known mate longer than plies but within upper.
     uint8_t IsMateInRange(uint16_t plies, uint16_t upper, const TChessboard& board, uint32_t heuristics,
                           uint32_t params) const;
@@ -362,4 +374,9 @@ private:
     // results, which empties a sub-register under the exclusive m_Lock.
     uint8_t LookupSubregister(uint16_t plies, const TChessboard& board, uint32_t hash, uint32_t heuristics,
                               uint32_t params) const;
+    // LookupSubregister once the key's bit is seen: the sub-register's answer under m_Lock.
+    uint8_t AskSubregister(uint16_t plies, const TChessboard& board, uint32_t hash, uint64_t key) const;
+    // IsMateWithHash's work, written once for it and IsMate.
+    uint8_t AnswerWithHash(uint16_t plies, const TChessboard& board, uint32_t hash, uint32_t heuristics,
+                           uint32_t params) const;
 };

@@ -45,7 +45,7 @@ TEST(ReplyHashes, PlainRepliesGetTheHashOfTheBoardAfterThem)
     TAggregatedTemporaryChessboardRegister reg;
     reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
     TChessboard previous;
-    int plain = 0, castlings = 0, enPassant = 0, promotions = 0;
+    int plain = 0, castlings = 0, enPassant = 0, promotions = 0, n = 0;
     for (const auto& board : ReplyBoards(previous)) {
         ASSERT_NE(board, nullptr);
         if (board->m_cWhiteKingCheck != -1)
@@ -53,7 +53,15 @@ TEST(ReplyHashes, PlainRepliesGetTheHashOfTheBoardAfterThem)
         TMove replies[MAX_MOVES];
         const uint8_t count = GenerateBlackTrialMoves(*board, replies);
         uint32_t hashes[MAX_MOVES];
-        reg.PrefetchReplies(*board, replies, count, hashes);
+        // Every other board's hints in two parts, split anywhere, as a walk may ask for them.
+        if (++n % 2 == 0) {
+            reg.PrefetchReplies(*board, replies, count, hashes);
+        } else {
+            const auto split = static_cast<uint8_t>(n % (count + 1));
+            const uint32_t boardHash = TChessboard::CalculateHash(*board);
+            reg.PrefetchReplies(*board, boardHash, replies, 0, split, hashes);
+            reg.PrefetchReplies(*board, boardHash, replies, split, count, hashes);
+        }
         TestBlackReplies(*board, replies, count, [&](TChessboard& after, const TMove& move) {
             // Plain: the move's two fields are all it changed.
             uint8_t fields[64];

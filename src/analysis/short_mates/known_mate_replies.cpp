@@ -7,6 +7,8 @@
 #include "problems/chess_problem.h"
 #include "temporary_register/temporary_register.h"
 
+#include <algorithm>
+
 namespace {
 
 // Gives a register's use back on every way out, a throwing read included.
@@ -59,10 +61,16 @@ int8_t TChessboard::AreAllBlackRepliesKnownMates()
                                 (context.m_cQuickerMateNesting != 0 && context.m_shQuickerMateAdditionalMoves > 0)) &&
                                (m_cCaptures & 3) != 1 && (m_cCaptures & 3) != 2;
     // The look-ups come one after another: their lines are asked for at once, and the hashes
-    // of the hints serve the look-ups of the plain replies.
+    // of the hints serve the look-ups of the plain replies. Most walks end at one of the first
+    // replies, a known escape: the others are hinted once the walk gets past those.
+    constexpr uint8_t FIRST_HINTS = 4;
+    const TAggregatedTemporaryChessboardRegister* const reg =
+        bAskTemporary ? &m_pProblem->Solving().m_TemporaryRegister : nullptr;
     uint32_t hashes[MAX_MOVES];
-    if (bAskTemporary)
-        m_pProblem->Solving().m_TemporaryRegister.PrefetchReplies(*this, replies, count, hashes);
+    const uint32_t boardHash = reg ? CalculateHash(*this) : 0;
+    uint8_t hinted = std::min(count, FIRST_HINTS); // replies[0, hinted) have their hints and hashes
+    if (reg)
+        reg->PrefetchReplies(*this, boardHash, replies, 0, hinted, hashes);
     bool bProven = true;
     // A Black move brings no castling right back that the fields before it did not show, and
     // only a pawn's double step leaves an en-passant right: else the reply's fields describe it.
@@ -73,12 +81,16 @@ int8_t TChessboard::AreAllBlackRepliesKnownMates()
         // do not show keep a position out of both.
         const bool bDescribed = (!bCastlingFigures && after.m_LastMove.m_cFrom != after.m_LastMove.m_cTo + 16) ||
                                 after.HasNoCastlingOrEnPassantRights();
-        if (bAskTemporary && bDescribed) {
+        if (reg && bDescribed) {
             // The loop hands over the listed move itself: its place in the list is its hint's.
-            const uint32_t hash =
-                IsPlainMove(*this, move) ? hashes[&move - replies] : TChessboard::CalculateHash(after);
-            const uint8_t answer = after.m_pProblem->Solving().m_TemporaryRegister.IsMateWithHash(
-                plies, after, hash, after.m_nSpecialHeuristics, after.m_nHeuristicParams);
+            const auto i = static_cast<uint8_t>(&move - replies);
+            if (i >= hinted) {
+                reg->PrefetchReplies(*this, boardHash, replies, hinted, count, hashes);
+                hinted = count;
+            }
+            const uint32_t hash = IsPlainMove(*this, move) ? hashes[i] : TChessboard::CalculateHash(after);
+            const uint8_t answer =
+                reg->IsMateWithHash(plies, after, hash, after.m_nSpecialHeuristics, after.m_nHeuristicParams);
             if (answer >= 1 && answer <= 127)
                 return true;
             if (answer != 0xFD && answer != TEMPREG_NO_ENTRY)
