@@ -264,7 +264,7 @@ void WriteMoveText(const TMove& move, char* out, const uint8_t* fields)
     if (fields) {
         const uint8_t code = fields[from];
         const uint8_t type = code & FIGURE_TYPE_MASK;
-        if (type == FIGURE_KING && std::abs(FileOf(to) - FileOf(from)) > 1) {
+        if (type == FIGURE_KING && IsCastlingKingStep(from, to)) {
             Emit(out, FileOf(to) < FileOf(from) ? "0-0-0" : "0-0");
             return;
         }

@@ -56,8 +56,7 @@ void Move2String(const TMove& move, char* buffer, uint8_t figure, bool bCapture)
     }
     const uint8_t promotion = move.m_cPromotion & FIGURE_TYPE_MASK;
     const uint8_t type = figure & FIGURE_TYPE_MASK;
-    const int fileChange = FileOf(move.m_cTo) - FileOf(move.m_cFrom);
-    if (promotion == 0 && type == FIGURE_KING && (fileChange >= 2 || fileChange <= -2)) {
+    if (promotion == 0 && type == FIGURE_KING && IsCastlingKingStep(move.m_cFrom, move.m_cTo)) {
         std::strcpy(buffer, FileOf(move.m_cTo) == 6 ? "0-0" : "0-0-0");
         return;
     }

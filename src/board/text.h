@@ -17,6 +17,14 @@ std::string Field2String(unsigned field, const char* fallback);
 // "e4" or "E4" -> 28. Throws the narrow string "Error in String2Field() " + text otherwise.
 int String2Field(const char* text);
 
+// A king's step from the e-file to the c- or g-file of its rank: the only king move written
+// as castling. Any other king move keeps its fields, so that an answer text naming an
+// impossible king move reads back as the same move.
+inline bool IsCastlingKingStep(int from, int to)
+{
+    return from / 8 == to / 8 && from % 8 == 4 && (to % 8 == 2 || to % 8 == 6);
+}
+
 // Writes e2-e4, d5:e6, Ng1-f3, e7-e8Q, 0-0, 0-0-0 or "-" (a pass) into a buffer of at least
 // MOVE_TEXT_SIZE characters; figure is the moving figure's code.
 void Move2String(const TMove& move, char* buffer, uint8_t figure, bool bCapture);

@@ -193,6 +193,8 @@ TEST(MoveText, LongNotationWithAndWithoutTheBoard)
     EXPECT_EQ(MoveText({Field("e1"), Field("g1"), 0, 0}, castling->m_cFields), "0-0");
     EXPECT_EQ(MoveText({Field("e1"), Field("c1"), 0, 0}, castling->m_cFields), "0-0-0");
     EXPECT_EQ(MoveText({Field("e1"), Field("g1"), 0, 0}, nullptr), "e1-g1");
+    auto corner = MakeRootBoard("Ka1 ke8", 9);
+    EXPECT_EQ(MoveText({Field("a1"), Field("c1"), 0, 0}, corner->m_cFields), "Ka1-c1");
 
     auto enPassant = MakeRootBoard("Ke1 Pe5 pd5 Bb5 nc6 ke8", 9);
     EXPECT_EQ(MoveText({Field("e5"), Field("d6"), 0, 0}, enPassant->m_cFields), "e5:d6");

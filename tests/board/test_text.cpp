@@ -67,6 +67,9 @@ TEST(MoveText, Move2StringForms)
         {60, 62, 0, BLACK_KING, false, "0-0"},
         {60, 58, 0, BLACK_KING, true, "0-0-0"},
         {4, 5, 0, WHITE_KING, false, "Ke1-f1"},
+        {0, 2, 0, WHITE_KING, false, "Ka1-c1"},   // two files, but not from the e-file
+        {0, 10, 0, WHITE_KING, false, "Ka1-c2"},  // an answer text may name an impossible step
+        {4, 22, 0, WHITE_KING, false, "Ke1-g3"},
         {36, 43, 0, WHITE_PAWN, true, "e5:d6"},
         {36, 43, 0, WHITE_BLOCKED_PAWN, true, "e5:d6"},
         {52, 60, 12, WHITE_PAWN, false, "e7-e8Q"},
