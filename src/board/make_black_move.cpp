@@ -94,6 +94,7 @@ enum : int {
     BLACK_MOVE_VERIFICATION, // checking precalculated data
     BLACK_MOVE_QUIET,        // the search's moves that meet none of the rare steps (below)
     BLACK_MOVE_QUIET_KING,   // the same for the moves of the black king
+    BLACK_MOVE_QUIET_PAWN,   // and for those of a black pawn that is not blocked
 };
 
 // The moves the search makes most: no capture, promotion, en passant or castling, and none of
@@ -105,7 +106,7 @@ enum : int {
 //
 // The first part decides how a move is refused: a king move it passes is refused by either copy
 // with the same writes, so the king's copy asks the rest only of a move its attack test lets
-// through. bKing: the king's copy; the other quiet copy leaves every king move to the full one.
+// through. bKing: the king's copy; the other quiet copies leave every king move to the full one.
 template <bool bKing>
 [[gnu::always_inline]] inline bool IsQuietBlackMoveStart(const TChessboard& board, const TMove& move, uint8_t moving)
 {
@@ -508,8 +509,10 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
 {
     // The search's moves of the black king have their own quiet copy (MakeBlackMove tells them by
     // the code on the from field): it keeps fewer registers than the copy for the other figures.
+    // So do those of a pawn: its copy knows the figure, so the tests of its kind fold away.
     constexpr bool bQuietKing = nKind == BLACK_MOVE_QUIET_KING;
-    constexpr bool bQuiet = nKind == BLACK_MOVE_QUIET || bQuietKing;
+    constexpr bool bQuietPawn = nKind == BLACK_MOVE_QUIET_PAWN;
+    constexpr bool bQuiet = nKind == BLACK_MOVE_QUIET || bQuietKing || bQuietPawn;
     constexpr bool bEngine = nKind == BLACK_MOVE_ENGINE || bQuiet;
     constexpr bool bVariant = nKind == BLACK_MOVE_VARIANT;
     constexpr bool bVerification = nKind == BLACK_MOVE_VERIFICATION;
@@ -532,7 +535,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         return 1;
     }
 
-    const uint8_t moving = bQuietKing ? BLACK_KING : m_cFields[from];
+    const uint8_t moving = bQuietKing ? BLACK_KING : bQuietPawn ? BLACK_PAWN : m_cFields[from];
     if (!(moving & FIGURE_BLACK))
         return 0;
     // The king's copy with its attack test asks the rest of the quiet test after that test.
@@ -548,7 +551,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         return 0;
     const uint8_t movingType = moving & FIGURE_TYPE_MASK;
     const bool bPawn = !bQuietKing && (movingType & ~FIGURE_BLOCKED) == FIGURE_PAWN;
-    const bool bKing = bQuietKing || (nKind != BLACK_MOVE_QUIET && movingType == FIGURE_KING);
+    const bool bKing = bQuietKing || (!bQuiet && movingType == FIGURE_KING);
 
     // 2. Pawn refusals and the en-passant mark.
     uint8_t captured = bQuiet ? 0 : m_cFields[to];
@@ -722,9 +725,15 @@ int8_t TChessboard::MakeBlackMove(TMove& move)
 {
     if constexpr (bInterface)
         return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_INTERFACE>(move);
-    // The field is read in range here; the copies' own tests refuse a move off the board.
-    if (m_cFields[move.m_cFrom & 63] == BLACK_KING)
+    // The field is read in range here; the copies' own tests refuse a move off the board. Each
+    // test compares the field in memory (the empty asm keeps the compiler from loading it once
+    // into a register): the king's moves, the most of a bare board, then pay no extra load.
+    const uint8_t& moving = m_cFields[move.m_cFrom & 63];
+    if (moving == BLACK_KING)
         return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_QUIET_KING>(move);
+    asm("" ::: "memory");
+    if (moving == BLACK_PAWN)
+        return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_QUIET_PAWN>(move);
     return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_QUIET>(move);
 }
 
