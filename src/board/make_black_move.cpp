@@ -612,8 +612,10 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         if (!bVerification && !bQuiet && (m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)) [[unlikely]]
             MoveBlockedFigureEntry(*this, from, to);
 
-        // 10.
-        m_cBlackKingCheck = -1;
+        // 10. The quiet copies of the other figures that test legality leave every move in check
+        // to the full copy: there the byte is -1 already.
+        if constexpr (!(bQuiet && !bKingMove && !bSkipLegality))
+            m_cBlackKingCheck = -1;
 
         const uint16_t pliesLeft = m_shPliesLeft;
         const uint8_t* n = m_cFigureCounts;
