@@ -107,7 +107,8 @@ enum : int {
 // The first part decides how a move is refused: a king move it passes is refused by either copy
 // with the same writes, so the king's copy asks the rest only of a move its attack test lets
 // through. bKing: the king's copy; the other quiet copies leave every king move to the full one.
-template <bool bKing>
+// bPawn: the pawn's copy; the figures' copy leaves every pawn move to the full one.
+template <bool bKing, bool bPawn>
 [[gnu::always_inline]] inline bool IsQuietBlackMoveStart(const TChessboard& board, const TMove& move, uint8_t moving)
 {
     const uint8_t from = move.m_cFrom, to = move.m_cTo;
@@ -115,9 +116,12 @@ template <bool bKing>
     constexpr uint8_t refused = bKing ? FIGURE_TYPE_MASK | MOVE_FLAG_DEFERRED_CHECK : FIGURE_TYPE_MASK;
     if (!board.m_pPrevious || (move.m_cPromotion & refused) || board.m_cFields[to])
         return false;
-    // Another king code than the black king's goes to the full copy.
-    if constexpr (!bKing)
-        return (moving & FIGURE_TYPE_MASK) != FIGURE_KING;
+    // Another king code than the black king's goes to the full copy, and so does a pawn code
+    // that reaches the figures' copy (a blocked pawn: the generators make no quiet move of it).
+    if constexpr (!bKing) {
+        const uint8_t type = moving & FIGURE_TYPE_MASK;
+        return type != FIGURE_KING && (bPawn || type != FIGURE_PAWN);
+    }
     // A step, at most one file aside: castling and any other king move go to the full copy.
     return static_cast<unsigned>(FileOf(to) - FileOf(from) + 1) <= 2u;
 }
@@ -147,7 +151,9 @@ template <bool bSkipLegality, bool bKing>
         if (!bSkipLegality && board.m_cBlackKingCheck != -1)
             return false;
     }
-    const bool bReversible = type == FIGURE_KING || (moving & 0x3F) != FIGURE_PAWN;
+    // Not a pawn, or a blocked one (it only captures): the type is tested first, so that the
+    // figures' copy, which knows it, needs no second test.
+    const bool bReversible = type != FIGURE_PAWN || (moving & 0x3F) != FIGURE_PAWN;
     if (bReversible && before->m_pReversibleLink != before->m_pPrevious)
         return false;
     const uint8_t whitePromotion = before->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK;
@@ -541,7 +547,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     // The king's copy with its attack test asks the rest of the quiet test after that test.
     constexpr bool bKingTestFirst = bQuietKing && !bSkipLegality;
     if constexpr (bQuiet) {
-        if (!IsQuietBlackMoveStart<bQuietKing>(*this, move, moving) ||
+        if (!IsQuietBlackMoveStart<bQuietKing, bQuietPawn>(*this, move, moving) ||
             (!bKingTestFirst && !IsQuietBlackMoveRest<bSkipLegality, bQuietKing>(*this, move, moving)))
             return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_ENGINE>(move);
     }
@@ -550,7 +556,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     if (promotion && !IsPromotionTypeAllowed(promotion)) [[unlikely]]
         return 0;
     const uint8_t movingType = moving & FIGURE_TYPE_MASK;
-    const bool bPawn = !bQuietKing && (movingType & ~FIGURE_BLOCKED) == FIGURE_PAWN;
+    const bool bPawn = bQuiet ? bQuietPawn : (movingType & ~FIGURE_BLOCKED) == FIGURE_PAWN;
     const bool bKing = bQuietKing || (!bQuiet && movingType == FIGURE_KING);
 
     // 2. Pawn refusals and the en-passant mark.
@@ -601,7 +607,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         constexpr bool bKingMove = decltype(kingMove)::value;
         // 8. The move itself and the white king's check state.
         StoreMoveWord(m_LastMove, made);
-        KeepReversiblePlies<bQuiet>(*this, (bKingMove || (moving & 0x3F) != FIGURE_PAWN) && !captured);
+        KeepReversiblePlies<bQuiet>(*this, (bKingMove || movingType != FIGURE_PAWN || (moving & 0x3F) != FIGURE_PAWN) && !captured);
         // A promotion on a king move leaves that figure on the field, so it is no known king move.
         // The quiet copy placed the moving figure itself: its code and what the quiet test knew
         // of its kind stay in hand.
