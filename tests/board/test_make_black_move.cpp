@@ -323,6 +323,11 @@ TEST(MakeBlackMove, QuietCopyAgreesWithTheFullCopy)
                 parent.m_nSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
             if ((r & 3072) == 2048)
                 parent.m_nSpecialHeuristics |= SH_KEEPKINGWITHINEXTEDGE;
+            // The ply at which no pawn may move, reached here or not.
+            if ((r & 12288) == 4096) {
+                parent.m_nSpecialHeuristics |= SH_USEBLOCKBLACKPAWNSLEVEL;
+                parent.m_pAnalysisContext->m_shBlockBlackPawnsLevel = static_cast<uint16_t>(parent.m_shPliesLeft - (r >> 14 & 1) * 2);
+            }
             TMove moves[MAX_MOVES + 3];
             int count = parent.GenerateAllBlackMoves(moves);
             // A pass and a king move two files aside go the king's copy's way out to the full one.
