@@ -103,6 +103,13 @@ template <bool bWhiteMoved>
         if (bEnPassant)
             checker = AddChecker(checker, DiscoveredChecker<bWhiteMoved>(fields, m_cFigureCounts, king,
                                                                          FieldOf(FileOf(to), RankOf(from)), to));
+        // A black pawn's step on the king's file, the king's only line through the field left,
+        // keeps that file closed: the walk below would find a slider on it only where the king
+        // already stood in check. Asked where the caller knows the figure (the quiet copies).
+        if (!bWhiteMoved && movedCode >= 0 && !bEnPassant && kingFile == FileOf(from) && to + 8 == from) {
+            check = static_cast<int8_t>(checker);
+            return;
+        }
     } else if ((SLIDERS >> type) & 1) {
         const int d = DIRECTION_BETWEEN[king][to];
         // The figure's own kind of line: bishop bit for diagonals, rook bit for the others.
