@@ -131,14 +131,16 @@ int8_t ThreeMovesToMateRule(TChessboard& b, const TAnalysisContext& c)
     if (minors == 0 || (qr == 0 && minors <= 2)) {
         // The board before the outermost quicker-mate search's start board.
         const TChessboard* p = c.m_pQuickerMateRoot ? c.m_pQuickerMateRoot->m_pPrevious : nullptr;
-        if (p && p->m_shPliesLeft + 5 >= p->m_shPliesAtRoot && CountMenBesidesKings(b) < 6)
-            return RULE_GO_ON;
+        // The king on the edge needs P more than seven plies below the root, where the count
+        // of the men (for P within five plies) has nothing to say.
+        if (e == 0)
+            return qr + minors <= 1 && (!p || p->m_shPliesLeft + 7 < p->m_shPliesAtRoot) && IsEdgeKingOutOfReach(b, WhiteMovesLeft(b))
+                       ? RULE_DOUBTFUL
+                       : RULE_GO_ON;
         // Twelve free fields of the second ring need the whole ring on the board.
-        if (e > 0)
-            return HasWholeSecondRingOnBoard(b) && IsOpenKingOutOfReach(b, WhiteMovesLeft(b), e) ? RULE_DOUBTFUL : RULE_GO_ON;
-        return qr + minors <= 1 && (!p || p->m_shPliesLeft + 7 < p->m_shPliesAtRoot) && IsEdgeKingOutOfReach(b, WhiteMovesLeft(b))
-                   ? RULE_DOUBTFUL
-                   : RULE_GO_ON;
+        if (!HasWholeSecondRingOnBoard(b) || (p && p->m_shPliesLeft + 5 >= p->m_shPliesAtRoot && CountMenBesidesKings(b) < 6))
+            return RULE_GO_ON;
+        return IsOpenKingOutOfReach(b, WhiteMovesLeft(b), e) ? RULE_DOUBTFUL : RULE_GO_ON;
     }
     // One major and one minor figure, at most four moves left.
     return b.m_shPliesLeft < 9 && minors == 1 && WhiteMovesLeft(b) <= e && IsKingOutOfReachOfMajorAndMinor(b, WhiteMovesLeft(b))
