@@ -109,10 +109,9 @@ constexpr int CORNER_TABLE[8] = {0, 1, 2, 3, 3, 2, 1, 0};
 // Rule A comes first in the copy for three moves left; the tests of both end in the helpers'
 // answers.
 template <bool bThreeMovesLeft>
-int8_t ThreeMovesToMateRule(TChessboard& b, const TAnalysisContext& c)
+int8_t ThreeMovesToMateRule(TChessboard& b, const TAnalysisContext& c, int qr)
 {
     const uint8_t* n = b.m_cFigureCounts;
-    const int qr = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS];
     const int minors = n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_BISHOPS];
     const int e = BlackKingEdgeDistance(b);
 
@@ -120,14 +119,12 @@ int8_t ThreeMovesToMateRule(TChessboard& b, const TAnalysisContext& c)
     // king's edge distance picks the flight counts (none on the edge, nor for a queen with the
     // king next to the edge).
     if constexpr (bThreeMovesLeft)
-        if (b.m_bWhiteFigureListsValid && qr <= 1 && b.m_pPrevious && e >= 1 && !(qr == 1 && e == 1 && n[COUNT_WHITE_QUEENS] != 0) &&
+        if (b.m_bWhiteFigureListsValid && b.m_pPrevious && e >= 1 && !(qr == 1 && e == 1 && n[COUNT_WHITE_QUEENS] != 0) &&
             HasOpenKingWithThreeMovesLeft(b, 3, qr, e))
             return RULE_DOUBTFUL;
 
-    // Rule B: weak material against an open or a far king. The moves left are worked out only
-    // where a helper takes them.
-    if (qr > 1 || b.m_shPliesLeft >= 15)
-        return RULE_GO_ON;
+    // Rule B: weak material against an open or a far king (its material and depth tests are the
+    // caller's). The moves left are worked out only where a helper takes them.
     if (minors == 0 || (qr == 0 && minors <= 2)) {
         // The board before the outermost quicker-mate search's start board.
         const TChessboard* p = c.m_pQuickerMateRoot ? c.m_pQuickerMateRoot->m_pPrevious : nullptr;
@@ -148,8 +145,8 @@ int8_t ThreeMovesToMateRule(TChessboard& b, const TAnalysisContext& c)
                : RULE_GO_ON;
 }
 
-template int8_t ThreeMovesToMateRule<true>(TChessboard&, const TAnalysisContext&);
-template int8_t ThreeMovesToMateRule<false>(TChessboard&, const TAnalysisContext&);
+template int8_t ThreeMovesToMateRule<true>(TChessboard&, const TAnalysisContext&, int);
+template int8_t ThreeMovesToMateRule<false>(TChessboard&, const TAnalysisContext&, int);
 
 template <bool bLogMoves>
 int8_t TCutOffTest<bLogMoves>::KeyLine()
