@@ -62,8 +62,12 @@ public:
     // common early answer saves no registers.
     [[gnu::noinline]] int8_t ClosingMaterialTestsInFull();
 
-    // KingOnTheEdge past the answer its common case gives first.
+    // KingOnTheEdge, SaveQueenOrRook and KingsNear past the answers their common cases give
+    // first: the blocks are asked for most replies, and their first tests then save no
+    // registers.
     [[gnu::noinline]] int8_t KingOnTheEdgeInFull();
+    [[gnu::noinline]] int8_t SaveQueenOrRookInFull();
+    [[gnu::noinline]] int8_t KingsNearInFull();
 
     // A doubtful exit of the test; the logging instance records the reason for the moves log
     // (a special-heuristic bit, or a negative code of a closing material test).

@@ -310,6 +310,15 @@ int8_t TCutOffTest<bLogMoves>::KingsNear()
     // probe and so no guard of the context words, ends most calls.
     if (KingsDistance(b) <= WhiteMovesLeft(b) + 1 + m_Context.m_shQuickerMateMovesCut)
         return RULE_GO_ON;
+    return KingsNearInFull();
+}
+
+template <bool bLogMoves>
+int8_t TCutOffTest<bLogMoves>::KingsNearInFull()
+{
+    TChessboard& b = m_Node;
+    const uint8_t* n = b.m_cFigureCounts;
+    const int queens = n[COUNT_WHITE_QUEENS];
     const TProbeTraceKeep keep(m_Context);
     if (queens == 1 && b.CanWhitePromoteAtOnce())
         return RULE_GO_ON;
@@ -365,4 +374,5 @@ VELMORA_CUT_OFF_RULE_INSTANCES(KeyDiagonal)
 VELMORA_CUT_OFF_RULE_INSTANCES(BlackQueenChecksTwice)
 VELMORA_CUT_OFF_RULE_INSTANCES(LostWhiteFigure)
 VELMORA_CUT_OFF_RULE_INSTANCES(KingsNear)
+VELMORA_CUT_OFF_RULE_INSTANCES(KingsNearInFull)
 VELMORA_CUT_OFF_RULE_INSTANCES(KingNearCorner)
