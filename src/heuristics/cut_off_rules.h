@@ -59,7 +59,10 @@ public:
     // or CUT_OFF_ALLOWED.
     int8_t ClosingMaterialTests();
     // The same without the answer the figure counts give first; out of line, so that the
-    // common early answer saves no registers.
+    // common early answer saves no registers. bShortcuts: minor figures with pawns are let
+    // through before the tests of every other material when none of theirs applies (the copy
+    // without is the tests' plain path).
+    template <bool bShortcuts = true>
     [[gnu::noinline]] int8_t ClosingMaterialTestsInFull();
 
     // KingOnTheEdge, SaveQueenOrRook and KingsNear past the answers their common cases give

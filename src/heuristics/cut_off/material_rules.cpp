@@ -156,9 +156,26 @@ template <bool bLogMoves>
     return CUT_OFF_ALLOWED;
 }
 
+// Minor figures and pawns, no queen or rook (plies left above 0): with a pawn no test past
+// the minor figures' own applies, and those need one minor figure with the pawns too far to
+// promote, few minor figures with the black king at least K lines off the edge, or two
+// knights. Most such nodes meet none of them, and the line goes on.
+bool IsMinorFigureLineAllowedAtOnce(const TChessboard& b)
+{
+    const uint8_t* n = b.m_cFigureCounts;
+    if (n[COUNT_WHITE_ROOKS] != 0 || n[COUNT_WHITE_QUEENS] != 0 || n[COUNT_WHITE_PAWNS] == 0)
+        return false;
+    const int plies = b.m_shPliesLeft;
+    const int bishops = n[COUNT_WHITE_BISHOPS], knights = n[COUNT_WHITE_KNIGHTS];
+    if ((bishops <= 2 && knights <= 1 && BlackKingEdgeDistance(b) >= (plies + 1) / 2) || (bishops == 0 && knights == 2))
+        return false;
+    return bishops + knights != 1 || plies < 2 || !b.AreWhitePawnsTooFarToPromote();
+}
+
 } // namespace
 
 template <bool bLogMoves>
+template <bool bShortcuts>
 int8_t TCutOffTest<bLogMoves>::ClosingMaterialTestsInFull()
 {
     const TChessboard& b = m_Node;
@@ -167,7 +184,13 @@ int8_t TCutOffTest<bLogMoves>::ClosingMaterialTestsInFull()
     const uint8_t* n = b.m_cFigureCounts;
     if (n[COUNT_WHITE_ROOKS] <= 1 && n[COUNT_WHITE_QUEENS] == 0 && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 0)
         return LoneRookTests(*this);
+    if constexpr (bShortcuts)
+        if (IsMinorFigureLineAllowedAtOnce(b))
+            return CUT_OFF_ALLOWED;
     return FigureMaterialTests(*this);
 }
 
-VELMORA_CUT_OFF_RULE_INSTANCES(ClosingMaterialTestsInFull)
+template int8_t TCutOffTest<false>::ClosingMaterialTestsInFull<true>();
+template int8_t TCutOffTest<false>::ClosingMaterialTestsInFull<false>();
+template int8_t TCutOffTest<true>::ClosingMaterialTestsInFull<true>();
+template int8_t TCutOffTest<true>::ClosingMaterialTestsInFull<false>();
