@@ -59,11 +59,18 @@ public:
     // or CUT_OFF_ALLOWED.
     int8_t ClosingMaterialTests();
     // The same without the answer the figure counts give first; out of line, so that the
-    // common early answer saves no registers.
+    // common early answer saves no registers. bShortcuts: minor figures with pawns are let
+    // through before the tests of every other material when none of theirs applies (the copy
+    // without is the tests' plain path).
+    template <bool bShortcuts = true>
     [[gnu::noinline]] int8_t ClosingMaterialTestsInFull();
 
-    // KingOnTheEdge past the answer its common case gives first.
+    // KingOnTheEdge, SaveQueenOrRook and KingsNear past the answers their common cases give
+    // first: the blocks are asked for most replies, and their first tests then save no
+    // registers.
     [[gnu::noinline]] int8_t KingOnTheEdgeInFull();
+    [[gnu::noinline]] int8_t SaveQueenOrRookInFull();
+    [[gnu::noinline]] int8_t KingsNearInFull();
 
     // A doubtful exit of the test; the logging instance records the reason for the moves log
     // (a special-heuristic bit, or a negative code of a closing material test).
@@ -100,19 +107,24 @@ inline int8_t TCutOffTest<bLogMoves>::ClosingMaterialTests()
     return ClosingMaterialTestsInFull();
 }
 
-// The three-moves-to-mate rule on a node whose set has its bit: a copy for three moves left,
-// where a rule of its own comes first, and one for the other nodes.
+// The three-moves-to-mate rule on a node whose set has its bit and whose White has at most one
+// queen or rook (qr) with fewer than 15 plies left: a copy for three moves left, where a rule
+// of its own comes first, and one for the other nodes.
 template <bool bThreeMovesLeft>
-int8_t ThreeMovesToMateRule(TChessboard& b, const TAnalysisContext& c);
+int8_t ThreeMovesToMateRule(TChessboard& b, const TAnalysisContext& c, int qr);
 
-// In line in the frame, which asks it for most replies: the copy is called straight.
+// In line in the frame, which asks it for most replies: the copy is called straight, and not
+// at all for the material or the depth both rules leave alone.
 template <bool bLogMoves>
 inline int8_t TCutOffTest<bLogMoves>::ThreeMovesToMate()
 {
     TChessboard& b = m_Node;
     if (!(b.m_nSpecialHeuristics & SH_3MOVESTOMATE))
         return RULE_GO_ON;
-    return b.m_shPliesLeft == 5 ? ThreeMovesToMateRule<true>(b, m_Context) : ThreeMovesToMateRule<false>(b, m_Context);
+    const int qr = b.m_cFigureCounts[COUNT_WHITE_QUEENS] + b.m_cFigureCounts[COUNT_WHITE_ROOKS];
+    if (qr > 1 || b.m_shPliesLeft >= 15)
+        return RULE_GO_ON;
+    return b.m_shPliesLeft == 5 ? ThreeMovesToMateRule<true>(b, m_Context, qr) : ThreeMovesToMateRule<false>(b, m_Context, qr);
 }
 
 // Both instances of one member, for the file that defines it.

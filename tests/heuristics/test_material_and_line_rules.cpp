@@ -117,6 +117,40 @@ TEST(MaterialAndLineRules, ThreeMovesToMate)
     EXPECT_EQ(RunBlock(*line.node, SH_3MOVESTOMATE, BLOCK(ThreeMovesToMate)), RULE_GO_ON);
 }
 
+TEST(MaterialAndLineRules, ThreeMovesToMateUnderAQuickerMateSearch)
+{
+    // Rule B1 with the board P before a quicker-mate search's start board, P's plies left so
+    // many below its plies at the root: within five plies and few men the block ends at once;
+    // the king on the edge also needs P more than seven plies down.
+    struct TDepthCase {
+        const char* m_sFen;
+        uint16_t m_shPlies;
+        std::vector<const char*> m_vMoves;
+        int m_nBelowRoot;
+        int8_t m_cExpected;
+    };
+    const TDepthCase cases[] = {
+        {"7K/8/8/k7/8/8/8/7R w - - 0 1", 7, {"h1h2", "a5a4"}, 5, RULE_GO_ON},
+        {"7K/8/8/k7/8/8/8/7R w - - 0 1", 7, {"h1h2", "a5a4"}, 7, RULE_GO_ON},
+        {"7K/8/8/k7/8/8/8/7R w - - 0 1", 7, {"h1h2", "a5a4"}, 8, RULE_DOUBTFUL},
+        {"8/8/4k3/8/8/8/8/K6N w - - 0 1", 9, {"h1g3", "e6d5"}, 5, RULE_GO_ON},
+        {"8/8/4k3/8/8/8/8/K6N w - - 0 1", 9, {"h1g3", "e6d5"}, 6, RULE_DOUBTFUL},
+        // Six men beside the kings: P within five plies no longer ends the block.
+        {"8/7p/4k3/7p/7p/7p/7p/K6N w - - 0 1", 9, {"h1g3", "e6d5"}, 5, RULE_DOUBTFUL},
+    };
+    for (const TDepthCase& t : cases) {
+        TLine line(t.m_sFen, t.m_shPlies, t.m_vMoves);
+        ASSERT_NE(line.node, nullptr) << t.m_sFen;
+        TChessboard start(false), p(false);
+        p.m_shPliesAtRoot = 11;
+        p.m_shPliesLeft = static_cast<uint16_t>(11 - t.m_nBelowRoot);
+        start.m_pPrevious = &p;
+        line.context.m_pQuickerMateRoot = &start;
+        EXPECT_EQ(RunBlock(*line.node, SH_3MOVESTOMATE, BLOCK(ThreeMovesToMate)), t.m_cExpected) << t.m_sFen << " " << t.m_nBelowRoot;
+        line.context.m_pQuickerMateRoot = nullptr;
+    }
+}
+
 TEST(MaterialAndLineRules, KeyLineAndDiagonal)
 {
     // Key file e: a rook moving along it is doubtful, one leaving it or a king move is not.

@@ -6,6 +6,7 @@
 #include "common/real_boards.h"
 #include "probe_setup.h"
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -159,24 +160,27 @@ TEST_F(MaterialRules, WithoutHeuristicsOnlyProofs)
     EXPECT_GT(cutUnderHeuristic, impossible);
 }
 
-// The answer the figure counts give first is the one the tests in full give, with the same
-// reason logged: random boards of every mix of white men, and the real positions thinned out.
+// The answer the figure counts give first is the one the tests in full give, and that of the
+// minor figures' shortcut the one of the tests without it, with the same reason logged: random
+// boards of every mix of white men, and the real positions thinned out.
 TEST_F(MaterialRules, CountShortcutAnswersAsTheFullTests)
 {
     std::mt19937 random(5417);
     const uint8_t whiteMen[] = {WHITE_ROOK, WHITE_QUEEN, WHITE_BISHOP, WHITE_KNIGHT, WHITE_PAWN};
     const uint8_t blackMen[] = {BLACK_PAWN, BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK, BLACK_QUEEN};
     std::vector<std::string> fens;
-    while (fens.size() < 600) {
+    // After the first 600, minor figures with pawns only (a pawn first).
+    while (fens.size() < 900) {
+        const bool bMinors = fens.size() >= 600;
         uint8_t fields[64] = {};
         const int wk = static_cast<int>(random() % 64), bk = static_cast<int>(random() % 64);
         if (KingDistance(wk, bk) < 2)
             continue;
         fields[wk] = WHITE_KING;
         fields[bk] = BLACK_KING;
-        const int whites = static_cast<int>(random() % 4), blacks = static_cast<int>(random() % 3);
+        const int whites = static_cast<int>(random() % 4) + bMinors, blacks = static_cast<int>(random() % 3);
         for (int i = 0; i < whites + blacks; ++i) {
-            const uint8_t code = i < whites ? whiteMen[random() % 5] : blackMen[random() % 5];
+            const uint8_t code = i >= whites ? blackMen[random() % 5] : bMinors ? whiteMen[i == 0 ? 4 : 2 + random() % 3] : whiteMen[random() % 5];
             const int f = static_cast<int>(random() % 64);
             const bool bPawn = (code & FIGURE_TYPE_MASK) == FIGURE_PAWN;
             if (!fields[f] && (!bPawn || (RankOf(f) > 0 && RankOf(f) < 7)))
@@ -190,7 +194,7 @@ TEST_F(MaterialRules, CountShortcutAnswersAsTheFullTests)
     for (const auto& board : MakeRealBoards())
         if (board->m_cBlackKingCheck == -1)
             fens.push_back(FenOf(board->m_cFields));
-    int cut = 0;
+    int cut = 0, minorsWithPawns = 0;
     for (size_t i = 0; i < fens.size(); ++i)
         for (const uint32_t set : {0u, ANY_HEURISTIC}) {
             TChessboard& b = Root(fens[i], static_cast<uint16_t>(1 + 2 * (i % 5)));
@@ -202,8 +206,63 @@ TEST_F(MaterialRules, CountShortcutAnswersAsTheFullTests)
             b.m_pAnalysisContext->m_nDoubtfulReason = 0;
             EXPECT_EQ(full.ClosingMaterialTestsInFull(), r) << fens[i] << " set " << set;
             EXPECT_EQ(b.m_pAnalysisContext->m_nDoubtfulReason, reason) << fens[i] << " set " << set;
+            b.m_pAnalysisContext->m_nDoubtfulReason = 0;
+            EXPECT_EQ(full.ClosingMaterialTestsInFull<false>(), r) << fens[i] << " set " << set;
+            EXPECT_EQ(b.m_pAnalysisContext->m_nDoubtfulReason, reason) << fens[i] << " set " << set;
+            const uint8_t* n = b.m_cFigureCounts;
+            minorsWithPawns += n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_PAWNS] != 0 &&
+                               n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 0;
             cut += r != CUT_OFF_ALLOWED;
         }
-    // The sample reaches the decisive tests too.
+    // The sample reaches the decisive tests and the minor figures' shortcut too.
     EXPECT_GT(cut, 20);
+    EXPECT_GT(minorsWithPawns, 250);
+}
+
+// A lone rook or no figure: the three tests that let the line go on are asked cheapest and
+// likeliest first, and the black men's count stands in for the walk round a bare king; the
+// answer is that of the tests in the order the rule gives them. Random boards, half of them
+// with a bare black king.
+TEST_F(MaterialRules, LoneRookTestsAnswerAsInTheRulesOrder)
+{
+    std::mt19937 random(8821);
+    const uint8_t blackMen[] = {BLACK_PAWN, BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK, BLACK_QUEEN};
+    int tried = 0, cut = 0;
+    while (tried < 800) {
+        uint8_t fields[64] = {};
+        const int wk = static_cast<int>(random() % 64), bk = static_cast<int>(random() % 64);
+        if (KingDistance(wk, bk) < 2)
+            continue;
+        fields[wk] = WHITE_KING;
+        fields[bk] = BLACK_KING;
+        const int rooks = static_cast<int>(random() % 2), pawns = static_cast<int>(random() % 4);
+        const int blacks = tried % 2 ? 0 : static_cast<int>(random() % 4);
+        for (int i = 0; i < rooks + pawns + blacks; ++i) {
+            const uint8_t code = i < rooks ? WHITE_ROOK : i < rooks + pawns ? WHITE_PAWN : blackMen[random() % 5];
+            const int f = static_cast<int>(random() % 64);
+            const bool bPawn = (code & FIGURE_TYPE_MASK) == FIGURE_PAWN;
+            if (!fields[f] && (!bPawn || (RankOf(f) > 0 && RankOf(f) < 7)))
+                fields[f] = code;
+        }
+        TChessboard check(true);
+        std::memcpy(check.m_cFields, fields, 64);
+        if (!check.TryRecountAndValidate(true) || check.m_cBlackKingCheck != -1)
+            continue;
+        ++tried;
+        const std::string fen = FenOf(fields);
+        const uint16_t plies = static_cast<uint16_t>(1 + 2 * (tried % 6));
+        TChessboard& b = Root(fen, plies);
+        const int K = (plies + 1) / 2, H = plies / 2 + 1;
+        const int d = KingDistance(wk, bk);
+        const int e = std::min({FileOf(bk), 7 - FileOf(bk), RankOf(bk), 7 - RankOf(bk)});
+        bool bPawnInZone = false;
+        for (int f = std::max(0, 56 - 8 * K); f < 56; ++f)
+            bPawnInZone = bPawnInZone || (fields[f] & ~FIGURE_BLOCKED) == WHITE_PAWN;
+        const bool bGoesOn = d + 2 * (e - 1) <= K || bPawnInZone || b.HasBlackFigureNearBlackKing(static_cast<uint8_t>(H)) ||
+                             b.CountWhitePawnsNearBlackKing(static_cast<uint8_t>(K + 1)) > 1;
+        const int8_t expected = bGoesOn ? CUT_OFF_ALLOWED : CUT_OFF_MATE_IMPOSSIBLE;
+        EXPECT_EQ(ClosingTests(b, ANY_HEURISTIC), expected) << fen << " " << plies;
+        cut += !bGoesOn;
+    }
+    EXPECT_GT(cut, 40);
 }

@@ -1,7 +1,9 @@
 // The rule block that keeps the black king hemmed in: its variants and exceptions, on nodes
 // reached by real moves so that the captures of the line are known.
+#include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "heuristics/cut_off_rules.h"
+#include "common/real_boards.h"
 #include "probe_setup.h"
 
 #include <cstring>
@@ -85,4 +87,38 @@ TEST_F(SurroundedRules, StrictVariantCountsTheFlights)
         context.m_bAssertBlackKingSurroundedStrict = 1;
         EXPECT_EQ(Surrounded(b), t.m_cExpected) << t.m_sFen;
     }
+}
+
+// A king with at most three fields not held by its own men (two for the strict variant) is let
+// through before any count: every count the block compares would have let it through too.
+TEST(SurroundedRulesShortcut, FewOpenNeighboursNeverCut)
+{
+    int boxed = 0, boxedStrict = 0;
+    for (const auto& board : MakeRandomAndRealBoards(3000, 7321)) {
+        TSearchSetup s;
+        if (!s.SetUpRandom(*board, 7))
+            continue;
+        TChessboard& b = s.root;
+        int open = 0;
+        for (const uint8_t field : KING_NEIGHBOURS[b.BlackKingField()])
+            open += !(b.m_cFields[field] & FIGURE_BLACK);
+        if (open > 3)
+            continue;
+        ++boxed;
+        for (uint8_t limit = 3; limit <= 7; ++limit) {
+            for (const int8_t mode : {-1, 0, 1})
+                EXPECT_LE(b.EvaluateBlackKingFreeFields(limit, mode), 3) << BoardText(b);
+            EXPECT_LE(b.EvaluateBlackKingFreeFieldsEdgeHalf(limit), 3) << BoardText(b);
+        }
+        b.m_nSpecialHeuristics = SH_ASSERTBLACKKINGSURROUNDED;
+        EXPECT_EQ(TCutOffTest<false>(b, nullptr).BlackKingSurrounded(), RULE_GO_ON) << BoardText(b);
+        if (open <= 2) {
+            ++boxedStrict;
+            EXPECT_LE(b.CountBlackKingFlightFieldsFrom(b.m_cBlackKingFile, b.m_cBlackKingRank), 2) << BoardText(b);
+            s.context.m_bAssertBlackKingSurroundedStrict = 1;
+            EXPECT_EQ(TCutOffTest<false>(b, nullptr).BlackKingSurrounded(), RULE_GO_ON) << BoardText(b);
+        }
+    }
+    EXPECT_GT(boxed, 250);
+    EXPECT_GT(boxedStrict, 90);
 }

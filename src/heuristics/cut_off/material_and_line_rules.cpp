@@ -109,10 +109,9 @@ constexpr int CORNER_TABLE[8] = {0, 1, 2, 3, 3, 2, 1, 0};
 // Rule A comes first in the copy for three moves left; the tests of both end in the helpers'
 // answers.
 template <bool bThreeMovesLeft>
-int8_t ThreeMovesToMateRule(TChessboard& b, const TAnalysisContext& c)
+int8_t ThreeMovesToMateRule(TChessboard& b, const TAnalysisContext& c, int qr)
 {
     const uint8_t* n = b.m_cFigureCounts;
-    const int qr = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS];
     const int minors = n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_BISHOPS];
     const int e = BlackKingEdgeDistance(b);
 
@@ -120,25 +119,25 @@ int8_t ThreeMovesToMateRule(TChessboard& b, const TAnalysisContext& c)
     // king's edge distance picks the flight counts (none on the edge, nor for a queen with the
     // king next to the edge).
     if constexpr (bThreeMovesLeft)
-        if (b.m_bWhiteFigureListsValid && qr <= 1 && b.m_pPrevious && e >= 1 && !(qr == 1 && e == 1 && n[COUNT_WHITE_QUEENS] != 0) &&
+        if (b.m_bWhiteFigureListsValid && b.m_pPrevious && e >= 1 && !(qr == 1 && e == 1 && n[COUNT_WHITE_QUEENS] != 0) &&
             HasOpenKingWithThreeMovesLeft(b, 3, qr, e))
             return RULE_DOUBTFUL;
 
-    // Rule B: weak material against an open or a far king. The moves left are worked out only
-    // where a helper takes them.
-    if (qr > 1 || b.m_shPliesLeft >= 15)
-        return RULE_GO_ON;
+    // Rule B: weak material against an open or a far king (its material and depth tests are the
+    // caller's). The moves left are worked out only where a helper takes them.
     if (minors == 0 || (qr == 0 && minors <= 2)) {
         // The board before the outermost quicker-mate search's start board.
         const TChessboard* p = c.m_pQuickerMateRoot ? c.m_pQuickerMateRoot->m_pPrevious : nullptr;
-        if (p && p->m_shPliesLeft + 5 >= p->m_shPliesAtRoot && CountMenBesidesKings(b) < 6)
-            return RULE_GO_ON;
+        // The king on the edge needs P more than seven plies below the root, where the count
+        // of the men (for P within five plies) has nothing to say.
+        if (e == 0)
+            return qr + minors <= 1 && (!p || p->m_shPliesLeft + 7 < p->m_shPliesAtRoot) && IsEdgeKingOutOfReach(b, WhiteMovesLeft(b))
+                       ? RULE_DOUBTFUL
+                       : RULE_GO_ON;
         // Twelve free fields of the second ring need the whole ring on the board.
-        if (e > 0)
-            return HasWholeSecondRingOnBoard(b) && IsOpenKingOutOfReach(b, WhiteMovesLeft(b), e) ? RULE_DOUBTFUL : RULE_GO_ON;
-        return qr + minors <= 1 && (!p || p->m_shPliesLeft + 7 < p->m_shPliesAtRoot) && IsEdgeKingOutOfReach(b, WhiteMovesLeft(b))
-                   ? RULE_DOUBTFUL
-                   : RULE_GO_ON;
+        if (!HasWholeSecondRingOnBoard(b) || (p && p->m_shPliesLeft + 5 >= p->m_shPliesAtRoot && CountMenBesidesKings(b) < 6))
+            return RULE_GO_ON;
+        return IsOpenKingOutOfReach(b, WhiteMovesLeft(b), e) ? RULE_DOUBTFUL : RULE_GO_ON;
     }
     // One major and one minor figure, at most four moves left.
     return b.m_shPliesLeft < 9 && minors == 1 && WhiteMovesLeft(b) <= e && IsKingOutOfReachOfMajorAndMinor(b, WhiteMovesLeft(b))
@@ -146,8 +145,8 @@ int8_t ThreeMovesToMateRule(TChessboard& b, const TAnalysisContext& c)
                : RULE_GO_ON;
 }
 
-template int8_t ThreeMovesToMateRule<true>(TChessboard&, const TAnalysisContext&);
-template int8_t ThreeMovesToMateRule<false>(TChessboard&, const TAnalysisContext&);
+template int8_t ThreeMovesToMateRule<true>(TChessboard&, const TAnalysisContext&, int);
+template int8_t ThreeMovesToMateRule<false>(TChessboard&, const TAnalysisContext&, int);
 
 template <bool bLogMoves>
 int8_t TCutOffTest<bLogMoves>::KeyLine()
@@ -311,6 +310,15 @@ int8_t TCutOffTest<bLogMoves>::KingsNear()
     // probe and so no guard of the context words, ends most calls.
     if (KingsDistance(b) <= WhiteMovesLeft(b) + 1 + m_Context.m_shQuickerMateMovesCut)
         return RULE_GO_ON;
+    return KingsNearInFull();
+}
+
+template <bool bLogMoves>
+int8_t TCutOffTest<bLogMoves>::KingsNearInFull()
+{
+    TChessboard& b = m_Node;
+    const uint8_t* n = b.m_cFigureCounts;
+    const int queens = n[COUNT_WHITE_QUEENS];
     const TProbeTraceKeep keep(m_Context);
     if (queens == 1 && b.CanWhitePromoteAtOnce())
         return RULE_GO_ON;
@@ -366,4 +374,5 @@ VELMORA_CUT_OFF_RULE_INSTANCES(KeyDiagonal)
 VELMORA_CUT_OFF_RULE_INSTANCES(BlackQueenChecksTwice)
 VELMORA_CUT_OFF_RULE_INSTANCES(LostWhiteFigure)
 VELMORA_CUT_OFF_RULE_INSTANCES(KingsNear)
+VELMORA_CUT_OFF_RULE_INSTANCES(KingsNearInFull)
 VELMORA_CUT_OFF_RULE_INSTANCES(KingNearCorner)

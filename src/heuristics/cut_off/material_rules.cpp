@@ -33,8 +33,10 @@ bool IsMateImpossibleByMaterial(const TChessboard& b)
 }
 
 // A lone rook or no figure: with a pawn about to promote no test applies (the others need
-// figures, or no pawn); else the distances, then the walks around the black king. The pawn
-// and the distance test both let the line go on, so the cheaper distance comes first.
+// figures, or no pawn); else the distances, then the walks around the black king. The
+// distance, the black men near the king and the pawn each let the line go on, so they come in
+// the order of their cost and their odds: the distance, then the black men (which most lines
+// with black men have near the king, and a bare king never), then the pawns' ranks.
 template <bool bLogMoves>
 [[gnu::noinline]] int8_t LoneRookTests(TCutOffTest<bLogMoves>& test)
 {
@@ -44,10 +46,12 @@ template <bool bLogMoves>
     const int H = plies / 2 + 1;
     const int d = KingDistance(b.WhiteKingField(), b.BlackKingField());
     const int e = BlackKingEdgeDistance(b);
-    if (d + 2 * (e - 1) <= K || HasWhitePawnInPromotionZone(b, K))
+    if (d + 2 * (e - 1) <= K)
         return CUT_OFF_ALLOWED;
-    if (!b.HasBlackFigureNearBlackKing(static_cast<uint8_t>(H)) &&
-        b.CountWhitePawnsNearBlackKing(static_cast<uint8_t>(K + 1)) <= 1) {
+    const bool bBlackMen = BlackPieceCount(b) + b.m_cFigureCounts[COUNT_BLACK_PAWNS] != 0;
+    if ((bBlackMen && b.HasBlackFigureNearBlackKing(static_cast<uint8_t>(H))) || HasWhitePawnInPromotionZone(b, K))
+        return CUT_OFF_ALLOWED;
+    if (b.CountWhitePawnsNearBlackKing(static_cast<uint8_t>(K + 1)) <= 1) {
         // With no heuristic active only a proof may end the line.
         if (b.m_nSpecialHeuristics != 0 || IsMateImpossibleByMaterial(b))
             return test.Doubtful(-2, CUT_OFF_MATE_IMPOSSIBLE);
@@ -73,7 +77,8 @@ template <bool bLogMoves>
     const int K = (plies + 1) / 2;
     const int H = plies / 2 + 1;
     const int blackKing = b.BlackKingField();
-    const int d = KingDistance(b.WhiteKingField(), blackKing);
+    // Asked by the few tests that need it: most nodes end before them.
+    const auto kingsApart = [&]() { return KingDistance(b.WhiteKingField(), blackKing); };
     const int e = BlackKingEdgeDistance(b);
     const int whiteBishops = n[COUNT_WHITE_BISHOPS], whiteKnights = n[COUNT_WHITE_KNIGHTS];
     const int minors = whiteBishops + whiteKnights;
@@ -106,7 +111,7 @@ template <bool bLogMoves>
             b.CountWhitePawnsNearBlackKing(static_cast<uint8_t>(K + 1)) == 0 && !pawnInZone())
             return impossible(-6);
         // Two knights.
-        if (whiteBishops == 0 && whiteKnights == 2 && d > K + 1 && b.CountWhitePawnsNearBlackKing(static_cast<uint8_t>(K + 1)) == 0 &&
+        if (whiteBishops == 0 && whiteKnights == 2 && kingsApart() > K + 1 && b.CountWhitePawnsNearBlackKing(static_cast<uint8_t>(K + 1)) == 0 &&
             !pawnInZone() && b.CountBlackFiguresNextToBlackKing() + b.CountBlackPawnsInBlackKingZone() <= 1)
             return impossible(-9);
     }
@@ -117,7 +122,7 @@ template <bool bLogMoves>
     if (n[COUNT_WHITE_QUEENS] == 0) {
         // Bishops and knights only.
         const int blackPawns = n[COUNT_BLACK_PAWNS];
-        if (whiteBishops == 1 && whiteKnights == 1 && e >= 1 && b.CountBlackFiguresBesideBlackKing() <= 1 && d + e > K)
+        if (whiteBishops == 1 && whiteKnights == 1 && e >= 1 && b.CountBlackFiguresBesideBlackKing() <= 1 && kingsApart() + e > K)
             return doubtful(-10);
         if (whiteBishops == 2 && whiteKnights == 0 && blackPawns <= 1 && e >= K)
             return doubtful(-11);
@@ -128,7 +133,7 @@ template <bool bLogMoves>
     }
 
     // A lone queen against a black queen, the kings apart.
-    if (n[COUNT_WHITE_QUEENS] == 1 && minors == 0 && n[COUNT_BLACK_QUEENS] != 0 && d >= 4) {
+    if (n[COUNT_WHITE_QUEENS] == 1 && minors == 0 && n[COUNT_BLACK_QUEENS] != 0 && kingsApart() >= 4) {
         int q = -1;
         for (int f = 0; f < 64 && q < 0; ++f)
             if (b.m_cFields[f] == BLACK_QUEEN)
@@ -151,9 +156,26 @@ template <bool bLogMoves>
     return CUT_OFF_ALLOWED;
 }
 
+// Minor figures and pawns, no queen or rook (plies left above 0): with a pawn no test past
+// the minor figures' own applies, and those need one minor figure with the pawns too far to
+// promote, few minor figures with the black king at least K lines off the edge, or two
+// knights. Most such nodes meet none of them, and the line goes on.
+bool IsMinorFigureLineAllowedAtOnce(const TChessboard& b)
+{
+    const uint8_t* n = b.m_cFigureCounts;
+    if (n[COUNT_WHITE_ROOKS] != 0 || n[COUNT_WHITE_QUEENS] != 0 || n[COUNT_WHITE_PAWNS] == 0)
+        return false;
+    const int plies = b.m_shPliesLeft;
+    const int bishops = n[COUNT_WHITE_BISHOPS], knights = n[COUNT_WHITE_KNIGHTS];
+    if ((bishops <= 2 && knights <= 1 && BlackKingEdgeDistance(b) >= (plies + 1) / 2) || (bishops == 0 && knights == 2))
+        return false;
+    return bishops + knights != 1 || plies < 2 || !b.AreWhitePawnsTooFarToPromote();
+}
+
 } // namespace
 
 template <bool bLogMoves>
+template <bool bShortcuts>
 int8_t TCutOffTest<bLogMoves>::ClosingMaterialTestsInFull()
 {
     const TChessboard& b = m_Node;
@@ -162,7 +184,13 @@ int8_t TCutOffTest<bLogMoves>::ClosingMaterialTestsInFull()
     const uint8_t* n = b.m_cFigureCounts;
     if (n[COUNT_WHITE_ROOKS] <= 1 && n[COUNT_WHITE_QUEENS] == 0 && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 0)
         return LoneRookTests(*this);
+    if constexpr (bShortcuts)
+        if (IsMinorFigureLineAllowedAtOnce(b))
+            return CUT_OFF_ALLOWED;
     return FigureMaterialTests(*this);
 }
 
-VELMORA_CUT_OFF_RULE_INSTANCES(ClosingMaterialTestsInFull)
+template int8_t TCutOffTest<false>::ClosingMaterialTestsInFull<true>();
+template int8_t TCutOffTest<false>::ClosingMaterialTestsInFull<false>();
+template int8_t TCutOffTest<true>::ClosingMaterialTestsInFull<true>();
+template int8_t TCutOffTest<true>::ClosingMaterialTestsInFull<false>();

@@ -28,6 +28,16 @@ uint8_t CapturedByReply(const TChessboard& b)
 
 bool IsRookOrQueen(uint8_t code) { return (code & WHITE_ROOK) == WHITE_ROOK && (code & FIGURE_WHITE); }
 
+bool HadWhiteQueen(const TChessboard& b) { return b.m_pPrevious->m_cFigureCounts[COUNT_WHITE_QUEENS] != 0; }
+
+// The block's main test: White's last queen (or, with a queen before, its queen) is gone.
+bool IsMajorFigureLost(const TChessboard& b, bool bHadQueen, uint8_t captured)
+{
+    const uint8_t* n = b.m_cFigureCounts;
+    const bool bPending = (b.m_shState & STATE_DEFERRED_CHECK) != 0;
+    return n[COUNT_WHITE_QUEENS] == 0 && (n[COUNT_WHITE_ROOKS] == 0 || bHadQueen) && (IsRookOrQueen(captured) || bPending);
+}
+
 // The mate search the block may run when the black king is nearly shut in.
 int8_t SearchMateAfterLoss(TChessboard& b)
 {
@@ -39,23 +49,29 @@ int8_t SearchMateAfterLoss(TChessboard& b)
 template <bool bLogMoves>
 int8_t TCutOffTest<bLogMoves>::SaveQueenOrRook()
 {
-    TChessboard& b = m_Node;
-    TAnalysisContext& c = m_Context;
+    const TChessboard& b = m_Node;
+    const TAnalysisContext& c = m_Context;
     if (!(b.m_nSpecialHeuristics & SH_SAVEQUEENROOK) || !b.m_pPrevious)
         return RULE_GO_ON;
-    const uint8_t* n = b.m_cFigureCounts;
-    TChessboard& previous = *b.m_pPrevious;
-    const bool bHadQueen = previous.m_cFigureCounts[COUNT_WHITE_QUEENS] != 0;
-    const uint8_t captured = CapturedByReply(b);
-    // The main test below: White's last queen (or, with a queen before, its queen) is gone.
-    const auto majorFigureLost = [&] {
-        const bool bPending = (b.m_shState & STATE_DEFERRED_CHECK) != 0;
-        return n[COUNT_WHITE_QUEENS] == 0 && (n[COUNT_WHITE_ROOKS] == 0 || bHadQueen) && (IsRookOrQueen(captured) || bPending);
-    };
     // The calls that hand on before any probe end here, without the guard of the context words:
     // no capture, or no loss and no deferred check due.
-    if (c.m_bSaveQueenDeferCheck ? !(b.m_shState & STATE_DEFERRED_CHECK_DUE) && !majorFigureLost() : captured == 0)
+    const uint8_t captured = CapturedByReply(b);
+    if (c.m_bSaveQueenDeferCheck ? !(b.m_shState & STATE_DEFERRED_CHECK_DUE) && !IsMajorFigureLost(b, HadWhiteQueen(b), captured)
+                                 : captured == 0)
         return RULE_GO_ON;
+    return SaveQueenOrRookInFull();
+}
+
+template <bool bLogMoves>
+int8_t TCutOffTest<bLogMoves>::SaveQueenOrRookInFull()
+{
+    TChessboard& b = m_Node;
+    TAnalysisContext& c = m_Context;
+    const uint8_t* n = b.m_cFigureCounts;
+    TChessboard& previous = *b.m_pPrevious;
+    const bool bHadQueen = HadWhiteQueen(b);
+    const uint8_t captured = CapturedByReply(b);
+    const auto majorFigureLost = [&] { return IsMajorFigureLost(b, bHadQueen, captured); };
     const TProbeTraceKeep keep(c);
 
     if (!c.m_bSaveQueenDeferCheck) {
@@ -130,3 +146,4 @@ int8_t TCutOffTest<bLogMoves>::SaveQueenOrRook()
 }
 
 VELMORA_CUT_OFF_RULE_INSTANCES(SaveQueenOrRook)
+VELMORA_CUT_OFF_RULE_INSTANCES(SaveQueenOrRookInFull)

@@ -65,7 +65,15 @@ int8_t TCutOffTest<bLogMoves>::BlackKingSurrounded()
         return b.CountBlackKingFlightFieldsFrom(b.m_cBlackKingFile, b.m_cBlackKingRank);
     };
 
-    if (c.m_bAssertBlackKingSurroundedStrict)
+    // Every count below is of free fields next to the king, and no variant cuts with three
+    // of them or fewer (the strict one with two): a king with so few fields not held by its
+    // own men needs no count.
+    const bool bStrict = c.m_bAssertBlackKingSurroundedStrict;
+    if (static_cast<unsigned>(blackKing) < 64 &&
+        KING_NEIGHBOURS[blackKing].m_cCount - CountBlackNeighboursOfBlackKing(b) <= (bStrict ? 2 : 3))
+        return RULE_GO_ON;
+
+    if (bStrict)
         return emptyKingFlights() > 2 && !b.HasWhiteMateInOne() ? RULE_DOUBTFUL : RULE_GO_ON;
 
     const int whitePieces = WhitePieceCount(b), blackPieces = BlackPieceCount(b);
