@@ -1012,7 +1012,9 @@ namespace {
         }
     }
 
-    frame.m_cKingEdgeWeight = KingEdgeWeight(node, node.m_shNodeFlags);
+    // The edge weight and the plain steps' row read the same place.
+    const TKingPlace kingPlace = KingPlaceOf(node);
+    frame.m_cKingEdgeWeight = KingEdgeWeightAt(kingPlace);
     frame.m_nWhiteQueensRooksBishops = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS];
     // Only the line changes of a black queen's node read the caches (a rook's too, beside a queen).
     if (n[COUNT_BLACK_QUEENS] != 0)
@@ -1060,7 +1062,7 @@ namespace {
     frame.m_pKingStepValues = nullptr;
     if (DoKingStepsScoreEdgeOnly(frame)) {
         frame.m_cKingStepFrom = static_cast<uint8_t>(node.BlackKingField());
-        frame.m_pKingStepValues = KingStepValuesOf(node);
+        frame.m_pKingStepValues = KingStepValuesAt(kingPlace, node);
     }
 }
 

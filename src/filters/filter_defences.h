@@ -175,7 +175,3 @@ inline uint8_t NodeBlackKingFlights(TChessboard& node, TFilterDefencesFrame& fra
 {
     return frame.m_bBlackKingFlights ? frame.m_cBlackKingFlights : CountNodeBlackKingFlights(node, frame);
 }
-
-// The king-edge weight of the black king's place on the board, under the flags of the node the
-// filter was called with: high on the edge and in a corner, falling toward the centre.
-int8_t KingEdgeWeight(const TChessboard& board, uint16_t nodeFlags);
