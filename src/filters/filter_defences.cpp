@@ -760,17 +760,34 @@ template <int Words>
 {
     uint64_t below[Words], above[Words];
     MarkAgainstPivot<Words>(first, count, static_cast<int8_t>(first->m_cValue), below, above);
-    int low = 1;
-    int high = count;
-    for (;;) {
-        low = NextNotBelow<Words>(below, low);
-        high = LastNotAbove<Words>(above, high - 1);
-        if (!(low < high))
-            return first + low;
-        std::swap(first[low], first[high]);
-        below[Words == 1 ? 0 : high >> 6] &= ~(1ull << (high & 63));
-        above[Words == 1 ? 0 : low >> 6] &= ~(1ull << (low & 63));
-        ++low;
+    if constexpr (Words == 1) {
+        // The scans' stops as two sets that each swap updates: the left scan's from the second
+        // entry on, the right scan's up to the last one; a stop used leaves its set, and the
+        // entry a swap puts behind the other scan joins that scan's set.
+        uint64_t leftStops = ~below[0] & ~1ull;
+        uint64_t rightStops = ~above[0] & (~0ull >> (64 - count));
+        for (;;) {
+            const int low = std::countr_zero(leftStops);
+            const int high = 63 - std::countl_zero(rightStops);
+            if (!(low < high))
+                return first + low;
+            std::swap(first[low], first[high]);
+            leftStops = (leftStops & (leftStops - 1)) | 1ull << high;
+            rightStops = (rightStops & ~(1ull << high)) | 1ull << low;
+        }
+    } else {
+        int low = 1;
+        int high = count;
+        for (;;) {
+            low = NextNotBelow<Words>(below, low);
+            high = LastNotAbove<Words>(above, high - 1);
+            if (!(low < high))
+                return first + low;
+            std::swap(first[low], first[high]);
+            below[high >> 6] &= ~(1ull << (high & 63));
+            above[low >> 6] &= ~(1ull << (low & 63));
+            ++low;
+        }
     }
 }
 
