@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -661,12 +662,16 @@ namespace {
 
 // The rank sort's key of entry I (value * 16 + index), INT16_MAX (no entry) from count on, and
 // the entry kept aside for the placing.
+// The entry moves as one word: copied field by field, neighbouring lanes' copies were merged
+// into a wide store built from byte loads.
 template <int I>
 [[gnu::always_inline]] inline int EntryKey(const TMove* replies, int count, TMove* aside)
 {
-    const TMove move = replies[I < count ? I : 0];
-    aside[I] = move;
-    return I < count ? static_cast<int8_t>(move.m_cValue) * 16 + I : INT16_MAX;
+    static_assert(sizeof(TMove) == sizeof(uint32_t) && offsetof(TMove, m_cValue) == 3);
+    uint32_t word;
+    std::memcpy(&word, &replies[I < count ? I : 0], sizeof word);
+    std::memcpy(&aside[I], &word, sizeof word);
+    return I < count ? static_cast<int8_t>(word >> 24) * 16 + I : INT16_MAX;
 }
 
 template <int First, int... I>
