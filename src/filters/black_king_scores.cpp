@@ -279,6 +279,16 @@ inline int EdgeDeltaOfKingMove(TDefenceScoring& s, uint16_t flags, bool bRoomOut
         ScoreWhiteAnswersToKingMove(s, heuristics);
 }
 
+[[gnu::noinline]] uint8_t CountNodeBlackKingFlights(TChessboard& node, TFilterDefencesFrame& frame)
+{
+    const uint8_t king = static_cast<uint8_t>(node.BlackKingField());
+    node.m_cFields[king] = 0;
+    frame.m_cBlackKingFlights = node.CountBlackKingFlightFields();
+    node.m_cFields[king] = BLACK_KING;
+    frame.m_bBlackKingFlights = true;
+    return frame.m_cBlackKingFlights;
+}
+
 uint8_t PlanBlackKingReplies(TChessboard& node, TFilterDefencesFrame& frame)
 {
     const uint32_t heuristics = node.m_nSpecialHeuristics;

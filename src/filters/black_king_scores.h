@@ -8,6 +8,14 @@
 // when White is weak.
 void ScoreBlackKingNeighbourhood(TDefenceScoring& s);
 
+// The black king's flights in the node with the king lifted off (0 near the leaves), counted at
+// the first score of the pass that asks: many passes ask none.
+uint8_t CountNodeBlackKingFlights(TChessboard& node, TFilterDefencesFrame& frame);
+inline uint8_t NodeBlackKingFlights(TChessboard& node, TFilterDefencesFrame& frame)
+{
+    return frame.m_bBlackKingFlights ? frame.m_cBlackKingFlights : CountNodeBlackKingFlights(node, frame);
+}
+
 // The black king reply the whole way, as the group takes it for the nodes of the heuristics, the
 // wrong bishop, the lone pawn and the escorting pawns; the group's short way for the other
 // nodes must give the same (the tests hold the two against each other).

@@ -925,16 +925,6 @@ void CarryRepetitionPly(uint16_t* table, int plies)
         RaiseRepetitionPly(table, plies, table[plies - 1]);
 }
 
-[[gnu::noinline]] uint8_t CountNodeBlackKingFlights(TChessboard& node, TFilterDefencesFrame& frame)
-{
-    const uint8_t king = static_cast<uint8_t>(node.BlackKingField());
-    node.m_cFields[king] = 0;
-    frame.m_cBlackKingFlights = node.CountBlackKingFlightFields();
-    node.m_cFields[king] = BLACK_KING;
-    frame.m_bBlackKingFlights = true;
-    return frame.m_cBlackKingFlights;
-}
-
 namespace {
 
 // The set-up and the pass start in line in each copy of the filter (the reduced form's flag is
