@@ -82,13 +82,6 @@ constexpr int8_t EdgeWeightOfPlace(uint16_t nodeFlags, int d, bool bCorner)
     return bCorner ? 8 : 4;
 }
 
-// KingEdgeWeight, inlined into the per-reply scores.
-inline int8_t EdgeWeightOfKing(const TChessboard& board, uint16_t nodeFlags)
-{
-    const int d = EdgeDistanceOfState(board);
-    return EdgeWeightOfPlace(nodeFlags, d, d == 0 && IsCorner(board.BlackKingField()));
-}
-
 // 5. for a king step from a place of weight `before` to one of edge distance d: the edge delta
 // and the main score's change. bFewHeavy: White has fewer than two rooks and queens.
 struct TKingStepEdge {
@@ -116,31 +109,27 @@ constexpr TKingStepEdge EdgeScoresOfKingStep(uint16_t flags, int before, int d, 
     return e;
 }
 
-// The class of a king place for the step table: 2 x edge distance, plus 1 for a corner.
-constexpr int KingPlaceClass(int d, bool bCorner) { return 2 * d + (bCorner ? 1 : 0); }
-
-// The plain king steps' shares of the value byte, 4 x main + edge delta, by the node's flags
-// (none, material judged, black near king), the node's king place class, whether White has few
-// heavy pieces, and the new place's class. A quiet step captures nothing: weight 0.
-struct TKingStepTable {
-    int8_t m_cValues[3][8][2][8];
-};
+// The plain king steps' shares of the value byte, 4 x main + edge delta, by the node's king place
+// (mode and class as KingPlaceOf gives them), whether White has few heavy pieces, and the new
+// place's class; beside them the edge weight of each place. A quiet step captures nothing:
+// weight 0.
 constexpr uint16_t KING_STEP_FLAGS[3] = {0, NODE_FLAG_MATERIAL_JUDGED, NODE_FLAG_BLACK_NEAR_KING};
-constexpr TKingStepTable MakeKingStepTable()
+constexpr TKingPlaceTables MakeKingPlaceTables()
 {
-    TKingStepTable table{};
+    TKingPlaceTables tables{};
     for (int mode = 0; mode < 3; ++mode)
-        for (int from = 0; from < 8; ++from)
+        for (int from = 0; from < 8; ++from) {
+            const uint16_t flags = KING_STEP_FLAGS[mode];
+            const int before = EdgeWeightOfPlace(flags, from / 2, from % 2 != 0);
+            tables.m_cEdgeWeights[mode][from] = static_cast<int8_t>(before);
             for (int few = 0; few < 2; ++few)
                 for (int to = 0; to < 8; ++to) {
-                    const uint16_t flags = KING_STEP_FLAGS[mode];
-                    const int before = EdgeWeightOfPlace(flags, from / 2, from % 2 != 0);
                     const TKingStepEdge e = EdgeScoresOfKingStep(flags, before, to / 2, to % 2 != 0, few != 0, 0, false);
-                    table.m_cValues[mode][from][few][to] = static_cast<int8_t>(4 * e.m_nMain + e.m_nDelta);
+                    tables.m_cStepValues[mode][from][few][to] = static_cast<int8_t>(4 * e.m_nMain + e.m_nDelta);
                 }
-    return table;
+        }
+    return tables;
 }
-constexpr TKingStepTable KING_STEP_VALUES = MakeKingStepTable();
 
 // 1. to 3.: the king's way to the last White pawn and the edge heuristics, which only some
 // nodes ask for; out of line, so that the common path keeps few registers.
@@ -227,8 +216,6 @@ constexpr TKingStepTable KING_STEP_VALUES = MakeKingStepTable();
 
 } // namespace
 
-int8_t KingEdgeWeight(const TChessboard& board, uint16_t nodeFlags) { return EdgeWeightOfKing(board, nodeFlags); }
-
 namespace {
 
 // 6. to 8.: the new neighbourhood, then White's answers; `bAnswers` as the reply's end asks it.
@@ -292,6 +279,16 @@ inline int EdgeDeltaOfKingMove(TDefenceScoring& s, uint16_t flags, bool bRoomOut
         ScoreWhiteAnswersToKingMove(s, heuristics);
 }
 
+[[gnu::noinline]] uint8_t CountNodeBlackKingFlights(TChessboard& node, TFilterDefencesFrame& frame)
+{
+    const uint8_t king = static_cast<uint8_t>(node.BlackKingField());
+    node.m_cFields[king] = 0;
+    frame.m_cBlackKingFlights = node.CountBlackKingFlightFields();
+    node.m_cFields[king] = BLACK_KING;
+    frame.m_bBlackKingFlights = true;
+    return frame.m_cBlackKingFlights;
+}
+
 uint8_t PlanBlackKingReplies(TChessboard& node, TFilterDefencesFrame& frame)
 {
     const uint32_t heuristics = node.m_nSpecialHeuristics;
@@ -311,15 +308,7 @@ uint8_t PlanBlackKingReplies(TChessboard& node, TFilterDefencesFrame& frame)
     return way;
 }
 
-const int8_t* KingStepValuesOf(const TChessboard& node)
-{
-    const uint16_t flags = node.m_shNodeFlags;
-    const int mode = (flags & NODE_FLAG_BLACK_NEAR_KING) ? 2 : (flags & NODE_FLAG_MATERIAL_JUDGED) ? 1 : 0;
-    const int d = EdgeDistanceOfState(node);
-    const int from = KingPlaceClass(d, d == 0 && IsCorner(node.BlackKingField()));
-    const uint8_t* n = node.m_cFigureCounts;
-    return KING_STEP_VALUES.m_cValues[mode][from][n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] < 2 ? 1 : 0];
-}
+constinit const TKingPlaceTables KING_PLACE_TABLES = MakeKingPlaceTables();
 
 void ScoreBlackKingReplies(TDefenceScoring& s)
 {

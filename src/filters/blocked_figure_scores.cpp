@@ -4,6 +4,7 @@
 #include "board/analysis_context.h"
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
+#include "filters/black_king_scores.h"
 #include "filters/defence_scoring.h"
 #include "problems/chess_problem.h"
 #include "problems/king_region.h"

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -661,12 +662,16 @@ namespace {
 
 // The rank sort's key of entry I (value * 16 + index), INT16_MAX (no entry) from count on, and
 // the entry kept aside for the placing.
+// The entry moves as one word: copied field by field, neighbouring lanes' copies were merged
+// into a wide store built from byte loads.
 template <int I>
 [[gnu::always_inline]] inline int EntryKey(const TMove* replies, int count, TMove* aside)
 {
-    const TMove move = replies[I < count ? I : 0];
-    aside[I] = move;
-    return I < count ? static_cast<int8_t>(move.m_cValue) * 16 + I : INT16_MAX;
+    static_assert(sizeof(TMove) == sizeof(uint32_t) && offsetof(TMove, m_cValue) == 3);
+    uint32_t word;
+    std::memcpy(&word, &replies[I < count ? I : 0], sizeof word);
+    std::memcpy(&aside[I], &word, sizeof word);
+    return I < count ? static_cast<int8_t>(word >> 24) * 16 + I : INT16_MAX;
 }
 
 template <int First, int... I>
@@ -760,17 +765,34 @@ template <int Words>
 {
     uint64_t below[Words], above[Words];
     MarkAgainstPivot<Words>(first, count, static_cast<int8_t>(first->m_cValue), below, above);
-    int low = 1;
-    int high = count;
-    for (;;) {
-        low = NextNotBelow<Words>(below, low);
-        high = LastNotAbove<Words>(above, high - 1);
-        if (!(low < high))
-            return first + low;
-        std::swap(first[low], first[high]);
-        below[Words == 1 ? 0 : high >> 6] &= ~(1ull << (high & 63));
-        above[Words == 1 ? 0 : low >> 6] &= ~(1ull << (low & 63));
-        ++low;
+    if constexpr (Words == 1) {
+        // The scans' stops as two sets that each swap updates: the left scan's from the second
+        // entry on, the right scan's up to the last one; a stop used leaves its set, and the
+        // entry a swap puts behind the other scan joins that scan's set.
+        uint64_t leftStops = ~below[0] & ~1ull;
+        uint64_t rightStops = ~above[0] & (~0ull >> (64 - count));
+        for (;;) {
+            const int low = std::countr_zero(leftStops);
+            const int high = 63 - std::countl_zero(rightStops);
+            if (!(low < high))
+                return first + low;
+            std::swap(first[low], first[high]);
+            leftStops = (leftStops & (leftStops - 1)) | 1ull << high;
+            rightStops = (rightStops & ~(1ull << high)) | 1ull << low;
+        }
+    } else {
+        int low = 1;
+        int high = count;
+        for (;;) {
+            low = NextNotBelow<Words>(below, low);
+            high = LastNotAbove<Words>(above, high - 1);
+            if (!(low < high))
+                return first + low;
+            std::swap(first[low], first[high]);
+            below[high >> 6] &= ~(1ull << (high & 63));
+            above[low >> 6] &= ~(1ull << (low & 63));
+            ++low;
+        }
     }
 }
 
@@ -903,16 +925,6 @@ void CarryRepetitionPly(uint16_t* table, int plies)
         RaiseRepetitionPly(table, plies, table[plies - 1]);
 }
 
-[[gnu::noinline]] uint8_t CountNodeBlackKingFlights(TChessboard& node, TFilterDefencesFrame& frame)
-{
-    const uint8_t king = static_cast<uint8_t>(node.BlackKingField());
-    node.m_cFields[king] = 0;
-    frame.m_cBlackKingFlights = node.CountBlackKingFlightFields();
-    node.m_cFields[king] = BLACK_KING;
-    frame.m_bBlackKingFlights = true;
-    return frame.m_cBlackKingFlights;
-}
-
 namespace {
 
 // The set-up and the pass start in line in each copy of the filter (the reduced form's flag is
@@ -1012,7 +1024,9 @@ namespace {
         }
     }
 
-    frame.m_cKingEdgeWeight = KingEdgeWeight(node, node.m_shNodeFlags);
+    // The edge weight and the plain steps' row read the same place.
+    const TKingPlace kingPlace = KingPlaceOf(node);
+    frame.m_cKingEdgeWeight = KingEdgeWeightAt(kingPlace);
     frame.m_nWhiteQueensRooksBishops = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS];
     // Only the line changes of a black queen's node read the caches (a rook's too, beside a queen).
     if (n[COUNT_BLACK_QUEENS] != 0)
@@ -1060,7 +1074,7 @@ namespace {
     frame.m_pKingStepValues = nullptr;
     if (DoKingStepsScoreEdgeOnly(frame)) {
         frame.m_cKingStepFrom = static_cast<uint8_t>(node.BlackKingField());
-        frame.m_pKingStepValues = KingStepValuesOf(node);
+        frame.m_pKingStepValues = KingStepValuesAt(kingPlace, node);
     }
 }
 

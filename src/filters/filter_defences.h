@@ -132,7 +132,7 @@ struct TFilterDefencesFrame {
     // field and the row of the steps' shares of the value byte; NO_FIELD and null otherwise.
     uint8_t m_cKingStepFrom;
     const int8_t* m_pKingStepValues;
-    uint8_t m_cBlackKingFlights; // read through NodeBlackKingFlights
+    uint8_t m_cBlackKingFlights; // read through NodeBlackKingFlights (black_king_scores.h)
     bool m_bBlackKingFlights;    // counted
     uint8_t m_cLoneWhiteWinningMoveCount;
     TMove m_LoneWhiteWinningMoves[MAX_MOVES];
@@ -167,15 +167,3 @@ struct TFilterDefencesFrame {
 // each pass. The board is left as it was.
 void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bBasic);
 void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame);
-
-// The black king's flights in the node with the king lifted off (0 near the leaves), counted at
-// the first score of the pass that asks: many passes ask none.
-uint8_t CountNodeBlackKingFlights(TChessboard& node, TFilterDefencesFrame& frame);
-inline uint8_t NodeBlackKingFlights(TChessboard& node, TFilterDefencesFrame& frame)
-{
-    return frame.m_bBlackKingFlights ? frame.m_cBlackKingFlights : CountNodeBlackKingFlights(node, frame);
-}
-
-// The king-edge weight of the black king's place on the board, under the flags of the node the
-// filter was called with: high on the edge and in a corner, falling toward the centre.
-int8_t KingEdgeWeight(const TChessboard& board, uint16_t nodeFlags);

@@ -4,6 +4,7 @@
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "board/tables.h"
+#include "filters/black_king_scores.h"
 #include "filters/checking_replies.h"
 #include "filters/defence_scoring.h"
 

@@ -2,6 +2,7 @@
 // cut, the refutation, the scores of a hanging lone piece, the set-up values, the frame's
 // bookkeeping on entry and exit, and no allocation.
 #include "filters/filter_defences.h"
+#include "filters/black_king_scores.h"
 #include "common/search_boards.h"
 #include "filter_test_util.h"
 #include "board/special_heuristic_bits.h"
