@@ -2,30 +2,89 @@
 
 #include "board/chessboard.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <stdexcept>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 constexpr int ALL_SLOTS = POSITION_STACK_SLOTS + SPARE_BOARD_SLOTS;
 constexpr size_t SLOT_BLOCK_BYTES = sizeof(TChessboard) * ALL_SLOTS;
-// Blocks kept for reuse: every split makes and frees contexts, and a fresh 80 KB block costs
-// page faults each time the heap gives it back.
-constexpr size_t KEPT_SLOT_BLOCKS = 1024;
+// Contexts and their slot blocks are cut from chunks of huge pages where the system offers
+// them: a split makes many contexts at once, and on small pages the first use of each cost a
+// page fault per 4 KB.
+constexpr size_t HUGE_PAGE_BYTES = size_t{2} << 20;
 
-struct TSlotBlockStore {
+// Blocks of one size, every one ever made kept here for reuse: a chunk is never given back.
+class TBlockStore {
+public:
+    explicit TBlockStore(size_t blockBytes) : m_nBlockBytes(blockBytes), m_nPerChunk(HUGE_PAGE_BYTES / blockBytes) {}
+
+    // Null when no memory is left. A new block's bytes are as the system gave them.
+    void* Take()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_vFree.empty() && !AddChunk())
+            return nullptr;
+        void* block = m_vFree.back();
+        m_vFree.pop_back();
+        return block;
+    }
+
+    void Return(void* block)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_vFree.push_back(block); // reserved: never allocates
+    }
+
+private:
+    bool AddChunk()
+    {
+        void* chunk = std::aligned_alloc(HUGE_PAGE_BYTES, HUGE_PAGE_BYTES);
+        if (!chunk)
+            return false;
+#if defined(__linux__)
+        // Only a hint: refused, the chunk stays on small pages.
+        madvise(chunk, HUGE_PAGE_BYTES, MADV_HUGEPAGE);
+#endif
+        try {
+            // Room for every block there is: a returned block never allocates.
+            m_vFree.reserve(m_nBlocks + m_nPerChunk);
+        } catch (const std::bad_alloc&) {
+            std::free(chunk);
+            return false;
+        }
+        // Taken from the chunk's start on.
+        for (size_t k = m_nPerChunk; k-- > 0;)
+            m_vFree.push_back(static_cast<char*>(chunk) + k * m_nBlockBytes);
+        m_nBlocks += m_nPerChunk;
+        return true;
+    }
+
     std::mutex m_Mutex;
     std::vector<void*> m_vFree;
-    TSlotBlockStore() { m_vFree.reserve(KEPT_SLOT_BLOCKS); }
+    size_t m_nBlocks = 0;
+    const size_t m_nBlockBytes;
+    const size_t m_nPerChunk;
 };
 
 // Never destroyed: a context of a static board may be freed after every static object.
-TSlotBlockStore& SlotBlocks()
+TBlockStore& SlotBlocks()
 {
-    static TSlotBlockStore* const store = new TSlotBlockStore;
+    static TBlockStore* const store = new TBlockStore(SLOT_BLOCK_BYTES);
+    return *store;
+}
+
+TBlockStore& ContextBlocks()
+{
+    static TBlockStore* const store = new TBlockStore(sizeof(TAnalysisContext));
     return *store;
 }
 
@@ -36,45 +95,47 @@ void ConstructSlots(TChessboard* slots)
         ::new (static_cast<void*>(slots + i)) TChessboard();
 }
 
-// The position stack followed by the spare slots. The slots of a new block are constructed at
-// once, so that every context that takes the block afterwards only assigns to live boards. They
-// end without the board destructor, which has nothing to do for them: a slot never owns the
-// context it points to.
+// The position stack followed by the spare slots; null when no memory is left. The slots
+// begin their lifetime here uncleared: whoever takes a block writes every byte of a slot
+// before reading it (a fresh context clears them, a clone copies them). They end without the
+// board destructor, which has nothing to do for them: a slot never owns the context it points to.
 TChessboard* TakeSlotBlock()
 {
-    TSlotBlockStore& store = SlotBlocks();
-    {
-        std::lock_guard<std::mutex> lock(store.m_Mutex);
-        if (!store.m_vFree.empty()) {
-            void* block = store.m_vFree.back();
-            store.m_vFree.pop_back();
-            return static_cast<TChessboard*>(block);
-        }
-    }
-    void* block = ::operator new(SLOT_BLOCK_BYTES, std::nothrow);
+    void* block = SlotBlocks().Take();
     if (!block)
         return nullptr;
     TChessboard* slots = static_cast<TChessboard*>(block);
-    ConstructSlots(slots);
+    for (int i = 0; i < ALL_SLOTS; ++i)
+        ::new (static_cast<void*>(slots + i)) TChessboard(TChessboard::TUncleared{});
     return slots;
 }
 
 void ReturnSlotBlock(TChessboard* slots)
 {
-    if (!slots)
-        return;
-    TSlotBlockStore& store = SlotBlocks();
-    {
-        std::lock_guard<std::mutex> lock(store.m_Mutex);
-        if (store.m_vFree.size() < KEPT_SLOT_BLOCKS) {
-            store.m_vFree.push_back(slots); // reserved: never allocates
-            return;
-        }
-    }
-    ::operator delete(static_cast<void*>(slots));
+    if (slots)
+        SlotBlocks().Return(slots);
 }
 
 } // namespace
+
+void* TAnalysisContext::operator new(size_t bytes)
+{
+    if (bytes != sizeof(TAnalysisContext))
+        return ::operator new(bytes);
+    if (void* block = ContextBlocks().Take())
+        return block;
+    throw std::bad_alloc();
+}
+
+void TAnalysisContext::operator delete(void* block, size_t bytes)
+{
+    if (!block)
+        return;
+    if (bytes != sizeof(TAnalysisContext))
+        ::operator delete(block);
+    else
+        ContextBlocks().Return(block);
+}
 
 TAnalysisContext::TAnalysisContext(TChessboard* board) : TAnalysisContext(board, TUnfilled{})
 {
