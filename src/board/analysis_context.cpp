@@ -2,6 +2,8 @@
 
 #include "board/chessboard.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -12,6 +14,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -21,6 +26,8 @@ constexpr size_t SLOT_BLOCK_BYTES = sizeof(TChessboard) * ALL_SLOTS;
 // them: a split makes many contexts at once, and on small pages the first use of each cost a
 // page fault per 4 KB.
 constexpr size_t HUGE_PAGE_BYTES = size_t{2} << 20;
+// Blocks start on cache lines.
+constexpr size_t SLOT_BLOCK_STRIDE = (SLOT_BLOCK_BYTES + 63) & ~size_t{63};
 
 // Blocks of one size, every one ever made kept here for reuse: a chunk is never given back.
 class TBlockStore {
@@ -78,7 +85,7 @@ private:
 // Never destroyed: a context of a static board may be freed after every static object.
 TBlockStore& SlotBlocks()
 {
-    static TBlockStore* const store = new TBlockStore(SLOT_BLOCK_BYTES);
+    static TBlockStore* const store = new TBlockStore(SLOT_BLOCK_STRIDE);
     return *store;
 }
 
@@ -114,6 +121,46 @@ void ReturnSlotBlock(TChessboard* slots)
 {
     if (slots)
         SlotBlocks().Return(slots);
+}
+
+// A clone's copy of the slots, each pointing to the clone. Most of them are never read before
+// they are written again (only the line the worker starts on and its own boards are), so the
+// copy is streamed past the caches: the stores neither fetch the old lines first nor push the
+// launcher's own stack out.
+void CopySlots(TChessboard* to, const TChessboard* from, TAnalysisContext* clone)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // Two slots are a whole number of 16-byte units; each slot's context pointer fills one half
+    // of a unit.
+    constexpr size_t PAIR = 2 * sizeof(TChessboard);
+    constexpr size_t POINTER = offsetof(TChessboard, m_pAnalysisContext);
+    static_assert(PAIR % 16 == 0 && POINTER % 8 == 0 && SLOT_BLOCK_STRIDE % 16 == 0);
+    constexpr size_t UNIT_A = POINTER / 16, HALF_A = POINTER % 16 / 8;
+    constexpr size_t UNIT_B = (sizeof(TChessboard) + POINTER) / 16, HALF_B = (sizeof(TChessboard) + POINTER) % 16 / 8;
+    const __m128i self = _mm_set1_epi64x(static_cast<long long>(reinterpret_cast<uintptr_t>(clone)));
+    auto withSelf = [self](__m128i unit, size_t half) {
+        return half == 0 ? _mm_unpackhi_epi64(self, unit) : _mm_unpacklo_epi64(unit, self);
+    };
+    for (; i + 2 <= ALL_SLOTS; i += 2) {
+        const char* source = reinterpret_cast<const char*>(from + i);
+        char* target = reinterpret_cast<char*>(to + i);
+        for (size_t u = 0; u < PAIR / 16; ++u) {
+            __m128i unit = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 16 * u));
+            if (u == UNIT_A)
+                unit = withSelf(unit, HALF_A);
+            if (u == UNIT_B)
+                unit = withSelf(unit, HALF_B);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(target + 16 * u), unit);
+        }
+    }
+    // The streamed stores are complete before the clone is handed to another thread.
+    _mm_sfence();
+#endif
+    for (; i < ALL_SLOTS; ++i) {
+        to[i] = from[i];
+        to[i].m_pAnalysisContext = clone;
+    }
 }
 
 } // namespace
@@ -163,10 +210,7 @@ TAnalysisContext* TAnalysisContext::Clone(TChessboard* newOwner) const
 {
     // Every slot and all search data are copied over, so nothing needs clearing first.
     TAnalysisContext* clone = new TAnalysisContext(newOwner, TUnfilled{});
-    for (int i = 0; i < ALL_SLOTS; ++i) {
-        clone->m_pBoards[i] = m_pBoards[i];
-        clone->m_pBoards[i].m_pAnalysisContext = clone;
-    }
+    CopySlots(clone->m_pBoards, m_pBoards, clone);
     clone->AssignSearchData(*this);
     clone->m_pOwnerBoard = newOwner;
     clone->m_pRootBoard = newOwner;
