@@ -123,10 +123,9 @@ void ReturnSlotBlock(TChessboard* slots)
         SlotBlocks().Return(slots);
 }
 
-// A clone's copy of the slots, each pointing to the clone. Most of them are never read before
-// they are written again (only the line the worker starts on and its own boards are), so the
-// copy is streamed past the caches: the stores neither fetch the old lines first nor push the
-// launcher's own stack out.
+// A clone's copy of the slots, each pointing to the clone. Its worker reads few of them before
+// it writes them again (the line it starts on), so the copy is streamed past the caches: the
+// stores neither fetch the old lines first nor push the launcher's own stack out.
 void CopySlots(TChessboard* to, const TChessboard* from, TAnalysisContext* clone)
 {
     int i = 0;
