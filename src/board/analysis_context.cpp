@@ -2,30 +2,96 @@
 
 #include "board/chessboard.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <stdexcept>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int ALL_SLOTS = POSITION_STACK_SLOTS + SPARE_BOARD_SLOTS;
 constexpr size_t SLOT_BLOCK_BYTES = sizeof(TChessboard) * ALL_SLOTS;
-// Blocks kept for reuse: every split makes and frees contexts, and a fresh 80 KB block costs
-// page faults each time the heap gives it back.
-constexpr size_t KEPT_SLOT_BLOCKS = 1024;
+// Contexts and their slot blocks are cut from chunks of huge pages where the system offers
+// them: a split makes many contexts at once, and on small pages the first use of each cost a
+// page fault per 4 KB.
+constexpr size_t HUGE_PAGE_BYTES = size_t{2} << 20;
+// Blocks start on cache lines.
+constexpr size_t SLOT_BLOCK_STRIDE = (SLOT_BLOCK_BYTES + 63) & ~size_t{63};
 
-struct TSlotBlockStore {
+// Blocks of one size, every one ever made kept here for reuse: a chunk is never given back.
+class TBlockStore {
+public:
+    explicit TBlockStore(size_t blockBytes) : m_nBlockBytes(blockBytes), m_nPerChunk(HUGE_PAGE_BYTES / blockBytes) {}
+
+    // Null when no memory is left. A new block's bytes are as the system gave them.
+    void* Take()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_vFree.empty() && !AddChunk())
+            return nullptr;
+        void* block = m_vFree.back();
+        m_vFree.pop_back();
+        return block;
+    }
+
+    void Return(void* block)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_vFree.push_back(block); // reserved: never allocates
+    }
+
+private:
+    bool AddChunk()
+    {
+        void* chunk = std::aligned_alloc(HUGE_PAGE_BYTES, HUGE_PAGE_BYTES);
+        if (!chunk)
+            return false;
+#if defined(__linux__)
+        // Only a hint: refused, the chunk stays on small pages.
+        madvise(chunk, HUGE_PAGE_BYTES, MADV_HUGEPAGE);
+#endif
+        try {
+            // Room for every block there is: a returned block never allocates.
+            m_vFree.reserve(m_nBlocks + m_nPerChunk);
+        } catch (const std::bad_alloc&) {
+            std::free(chunk);
+            return false;
+        }
+        // Taken from the chunk's start on.
+        for (size_t k = m_nPerChunk; k-- > 0;)
+            m_vFree.push_back(static_cast<char*>(chunk) + k * m_nBlockBytes);
+        m_nBlocks += m_nPerChunk;
+        return true;
+    }
+
     std::mutex m_Mutex;
     std::vector<void*> m_vFree;
-    TSlotBlockStore() { m_vFree.reserve(KEPT_SLOT_BLOCKS); }
+    size_t m_nBlocks = 0;
+    const size_t m_nBlockBytes;
+    const size_t m_nPerChunk;
 };
 
 // Never destroyed: a context of a static board may be freed after every static object.
-TSlotBlockStore& SlotBlocks()
+TBlockStore& SlotBlocks()
 {
-    static TSlotBlockStore* const store = new TSlotBlockStore;
+    static TBlockStore* const store = new TBlockStore(SLOT_BLOCK_STRIDE);
+    return *store;
+}
+
+TBlockStore& ContextBlocks()
+{
+    static TBlockStore* const store = new TBlockStore(sizeof(TAnalysisContext));
     return *store;
 }
 
@@ -36,45 +102,86 @@ void ConstructSlots(TChessboard* slots)
         ::new (static_cast<void*>(slots + i)) TChessboard();
 }
 
-// The position stack followed by the spare slots. The slots of a new block are constructed at
-// once, so that every context that takes the block afterwards only assigns to live boards. They
-// end without the board destructor, which has nothing to do for them: a slot never owns the
-// context it points to.
+// The position stack followed by the spare slots; null when no memory is left. The slots
+// begin their lifetime here uncleared: whoever takes a block writes every byte of a slot
+// before reading it (a fresh context clears them, a clone copies them). They end without the
+// board destructor, which has nothing to do for them: a slot never owns the context it points to.
 TChessboard* TakeSlotBlock()
 {
-    TSlotBlockStore& store = SlotBlocks();
-    {
-        std::lock_guard<std::mutex> lock(store.m_Mutex);
-        if (!store.m_vFree.empty()) {
-            void* block = store.m_vFree.back();
-            store.m_vFree.pop_back();
-            return static_cast<TChessboard*>(block);
-        }
-    }
-    void* block = ::operator new(SLOT_BLOCK_BYTES, std::nothrow);
+    void* block = SlotBlocks().Take();
     if (!block)
         return nullptr;
     TChessboard* slots = static_cast<TChessboard*>(block);
-    ConstructSlots(slots);
+    for (int i = 0; i < ALL_SLOTS; ++i)
+        ::new (static_cast<void*>(slots + i)) TChessboard(TChessboard::TUncleared{});
     return slots;
 }
 
 void ReturnSlotBlock(TChessboard* slots)
 {
-    if (!slots)
-        return;
-    TSlotBlockStore& store = SlotBlocks();
-    {
-        std::lock_guard<std::mutex> lock(store.m_Mutex);
-        if (store.m_vFree.size() < KEPT_SLOT_BLOCKS) {
-            store.m_vFree.push_back(slots); // reserved: never allocates
-            return;
+    if (slots)
+        SlotBlocks().Return(slots);
+}
+
+// A clone's copy of the slots, each pointing to the clone. Its worker reads few of them before
+// it writes them again (the line it starts on), so the copy is streamed past the caches: the
+// stores neither fetch the old lines first nor push the launcher's own stack out.
+void CopySlots(TChessboard* to, const TChessboard* from, TAnalysisContext* clone)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // Two slots are a whole number of 16-byte units; each slot's context pointer fills one half
+    // of a unit.
+    constexpr size_t PAIR = 2 * sizeof(TChessboard);
+    constexpr size_t POINTER = offsetof(TChessboard, m_pAnalysisContext);
+    static_assert(PAIR % 16 == 0 && POINTER % 8 == 0 && SLOT_BLOCK_STRIDE % 16 == 0);
+    constexpr size_t UNIT_A = POINTER / 16, HALF_A = POINTER % 16 / 8;
+    constexpr size_t UNIT_B = (sizeof(TChessboard) + POINTER) / 16, HALF_B = (sizeof(TChessboard) + POINTER) % 16 / 8;
+    const __m128i self = _mm_set1_epi64x(static_cast<long long>(reinterpret_cast<uintptr_t>(clone)));
+    auto withSelf = [self](__m128i unit, size_t half) {
+        return half == 0 ? _mm_unpackhi_epi64(self, unit) : _mm_unpacklo_epi64(unit, self);
+    };
+    for (; i + 2 <= ALL_SLOTS; i += 2) {
+        const char* source = reinterpret_cast<const char*>(from + i);
+        char* target = reinterpret_cast<char*>(to + i);
+        for (size_t u = 0; u < PAIR / 16; ++u) {
+            __m128i unit = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 16 * u));
+            if (u == UNIT_A)
+                unit = withSelf(unit, HALF_A);
+            if (u == UNIT_B)
+                unit = withSelf(unit, HALF_B);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(target + 16 * u), unit);
         }
     }
-    ::operator delete(static_cast<void*>(slots));
+    // The streamed stores are complete before the clone is handed to another thread.
+    _mm_sfence();
+#endif
+    for (; i < ALL_SLOTS; ++i) {
+        to[i] = from[i];
+        to[i].m_pAnalysisContext = clone;
+    }
 }
 
 } // namespace
+
+void* TAnalysisContext::operator new(size_t bytes)
+{
+    if (bytes != sizeof(TAnalysisContext))
+        return ::operator new(bytes);
+    if (void* block = ContextBlocks().Take())
+        return block;
+    throw std::bad_alloc();
+}
+
+void TAnalysisContext::operator delete(void* block, size_t bytes)
+{
+    if (!block)
+        return;
+    if (bytes != sizeof(TAnalysisContext))
+        ::operator delete(block);
+    else
+        ContextBlocks().Return(block);
+}
 
 TAnalysisContext::TAnalysisContext(TChessboard* board) : TAnalysisContext(board, TUnfilled{})
 {
@@ -102,10 +209,7 @@ TAnalysisContext* TAnalysisContext::Clone(TChessboard* newOwner) const
 {
     // Every slot and all search data are copied over, so nothing needs clearing first.
     TAnalysisContext* clone = new TAnalysisContext(newOwner, TUnfilled{});
-    for (int i = 0; i < ALL_SLOTS; ++i) {
-        clone->m_pBoards[i] = m_pBoards[i];
-        clone->m_pBoards[i].m_pAnalysisContext = clone;
-    }
+    CopySlots(clone->m_pBoards, m_pBoards, clone);
     clone->AssignSearchData(*this);
     clone->m_pOwnerBoard = newOwner;
     clone->m_pRootBoard = newOwner;

@@ -403,6 +403,9 @@ public:
     TAnalysisContext(const TAnalysisContext&) = delete;
     TAnalysisContext& operator=(const TAnalysisContext&) = delete;
     ~TAnalysisContext();
+    // Contexts come from a store of reused blocks (analysis_context.cpp).
+    static void* operator new(size_t bytes);
+    static void operator delete(void* block, size_t bytes);
 
     // A new context for newOwner with a copy of this stack (pointing to the clone) and of the
     // search data.

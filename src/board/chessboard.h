@@ -177,6 +177,10 @@ public:
     // ---- Construction and the position stack (board/chessboard.cpp) ----
     // A zero-filled record: the state of a fresh position-stack slot.
     TChessboard() noexcept;
+    // A slot whose bytes are left as they are: for storage every byte of which is written
+    // before it is read (a block of stack slots about to take a clone's copy).
+    struct TUncleared {};
+    explicit TChessboard(TUncleared) noexcept {}
     // An empty board; with bNewAnalysisContext it owns a new analysis context.
     explicit TChessboard(bool bNewAnalysisContext);
     // Copies every field and gives the copy its own clone of the source's context.

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
 
 TEST(Chessboard, FreshBoardState)
 {
@@ -88,6 +93,51 @@ TEST(AnalysisContext, ReusedStackStartsFreshAndClonesCopyEverything)
         ASSERT_EQ(clone.m_vSearchRecords.size(), 1u);
         EXPECT_EQ(clone.m_vSearchRecords[0].m_nData[1], 2u);
         EXPECT_EQ(clone.m_nNodeCount, 0u);
+    }
+}
+
+// Contexts and stacks are cut from shared chunks: with several chunks' worth alive at once none
+// overlaps another, a fresh stack is all zero bytes and a clone's slots are byte for byte its
+// source's but for the context pointer, in new storage and in reused storage alike.
+TEST(AnalysisContext, ManyLiveContextsStartFreshAndClonesCopyBytes)
+{
+    constexpr int ALL = POSITION_STACK_SLOTS + SPARE_BOARD_SLOTS;
+    constexpr int LIVE = 480; // more than two chunks of contexts, many chunks of stacks
+    TChessboard source(true);
+    TAnalysisContext& S = *source.m_pAnalysisContext;
+    for (int i = 0; i < ALL; ++i) {
+        S.m_pBoards[i].m_cFields[(i * 7) % 64] = static_cast<uint8_t>(i % 251 + 1);
+        S.m_pBoards[i].m_shPliesLeft = static_cast<uint16_t>(i);
+        S.m_pBoards[i].m_pReversibleLink = &S.m_pBoards[(i + 1) % ALL];
+    }
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::unique_ptr<TChessboard>> boards;
+        std::vector<std::pair<const char*, const char*>> ranges;
+        for (int k = 0; k < LIVE; ++k) {
+            boards.push_back(k % 2 ? std::make_unique<TChessboard>(source) : std::make_unique<TChessboard>(true));
+            const TAnalysisContext& c = *boards.back()->m_pAnalysisContext;
+            const char* context = reinterpret_cast<const char*>(&c);
+            const char* stack = reinterpret_cast<const char*>(c.m_pBoards);
+            ranges.emplace_back(context, context + sizeof(TAnalysisContext));
+            ranges.emplace_back(stack, stack + ALL * sizeof(TChessboard));
+            for (int i = 0; i < ALL; ++i) {
+                unsigned char expected[sizeof(TChessboard)] = {};
+                if (k % 2) {
+                    std::memcpy(expected, static_cast<const void*>(&S.m_pBoards[i]), sizeof(TChessboard));
+                    const TAnalysisContext* own = &c;
+                    std::memcpy(expected + offsetof(TChessboard, m_pAnalysisContext), &own, sizeof own);
+                }
+                ASSERT_EQ(std::memcmp(static_cast<const void*>(&c.m_pBoards[i]), expected, sizeof(TChessboard)), 0)
+                    << "round " << round << " context " << k << " slot " << i;
+            }
+        }
+        std::sort(ranges.begin(), ranges.end());
+        for (size_t r = 1; r < ranges.size(); ++r)
+            ASSERT_LE(ranges[r - 1].second, ranges[r].first) << "round " << round;
+        // Dirtied before they go: the next round takes their storage again.
+        for (auto& board : boards)
+            for (int i = 0; i < ALL; ++i)
+                board->m_pAnalysisContext->m_pBoards[i].m_cFields[63] = BLACK_QUEEN;
     }
 }
 
