@@ -84,15 +84,19 @@ static_assert(FIGURE_BLACK == 0x80 && FIGURE_WHITE == 0x40 && FIGURE_PAWN == 0x0
 [[gnu::always_inline]] inline TWhiteFieldBits WhiteFieldBits(const uint8_t* fields)
 {
 #if defined(__SSE2__)
-    const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields));
-    const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16));
-    const __m128i c2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 32));
-    const __m128i c3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 48));
+    __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields));
+    __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16));
+    __m128i c2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 32));
+    __m128i c3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 48));
     // Every man's code carries its colour bit: the black ones are the bytes' own top bits.
     const uint64_t black = TopBits(c0, c1, c2, c3);
-    // A shift of the 16-bit lanes moves each byte's lower bits up within the byte.
-    const uint64_t white = TopBits(_mm_slli_epi16(c0, 1), _mm_slli_epi16(c1, 1), _mm_slli_epi16(c2, 1), _mm_slli_epi16(c3, 1));
-    const uint64_t pawnBits = TopBits(_mm_slli_epi16(c0, 6), _mm_slli_epi16(c1, 6), _mm_slli_epi16(c2, 6), _mm_slli_epi16(c3, 6));
+    // The codes are shifted in place, each bit in turn brought to the top, so that no copy of
+    // them is kept: a byte added to itself, then a shift of the 16-bit lanes, which moves each
+    // byte's lower bits up within the byte.
+    c0 = _mm_add_epi8(c0, c0), c1 = _mm_add_epi8(c1, c1), c2 = _mm_add_epi8(c2, c2), c3 = _mm_add_epi8(c3, c3);
+    const uint64_t white = TopBits(c0, c1, c2, c3);
+    c0 = _mm_slli_epi16(c0, 5), c1 = _mm_slli_epi16(c1, 5), c2 = _mm_slli_epi16(c2, 5), c3 = _mm_slli_epi16(c3, 5);
+    const uint64_t pawnBits = TopBits(c0, c1, c2, c3);
     return {black | white, white, white & pawnBits, white & ~pawnBits};
 #else
     uint64_t white = 0, pawnBits = 0;
