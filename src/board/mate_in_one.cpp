@@ -148,6 +148,29 @@ constexpr std::array<uint64_t, 64> PAWN_GUARD_FIELDS = BuildPawnGuardFields();
 static_assert(PAWN_GUARD_FIELDS[16] == uint64_t{1} << 9 && PAWN_GUARD_FIELDS[63] == uint64_t{1} << 54 &&
               PAWN_GUARD_FIELDS[27] == (uint64_t{1} << 18 | uint64_t{1} << 20) && PAWN_GUARD_FIELDS[15] == 0);
 
+// Whether a white man attacks the field, asked on field bits: the occupied fields, the white
+// pawns (blocked ones count: they still take) and the other white men. Generous only where the
+// full attack test is strict, so that a field it finds unattacked is unattacked.
+[[gnu::always_inline]] inline bool IsFieldAttackedByWhiteOnBits(const TChessboard& board, int field, uint64_t occupied,
+                                                                uint64_t pawns, uint64_t figures)
+{
+    const uint8_t* fields = board.m_cFields;
+    if (std::abs(board.m_cWhiteKingFile - FileOf(field)) <= 1 && std::abs(board.m_cWhiteKingRank - RankOf(field)) <= 1)
+        return true;
+    if (PAWN_GUARD_FIELDS[field] & pawns)
+        return true;
+    for (uint64_t jumpers = KNIGHT_JUMP_FIELDS[field] & figures; jumpers != 0; jumpers &= jumpers - 1)
+        if (fields[std::countr_zero(jumpers)] & FIGURE_KNIGHT)
+            return true;
+    for (uint64_t sliders = figures & QUEEN_LINE_FIELDS[field]; sliders != 0; sliders &= sliders - 1) {
+        const int slider = std::countr_zero(sliders);
+        const int d = DIRECTION_BETWEEN[field][slider];
+        if ((fields[slider] & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) && (FieldsBetween(field, slider, d) & occupied) == 0)
+            return true;
+    }
+    return false;
+}
+
 // Per king field: one bit for each of its neighbours' numbers.
 constexpr std::array<uint8_t, 64> BuildNeighbourNumbers()
 {
@@ -366,13 +389,10 @@ private:
     bool IsFreeFlight(int i)
     {
         const uint8_t n = KING_NEIGHBOURS[m_nKing].m_cFields[i];
-        uint8_t* fields = m_Board.m_cFields;
-        bool bFree = false;
-        if (!(fields[n] & FIGURE_BLACK)) {
-            fields[m_nKing] = 0;
-            bFree = !m_Board.IsFieldAttackedByWhite(FileOf(n), RankOf(n));
-            fields[m_nKing] = BLACK_KING;
-        }
+        // The walk's field bits hold while no probe is under way: no board call is needed.
+        const bool bFree = !(m_pFields[n] & FIGURE_BLACK) &&
+                           !IsFieldAttackedByWhiteOnBits(m_Board, n, m_Bits.m_nOccupied & ~(uint64_t{1} << m_nKing),
+                                                         m_Bits.m_nPawns, m_Bits.m_nFigures);
         m_cUnknownFlights &= static_cast<uint8_t>(~(1u << i));
         if (bFree)
             m_cFreeFlights |= static_cast<uint8_t>(1u << i);
@@ -885,6 +905,12 @@ bool SearchMateInOne(TChessboard& b, TMove* matingMove)
 }
 
 } // namespace
+
+bool IsFieldAttackedByWhiteOnFieldBits(const TChessboard& board, int field)
+{
+    const TWhiteFieldBits bits = WhiteFieldBits(board.m_cFields);
+    return IsFieldAttackedByWhiteOnBits(board, field, bits.m_nOccupied, bits.m_nPawns, bits.m_nFigures);
+}
 
 template <bool bInterface>
 bool TChessboard::SearchWhiteMateInOne(TMove* matingMove)
