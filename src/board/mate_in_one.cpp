@@ -386,7 +386,7 @@ private:
 
     // Whether the king's neighbour number i, not asked about yet, is a free flight: not held by
     // Black and not attacked by White with the king lifted off its field.
-    bool IsFreeFlight(int i)
+    [[gnu::always_inline]] bool IsFreeFlight(int i)
     {
         const uint8_t n = KING_NEIGHBOURS[m_nKing].m_cFields[i];
         // The walk's field bits hold while no probe is under way: no board call is needed.
@@ -421,35 +421,26 @@ private:
                 break;
             default: {
                 const int d = DIRECTION_BETWEEN[to][f];
-                if (d >= 0 && (kType & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK))) {
-                    const int step = DIRECTION_OFFSET[d];
-                    int s = to + step;
-                    while (s != f && (!m_pFields[s] || s == from || s == m_nKing))
-                        s += step;
-                    if (s == f)
-                        return true;
-                }
+                if (d >= 0 && (kType & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) &&
+                    (FieldsBetween(to, f, d) & m_Bits.m_nOccupied & ~(uint64_t{1} << from | uint64_t{1} << m_nKing)) == 0)
+                    return true;
                 break;
             }
             }
         }
+        // The lines are asked of the walk's occupied fields, the fields a loop would step over
+        // taken as one set.
         const int d = DIRECTION_BETWEEN[f][from];
         if (d < 0)
             return false;
-        const int step = DIRECTION_OFFSET[d];
-        int s = f + step;
-        while (s != from && (!m_pFields[s] || s == m_nKing))
-            s += step;
-        if (s != from)
+        const uint64_t occupied = m_Bits.m_nOccupied & ~(uint64_t{1} << m_nKing);
+        if (FieldsBetween(f, from, d) & occupied)
+            return false;
+        const uint64_t beyond = RAY_FIELDS[from][d] & occupied;
+        if (beyond == 0)
             return false;
         const uint8_t mask = FIGURE_WHITE | (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK);
-        for (int n = RAY_LENGTH[from][d]; n > 0; --n) {
-            s += step;
-            const uint8_t code = m_pFields[s];
-            if (code && s != m_nKing)
-                return (code & mask) == mask;
-        }
-        return false;
+        return (m_pFields[NearestOnRay(beyond, d)] & mask) == mask;
     }
 
     // An exact pre-test of a mate probe: false when some free flight stays free after the move.
