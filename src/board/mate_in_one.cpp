@@ -682,8 +682,9 @@ private:
         // path is those spans laid on its two lines, asked of the walk's occupied fields at once.
         constexpr uint64_t FILE_A = 0x0101010101010101ull;
         const uint64_t files = FILES_BETWEEN[file][m_nKingFile], ranks = RANKS_BETWEEN[rank][m_nKingRank];
+        // The path first: it is blocked far more often than the crossing field holds a white man.
         auto cross = [&](int t, uint64_t path) {
-            return !IsWhiteFigure(m_pFields[t]) && (path & m_Bits.m_nOccupied) == 0 && probe(t);
+            return (path & m_Bits.m_nOccupied) == 0 && !IsWhiteFigure(m_pFields[t]) && probe(t);
         };
         return cross(FieldOf(file, m_nKingRank), (FILE_A << file & ranks) | files << (8 * m_nKingRank)) ||
                cross(FieldOf(m_nKingFile, rank), files << (8 * rank) | (FILE_A << m_nKingFile & ranks));
