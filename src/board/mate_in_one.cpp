@@ -361,27 +361,8 @@ private:
     // is always legal.
     [[gnu::noinline]] bool IsCheckerTakenByKing(int from, int to) const
     {
-        const TChessboard& b = m_Board;
-        const int file = FileOf(to), rank = RankOf(to);
-        if (std::abs(b.m_cWhiteKingFile - file) <= 1 && std::abs(b.m_cWhiteKingRank - rank) <= 1)
-            return false;
-        if (PAWN_GUARD_FIELDS[to] & m_Bits.m_nPawns)
-            return false;
-        for (uint64_t jumpers = KNIGHT_JUMP_FIELDS[to] & m_Bits.m_nFigures; jumpers != 0; jumpers &= jumpers - 1)
-            if (m_pFields[std::countr_zero(jumpers)] & FIGURE_KNIGHT)
-                return false;
-        // The white line figures on the field's lines, each with its line's kind and the fields
-        // between empty.
         const uint64_t lifted = ~(uint64_t{1} << from | uint64_t{1} << m_nKing);
-        const uint64_t occupied = m_Bits.m_nOccupied & lifted;
-        for (uint64_t sliders = m_Bits.m_nFigures & lifted & QUEEN_LINE_FIELDS[to]; sliders != 0; sliders &= sliders - 1) {
-            const int slider = std::countr_zero(sliders);
-            const int d = DIRECTION_BETWEEN[to][slider];
-            if ((m_pFields[slider] & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) &&
-                (FieldsBetween(to, slider, d) & occupied) == 0)
-                return false;
-        }
-        return true;
+        return !IsFieldAttackedByWhiteOnBits(m_Board, to, m_Bits.m_nOccupied & lifted, m_Bits.m_nPawns, m_Bits.m_nFigures & lifted);
     }
 
     // Whether the king's neighbour number i, not asked about yet, is a free flight: not held by
