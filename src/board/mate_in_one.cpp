@@ -84,15 +84,19 @@ static_assert(FIGURE_BLACK == 0x80 && FIGURE_WHITE == 0x40 && FIGURE_PAWN == 0x0
 [[gnu::always_inline]] inline TWhiteFieldBits WhiteFieldBits(const uint8_t* fields)
 {
 #if defined(__SSE2__)
-    const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields));
-    const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16));
-    const __m128i c2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 32));
-    const __m128i c3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 48));
+    __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields));
+    __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16));
+    __m128i c2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 32));
+    __m128i c3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 48));
     // Every man's code carries its colour bit: the black ones are the bytes' own top bits.
     const uint64_t black = TopBits(c0, c1, c2, c3);
-    // A shift of the 16-bit lanes moves each byte's lower bits up within the byte.
-    const uint64_t white = TopBits(_mm_slli_epi16(c0, 1), _mm_slli_epi16(c1, 1), _mm_slli_epi16(c2, 1), _mm_slli_epi16(c3, 1));
-    const uint64_t pawnBits = TopBits(_mm_slli_epi16(c0, 6), _mm_slli_epi16(c1, 6), _mm_slli_epi16(c2, 6), _mm_slli_epi16(c3, 6));
+    // The codes are shifted in place, each bit in turn brought to the top, so that no copy of
+    // them is kept: a byte added to itself, then a shift of the 16-bit lanes, which moves each
+    // byte's lower bits up within the byte.
+    c0 = _mm_add_epi8(c0, c0), c1 = _mm_add_epi8(c1, c1), c2 = _mm_add_epi8(c2, c2), c3 = _mm_add_epi8(c3, c3);
+    const uint64_t white = TopBits(c0, c1, c2, c3);
+    c0 = _mm_slli_epi16(c0, 5), c1 = _mm_slli_epi16(c1, 5), c2 = _mm_slli_epi16(c2, 5), c3 = _mm_slli_epi16(c3, 5);
+    const uint64_t pawnBits = TopBits(c0, c1, c2, c3);
     return {black | white, white, white & pawnBits, white & ~pawnBits};
 #else
     uint64_t white = 0, pawnBits = 0;
@@ -143,6 +147,29 @@ constexpr std::array<uint64_t, 64> BuildPawnGuardFields()
 constexpr std::array<uint64_t, 64> PAWN_GUARD_FIELDS = BuildPawnGuardFields();
 static_assert(PAWN_GUARD_FIELDS[16] == uint64_t{1} << 9 && PAWN_GUARD_FIELDS[63] == uint64_t{1} << 54 &&
               PAWN_GUARD_FIELDS[27] == (uint64_t{1} << 18 | uint64_t{1} << 20) && PAWN_GUARD_FIELDS[15] == 0);
+
+// Whether a white man attacks the field, asked on field bits: the occupied fields, the white
+// pawns (blocked ones count: they still take) and the other white men. Generous only where the
+// full attack test is strict, so that a field it finds unattacked is unattacked.
+[[gnu::always_inline]] inline bool IsFieldAttackedByWhiteOnBits(const TChessboard& board, int field, uint64_t occupied,
+                                                                uint64_t pawns, uint64_t figures)
+{
+    const uint8_t* fields = board.m_cFields;
+    if (std::abs(board.m_cWhiteKingFile - FileOf(field)) <= 1 && std::abs(board.m_cWhiteKingRank - RankOf(field)) <= 1)
+        return true;
+    if (PAWN_GUARD_FIELDS[field] & pawns)
+        return true;
+    for (uint64_t jumpers = KNIGHT_JUMP_FIELDS[field] & figures; jumpers != 0; jumpers &= jumpers - 1)
+        if (fields[std::countr_zero(jumpers)] & FIGURE_KNIGHT)
+            return true;
+    for (uint64_t sliders = figures & QUEEN_LINE_FIELDS[field]; sliders != 0; sliders &= sliders - 1) {
+        const int slider = std::countr_zero(sliders);
+        const int d = DIRECTION_BETWEEN[field][slider];
+        if ((fields[slider] & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) && (FieldsBetween(field, slider, d) & occupied) == 0)
+            return true;
+    }
+    return false;
+}
 
 // Per king field: one bit for each of its neighbours' numbers.
 constexpr std::array<uint8_t, 64> BuildNeighbourNumbers()
@@ -334,41 +361,19 @@ private:
     // is always legal.
     [[gnu::noinline]] bool IsCheckerTakenByKing(int from, int to) const
     {
-        const TChessboard& b = m_Board;
-        const int file = FileOf(to), rank = RankOf(to);
-        if (std::abs(b.m_cWhiteKingFile - file) <= 1 && std::abs(b.m_cWhiteKingRank - rank) <= 1)
-            return false;
-        if (PAWN_GUARD_FIELDS[to] & m_Bits.m_nPawns)
-            return false;
-        for (uint64_t jumpers = KNIGHT_JUMP_FIELDS[to] & m_Bits.m_nFigures; jumpers != 0; jumpers &= jumpers - 1)
-            if (m_pFields[std::countr_zero(jumpers)] & FIGURE_KNIGHT)
-                return false;
-        // The white line figures on the field's lines, each with its line's kind and the fields
-        // between empty.
         const uint64_t lifted = ~(uint64_t{1} << from | uint64_t{1} << m_nKing);
-        const uint64_t occupied = m_Bits.m_nOccupied & lifted;
-        for (uint64_t sliders = m_Bits.m_nFigures & lifted & QUEEN_LINE_FIELDS[to]; sliders != 0; sliders &= sliders - 1) {
-            const int slider = std::countr_zero(sliders);
-            const int d = DIRECTION_BETWEEN[to][slider];
-            if ((m_pFields[slider] & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) &&
-                (FieldsBetween(to, slider, d) & occupied) == 0)
-                return false;
-        }
-        return true;
+        return !IsFieldAttackedByWhiteOnBits(m_Board, to, m_Bits.m_nOccupied & lifted, m_Bits.m_nPawns, m_Bits.m_nFigures & lifted);
     }
 
     // Whether the king's neighbour number i, not asked about yet, is a free flight: not held by
     // Black and not attacked by White with the king lifted off its field.
-    bool IsFreeFlight(int i)
+    [[gnu::always_inline]] bool IsFreeFlight(int i)
     {
         const uint8_t n = KING_NEIGHBOURS[m_nKing].m_cFields[i];
-        uint8_t* fields = m_Board.m_cFields;
-        bool bFree = false;
-        if (!(fields[n] & FIGURE_BLACK)) {
-            fields[m_nKing] = 0;
-            bFree = !m_Board.IsFieldAttackedByWhite(FileOf(n), RankOf(n));
-            fields[m_nKing] = BLACK_KING;
-        }
+        // The walk's field bits hold while no probe is under way: no board call is needed.
+        const bool bFree = !(m_pFields[n] & FIGURE_BLACK) &&
+                           !IsFieldAttackedByWhiteOnBits(m_Board, n, m_Bits.m_nOccupied & ~(uint64_t{1} << m_nKing),
+                                                         m_Bits.m_nPawns, m_Bits.m_nFigures);
         m_cUnknownFlights &= static_cast<uint8_t>(~(1u << i));
         if (bFree)
             m_cFreeFlights |= static_cast<uint8_t>(1u << i);
@@ -397,35 +402,26 @@ private:
                 break;
             default: {
                 const int d = DIRECTION_BETWEEN[to][f];
-                if (d >= 0 && (kType & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK))) {
-                    const int step = DIRECTION_OFFSET[d];
-                    int s = to + step;
-                    while (s != f && (!m_pFields[s] || s == from || s == m_nKing))
-                        s += step;
-                    if (s == f)
-                        return true;
-                }
+                if (d >= 0 && (kType & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) &&
+                    (FieldsBetween(to, f, d) & m_Bits.m_nOccupied & ~(uint64_t{1} << from | uint64_t{1} << m_nKing)) == 0)
+                    return true;
                 break;
             }
             }
         }
+        // The lines are asked of the walk's occupied fields, the fields a loop would step over
+        // taken as one set.
         const int d = DIRECTION_BETWEEN[f][from];
         if (d < 0)
             return false;
-        const int step = DIRECTION_OFFSET[d];
-        int s = f + step;
-        while (s != from && (!m_pFields[s] || s == m_nKing))
-            s += step;
-        if (s != from)
+        const uint64_t occupied = m_Bits.m_nOccupied & ~(uint64_t{1} << m_nKing);
+        if (FieldsBetween(f, from, d) & occupied)
+            return false;
+        const uint64_t beyond = RAY_FIELDS[from][d] & occupied;
+        if (beyond == 0)
             return false;
         const uint8_t mask = FIGURE_WHITE | (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK);
-        for (int n = RAY_LENGTH[from][d]; n > 0; --n) {
-            s += step;
-            const uint8_t code = m_pFields[s];
-            if (code && s != m_nKing)
-                return (code & mask) == mask;
-        }
-        return false;
+        return (m_pFields[NearestOnRay(beyond, d)] & mask) == mask;
     }
 
     // An exact pre-test of a mate probe: false when some free flight stays free after the move.
@@ -667,8 +663,9 @@ private:
         // path is those spans laid on its two lines, asked of the walk's occupied fields at once.
         constexpr uint64_t FILE_A = 0x0101010101010101ull;
         const uint64_t files = FILES_BETWEEN[file][m_nKingFile], ranks = RANKS_BETWEEN[rank][m_nKingRank];
+        // The path first: it is blocked far more often than the crossing field holds a white man.
         auto cross = [&](int t, uint64_t path) {
-            return !IsWhiteFigure(m_pFields[t]) && (path & m_Bits.m_nOccupied) == 0 && probe(t);
+            return (path & m_Bits.m_nOccupied) == 0 && !IsWhiteFigure(m_pFields[t]) && probe(t);
         };
         return cross(FieldOf(file, m_nKingRank), (FILE_A << file & ranks) | files << (8 * m_nKingRank)) ||
                cross(FieldOf(m_nKingFile, rank), files << (8 * rank) | (FILE_A << m_nKingFile & ranks));
@@ -881,6 +878,12 @@ bool SearchMateInOne(TChessboard& b, TMove* matingMove)
 }
 
 } // namespace
+
+bool IsFieldAttackedByWhiteOnFieldBits(const TChessboard& board, int field)
+{
+    const TWhiteFieldBits bits = WhiteFieldBits(board.m_cFields);
+    return IsFieldAttackedByWhiteOnBits(board, field, bits.m_nOccupied, bits.m_nPawns, bits.m_nFigures);
+}
 
 template <bool bInterface>
 bool TChessboard::SearchWhiteMateInOne(TMove* matingMove)

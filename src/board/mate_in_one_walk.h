@@ -1,8 +1,12 @@
 // The mate-in-one walk as the tests compare it: the same walk without the flight pre-test, so
-// that every candidate is probed.
+// that every candidate is probed, and the flight pre-test's attack test.
 #pragma once
 
 #include "board/chessboard.h"
 
 // SearchWhiteMateInOne's answer and mating move, found by probing every candidate.
 bool SearchWhiteMateInOneByEveryProbe(TChessboard& board, TMove* matingMove);
+
+// The walk's flight test: whether White attacks the field, asked on the board's field bits
+// (as TChessboard::IsFieldAttackedByWhite, a blocked pawn counted as a guard).
+bool IsFieldAttackedByWhiteOnFieldBits(const TChessboard& board, int field);

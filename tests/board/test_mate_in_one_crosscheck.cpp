@@ -279,3 +279,33 @@ TEST(MateInOneCrossCheck, MateRichPositions)
     }
     EXPECT_GT(mates, 300) << mates;
 }
+
+// The walk's flight attack test on field bits against the board's own, field by field; a
+// blocked pawn, which the board's test leaves out, may only add attacks.
+TEST(MateInOneCrossCheck, FlightAttackTestOnFieldBits)
+{
+    std::mt19937 random(4111);
+    int positions = 0, attacked = 0, blocked = 0;
+    while (positions < 4000) {
+        TRandomPosition position;
+        if (!(positions % 2 ? MakeMateRichPosition(random, position) : MakeRandomPosition(random, position)))
+            continue;
+        ++positions;
+        const TChessboard& board = *position.m_pBoard;
+        const bool bBlocked = HasBlockedPawn(board.m_cFields);
+        blocked += bBlocked;
+        for (int field = 0; field < 64; ++field) {
+            const bool bBoard = board.IsFieldAttackedByWhite(FileOf(field), RankOf(field));
+            const bool bBits = IsFieldAttackedByWhiteOnFieldBits(board, field);
+            attacked += bBoard;
+            if (bBlocked)
+                EXPECT_TRUE(bBits || !bBoard) << BoardText(board) << " field " << field;
+            else
+                EXPECT_EQ(bBits, bBoard) << BoardText(board) << " field " << field;
+        }
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(attacked, 40000) << attacked;
+    EXPECT_GT(blocked, 0) << blocked;
+}
