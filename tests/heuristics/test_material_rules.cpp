@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -59,6 +60,36 @@ std::string FenOf(const uint8_t* fields)
             fen += '/';
     }
     return fen + " w - - 0 1";
+}
+
+// Kings of random fields at least two apart and count() men on free random fields, the code of
+// the i-th drawn by pick(i) (pawns off the first and last rank); the kings' fields, or none when
+// the kings stand too close or the board is not legal with Black out of check.
+struct TKingFields {
+    int m_nWhite, m_nBlack;
+};
+template <class Count, class Pick>
+std::optional<TKingFields> RandomBoard(std::mt19937& random, uint8_t (&fields)[64], Count count, Pick pick)
+{
+    std::memset(fields, 0, 64);
+    const int wk = static_cast<int>(random() % 64), bk = static_cast<int>(random() % 64);
+    if (KingDistance(wk, bk) < 2)
+        return std::nullopt;
+    fields[wk] = WHITE_KING;
+    fields[bk] = BLACK_KING;
+    const int men = count();
+    for (int i = 0; i < men; ++i) {
+        const uint8_t code = pick(i);
+        const int f = static_cast<int>(random() % 64);
+        const bool bPawn = (code & FIGURE_TYPE_MASK) == FIGURE_PAWN;
+        if (!fields[f] && (!bPawn || (RankOf(f) > 0 && RankOf(f) < 7)))
+            fields[f] = code;
+    }
+    TChessboard check(true);
+    std::memcpy(check.m_cFields, fields, 64);
+    if (!check.TryRecountAndValidate(true) || check.m_cBlackKingCheck != -1)
+        return std::nullopt;
+    return TKingFields{wk, bk};
 }
 
 } // namespace
@@ -123,24 +154,14 @@ TEST_F(MaterialRules, WithoutHeuristicsOnlyProofs)
     const uint8_t blackMen[] = {BLACK_PAWN, BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK, BLACK_QUEEN};
     int tried = 0, impossible = 0, cutUnderHeuristic = 0;
     while (tried < 400) {
-        uint8_t fields[64] = {};
-        const int wk = static_cast<int>(random() % 64);
-        int bk = static_cast<int>(random() % 64);
-        if (KingDistance(wk, bk) < 2)
-            continue;
-        fields[wk] = WHITE_KING;
-        fields[bk] = BLACK_KING;
-        const int whites = static_cast<int>(random() % 3), blacks = static_cast<int>(random() % 3);
-        for (int i = 0; i < whites + blacks; ++i) {
-            const uint8_t code = i < whites ? whiteMen[random() % (tried % 2 ? 5 : 3)] : blackMen[random() % (tried % 3 ? 2 : 5)];
-            const int f = static_cast<int>(random() % 64);
-            const bool bPawn = (code & FIGURE_TYPE_MASK) == FIGURE_PAWN;
-            if (!fields[f] && (!bPawn || (RankOf(f) > 0 && RankOf(f) < 7)))
-                fields[f] = code;
-        }
-        TChessboard check(true);
-        std::memcpy(check.m_cFields, fields, 64);
-        if (!check.TryRecountAndValidate(true) || check.m_cBlackKingCheck != -1)
+        uint8_t fields[64];
+        int whites = 0;
+        const auto men = [&] {
+            whites = static_cast<int>(random() % 3);
+            return whites + static_cast<int>(random() % 3);
+        };
+        const auto pick = [&](int i) { return i < whites ? whiteMen[random() % (tried % 2 ? 5 : 3)] : blackMen[random() % (tried % 3 ? 2 : 5)]; };
+        if (!RandomBoard(random, fields, men, pick))
             continue;
         ++tried;
         const std::string fen = FenOf(fields);
@@ -172,23 +193,16 @@ TEST_F(MaterialRules, CountShortcutAnswersAsTheFullTests)
     // After the first 600, minor figures with pawns only (a pawn first).
     while (fens.size() < 900) {
         const bool bMinors = fens.size() >= 600;
-        uint8_t fields[64] = {};
-        const int wk = static_cast<int>(random() % 64), bk = static_cast<int>(random() % 64);
-        if (KingDistance(wk, bk) < 2)
-            continue;
-        fields[wk] = WHITE_KING;
-        fields[bk] = BLACK_KING;
-        const int whites = static_cast<int>(random() % 4) + bMinors, blacks = static_cast<int>(random() % 3);
-        for (int i = 0; i < whites + blacks; ++i) {
-            const uint8_t code = i >= whites ? blackMen[random() % 5] : bMinors ? whiteMen[i == 0 ? 4 : 2 + random() % 3] : whiteMen[random() % 5];
-            const int f = static_cast<int>(random() % 64);
-            const bool bPawn = (code & FIGURE_TYPE_MASK) == FIGURE_PAWN;
-            if (!fields[f] && (!bPawn || (RankOf(f) > 0 && RankOf(f) < 7)))
-                fields[f] = code;
-        }
-        TChessboard check(true);
-        std::memcpy(check.m_cFields, fields, 64);
-        if (check.TryRecountAndValidate(true) && check.m_cBlackKingCheck == -1)
+        uint8_t fields[64];
+        int whites = 0;
+        const auto men = [&] {
+            whites = static_cast<int>(random() % 4) + bMinors;
+            return whites + static_cast<int>(random() % 3);
+        };
+        const auto pick = [&](int i) {
+            return i >= whites ? blackMen[random() % 5] : bMinors ? whiteMen[i == 0 ? 4 : 2 + random() % 3] : whiteMen[random() % 5];
+        };
+        if (RandomBoard(random, fields, men, pick))
             fens.push_back(FenOf(fields));
     }
     for (const auto& board : MakeRealBoards())
@@ -229,25 +243,18 @@ TEST_F(MaterialRules, LoneRookTestsAnswerAsInTheRulesOrder)
     const uint8_t blackMen[] = {BLACK_PAWN, BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK, BLACK_QUEEN};
     int tried = 0, cut = 0;
     while (tried < 800) {
-        uint8_t fields[64] = {};
-        const int wk = static_cast<int>(random() % 64), bk = static_cast<int>(random() % 64);
-        if (KingDistance(wk, bk) < 2)
+        uint8_t fields[64];
+        int rooks = 0, pawns = 0;
+        const auto men = [&] {
+            rooks = static_cast<int>(random() % 2);
+            pawns = static_cast<int>(random() % 4);
+            return rooks + pawns + (tried % 2 ? 0 : static_cast<int>(random() % 4));
+        };
+        const auto pick = [&](int i) { return i < rooks ? WHITE_ROOK : i < rooks + pawns ? WHITE_PAWN : blackMen[random() % 5]; };
+        const auto kings = RandomBoard(random, fields, men, pick);
+        if (!kings)
             continue;
-        fields[wk] = WHITE_KING;
-        fields[bk] = BLACK_KING;
-        const int rooks = static_cast<int>(random() % 2), pawns = static_cast<int>(random() % 4);
-        const int blacks = tried % 2 ? 0 : static_cast<int>(random() % 4);
-        for (int i = 0; i < rooks + pawns + blacks; ++i) {
-            const uint8_t code = i < rooks ? WHITE_ROOK : i < rooks + pawns ? WHITE_PAWN : blackMen[random() % 5];
-            const int f = static_cast<int>(random() % 64);
-            const bool bPawn = (code & FIGURE_TYPE_MASK) == FIGURE_PAWN;
-            if (!fields[f] && (!bPawn || (RankOf(f) > 0 && RankOf(f) < 7)))
-                fields[f] = code;
-        }
-        TChessboard check(true);
-        std::memcpy(check.m_cFields, fields, 64);
-        if (!check.TryRecountAndValidate(true) || check.m_cBlackKingCheck != -1)
-            continue;
+        const int wk = kings->m_nWhite, bk = kings->m_nBlack;
         ++tried;
         const std::string fen = FenOf(fields);
         const uint16_t plies = static_cast<uint16_t>(1 + 2 * (tried % 6));
