@@ -95,6 +95,7 @@ enum : int {
     BLACK_MOVE_QUIET,        // the search's moves that meet none of the rare steps (below)
     BLACK_MOVE_QUIET_KING,   // the same for the moves of the black king
     BLACK_MOVE_QUIET_PAWN,   // and for those of a black pawn that is not blocked
+    BLACK_MOVE_KING_STEP,    // the king's copy for a plain quiet step whose attack test was asked before
 };
 
 // The moves the search makes most: no capture, promotion, en passant or castling, and none of
@@ -516,7 +517,9 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     // The search's moves of the black king have their own quiet copy (MakeBlackMove tells them by
     // the code on the from field): it keeps fewer registers than the copy for the other figures.
     // So do those of a pawn: its copy knows the figure, so the tests of its kind fold away.
-    constexpr bool bQuietKing = nKind == BLACK_MOVE_QUIET_KING;
+    // The plain step's caller has made the quiet test and the attack test.
+    constexpr bool bKnownStep = nKind == BLACK_MOVE_KING_STEP;
+    constexpr bool bQuietKing = nKind == BLACK_MOVE_QUIET_KING || bKnownStep;
     constexpr bool bQuietPawn = nKind == BLACK_MOVE_QUIET_PAWN;
     constexpr bool bQuiet = nKind == BLACK_MOVE_QUIET || bQuietKing || bQuietPawn;
     constexpr bool bEngine = nKind == BLACK_MOVE_ENGINE || bQuiet;
@@ -547,8 +550,8 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     // The king's copy with its attack test asks the rest of the quiet test after that test.
     constexpr bool bKingTestFirst = bQuietKing && !bSkipLegality;
     if constexpr (bQuiet) {
-        if (!IsQuietBlackMoveStart<bQuietKing, bQuietPawn>(*this, move, moving) ||
-            (!bKingTestFirst && !IsQuietBlackMoveRest<bSkipLegality, bQuietKing>(*this, move, moving)))
+        if (!bKnownStep && (!IsQuietBlackMoveStart<bQuietKing, bQuietPawn>(*this, move, moving) ||
+            (!bKingTestFirst && !IsQuietBlackMoveRest<bSkipLegality, bQuietKing>(*this, move, moving))))
             return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_ENGINE>(move);
     }
     // The quiet copy knows: no promotion, no capture, no en passant, no castling.
@@ -743,6 +746,16 @@ int8_t TChessboard::MakeBlackMove(TMove& move)
     if (moving == BLACK_PAWN)
         return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_QUIET_PAWN>(move);
     return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_QUIET>(move);
+}
+
+bool IsBlackKingStepQuiet(const TChessboard& copy)
+{
+    return copy.m_pPrevious && IsQuietBlackMoveRest<true, true>(copy, TMove{}, BLACK_KING);
+}
+
+int8_t MakeQuietBlackKingStep(TChessboard& copy, TMove& move)
+{
+    return copy.MakeBlackMoveSteps<true, BLACK_MOVE_KING_STEP>(move);
 }
 
 int8_t TChessboard::MakeBlackMoveOfVariant(TMove& move, bool bSkipLegality)

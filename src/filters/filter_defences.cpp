@@ -5,6 +5,7 @@
 #include "board/analysis_context.h"
 #include "board/castling_rule.h"
 #include "board/geometry.h"
+#include "board/make_move_shared.h"
 #include "board/pin_rule.h"
 #include "board/reversible_plies.h"
 #include "board/special_heuristic_bits.h"
@@ -1084,8 +1085,13 @@ void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bB
 
 void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame) { StartPass(node, frame); }
 
-template <bool bVerifyHeuristics, bool bLogMoves, bool bLevelSearch, bool bBasic>
-int FilterDefences(TChessboard* board, int count, TMove* replies)
+namespace {
+
+// bBareKing: the copy for a node where Black has only its king. Every reply is a king step
+// there, judged before it is copied; elsewhere the steps are too few to pay for the question
+// at every reply.
+template <bool bVerifyHeuristics, bool bLogMoves, bool bLevelSearch, bool bBasic, bool bBareKing>
+int FilterReplies(TChessboard* board, int count, TMove* replies)
 {
     TChessboard& node = *board;
     TAnalysisContext& context = *node.m_pAnalysisContext;
@@ -1129,14 +1135,22 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
     // Only a test may walk the line: the answer of IsEmpty is kept here after each test, so that
     // the replies ask a register and not the candidates.
     bool bNoCandidates = false;
+    TPlainBlackKingSteps kingSteps = bBareKing ? TPlainBlackKingSteps(node) : TPlainBlackKingSteps();
     for (;;) {
         StartPass(node, frame);
 
         for (int i = 0; i < count; ++i) {
             TMove& reply = replies[i];
+            // A king step into an attack is refused by the make-move routine's attack test:
+            // asked here, it costs no copy, and a step it lets through skips it there.
+            const bool bKingStep = bBareKing && kingSteps.IsPlainStep(node, reply);
+            if (bKingStep && kingSteps.IsRefused(node, reply)) {
+                reply.m_cValue = MOVE_DROPPED;
+                continue;
+            }
             TChessboard* after = node.CopyToSlot(slot);
             TMove move = reply; // the make-move routine writes into its move
-            const int8_t made = after->MakeBlackMove<false>(move);
+            const int8_t made = bKingStep ? kingSteps.MakePassed(*after, move) : after->MakeBlackMove<false>(move);
             if (made == 0) {
                 reply.m_cValue = MOVE_DROPPED;
                 continue;
@@ -1475,6 +1489,19 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
         }
     }
     return kept;
+}
+
+} // namespace
+
+template <bool bVerifyHeuristics, bool bLogMoves, bool bLevelSearch, bool bBasic>
+int FilterDefences(TChessboard* board, int count, TMove* replies)
+{
+    // The bare-king copy only for the copy the searches run most: the others would be doubled
+    // for few nodes.
+    if constexpr (bVerifyHeuristics && !bLogMoves && !bLevelSearch && !bBasic)
+        if (board->m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING)
+            return FilterReplies<bVerifyHeuristics, bLogMoves, bLevelSearch, bBasic, true>(board, count, replies);
+    return FilterReplies<bVerifyHeuristics, bLogMoves, bLevelSearch, bBasic, false>(board, count, replies);
 }
 
 // The copies the searches call: the full filter per flavour, and the reduced form.

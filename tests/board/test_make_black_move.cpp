@@ -1,6 +1,7 @@
 // Making Black moves: the bookkeeping against a recount of the result on random positions, the
 // pass, the pawn refusals and the material verdicts.
 #include "board/analysis_context.h"
+#include "board/make_move_shared.h"
 #include "board/special_heuristic_bits.h"
 #include "board_record.h"
 #include "common/brute_moves.h"
@@ -364,4 +365,76 @@ TEST(MakeBlackMove, QuietCopyAgreesWithTheFullCopy)
     }
     EXPECT_GT(compared, 50000);
     EXPECT_GT(made, 20000);
+}
+
+// The king's steps judged on the board before the copy: a refused step is one the routine
+// refuses, the board comes back as it was, and a passed step made without the tests leaves the
+// copy as the routine leaves it. The node's state sends some steps out of the quiet copy.
+TEST(MakeBlackMove, JudgedKingStepsAgreeWithTheRoutine)
+{
+    auto roots = MakeRandomRootBoards(1500, 70207u, 13);
+    std::mt19937 random(11);
+    int judged = 0, refused = 0, made = 0;
+    for (auto& root : roots) {
+        TMove whiteMoves[MAX_MOVES];
+        const int whiteCount = root->GenerateAllWhiteMoves(whiteMoves);
+        for (int w = 0; w < whiteCount; w += 1 + whiteCount / 3) {
+            TChessboard* after = root->CopyToNextSlot();
+            TMove white = whiteMoves[w];
+            if (!after->MakeWhiteMove<false>(white))
+                continue;
+            TChessboard parent = *after;
+            const unsigned r = random();
+            if ((r & 7) == 1)
+                parent.m_shState |= STATE_MATERIAL_WATCHED;
+            if ((r & 7) == 2)
+                parent.m_nSpecialHeuristics |= SH_KEYWHITEFIGURE;
+            if ((r & 7) == 3)
+                parent.m_pReversibleLink = nullptr;
+            if ((r & 7) == 4)
+                parent.m_shNodeFlags |= NODE_FLAG_BARE_BLACK_KING;
+            TMove moves[MAX_MOVES + 2];
+            int count = parent.GenerateAllBlackMoves(moves);
+            // A flagged step and a step off the king's field are no plain steps.
+            const uint8_t king = static_cast<uint8_t>(parent.BlackKingField());
+            for (int i = 0; i < count && count < MAX_MOVES + 2; ++i)
+                if (moves[i].m_cFrom == king && (r & 8)) {
+                    moves[count] = moves[i];
+                    moves[count++].m_cPromotion |= MOVE_FLAG_DEFERRED_CHECK;
+                    break;
+                }
+            TPlainBlackKingSteps steps(parent);
+            const TChessboard unchanged = parent;
+            for (int i = 0; i < count; ++i) {
+                uint16_t& repetition = parent.m_pAnalysisContext->m_shRepetitionPlies[parent.m_shPliesLeft - 1];
+                repetition = 0xFFFF;
+                TMove plain = moves[i];
+                TChessboard* slot = parent.CopyToNextSlot();
+                const int8_t plainResult = slot->MakeBlackMove(plain, false);
+                const auto expected = MoveRecord(*slot, plain, plainResult);
+                const bool bPlainStep = steps.IsPlainStep(parent, moves[i]);
+                EXPECT_EQ(bPlainStep, moves[i].m_cFrom == king && !parent.m_cFields[moves[i].m_cTo] &&
+                                          KingDistance(king, moves[i].m_cTo) == 1 && moves[i].m_cPromotion == 0);
+                if (!bPlainStep)
+                    continue;
+                ++judged;
+                if (steps.IsRefused(parent, moves[i])) {
+                    ASSERT_EQ(plainResult, 0) << BoardText(parent) << " " << int(king) << "-" << int(moves[i].m_cTo);
+                    ++refused;
+                } else {
+                    repetition = 0xFFFF;
+                    TMove passed = moves[i];
+                    slot = parent.CopyToNextSlot();
+                    const int8_t passedResult = steps.MakePassed(*slot, passed);
+                    ASSERT_EQ(MoveRecord(*slot, passed, passedResult), expected)
+                        << BoardText(parent) << " " << int(king) << "-" << int(moves[i].m_cTo) << " r " << (r & 7);
+                    made += passedResult == 1;
+                }
+                ASSERT_EQ(BoardRecord(parent), BoardRecord(unchanged));
+            }
+        }
+    }
+    EXPECT_GT(judged, 15000);
+    EXPECT_GT(refused, 5000);
+    EXPECT_GT(made, 8000);
 }

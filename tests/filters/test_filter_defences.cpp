@@ -84,10 +84,23 @@ TEST(FilterDefences, KeepsEachLegalReplyOnceAndDropsTheRest)
 {
     TChessProblem problem;
     auto boards = MakeRandomRootBoards(600, 4711u, 12);
-    int kept = 0, refuted = 0;
+    // Bare black kings: the copy that judges the king's steps before it copies the board.
+    for (auto& random : MakeRandomBoards(300, 4712u)) {
+        for (uint8_t& code : random->m_cFields)
+            if ((code & FIGURE_BLACK) && code != BLACK_KING)
+                code = 0;
+            else
+                code &= static_cast<uint8_t>(~FIGURE_BLOCKED);
+        if (auto board = MakeRootBoard(random->m_cFields, 12)) {
+            board->m_shNodeFlags |= NODE_FLAG_BARE_BLACK_KING;
+            boards.push_back(std::move(board));
+        }
+    }
+    int kept = 0, refuted = 0, bare = 0;
     for (auto& board : boards) {
         if (board->m_cWhiteKingCheck != -1)
             continue;
+        bare += (board->m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING) != 0;
         board->m_pProblem = &problem;
         // A later pass: the heuristic doubt test (which may settle) is not asked.
         board->m_cPass = 2;
@@ -122,6 +135,7 @@ TEST(FilterDefences, KeepsEachLegalReplyOnceAndDropsTheRest)
     }
     EXPECT_GT(kept, 1000);
     EXPECT_GT(refuted, 0);
+    EXPECT_GT(bare, 200);
 }
 
 TEST(FilterDefences, EmptyListAndListWithoutLegalReply)
