@@ -33,10 +33,13 @@ constexpr std::array<uint8_t, 64> PAWN_TAKING_SIDES = [] {
 
 // King, pawns and knights: the part every white attack test shares, inlined into each (a black
 // king move asks it for its field).
-[[gnu::always_inline]] inline bool AttackedByWhiteKingPawnOrKnight(const TChessboard& board, int file, int rank)
+[[gnu::always_inline]] inline bool AttackedByWhiteKing(const TChessboard& board, int file, int rank)
 {
-    if (std::abs(board.m_cWhiteKingFile - file) <= 1 && std::abs(board.m_cWhiteKingRank - rank) <= 1)
-        return true;
+    return std::abs(board.m_cWhiteKingFile - file) <= 1 && std::abs(board.m_cWhiteKingRank - rank) <= 1;
+}
+
+[[gnu::always_inline]] inline bool AttackedByWhitePawnOrKnight(const TChessboard& board, int file, int rank)
+{
     const uint8_t* fields = board.m_cFields;
     const int field = file + 8 * rank;
     // The count (blocked pawns included) spares the rank and file tests on a board without white
@@ -51,6 +54,11 @@ constexpr std::array<uint8_t, 64> PAWN_TAKING_SIDES = [] {
     }
     // The knights by the fields that hold one: four compares in place of eight jumps.
     return board.m_cFigureCounts[COUNT_WHITE_KNIGHTS] && (FieldsWithCode(fields, WHITE_KNIGHT) & KNIGHT_JUMP_FIELDS[field]) != 0;
+}
+
+[[gnu::always_inline]] inline bool AttackedByWhiteKingPawnOrKnight(const TChessboard& board, int file, int rank)
+{
+    return AttackedByWhiteKing(board, file, rank) || AttackedByWhitePawnOrKnight(board, file, rank);
 }
 
 // The directions a slider moves along, as a range of TDirection (the diagonals come first):
@@ -176,11 +184,37 @@ bool ScannedSliderAttacks(const TChessboard& board, int target)
     return false;
 }
 
+// The white queens, rooks, bishops and knights counts of the first eight counts read as one word,
+// and the words of the lone slider endings.
+constexpr uint64_t WHITE_FIGURE_COUNT_BYTES = 0xFFull << 8 * COUNT_WHITE_QUEENS | 0xFFull << 8 * COUNT_WHITE_ROOKS |
+                                              0xFFull << 8 * COUNT_WHITE_BISHOPS | 0xFFull << 8 * COUNT_WHITE_KNIGHTS;
+constexpr uint64_t LONE_WHITE_ROOK = 1ull << 8 * COUNT_WHITE_ROOKS;
+constexpr uint64_t LONE_WHITE_QUEEN = 1ull << 8 * COUNT_WHITE_QUEENS;
+static_assert(COUNT_WHITE_KNIGHTS < 8 && COUNT_WHITE_PAWNS >= 8);
+
 // The whole field test.
 template <bool bThrough>
 [[gnu::always_inline]] inline bool FieldAttackedByWhite(const TChessboard& board, int file, int rank)
 {
-    if (AttackedByWhiteKingPawnOrKnight(board, file, rank))
+    if (AttackedByWhiteKing(board, file, rank))
+        return true;
+    // One listed rook or queen and no pawn: most of the tests a bare ending asks. One compare of
+    // the counts word stands for the knight and slider counts one by one.
+    const uint64_t figures = FieldWord(board.m_cFigureCounts, 0) & WHITE_FIGURE_COUNT_BYTES;
+    auto lone = [&](uint8_t slider, TSliderLines lines) __attribute__((always_inline)) {
+        const int target = file + 8 * rank;
+        if (target & ~63) [[unlikely]]
+            return ListedSliderAttacksOffBoard<bThrough>(board, target);
+        return ListedSliderReachesAlong<bThrough>(board.m_cFields, target, slider, LISTED_DIRECTION[target][slider], lines);
+    };
+    if (figures == LONE_WHITE_ROOK) {
+        if (!board.m_cFigureCounts[COUNT_WHITE_PAWNS] && board.m_bWhiteFigureListsValid)
+            return lone(board.m_cWhiteRooks[0], ROOK_LINES);
+    } else if (figures == LONE_WHITE_QUEEN) {
+        if (!board.m_cFigureCounts[COUNT_WHITE_PAWNS] && board.m_bWhiteFigureListsValid)
+            return lone(board.m_cWhiteQueen, QUEEN_LINES);
+    }
+    if (AttackedByWhitePawnOrKnight(board, file, rank))
         return true;
     const int target = file + 8 * rank;
     if (board.m_bWhiteFigureListsValid)
