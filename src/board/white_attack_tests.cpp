@@ -199,20 +199,23 @@ template <bool bThrough>
     if (AttackedByWhiteKing(board, file, rank))
         return true;
     // One listed rook or queen and no pawn: most of the tests a bare ending asks. One compare of
-    // the counts word stands for the knight and slider counts one by one.
-    const uint64_t figures = FieldWord(board.m_cFigureCounts, 0) & WHITE_FIGURE_COUNT_BYTES;
+    // the counts word stands for the knight and slider counts one by one; a board with pawns
+    // pays one test for it.
     auto lone = [&](uint8_t slider, TSliderLines lines) __attribute__((always_inline)) {
         const int target = file + 8 * rank;
         if (target & ~63) [[unlikely]]
             return ListedSliderAttacksOffBoard<bThrough>(board, target);
         return ListedSliderReachesAlong<bThrough>(board.m_cFields, target, slider, LISTED_DIRECTION[target][slider], lines);
     };
-    if (figures == LONE_WHITE_ROOK) {
-        if (!board.m_cFigureCounts[COUNT_WHITE_PAWNS] && board.m_bWhiteFigureListsValid)
-            return lone(board.m_cWhiteRooks[0], ROOK_LINES);
-    } else if (figures == LONE_WHITE_QUEEN) {
-        if (!board.m_cFigureCounts[COUNT_WHITE_PAWNS] && board.m_bWhiteFigureListsValid)
-            return lone(board.m_cWhiteQueen, QUEEN_LINES);
+    if (!board.m_cFigureCounts[COUNT_WHITE_PAWNS]) {
+        const uint64_t figures = FieldWord(board.m_cFigureCounts, 0) & WHITE_FIGURE_COUNT_BYTES;
+        if (figures == LONE_WHITE_ROOK) {
+            if (board.m_bWhiteFigureListsValid)
+                return lone(board.m_cWhiteRooks[0], ROOK_LINES);
+        } else if (figures == LONE_WHITE_QUEEN) {
+            if (board.m_bWhiteFigureListsValid)
+                return lone(board.m_cWhiteQueen, QUEEN_LINES);
+        }
     }
     if (AttackedByWhitePawnOrKnight(board, file, rank))
         return true;
