@@ -8,6 +8,7 @@
 #include "board/ray_fields.h"
 #include "board/tables.h"
 #include "board/special_heuristic_bits.h"
+#include "board/unrolled_field_bits.h"
 
 #include <array>
 #include <bit>
@@ -28,22 +29,6 @@ template <int D>
 {
     const uint64_t onRay = occupied & RAY_FIELDS[field][D];
     return onRay && (fields[NearestOnRay(onRay, D)] & mask) == mask;
-}
-
-// OccupiedFields with its four compares written out: the compiler keeps that loop, which costs
-// half as much again as the compares themselves.
-[[gnu::always_inline]] inline uint64_t OccupiedFieldBits(const uint8_t* fields)
-{
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    auto empty = [&](int i) __attribute__((always_inline)) {
-        const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16 * i));
-        return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(codes, zero))));
-    };
-    return ~(empty(0) | empty(1) << 16 | empty(2) << 32 | empty(3) << 48);
-#else
-    return OccupiedFields(fields);
-#endif
 }
 
 template <bool bWithKing>

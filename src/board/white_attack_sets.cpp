@@ -8,6 +8,7 @@
 #include "board/geometry.h"
 #include "board/ray_fields.h"
 #include "board/tables.h"
+#include "board/unrolled_field_bits.h"
 
 #include <array>
 #include <bit>
@@ -36,13 +37,13 @@ template <int D>
     return ray;
 }
 
-uint64_t DiagonalAttacks(int from, uint64_t occupied)
+[[gnu::always_inline]] inline uint64_t DiagonalAttacks(int from, uint64_t occupied)
 {
     return RayAttacks<DIR_UP_RIGHT>(from, occupied) | RayAttacks<DIR_UP_LEFT>(from, occupied) |
            RayAttacks<DIR_DOWN_RIGHT>(from, occupied) | RayAttacks<DIR_DOWN_LEFT>(from, occupied);
 }
 
-uint64_t StraightAttacks(int from, uint64_t occupied)
+[[gnu::always_inline]] inline uint64_t StraightAttacks(int from, uint64_t occupied)
 {
     return RayAttacks<DIR_DOWN>(from, occupied) | RayAttacks<DIR_UP>(from, occupied) | RayAttacks<DIR_LEFT>(from, occupied) |
            RayAttacks<DIR_RIGHT>(from, occupied);
@@ -59,17 +60,17 @@ bool FieldsAttackedByWhite(const TChessboard& board, uint64_t& attacked)
     uint64_t a = KING_AREA[FieldOf(board.m_cWhiteKingFile, board.m_cWhiteKingRank)];
     if (counts[COUNT_WHITE_PAWNS]) {
         // A pawn on the first rank takes nothing: the field test looks from the third rank on.
-        const uint64_t pawns = FieldsWithCode(fields, WHITE_PAWN) & ~RANK_1_FIELDS;
+        const uint64_t pawns = FieldsHoldingCode(fields, WHITE_PAWN) & ~RANK_1_FIELDS;
         a |= ((pawns & ~FILE_H_FIELDS) << 9) | ((pawns & ~FILE_A_FIELDS) << 7);
     }
     if (counts[COUNT_WHITE_KNIGHTS])
-        for (uint64_t knights = FieldsWithCode(fields, WHITE_KNIGHT); knights; knights &= knights - 1)
+        for (uint64_t knights = FieldsHoldingCode(fields, WHITE_KNIGHT); knights; knights &= knights - 1)
             a |= KNIGHT_JUMP_FIELDS[std::countr_zero(knights)];
-    const uint64_t o = OccupiedFields(fields);
+    const uint64_t o = OccupiedFieldBits(fields);
     if (board.m_bWhiteFigureListsValid) {
         // The listed fields, whatever stands there now; a queen's lines are both kinds.
         bool bOnBoard = true;
-        auto listed = [&](uint8_t from, bool bDiagonal, bool bStraight) {
+        auto listed = [&](uint8_t from, bool bDiagonal, bool bStraight) __attribute__((always_inline)) {
             if (from >= 64) {
                 bOnBoard = false;
                 return;

@@ -5,6 +5,7 @@
 #include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/tables.h"
+#include "board/unrolled_field_bits.h"
 #include "board/white_attack_sets.h"
 
 #include <array>
@@ -33,22 +34,6 @@ constexpr std::array<uint8_t, 64> PAWN_TAKING_SIDES = [] {
 
 // King, pawns and knights: the part every white attack test shares, inlined into each (a black
 // king move asks it for its field).
-// FieldsWithCode with its four compares written out: the compiler keeps that loop, which costs
-// half as much again as the compares themselves.
-[[gnu::always_inline]] inline uint64_t FieldsHoldingCode(const uint8_t* fields, uint8_t code)
-{
-#if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi8(static_cast<char>(code));
-    auto found = [&](int i) __attribute__((always_inline)) {
-        const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16 * i));
-        return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(codes, wanted))));
-    };
-    return found(0) | found(1) << 16 | found(2) << 32 | found(3) << 48;
-#else
-    return FieldsWithCode(fields, code);
-#endif
-}
-
 [[gnu::always_inline]] inline bool AttackedByWhiteKing(const TChessboard& board, int file, int rank)
 {
     return std::abs(board.m_cWhiteKingFile - file) <= 1 && std::abs(board.m_cWhiteKingRank - rank) <= 1;
