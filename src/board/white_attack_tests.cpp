@@ -226,6 +226,10 @@ template <bool bThrough>
     return ScannedSliderAttacks<bThrough>(board, target);
 }
 
+constexpr uint64_t FILE_A_FIELDS = 0x0101010101010101ull;
+constexpr uint64_t FILE_H_FIELDS = FILE_A_FIELDS << 7;
+constexpr uint64_t RANK_1_FIELDS = 0xFF;
+
 // Which targets of a set a figure could cover, by its line kind or knight jump, before any walk.
 struct TTargetReach {
     unsigned m_nStraight, m_nDiagonal, m_nKnight;
@@ -348,12 +352,26 @@ unsigned OpenFieldsAgainstWhite(const TChessboard& board, const TTargets& target
     for (int k = 0; k < knights; ++k)
         open &= ~targets.Knight(board.m_cWhiteKnights[k]);
     const int kingFile = board.m_cWhiteKingFile, kingRank = board.m_cWhiteKingRank;
-    for (unsigned bits = open; bits; bits &= bits - 1) {
-        const int i = std::countr_zero(bits);
-        const int target = targets.Target(i), file = FileOf(target), rank = RankOf(target);
-        if ((std::abs(kingFile - file) <= 1 && std::abs(kingRank - rank) <= 1) ||
-            (rank >= 2 && ((file > 0 && fields[target - 9] == WHITE_PAWN) || (file < 7 && fields[target - 7] == WHITE_PAWN))))
-            open &= ~(1u << i);
+    if (IsOnBoard(kingFile, kingRank)) {
+        // King and pawns as one set of fields: a bit test per target in place of the distance
+        // and pawn tests. A pawn on the first rank takes nothing, as in the field test.
+        const int king = FieldOf(kingFile, kingRank);
+        const uint64_t pawns = FieldsHoldingCode(fields, WHITE_PAWN) & ~RANK_1_FIELDS;
+        const uint64_t covered = KING_STEP_FIELDS[king] | uint64_t{1} << king | (pawns & ~FILE_H_FIELDS) << 9 |
+                                 (pawns & ~FILE_A_FIELDS) << 7;
+        for (unsigned bits = open; bits; bits &= bits - 1) {
+            const int i = std::countr_zero(bits);
+            if ((covered >> targets.Target(i)) & 1)
+                open &= ~(1u << i);
+        }
+    } else {
+        for (unsigned bits = open; bits; bits &= bits - 1) {
+            const int i = std::countr_zero(bits);
+            const int target = targets.Target(i), file = FileOf(target), rank = RankOf(target);
+            if ((std::abs(kingFile - file) <= 1 && std::abs(kingRank - rank) <= 1) ||
+                (rank >= 2 && ((file > 0 && fields[target - 9] == WHITE_PAWN) || (file < 7 && fields[target - 7] == WHITE_PAWN))))
+                open &= ~(1u << i);
+        }
     }
     auto slider = [&](int from, TSliderLines lines) __attribute__((always_inline)) {
         unsigned bits = open;
