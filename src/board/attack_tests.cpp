@@ -8,7 +8,6 @@
 #include "board/ray_fields.h"
 #include "board/tables.h"
 #include "board/special_heuristic_bits.h"
-#include "board/unrolled_field_bits.h"
 
 #include <array>
 #include <bit>
@@ -55,7 +54,7 @@ bool AttackedByBlack(const TChessboard& board, int file, int rank)
     const bool bStraight = counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_ROOKS];
     // One scan of the board serves the knights and the lines: only the occupied jump fields
     // are read.
-    const uint64_t o = OccupiedFieldBits(fields);
+    const uint64_t o = OccupiedFields(fields);
     if (bKnights)
         for (uint64_t jumps = KNIGHT_JUMP_FIELDS[field] & o; jumps != 0; jumps &= jumps - 1)
             if (fields[std::countr_zero(jumps)] == BLACK_KNIGHT)

@@ -8,7 +8,6 @@
 #include "board/geometry.h"
 #include "board/ray_fields.h"
 #include "board/tables.h"
-#include "board/unrolled_field_bits.h"
 
 #include <array>
 #include <bit>
@@ -60,13 +59,13 @@ bool FieldsAttackedByWhite(const TChessboard& board, uint64_t& attacked)
     uint64_t a = KING_AREA[FieldOf(board.m_cWhiteKingFile, board.m_cWhiteKingRank)];
     if (counts[COUNT_WHITE_PAWNS]) {
         // A pawn on the first rank takes nothing: the field test looks from the third rank on.
-        const uint64_t pawns = FieldsHoldingCode(fields, WHITE_PAWN) & ~RANK_1_FIELDS;
+        const uint64_t pawns = FieldsWithCode(fields, WHITE_PAWN) & ~RANK_1_FIELDS;
         a |= ((pawns & ~FILE_H_FIELDS) << 9) | ((pawns & ~FILE_A_FIELDS) << 7);
     }
     if (counts[COUNT_WHITE_KNIGHTS])
-        for (uint64_t knights = FieldsHoldingCode(fields, WHITE_KNIGHT); knights; knights &= knights - 1)
+        for (uint64_t knights = FieldsWithCode(fields, WHITE_KNIGHT); knights; knights &= knights - 1)
             a |= KNIGHT_JUMP_FIELDS[std::countr_zero(knights)];
-    const uint64_t o = OccupiedFieldBits(fields);
+    const uint64_t o = OccupiedFields(fields);
     if (board.m_bWhiteFigureListsValid) {
         // The listed fields, whatever stands there now; a queen's lines are both kinds.
         bool bOnBoard = true;

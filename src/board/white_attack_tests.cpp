@@ -5,7 +5,6 @@
 #include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/tables.h"
-#include "board/unrolled_field_bits.h"
 #include "board/white_attack_sets.h"
 
 #include <array>
@@ -54,7 +53,7 @@ constexpr std::array<uint8_t, 64> PAWN_TAKING_SIDES = [] {
             return true;
     }
     // The knights by the fields that hold one: four compares in place of eight jumps.
-    return board.m_cFigureCounts[COUNT_WHITE_KNIGHTS] && (FieldsHoldingCode(fields, WHITE_KNIGHT) & KNIGHT_JUMP_FIELDS[field]) != 0;
+    return board.m_cFigureCounts[COUNT_WHITE_KNIGHTS] && (FieldsWithCode(fields, WHITE_KNIGHT) & KNIGHT_JUMP_FIELDS[field]) != 0;
 }
 
 [[gnu::always_inline]] inline bool AttackedByWhiteKingPawnOrKnight(const TChessboard& board, int file, int rank)
@@ -356,7 +355,7 @@ unsigned OpenFieldsAgainstWhite(const TChessboard& board, const TTargets& target
         // King and pawns as one set of fields: a bit test per target in place of the distance
         // and pawn tests. A pawn on the first rank takes nothing, as in the field test.
         const int king = FieldOf(kingFile, kingRank);
-        const uint64_t pawns = FieldsHoldingCode(fields, WHITE_PAWN) & ~RANK_1_FIELDS;
+        const uint64_t pawns = FieldsWithCode(fields, WHITE_PAWN) & ~RANK_1_FIELDS;
         const uint64_t covered = KING_STEP_FIELDS[king] | uint64_t{1} << king | (pawns & ~FILE_H_FIELDS) << 9 |
                                  (pawns & ~FILE_A_FIELDS) << 7;
         for (unsigned bits = open; bits; bits &= bits - 1) {
