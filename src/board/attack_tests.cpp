@@ -17,6 +17,9 @@ namespace {
 
 constexpr uint8_t BLACK_DIAGONAL = BLACK_BISHOP; // code & mask == mask: bishop or queen
 constexpr uint8_t BLACK_STRAIGHT = BLACK_ROOK;   // rook or queen
+constexpr uint64_t BLACK_FIGURE_COUNT_BYTES = 0xFFull << 8 * COUNT_BLACK_QUEENS | 0xFFull << 8 * COUNT_BLACK_ROOKS |
+                                              0xFFull << 8 * COUNT_BLACK_BISHOPS | 0xFFull << 8 * COUNT_BLACK_KNIGHTS;
+static_assert(COUNT_BLACK_KNIGHTS < 8);
 
 // Whether the first figure on the ray from the field in direction D has every bit of mask: the
 // nearest occupied field is one bit scan, however open the line.
@@ -43,11 +46,12 @@ bool AttackedByBlack(const TChessboard& board, int file, int rank)
             return true;
     }
     const uint8_t* counts = board.m_cFigureCounts;
+    // Black's queen, rook, bishop and knight counts at once: one test where Black has none.
+    if (!(FieldWord(counts, 0) & BLACK_FIGURE_COUNT_BYTES))
+        return false;
     const bool bKnights = counts[COUNT_BLACK_KNIGHTS] != 0;
     const bool bDiagonal = counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_BISHOPS];
     const bool bStraight = counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_ROOKS];
-    if (!bKnights && !bDiagonal && !bStraight)
-        return false;
     // One scan of the board serves the knights and the lines: only the occupied jump fields
     // are read.
     const uint64_t o = OccupiedFields(fields);

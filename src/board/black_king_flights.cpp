@@ -278,22 +278,27 @@ uint8_t TChessboard::MapBlackKingFlightFields(uint8_t& bTwoOnDiagonal, uint8_t& 
         const int king = FieldOf(kingFile, kingRank);
         const uint64_t below = FieldWord(fields, 8 * (kingRank - 1)), level = FieldWord(fields, 8 * kingRank),
                        above = FieldWord(fields, 8 * (kingRank + 1));
-        const uint64_t lower = kingRank >= 2 ? FieldWord(fields, 8 * (kingRank - 2)) : 0;
         map = BlockRowBits(~below, kingFile) | BlockRowBits(~level, kingFile) << 1 | BlockRowBits(~above, kingFile) << 2;
         static_assert(FIGURE_PAWN << 5 == FIGURE_WHITE);
+        const uint64_t lower = kingRank >= 2 ? FieldWord(fields, 8 * (kingRank - 2)) : 0;
         if (((lower & lower << 5) | (below & below << 5) | (level & level << 5)) & EachByte(FIGURE_WHITE))
             map &= ~(BlockRowBits(PawnCoverAbove(lower), kingFile) | BlockRowBits(PawnCoverAbove(below), kingFile) << 1 |
                      BlockRowBits(PawnCoverAbove(level), kingFile) << 2);
         map &= ~(1u << 4);
-        // King and knights by table, then the sliders for the fields still open.
+        // King and knights by table, then the sliders for the fields still open; a kind the
+        // counts do not have costs one test.
         map &= ~NeighbourCover(KING_COVER, m_cWhiteKingFile - kingFile, m_cWhiteKingRank - kingRank);
-        const int knights = std::min<int>(n[COUNT_WHITE_KNIGHTS], 2);
-        for (int k = 0; k < knights; ++k)
-            map &= ~NeighbourCover(KNIGHT_COVER, FileOf(m_cWhiteKnights[k]) - kingFile, RankOf(m_cWhiteKnights[k]) - kingRank);
-        const int bishops = std::min<int>(n[COUNT_WHITE_BISHOPS], 2);
-        for (int b = 0; b < bishops; ++b)
-            if (m_cWhiteBishops[b] < 64)
-                map &= ~BishopCover(fields, king, kingFile, kingRank, m_cWhiteBishops[b], map);
+        if (n[COUNT_WHITE_KNIGHTS]) {
+            const int knights = std::min<int>(n[COUNT_WHITE_KNIGHTS], 2);
+            for (int k = 0; k < knights; ++k)
+                map &= ~NeighbourCover(KNIGHT_COVER, FileOf(m_cWhiteKnights[k]) - kingFile, RankOf(m_cWhiteKnights[k]) - kingRank);
+        }
+        if (n[COUNT_WHITE_BISHOPS]) {
+            const int bishops = std::min<int>(n[COUNT_WHITE_BISHOPS], 2);
+            for (int b = 0; b < bishops; ++b)
+                if (m_cWhiteBishops[b] < 64)
+                    map &= ~BishopCover(fields, king, kingFile, kingRank, m_cWhiteBishops[b], map);
+        }
         const int rooks = std::min<int>(n[COUNT_WHITE_ROOKS], 2);
         for (int r = 0; r < rooks; ++r)
             if (m_cWhiteRooks[r] < 64)

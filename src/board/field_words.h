@@ -82,17 +82,27 @@ inline uint64_t OccupiedFieldsByWords(const uint8_t* fields)
     return occupied;
 }
 
+#if defined(__SSE2__)
+// Bits 16 k to 16 k + 15 from the byte marks of fields 16 k on, as mark(codes) gives them. The
+// four compares are written out: kept as a loop, they cost half as much again, and the attack
+// tests ask for these sets millions of times a search.
+template <typename TMark>
+[[gnu::always_inline]] inline uint64_t MarkedFieldBits(const uint8_t* fields, TMark mark)
+{
+    auto bits = [&](int k) __attribute__((always_inline)) {
+        const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16 * k));
+        return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(mark(codes))));
+    };
+    return bits(0) | bits(1) << 16 | bits(2) << 32 | bits(3) << 48;
+}
+#endif
+
 // The same, sixteen fields to a compare where the processor has SSE2.
 inline uint64_t OccupiedFields(const uint8_t* fields)
 {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    uint64_t empty = 0;
-    for (int i = 0; i < 4; ++i) {
-        const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16 * i));
-        empty |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(codes, zero)))) << (16 * i);
-    }
-    return ~empty;
+    return ~MarkedFieldBits(fields, [zero](__m128i codes) { return _mm_cmpeq_epi8(codes, zero); });
 #else
     return OccupiedFieldsByWords(fields);
 #endif
@@ -114,12 +124,7 @@ inline uint64_t FieldsWithCode(const uint8_t* fields, uint8_t code)
 {
 #if defined(__SSE2__)
     const __m128i wanted = _mm_set1_epi8(static_cast<char>(code));
-    uint64_t found = 0;
-    for (int i = 0; i < 4; ++i) {
-        const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16 * i));
-        found |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(codes, wanted)))) << (16 * i);
-    }
-    return found;
+    return MarkedFieldBits(fields, [wanted](__m128i codes) { return _mm_cmpeq_epi8(codes, wanted); });
 #else
     return FieldsWithCodeByWords(fields, code);
 #endif
@@ -163,12 +168,7 @@ inline uint64_t WhitePawnFields(const uint8_t* fields)
 #if defined(__SSE2__)
     const __m128i unblocked = _mm_set1_epi8(static_cast<char>(~FIGURE_BLOCKED));
     const __m128i pawn = _mm_set1_epi8(static_cast<char>(WHITE_PAWN));
-    uint64_t found = 0;
-    for (int i = 0; i < 4; ++i) {
-        const __m128i codes = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16 * i)), unblocked);
-        found |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(codes, pawn)))) << (16 * i);
-    }
-    return found;
+    return MarkedFieldBits(fields, [unblocked, pawn](__m128i codes) { return _mm_cmpeq_epi8(_mm_and_si128(codes, unblocked), pawn); });
 #else
     return WhitePawnFieldsByWords(fields);
 #endif
@@ -197,14 +197,11 @@ inline uint64_t FieldsOfColour(const uint8_t* fields)
 {
 #if defined(__SSE2__)
     static_assert(colour == FIGURE_BLACK || colour == FIGURE_WHITE);
-    uint64_t found = 0;
-    for (int i = 0; i < 4; ++i) {
-        __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16 * i));
+    return MarkedFieldBits(fields, [](__m128i codes) {
         if constexpr (colour == FIGURE_WHITE)
             codes = _mm_add_epi8(codes, codes);
-        found |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(codes))) << (16 * i);
-    }
-    return found;
+        return codes;
+    });
 #else
     return FieldsOfColourByWords<colour>(fields);
 #endif

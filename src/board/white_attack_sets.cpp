@@ -36,13 +36,13 @@ template <int D>
     return ray;
 }
 
-uint64_t DiagonalAttacks(int from, uint64_t occupied)
+[[gnu::always_inline]] inline uint64_t DiagonalAttacks(int from, uint64_t occupied)
 {
     return RayAttacks<DIR_UP_RIGHT>(from, occupied) | RayAttacks<DIR_UP_LEFT>(from, occupied) |
            RayAttacks<DIR_DOWN_RIGHT>(from, occupied) | RayAttacks<DIR_DOWN_LEFT>(from, occupied);
 }
 
-uint64_t StraightAttacks(int from, uint64_t occupied)
+[[gnu::always_inline]] inline uint64_t StraightAttacks(int from, uint64_t occupied)
 {
     return RayAttacks<DIR_DOWN>(from, occupied) | RayAttacks<DIR_UP>(from, occupied) | RayAttacks<DIR_LEFT>(from, occupied) |
            RayAttacks<DIR_RIGHT>(from, occupied);
@@ -69,7 +69,7 @@ bool FieldsAttackedByWhite(const TChessboard& board, uint64_t& attacked)
     if (board.m_bWhiteFigureListsValid) {
         // The listed fields, whatever stands there now; a queen's lines are both kinds.
         bool bOnBoard = true;
-        auto listed = [&](uint8_t from, bool bDiagonal, bool bStraight) {
+        auto listed = [&](uint8_t from, bool bDiagonal, bool bStraight) __attribute__((always_inline)) {
             if (from >= 64) {
                 bOnBoard = false;
                 return;

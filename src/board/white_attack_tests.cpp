@@ -33,10 +33,13 @@ constexpr std::array<uint8_t, 64> PAWN_TAKING_SIDES = [] {
 
 // King, pawns and knights: the part every white attack test shares, inlined into each (a black
 // king move asks it for its field).
-[[gnu::always_inline]] inline bool AttackedByWhiteKingPawnOrKnight(const TChessboard& board, int file, int rank)
+[[gnu::always_inline]] inline bool AttackedByWhiteKing(const TChessboard& board, int file, int rank)
 {
-    if (std::abs(board.m_cWhiteKingFile - file) <= 1 && std::abs(board.m_cWhiteKingRank - rank) <= 1)
-        return true;
+    return std::abs(board.m_cWhiteKingFile - file) <= 1 && std::abs(board.m_cWhiteKingRank - rank) <= 1;
+}
+
+[[gnu::always_inline]] inline bool AttackedByWhitePawnOrKnight(const TChessboard& board, int file, int rank)
+{
     const uint8_t* fields = board.m_cFields;
     const int field = file + 8 * rank;
     // The count (blocked pawns included) spares the rank and file tests on a board without white
@@ -51,6 +54,11 @@ constexpr std::array<uint8_t, 64> PAWN_TAKING_SIDES = [] {
     }
     // The knights by the fields that hold one: four compares in place of eight jumps.
     return board.m_cFigureCounts[COUNT_WHITE_KNIGHTS] && (FieldsWithCode(fields, WHITE_KNIGHT) & KNIGHT_JUMP_FIELDS[field]) != 0;
+}
+
+[[gnu::always_inline]] inline bool AttackedByWhiteKingPawnOrKnight(const TChessboard& board, int file, int rank)
+{
+    return AttackedByWhiteKing(board, file, rank) || AttackedByWhitePawnOrKnight(board, file, rank);
 }
 
 // The directions a slider moves along, as a range of TDirection (the diagonals come first):
@@ -176,17 +184,50 @@ bool ScannedSliderAttacks(const TChessboard& board, int target)
     return false;
 }
 
+// The white queens, rooks, bishops and knights counts of the first eight counts read as one word,
+// and the words of the lone slider endings.
+constexpr uint64_t WHITE_FIGURE_COUNT_BYTES = 0xFFull << 8 * COUNT_WHITE_QUEENS | 0xFFull << 8 * COUNT_WHITE_ROOKS |
+                                              0xFFull << 8 * COUNT_WHITE_BISHOPS | 0xFFull << 8 * COUNT_WHITE_KNIGHTS;
+constexpr uint64_t LONE_WHITE_ROOK = 1ull << 8 * COUNT_WHITE_ROOKS;
+constexpr uint64_t LONE_WHITE_QUEEN = 1ull << 8 * COUNT_WHITE_QUEENS;
+static_assert(COUNT_WHITE_KNIGHTS < 8 && COUNT_WHITE_PAWNS >= 8);
+
 // The whole field test.
 template <bool bThrough>
 [[gnu::always_inline]] inline bool FieldAttackedByWhite(const TChessboard& board, int file, int rank)
 {
-    if (AttackedByWhiteKingPawnOrKnight(board, file, rank))
+    if (AttackedByWhiteKing(board, file, rank))
+        return true;
+    // One listed rook or queen and no pawn: most of the tests a bare ending asks. One compare of
+    // the counts word stands for the knight and slider counts one by one; a board with pawns
+    // pays one test for it.
+    auto lone = [&](uint8_t slider, TSliderLines lines) __attribute__((always_inline)) {
+        const int target = file + 8 * rank;
+        if (target & ~63) [[unlikely]]
+            return ListedSliderAttacksOffBoard<bThrough>(board, target);
+        return ListedSliderReachesAlong<bThrough>(board.m_cFields, target, slider, LISTED_DIRECTION[target][slider], lines);
+    };
+    if (!board.m_cFigureCounts[COUNT_WHITE_PAWNS]) {
+        const uint64_t figures = FieldWord(board.m_cFigureCounts, 0) & WHITE_FIGURE_COUNT_BYTES;
+        if (figures == LONE_WHITE_ROOK) {
+            if (board.m_bWhiteFigureListsValid)
+                return lone(board.m_cWhiteRooks[0], ROOK_LINES);
+        } else if (figures == LONE_WHITE_QUEEN) {
+            if (board.m_bWhiteFigureListsValid)
+                return lone(board.m_cWhiteQueen, QUEEN_LINES);
+        }
+    }
+    if (AttackedByWhitePawnOrKnight(board, file, rank))
         return true;
     const int target = file + 8 * rank;
     if (board.m_bWhiteFigureListsValid)
         return ListedSliderAttacks<bThrough>(board, target);
     return ScannedSliderAttacks<bThrough>(board, target);
 }
+
+constexpr uint64_t FILE_A_FIELDS = 0x0101010101010101ull;
+constexpr uint64_t FILE_H_FIELDS = FILE_A_FIELDS << 7;
+constexpr uint64_t RANK_1_FIELDS = 0xFF;
 
 // Which targets of a set a figure could cover, by its line kind or knight jump, before any walk.
 struct TTargetReach {
@@ -310,12 +351,26 @@ unsigned OpenFieldsAgainstWhite(const TChessboard& board, const TTargets& target
     for (int k = 0; k < knights; ++k)
         open &= ~targets.Knight(board.m_cWhiteKnights[k]);
     const int kingFile = board.m_cWhiteKingFile, kingRank = board.m_cWhiteKingRank;
-    for (unsigned bits = open; bits; bits &= bits - 1) {
-        const int i = std::countr_zero(bits);
-        const int target = targets.Target(i), file = FileOf(target), rank = RankOf(target);
-        if ((std::abs(kingFile - file) <= 1 && std::abs(kingRank - rank) <= 1) ||
-            (rank >= 2 && ((file > 0 && fields[target - 9] == WHITE_PAWN) || (file < 7 && fields[target - 7] == WHITE_PAWN))))
-            open &= ~(1u << i);
+    if (IsOnBoard(kingFile, kingRank)) {
+        // King and pawns as one set of fields: a bit test per target in place of the distance
+        // and pawn tests. A pawn on the first rank takes nothing, as in the field test.
+        const int king = FieldOf(kingFile, kingRank);
+        const uint64_t pawns = FieldsWithCode(fields, WHITE_PAWN) & ~RANK_1_FIELDS;
+        const uint64_t covered = KING_STEP_FIELDS[king] | uint64_t{1} << king | (pawns & ~FILE_H_FIELDS) << 9 |
+                                 (pawns & ~FILE_A_FIELDS) << 7;
+        for (unsigned bits = open; bits; bits &= bits - 1) {
+            const int i = std::countr_zero(bits);
+            if ((covered >> targets.Target(i)) & 1)
+                open &= ~(1u << i);
+        }
+    } else {
+        for (unsigned bits = open; bits; bits &= bits - 1) {
+            const int i = std::countr_zero(bits);
+            const int target = targets.Target(i), file = FileOf(target), rank = RankOf(target);
+            if ((std::abs(kingFile - file) <= 1 && std::abs(kingRank - rank) <= 1) ||
+                (rank >= 2 && ((file > 0 && fields[target - 9] == WHITE_PAWN) || (file < 7 && fields[target - 7] == WHITE_PAWN))))
+                open &= ~(1u << i);
+        }
     }
     auto slider = [&](int from, TSliderLines lines) __attribute__((always_inline)) {
         unsigned bits = open;

@@ -270,3 +270,44 @@ TEST(AttackTests, WhitePawnEdgesAndListedFiguresOffTheBoard)
                            TCase{"c1", false}, TCase{"h7", false}})
         EXPECT_EQ(rook->IsFieldAttackedByWhite(FileOf(Field(c.m_sField)), RankOf(Field(c.m_sField))), c.m_bAttacked) << c.m_sField;
 }
+
+TEST(AttackTests, LoneWhiteSliderAsBoardScanAndBruteForce)
+{
+    // Bare endings take a shortcut: one listed rook or queen, no white pawn. Every field of such
+    // boards against brute force and against the board scan (lists not trusted), black men in the
+    // lines on most of them; the test through a white figure against its scan as well.
+    std::mt19937 random(54071u);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    static constexpr uint8_t blackMen[5] = {BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT, BLACK_PAWN};
+    int boards = 0;
+    while (boards < 3000) {
+        TChessboard board(false);
+        uint8_t* fields = board.m_cFields;
+        auto place = [&](uint8_t code) {
+            const int field = below(64);
+            if (!fields[field] && !(code == BLACK_PAWN && (field < 8 || field >= 56)))
+                fields[field] = code;
+        };
+        place(WHITE_KING);
+        place(BLACK_KING);
+        place(below(2) ? WHITE_ROOK : WHITE_QUEEN);
+        for (int n = below(4); n > 0; --n)
+            place(blackMen[below(5)]);
+        if (!board.TryRecountAndValidate(false) || !board.m_bWhiteFigureListsValid)
+            continue;
+        ++boards;
+        for (int t = 0; t < 64; ++t) {
+            bool brute = IsNextTo(board.WhiteKingField(), t);
+            for (int s = 0; s < 64; ++s)
+                if ((fields[s] & FIGURE_WHITE) && (fields[s] & (FIGURE_ROOK | FIGURE_BISHOP)) && BruteAttacks(fields, s, t, false))
+                    brute = true;
+            const int file = FileOf(t), rank = RankOf(t);
+            const bool through = board.IsFieldAttackedByWhiteThroughWhiteFigure(file, rank);
+            ASSERT_EQ(board.IsFieldAttackedByWhite(file, rank), brute) << BoardText(board) << t;
+            board.m_bWhiteFigureListsValid = 0;
+            ASSERT_EQ(board.IsFieldAttackedByWhite(file, rank), brute) << BoardText(board) << t;
+            ASSERT_EQ(board.IsFieldAttackedByWhiteThroughWhiteFigure(file, rank), through) << BoardText(board) << t;
+            board.m_bWhiteFigureListsValid = 1;
+        }
+    }
+}
