@@ -109,6 +109,9 @@ static_assert(FIGURE_BLACK == 0x80 && FIGURE_WHITE == 0x40 && FIGURE_PAWN == 0x0
 #endif
 }
 
+constexpr uint64_t FILE_A_FIELDS = 0x0101010101010101ull;
+constexpr uint64_t FILE_H_FIELDS = FILE_A_FIELDS << 7;
+
 // The fields strictly between a and b, b lying from a in direction d.
 inline uint64_t FieldsBetween(int a, int b, int d) { return RAY_FIELDS[a][d] & RAY_FIELDS[b][OPPOSITE_DIRECTION[d]]; }
 
@@ -380,34 +383,38 @@ private:
         return bFree;
     }
 
+    // The fields the figure of kind kType covers from `to` by a step or a jump: all of its direct
+    // cover for the pawn, the knight and the king; for the queen its neighbours, the cover it
+    // gives most often when it checks next to the king. Once per move, for all its flights.
+    template <uint8_t kType>
+    static uint64_t StepCover(int to)
+    {
+        if constexpr (kType == FIGURE_PAWN) {
+            const uint64_t target = uint64_t{1} << to;
+            return (target << 7 & ~FILE_H_FIELDS) | (target << 9 & ~FILE_A_FIELDS);
+        } else if constexpr (kType == FIGURE_KNIGHT) {
+            return KNIGHT_JUMP_FIELDS[to];
+        } else if constexpr (kType == FIGURE_KING || kType == FIGURE_QUEEN) {
+            return KING_STEP_FIELDS[to];
+        } else {
+            return 0;
+        }
+    }
+
     // After a move from -> to, a free flight f is attacked only by the moved figure itself or
     // by a line figure behind the vacated field; every other attack on f existed before. The
-    // king's field counts as empty, as the answer test lifts the king for a line check.
+    // king's field counts as empty, as the answer test lifts the king for a line check. steps:
+    // StepCover of the move.
     template <uint8_t kType>
-    bool Covers(int from, int to, int f) const
+    bool Covers(int from, int to, int f, uint64_t steps) const
     {
-        if (to != f) {
-            switch (kType) {
-            case FIGURE_PAWN:
-                if (RankOf(f) == RankOf(to) + 1 && std::abs(FileOf(f) - FileOf(to)) == 1)
-                    return true;
-                break;
-            case FIGURE_KNIGHT:
-                if (IsKnightJump(to, f))
-                    return true;
-                break;
-            case FIGURE_KING:
-                if (KingDistance(to, f) == 1)
-                    return true;
-                break;
-            default: {
-                const int d = DIRECTION_BETWEEN[to][f];
-                if (d >= 0 && (kType & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) &&
-                    (FieldsBetween(to, f, d) & m_Bits.m_nOccupied & ~(uint64_t{1} << from | uint64_t{1} << m_nKing)) == 0)
-                    return true;
-                break;
-            }
-            }
+        if ((steps >> f) & 1)
+            return true;
+        if constexpr (kType & FIGURE_QUEEN) {
+            const int d = DIRECTION_BETWEEN[to][f];
+            if (to != f && d >= 0 && (kType & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) &&
+                (FieldsBetween(to, f, d) & m_Bits.m_nOccupied & ~(uint64_t{1} << from | uint64_t{1} << m_nKing)) == 0)
+                return true;
         }
         // The lines are asked of the walk's occupied fields, the fields a loop would step over
         // taken as one set.
@@ -453,17 +460,16 @@ private:
     }
 
     // The flights known to be free first; then the cheap geometry before the attack test of a
-    // neighbour not asked about yet.
+    // neighbour not asked about yet. One loop over both sets (the free ones in the low byte), so
+    // that the geometry is laid out once.
     template <uint8_t kType>
     [[gnu::noinline]] bool CoversEveryFlightBy(int from, int to)
     {
         const TKingNeighbours& neighbours = KING_NEIGHBOURS[m_nKing];
-        for (unsigned free = m_cFreeFlights; free != 0; free &= free - 1)
-            if (!Covers<kType>(from, to, neighbours.m_cFields[std::countr_zero(free)]))
-                return false;
-        for (unsigned unknown = m_cUnknownFlights; unknown != 0; unknown &= unknown - 1) {
-            const int i = std::countr_zero(unknown);
-            if (!Covers<kType>(from, to, neighbours.m_cFields[i]) && IsFreeFlight(i))
+        const uint64_t steps = StepCover<kType>(to);
+        for (unsigned flights = m_cFreeFlights | unsigned{m_cUnknownFlights} << 8; flights != 0; flights &= flights - 1) {
+            const int i = std::countr_zero(flights);
+            if (!Covers<kType>(from, to, neighbours.m_cFields[i & 7], steps) && (i < 8 || IsFreeFlight(i - 8)))
                 return false;
         }
         return true;
