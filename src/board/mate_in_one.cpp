@@ -44,20 +44,30 @@ constexpr std::array<uint64_t, 64> BuildKnightCheckSources()
     return table;
 }
 
-// Per black king rank: the ranks from which a white pawn may check it directly, two ranks
-// below it, on rank 2 for a double step next to it, and on rank 7 to promote.
-constexpr std::array<uint64_t, 8> BuildPawnCheckRanks()
+// Per black king field: the fields from which a white pawn may check it directly, two ranks
+// below it at most two files aside (a step or a capture onto the rank below the king), on rank 2
+// next to its file for a double step, and all of rank 7 to promote.
+constexpr std::array<uint64_t, 64> BuildPawnCheckFields()
 {
-    constexpr uint64_t RANK = 0xFF;
-    std::array<uint64_t, 8> table{};
-    for (int rank = 0; rank < 8; ++rank)
-        table[rank] = RANK << 48 | (rank >= 2 ? RANK << (8 * (rank - 2)) : 0) | (rank == 4 ? RANK << 8 : 0);
+    std::array<uint64_t, 64> table{};
+    for (int king = 0; king < 64; ++king) {
+        uint64_t& fields = table[king];
+        fields = uint64_t{0xFF} << 48;
+        for (int file = 0; file < 8; ++file) {
+            const int apart = std::abs(file - FileOf(king));
+            if (RankOf(king) >= 2 && apart <= 2)
+                fields |= uint64_t{1} << FieldOf(file, RankOf(king) - 2);
+            if (RankOf(king) == 4 && apart == 1)
+                fields |= uint64_t{1} << FieldOf(file, 1);
+        }
+    }
     return table;
 }
 
-constexpr std::array<uint64_t, 8> PAWN_CHECK_RANKS = BuildPawnCheckRanks();
-static_assert(PAWN_CHECK_RANKS[1] == 0x00FF000000000000ull && PAWN_CHECK_RANKS[4] == 0x00FF000000FFFF00ull &&
-              PAWN_CHECK_RANKS[7] == 0x00FFFF0000000000ull);
+constexpr std::array<uint64_t, 64> PAWN_CHECK_FIELDS = BuildPawnCheckFields();
+static_assert(PAWN_CHECK_FIELDS[FieldOf(0, 1)] == 0x00FF000000000000ull &&
+              PAWN_CHECK_FIELDS[FieldOf(4, 4)] == 0x00FF0000007C2800ull &&
+              PAWN_CHECK_FIELDS[FieldOf(7, 7)] == 0x00FFE00000000000ull);
 
 // The occupied fields and the white men as field bits, and among the white ones the pawns
 // (blocked ones too) and the figures: each byte's test moved onto its top bit and gathered,
@@ -269,13 +279,12 @@ public:
     bool Run(bool bPawnsOnly) { return bPawnsOnly ? RunWith<true>() : RunWith<false>(); }
 
     // The fields from which a white pawn may give a direct or a discovered check: screening a
-    // white line figure from the king, two ranks below the king, on rank
-    // 2 for a double step next to it, beside a black pawn that has just made its double step
-    // (en passant) and on rank 7.
+    // white line figure from the king, those of PAWN_CHECK_FIELDS, and beside a black pawn that
+    // has just made its double step (en passant).
     uint64_t PawnFieldsThatMayCheck() const
     {
         constexpr uint64_t RANK = 0xFF;
-        uint64_t fields = m_nScreens | PAWN_CHECK_RANKS[m_nKingRank];
+        uint64_t fields = m_nScreens | PAWN_CHECK_FIELDS[m_nKing];
         if (m_Board.m_pPrevious) {
             const TMove& last = m_Board.m_LastMove;
             if (last.m_cTo >= 32 && last.m_cTo < 40 && last.m_cFrom == last.m_cTo + 16 && m_pFields[last.m_cTo] == BLACK_PAWN)
@@ -890,6 +899,8 @@ bool IsFieldAttackedByWhiteOnFieldBits(const TChessboard& board, int field)
     const TWhiteFieldBits bits = WhiteFieldBits(board.m_cFields);
     return IsFieldAttackedByWhiteOnBits(board, field, bits.m_nOccupied, bits.m_nPawns, bits.m_nFigures);
 }
+
+uint64_t PawnFieldsThatMayCheckDirectly(int king) { return PAWN_CHECK_FIELDS[king]; }
 
 template <bool bInterface>
 bool TChessboard::SearchWhiteMateInOne(TMove* matingMove)

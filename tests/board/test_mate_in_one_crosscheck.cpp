@@ -302,6 +302,32 @@ TEST(MateInOneCrossCheck, QueenKnightPawnPositions)
     EXPECT_GT(mates, 600) << mates;
 }
 
+// Every pawn that can check the king by a move of its own on an otherwise empty board, a black
+// man to take on either side, stands on a field the walk visits.
+TEST(MateInOneCrossCheck, PawnFieldsCoverEveryDirectCheck)
+{
+    int checks = 0;
+    for (int king = 0; king < 64; ++king)
+        for (int pawn = 8; pawn < 56; ++pawn) {
+            if (pawn == king)
+                continue;
+            uint8_t fields[64] = {};
+            fields[king] = BLACK_KING;
+            fields[pawn] = WHITE_PAWN;
+            if (BruteAttacks(fields, pawn, king, true))
+                continue;
+            for (int to : {pawn + 7, pawn + 9})
+                if (std::abs(FileOf(to) - FileOf(pawn)) == 1 && to != king)
+                    fields[to] = BLACK_KNIGHT;
+            bool bChecks = false;
+            for (const TMoveKey& move : RefFigureMoves(fields, TRefState{}, pawn))
+                bChecks = bChecks || RefGivesCheck(fields, move);
+            checks += bChecks;
+            EXPECT_TRUE(!bChecks || ((PawnFieldsThatMayCheckDirectly(king) >> pawn) & 1)) << FieldName(pawn) << " " << FieldName(king);
+        }
+    EXPECT_GT(checks, 500) << checks;
+}
+
 // The walk's flight attack test on field bits against the board's own, field by field; a
 // blocked pawn, which the board's test leaves out, may only add attacks.
 TEST(MateInOneCrossCheck, FlightAttackTestOnFieldBits)
