@@ -127,6 +127,19 @@ inline uint64_t FieldsBetween(int a, int b, int d) { return RAY_FIELDS[a][d] & R
 
 constexpr std::array<uint64_t, 64> KNIGHT_CHECK_SOURCES = BuildKnightCheckSources();
 
+// Per field: the fields on its diagonals, and those on its rank and file.
+constexpr std::array<std::array<uint64_t, 2>, 64> BuildLineFields()
+{
+    std::array<std::array<uint64_t, 2>, 64> table{};
+    for (int field = 0; field < 64; ++field)
+        for (int d = 0; d < 8; ++d)
+            table[field][IsDiagonalDirection(d) ? 0 : 1] |= RAY_FIELDS[field][d];
+    return table;
+}
+
+constexpr std::array<std::array<uint64_t, 2>, 64> LINE_FIELDS = BuildLineFields();
+static_assert(LINE_FIELDS[0][0] == 0x8040201008040200ull && LINE_FIELDS[0][1] == 0x01010101010101FEull);
+
 // Per pair of files (of ranks): the files (the whole ranks) strictly between the two, as the
 // bits of rank 1 (as field bits).
 constexpr std::array<std::array<uint64_t, 8>, 8> BuildLinesBetween(bool bRanks)
@@ -798,16 +811,21 @@ private:
     // along their line, once per walk: every probe puts back what it moved.
     uint64_t Screens() const
     {
+        // The diagonals and the straight lines apart, so that a figure of the wrong kind for
+        // its line is passed over before the fields between are looked up.
         uint64_t screens = 0;
-        for (uint64_t sliders = m_Bits.m_nFigures & QUEEN_LINE_FIELDS[m_nKing]; sliders != 0;
-             sliders &= sliders - 1) {
-            const int slider = std::countr_zero(sliders);
-            const int d = DIRECTION_BETWEEN[m_nKing][slider];
-            const uint64_t between = FieldsBetween(m_nKing, slider, d) & m_Bits.m_nOccupied;
-            if ((m_pFields[slider] & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) && between != 0 &&
-                (between & (between - 1)) == 0 && (between & m_Bits.m_nWhite) != 0)
-                screens |= between;
-        }
+        auto add = [&](uint64_t sliders, uint8_t kind) {
+            for (; sliders != 0; sliders &= sliders - 1) {
+                const int slider = std::countr_zero(sliders);
+                if (!(m_pFields[slider] & kind))
+                    continue;
+                const uint64_t between = FieldsBetween(m_nKing, slider, DIRECTION_BETWEEN[m_nKing][slider]) & m_Bits.m_nOccupied;
+                if (between != 0 && (between & (between - 1)) == 0 && (between & m_Bits.m_nWhite) != 0)
+                    screens |= between;
+            }
+        };
+        add(m_Bits.m_nFigures & LINE_FIELDS[m_nKing][0], FIGURE_BISHOP);
+        add(m_Bits.m_nFigures & LINE_FIELDS[m_nKing][1], FIGURE_ROOK);
         return screens;
     }
 
