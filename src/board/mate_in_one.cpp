@@ -44,20 +44,30 @@ constexpr std::array<uint64_t, 64> BuildKnightCheckSources()
     return table;
 }
 
-// Per black king rank: the ranks from which a white pawn may check it directly, two ranks
-// below it, on rank 2 for a double step next to it, and on rank 7 to promote.
-constexpr std::array<uint64_t, 8> BuildPawnCheckRanks()
+// Per black king field: the fields from which a white pawn may check it directly, two ranks
+// below it at most two files aside (a step or a capture onto the rank below the king), on rank 2
+// next to its file for a double step, and all of rank 7 to promote.
+constexpr std::array<uint64_t, 64> BuildPawnCheckFields()
 {
-    constexpr uint64_t RANK = 0xFF;
-    std::array<uint64_t, 8> table{};
-    for (int rank = 0; rank < 8; ++rank)
-        table[rank] = RANK << 48 | (rank >= 2 ? RANK << (8 * (rank - 2)) : 0) | (rank == 4 ? RANK << 8 : 0);
+    std::array<uint64_t, 64> table{};
+    for (int king = 0; king < 64; ++king) {
+        uint64_t& fields = table[king];
+        fields = uint64_t{0xFF} << 48;
+        for (int file = 0; file < 8; ++file) {
+            const int apart = std::abs(file - FileOf(king));
+            if (RankOf(king) >= 2 && apart <= 2)
+                fields |= uint64_t{1} << FieldOf(file, RankOf(king) - 2);
+            if (RankOf(king) == 4 && apart == 1)
+                fields |= uint64_t{1} << FieldOf(file, 1);
+        }
+    }
     return table;
 }
 
-constexpr std::array<uint64_t, 8> PAWN_CHECK_RANKS = BuildPawnCheckRanks();
-static_assert(PAWN_CHECK_RANKS[1] == 0x00FF000000000000ull && PAWN_CHECK_RANKS[4] == 0x00FF000000FFFF00ull &&
-              PAWN_CHECK_RANKS[7] == 0x00FFFF0000000000ull);
+constexpr std::array<uint64_t, 64> PAWN_CHECK_FIELDS = BuildPawnCheckFields();
+static_assert(PAWN_CHECK_FIELDS[FieldOf(0, 1)] == 0x00FF000000000000ull &&
+              PAWN_CHECK_FIELDS[FieldOf(4, 4)] == 0x00FF0000007C2800ull &&
+              PAWN_CHECK_FIELDS[FieldOf(7, 7)] == 0x00FFE00000000000ull);
 
 // The occupied fields and the white men as field bits, and among the white ones the pawns
 // (blocked ones too) and the figures: each byte's test moved onto its top bit and gathered,
@@ -109,10 +119,26 @@ static_assert(FIGURE_BLACK == 0x80 && FIGURE_WHITE == 0x40 && FIGURE_PAWN == 0x0
 #endif
 }
 
+constexpr uint64_t FILE_A_FIELDS = 0x0101010101010101ull;
+constexpr uint64_t FILE_H_FIELDS = FILE_A_FIELDS << 7;
+
 // The fields strictly between a and b, b lying from a in direction d.
 inline uint64_t FieldsBetween(int a, int b, int d) { return RAY_FIELDS[a][d] & RAY_FIELDS[b][OPPOSITE_DIRECTION[d]]; }
 
 constexpr std::array<uint64_t, 64> KNIGHT_CHECK_SOURCES = BuildKnightCheckSources();
+
+// Per field: the fields on its diagonals, and those on its rank and file.
+constexpr std::array<std::array<uint64_t, 2>, 64> BuildLineFields()
+{
+    std::array<std::array<uint64_t, 2>, 64> table{};
+    for (int field = 0; field < 64; ++field)
+        for (int d = 0; d < 8; ++d)
+            table[field][IsDiagonalDirection(d) ? 0 : 1] |= RAY_FIELDS[field][d];
+    return table;
+}
+
+constexpr std::array<std::array<uint64_t, 2>, 64> LINE_FIELDS = BuildLineFields();
+static_assert(LINE_FIELDS[0][0] == 0x8040201008040200ull && LINE_FIELDS[0][1] == 0x01010101010101FEull);
 
 // Per pair of files (of ranks): the files (the whole ranks) strictly between the two, as the
 // bits of rank 1 (as field bits).
@@ -266,13 +292,12 @@ public:
     bool Run(bool bPawnsOnly) { return bPawnsOnly ? RunWith<true>() : RunWith<false>(); }
 
     // The fields from which a white pawn may give a direct or a discovered check: screening a
-    // white line figure from the king, two ranks below the king, on rank
-    // 2 for a double step next to it, beside a black pawn that has just made its double step
-    // (en passant) and on rank 7.
+    // white line figure from the king, those of PAWN_CHECK_FIELDS, and beside a black pawn that
+    // has just made its double step (en passant).
     uint64_t PawnFieldsThatMayCheck() const
     {
         constexpr uint64_t RANK = 0xFF;
-        uint64_t fields = m_nScreens | PAWN_CHECK_RANKS[m_nKingRank];
+        uint64_t fields = m_nScreens | PAWN_CHECK_FIELDS[m_nKing];
         if (m_Board.m_pPrevious) {
             const TMove& last = m_Board.m_LastMove;
             if (last.m_cTo >= 32 && last.m_cTo < 40 && last.m_cFrom == last.m_cTo + 16 && m_pFields[last.m_cTo] == BLACK_PAWN)
@@ -380,34 +405,38 @@ private:
         return bFree;
     }
 
+    // The fields the figure of kind kType covers from `to` by a step or a jump: all of its direct
+    // cover for the pawn, the knight and the king; for the queen its neighbours, the cover it
+    // gives most often when it checks next to the king. Once per move, for all its flights.
+    template <uint8_t kType>
+    static uint64_t StepCover(int to)
+    {
+        if constexpr (kType == FIGURE_PAWN) {
+            const uint64_t target = uint64_t{1} << to;
+            return (target << 7 & ~FILE_H_FIELDS) | (target << 9 & ~FILE_A_FIELDS);
+        } else if constexpr (kType == FIGURE_KNIGHT) {
+            return KNIGHT_JUMP_FIELDS[to];
+        } else if constexpr (kType == FIGURE_KING || kType == FIGURE_QUEEN) {
+            return KING_STEP_FIELDS[to];
+        } else {
+            return 0;
+        }
+    }
+
     // After a move from -> to, a free flight f is attacked only by the moved figure itself or
     // by a line figure behind the vacated field; every other attack on f existed before. The
-    // king's field counts as empty, as the answer test lifts the king for a line check.
+    // king's field counts as empty, as the answer test lifts the king for a line check. steps:
+    // StepCover of the move.
     template <uint8_t kType>
-    bool Covers(int from, int to, int f) const
+    bool Covers(int from, int to, int f, uint64_t steps) const
     {
-        if (to != f) {
-            switch (kType) {
-            case FIGURE_PAWN:
-                if (RankOf(f) == RankOf(to) + 1 && std::abs(FileOf(f) - FileOf(to)) == 1)
-                    return true;
-                break;
-            case FIGURE_KNIGHT:
-                if (IsKnightJump(to, f))
-                    return true;
-                break;
-            case FIGURE_KING:
-                if (KingDistance(to, f) == 1)
-                    return true;
-                break;
-            default: {
-                const int d = DIRECTION_BETWEEN[to][f];
-                if (d >= 0 && (kType & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) &&
-                    (FieldsBetween(to, f, d) & m_Bits.m_nOccupied & ~(uint64_t{1} << from | uint64_t{1} << m_nKing)) == 0)
-                    return true;
-                break;
-            }
-            }
+        if ((steps >> f) & 1)
+            return true;
+        if constexpr (kType & FIGURE_QUEEN) {
+            const int d = DIRECTION_BETWEEN[to][f];
+            if (to != f && d >= 0 && (kType & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) &&
+                (FieldsBetween(to, f, d) & m_Bits.m_nOccupied & ~(uint64_t{1} << from | uint64_t{1} << m_nKing)) == 0)
+                return true;
         }
         // The lines are asked of the walk's occupied fields, the fields a loop would step over
         // taken as one set.
@@ -453,17 +482,16 @@ private:
     }
 
     // The flights known to be free first; then the cheap geometry before the attack test of a
-    // neighbour not asked about yet.
+    // neighbour not asked about yet. One loop over both sets (the free ones in the low byte), so
+    // that the geometry is laid out once.
     template <uint8_t kType>
     [[gnu::noinline]] bool CoversEveryFlightBy(int from, int to)
     {
         const TKingNeighbours& neighbours = KING_NEIGHBOURS[m_nKing];
-        for (unsigned free = m_cFreeFlights; free != 0; free &= free - 1)
-            if (!Covers<kType>(from, to, neighbours.m_cFields[std::countr_zero(free)]))
-                return false;
-        for (unsigned unknown = m_cUnknownFlights; unknown != 0; unknown &= unknown - 1) {
-            const int i = std::countr_zero(unknown);
-            if (!Covers<kType>(from, to, neighbours.m_cFields[i]) && IsFreeFlight(i))
+        const uint64_t steps = StepCover<kType>(to);
+        for (unsigned flights = m_cFreeFlights | unsigned{m_cUnknownFlights} << 8; flights != 0; flights &= flights - 1) {
+            const int i = std::countr_zero(flights);
+            if (!Covers<kType>(from, to, neighbours.m_cFields[i & 7], steps) && (i < 8 || IsFreeFlight(i - 8)))
                 return false;
         }
         return true;
@@ -783,16 +811,21 @@ private:
     // along their line, once per walk: every probe puts back what it moved.
     uint64_t Screens() const
     {
+        // The diagonals and the straight lines apart, so that a figure of the wrong kind for
+        // its line is passed over before the fields between are looked up.
         uint64_t screens = 0;
-        for (uint64_t sliders = m_Bits.m_nFigures & QUEEN_LINE_FIELDS[m_nKing]; sliders != 0;
-             sliders &= sliders - 1) {
-            const int slider = std::countr_zero(sliders);
-            const int d = DIRECTION_BETWEEN[m_nKing][slider];
-            const uint64_t between = FieldsBetween(m_nKing, slider, d) & m_Bits.m_nOccupied;
-            if ((m_pFields[slider] & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) && between != 0 &&
-                (between & (between - 1)) == 0 && (between & m_Bits.m_nWhite) != 0)
-                screens |= between;
-        }
+        auto add = [&](uint64_t sliders, uint8_t kind) {
+            for (; sliders != 0; sliders &= sliders - 1) {
+                const int slider = std::countr_zero(sliders);
+                if (!(m_pFields[slider] & kind))
+                    continue;
+                const uint64_t between = FieldsBetween(m_nKing, slider, DIRECTION_BETWEEN[m_nKing][slider]) & m_Bits.m_nOccupied;
+                if (between != 0 && (between & (between - 1)) == 0 && (between & m_Bits.m_nWhite) != 0)
+                    screens |= between;
+            }
+        };
+        add(m_Bits.m_nFigures & LINE_FIELDS[m_nKing][0], FIGURE_BISHOP);
+        add(m_Bits.m_nFigures & LINE_FIELDS[m_nKing][1], FIGURE_ROOK);
         return screens;
     }
 
@@ -884,6 +917,8 @@ bool IsFieldAttackedByWhiteOnFieldBits(const TChessboard& board, int field)
     const TWhiteFieldBits bits = WhiteFieldBits(board.m_cFields);
     return IsFieldAttackedByWhiteOnBits(board, field, bits.m_nOccupied, bits.m_nPawns, bits.m_nFigures);
 }
+
+uint64_t PawnFieldsThatMayCheckDirectly(int king) { return PAWN_CHECK_FIELDS[king]; }
 
 template <bool bInterface>
 bool TChessboard::SearchWhiteMateInOne(TMove* matingMove)

@@ -1,5 +1,5 @@
 // The mate-in-one walk as the tests compare it: the same walk without the flight pre-test, so
-// that every candidate is probed, and the flight pre-test's attack test.
+// that every candidate is probed, the flight pre-test's attack test, and the pawns it visits.
 #pragma once
 
 #include "board/chessboard.h"
@@ -10,3 +10,7 @@ bool SearchWhiteMateInOneByEveryProbe(TChessboard& board, TMove* matingMove);
 // The walk's flight test: whether White attacks the field, asked on the board's field bits
 // (as TChessboard::IsFieldAttackedByWhite, a blocked pawn counted as a guard).
 bool IsFieldAttackedByWhiteOnFieldBits(const TChessboard& board, int field);
+
+// The fields of the white pawns that the walk tries for a check of their own against the black
+// king on `king` (en passant aside): any other pawn is visited only when it screens a line.
+uint64_t PawnFieldsThatMayCheckDirectly(int king);

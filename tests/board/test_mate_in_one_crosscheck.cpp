@@ -137,9 +137,12 @@ std::vector<TBruteMove> BruteWhiteMoves(TChessboard& board, const TRefState& sta
     return result;
 }
 
+constexpr uint8_t MIXED_WHITE[] = {WHITE_QUEEN, WHITE_QUEEN, WHITE_ROOK, WHITE_ROOK, WHITE_BISHOP, WHITE_KNIGHT, WHITE_KNIGHT, WHITE_PAWN, WHITE_PAWN};
+
 // Random positions rich in mates: the black king mostly on the edge, black figures crowding it,
-// a few white figures.
-bool MakeMateRichPosition(std::mt19937& random, TRandomPosition& position)
+// a few white figures drawn from `white`.
+template <std::size_t N = std::size(MIXED_WHITE)>
+bool MakeMateRichPosition(std::mt19937& random, TRandomPosition& position, const uint8_t (&white)[N] = MIXED_WHITE)
 {
     auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     position.m_pRoot = std::make_unique<TChessboard>(true);
@@ -156,7 +159,6 @@ bool MakeMateRichPosition(std::mt19937& random, TRandomPosition& position)
         return false;
     fields[blackKing] = BLACK_KING;
     fields[whiteKing] = WHITE_KING;
-    static constexpr uint8_t white[] = {WHITE_QUEEN, WHITE_QUEEN, WHITE_ROOK, WHITE_ROOK, WHITE_BISHOP, WHITE_KNIGHT, WHITE_KNIGHT, WHITE_PAWN, WHITE_PAWN};
     static constexpr uint8_t black[] = {BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT, BLACK_PAWN, BLACK_PAWN, BLACK_PAWN};
     auto place = [&](uint8_t code, bool bNearKing) {
         for (int tries = 0; tries < 20; ++tries) {
@@ -170,7 +172,7 @@ bool MakeMateRichPosition(std::mt19937& random, TRandomPosition& position)
         }
     };
     for (int n = 2 + below(4); n > 0; --n)
-        place(white[below(sizeof(white))], below(4) == 0);
+        place(white[below(N)], below(4) == 0);
     for (int n = below(6); n > 0; --n)
         place(black[below(sizeof(black))], below(5) < 3);
     position.m_State.m_bShortRight = fields[4] == WHITE_KING && fields[7] == WHITE_ROOK;
@@ -278,6 +280,52 @@ TEST(MateInOneCrossCheck, MateRichPositions)
             break;
     }
     EXPECT_GT(mates, 300) << mates;
+}
+
+// The queens, the knights and the pawns, whose cover of the flights the walk takes from step
+// and jump sets, in numbers around the king: against the walk that probes every candidate and
+// against every move.
+TEST(MateInOneCrossCheck, QueenKnightPawnPositions)
+{
+    static constexpr uint8_t white[] = {WHITE_QUEEN, WHITE_QUEEN, WHITE_QUEEN, WHITE_KNIGHT, WHITE_KNIGHT, WHITE_PAWN, WHITE_PAWN, WHITE_BISHOP};
+    std::mt19937 random(60211);
+    int positions = 0, mates = 0;
+    while (positions < 6000) {
+        TRandomPosition position;
+        if (!MakeMateRichPosition(random, position, white))
+            continue;
+        ++positions;
+        CrossCheck(*position.m_pBoard, position.m_State, mates);
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(mates, 600) << mates;
+}
+
+// Every pawn that can check the king by a move of its own on an otherwise empty board, a black
+// man to take on either side, stands on a field the walk visits.
+TEST(MateInOneCrossCheck, PawnFieldsCoverEveryDirectCheck)
+{
+    int checks = 0;
+    for (int king = 0; king < 64; ++king)
+        for (int pawn = 8; pawn < 56; ++pawn) {
+            if (pawn == king)
+                continue;
+            uint8_t fields[64] = {};
+            fields[king] = BLACK_KING;
+            fields[pawn] = WHITE_PAWN;
+            if (BruteAttacks(fields, pawn, king, true))
+                continue;
+            for (int to : {pawn + 7, pawn + 9})
+                if (std::abs(FileOf(to) - FileOf(pawn)) == 1 && to != king)
+                    fields[to] = BLACK_KNIGHT;
+            bool bChecks = false;
+            for (const TMoveKey& move : RefFigureMoves(fields, TRefState{}, pawn))
+                bChecks = bChecks || RefGivesCheck(fields, move);
+            checks += bChecks;
+            EXPECT_TRUE(!bChecks || ((PawnFieldsThatMayCheckDirectly(king) >> pawn) & 1)) << FieldName(pawn) << " " << FieldName(king);
+        }
+    EXPECT_GT(checks, 500) << checks;
 }
 
 // The walk's flight attack test on field bits against the board's own, field by field; a
