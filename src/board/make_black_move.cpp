@@ -7,6 +7,7 @@
 #include "board/geometry.h"
 #include "board/locks.h"
 #include "board/make_move_shared.h"
+#include "board/plain_black_king_steps.h"
 #include "board/reversible_plies.h"
 #include "board/tables.h"
 #include "board/special_heuristic_bits.h"

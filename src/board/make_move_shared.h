@@ -1,12 +1,8 @@
-// Small rules the White and the Black make-move routines both apply, and the black king's steps
-// judged before the board is copied.
+// Small rules the White and the Black make-move routines both apply.
 #pragma once
 
-#include "board/chessboard.h"
 #include "board/figures.h"
-#include "board/geometry.h"
 
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -35,75 +31,3 @@ inline uint32_t MoveWordWithValue(const TMove& move, uint8_t value)
     return (word & ~(0xFFu << shift)) | static_cast<uint32_t>(value) << shift;
 }
 inline void StoreMoveWord(TMove& move, uint32_t word) { std::memcpy(&move, &word, sizeof(word)); }
-
-// For the steps below: on a copy of the board before a king step, whether the step stays in
-// the make-move routine's quiet king copy; that copy without the tests of the step's kind.
-bool IsBlackKingStepQuiet(const TChessboard& copy);
-int8_t MakeQuietBlackKingStep(TChessboard& copy, TMove& move);
-
-// The plain steps of the black king: onto an empty neighbour field, with no promotion type.
-// Every copy of the Black make-move routine refuses such a step when its target is attacked
-// with the king lifted, writing nothing but the board it works on, and a step that passes asks
-// no other legality test. A caller that makes many replies on copies of one board can ask that
-// test before it copies: a refused step then costs no copy, and a passed one is made with the
-// legality tests skipped.
-class TPlainBlackKingSteps {
-public:
-    TPlainBlackKingSteps() = default; // judges no step
-    explicit TPlainBlackKingSteps(const TChessboard& board)
-    {
-        const int king = board.BlackKingField();
-        if (static_cast<unsigned>(board.m_cBlackKingFile) < 8 && static_cast<unsigned>(board.m_cBlackKingRank) < 8 &&
-            board.m_cFields[king] == BLACK_KING) {
-            m_nKing = static_cast<uint32_t>(king);
-            m_nTargets = NEIGHBOUR_MASKS[king];
-        }
-    }
-
-    // The move read as one word: its from field and the promotion byte's type and defer mark in
-    // one compare. A target off the board is taken by its field bits: the routine refuses such
-    // a move in any case, and so does either answer here.
-    bool IsPlainStep(const TChessboard& board, const TMove& move) const
-    {
-        uint32_t word;
-        std::memcpy(&word, &move, sizeof(word));
-        constexpr uint32_t key = 0xFFu | uint32_t{FIGURE_TYPE_MASK | MOVE_FLAG_DEFERRED_CHECK} << 16;
-        const unsigned to = (word >> 8) & 63;
-        return ((word ^ m_nKing) & key) == 0 && ((m_nTargets >> to) & 1) && !board.m_cFields[to];
-    }
-
-    // The routine's attack test of the step's target; the king is put back.
-    bool IsRefused(TChessboard& board, const TMove& move) const
-    {
-        const uint8_t to = move.m_cTo & 63;
-        board.m_cFields[m_nKing] = 0;
-        const bool bAttacked = board.IsFieldAttackedByWhite(FileOf(to), RankOf(to));
-        board.m_cFields[m_nKing] = BLACK_KING;
-        return bAttacked;
-    }
-
-    // Makes a step IsRefused let through on a copy of the judged board (its previous board):
-    // the make-move routine's copy for the king without the tests made here, or its full copy
-    // when the step leaves the quiet one. That test reads only the copy and the board it copies,
-    // the same for every step: it is asked at the first.
-    int8_t MakePassed(TChessboard& copy, TMove& move)
-    {
-        if (m_cQuiet < 0)
-            m_cQuiet = IsBlackKingStepQuiet(copy);
-        return m_cQuiet ? MakeQuietBlackKingStep(copy, move) : copy.MakeBlackMoveInFull(move, true);
-    }
-
-private:
-    static_assert(offsetof(TMove, m_cFrom) == 0 && offsetof(TMove, m_cPromotion) == 2);
-    static constexpr std::array<uint64_t, 64> NEIGHBOUR_MASKS = [] {
-        std::array<uint64_t, 64> masks{};
-        for (int field = 0; field < 64; ++field)
-            for (int i = 0; i < KING_NEIGHBOURS[field].m_cCount; ++i)
-                masks[field] |= 1ull << KING_NEIGHBOURS[field].m_cFields[i];
-        return masks;
-    }();
-
-    uint32_t m_nKing = 64; // 64: no king on its field, no step is plain
-    uint64_t m_nTargets = 0;
-    int8_t m_cQuiet = -1; // the steps stay in the quiet king copy: -1 not asked yet
-};

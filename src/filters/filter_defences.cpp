@@ -5,7 +5,7 @@
 #include "board/analysis_context.h"
 #include "board/castling_rule.h"
 #include "board/geometry.h"
-#include "board/make_move_shared.h"
+#include "board/plain_black_king_steps.h"
 #include "board/pin_rule.h"
 #include "board/reversible_plies.h"
 #include "board/special_heuristic_bits.h"

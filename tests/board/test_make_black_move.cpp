@@ -1,7 +1,7 @@
 // Making Black moves: the bookkeeping against a recount of the result on random positions, the
 // pass, the pawn refusals and the material verdicts.
 #include "board/analysis_context.h"
-#include "board/make_move_shared.h"
+#include "board/plain_black_king_steps.h"
 #include "board/special_heuristic_bits.h"
 #include "board_record.h"
 #include "common/brute_moves.h"
