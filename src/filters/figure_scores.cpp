@@ -192,14 +192,15 @@ inline int NodeMobilityFrom(TDefenceScoring& s, bool bQueen)
 [[gnu::always_inline]] inline int SliderLineChange(TDefenceScoring& s, TFieldBits bits)
 {
     const TChessboard& node = *s.m_pNode;
-    const TChessboard& after = *s.m_pAfter;
     const uint8_t to = s.m_cTo;
-    const uint8_t code = after.m_cFields[to];
-    int change = NodeSliderFields(s, 0, node.WhiteKingField()) -
-                 CountSliderFieldsNextToFieldOnBits(bits.m_nOccupied, code, static_cast<uint8_t>(after.WhiteKingField()), to);
-    if (s.m_pFrame->m_nWhiteQueensRooksBishops >= 3)
-        change += NodeSliderFields(s, 1, node.BlackKingField()) -
-                  CountSliderFieldsNextToFieldOnBits(bits.m_nOccupied, code, static_cast<uint8_t>(after.BlackKingField()), to);
+    const uint8_t code = s.m_pAfter->m_cFields[to];
+    // A rook or queen reply leaves both kings where they stood in the node.
+    const uint8_t whiteKing = static_cast<uint8_t>(node.WhiteKingField());
+    int change = NodeSliderFields(s, 0, whiteKing) - CountSliderFieldsNextToFieldOnBits(bits.m_nOccupied, code, whiteKing, to);
+    if (s.m_pFrame->m_nWhiteQueensRooksBishops >= 3) {
+        const uint8_t blackKing = static_cast<uint8_t>(node.BlackKingField());
+        change += NodeSliderFields(s, 1, blackKing) - CountSliderFieldsNextToFieldOnBits(bits.m_nOccupied, code, blackKing, to);
+    }
     return change;
 }
 
