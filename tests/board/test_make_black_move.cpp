@@ -278,23 +278,34 @@ TEST(MakeBlackMove, KingEdgeDistanceListsAndCaptureRecords)
 
 } // namespace
 
-// The search's copy for quiet moves against its full copy: the same answer, move, record and
-// repetition entry for every Black move after a White move of random positions, with the
-// switches of the steps that copy leaves out set on some of the boards.
-TEST(MakeBlackMove, QuietCopyAgreesWithTheFullCopy)
+// Calls visit with a copy of the board after White moves of 1,500 random positions: the move at
+// every parts-th share of each position's list.
+template <typename TVisit>
+void ForEachBoardAfterWhiteMove(uint32_t seed, int parts, TVisit visit)
 {
-    auto roots = MakeRandomRootBoards(1500, 60611u, 13);
-    std::mt19937 random(5);
-    int compared = 0, made = 0;
+    auto roots = MakeRandomRootBoards(1500, seed, 13);
     for (auto& root : roots) {
         TMove whiteMoves[MAX_MOVES];
         const int whiteCount = root->GenerateAllWhiteMoves(whiteMoves);
-        for (int w = 0; w < whiteCount; w += 1 + whiteCount / 4) {
+        for (int w = 0; w < whiteCount; w += 1 + whiteCount / parts) {
             TChessboard* after = root->CopyToNextSlot();
             TMove white = whiteMoves[w];
             if (!after->MakeWhiteMove<false>(white))
                 continue;
             TChessboard parent = *after;
+            visit(parent);
+        }
+    }
+}
+
+// The search's copy for quiet moves against its full copy: the same answer, move, record and
+// repetition entry for every Black move after a White move of random positions, with the
+// switches of the steps that copy leaves out set on some of the boards.
+TEST(MakeBlackMove, QuietCopyAgreesWithTheFullCopy)
+{
+    std::mt19937 random(5);
+    int compared = 0, made = 0;
+    ForEachBoardAfterWhiteMove(60611u, 4, [&](TChessboard& parent) {
             const unsigned r = random();
             if (r & 1)
                 parent.m_shState |= (r & 2) ? STATE_MATERIAL_WATCHED : STATE_WRONG_BISHOP;
@@ -361,8 +372,7 @@ TEST(MakeBlackMove, QuietCopyAgreesWithTheFullCopy)
                     ++compared;
                     made += quietResult == 1;
                 }
-        }
-    }
+    });
     EXPECT_GT(compared, 50000);
     EXPECT_GT(made, 20000);
 }
@@ -372,18 +382,9 @@ TEST(MakeBlackMove, QuietCopyAgreesWithTheFullCopy)
 // copy as the routine leaves it. The node's state sends some steps out of the quiet copy.
 TEST(MakeBlackMove, JudgedKingStepsAgreeWithTheRoutine)
 {
-    auto roots = MakeRandomRootBoards(1500, 70207u, 13);
     std::mt19937 random(11);
     int judged = 0, refused = 0, made = 0;
-    for (auto& root : roots) {
-        TMove whiteMoves[MAX_MOVES];
-        const int whiteCount = root->GenerateAllWhiteMoves(whiteMoves);
-        for (int w = 0; w < whiteCount; w += 1 + whiteCount / 3) {
-            TChessboard* after = root->CopyToNextSlot();
-            TMove white = whiteMoves[w];
-            if (!after->MakeWhiteMove<false>(white))
-                continue;
-            TChessboard parent = *after;
+    ForEachBoardAfterWhiteMove(70207u, 3, [&](TChessboard& parent) {
             const unsigned r = random();
             if ((r & 7) == 1)
                 parent.m_shState |= STATE_MATERIAL_WATCHED;
@@ -432,8 +433,7 @@ TEST(MakeBlackMove, JudgedKingStepsAgreeWithTheRoutine)
                 }
                 ASSERT_EQ(BoardRecord(parent), BoardRecord(unchanged));
             }
-        }
-    }
+    });
     EXPECT_GT(judged, 15000);
     EXPECT_GT(refused, 5000);
     EXPECT_GT(made, 8000);
