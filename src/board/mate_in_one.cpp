@@ -54,7 +54,7 @@ constexpr std::array<uint64_t, 64> BuildPawnCheckFields()
         uint64_t& fields = table[king];
         fields = uint64_t{0xFF} << 48;
         for (int file = 0; file < 8; ++file) {
-            const int apart = std::abs(file - FileOf(king));
+            const int apart = file > FileOf(king) ? file - FileOf(king) : FileOf(king) - file;
             if (RankOf(king) >= 2 && apart <= 2)
                 fields |= uint64_t{1} << FieldOf(file, RankOf(king) - 2);
             if (RankOf(king) == 4 && apart == 1)
