@@ -419,7 +419,7 @@ TEST(MakeBlackMove, JudgedKingStepsAgreeWithTheRoutine)
                 if (!bPlainStep)
                     continue;
                 ++judged;
-                if (steps.IsRefused(parent, moves[i])) {
+                if (steps.IsRefused(moves[i])) {
                     ASSERT_EQ(plainResult, 0) << BoardText(parent) << " " << int(king) << "-" << int(moves[i].m_cTo);
                     ++refused;
                 } else {
