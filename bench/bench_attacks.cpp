@@ -2,10 +2,12 @@
 #include "analysis/king/king_box.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
+#include "board/plain_black_king_steps.h"
 #include "board/white_attack_sets.h"
 
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +103,31 @@ void BM_ListWhiteAttackersWithPinFlags(benchmark::State& state)
         benchmark::DoNotOptimize(entries);
         return n;
     });
+}
+
+// The bare boards' king boxes, each field in turn the box's centre: field by field (0), and as
+// one set (1), as the reply filter judges a lone king's steps.
+void BM_BareKingBoxes(benchmark::State& state)
+{
+    const bool bSet = state.range(0) != 0;
+    const auto& boards = BareBoards().m_vBoards;
+    for (auto _ : state)
+        for (const auto& board : boards)
+            for (int king = 0; king < 64; ++king) {
+                const uint64_t box = KING_STEP_FIELDS[king];
+                uint64_t open = 0;
+                if (bSet) {
+                    open = WhiteUnattackedFields(*board, box);
+                } else {
+                    for (uint64_t bits = box; bits; bits &= bits - 1) {
+                        const int field = std::countr_zero(bits);
+                        if (!board->IsFieldAttackedByWhite(FileOf(field), RankOf(field)))
+                            open |= uint64_t{1} << field;
+                    }
+                }
+                benchmark::DoNotOptimize(open);
+            }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()) * 64);
 }
 
 // The flight list of the box count with the (lifted) black king on every field in turn.
@@ -232,3 +259,4 @@ BENCHMARK(BM_IsFieldAttackedByWhite);
 BENCHMARK(BM_IsFieldAttackedByWhiteBare);
 BENCHMARK(BM_ListWhiteAttackersWithPinFlags);
 BENCHMARK(BM_ListBoxFlights);
+BENCHMARK(BM_BareKingBoxes)->Arg(0)->Arg(1);

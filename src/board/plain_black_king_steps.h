@@ -15,23 +15,30 @@
 // the make-move routine's quiet king copy; that copy without the tests of the step's kind.
 bool IsBlackKingStepQuiet(const TChessboard& copy);
 int8_t MakeQuietBlackKingStep(TChessboard& copy, TMove& move);
+// The fields of a set that IsFieldAttackedByWhite finds unattacked, asked as a whole: the fields
+// share the attackers and the board's counts.
+uint64_t WhiteUnattackedFields(const TChessboard& board, uint64_t targets);
 
 // The plain steps of the black king: onto an empty neighbour field, with no promotion type.
 // Every copy of the Black make-move routine refuses such a step when its target is attacked
 // with the king lifted, writing nothing but the board it works on, and a step that passes asks
 // no other legality test. A caller that makes many replies on copies of one board can ask that
 // test before it copies: a refused step then costs no copy, and a passed one is made with the
-// legality tests skipped.
+// legality tests skipped. The neighbours are judged at once, on the board as it is given: it
+// must stay so while its steps are asked.
 class TPlainBlackKingSteps {
 public:
     TPlainBlackKingSteps() = default; // judges no step
-    explicit TPlainBlackKingSteps(const TChessboard& board)
+    explicit TPlainBlackKingSteps(TChessboard& board)
     {
         const int king = board.BlackKingField();
         if (static_cast<unsigned>(board.m_cBlackKingFile) < 8 && static_cast<unsigned>(board.m_cBlackKingRank) < 8 &&
             board.m_cFields[king] == BLACK_KING) {
             m_nKing = static_cast<uint32_t>(king);
             m_nTargets = NEIGHBOUR_MASKS[king];
+            board.m_cFields[king] = 0;
+            m_nPassed = WhiteUnattackedFields(board, m_nTargets);
+            board.m_cFields[king] = BLACK_KING;
         }
     }
 
@@ -47,15 +54,8 @@ public:
         return ((word ^ m_nKing) & key) == 0 && ((m_nTargets >> to) & 1) && !board.m_cFields[to];
     }
 
-    // The routine's attack test of the step's target; the king is put back.
-    bool IsRefused(TChessboard& board, const TMove& move) const
-    {
-        const uint8_t to = move.m_cTo & 63;
-        board.m_cFields[m_nKing] = 0;
-        const bool bAttacked = board.IsFieldAttackedByWhite(FileOf(to), RankOf(to));
-        board.m_cFields[m_nKing] = BLACK_KING;
-        return bAttacked;
-    }
+    // The routine's attack test of the step's target, with the king lifted.
+    bool IsRefused(const TMove& move) const { return !((m_nPassed >> (move.m_cTo & 63)) & 1); }
 
     // Makes a step IsRefused let through on a copy of the judged board (its previous board):
     // the make-move routine's copy for the king without the tests made here, or its full copy
@@ -80,5 +80,6 @@ private:
 
     uint32_t m_nKing = 64; // 64: no king on its field, no step is plain
     uint64_t m_nTargets = 0;
+    uint64_t m_nPassed = 0; // the targets White does not attack with the king lifted
     int8_t m_cQuiet = -1; // the steps stay in the quiet king copy: -1 not asked yet
 };

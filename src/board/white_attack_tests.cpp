@@ -4,6 +4,8 @@
 #include "board/chessboard.h"
 #include "board/field_words.h"
 #include "board/geometry.h"
+#include "board/plain_black_king_steps.h"
+#include "board/ray_fields.h"
 #include "board/tables.h"
 #include "board/white_attack_sets.h"
 
@@ -139,6 +141,19 @@ alignas(64) constexpr std::array<std::array<int8_t, 256>, 64> LISTED_DIRECTION =
     return table;
 }();
 
+// The fields sharing a diagonal, and a rank or file, with each field (the field itself not).
+constexpr std::array<uint64_t, 64> BuildLineFields(bool bDiagonal)
+{
+    std::array<uint64_t, 64> table{};
+    for (int field = 0; field < 64; ++field)
+        for (int d = 0; d < 8; ++d)
+            if (IsDiagonalDirection(d) == bDiagonal)
+                table[field] |= RAY_FIELDS[field][d];
+    return table;
+}
+constexpr std::array<uint64_t, 64> DIAGONAL_LINE_FIELDS = BuildLineFields(true);
+constexpr std::array<uint64_t, 64> STRAIGHT_LINE_FIELDS = BuildLineFields(false);
+
 // In line: a black king move asks it for its new field, and the call would cost a tenth of it.
 template <bool bThrough>
 [[gnu::always_inline]] inline bool ListedSliderAttacks(const TChessboard& board, int target)
@@ -192,31 +207,44 @@ constexpr uint64_t LONE_WHITE_ROOK = 1ull << 8 * COUNT_WHITE_ROOKS;
 constexpr uint64_t LONE_WHITE_QUEEN = 1ull << 8 * COUNT_WHITE_QUEENS;
 static_assert(COUNT_WHITE_KNIGHTS < 8 && COUNT_WHITE_PAWNS >= 8);
 
+// One listed rook or queen and no pawn: most of the tests a bare ending asks. One compare of
+// the counts word stands for the knight and slider counts one by one; a board with pawns pays
+// one test for it. On such a board the answer is lone(slider's list entry, its lines), and the
+// call returns true.
+template <typename TLone>
+[[gnu::always_inline]] inline bool AskLoneListedSlider(const TChessboard& board, bool& answer, TLone lone)
+{
+    if (!board.m_cFigureCounts[COUNT_WHITE_PAWNS]) {
+        const uint64_t figures = FieldWord(board.m_cFigureCounts, 0) & WHITE_FIGURE_COUNT_BYTES;
+        if (figures == LONE_WHITE_ROOK) {
+            if (board.m_bWhiteFigureListsValid) {
+                answer = lone(board.m_cWhiteRooks[0], ROOK_LINES);
+                return true;
+            }
+        } else if (figures == LONE_WHITE_QUEEN) {
+            if (board.m_bWhiteFigureListsValid) {
+                answer = lone(board.m_cWhiteQueen, QUEEN_LINES);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // The whole field test.
 template <bool bThrough>
 [[gnu::always_inline]] inline bool FieldAttackedByWhite(const TChessboard& board, int file, int rank)
 {
     if (AttackedByWhiteKing(board, file, rank))
         return true;
-    // One listed rook or queen and no pawn: most of the tests a bare ending asks. One compare of
-    // the counts word stands for the knight and slider counts one by one; a board with pawns
-    // pays one test for it.
     auto lone = [&](uint8_t slider, TSliderLines lines) __attribute__((always_inline)) {
         const int target = file + 8 * rank;
         if (target & ~63) [[unlikely]]
             return ListedSliderAttacksOffBoard<bThrough>(board, target);
         return ListedSliderReachesAlong<bThrough>(board.m_cFields, target, slider, LISTED_DIRECTION[target][slider], lines);
     };
-    if (!board.m_cFigureCounts[COUNT_WHITE_PAWNS]) {
-        const uint64_t figures = FieldWord(board.m_cFigureCounts, 0) & WHITE_FIGURE_COUNT_BYTES;
-        if (figures == LONE_WHITE_ROOK) {
-            if (board.m_bWhiteFigureListsValid)
-                return lone(board.m_cWhiteRooks[0], ROOK_LINES);
-        } else if (figures == LONE_WHITE_QUEEN) {
-            if (board.m_bWhiteFigureListsValid)
-                return lone(board.m_cWhiteQueen, QUEEN_LINES);
-        }
-    }
+    if (bool bLone; AskLoneListedSlider(board, bLone, lone))
+        return bLone;
     if (AttackedByWhitePawnOrKnight(board, file, rank))
         return true;
     const int target = file + 8 * rank;
@@ -452,6 +480,41 @@ int8_t ListAttackersAsPairs(const TChessboard& board, int file, int rank, uint8_
 bool TChessboard::IsFieldAttackedByWhite(int file, int rank) const
 {
     return FieldAttackedByWhite<false>(*this, file, rank);
+}
+
+uint64_t WhiteUnattackedFields(const TChessboard& board, uint64_t targets)
+{
+    auto fieldByField = [&board](uint64_t open) {
+        for (uint64_t bits = open; bits; bits &= bits - 1) {
+            const int target = std::countr_zero(bits);
+            if (FieldAttackedByWhite<false>(board, FileOf(target), RankOf(target)))
+                open &= ~(uint64_t{1} << target);
+        }
+        return open;
+    };
+    // A king on the board covers its block of fields, as the distance test finds.
+    const int kingFile = board.m_cWhiteKingFile, kingRank = board.m_cWhiteKingRank;
+    if (!IsOnBoard(kingFile, kingRank))
+        return fieldByField(targets);
+    const int king = FieldOf(kingFile, kingRank);
+    targets &= ~(KING_STEP_FIELDS[king] | uint64_t{1} << king);
+    // The lone slider's case read once. Only a target on one of the slider's lines can be
+    // reached: the direction toward the slider is of another kind, or none, for the rest.
+    auto lone = [&](uint8_t slider, TSliderLines lines) __attribute__((always_inline)) {
+        uint64_t reachable = targets;
+        if (slider < 64)
+            reachable &= (lines.m_nFirst < DIR_DOWN ? DIAGONAL_LINE_FIELDS[slider] : 0) |
+                         (lines.m_nFirst + lines.m_nCount > DIR_DOWN ? STRAIGHT_LINE_FIELDS[slider] : 0);
+        for (; reachable; reachable &= reachable - 1) {
+            const int target = std::countr_zero(reachable);
+            if (ListedSliderReachesAlong<false>(board.m_cFields, target, slider, LISTED_DIRECTION[target][slider], lines))
+                targets &= ~(uint64_t{1} << target);
+        }
+        return true;
+    };
+    if (bool bLone; AskLoneListedSlider(board, bLone, lone))
+        return targets;
+    return fieldByField(targets);
 }
 
 bool TChessboard::IsFieldAttackedByWhiteByScan(int file, int rank) const

@@ -1144,7 +1144,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
             // A king step into an attack is refused by the make-move routine's attack test:
             // asked here, it costs no copy, and a step it lets through skips it there.
             const bool bKingStep = bBareKing && kingSteps.IsPlainStep(node, reply);
-            if (bKingStep && kingSteps.IsRefused(node, reply)) {
+            if (bKingStep && kingSteps.IsRefused(reply)) {
                 reply.m_cValue = MOVE_DROPPED;
                 continue;
             }

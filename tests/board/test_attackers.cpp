@@ -1,12 +1,15 @@
 #include "board/attacker_scan.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
+#include "board/plain_black_king_steps.h"
 #include "common/board_setup.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
+#include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -240,6 +243,58 @@ TEST(Attackers, BoxFieldsAgreeWithFieldByField)
     EXPECT_EQ(knight->BoxFieldsNotAttackedByWhiteThroughWhiteFigure(d4, bitOf(e4)), 0u);
     knight->m_cFields[Field("c3")] = 0;
     EXPECT_EQ(knight->BoxFieldsNotAttackedByWhiteThroughWhiteFigure(d4, bitOf(e4)), bitOf(e4));
+}
+
+TEST(Attackers, UnattackedFieldSetAgreesWithFieldByField)
+{
+    // The random boards, and boards of a lone white rook or queen among black figures, which the
+    // set takes in one walk per target on the slider's lines: each with the lists trusted and
+    // distrusted and with the white king off the board, asked for the whole board and for the
+    // black king's box.
+    std::mt19937 random(31);
+    std::vector<std::unique_ptr<TChessboard>> lone;
+    while (lone.size() < 400) {
+        auto board = std::make_unique<TChessboard>(false);
+        uint8_t* fields = board->m_cFields;
+        fields[random() % 64] = WHITE_KING;
+        for (uint8_t code : {BLACK_KING, random() % 2 ? WHITE_ROOK : WHITE_QUEEN})
+            if (const unsigned field = random() % 64; !fields[field])
+                fields[field] = code;
+        static constexpr uint8_t black[] = {BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT, BLACK_PAWN, BLACK_BLOCKED_PAWN};
+        for (unsigned n = random() % 12; n > 0; --n)
+            if (const unsigned field = random() % 48 + 8; !fields[field])
+                fields[field] = black[random() % 6];
+        if (board->TryRecountAndValidate(false))
+            lone.push_back(std::move(board));
+    }
+    int shortcuts = 0;
+    auto check = [&](TChessboard& board) {
+        uint64_t expected = 0;
+        for (int field = 0; field < 64; ++field)
+            if (!board.IsFieldAttackedByWhite(FileOf(field), RankOf(field)))
+                expected |= uint64_t{1} << field;
+        ASSERT_EQ(WhiteUnattackedFields(board, ~uint64_t{0}), expected) << BoardText(board);
+        const uint64_t box = KING_STEP_FIELDS[board.BlackKingField()];
+        ASSERT_EQ(WhiteUnattackedFields(board, box), expected & box) << BoardText(board);
+    };
+    using TBoards = std::vector<std::unique_ptr<TChessboard>>;
+    for (const TBoards* boards : {&RandomBoards(), static_cast<const TBoards*>(&lone)})
+        for (const auto& board : *boards) {
+            const uint8_t listed = board->m_bWhiteFigureListsValid;
+            const int8_t kingFile = board->m_cWhiteKingFile;
+            const uint8_t* n = board->m_cFigureCounts;
+            shortcuts += listed && n[COUNT_WHITE_PAWNS] + n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_BISHOPS] == 0 &&
+                         n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] == 1;
+            for (uint8_t valid : {listed, uint8_t{0}})
+                for (int8_t file : {kingFile, int8_t{8}}) {
+                    board->m_bWhiteFigureListsValid = valid;
+                    board->m_cWhiteKingFile = file;
+                    check(*board);
+                }
+            board->m_bWhiteFigureListsValid = listed;
+            board->m_cWhiteKingFile = kingFile;
+        }
+    EXPECT_GT(shortcuts, 300);
 }
 
 TEST(Attackers, SecondRingAgreesWithFieldByField)

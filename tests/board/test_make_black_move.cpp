@@ -404,8 +404,8 @@ TEST(MakeBlackMove, JudgedKingStepsAgreeWithTheRoutine)
                     moves[count++].m_cPromotion |= MOVE_FLAG_DEFERRED_CHECK;
                     break;
                 }
-            TPlainBlackKingSteps steps(parent);
             const TChessboard unchanged = parent;
+            TPlainBlackKingSteps steps(parent);
             for (int i = 0; i < count; ++i) {
                 uint16_t& repetition = parent.m_pAnalysisContext->m_shRepetitionPlies[parent.m_shPliesLeft - 1];
                 repetition = 0xFFFF;
@@ -419,7 +419,7 @@ TEST(MakeBlackMove, JudgedKingStepsAgreeWithTheRoutine)
                 if (!bPlainStep)
                     continue;
                 ++judged;
-                if (steps.IsRefused(parent, moves[i])) {
+                if (steps.IsRefused(moves[i])) {
                     ASSERT_EQ(plainResult, 0) << BoardText(parent) << " " << int(king) << "-" << int(moves[i].m_cTo);
                     ++refused;
                 } else {

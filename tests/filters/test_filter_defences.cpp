@@ -84,17 +84,29 @@ TEST(FilterDefences, KeepsEachLegalReplyOnceAndDropsTheRest)
 {
     TChessProblem problem;
     auto boards = MakeRandomRootBoards(600, 4711u, 12);
-    // Bare black kings: the copy that judges the king's steps before it copies the board.
+    // Bare black kings: the copy that judges the king's steps before it copies the board, also
+    // against White's king and first rook or queen alone.
     for (auto& random : MakeRandomBoards(300, 4712u)) {
         for (uint8_t& code : random->m_cFields)
             if ((code & FIGURE_BLACK) && code != BLACK_KING)
                 code = 0;
             else
                 code &= static_cast<uint8_t>(~FIGURE_BLOCKED);
-        if (auto board = MakeRootBoard(random->m_cFields, 12)) {
-            board->m_shNodeFlags |= NODE_FLAG_BARE_BLACK_KING;
-            boards.push_back(std::move(board));
-        }
+        uint8_t lone[64];
+        std::memcpy(lone, random->m_cFields, sizeof lone);
+        bool bSlider = false;
+        for (uint8_t& code : lone)
+            if ((code & FIGURE_WHITE) && code != WHITE_KING) {
+                const bool bHeavy = code == WHITE_ROOK || code == WHITE_QUEEN;
+                if (!bHeavy || bSlider)
+                    code = 0;
+                bSlider |= bHeavy;
+            }
+        for (const uint8_t* fields : {random->m_cFields, bSlider ? lone : nullptr})
+            if (auto board = fields ? MakeRootBoard(fields, 12) : nullptr) {
+                board->m_shNodeFlags |= NODE_FLAG_BARE_BLACK_KING;
+                boards.push_back(std::move(board));
+            }
     }
     int kept = 0, refuted = 0, bare = 0;
     for (auto& board : boards) {
@@ -135,7 +147,7 @@ TEST(FilterDefences, KeepsEachLegalReplyOnceAndDropsTheRest)
     }
     EXPECT_GT(kept, 1000);
     EXPECT_GT(refuted, 0);
-    EXPECT_GT(bare, 200);
+    EXPECT_GT(bare, 400);
 }
 
 TEST(FilterDefences, EmptyListAndListWithoutLegalReply)
