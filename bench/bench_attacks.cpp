@@ -2,7 +2,6 @@
 #include "analysis/king/king_box.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
-#include "board/plain_black_king_steps.h"
 #include "board/white_attack_sets.h"
 
 #include <benchmark/benchmark.h>

@@ -5,6 +5,7 @@
 #include "board/chessboard.h"
 #include "board/figures.h"
 #include "board/geometry.h"
+#include "board/white_attack_sets.h"
 
 #include <array>
 #include <cstddef>
@@ -15,9 +16,6 @@
 // the make-move routine's quiet king copy; that copy without the tests of the step's kind.
 bool IsBlackKingStepQuiet(const TChessboard& copy);
 int8_t MakeQuietBlackKingStep(TChessboard& copy, TMove& move);
-// The fields of a set that IsFieldAttackedByWhite finds unattacked, asked as a whole: the fields
-// share the attackers and the board's counts.
-uint64_t WhiteUnattackedFields(const TChessboard& board, uint64_t targets);
 
 // The plain steps of the black king: onto an empty neighbour field, with no promotion type.
 // Every copy of the Black make-move routine refuses such a step when its target is attacked

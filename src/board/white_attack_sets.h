@@ -10,3 +10,7 @@
 // False, leaving `attacked` alone, where a figure the test reads stands off the board (a white
 // king or a listed slider off it): the field tests alone know the answers then.
 bool FieldsAttackedByWhite(const TChessboard& board, uint64_t& attacked);
+
+// The fields of a set that IsFieldAttackedByWhite finds unattacked, asked as a whole: the fields
+// share the attackers and the board's counts.
+uint64_t WhiteUnattackedFields(const TChessboard& board, uint64_t targets);

@@ -4,7 +4,6 @@
 #include "board/chessboard.h"
 #include "board/field_words.h"
 #include "board/geometry.h"
-#include "board/plain_black_king_steps.h"
 #include "board/ray_fields.h"
 #include "board/tables.h"
 #include "board/white_attack_sets.h"

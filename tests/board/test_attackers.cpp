@@ -1,7 +1,7 @@
 #include "board/attacker_scan.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
-#include "board/plain_black_king_steps.h"
+#include "board/white_attack_sets.h"
 #include "common/board_setup.h"
 
 #include <gtest/gtest.h>
