@@ -6,25 +6,11 @@
 #include "board/special_heuristic_bits.h"
 #include "filters/attack_reach.h"
 #include "filters/defence_scoring.h"
+#include "filters/moved_figure_safety.h"
 
 #include <algorithm>
 
 namespace {
-
-// The moved figure may stay on its field: nothing of White's attacks it, or only the White king
-// next to it while Black guards it.
-bool IsMovedFigureSafe(TDefenceScoring& s)
-{
-    const TChessboard& after = *s.m_pAfter;
-    const int to = s.m_cTo;
-    uint8_t attackers[32];
-    const uint8_t count = after.ListWhiteAttackersWithPinFlags(FileOf(to), RankOf(to), attackers);
-    if (count == 0)
-        return true;
-    uint8_t defender;
-    return count == 1 && after.FindBlackAttackerOfFieldInclKingWithPinFlag(FileOf(to), RankOf(to), &defender) &&
-           KingDistance(s.m_pNode->WhiteKingField(), to) == 1;
-}
 
 // The field ahead of the pawn with the pawn lifted: a bit left out of the occupied fields that
 // occupied() gives, the board stays as it is.
@@ -89,7 +75,7 @@ void ScoreLeadingWhitePawn(TDefenceScoring& s)
                                                                               : IsAheadAttackedWithPawnLifted(after, occupiedAfter, pawn);
     delta += 4 * (2 * ((frame.m_bLeadingWhitePawnStopped ? 1 : 0) - stopped) + ((frame.m_bLeadingWhitePawnAttacked ? 1 : 0) - attacked));
     // A better hold counts only when the figure that gives it can stay.
-    if (delta >= 0 || IsMovedFigureSafe(s))
+    if (delta >= 0 || IsMovedBlackFigureSafe(*s.m_pAfter, s.m_cTo))
         s.m_nFineScore += delta;
 }
 
