@@ -3,6 +3,7 @@
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "board/white_attack_sets.h"
+#include "filters/moved_figure_safety.h"
 
 #include <benchmark/benchmark.h>
 
@@ -127,6 +128,22 @@ void BM_BareKingBoxes(benchmark::State& state)
                 benchmark::DoNotOptimize(open);
             }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()) * 64);
+}
+
+// Whether a black figure may stay on a field: from the count of the white attacker list, and from
+// the two first-found scans that stand for it.
+void BM_MovedFigureSafetyByList(benchmark::State& state)
+{
+    uint8_t entries[32];
+    OverAllFields(state, [&](const TChessboard& b, int f, int r) {
+        const uint8_t n = b.ListWhiteAttackersWithPinFlags(f, r, entries);
+        return n == 0 || (n == 1 && b.FindBlackAttackerOfFieldInclKingWithPinFlag(f, r, entries) && KingDistance(b.WhiteKingField(), f + 8 * r) == 1);
+    });
+}
+
+void BM_MovedFigureSafety(benchmark::State& state)
+{
+    OverAllFields(state, [](const TChessboard& b, int f, int r) { return IsMovedBlackFigureSafe(b, f + 8 * r); });
 }
 
 // The flight list of the box count with the (lifted) black king on every field in turn.
@@ -257,5 +274,7 @@ BENCHMARK(BM_IsFieldAttackedByBlack);
 BENCHMARK(BM_IsFieldAttackedByWhite);
 BENCHMARK(BM_IsFieldAttackedByWhiteBare);
 BENCHMARK(BM_ListWhiteAttackersWithPinFlags);
+BENCHMARK(BM_MovedFigureSafetyByList);
+BENCHMARK(BM_MovedFigureSafety);
 BENCHMARK(BM_ListBoxFlights);
 BENCHMARK(BM_BareKingBoxes)->Arg(0)->Arg(1);

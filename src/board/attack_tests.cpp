@@ -1,6 +1,7 @@
 // The board's most asked questions: is a field attacked by Black, is a figure pinned, which
 // white figures bear on a field, which black figure can block a check.
 #include "board/attacker_scan.h"
+#include "board/black_attack_test.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/field_words.h"
@@ -15,61 +16,8 @@
 
 namespace {
 
-constexpr uint8_t BLACK_DIAGONAL = BLACK_BISHOP; // code & mask == mask: bishop or queen
-constexpr uint8_t BLACK_STRAIGHT = BLACK_ROOK;   // rook or queen
-constexpr uint64_t BLACK_FIGURE_COUNT_BYTES = 0xFFull << 8 * COUNT_BLACK_QUEENS | 0xFFull << 8 * COUNT_BLACK_ROOKS |
-                                              0xFFull << 8 * COUNT_BLACK_BISHOPS | 0xFFull << 8 * COUNT_BLACK_KNIGHTS;
-static_assert(COUNT_BLACK_KNIGHTS < 8);
-
-// Whether the first figure on the ray from the field in direction D has every bit of mask: the
-// nearest occupied field is one bit scan, however open the line.
-template <int D>
-[[gnu::always_inline]] inline bool FirstOnRayMatches(const uint8_t* fields, uint64_t occupied, int field, uint8_t mask)
-{
-    const uint64_t onRay = occupied & RAY_FIELDS[field][D];
-    return onRay && (fields[NearestOnRay(onRay, D)] & mask) == mask;
-}
-
-template <bool bWithKing>
-bool AttackedByBlack(const TChessboard& board, int file, int rank)
-{
-    if constexpr (bWithKing)
-        if (std::abs(board.m_cBlackKingFile - file) <= 1 && std::abs(board.m_cBlackKingRank - rank) <= 1)
-            return true;
-    const uint8_t* fields = board.m_cFields;
-    const int field = file + 8 * rank;
-    // Blocked pawns still capture.
-    if (rank <= 5) {
-        if (file > 0 && (fields[field + 7] & BLACK_PAWN) == BLACK_PAWN)
-            return true;
-        if (file < 7 && (fields[field + 9] & BLACK_PAWN) == BLACK_PAWN)
-            return true;
-    }
-    const uint8_t* counts = board.m_cFigureCounts;
-    // Black's queen, rook, bishop and knight counts at once: one test where Black has none.
-    if (!(FieldWord(counts, 0) & BLACK_FIGURE_COUNT_BYTES))
-        return false;
-    const bool bKnights = counts[COUNT_BLACK_KNIGHTS] != 0;
-    const bool bDiagonal = counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_BISHOPS];
-    const bool bStraight = counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_ROOKS];
-    // One scan of the board serves the knights and the lines: only the occupied jump fields
-    // are read.
-    const uint64_t o = OccupiedFields(fields);
-    if (bKnights)
-        for (uint64_t jumps = KNIGHT_JUMP_FIELDS[field] & o; jumps != 0; jumps &= jumps - 1)
-            if (fields[std::countr_zero(jumps)] == BLACK_KNIGHT)
-                return true;
-    if (bDiagonal)
-        if (FirstOnRayMatches<DIR_UP_RIGHT>(fields, o, field, BLACK_DIAGONAL) || FirstOnRayMatches<DIR_UP_LEFT>(fields, o, field, BLACK_DIAGONAL) ||
-            FirstOnRayMatches<DIR_DOWN_RIGHT>(fields, o, field, BLACK_DIAGONAL) ||
-            FirstOnRayMatches<DIR_DOWN_LEFT>(fields, o, field, BLACK_DIAGONAL))
-            return true;
-    if (bStraight)
-        if (FirstOnRayMatches<DIR_DOWN>(fields, o, field, BLACK_STRAIGHT) || FirstOnRayMatches<DIR_UP>(fields, o, field, BLACK_STRAIGHT) ||
-            FirstOnRayMatches<DIR_LEFT>(fields, o, field, BLACK_STRAIGHT) || FirstOnRayMatches<DIR_RIGHT>(fields, o, field, BLACK_STRAIGHT))
-            return true;
-    return false;
-}
+constexpr uint8_t BLACK_DIAGONAL = black_attack::DIAGONAL;
+constexpr uint8_t BLACK_STRAIGHT = black_attack::STRAIGHT;
 
 } // namespace
 

@@ -24,7 +24,7 @@ uint8_t ScanAttackersOfField(const TChessboard& board, int file, int rank, uint8
 
     // Offers one candidate to the result form; true when a first-found scan is done. rejected
     // tells whether the pin judgement left the figure out.
-    auto offer = [&](int field, uint8_t mark, bool& rejected) {
+    auto offer = [&](int field, uint8_t mark, bool& rejected) __attribute__((always_inline)) {
         uint8_t entry = static_cast<uint8_t>(field | mark);
         const bool pinned = IsFigureHeldByPin<bBlack>(board, field, target);
         if constexpr (bFlagPins) {
@@ -48,7 +48,9 @@ uint8_t ScanAttackersOfField(const TChessboard& board, int file, int rank, uint8
     // Walks a ray from `from` (exclusive) figure by figure, nearest first: one bit scan each
     // over the occupied fields, however open the stretch between. The first mover of the kind is
     // marked x-ray when behind is set, every later one always.
-    auto scanRay = [&](uint64_t occupied, int from, int d, uint8_t mask, bool behind) {
+    // Called with a constant direction, it gets the bit scan of that direction in line: the rays
+    // below are written out for that.
+    auto scanRay = [&](uint64_t occupied, int from, int d, uint8_t mask, bool behind) __attribute__((always_inline)) {
         for (uint64_t onRay = occupied & RAY_FIELDS[from][d]; onRay;) {
             const int s = NearestOnRay(onRay, d);
             if ((fields[s] & mask) != mask)
@@ -81,24 +83,28 @@ uint8_t ScanAttackersOfField(const TChessboard& board, int file, int rank, uint8
     const int straightMovers = counts[COUNT_WHITE_QUEENS + side] + counts[COUNT_WHITE_ROOKS + side];
     // Black's count may leave out blocked pawns, which still capture: look at the fields.
     if ((bBlack || counts[COUNT_WHITE_PAWNS + side]) && (bBlack ? rank <= 5 : rank >= 2)) {
-        const int rankStep = bBlack ? 1 : -1;
-        for (int fileStep : {-1, 1}) {
+        constexpr int rankStep = bBlack ? 1 : -1;
+        // True when a first-found scan is done.
+        auto pawnFrom = [&](int fileStep) __attribute__((always_inline)) {
             if (fileStep < 0 ? file < 1 : file > 6)
-                continue;
+                return false;
             const int from = target + fileStep + 8 * rankStep;
             // A blocked black pawn may not advance but still captures; leaving it out would let
             // the mate test call a check mate that the pawn can answer.
             if (bBlack ? (fields[from] | FIGURE_BLOCKED) != (pawn | FIGURE_BLOCKED) : fields[from] != pawn)
-                continue;
+                return false;
             bool rejected;
             if (offer(from, 0, rejected))
-                return 1;
+                return true;
             // Bishops and queens behind the pawn join the capture once the pawn has taken.
             if constexpr (bXRay)
                 if ((!bFirst || rejected) && diagonalMovers &&
                     scanRay(OccupiedFields(fields), from, DirectionOfSteps(fileStep, rankStep), diagonalMover, true))
-                    return 1;
-        }
+                    return true;
+            return false;
+        };
+        if (pawnFrom(-1) || pawnFrom(1))
+            return 1;
     }
 
     if (counts[COUNT_WHITE_KNIGHTS + side]) {
@@ -123,16 +129,15 @@ uint8_t ScanAttackersOfField(const TChessboard& board, int file, int rank, uint8
     // Read once for the rays from the field, after the early answers that need none.
     const uint64_t occupied = diagonalMovers + straightMovers ? OccupiedFields(fields) : 0;
     if (diagonalMovers) {
-        constexpr TDirection order[4] = {DIR_UP_RIGHT, bBlack ? DIR_UP_LEFT : DIR_DOWN_RIGHT,
-                                         bBlack ? DIR_DOWN_RIGHT : DIR_UP_LEFT, DIR_DOWN_LEFT};
-        for (TDirection d : order)
-            if (scanRay(occupied, target, d, diagonalMover, false))
-                return 1;
+        constexpr TDirection second = bBlack ? DIR_UP_LEFT : DIR_DOWN_RIGHT, third = bBlack ? DIR_DOWN_RIGHT : DIR_UP_LEFT;
+        if (scanRay(occupied, target, DIR_UP_RIGHT, diagonalMover, false) || scanRay(occupied, target, second, diagonalMover, false) ||
+            scanRay(occupied, target, third, diagonalMover, false) || scanRay(occupied, target, DIR_DOWN_LEFT, diagonalMover, false))
+            return 1;
     }
     if (straightMovers)
-        for (TDirection d : {DIR_DOWN, DIR_UP, DIR_LEFT, DIR_RIGHT})
-            if (scanRay(occupied, target, d, straightMover, false))
-                return 1;
+        if (scanRay(occupied, target, DIR_DOWN, straightMover, false) || scanRay(occupied, target, DIR_UP, straightMover, false) ||
+            scanRay(occupied, target, DIR_LEFT, straightMover, false) || scanRay(occupied, target, DIR_RIGHT, straightMover, false))
+            return 1;
 
     return bFirst ? 0 : count;
 }

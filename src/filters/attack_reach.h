@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 constexpr std::array<uint64_t, 64> BuildAttackReach()
 {
@@ -29,11 +30,16 @@ inline constexpr std::array<uint64_t, 64> ATTACK_REACH = BuildAttackReach();
 inline uint64_t AttackReachOn(uint64_t occupied, int field)
 {
     uint64_t reach = ATTACK_REACH[field];
-    for (int d = 0; d < 8; ++d) {
-        const uint64_t blockers = occupied & RAY_FIELDS[field][d];
-        if (blockers)
-            reach &= ~RAY_FIELDS[NearestOnRay(blockers, d)][d];
-    }
+    // The eight rays written out: with its direction a constant, each takes its bit scan in line.
+    auto cut = [&]<int... D>(std::integer_sequence<int, D...>) __attribute__((always_inline)) {
+        auto ray = [&](int d) __attribute__((always_inline)) {
+            const uint64_t blockers = occupied & RAY_FIELDS[field][d];
+            if (blockers)
+                reach &= ~RAY_FIELDS[NearestOnRay(blockers, d)][d];
+        };
+        (ray(D), ...);
+    };
+    cut(std::make_integer_sequence<int, 8>{});
     return reach;
 }
 

@@ -1,35 +1,24 @@
 // Reply scores of White's pawn play and the black king's edge: taking or holding the leading
 // White pawn, stopping a safe promotion, and freeing a field beside a king on the edge.
-#include "board/board_guards.h"
+#include "board/black_attack_test.h"
 #include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "filters/attack_reach.h"
 #include "filters/defence_scoring.h"
+#include "filters/moved_figure_safety.h"
 
 #include <algorithm>
 
 namespace {
 
-// The moved figure may stay on its field: nothing of White's attacks it, or only the White king
-// next to it while Black guards it.
-bool IsMovedFigureSafe(TDefenceScoring& s)
+// The field ahead of the pawn with the pawn lifted: a bit left out of the occupied fields that
+// occupied() gives, the board stays as it is.
+template <typename TOccupied>
+int IsAheadAttackedWithPawnLifted(const TChessboard& board, TOccupied occupied, int pawn)
 {
-    const TChessboard& after = *s.m_pAfter;
-    const int to = s.m_cTo;
-    uint8_t attackers[32];
-    const uint8_t count = after.ListWhiteAttackersWithPinFlags(FileOf(to), RankOf(to), attackers);
-    if (count == 0)
-        return true;
-    uint8_t defender;
-    return count == 1 && after.FindBlackAttackerOfFieldInclKingWithPinFlag(FileOf(to), RankOf(to), &defender) &&
-           KingDistance(s.m_pNode->WhiteKingField(), to) == 1;
-}
-
-int IsAheadAttackedWithPawnLifted(TChessboard& board, int pawn)
-{
-    const TFieldRestore lifted(board, static_cast<uint8_t>(pawn), 0);
-    return board.IsFieldAttackedByBlack(FileOf(pawn + 8), RankOf(pawn + 8)) ? 1 : 0;
+    const int ahead = pawn + 8;
+    return AttackedByBlack<true>(board, FileOf(ahead), RankOf(ahead), [&] { return occupied() & ~(uint64_t(1) << pawn); }) ? 1 : 0;
 }
 
 // The node's reaches of the two attack tests and the lifted answer, once per pass.
@@ -40,7 +29,7 @@ int IsAheadAttackedWithPawnLifted(TChessboard& board, int pawn)
     const uint64_t occupied = OccupiedFields(s.m_pNode->m_cFields);
     frame.m_nLeadingWhitePawnReach = AttackReachOn(occupied, pawn);
     frame.m_nLeadingWhitePawnAheadReach = AttackReachOn(occupied & ~(uint64_t(1) << pawn), pawn + 8);
-    frame.m_bLeadingWhitePawnAheadLifted = IsAheadAttackedWithPawnLifted(*s.m_pNode, pawn) != 0;
+    frame.m_bLeadingWhitePawnAheadLifted = IsAheadAttackedWithPawnLifted(*s.m_pNode, [occupied] { return occupied; }, pawn) != 0;
     frame.m_bLeadingWhitePawnReach = true;
 }
 
@@ -68,14 +57,25 @@ void ScoreLeadingWhitePawn(TDefenceScoring& s)
     if (!frame.m_bLeadingWhitePawnReach)
         TakeLeadingWhitePawnReach(s);
     const uint64_t changed = ReplyChangedFields(node.m_cFields, after.m_cFields, from, to);
-    const int attacked = (changed & frame.m_nLeadingWhitePawnReach) == 0 ? (frame.m_bLeadingWhitePawnAttacked ? 1 : 0)
-                                                                         : (after.IsFieldAttackedByBlack(FileOf(pawn), RankOf(pawn)) ? 1 : 0);
+    // The two tests share one set of the occupied fields, taken when the first needs it.
+    uint64_t occupied = 0;
+    bool bOccupied = false;
+    auto occupiedAfter = [&] {
+        if (!bOccupied) {
+            occupied = OccupiedFields(after.m_cFields);
+            bOccupied = true;
+        }
+        return occupied;
+    };
+    const int attacked = (changed & frame.m_nLeadingWhitePawnReach) == 0
+                             ? (frame.m_bLeadingWhitePawnAttacked ? 1 : 0)
+                             : (AttackedByBlack<true>(after, FileOf(pawn), RankOf(pawn), occupiedAfter) ? 1 : 0);
     // A black line figure behind the pawn holds the field ahead once the pawn has moved on.
     const int stopped = (changed & frame.m_nLeadingWhitePawnAheadReach) == 0 ? (frame.m_bLeadingWhitePawnAheadLifted ? 1 : 0)
-                                                                              : IsAheadAttackedWithPawnLifted(after, pawn);
+                                                                              : IsAheadAttackedWithPawnLifted(after, occupiedAfter, pawn);
     delta += 4 * (2 * ((frame.m_bLeadingWhitePawnStopped ? 1 : 0) - stopped) + ((frame.m_bLeadingWhitePawnAttacked ? 1 : 0) - attacked));
     // A better hold counts only when the figure that gives it can stay.
-    if (delta >= 0 || IsMovedFigureSafe(s))
+    if (delta >= 0 || IsMovedBlackFigureSafe(*s.m_pAfter, s.m_cTo))
         s.m_nFineScore += delta;
 }
 

@@ -1,4 +1,5 @@
 #include "board/analysis_context.h"
+#include "board/black_attack_test.h"
 #include "board/chessboard.h"
 #include "board/special_heuristic_bits.h"
 #include "common/board_setup.h"
@@ -147,6 +148,28 @@ TEST(AttackTests, FieldEmptiedForOneQuestionOnly)
             differs += board->FindBlackAttackerOfField(FileOf(t), RankOf(t), &plain) != want;
         }
     EXPECT_GT(differs, 0); // the emptied field did matter somewhere
+}
+
+TEST(AttackTests, BlackAttacksWithAFieldLeftOutAsWithTheFieldEmptied)
+{
+    // A field left out of the set counts as empty: every white figure or empty field lifted in
+    // turn, every target, against the board with that field emptied.
+    int differs = 0;
+    for (const auto& board : RandomBoards()) {
+        const uint64_t occupied = OccupiedFields(board->m_cFields);
+        for (int lifted = 0; lifted < 64; ++lifted) {
+            if (board->m_cFields[lifted] & FIGURE_BLACK)
+                continue;
+            TChessboard emptied(*board);
+            emptied.m_cFields[lifted] = 0;
+            for (int t = 0; t < 64; ++t) {
+                const bool want = emptied.IsFieldAttackedByBlack(FileOf(t), RankOf(t));
+                ASSERT_EQ(IsFieldAttackedByBlackOn(*board, occupied & ~(uint64_t(1) << lifted), t), want) << BoardText(*board) << lifted << " " << t;
+                differs += board->IsFieldAttackedByBlack(FileOf(t), RankOf(t)) != want;
+            }
+        }
+    }
+    EXPECT_GT(differs, 1000); // the lifted field did matter
 }
 
 TEST(AttackTests, BlackKingAndPawnEdges)
