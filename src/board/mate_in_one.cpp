@@ -157,6 +157,31 @@ constexpr std::array<std::array<uint64_t, 8>, 8> RANKS_BETWEEN = BuildLinesBetwe
 static_assert(FILES_BETWEEN[1][5] == 0x1C && FILES_BETWEEN[5][1] == 0x1C && FILES_BETWEEN[3][4] == 0 &&
               RANKS_BETWEEN[0][2] == 0xFF00 && RANKS_BETWEEN[7][5] == 0x00FF000000000000ull);
 
+// Per black king field and rook field off the king's lines: the paths of the rook's two
+// checks by one turn, to the crossing on the king's rank (the rook's file first, then the
+// rank) and to the crossing on the king's file (the rook's rank first, then the file), each
+// without its crossing field. Both paths span the files and the ranks strictly between the two.
+constexpr std::array<std::array<std::array<uint64_t, 2>, 64>, 64> BuildRookCrossingPaths()
+{
+    constexpr uint64_t FILE_A = 0x0101010101010101ull;
+    std::array<std::array<std::array<uint64_t, 2>, 64>, 64> table{};
+    for (int king = 0; king < 64; ++king)
+        for (int rook = 0; rook < 64; ++rook) {
+            const int kf = FileOf(king), kr = RankOf(king), rf = FileOf(rook), rr = RankOf(rook);
+            if (kf == rf || kr == rr)
+                continue;
+            const uint64_t files = FILES_BETWEEN[rf][kf], ranks = RANKS_BETWEEN[rr][kr];
+            table[king][rook][0] = (FILE_A << rf & ranks) | files << (8 * kr);
+            table[king][rook][1] = files << (8 * rr) | (FILE_A << kf & ranks);
+        }
+    return table;
+}
+
+constexpr std::array<std::array<std::array<uint64_t, 2>, 64>, 64> ROOK_CROSSING_PATHS = BuildRookCrossingPaths();
+static_assert(ROOK_CROSSING_PATHS[FieldOf(4, 7)][FieldOf(0, 0)][0] == 0x0E01010101010100ull &&
+              ROOK_CROSSING_PATHS[FieldOf(4, 7)][FieldOf(0, 0)][1] == 0x001010101010100Eull &&
+              ROOK_CROSSING_PATHS[FieldOf(3, 3)][FieldOf(4, 4)][0] == 0 && ROOK_CROSSING_PATHS[FieldOf(3, 3)][FieldOf(3, 4)][1] == 0);
+
 // Per field: the fields from which a white pawn guards it.
 constexpr std::array<uint64_t, 64> BuildPawnGuardFields()
 {
@@ -686,17 +711,13 @@ private:
             return CaptureOfSingleBlocker(s, probe);
         // The two crossing fields: the rook's file on the king's rank, the king's file on the
         // rook's rank. Written out, not looped over a list, which would go through the stack.
-        // Both paths turn once, and their legs span the same files and ranks: the files
-        // strictly between the rook's and the king's, the ranks strictly between theirs. Each
-        // path is those spans laid on its two lines, asked of the walk's occupied fields at once.
-        constexpr uint64_t FILE_A = 0x0101010101010101ull;
-        const uint64_t files = FILES_BETWEEN[file][m_nKingFile], ranks = RANKS_BETWEEN[rank][m_nKingRank];
+        // Each path is read from the table, asked of the walk's occupied fields at once.
+        const std::array<uint64_t, 2>& paths = ROOK_CROSSING_PATHS[m_nKing][s];
         // The path first: it is blocked far more often than the crossing field holds a white man.
         auto cross = [&](int t, uint64_t path) {
             return (path & m_Bits.m_nOccupied) == 0 && !IsWhiteFigure(m_pFields[t]) && probe(t);
         };
-        return cross(FieldOf(file, m_nKingRank), (FILE_A << file & ranks) | files << (8 * m_nKingRank)) ||
-               cross(FieldOf(m_nKingFile, rank), files << (8 * rank) | (FILE_A << m_nKingFile & ranks));
+        return cross(FieldOf(file, m_nKingRank), paths[0]) || cross(FieldOf(m_nKingFile, rank), paths[1]);
     }
 
     // The field t, on a line with the black king, has only empty fields between them.

@@ -282,13 +282,14 @@ TEST(MateInOneCrossCheck, MateRichPositions)
     EXPECT_GT(mates, 300) << mates;
 }
 
-// The queens, the knights and the pawns, whose cover of the flights the walk takes from step
-// and jump sets, in numbers around the king: against the walk that probes every candidate and
-// against every move.
-TEST(MateInOneCrossCheck, QueenKnightPawnPositions)
+namespace {
+
+// Mate-rich positions with the white men drawn from `white`: against the walk that probes every
+// candidate and against every move.
+template <std::size_t N>
+void CrossCheckMateRichPositions(const uint8_t (&white)[N], unsigned seed, int minMates)
 {
-    static constexpr uint8_t white[] = {WHITE_QUEEN, WHITE_QUEEN, WHITE_QUEEN, WHITE_KNIGHT, WHITE_KNIGHT, WHITE_PAWN, WHITE_PAWN, WHITE_BISHOP};
-    std::mt19937 random(60211);
+    std::mt19937 random(seed);
     int positions = 0, mates = 0;
     while (positions < 6000) {
         TRandomPosition position;
@@ -296,10 +297,28 @@ TEST(MateInOneCrossCheck, QueenKnightPawnPositions)
             continue;
         ++positions;
         CrossCheck(*position.m_pBoard, position.m_State, mates);
-        if (HasFailure())
+        if (::testing::Test::HasFailure())
             break;
     }
-    EXPECT_GT(mates, 600) << mates;
+    EXPECT_GT(mates, minMates) << mates;
+}
+
+} // namespace
+
+// The queens, the knights and the pawns, whose cover of the flights the walk takes from step
+// and jump sets, in numbers around the king.
+TEST(MateInOneCrossCheck, QueenKnightPawnPositions)
+{
+    static constexpr uint8_t white[] = {WHITE_QUEEN, WHITE_QUEEN, WHITE_QUEEN, WHITE_KNIGHT, WHITE_KNIGHT, WHITE_PAWN, WHITE_PAWN, WHITE_BISHOP};
+    CrossCheckMateRichPositions(white, 60211, 600);
+}
+
+// Rooks among blockers of both colours, whose checks by one turn the walk takes from the table
+// of crossing paths.
+TEST(MateInOneCrossCheck, RookPositions)
+{
+    static constexpr uint8_t white[] = {WHITE_ROOK, WHITE_ROOK, WHITE_ROOK, WHITE_PAWN, WHITE_PAWN, WHITE_KNIGHT};
+    CrossCheckMateRichPositions(white, 31337, 200);
 }
 
 // Every pawn that can check the king by a move of its own on an otherwise empty board, a black
