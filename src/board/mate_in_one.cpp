@@ -31,19 +31,6 @@ constexpr bool IsKnightJump(int a, int b)
     return (df < 0 ? -df : df) * (dr < 0 ? -dr : dr) == 2;
 }
 
-// Per king field: the fields one knight jump away from a field where a knight checks the king.
-constexpr std::array<uint64_t, 64> BuildKnightCheckSources()
-{
-    std::array<uint64_t, 64> table{};
-    for (int king = 0; king < 64; ++king)
-        for (int t = 0; t < 64; ++t)
-            if (IsKnightJump(t, king))
-                for (int s = 0; s < 64; ++s)
-                    if (IsKnightJump(s, t))
-                        table[king] |= uint64_t{1} << s;
-    return table;
-}
-
 // Per black king field: the fields from which a white pawn may check it directly, two ranks
 // below it at most two files aside (a step or a capture onto the rank below the king), on rank 2
 // next to its file for a double step, and all of rank 7 to promote.
@@ -125,7 +112,61 @@ constexpr uint64_t FILE_H_FIELDS = FILE_A_FIELDS << 7;
 // The fields strictly between a and b, b lying from a in direction d.
 inline uint64_t FieldsBetween(int a, int b, int d) { return RAY_FIELDS[a][d] & RAY_FIELDS[b][OPPOSITE_DIRECTION[d]]; }
 
-constexpr std::array<uint64_t, 64> KNIGHT_CHECK_SOURCES = BuildKnightCheckSources();
+constexpr uint8_t NO_FIELD = 0xFF;
+
+// Per black king field and knight field: the fields, in the checking-move generator's order, onto
+// which the knight jumps to check the king; NO_FIELD after the last. The cases are by the file
+// and rank distances between the two.
+constexpr std::array<std::array<std::array<uint8_t, 2>, 64>, 64> BuildKnightCheckTargets()
+{
+    std::array<std::array<std::array<uint8_t, 2>, 64>, 64> table{};
+    for (int king = 0; king < 64; ++king)
+        for (int s = 0; s < 64; ++s) {
+            std::array<uint8_t, 2>& targets = table[king][s];
+            targets = {NO_FIELD, NO_FIELD};
+            const int file = FileOf(s), rank = RankOf(s);
+            const int df = FileOf(king) - file, dr = RankOf(king) - rank;
+            const int h = df < 0 ? -df : df, w = dr < 0 ? -dr : dr;
+            const int sx = df > 0 ? 1 : -1, sy = dr > 0 ? 1 : -1;
+            int n = 0;
+            auto add = [&](int f, int r) {
+                if (f >= 0 && f < 8 && r >= 0 && r < 8)
+                    targets[n++] = static_cast<uint8_t>(FieldOf(f, r));
+            };
+            if (h == 1 && w == 1) {
+                add(file + 2 * sx, rank - sy);
+                add(file - sx, rank + 2 * sy);
+            } else if (h == 1 && w == 3) {
+                add(file + 2 * sx, rank + sy);
+                add(file - sx, rank + 2 * sy);
+            } else if (h == 3 && w == 1) {
+                add(file + 2 * sx, rank - sy);
+                add(file + sx, rank + 2 * sy);
+            } else if (h == 2 && w == 0) {
+                add(file + sx, rank + 2);
+                add(file + sx, rank - 2);
+            } else if (h == 0 && w == 2) {
+                add(file + 2, rank + sy);
+                add(file - 2, rank + sy);
+            } else if (h == 4 && w == 0) {
+                add(file + 2 * sx, rank + 1);
+                add(file + 2 * sx, rank - 1);
+            } else if (h == 0 && w == 4) {
+                add(file + 1, rank + 2 * sy);
+                add(file - 1, rank + 2 * sy);
+            } else if (h == 3 && w == 3) {
+                add(file + sx, rank + 2 * sy);
+                add(file + 2 * sx, rank + sy);
+            } else if (h == 2 && w == 4) {
+                add(file + sx, rank + 2 * sy);
+            } else if (h == 4 && w == 2) {
+                add(file + 2 * sx, rank + sy);
+            }
+        }
+    return table;
+}
+
+constexpr std::array<std::array<std::array<uint8_t, 2>, 64>, 64> KNIGHT_CHECK_TARGETS = BuildKnightCheckTargets();
 
 // Per field: the fields on its diagonals, and those on its rank and file.
 constexpr std::array<std::array<uint64_t, 2>, 64> BuildLineFields()
@@ -761,56 +802,14 @@ private:
         return false;
     }
 
+    // Most knights have no checking jump at all: the first entry tells.
     bool KnightChecks(int s)
     {
-        // A knight off these fields has no checking jump: no case below to walk through.
-        if (!((KNIGHT_CHECK_SOURCES[m_nKing] >> s) & 1))
-            return false;
-        const int file = FileOf(s), rank = RankOf(s);
-        const int df = m_nKingFile - file, dr = m_nKingRank - rank;
-        const int h = std::abs(df), w = std::abs(dr);
-        const int sx = df > 0 ? 1 : -1, sy = dr > 0 ? 1 : -1;
-        int targets[2][2];
-        int n = 0;
-        auto add = [&](int f, int r) {
-            targets[n][0] = f;
-            targets[n][1] = r;
-            ++n;
-        };
-        if (h == 1 && w == 1) {
-            add(file + 2 * sx, rank - sy);
-            add(file - sx, rank + 2 * sy);
-        } else if (h == 1 && w == 3) {
-            add(file + 2 * sx, rank + sy);
-            add(file - sx, rank + 2 * sy);
-        } else if (h == 3 && w == 1) {
-            add(file + 2 * sx, rank - sy);
-            add(file + sx, rank + 2 * sy);
-        } else if (h == 2 && w == 0) {
-            add(file + sx, rank + 2);
-            add(file + sx, rank - 2);
-        } else if (h == 0 && w == 2) {
-            add(file + 2, rank + sy);
-            add(file - 2, rank + sy);
-        } else if (h == 4 && w == 0) {
-            add(file + 2 * sx, rank + 1);
-            add(file + 2 * sx, rank - 1);
-        } else if (h == 0 && w == 4) {
-            add(file + 1, rank + 2 * sy);
-            add(file - 1, rank + 2 * sy);
-        } else if (h == 3 && w == 3) {
-            add(file + sx, rank + 2 * sy);
-            add(file + 2 * sx, rank + sy);
-        } else if (h == 2 && w == 4) {
-            add(file + sx, rank + 2 * sy);
-        } else if (h == 4 && w == 2) {
-            add(file + 2 * sx, rank + sy);
-        }
-        for (int i = 0; i < n; ++i) {
-            const int f = targets[i][0], r = targets[i][1];
-            if (f < 0 || f > 7 || r < 0 || r > 7 || IsWhiteFigure(m_pFields[FieldOf(f, r)]))
-                continue;
-            if (ProbeQuiet<FIGURE_KNIGHT>(s, FieldOf(f, r), [&] { return m_Board.ProbeMateByKnightMove(file, rank, f, r); }))
+        for (const uint8_t t : KNIGHT_CHECK_TARGETS[m_nKing][s]) {
+            if (t == NO_FIELD)
+                return false;
+            if (!IsWhiteFigure(m_pFields[t]) &&
+                ProbeQuiet<FIGURE_KNIGHT>(s, t, [&] { return m_Board.ProbeMateByKnightMove(FileOf(s), RankOf(s), FileOf(t), RankOf(t)); }))
                 return true;
         }
         return false;
@@ -940,6 +939,8 @@ bool IsFieldAttackedByWhiteOnFieldBits(const TChessboard& board, int field)
 }
 
 uint64_t PawnFieldsThatMayCheckDirectly(int king) { return PAWN_CHECK_FIELDS[king]; }
+
+std::array<uint8_t, 2> KnightCheckTargets(int king, int knight) { return KNIGHT_CHECK_TARGETS[king][knight]; }
 
 template <bool bInterface>
 bool TChessboard::SearchWhiteMateInOne(TMove* matingMove)

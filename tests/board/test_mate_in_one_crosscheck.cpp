@@ -1,8 +1,10 @@
 // The mate-in-one test against brute force over thousands of random positions: every legal White
 // move made with the engine's make-move, then Black's replies tried one by one on plain fields.
 // The tested board must come back byte for byte, and the test must not allocate.
+#include "board/geometry.h"
 #include "board/mate_in_one_walk.h"
 #include "board/white_move_reference.h"
+#include "common/board_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -345,6 +347,38 @@ TEST(MateInOneCrossCheck, PawnFieldsCoverEveryDirectCheck)
             EXPECT_TRUE(!bChecks || ((PawnFieldsThatMayCheckDirectly(king) >> pawn) & 1)) << FieldName(pawn) << " " << FieldName(king);
         }
     EXPECT_GT(checks, 500) << checks;
+}
+
+// The knight's checking jumps, from every field against the king on every field, in the order of
+// the checking-move generator; the white king, in a corner, may take one of the fields.
+TEST(MateInOneCrossCheck, KnightCheckTargetsAsTheCheckingMoves)
+{
+    int checks = 0;
+    for (int king = 0; king < 64; ++king)
+        for (int knight = 0; knight < 64; ++knight) {
+            const int whiteKing = KingDistance(king, 0) > 1 && knight != 0 ? 0 : KingDistance(king, 63) > 1 && knight != 63 ? 63 : 7;
+            if (knight == king || whiteKing == king || whiteKing == knight)
+                continue;
+            const auto board = std::make_unique<TChessboard>(true);
+            std::string placement = "N";
+            placement += FieldName(knight);
+            placement += " k";
+            placement += FieldName(king);
+            placement += " K";
+            placement += FieldName(whiteKing);
+            SetFields(*board, placement);
+            if (!board->TryRecountAndValidate(false) || board->m_cBlackKingCheck != -1)
+                continue;
+            std::string listed, table;
+            for (const TMove& move : Collect([&](TMove* out) { return board->GenerateWhiteCheckingMoves(out); }))
+                listed += FieldName(move.m_cTo);
+            for (const uint8_t t : KnightCheckTargets(king, knight))
+                if (t != 0xFF && t != whiteKing)
+                    table += FieldName(t);
+            checks += !listed.empty();
+            EXPECT_EQ(table, listed) << "knight " << FieldName(knight) << " king " << FieldName(king);
+        }
+    EXPECT_GT(checks, 1000) << checks;
 }
 
 // The walk's flight attack test on field bits against the board's own, field by field; a
