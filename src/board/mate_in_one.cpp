@@ -198,6 +198,10 @@ constexpr std::array<std::array<uint64_t, 8>, 8> RANKS_BETWEEN = BuildLinesBetwe
 static_assert(FILES_BETWEEN[1][5] == 0x1C && FILES_BETWEEN[5][1] == 0x1C && FILES_BETWEEN[3][4] == 0 &&
               RANKS_BETWEEN[0][2] == 0xFF00 && RANKS_BETWEEN[7][5] == 0x00FF000000000000ull);
 
+// The first path of a rook on one of the king's lines (or on the king's field): no path of
+// field bits is all of them.
+constexpr uint64_t ON_KINGS_LINE = ~uint64_t{0};
+
 // Per black king field and rook field off the king's lines: the paths of the rook's two
 // checks by one turn, to the crossing on the king's rank (the rook's file first, then the
 // rank) and to the crossing on the king's file (the rook's rank first, then the file), each
@@ -209,8 +213,10 @@ constexpr std::array<std::array<std::array<uint64_t, 2>, 64>, 64> BuildRookCross
     for (int king = 0; king < 64; ++king)
         for (int rook = 0; rook < 64; ++rook) {
             const int kf = FileOf(king), kr = RankOf(king), rf = FileOf(rook), rr = RankOf(rook);
-            if (kf == rf || kr == rr)
+            if (kf == rf || kr == rr) {
+                table[king][rook] = {ON_KINGS_LINE, ON_KINGS_LINE};
                 continue;
+            }
             const uint64_t files = FILES_BETWEEN[rf][kf], ranks = RANKS_BETWEEN[rr][kr];
             table[king][rook][0] = (FILE_A << rf & ranks) | files << (8 * kr);
             table[king][rook][1] = files << (8 * rr) | (FILE_A << kf & ranks);
@@ -221,7 +227,8 @@ constexpr std::array<std::array<std::array<uint64_t, 2>, 64>, 64> BuildRookCross
 constexpr std::array<std::array<std::array<uint64_t, 2>, 64>, 64> ROOK_CROSSING_PATHS = BuildRookCrossingPaths();
 static_assert(ROOK_CROSSING_PATHS[FieldOf(4, 7)][FieldOf(0, 0)][0] == 0x0E01010101010100ull &&
               ROOK_CROSSING_PATHS[FieldOf(4, 7)][FieldOf(0, 0)][1] == 0x001010101010100Eull &&
-              ROOK_CROSSING_PATHS[FieldOf(3, 3)][FieldOf(4, 4)][0] == 0 && ROOK_CROSSING_PATHS[FieldOf(3, 3)][FieldOf(3, 4)][1] == 0);
+              ROOK_CROSSING_PATHS[FieldOf(3, 3)][FieldOf(4, 4)][0] == 0 &&
+              ROOK_CROSSING_PATHS[FieldOf(3, 3)][FieldOf(3, 4)][0] == ON_KINGS_LINE);
 
 // Per field: the fields from which a white pawn guards it.
 constexpr std::array<uint64_t, 64> BuildPawnGuardFields()
@@ -744,21 +751,22 @@ private:
 
     bool RookChecks(int s)
     {
-        const int file = FileOf(s), rank = RankOf(s);
         auto probe = [&](int to) {
-            return ProbeQuiet<FIGURE_ROOK>(s, to, [&] { return m_Board.ProbeMateByRookMove(file, rank, FileOf(to), RankOf(to)); });
+            return ProbeQuiet<FIGURE_ROOK>(
+                s, to, [&] { return m_Board.ProbeMateByRookMove(FileOf(s), RankOf(s), FileOf(to), RankOf(to)); });
         };
-        if (file == m_nKingFile || rank == m_nKingRank)
-            return CaptureOfSingleBlocker(s, probe);
         // The two crossing fields: the rook's file on the king's rank, the king's file on the
         // rook's rank. Written out, not looped over a list, which would go through the stack.
-        // Each path is read from the table, asked of the walk's occupied fields at once.
+        // Each path is read from the table, asked of the walk's occupied fields at once; the
+        // table marks a rook on one of the king's lines, which can only take a blocker.
         const std::array<uint64_t, 2>& paths = ROOK_CROSSING_PATHS[m_nKing][s];
+        if (paths[0] == ON_KINGS_LINE)
+            return CaptureOfSingleBlocker(s, probe);
         // The path first: it is blocked far more often than the crossing field holds a white man.
         auto cross = [&](int t, uint64_t path) {
             return (path & m_Bits.m_nOccupied) == 0 && !IsWhiteFigure(m_pFields[t]) && probe(t);
         };
-        return cross(FieldOf(file, m_nKingRank), paths[0]) || cross(FieldOf(m_nKingFile, rank), paths[1]);
+        return cross((s & 7) | (m_nKing & 56), paths[0]) || cross((m_nKing & 7) | (s & 56), paths[1]);
     }
 
     // The field t, on a line with the black king, has only empty fields between them.
