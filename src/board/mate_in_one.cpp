@@ -198,6 +198,49 @@ constexpr std::array<std::array<uint64_t, 8>, 8> RANKS_BETWEEN = BuildLinesBetwe
 static_assert(FILES_BETWEEN[1][5] == 0x1C && FILES_BETWEEN[5][1] == 0x1C && FILES_BETWEEN[3][4] == 0 &&
               RANKS_BETWEEN[0][2] == 0xFF00 && RANKS_BETWEEN[7][5] == 0x00FF000000000000ull);
 
+constexpr uint8_t ON_KINGS_DIAGONAL = 0xFE;
+
+// Per black king field and bishop field: the fields where the bishop's two diagonals heading
+// toward the king (toward its file when the rank distance is the smaller one, else toward its
+// rank) cross the king's diagonals, in that order, NO_FIELD after the last. None for a bishop on
+// the other colour; ON_KINGS_DIAGONAL first for one on the king's diagonals.
+constexpr std::array<std::array<std::array<uint8_t, 2>, 64>, 64> BuildBishopCrossings()
+{
+    std::array<std::array<std::array<uint8_t, 2>, 64>, 64> table{};
+    for (int king = 0; king < 64; ++king)
+        for (int s = 0; s < 64; ++s) {
+            std::array<uint8_t, 2>& crossings = table[king][s];
+            crossings = {NO_FIELD, NO_FIELD};
+            const int file = FileOf(s), rank = RankOf(s), kf = FileOf(king), kr = RankOf(king);
+            const int df = kf - file, dr = kr - rank;
+            const int h = df < 0 ? -df : df, w = dr < 0 ? -dr : dr;
+            if ((h + w) % 2 != 0)
+                continue;
+            if (h == w) {
+                crossings[0] = ON_KINGS_DIAGONAL;
+                continue;
+            }
+            const int steps[2][2] = {{w < h ? (df > 0 ? 1 : -1) : -1, w < h ? -1 : (dr > 0 ? 1 : -1)},
+                                     {w < h ? (df > 0 ? 1 : -1) : 1, w < h ? 1 : (dr > 0 ? 1 : -1)}};
+            int n = 0;
+            for (const auto& step : steps)
+                for (int f = file + step[0], r = rank + step[1]; f >= 0 && f < 8 && r >= 0 && r < 8; f += step[0], r += step[1]) {
+                    const int af = kf - f, ar = kr - r;
+                    if ((af < 0 ? -af : af) == (ar < 0 ? -ar : ar)) {
+                        crossings[n++] = static_cast<uint8_t>(FieldOf(f, r));
+                        break;
+                    }
+                }
+        }
+    return table;
+}
+
+constexpr std::array<std::array<std::array<uint8_t, 2>, 64>, 64> BISHOP_CROSSINGS = BuildBishopCrossings();
+static_assert(BISHOP_CROSSINGS[FieldOf(4, 4)][FieldOf(2, 0)][0] == FieldOf(1, 1) &&
+              BISHOP_CROSSINGS[FieldOf(4, 4)][FieldOf(2, 0)][1] == FieldOf(5, 3) &&
+              BISHOP_CROSSINGS[FieldOf(4, 4)][FieldOf(2, 1)][0] == NO_FIELD &&
+              BISHOP_CROSSINGS[FieldOf(4, 4)][FieldOf(1, 1)][0] == ON_KINGS_DIAGONAL);
+
 // The first path of a rook on one of the king's lines (or on the king's field): no path of
 // field bits is all of them.
 constexpr uint64_t ON_KINGS_LINE = ~uint64_t{0};
@@ -710,41 +753,22 @@ private:
 
     bool BishopChecks(int s)
     {
-        if (FieldColour(s) != FieldColour(m_nKing))
-            return false;
-        const int file = FileOf(s), rank = RankOf(s);
-        const int df = m_nKingFile - file, dr = m_nKingRank - rank;
         auto probe = [&](int to) {
-            return ProbeQuiet<FIGURE_BISHOP>(s, to, [&] { return m_Board.ProbeMateByBishopMove(file, rank, FileOf(to), RankOf(to)); });
+            return ProbeQuiet<FIGURE_BISHOP>(
+                s, to, [&] { return m_Board.ProbeMateByBishopMove(FileOf(s), RankOf(s), FileOf(to), RankOf(to)); });
         };
-        if (std::abs(df) == std::abs(dr))
+        // The fields where the bishop's two diagonals heading toward the king cross the king's,
+        // from the table: none for a bishop on the other colour, a mark for one on the king's
+        // diagonals. A crossing is tried when the fields between it and both ends are empty.
+        const std::array<uint8_t, 2>& crossings = BISHOP_CROSSINGS[m_nKing][s];
+        if (crossings[0] == ON_KINGS_DIAGONAL)
             return CaptureOfSingleBlocker(s, probe);
-        // The two diagonals that head toward the king: stepping toward its file when the rank
-        // distance is the smaller one, else toward its rank.
-        int steps[2][2];
-        if (std::abs(dr) < std::abs(df)) {
-            const int sf = df > 0 ? 1 : -1;
-            steps[0][0] = sf, steps[0][1] = -1;
-            steps[1][0] = sf, steps[1][1] = 1;
-        } else {
-            const int sr = dr > 0 ? 1 : -1;
-            steps[0][0] = -1, steps[0][1] = sr;
-            steps[1][0] = 1, steps[1][1] = sr;
-        }
-        for (const auto& step : steps) {
-            for (int f = file + step[0], r = rank + step[1]; f >= 0 && f < 8 && r >= 0 && r < 8; f += step[0], r += step[1]) {
-                const int t = FieldOf(f, r);
-                const uint8_t code = m_pFields[t];
-                if (IsWhiteFigure(code))
-                    break;
-                if (std::abs(m_nKingFile - f) == std::abs(m_nKingRank - r)) {
-                    if (IsOpenLineOnBoard(m_pFields, t, m_nKing) && probe(t))
-                        return true;
-                    break;
-                }
-                if (code)
-                    break;
-            }
+        for (const uint8_t t : crossings) {
+            if (t == NO_FIELD)
+                return false;
+            const uint64_t path = FieldsBetween(s, t, DIRECTION_BETWEEN[s][t]) | FieldsBetween(t, m_nKing, DIRECTION_BETWEEN[t][m_nKing]);
+            if ((path & m_Bits.m_nOccupied) == 0 && !IsWhiteFigure(m_pFields[t]) && probe(t))
+                return true;
         }
         return false;
     }
@@ -949,6 +973,8 @@ bool IsFieldAttackedByWhiteOnFieldBits(const TChessboard& board, int field)
 uint64_t PawnFieldsThatMayCheckDirectly(int king) { return PAWN_CHECK_FIELDS[king]; }
 
 std::array<uint8_t, 2> KnightCheckTargets(int king, int knight) { return KNIGHT_CHECK_TARGETS[king][knight]; }
+
+std::array<uint8_t, 2> BishopCheckCrossings(int king, int bishop) { return BISHOP_CROSSINGS[king][bishop]; }
 
 template <bool bInterface>
 bool TChessboard::SearchWhiteMateInOne(TMove* matingMove)

@@ -20,3 +20,7 @@ uint64_t PawnFieldsThatMayCheckDirectly(int king);
 // The fields onto which a white knight on `knight` jumps to check the black king on `king`, in the
 // order the walk tries them, 0xFF after the last.
 std::array<uint8_t, 2> KnightCheckTargets(int king, int knight);
+
+// The same for a bishop's quiet checks off the king's diagonals (0xFE first for a bishop on them):
+// the fields where its diagonals cross the king's, to be tried when the lines are open.
+std::array<uint8_t, 2> BishopCheckCrossings(int king, int bishop);

@@ -349,36 +349,45 @@ TEST(MateInOneCrossCheck, PawnFieldsCoverEveryDirectCheck)
     EXPECT_GT(checks, 500) << checks;
 }
 
-// The knight's checking jumps, from every field against the king on every field, in the order of
-// the checking-move generator; the white king, in a corner, may take one of the fields.
-TEST(MateInOneCrossCheck, KnightCheckTargetsAsTheCheckingMoves)
+// The knight's checking jumps and the bishop's crossings, from every field against the king on
+// every field, in the order of the checking-move generator. The white king stands in a corner off
+// the diagonals of both, where it cannot shut a bishop's line; a knight's jump onto it is left out.
+TEST(MateInOneCrossCheck, CheckTablesAsTheCheckingMoves)
 {
+    auto onDiagonal = [](int a, int b) { return std::abs(FileOf(a) - FileOf(b)) == std::abs(RankOf(a) - RankOf(b)); };
     int checks = 0;
-    for (int king = 0; king < 64; ++king)
-        for (int knight = 0; knight < 64; ++knight) {
-            const int whiteKing = KingDistance(king, 0) > 1 && knight != 0 ? 0 : KingDistance(king, 63) > 1 && knight != 63 ? 63 : 7;
-            if (knight == king || whiteKing == king || whiteKing == knight)
-                continue;
-            const auto board = std::make_unique<TChessboard>(true);
-            std::string placement = "N";
-            placement += FieldName(knight);
-            placement += " k";
-            placement += FieldName(king);
-            placement += " K";
-            placement += FieldName(whiteKing);
-            SetFields(*board, placement);
-            if (!board->TryRecountAndValidate(false) || board->m_cBlackKingCheck != -1)
-                continue;
-            std::string listed, table;
-            for (const TMove& move : Collect([&](TMove* out) { return board->GenerateWhiteCheckingMoves(out); }))
-                listed += FieldName(move.m_cTo);
-            for (const uint8_t t : KnightCheckTargets(king, knight))
-                if (t != 0xFF && t != whiteKing)
-                    table += FieldName(t);
-            checks += !listed.empty();
-            EXPECT_EQ(table, listed) << "knight " << FieldName(knight) << " king " << FieldName(king);
-        }
-    EXPECT_GT(checks, 1000) << checks;
+    for (const char figure : {'N', 'B'})
+        for (int king = 0; king < 64; ++king)
+            for (int s = 0; s < 64; ++s) {
+                int whiteKing = -1;
+                for (const int corner : {0, 7, 56, 63})
+                    if (whiteKing < 0 && KingDistance(corner, king) > 1 && corner != s && !onDiagonal(corner, s) &&
+                        !onDiagonal(corner, king))
+                        whiteKing = corner;
+                if (s == king || whiteKing < 0)
+                    continue;
+                const auto board = std::make_unique<TChessboard>(true);
+                std::string placement(1, figure);
+                placement += FieldName(s);
+                placement += " k";
+                placement += FieldName(king);
+                placement += " K";
+                placement += FieldName(whiteKing);
+                SetFields(*board, placement);
+                if (!board->TryRecountAndValidate(false) || board->m_cBlackKingCheck != -1)
+                    continue;
+                std::string listed, table;
+                for (const TMove& move : Collect([&](TMove* out) { return board->GenerateWhiteCheckingMoves(out); }))
+                    listed += FieldName(move.m_cTo);
+                const std::array<uint8_t, 2> fields = figure == 'N' ? KnightCheckTargets(king, s) : BishopCheckCrossings(king, s);
+                for (const uint8_t t : fields)
+                    if (t < 64 && t != whiteKing)
+                        table += FieldName(t);
+                EXPECT_TRUE(fields[0] != 0xFE || (figure == 'B' && onDiagonal(s, king))) << placement;
+                checks += !listed.empty();
+                EXPECT_EQ(table, listed) << placement;
+            }
+    EXPECT_GT(checks, 2000) << checks;
 }
 
 // The walk's flight attack test on field bits against the board's own, field by field; a
