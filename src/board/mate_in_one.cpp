@@ -109,8 +109,25 @@ static_assert(FIGURE_BLACK == 0x80 && FIGURE_WHITE == 0x40 && FIGURE_PAWN == 0x0
 constexpr uint64_t FILE_A_FIELDS = 0x0101010101010101ull;
 constexpr uint64_t FILE_H_FIELDS = FILE_A_FIELDS << 7;
 
-// The fields strictly between a and b, b lying from a in direction d.
-inline uint64_t FieldsBetween(int a, int b, int d) { return RAY_FIELDS[a][d] & RAY_FIELDS[b][OPPOSITE_DIRECTION[d]]; }
+// Per pair of fields on one line: the fields strictly between them (none for fields on no common
+// line). One read where the two rays' sets would take the direction and two reads more.
+constexpr std::array<std::array<uint64_t, 64>, 64> BuildFieldsBetween()
+{
+    std::array<std::array<uint64_t, 64>, 64> table{};
+    for (int a = 0; a < 64; ++a)
+        for (int d = 0; d < 8; ++d)
+            for (int b = 0; b < 64; ++b)
+                if ((RAY_FIELDS[a][d] >> b) & 1)
+                    table[a][b] = RAY_FIELDS[a][d] & RAY_FIELDS[b][OPPOSITE_DIRECTION[d]];
+    return table;
+}
+
+constexpr std::array<std::array<uint64_t, 64>, 64> LINE_FIELDS_BETWEEN = BuildFieldsBetween();
+static_assert(LINE_FIELDS_BETWEEN[0][63] == 0x0040201008040200ull && LINE_FIELDS_BETWEEN[7][0] == 0x7E &&
+              LINE_FIELDS_BETWEEN[0][17] == 0 && LINE_FIELDS_BETWEEN[9][0] == 0);
+
+// The fields strictly between a and b, two fields on one line.
+inline uint64_t FieldsBetween(int a, int b) { return LINE_FIELDS_BETWEEN[a][b]; }
 
 constexpr uint8_t NO_FIELD = 0xFF;
 
@@ -307,7 +324,7 @@ static_assert(PAWN_GUARD_FIELDS[16] == uint64_t{1} << 9 && PAWN_GUARD_FIELDS[63]
     for (uint64_t sliders = figures & QUEEN_LINE_FIELDS[field]; sliders != 0; sliders &= sliders - 1) {
         const int slider = std::countr_zero(sliders);
         const int d = DIRECTION_BETWEEN[field][slider];
-        if ((fields[slider] & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) && (FieldsBetween(field, slider, d) & occupied) == 0)
+        if ((fields[slider] & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) && (FieldsBetween(field, slider) & occupied) == 0)
             return true;
     }
     return false;
@@ -551,7 +568,7 @@ private:
         if constexpr (kType & FIGURE_QUEEN) {
             const int d = DIRECTION_BETWEEN[to][f];
             if (to != f && d >= 0 && (kType & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) &&
-                (FieldsBetween(to, f, d) & m_Bits.m_nOccupied & ~(uint64_t{1} << from | uint64_t{1} << m_nKing)) == 0)
+                (FieldsBetween(to, f) & m_Bits.m_nOccupied & ~(uint64_t{1} << from | uint64_t{1} << m_nKing)) == 0)
                 return true;
         }
         // The lines are asked of the walk's occupied fields, the fields a loop would step over
@@ -560,7 +577,7 @@ private:
         if (d < 0)
             return false;
         const uint64_t occupied = m_Bits.m_nOccupied & ~(uint64_t{1} << m_nKing);
-        if (FieldsBetween(f, from, d) & occupied)
+        if (FieldsBetween(f, from) & occupied)
             return false;
         const uint64_t beyond = RAY_FIELDS[from][d] & occupied;
         if (beyond == 0)
@@ -766,7 +783,7 @@ private:
         for (const uint8_t t : crossings) {
             if (t == NO_FIELD)
                 return false;
-            const uint64_t path = FieldsBetween(s, t, DIRECTION_BETWEEN[s][t]) | FieldsBetween(t, m_nKing, DIRECTION_BETWEEN[t][m_nKing]);
+            const uint64_t path = FieldsBetween(s, t) | FieldsBetween(t, m_nKing);
             if ((path & m_Bits.m_nOccupied) == 0 && !IsWhiteFigure(m_pFields[t]) && probe(t))
                 return true;
         }
@@ -794,11 +811,7 @@ private:
     }
 
     // The field t, on a line with the black king, has only empty fields between them.
-    bool SeesKing(int t) const
-    {
-        const int d = DIRECTION_BETWEEN[t][m_nKing];
-        return (FieldsBetween(t, m_nKing, d) & m_Bits.m_nOccupied) == 0;
-    }
+    bool SeesKing(int t) const { return (FieldsBetween(t, m_nKing) & m_Bits.m_nOccupied) == 0; }
 
     // Out of line: the pin state it keeps across the rays would crowd the walk's registers.
     [[gnu::noinline]] bool QueenChecks(int s)
@@ -871,7 +884,7 @@ private:
                 const int slider = std::countr_zero(sliders);
                 if (!(m_pFields[slider] & kind))
                     continue;
-                const uint64_t between = FieldsBetween(m_nKing, slider, DIRECTION_BETWEEN[m_nKing][slider]) & m_Bits.m_nOccupied;
+                const uint64_t between = FieldsBetween(m_nKing, slider) & m_Bits.m_nOccupied;
                 if (between != 0 && (between & (between - 1)) == 0 && (between & m_Bits.m_nWhite) != 0)
                     screens |= between;
             }
