@@ -309,9 +309,12 @@ static_assert(PAWN_GUARD_FIELDS[16] == uint64_t{1} << 9 && PAWN_GUARD_FIELDS[63]
 
 // Whether a white man attacks the field, asked on field bits: the occupied fields, the white
 // pawns (blocked ones count: they still take) and the other white men. Generous only where the
-// full attack test is strict, so that a field it finds unattacked is unattacked.
+// full attack test is strict, so that a field it finds unattacked is unattacked. bScreens: an
+// unattacked field also adds to *screens the lone men between it and a white line figure of the
+// line's kind, the men whose move may open that line onto the field.
+template <bool bScreens = false>
 [[gnu::always_inline]] inline bool IsFieldAttackedByWhiteOnBits(const TChessboard& board, int field, uint64_t occupied,
-                                                                uint64_t pawns, uint64_t figures)
+                                                                uint64_t pawns, uint64_t figures, uint64_t* screens = nullptr)
 {
     const uint8_t* fields = board.m_cFields;
     if (std::abs(board.m_cWhiteKingFile - FileOf(field)) <= 1 && std::abs(board.m_cWhiteKingRank - RankOf(field)) <= 1)
@@ -324,8 +327,14 @@ static_assert(PAWN_GUARD_FIELDS[16] == uint64_t{1} << 9 && PAWN_GUARD_FIELDS[63]
     for (uint64_t sliders = figures & QUEEN_LINE_FIELDS[field]; sliders != 0; sliders &= sliders - 1) {
         const int slider = std::countr_zero(sliders);
         const int d = DIRECTION_BETWEEN[field][slider];
-        if ((fields[slider] & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) && (FieldsBetween(field, slider) & occupied) == 0)
+        if (!(fields[slider] & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)))
+            continue;
+        const uint64_t between = FieldsBetween(field, slider) & occupied;
+        if (between == 0)
             return true;
+        if constexpr (bScreens)
+            if ((between & (between - 1)) == 0)
+                *screens |= between;
     }
     return false;
 }
@@ -529,12 +538,17 @@ private:
     {
         const uint8_t n = KING_NEIGHBOURS[m_nKing].m_cFields[i];
         // The walk's field bits hold while no probe is under way: no board call is needed.
+        // A free flight's lone screens go to the walk's set, asked before the cover loop.
+        uint64_t screens = 0;
         const bool bFree = !(m_pFields[n] & FIGURE_BLACK) &&
-                           !IsFieldAttackedByWhiteOnBits(m_Board, n, m_Bits.m_nOccupied & ~(uint64_t{1} << m_nKing),
-                                                         m_Bits.m_nPawns, m_Bits.m_nFigures);
+                           !IsFieldAttackedByWhiteOnBits<true>(m_Board, n, m_Bits.m_nOccupied & ~(uint64_t{1} << m_nKing),
+                                                               m_Bits.m_nPawns, m_Bits.m_nFigures, &screens);
         m_cUnknownFlights &= static_cast<uint8_t>(~(1u << i));
-        if (bFree)
+        if (bFree) {
             m_cFreeFlights |= static_cast<uint8_t>(1u << i);
+            m_nFreeFlightFields |= uint64_t{1} << n;
+            m_nFlightScreens |= screens;
+        }
         return bFree;
     }
 
@@ -614,11 +628,28 @@ private:
         }
     }
 
+    // A flight known to be free is covered only from a field the figure's step, jump or line
+    // reaches from `to`, or by a line that its move opens, which needs it to be a lone screen of
+    // a free flight. One such flight out of reach answers before the loop is called: it would
+    // answer there too, before any flight not asked about yet.
+    template <uint8_t kType>
+    [[gnu::always_inline]] bool CoversEveryFlightBy(int from, int to)
+    {
+        uint64_t reach = StepCover<kType>(to);
+        if constexpr (kType == FIGURE_BISHOP || kType == FIGURE_ROOK)
+            reach |= LINE_FIELDS[to][kType == FIGURE_BISHOP ? 0 : 1];
+        else if constexpr (kType == FIGURE_QUEEN)
+            reach |= QUEEN_LINE_FIELDS[to];
+        if ((m_nFreeFlightFields & ~reach) != 0 && !((m_nFlightScreens >> from) & 1))
+            return false;
+        return CoversEveryFlightInTurn<kType>(from, to);
+    }
+
     // The flights known to be free first; then the cheap geometry before the attack test of a
     // neighbour not asked about yet. One loop over both sets (the free ones in the low byte), so
     // that the geometry is laid out once.
     template <uint8_t kType>
-    [[gnu::noinline]] bool CoversEveryFlightBy(int from, int to)
+    [[gnu::noinline]] bool CoversEveryFlightInTurn(int from, int to)
     {
         const TKingNeighbours& neighbours = KING_NEIGHBOURS[m_nKing];
         const uint64_t steps = StepCover<kType>(to);
@@ -925,6 +956,9 @@ private:
     // The king's neighbours by their number: found free, and not asked about yet.
     uint8_t m_cFreeFlights = 0;
     uint8_t m_cUnknownFlights;
+    // The free flights as field bits, and the lone screens between them and a white line figure.
+    uint64_t m_nFreeFlightFields = 0;
+    uint64_t m_nFlightScreens = 0;
 };
 
 } // namespace
