@@ -31,19 +31,6 @@ constexpr bool IsKnightJump(int a, int b)
     return (df < 0 ? -df : df) * (dr < 0 ? -dr : dr) == 2;
 }
 
-// Per king field: the fields one knight jump away from a field where a knight checks the king.
-constexpr std::array<uint64_t, 64> BuildKnightCheckSources()
-{
-    std::array<uint64_t, 64> table{};
-    for (int king = 0; king < 64; ++king)
-        for (int t = 0; t < 64; ++t)
-            if (IsKnightJump(t, king))
-                for (int s = 0; s < 64; ++s)
-                    if (IsKnightJump(s, t))
-                        table[king] |= uint64_t{1} << s;
-    return table;
-}
-
 // Per black king field: the fields from which a white pawn may check it directly, two ranks
 // below it at most two files aside (a step or a capture onto the rank below the king), on rank 2
 // next to its file for a double step, and all of rank 7 to promote.
@@ -122,10 +109,81 @@ static_assert(FIGURE_BLACK == 0x80 && FIGURE_WHITE == 0x40 && FIGURE_PAWN == 0x0
 constexpr uint64_t FILE_A_FIELDS = 0x0101010101010101ull;
 constexpr uint64_t FILE_H_FIELDS = FILE_A_FIELDS << 7;
 
-// The fields strictly between a and b, b lying from a in direction d.
-inline uint64_t FieldsBetween(int a, int b, int d) { return RAY_FIELDS[a][d] & RAY_FIELDS[b][OPPOSITE_DIRECTION[d]]; }
+// Per pair of fields on one line: the fields strictly between them (none for fields on no common
+// line). One read where the two rays' sets would take the direction and two reads more.
+constexpr std::array<std::array<uint64_t, 64>, 64> BuildFieldsBetween()
+{
+    std::array<std::array<uint64_t, 64>, 64> table{};
+    for (int a = 0; a < 64; ++a)
+        for (int d = 0; d < 8; ++d)
+            for (int b = 0; b < 64; ++b)
+                if ((RAY_FIELDS[a][d] >> b) & 1)
+                    table[a][b] = RAY_FIELDS[a][d] & RAY_FIELDS[b][OPPOSITE_DIRECTION[d]];
+    return table;
+}
 
-constexpr std::array<uint64_t, 64> KNIGHT_CHECK_SOURCES = BuildKnightCheckSources();
+constexpr std::array<std::array<uint64_t, 64>, 64> LINE_FIELDS_BETWEEN = BuildFieldsBetween();
+static_assert(LINE_FIELDS_BETWEEN[0][63] == 0x0040201008040200ull && LINE_FIELDS_BETWEEN[7][0] == 0x7E &&
+              LINE_FIELDS_BETWEEN[0][17] == 0 && LINE_FIELDS_BETWEEN[9][0] == 0);
+
+// The fields strictly between a and b, two fields on one line.
+inline uint64_t FieldsBetween(int a, int b) { return LINE_FIELDS_BETWEEN[a][b]; }
+
+constexpr uint8_t NO_FIELD = 0xFF;
+
+// Per black king field and knight field: the fields, in the checking-move generator's order, onto
+// which the knight jumps to check the king; NO_FIELD after the last. The cases are by the file
+// and rank distances between the two.
+constexpr std::array<std::array<std::array<uint8_t, 2>, 64>, 64> BuildKnightCheckTargets()
+{
+    std::array<std::array<std::array<uint8_t, 2>, 64>, 64> table{};
+    for (int king = 0; king < 64; ++king)
+        for (int s = 0; s < 64; ++s) {
+            std::array<uint8_t, 2>& targets = table[king][s];
+            targets = {NO_FIELD, NO_FIELD};
+            const int file = FileOf(s), rank = RankOf(s);
+            const int df = FileOf(king) - file, dr = RankOf(king) - rank;
+            const int h = df < 0 ? -df : df, w = dr < 0 ? -dr : dr;
+            const int sx = df > 0 ? 1 : -1, sy = dr > 0 ? 1 : -1;
+            int n = 0;
+            auto add = [&](int f, int r) {
+                if (f >= 0 && f < 8 && r >= 0 && r < 8)
+                    targets[n++] = static_cast<uint8_t>(FieldOf(f, r));
+            };
+            if (h == 1 && w == 1) {
+                add(file + 2 * sx, rank - sy);
+                add(file - sx, rank + 2 * sy);
+            } else if (h == 1 && w == 3) {
+                add(file + 2 * sx, rank + sy);
+                add(file - sx, rank + 2 * sy);
+            } else if (h == 3 && w == 1) {
+                add(file + 2 * sx, rank - sy);
+                add(file + sx, rank + 2 * sy);
+            } else if (h == 2 && w == 0) {
+                add(file + sx, rank + 2);
+                add(file + sx, rank - 2);
+            } else if (h == 0 && w == 2) {
+                add(file + 2, rank + sy);
+                add(file - 2, rank + sy);
+            } else if (h == 4 && w == 0) {
+                add(file + 2 * sx, rank + 1);
+                add(file + 2 * sx, rank - 1);
+            } else if (h == 0 && w == 4) {
+                add(file + 1, rank + 2 * sy);
+                add(file - 1, rank + 2 * sy);
+            } else if (h == 3 && w == 3) {
+                add(file + sx, rank + 2 * sy);
+                add(file + 2 * sx, rank + sy);
+            } else if (h == 2 && w == 4) {
+                add(file + sx, rank + 2 * sy);
+            } else if (h == 4 && w == 2) {
+                add(file + 2 * sx, rank + sy);
+            }
+        }
+    return table;
+}
+
+constexpr std::array<std::array<std::array<uint8_t, 2>, 64>, 64> KNIGHT_CHECK_TARGETS = BuildKnightCheckTargets();
 
 // Per field: the fields on its diagonals, and those on its rank and file.
 constexpr std::array<std::array<uint64_t, 2>, 64> BuildLineFields()
@@ -157,6 +215,81 @@ constexpr std::array<std::array<uint64_t, 8>, 8> RANKS_BETWEEN = BuildLinesBetwe
 static_assert(FILES_BETWEEN[1][5] == 0x1C && FILES_BETWEEN[5][1] == 0x1C && FILES_BETWEEN[3][4] == 0 &&
               RANKS_BETWEEN[0][2] == 0xFF00 && RANKS_BETWEEN[7][5] == 0x00FF000000000000ull);
 
+constexpr uint8_t ON_KINGS_DIAGONAL = 0xFE;
+
+// Per black king field and bishop field: the fields where the bishop's two diagonals heading
+// toward the king (toward its file when the rank distance is the smaller one, else toward its
+// rank) cross the king's diagonals, in that order, NO_FIELD after the last. None for a bishop on
+// the other colour; ON_KINGS_DIAGONAL first for one on the king's diagonals.
+constexpr std::array<std::array<std::array<uint8_t, 2>, 64>, 64> BuildBishopCrossings()
+{
+    std::array<std::array<std::array<uint8_t, 2>, 64>, 64> table{};
+    for (int king = 0; king < 64; ++king)
+        for (int s = 0; s < 64; ++s) {
+            std::array<uint8_t, 2>& crossings = table[king][s];
+            crossings = {NO_FIELD, NO_FIELD};
+            const int file = FileOf(s), rank = RankOf(s), kf = FileOf(king), kr = RankOf(king);
+            const int df = kf - file, dr = kr - rank;
+            const int h = df < 0 ? -df : df, w = dr < 0 ? -dr : dr;
+            if ((h + w) % 2 != 0)
+                continue;
+            if (h == w) {
+                crossings[0] = ON_KINGS_DIAGONAL;
+                continue;
+            }
+            const int steps[2][2] = {{w < h ? (df > 0 ? 1 : -1) : -1, w < h ? -1 : (dr > 0 ? 1 : -1)},
+                                     {w < h ? (df > 0 ? 1 : -1) : 1, w < h ? 1 : (dr > 0 ? 1 : -1)}};
+            int n = 0;
+            for (const auto& step : steps)
+                for (int f = file + step[0], r = rank + step[1]; f >= 0 && f < 8 && r >= 0 && r < 8; f += step[0], r += step[1]) {
+                    const int af = kf - f, ar = kr - r;
+                    if ((af < 0 ? -af : af) == (ar < 0 ? -ar : ar)) {
+                        crossings[n++] = static_cast<uint8_t>(FieldOf(f, r));
+                        break;
+                    }
+                }
+        }
+    return table;
+}
+
+constexpr std::array<std::array<std::array<uint8_t, 2>, 64>, 64> BISHOP_CROSSINGS = BuildBishopCrossings();
+static_assert(BISHOP_CROSSINGS[FieldOf(4, 4)][FieldOf(2, 0)][0] == FieldOf(1, 1) &&
+              BISHOP_CROSSINGS[FieldOf(4, 4)][FieldOf(2, 0)][1] == FieldOf(5, 3) &&
+              BISHOP_CROSSINGS[FieldOf(4, 4)][FieldOf(2, 1)][0] == NO_FIELD &&
+              BISHOP_CROSSINGS[FieldOf(4, 4)][FieldOf(1, 1)][0] == ON_KINGS_DIAGONAL);
+
+// The first path of a rook on one of the king's lines (or on the king's field): no path of
+// field bits is all of them.
+constexpr uint64_t ON_KINGS_LINE = ~uint64_t{0};
+
+// Per black king field and rook field off the king's lines: the paths of the rook's two
+// checks by one turn, to the crossing on the king's rank (the rook's file first, then the
+// rank) and to the crossing on the king's file (the rook's rank first, then the file), each
+// without its crossing field. Both paths span the files and the ranks strictly between the two.
+constexpr std::array<std::array<std::array<uint64_t, 2>, 64>, 64> BuildRookCrossingPaths()
+{
+    constexpr uint64_t FILE_A = 0x0101010101010101ull;
+    std::array<std::array<std::array<uint64_t, 2>, 64>, 64> table{};
+    for (int king = 0; king < 64; ++king)
+        for (int rook = 0; rook < 64; ++rook) {
+            const int kf = FileOf(king), kr = RankOf(king), rf = FileOf(rook), rr = RankOf(rook);
+            if (kf == rf || kr == rr) {
+                table[king][rook] = {ON_KINGS_LINE, ON_KINGS_LINE};
+                continue;
+            }
+            const uint64_t files = FILES_BETWEEN[rf][kf], ranks = RANKS_BETWEEN[rr][kr];
+            table[king][rook][0] = (FILE_A << rf & ranks) | files << (8 * kr);
+            table[king][rook][1] = files << (8 * rr) | (FILE_A << kf & ranks);
+        }
+    return table;
+}
+
+constexpr std::array<std::array<std::array<uint64_t, 2>, 64>, 64> ROOK_CROSSING_PATHS = BuildRookCrossingPaths();
+static_assert(ROOK_CROSSING_PATHS[FieldOf(4, 7)][FieldOf(0, 0)][0] == 0x0E01010101010100ull &&
+              ROOK_CROSSING_PATHS[FieldOf(4, 7)][FieldOf(0, 0)][1] == 0x001010101010100Eull &&
+              ROOK_CROSSING_PATHS[FieldOf(3, 3)][FieldOf(4, 4)][0] == 0 &&
+              ROOK_CROSSING_PATHS[FieldOf(3, 3)][FieldOf(3, 4)][0] == ON_KINGS_LINE);
+
 // Per field: the fields from which a white pawn guards it.
 constexpr std::array<uint64_t, 64> BuildPawnGuardFields()
 {
@@ -176,9 +309,12 @@ static_assert(PAWN_GUARD_FIELDS[16] == uint64_t{1} << 9 && PAWN_GUARD_FIELDS[63]
 
 // Whether a white man attacks the field, asked on field bits: the occupied fields, the white
 // pawns (blocked ones count: they still take) and the other white men. Generous only where the
-// full attack test is strict, so that a field it finds unattacked is unattacked.
+// full attack test is strict, so that a field it finds unattacked is unattacked. bScreens: an
+// unattacked field also adds to *screens the lone men between it and a white line figure of the
+// line's kind, the men whose move may open that line onto the field.
+template <bool bScreens = false>
 [[gnu::always_inline]] inline bool IsFieldAttackedByWhiteOnBits(const TChessboard& board, int field, uint64_t occupied,
-                                                                uint64_t pawns, uint64_t figures)
+                                                                uint64_t pawns, uint64_t figures, uint64_t* screens = nullptr)
 {
     const uint8_t* fields = board.m_cFields;
     if (std::abs(board.m_cWhiteKingFile - FileOf(field)) <= 1 && std::abs(board.m_cWhiteKingRank - RankOf(field)) <= 1)
@@ -191,8 +327,14 @@ static_assert(PAWN_GUARD_FIELDS[16] == uint64_t{1} << 9 && PAWN_GUARD_FIELDS[63]
     for (uint64_t sliders = figures & QUEEN_LINE_FIELDS[field]; sliders != 0; sliders &= sliders - 1) {
         const int slider = std::countr_zero(sliders);
         const int d = DIRECTION_BETWEEN[field][slider];
-        if ((fields[slider] & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) && (FieldsBetween(field, slider, d) & occupied) == 0)
+        if (!(fields[slider] & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)))
+            continue;
+        const uint64_t between = FieldsBetween(field, slider) & occupied;
+        if (between == 0)
             return true;
+        if constexpr (bScreens)
+            if ((between & (between - 1)) == 0)
+                *screens |= between;
     }
     return false;
 }
@@ -396,12 +538,17 @@ private:
     {
         const uint8_t n = KING_NEIGHBOURS[m_nKing].m_cFields[i];
         // The walk's field bits hold while no probe is under way: no board call is needed.
+        // A free flight's lone screens go to the walk's set, asked before the cover loop.
+        uint64_t screens = 0;
         const bool bFree = !(m_pFields[n] & FIGURE_BLACK) &&
-                           !IsFieldAttackedByWhiteOnBits(m_Board, n, m_Bits.m_nOccupied & ~(uint64_t{1} << m_nKing),
-                                                         m_Bits.m_nPawns, m_Bits.m_nFigures);
+                           !IsFieldAttackedByWhiteOnBits<true>(m_Board, n, m_Bits.m_nOccupied & ~(uint64_t{1} << m_nKing),
+                                                               m_Bits.m_nPawns, m_Bits.m_nFigures, &screens);
         m_cUnknownFlights &= static_cast<uint8_t>(~(1u << i));
-        if (bFree)
+        if (bFree) {
             m_cFreeFlights |= static_cast<uint8_t>(1u << i);
+            m_nFreeFlightFields |= uint64_t{1} << n;
+            m_nFlightScreens |= screens;
+        }
         return bFree;
     }
 
@@ -435,7 +582,7 @@ private:
         if constexpr (kType & FIGURE_QUEEN) {
             const int d = DIRECTION_BETWEEN[to][f];
             if (to != f && d >= 0 && (kType & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) &&
-                (FieldsBetween(to, f, d) & m_Bits.m_nOccupied & ~(uint64_t{1} << from | uint64_t{1} << m_nKing)) == 0)
+                (FieldsBetween(to, f) & m_Bits.m_nOccupied & ~(uint64_t{1} << from | uint64_t{1} << m_nKing)) == 0)
                 return true;
         }
         // The lines are asked of the walk's occupied fields, the fields a loop would step over
@@ -444,7 +591,7 @@ private:
         if (d < 0)
             return false;
         const uint64_t occupied = m_Bits.m_nOccupied & ~(uint64_t{1} << m_nKing);
-        if (FieldsBetween(f, from, d) & occupied)
+        if (FieldsBetween(f, from) & occupied)
             return false;
         const uint64_t beyond = RAY_FIELDS[from][d] & occupied;
         if (beyond == 0)
@@ -481,11 +628,28 @@ private:
         }
     }
 
+    // A flight known to be free is covered only from a field the figure's step, jump or line
+    // reaches from `to`, or by a line that its move opens, which needs it to be a lone screen of
+    // a free flight. One such flight out of reach answers before the loop is called: it would
+    // answer there too, before any flight not asked about yet.
+    template <uint8_t kType>
+    [[gnu::always_inline]] bool CoversEveryFlightBy(int from, int to)
+    {
+        uint64_t reach = StepCover<kType>(to);
+        if constexpr (kType == FIGURE_BISHOP || kType == FIGURE_ROOK)
+            reach |= LINE_FIELDS[to][kType == FIGURE_BISHOP ? 0 : 1];
+        else if constexpr (kType == FIGURE_QUEEN)
+            reach |= QUEEN_LINE_FIELDS[to];
+        if ((m_nFreeFlightFields & ~reach) != 0 && !((m_nFlightScreens >> from) & 1))
+            return false;
+        return CoversEveryFlightInTurn<kType>(from, to);
+    }
+
     // The flights known to be free first; then the cheap geometry before the attack test of a
     // neighbour not asked about yet. One loop over both sets (the free ones in the low byte), so
     // that the geometry is laid out once.
     template <uint8_t kType>
-    [[gnu::noinline]] bool CoversEveryFlightBy(int from, int to)
+    [[gnu::noinline]] bool CoversEveryFlightInTurn(int from, int to)
     {
         const TKingNeighbours& neighbours = KING_NEIGHBOURS[m_nKing];
         const uint64_t steps = StepCover<kType>(to);
@@ -637,74 +801,48 @@ private:
 
     bool BishopChecks(int s)
     {
-        if (FieldColour(s) != FieldColour(m_nKing))
-            return false;
-        const int file = FileOf(s), rank = RankOf(s);
-        const int df = m_nKingFile - file, dr = m_nKingRank - rank;
         auto probe = [&](int to) {
-            return ProbeQuiet<FIGURE_BISHOP>(s, to, [&] { return m_Board.ProbeMateByBishopMove(file, rank, FileOf(to), RankOf(to)); });
+            return ProbeQuiet<FIGURE_BISHOP>(
+                s, to, [&] { return m_Board.ProbeMateByBishopMove(FileOf(s), RankOf(s), FileOf(to), RankOf(to)); });
         };
-        if (std::abs(df) == std::abs(dr))
+        // The fields where the bishop's two diagonals heading toward the king cross the king's,
+        // from the table: none for a bishop on the other colour, a mark for one on the king's
+        // diagonals. A crossing is tried when the fields between it and both ends are empty.
+        const std::array<uint8_t, 2>& crossings = BISHOP_CROSSINGS[m_nKing][s];
+        if (crossings[0] == ON_KINGS_DIAGONAL)
             return CaptureOfSingleBlocker(s, probe);
-        // The two diagonals that head toward the king: stepping toward its file when the rank
-        // distance is the smaller one, else toward its rank.
-        int steps[2][2];
-        if (std::abs(dr) < std::abs(df)) {
-            const int sf = df > 0 ? 1 : -1;
-            steps[0][0] = sf, steps[0][1] = -1;
-            steps[1][0] = sf, steps[1][1] = 1;
-        } else {
-            const int sr = dr > 0 ? 1 : -1;
-            steps[0][0] = -1, steps[0][1] = sr;
-            steps[1][0] = 1, steps[1][1] = sr;
-        }
-        for (const auto& step : steps) {
-            for (int f = file + step[0], r = rank + step[1]; f >= 0 && f < 8 && r >= 0 && r < 8; f += step[0], r += step[1]) {
-                const int t = FieldOf(f, r);
-                const uint8_t code = m_pFields[t];
-                if (IsWhiteFigure(code))
-                    break;
-                if (std::abs(m_nKingFile - f) == std::abs(m_nKingRank - r)) {
-                    if (IsOpenLineOnBoard(m_pFields, t, m_nKing) && probe(t))
-                        return true;
-                    break;
-                }
-                if (code)
-                    break;
-            }
+        for (const uint8_t t : crossings) {
+            if (t == NO_FIELD)
+                return false;
+            const uint64_t path = FieldsBetween(s, t) | FieldsBetween(t, m_nKing);
+            if ((path & m_Bits.m_nOccupied) == 0 && !IsWhiteFigure(m_pFields[t]) && probe(t))
+                return true;
         }
         return false;
     }
 
     bool RookChecks(int s)
     {
-        const int file = FileOf(s), rank = RankOf(s);
         auto probe = [&](int to) {
-            return ProbeQuiet<FIGURE_ROOK>(s, to, [&] { return m_Board.ProbeMateByRookMove(file, rank, FileOf(to), RankOf(to)); });
+            return ProbeQuiet<FIGURE_ROOK>(
+                s, to, [&] { return m_Board.ProbeMateByRookMove(FileOf(s), RankOf(s), FileOf(to), RankOf(to)); });
         };
-        if (file == m_nKingFile || rank == m_nKingRank)
-            return CaptureOfSingleBlocker(s, probe);
         // The two crossing fields: the rook's file on the king's rank, the king's file on the
         // rook's rank. Written out, not looped over a list, which would go through the stack.
-        // Both paths turn once, and their legs span the same files and ranks: the files
-        // strictly between the rook's and the king's, the ranks strictly between theirs. Each
-        // path is those spans laid on its two lines, asked of the walk's occupied fields at once.
-        constexpr uint64_t FILE_A = 0x0101010101010101ull;
-        const uint64_t files = FILES_BETWEEN[file][m_nKingFile], ranks = RANKS_BETWEEN[rank][m_nKingRank];
+        // Each path is read from the table, asked of the walk's occupied fields at once; the
+        // table marks a rook on one of the king's lines, which can only take a blocker.
+        const std::array<uint64_t, 2>& paths = ROOK_CROSSING_PATHS[m_nKing][s];
+        if (paths[0] == ON_KINGS_LINE)
+            return CaptureOfSingleBlocker(s, probe);
         // The path first: it is blocked far more often than the crossing field holds a white man.
         auto cross = [&](int t, uint64_t path) {
             return (path & m_Bits.m_nOccupied) == 0 && !IsWhiteFigure(m_pFields[t]) && probe(t);
         };
-        return cross(FieldOf(file, m_nKingRank), (FILE_A << file & ranks) | files << (8 * m_nKingRank)) ||
-               cross(FieldOf(m_nKingFile, rank), files << (8 * rank) | (FILE_A << m_nKingFile & ranks));
+        return cross((s & 7) | (m_nKing & 56), paths[0]) || cross((m_nKing & 7) | (s & 56), paths[1]);
     }
 
     // The field t, on a line with the black king, has only empty fields between them.
-    bool SeesKing(int t) const
-    {
-        const int d = DIRECTION_BETWEEN[t][m_nKing];
-        return (FieldsBetween(t, m_nKing, d) & m_Bits.m_nOccupied) == 0;
-    }
+    bool SeesKing(int t) const { return (FieldsBetween(t, m_nKing) & m_Bits.m_nOccupied) == 0; }
 
     // Out of line: the pin state it keeps across the rays would crowd the walk's registers.
     [[gnu::noinline]] bool QueenChecks(int s)
@@ -740,56 +878,14 @@ private:
         return false;
     }
 
+    // Most knights have no checking jump at all: the first entry tells.
     bool KnightChecks(int s)
     {
-        // A knight off these fields has no checking jump: no case below to walk through.
-        if (!((KNIGHT_CHECK_SOURCES[m_nKing] >> s) & 1))
-            return false;
-        const int file = FileOf(s), rank = RankOf(s);
-        const int df = m_nKingFile - file, dr = m_nKingRank - rank;
-        const int h = std::abs(df), w = std::abs(dr);
-        const int sx = df > 0 ? 1 : -1, sy = dr > 0 ? 1 : -1;
-        int targets[2][2];
-        int n = 0;
-        auto add = [&](int f, int r) {
-            targets[n][0] = f;
-            targets[n][1] = r;
-            ++n;
-        };
-        if (h == 1 && w == 1) {
-            add(file + 2 * sx, rank - sy);
-            add(file - sx, rank + 2 * sy);
-        } else if (h == 1 && w == 3) {
-            add(file + 2 * sx, rank + sy);
-            add(file - sx, rank + 2 * sy);
-        } else if (h == 3 && w == 1) {
-            add(file + 2 * sx, rank - sy);
-            add(file + sx, rank + 2 * sy);
-        } else if (h == 2 && w == 0) {
-            add(file + sx, rank + 2);
-            add(file + sx, rank - 2);
-        } else if (h == 0 && w == 2) {
-            add(file + 2, rank + sy);
-            add(file - 2, rank + sy);
-        } else if (h == 4 && w == 0) {
-            add(file + 2 * sx, rank + 1);
-            add(file + 2 * sx, rank - 1);
-        } else if (h == 0 && w == 4) {
-            add(file + 1, rank + 2 * sy);
-            add(file - 1, rank + 2 * sy);
-        } else if (h == 3 && w == 3) {
-            add(file + sx, rank + 2 * sy);
-            add(file + 2 * sx, rank + sy);
-        } else if (h == 2 && w == 4) {
-            add(file + sx, rank + 2 * sy);
-        } else if (h == 4 && w == 2) {
-            add(file + 2 * sx, rank + sy);
-        }
-        for (int i = 0; i < n; ++i) {
-            const int f = targets[i][0], r = targets[i][1];
-            if (f < 0 || f > 7 || r < 0 || r > 7 || IsWhiteFigure(m_pFields[FieldOf(f, r)]))
-                continue;
-            if (ProbeQuiet<FIGURE_KNIGHT>(s, FieldOf(f, r), [&] { return m_Board.ProbeMateByKnightMove(file, rank, f, r); }))
+        for (const uint8_t t : KNIGHT_CHECK_TARGETS[m_nKing][s]) {
+            if (t == NO_FIELD)
+                return false;
+            if (!IsWhiteFigure(m_pFields[t]) &&
+                ProbeQuiet<FIGURE_KNIGHT>(s, t, [&] { return m_Board.ProbeMateByKnightMove(FileOf(s), RankOf(s), FileOf(t), RankOf(t)); }))
                 return true;
         }
         return false;
@@ -819,7 +915,7 @@ private:
                 const int slider = std::countr_zero(sliders);
                 if (!(m_pFields[slider] & kind))
                     continue;
-                const uint64_t between = FieldsBetween(m_nKing, slider, DIRECTION_BETWEEN[m_nKing][slider]) & m_Bits.m_nOccupied;
+                const uint64_t between = FieldsBetween(m_nKing, slider) & m_Bits.m_nOccupied;
                 if (between != 0 && (between & (between - 1)) == 0 && (between & m_Bits.m_nWhite) != 0)
                     screens |= between;
             }
@@ -860,6 +956,9 @@ private:
     // The king's neighbours by their number: found free, and not asked about yet.
     uint8_t m_cFreeFlights = 0;
     uint8_t m_cUnknownFlights;
+    // The free flights as field bits, and the lone screens between them and a white line figure.
+    uint64_t m_nFreeFlightFields = 0;
+    uint64_t m_nFlightScreens = 0;
 };
 
 } // namespace
@@ -919,6 +1018,10 @@ bool IsFieldAttackedByWhiteOnFieldBits(const TChessboard& board, int field)
 }
 
 uint64_t PawnFieldsThatMayCheckDirectly(int king) { return PAWN_CHECK_FIELDS[king]; }
+
+std::array<uint8_t, 2> KnightCheckTargets(int king, int knight) { return KNIGHT_CHECK_TARGETS[king][knight]; }
+
+std::array<uint8_t, 2> BishopCheckCrossings(int king, int bishop) { return BISHOP_CROSSINGS[king][bishop]; }
 
 template <bool bInterface>
 bool TChessboard::SearchWhiteMateInOne(TMove* matingMove)

@@ -4,6 +4,8 @@
 
 #include "board/chessboard.h"
 
+#include <array>
+
 // SearchWhiteMateInOne's answer and mating move, found by probing every candidate.
 bool SearchWhiteMateInOneByEveryProbe(TChessboard& board, TMove* matingMove);
 
@@ -14,3 +16,11 @@ bool IsFieldAttackedByWhiteOnFieldBits(const TChessboard& board, int field);
 // The fields of the white pawns that the walk tries for a check of their own against the black
 // king on `king` (en passant aside): any other pawn is visited only when it screens a line.
 uint64_t PawnFieldsThatMayCheckDirectly(int king);
+
+// The fields onto which a white knight on `knight` jumps to check the black king on `king`, in the
+// order the walk tries them, 0xFF after the last.
+std::array<uint8_t, 2> KnightCheckTargets(int king, int knight);
+
+// The same for a bishop's quiet checks off the king's diagonals (0xFE first for a bishop on them):
+// the fields where its diagonals cross the king's, to be tried when the lines are open.
+std::array<uint8_t, 2> BishopCheckCrossings(int king, int bishop);

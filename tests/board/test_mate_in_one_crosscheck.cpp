@@ -1,8 +1,10 @@
 // The mate-in-one test against brute force over thousands of random positions: every legal White
 // move made with the engine's make-move, then Black's replies tried one by one on plain fields.
 // The tested board must come back byte for byte, and the test must not allocate.
+#include "board/geometry.h"
 #include "board/mate_in_one_walk.h"
 #include "board/white_move_reference.h"
+#include "common/board_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -282,13 +284,14 @@ TEST(MateInOneCrossCheck, MateRichPositions)
     EXPECT_GT(mates, 300) << mates;
 }
 
-// The queens, the knights and the pawns, whose cover of the flights the walk takes from step
-// and jump sets, in numbers around the king: against the walk that probes every candidate and
-// against every move.
-TEST(MateInOneCrossCheck, QueenKnightPawnPositions)
+namespace {
+
+// Mate-rich positions with the white men drawn from `white`: against the walk that probes every
+// candidate and against every move.
+template <std::size_t N>
+void CrossCheckMateRichPositions(const uint8_t (&white)[N], unsigned seed, int minMates)
 {
-    static constexpr uint8_t white[] = {WHITE_QUEEN, WHITE_QUEEN, WHITE_QUEEN, WHITE_KNIGHT, WHITE_KNIGHT, WHITE_PAWN, WHITE_PAWN, WHITE_BISHOP};
-    std::mt19937 random(60211);
+    std::mt19937 random(seed);
     int positions = 0, mates = 0;
     while (positions < 6000) {
         TRandomPosition position;
@@ -296,10 +299,28 @@ TEST(MateInOneCrossCheck, QueenKnightPawnPositions)
             continue;
         ++positions;
         CrossCheck(*position.m_pBoard, position.m_State, mates);
-        if (HasFailure())
+        if (::testing::Test::HasFailure())
             break;
     }
-    EXPECT_GT(mates, 600) << mates;
+    EXPECT_GT(mates, minMates) << mates;
+}
+
+} // namespace
+
+// The queens, the knights and the pawns, whose cover of the flights the walk takes from step
+// and jump sets, in numbers around the king.
+TEST(MateInOneCrossCheck, QueenKnightPawnPositions)
+{
+    static constexpr uint8_t white[] = {WHITE_QUEEN, WHITE_QUEEN, WHITE_QUEEN, WHITE_KNIGHT, WHITE_KNIGHT, WHITE_PAWN, WHITE_PAWN, WHITE_BISHOP};
+    CrossCheckMateRichPositions(white, 60211, 600);
+}
+
+// Rooks among blockers of both colours, whose checks by one turn the walk takes from the table
+// of crossing paths.
+TEST(MateInOneCrossCheck, RookPositions)
+{
+    static constexpr uint8_t white[] = {WHITE_ROOK, WHITE_ROOK, WHITE_ROOK, WHITE_PAWN, WHITE_PAWN, WHITE_KNIGHT};
+    CrossCheckMateRichPositions(white, 31337, 200);
 }
 
 // Every pawn that can check the king by a move of its own on an otherwise empty board, a black
@@ -326,6 +347,47 @@ TEST(MateInOneCrossCheck, PawnFieldsCoverEveryDirectCheck)
             EXPECT_TRUE(!bChecks || ((PawnFieldsThatMayCheckDirectly(king) >> pawn) & 1)) << FieldName(pawn) << " " << FieldName(king);
         }
     EXPECT_GT(checks, 500) << checks;
+}
+
+// The knight's checking jumps and the bishop's crossings, from every field against the king on
+// every field, in the order of the checking-move generator. The white king stands in a corner off
+// the diagonals of both, where it cannot shut a bishop's line; a knight's jump onto it is left out.
+TEST(MateInOneCrossCheck, CheckTablesAsTheCheckingMoves)
+{
+    auto onDiagonal = [](int a, int b) { return std::abs(FileOf(a) - FileOf(b)) == std::abs(RankOf(a) - RankOf(b)); };
+    int checks = 0;
+    for (const char figure : {'N', 'B'})
+        for (int king = 0; king < 64; ++king)
+            for (int s = 0; s < 64; ++s) {
+                int whiteKing = -1;
+                for (const int corner : {0, 7, 56, 63})
+                    if (whiteKing < 0 && KingDistance(corner, king) > 1 && corner != s && !onDiagonal(corner, s) &&
+                        !onDiagonal(corner, king))
+                        whiteKing = corner;
+                if (s == king || whiteKing < 0)
+                    continue;
+                const auto board = std::make_unique<TChessboard>(true);
+                std::string placement(1, figure);
+                placement += FieldName(s);
+                placement += " k";
+                placement += FieldName(king);
+                placement += " K";
+                placement += FieldName(whiteKing);
+                SetFields(*board, placement);
+                if (!board->TryRecountAndValidate(false) || board->m_cBlackKingCheck != -1)
+                    continue;
+                std::string listed, table;
+                for (const TMove& move : Collect([&](TMove* out) { return board->GenerateWhiteCheckingMoves(out); }))
+                    listed += FieldName(move.m_cTo);
+                const std::array<uint8_t, 2> fields = figure == 'N' ? KnightCheckTargets(king, s) : BishopCheckCrossings(king, s);
+                for (const uint8_t t : fields)
+                    if (t < 64 && t != whiteKing)
+                        table += FieldName(t);
+                EXPECT_TRUE(fields[0] != 0xFE || (figure == 'B' && onDiagonal(s, king))) << placement;
+                checks += !listed.empty();
+                EXPECT_EQ(table, listed) << placement;
+            }
+    EXPECT_GT(checks, 2000) << checks;
 }
 
 // The walk's flight attack test on field bits against the board's own, field by field; a
