@@ -109,26 +109,6 @@ static_assert(FIGURE_BLACK == 0x80 && FIGURE_WHITE == 0x40 && FIGURE_PAWN == 0x0
 constexpr uint64_t FILE_A_FIELDS = 0x0101010101010101ull;
 constexpr uint64_t FILE_H_FIELDS = FILE_A_FIELDS << 7;
 
-// Per pair of fields on one line: the fields strictly between them (none for fields on no common
-// line). One read where the two rays' sets would take the direction and two reads more.
-constexpr std::array<std::array<uint64_t, 64>, 64> BuildFieldsBetween()
-{
-    std::array<std::array<uint64_t, 64>, 64> table{};
-    for (int a = 0; a < 64; ++a)
-        for (int d = 0; d < 8; ++d)
-            for (int b = 0; b < 64; ++b)
-                if ((RAY_FIELDS[a][d] >> b) & 1)
-                    table[a][b] = RAY_FIELDS[a][d] & RAY_FIELDS[b][OPPOSITE_DIRECTION[d]];
-    return table;
-}
-
-constexpr std::array<std::array<uint64_t, 64>, 64> LINE_FIELDS_BETWEEN = BuildFieldsBetween();
-static_assert(LINE_FIELDS_BETWEEN[0][63] == 0x0040201008040200ull && LINE_FIELDS_BETWEEN[7][0] == 0x7E &&
-              LINE_FIELDS_BETWEEN[0][17] == 0 && LINE_FIELDS_BETWEEN[9][0] == 0);
-
-// The fields strictly between a and b, two fields on one line.
-inline uint64_t FieldsBetween(int a, int b) { return LINE_FIELDS_BETWEEN[a][b]; }
-
 constexpr uint8_t NO_FIELD = 0xFF;
 
 // Per black king field and knight field: the fields, in the checking-move generator's order, onto
@@ -184,19 +164,6 @@ constexpr std::array<std::array<std::array<uint8_t, 2>, 64>, 64> BuildKnightChec
 }
 
 constexpr std::array<std::array<std::array<uint8_t, 2>, 64>, 64> KNIGHT_CHECK_TARGETS = BuildKnightCheckTargets();
-
-// Per field: the fields on its diagonals, and those on its rank and file.
-constexpr std::array<std::array<uint64_t, 2>, 64> BuildLineFields()
-{
-    std::array<std::array<uint64_t, 2>, 64> table{};
-    for (int field = 0; field < 64; ++field)
-        for (int d = 0; d < 8; ++d)
-            table[field][IsDiagonalDirection(d) ? 0 : 1] |= RAY_FIELDS[field][d];
-    return table;
-}
-
-constexpr std::array<std::array<uint64_t, 2>, 64> LINE_FIELDS = BuildLineFields();
-static_assert(LINE_FIELDS[0][0] == 0x8040201008040200ull && LINE_FIELDS[0][1] == 0x01010101010101FEull);
 
 // Per pair of files (of ranks): the files (the whole ranks) strictly between the two, as the
 // bits of rank 1 (as field bits).
@@ -329,7 +296,7 @@ template <bool bScreens = false>
         const int d = DIRECTION_BETWEEN[field][slider];
         if (!(fields[slider] & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)))
             continue;
-        const uint64_t between = FieldsBetween(field, slider) & occupied;
+        const uint64_t between = FIELDS_BETWEEN[field][slider] & occupied;
         if (between == 0)
             return true;
         if constexpr (bScreens)
@@ -582,7 +549,7 @@ private:
         if constexpr (kType & FIGURE_QUEEN) {
             const int d = DIRECTION_BETWEEN[to][f];
             if (to != f && d >= 0 && (kType & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) &&
-                (FieldsBetween(to, f) & m_Bits.m_nOccupied & ~(uint64_t{1} << from | uint64_t{1} << m_nKing)) == 0)
+                (FIELDS_BETWEEN[to][f] & m_Bits.m_nOccupied & ~(uint64_t{1} << from | uint64_t{1} << m_nKing)) == 0)
                 return true;
         }
         // The lines are asked of the walk's occupied fields, the fields a loop would step over
@@ -591,7 +558,7 @@ private:
         if (d < 0)
             return false;
         const uint64_t occupied = m_Bits.m_nOccupied & ~(uint64_t{1} << m_nKing);
-        if (FieldsBetween(f, from) & occupied)
+        if (FIELDS_BETWEEN[f][from] & occupied)
             return false;
         const uint64_t beyond = RAY_FIELDS[from][d] & occupied;
         if (beyond == 0)
@@ -637,7 +604,7 @@ private:
     {
         uint64_t reach = StepCover<kType>(to);
         if constexpr (kType == FIGURE_BISHOP || kType == FIGURE_ROOK)
-            reach |= LINE_FIELDS[to][kType == FIGURE_BISHOP ? 0 : 1];
+            reach |= (kType == FIGURE_BISHOP ? DIAGONAL_LINE_FIELDS[to] : STRAIGHT_LINE_FIELDS[to]);
         else if constexpr (kType == FIGURE_QUEEN)
             reach |= QUEEN_LINE_FIELDS[to];
         if ((m_nFreeFlightFields & ~reach) != 0 && !((m_nFlightScreens >> from) & 1))
@@ -814,7 +781,7 @@ private:
         for (const uint8_t t : crossings) {
             if (t == NO_FIELD)
                 return false;
-            const uint64_t path = FieldsBetween(s, t) | FieldsBetween(t, m_nKing);
+            const uint64_t path = FIELDS_BETWEEN[s][t] | FIELDS_BETWEEN[t][m_nKing];
             if ((path & m_Bits.m_nOccupied) == 0 && !IsWhiteFigure(m_pFields[t]) && probe(t))
                 return true;
         }
@@ -842,7 +809,7 @@ private:
     }
 
     // The field t, on a line with the black king, has only empty fields between them.
-    bool SeesKing(int t) const { return (FieldsBetween(t, m_nKing) & m_Bits.m_nOccupied) == 0; }
+    bool SeesKing(int t) const { return (FIELDS_BETWEEN[t][m_nKing] & m_Bits.m_nOccupied) == 0; }
 
     // Out of line: the pin state it keeps across the rays would crowd the walk's registers.
     [[gnu::noinline]] bool QueenChecks(int s)
@@ -915,13 +882,13 @@ private:
                 const int slider = std::countr_zero(sliders);
                 if (!(m_pFields[slider] & kind))
                     continue;
-                const uint64_t between = FieldsBetween(m_nKing, slider) & m_Bits.m_nOccupied;
+                const uint64_t between = FIELDS_BETWEEN[m_nKing][slider] & m_Bits.m_nOccupied;
                 if (between != 0 && (between & (between - 1)) == 0 && (between & m_Bits.m_nWhite) != 0)
                     screens |= between;
             }
         };
-        add(m_Bits.m_nFigures & LINE_FIELDS[m_nKing][0], FIGURE_BISHOP);
-        add(m_Bits.m_nFigures & LINE_FIELDS[m_nKing][1], FIGURE_ROOK);
+        add(m_Bits.m_nFigures & DIAGONAL_LINE_FIELDS[m_nKing], FIGURE_BISHOP);
+        add(m_Bits.m_nFigures & STRAIGHT_LINE_FIELDS[m_nKing], FIGURE_ROOK);
         return screens;
     }
 

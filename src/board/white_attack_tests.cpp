@@ -140,19 +140,6 @@ alignas(64) constexpr std::array<std::array<int8_t, 256>, 64> LISTED_DIRECTION =
     return table;
 }();
 
-// The fields sharing a diagonal, and a rank or file, with each field (the field itself not).
-constexpr std::array<uint64_t, 64> BuildLineFields(bool bDiagonal)
-{
-    std::array<uint64_t, 64> table{};
-    for (int field = 0; field < 64; ++field)
-        for (int d = 0; d < 8; ++d)
-            if (IsDiagonalDirection(d) == bDiagonal)
-                table[field] |= RAY_FIELDS[field][d];
-    return table;
-}
-constexpr std::array<uint64_t, 64> DIAGONAL_LINE_FIELDS = BuildLineFields(true);
-constexpr std::array<uint64_t, 64> STRAIGHT_LINE_FIELDS = BuildLineFields(false);
-
 // In line: a black king move asks it for its new field, and the call would cost a tenth of it.
 template <bool bThrough>
 [[gnu::always_inline]] inline bool ListedSliderAttacks(const TChessboard& board, int target)

@@ -108,22 +108,6 @@ constexpr std::array<std::array<TBoxWalkFields, 64>, 64> BuildBoxWalkFields()
 }
 inline constexpr std::array<std::array<TBoxWalkFields, 64>, 64> BOX_WALK_FIELDS = BuildBoxWalkFields();
 
-// The fields strictly between two fields on one line (none for fields on no common line).
-constexpr std::array<std::array<uint64_t, 64>, 64> BuildFieldsBetween()
-{
-    std::array<std::array<uint64_t, 64>, 64> table{};
-    for (int from = 0; from < 64; ++from)
-        for (int d = 0; d < 8; ++d) {
-            uint64_t passed = 0;
-            for (int k = 1, s = from + DIRECTION_OFFSET[d]; k <= RAY_LENGTH[from][d]; ++k, s += DIRECTION_OFFSET[d]) {
-                table[from][s] = passed;
-                passed |= uint64_t(1) << s;
-            }
-        }
-    return table;
-}
-inline constexpr std::array<std::array<uint64_t, 64>, 64> FIELDS_BETWEEN = BuildFieldsBetween();
-
 // CountSliderFieldsNextToField for a figure with the code on figureField, the board's occupied
 // fields given as bits (bit i for field i): a walk's field counts when no figure stands before
 // it on the walk.
