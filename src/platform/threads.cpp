@@ -551,6 +551,11 @@ bool WaitForThreadEnds(CSearchThread* const* threads, size_t count, uint32_t tim
 
 } // namespace
 
+bool AreProcessorsOversubscribed()
+{
+    return g_nBusySearchThreads.load(std::memory_order_relaxed) > AvailableProcessors();
+}
+
 size_t SearchThreadStackSize(uint16_t pliesAtRoot)
 {
     return std::max<size_t>(size_t{1} << 20, static_cast<size_t>(pliesAtRoot) * 2048);

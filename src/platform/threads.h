@@ -16,6 +16,10 @@ uint32_t CurrentProcessorNumber();
 // Milliseconds on a steady clock; only differences between two readings mean anything.
 uint64_t GetTickCount64();
 
+// Whether more search threads run than there are processors, so that some of them wait for one:
+// a lock's holder may then have lost its processor, and a waiter that spins keeps it waiting.
+bool AreProcessorsOversubscribed();
+
 // ---- Search threads ----
 // A search thread runs one procedure on a stack of a given size. Its "ended" flag is set after
 // the procedure has returned; waits on it sleep on a condition variable, never spin, and only

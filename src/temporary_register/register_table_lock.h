@@ -23,6 +23,9 @@ public:
     static constexpr uint32_t STRIPE_BITS = 8;
     static constexpr uint32_t STRIPES = 1u << STRIPE_BITS;
     static constexpr uint32_t SPIN_STAGE = 64000;
+    // The reads after which a waiter asks whether the processors are oversubscribed; if they
+    // are, the rest of the spin stage is skipped (see WaitForNoWriter).
+    static constexpr uint32_t CROWDED_SPIN_STAGE = 1024;
     static constexpr uint32_t YIELD_STAGE = 8;
     static constexpr uint32_t WRITER = 1u << 31; // in a stripe's state, beside its reader count
 
@@ -115,7 +118,10 @@ public:
 
 private:
     // Waits until the stripe has no writer: SPIN_STAGE reads, YIELD_STAGE yields, then sleeps
-    // until the writer's release wakes it.
+    // until the writer's release wakes it. A writer not gone after CROWDED_SPIN_STAGE reads while
+    // more search threads run than there are processors has most likely lost its processor:
+    // with nested levels of workers, waiters that read on took the processors it needed to get
+    // back, and spent a tenth of the solve's time so.
     static void WaitForNoWriter(TStripe& stripe, uint32_t& nSpins)
     {
         for (;;) {
@@ -123,6 +129,8 @@ private:
             if ((nState & WRITER) == 0)
                 return;
             if (nSpins < SPIN_STAGE + YIELD_STAGE) {
+                if (nSpins == CROWDED_SPIN_STAGE && AreProcessorsOversubscribed())
+                    nSpins = SPIN_STAGE;
                 if (nSpins++ >= SPIN_STAGE)
                     YieldThread();
             } else {

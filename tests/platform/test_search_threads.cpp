@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <pthread.h>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -11,6 +12,7 @@ namespace {
 
 struct TGate {
     std::atomic<bool> m_bOpen{false};
+    std::atomic<int> m_nEntered{0};
     std::atomic<int> m_nReturned{0};
     size_t m_nStackSeen = 0;
 };
@@ -18,6 +20,7 @@ struct TGate {
 uint32_t WaitAtGate(void* parameter)
 {
     TGate* gate = static_cast<TGate*>(parameter);
+    gate->m_nEntered.fetch_add(1);
     while (!gate->m_bOpen.load())
         YieldThread();
     gate->m_nReturned.fetch_add(1);
@@ -87,6 +90,32 @@ TEST(SearchThreadThreads, AnEndedThreadsSystemThreadRunsTheNextThatFits)
         EXPECT_EQ(first == next, c.m_bSameSystemThread) << c.m_shNextPlies << " " << c.m_nNextPriority;
         EXPECT_GE(gate.m_nStackSeen, SearchThreadStackSize(c.m_shNextPlies));
     }
+}
+
+// The processors count as oversubscribed only while more search threads run than the process
+// may use processors, and no longer once they have ended.
+TEST(SearchThreadThreads, ProcessorsAreOversubscribedOnlyByMoreRunningThreadsThanProcessors)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof(set), &set), 0);
+    const int processors = CPU_COUNT(&set);
+    EXPECT_FALSE(AreProcessorsOversubscribed());
+    TGate gate;
+    std::vector<CSearchThread*> threads;
+    for (const int running : {processors, processors + 1}) {
+        while (static_cast<int>(threads.size()) < running) {
+            threads.push_back(CreateSearchThread(WaitAtGate, &gate, SearchThreadStackSize(0), 0, nullptr));
+            ASSERT_NE(threads.back(), nullptr);
+        }
+        while (gate.m_nEntered.load() < running)
+            YieldThread();
+        EXPECT_EQ(AreProcessorsOversubscribed(), running > processors) << running;
+    }
+    gate.m_bOpen = true;
+    for (CSearchThread* thread : threads)
+        CloseSearchThread(thread);
+    EXPECT_FALSE(AreProcessorsOversubscribed());
 }
 
 TEST(SearchThreadThreads, WaitAnyNamesTheLowestEndedIndexAndTimesOut)

@@ -2,6 +2,7 @@
 #include "temporary_register/register_table_lock.h"
 
 #include "common/thread_state.h"
+#include "platform/threads.h"
 #include "temporary_register/temporary_register.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,34 @@ bool Eventually(TCondition condition)
         std::this_thread::sleep_for(1ms);
     }
     return true;
+}
+
+// One search thread's turns at a stripe: every fourth one exclusive (and now and then held long
+// enough for the waiters to sleep), the others shared.
+struct THoldsInTurn {
+    static constexpr uint32_t HASH = 5;
+    static constexpr int ROUNDS = 400;
+    CRegisterTableLock* m_pLock = nullptr;
+    long* m_pShared = nullptr; // written only under the exclusive hold
+    std::atomic<long>* m_pReads = nullptr;
+    int m_nIndex = 0;
+};
+
+uint32_t HoldInTurn(void* parameter)
+{
+    const THoldsInTurn& t = *static_cast<const THoldsInTurn*>(parameter);
+    for (int r = 0; r < THoldsInTurn::ROUNDS; ++r) {
+        if ((r + t.m_nIndex) % 4 == 0) {
+            CRegisterTableLock::LockBucket<true> guard(*t.m_pLock, THoldsInTurn::HASH);
+            ++*t.m_pShared;
+            if (r % 100 == 0)
+                std::this_thread::sleep_for(2ms);
+        } else {
+            CRegisterTableLock::LockBucket<false> guard(*t.m_pLock, THoldsInTurn::HASH);
+            *t.m_pReads += *t.m_pShared >= 0 ? 1 : 0;
+        }
+    }
+    return 1;
 }
 
 } // namespace
@@ -74,42 +103,35 @@ TEST(RegisterTableLockThreads, WaitersOfALongHoldSleepCountedAndAllGetIn)
     EXPECT_EQ(lock.StripeOf(HASH).m_nState.load(), 0u);
 }
 
-// Short holds of one stripe taken in turn by more threads than processors, long enough now and
-// then for the waiters to sleep: no wake-up is lost and no reader meets a writer.
+// Short holds of one stripe taken in turn by more search threads than processors, so that the
+// waiters cut their spinning short, long enough now and then for them to sleep: no wake-up is
+// lost and no reader meets a writer.
 TEST(RegisterTableLockThreads, ManyHoldsOfOneStripeLoseNoWakeUp)
 {
     static CRegisterTableLock lock;
     lock.FollowBucketCount(1024);
-    constexpr uint32_t HASH = 5;
     const int threadCount = static_cast<int>(std::max(4u, 2 * std::thread::hardware_concurrency()));
-    constexpr int ROUNDS = 400;
-    long shared = 0; // written only under the exclusive hold
+    long shared = 0;
     std::atomic<long> reads{0};
-    std::vector<std::thread> threads;
-    for (int i = 0; i < threadCount; ++i)
-        threads.emplace_back([&, i] {
-            for (int r = 0; r < ROUNDS; ++r) {
-                if ((r + i) % 4 == 0) {
-                    CRegisterTableLock::LockBucket<true> guard(lock, HASH);
-                    ++shared;
-                    if (r % 100 == 0)
-                        std::this_thread::sleep_for(2ms);
-                } else {
-                    CRegisterTableLock::LockBucket<false> guard(lock, HASH);
-                    reads += shared >= 0 ? 1 : 0;
-                }
-            }
-        });
-    for (auto& t : threads)
-        t.join();
+    std::vector<THoldsInTurn> turns(static_cast<size_t>(threadCount));
+    std::vector<CSearchThread*> threads;
+    for (int i = 0; i < threadCount; ++i) {
+        turns[static_cast<size_t>(i)] = THoldsInTurn{&lock, &shared, &reads, i};
+        threads.push_back(CreateSuspendedSearchThread(HoldInTurn, &turns[static_cast<size_t>(i)], SearchThreadStackSize(0), 0));
+        ASSERT_NE(threads.back(), nullptr);
+    }
+    for (CSearchThread* thread : threads)
+        ResumeSearchThread(thread);
+    for (CSearchThread* thread : threads)
+        CloseSearchThread(thread);
     long writes = 0;
     for (int i = 0; i < threadCount; ++i)
-        for (int r = 0; r < ROUNDS; ++r)
+        for (int r = 0; r < THoldsInTurn::ROUNDS; ++r)
             writes += (r + i) % 4 == 0 ? 1 : 0;
     EXPECT_EQ(shared, writes);
-    EXPECT_EQ(reads.load(), static_cast<long>(threadCount) * ROUNDS - writes);
-    EXPECT_EQ(lock.StripeOf(HASH).m_nSleepers.load(), 0u);
-    EXPECT_EQ(lock.StripeOf(HASH).m_nState.load(), 0u);
+    EXPECT_EQ(reads.load(), static_cast<long>(threadCount) * THoldsInTurn::ROUNDS - writes);
+    EXPECT_EQ(lock.StripeOf(THoldsInTurn::HASH).m_nSleepers.load(), 0u);
+    EXPECT_EQ(lock.StripeOf(THoldsInTurn::HASH).m_nState.load(), 0u);
 }
 
 // A shared hold counts itself in on a free stripe, beside other readers and beside its own
