@@ -132,7 +132,11 @@ template <bool bShortcuts>
             s_nBitsSeen = bits;
             s_nBlocksSeen = blocksOf(bits);
         }
-        for (uint32_t pending = quiet(s_nBlocksSeen & ~silent); pending != 0;) {
+        // Most nodes of many sets have no block left: they pay the one test.
+        uint32_t pending = s_nBlocksSeen & ~silent;
+        if (pending != 0)
+            pending = quiet(pending);
+        while (pending != 0) {
             const int i = std::countr_zero(pending);
             pending &= pending - 1;
             const auto& block = blocks[i];
