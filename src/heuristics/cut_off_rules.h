@@ -7,6 +7,7 @@
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/field_words.h"
+#include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 
 #include <cstdint>
@@ -29,9 +30,12 @@ public:
     TCutOffTest(TChessboard& node, TMove* move) : m_Node(node), m_pMove(move), m_Context(*node.m_pAnalysisContext) {}
 
     // The whole test: the verdict for every set, then the blocks of the active bits, then the
-    // closing material tests.
+    // closing material tests. bShortcuts: blocks whose first test hands on at once are left out
+    // of the walk (the copy without is the frame's plain path).
+    template <bool bShortcuts = true>
     int8_t Run();
     // The same, for the test's own entry (defined with the frame).
+    template <bool bShortcuts = true>
     int8_t RunInLine();
 
     // The rule blocks in the frame's order.
@@ -125,6 +129,77 @@ inline int8_t TCutOffTest<bLogMoves>::ThreeMovesToMate()
     if (qr > 1 || b.m_shPliesLeft >= 15)
         return RULE_GO_ON;
     return b.m_shPliesLeft == 5 ? ThreeMovesToMateRule<true>(b, m_Context, qr) : ThreeMovesToMateRule<false>(b, m_Context, qr);
+}
+
+// What the save-queen/rook block reads of the reply (save_queen_rules.cpp uses them past its
+// first tests too).
+namespace save_queen_rook {
+
+inline uint8_t PlainCode(uint8_t code) { return static_cast<uint8_t>(code & ~FIGURE_BLOCKED); }
+
+// What the reply took: the figure on its to-field one board earlier, 0 for nothing.
+inline uint8_t CapturedByReply(const TChessboard& b)
+{
+    const TChessboard* before = b.m_pPrevious;
+    const uint8_t to = b.m_LastMove.m_cTo;
+    if (!before || to >= 64 || b.m_LastMove.m_cFrom == to)
+        return 0;
+    const uint8_t code = before->m_cFields[to];
+    return (code & FIGURE_WHITE) ? PlainCode(code) : 0;
+}
+
+inline bool IsRookOrQueen(uint8_t code) { return (code & WHITE_ROOK) == WHITE_ROOK && (code & FIGURE_WHITE); }
+
+inline bool HadWhiteQueen(const TChessboard& b) { return b.m_pPrevious->m_cFigureCounts[COUNT_WHITE_QUEENS] != 0; }
+
+// The block's main test: White's last queen (or, with a queen before, its queen) is gone.
+inline bool IsMajorFigureLost(const TChessboard& b, bool bHadQueen, uint8_t captured)
+{
+    const uint8_t* n = b.m_cFigureCounts;
+    const bool bPending = (b.m_shState & STATE_DEFERRED_CHECK) != 0;
+    return n[COUNT_WHITE_QUEENS] == 0 && (n[COUNT_WHITE_ROOKS] == 0 || bHadQueen) && (IsRookOrQueen(captured) || bPending);
+}
+
+} // namespace save_queen_rook
+
+// The first tests of three blocks that most nodes meet and that then hand on at once. Each block
+// asks its own; the frame asks them too, before the walk over the blocks, and leaves such a block
+// out: they read nothing that an earlier block of the walk changes.
+
+// SH_SAVEQUEENROOK: no capture, or no loss and no deferred check due.
+inline bool IsSaveQueenOrRookQuiet(const TChessboard& b, const TAnalysisContext& c)
+{
+    using namespace save_queen_rook;
+    if (!(b.m_nSpecialHeuristics & SH_SAVEQUEENROOK) || !b.m_pPrevious)
+        return true;
+    const uint8_t captured = CapturedByReply(b);
+    return c.m_bSaveQueenDeferCheck ? !(b.m_shState & STATE_DEFERRED_CHECK_DUE) && !IsMajorFigureLost(b, HadWhiteQueen(b), captured)
+                                    : captured == 0;
+}
+
+// SH_AREKINGSNEAR: right after a White promotion (the new figure may make up for the distance),
+// with material the rule leaves alone, or with the kings near enough.
+inline bool AreKingsNearQuiet(const TChessboard& b, const TAnalysisContext& c)
+{
+    if (!(b.m_nSpecialHeuristics & SH_AREKINGSNEAR))
+        return true;
+    if (b.m_pPrevious && (b.m_pPrevious->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK))
+        return true;
+    const uint8_t* n = b.m_cFigureCounts;
+    const int queens = n[COUNT_WHITE_QUEENS];
+    if (queens > 1 || (queens == 1 && n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 0))
+        return true;
+    // The distance before the promotion probe: both hand on, and the distance needs no probe.
+    return KingDistance(b.WhiteKingField(), b.BlackKingField()) <= (b.m_shPliesLeft + 1) / 2 + 1 + c.m_shQuickerMateMovesCut;
+}
+
+// SH_KEEPKINGONTHEEDGE: the relaxed rule with the king on the edge.
+inline bool IsKingOnTheEdgeQuiet(const TChessboard& b, const TAnalysisContext& c)
+{
+    const uint32_t set = b.m_nSpecialHeuristics;
+    const bool bStrict = c.m_bDontLetBlackKingMove && !(b.m_shState & STATE_SEASNAKE_PENDULUM) &&
+                         !((set & SH_FINDFORCEDMATE) && c.m_bFFMCustom);
+    return !bStrict && (b.m_shState & STATE_EDGE_DISTANCE) == 0 && !(set & SH_SWEEPINGWHITEROOK) && !c.m_bKeyWhiteFigureIsRook;
 }
 
 // Both instances of one member, for the file that defines it.

@@ -1,11 +1,15 @@
 // The frame of the cut-off test: its verdict for every set, its exits and what it leaves behind.
 #include "board/special_heuristic_bits.h"
+#include "common/real_boards.h"
+#include "heuristics/cut_off_rules.h"
 #include "heuristics/cut_off_test.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -158,4 +162,97 @@ TEST(CutOffFrame, AnswersDoNotDependOnTheSetsAskedBefore)
         }
     EXPECT_GT(cuts, 3);
     EXPECT_GT(allowed, 3);
+}
+
+// The frame leaves the save-queen/rook, kings-near and edge blocks out of its walk where their
+// first tests hand on at once, and asks those tests before any block runs: its answer, the
+// reason logged, the marks on the reply and the node and context words it leaves are those of
+// the plain walk, which calls every block of the set. Nodes after a White move and a Black
+// reply in real positions, under sets of those bits with others that their tests read or that
+// run before them, and the context's switches those tests read drawn at random.
+TEST(CutOffFrame, QuietBlocksLeftOutAnswerAsThePlainWalk)
+{
+    std::mt19937 random(6143);
+    const uint32_t bits[] = {SH_SAVEQUEENROOK,     SH_AREKINGSNEAR,   SH_KEEPKINGONTHEEDGE, SH_SWEEPINGWHITEROOK,
+                             SH_FINDFORCEDMATE,    SH_DONTLOSEANYFIGURES, SH_KEEPKINGNEARCORNER, SH_3MOVESTOMATE};
+    int compared = 0, cuts = 0, quiet = 0;
+    for (const char* placement : REAL_PLACEMENTS) {
+        TSearchSetup s;
+        s.SetUpFen(std::string(placement) + " w - - 0 1", 5);
+        TMove whiteMoves[MAX_MOVES];
+        const uint8_t whiteCount = s.root.RemoveIllegalWhiteMoves(whiteMoves, s.root.GenerateAllWhiteMoves(whiteMoves));
+        for (int w = 0; w < whiteCount; w += 1 + static_cast<int>(random() % 6)) {
+            TChessboard* after = s.root.CopyToNextSlot();
+            TMove white = whiteMoves[w];
+            if (!after->MakeWhiteMove(white))
+                continue;
+            TMove replies[MAX_MOVES];
+            const uint8_t replyCount = after->RemoveIllegalBlackMoves(replies, after->GenerateAllBlackMoves(replies));
+            for (int r = 0; r < replyCount; r += 1 + static_cast<int>(random() % 4)) {
+                TChessboard* node = after->CopyToNextSlot();
+                TMove reply = replies[r];
+                if (node->MakeBlackMove<false>(reply) <= 0)
+                    continue;
+                uint32_t set = 0;
+                for (const uint32_t bit : bits)
+                    if (random() % 2)
+                        set |= bit;
+                node->m_nSpecialHeuristics = set;
+                node->m_nHeuristicParams = node->ComputeHeuristicParams();
+                TAnalysisContext& c = s.context;
+                c.m_bSaveQueenDeferCheck = random() % 2;
+                c.m_bDontLetBlackKingMove = random() % 3 == 0;
+                c.m_bFFMCustom = random() % 2;
+                c.m_bKeyWhiteFigureIsRook = random() % 4 == 0;
+                c.m_shQuickerMateMovesCut = static_cast<int16_t>(random() % 3);
+                quiet += IsSaveQueenOrRookQuiet(*node, c) + AreKingsNearQuiet(*node, c) + IsKingOnTheEdgeQuiet(*node, c);
+
+                // Each walk from the same node, context words and register, with the nesting
+                // counter raised as the test's entry raises it.
+                const TChessboard before = *node;
+                const TAnalysisContextPlainData& data = c;
+                std::vector<unsigned char> dataBefore(sizeof data);
+                std::memcpy(dataBefore.data(), static_cast<const void*>(&data), sizeof data);
+                struct TOutcome {
+                    int8_t m_cResult;
+                    int32_t m_nReason;
+                    TMove m_Reply;
+                    std::vector<unsigned char> m_Node, m_Data;
+                };
+                const auto walk = [&](auto shortcuts) {
+                    *node = before;
+                    std::memcpy(static_cast<void*>(&c), dataBefore.data(), sizeof data);
+                    s.ClearRegister();
+                    c.m_nDoubtfulReason = 0;
+                    TMove marked = reply;
+                    ++c.m_cHeuristicTestNesting;
+                    const int8_t result = TCutOffTest<true>(*node, &marked).Run<decltype(shortcuts)::value>();
+                    --c.m_cHeuristicTestNesting;
+                    TOutcome o{result, c.m_nDoubtfulReason, marked, std::vector<unsigned char>(sizeof *node), std::vector<unsigned char>(sizeof data)};
+                    std::memcpy(o.m_Node.data(), static_cast<const void*>(node), sizeof *node);
+                    std::memcpy(o.m_Data.data(), static_cast<const void*>(&data), sizeof data);
+                    return o;
+                };
+                const TOutcome fast = walk(std::true_type{}), plain = walk(std::false_type{});
+                const std::string where = std::string(placement) + " set " + std::to_string(set);
+                EXPECT_EQ(fast.m_cResult, plain.m_cResult) << where;
+                EXPECT_EQ(fast.m_nReason, plain.m_nReason) << where;
+                EXPECT_EQ(fast.m_Reply.m_cPromotion, plain.m_Reply.m_cPromotion) << where;
+                EXPECT_TRUE(fast.m_Node == plain.m_Node) << where;
+                EXPECT_TRUE(fast.m_Data == plain.m_Data) << where;
+                // The search's instance gives the same answer.
+                *node = before;
+                std::memcpy(static_cast<void*>(&c), dataBefore.data(), sizeof data);
+                s.ClearRegister();
+                TMove marked = reply;
+                EXPECT_EQ(RunCutOffTest<false>(node, &marked), plain.m_cResult) << where;
+                ++compared;
+                cuts += plain.m_cResult > 0;
+            }
+        }
+    }
+    // The sample reaches the cuts and the quiet first tests.
+    EXPECT_GT(compared, 200);
+    EXPECT_GT(cuts, 10);
+    EXPECT_GT(quiet, 100);
 }

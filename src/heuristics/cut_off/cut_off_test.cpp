@@ -24,10 +24,25 @@ private:
     uint8_t& m_rCounter;
 };
 
+// The save-queen/rook and kings-near blocks' places in the frame's list.
+constexpr uint32_t SAVE_QUEEN_OR_ROOK_BLOCK = 1u << 0, KINGS_NEAR_BLOCK = 1u << 8;
+
+// pending without those of the two blocks whose first test hands on at once: out of line, so
+// that the sets without either pay no registers for them.
+[[gnu::noinline]] uint32_t LeaveOutQuietSaveQueenOrKingsNear(const TChessboard& b, const TAnalysisContext& c, uint32_t pending)
+{
+    if ((pending & SAVE_QUEEN_OR_ROOK_BLOCK) && IsSaveQueenOrRookQuiet(b, c))
+        pending &= ~SAVE_QUEEN_OR_ROOK_BLOCK;
+    if ((pending & KINGS_NEAR_BLOCK) && AreKingsNearQuiet(b, c))
+        pending &= ~KINGS_NEAR_BLOCK;
+    return pending;
+}
+
 } // namespace
 
 // The body of Run, in line in the test's entry as well: the search asks it for every reply.
 template <bool bLogMoves>
+template <bool bShortcuts>
 [[gnu::always_inline]] inline int8_t TCutOffTest<bLogMoves>::RunInLine()
 {
     TChessboard& b = m_Node;
@@ -72,6 +87,7 @@ template <bool bLogMoves>
         // The blocks each bit belongs to: the node's bits name the blocks to run, so a
         // block whose bits are off costs no step of the walk. A table for each byte of the
         // bits looks them up four at a time.
+        static_assert(blocks[0].m_nBits == SH_SAVEQUEENROOK && blocks[8].m_nBits == SH_AREKINGSNEAR);
         constexpr size_t COUNT = std::size(blocks);
         static_assert(COUNT <= 32);
         static constexpr auto blocksOfByte = [] {
@@ -84,7 +100,7 @@ template <bool bLogMoves>
                                 table[bit / 8][value] |= 1u << i;
             return table;
         }();
-        const auto blocksOf = [](uint32_t bits) {
+        constexpr auto blocksOf = [](uint32_t bits) {
             return blocksOfByte[0][bits & 0xFF] | blocksOfByte[1][(bits >> 8) & 0xFF] | blocksOfByte[2][(bits >> 16) & 0xFF] |
                    blocksOfByte[3][bits >> 24];
         };
@@ -95,6 +111,19 @@ template <bool bLogMoves>
             silent |= blocksOf(SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE);
         if (b.m_cWhiteKingCheck < 0)
             silent |= blocksOf(SH_DONTLETBLACKQUEENCHECKTWICE);
+        // The same for the blocks of pending whose first test hands on at once; those tests read
+        // the bits too, so they are asked again where the bits switch. The edge block's is the
+        // one most sets ask, and in line.
+        const auto quiet = [&](uint32_t pending) __attribute__((always_inline)) {
+            if constexpr (!bShortcuts)
+                return pending;
+            constexpr uint32_t EDGE = blocksOf(SH_KEEPKINGONTHEEDGE);
+            if (pending & (SAVE_QUEEN_OR_ROOK_BLOCK | KINGS_NEAR_BLOCK))
+                pending = LeaveOutQuietSaveQueenOrKingsNear(b, m_Context, pending);
+            if ((pending & EDGE) && IsKingOnTheEdgeQuiet(b, m_Context))
+                pending &= ~EDGE;
+            return pending;
+        };
         // The bits stay the same over long runs of nodes: the blocks of the last ones asked
         // are kept (each thread its own).
         static thread_local uint32_t s_nBitsSeen = 0, s_nBlocksSeen = 0;
@@ -103,7 +132,11 @@ template <bool bLogMoves>
             s_nBitsSeen = bits;
             s_nBlocksSeen = blocksOf(bits);
         }
-        for (uint32_t pending = s_nBlocksSeen & ~silent; pending != 0;) {
+        // Most nodes of many sets have no block left: they pay the one test.
+        uint32_t pending = s_nBlocksSeen & ~silent;
+        if (pending != 0)
+            pending = quiet(pending);
+        while (pending != 0) {
             const int i = std::countr_zero(pending);
             pending &= pending - 1;
             const auto& block = blocks[i];
@@ -115,7 +148,7 @@ template <bool bLogMoves>
             // A block that switched bits: the later blocks follow the node's bits now.
             if (b.m_nSpecialHeuristics != bits) {
                 bits = b.m_nSpecialHeuristics;
-                pending = blocksOf(bits) & ~((2u << i) - 1) & ~silent;
+                pending = quiet(blocksOf(bits) & ~((2u << i) - 1) & ~silent);
             }
         }
     }
@@ -129,9 +162,10 @@ template <bool bLogMoves>
 }
 
 template <bool bLogMoves>
+template <bool bShortcuts>
 int8_t TCutOffTest<bLogMoves>::Run()
 {
-    return RunInLine();
+    return RunInLine<bShortcuts>();
 }
 
 template <bool bLogMoves>
@@ -144,7 +178,10 @@ int8_t RunCutOffTest(TChessboard* node, TMove* move)
     return test.RunInLine();
 }
 
-VELMORA_CUT_OFF_RULE_INSTANCES(Run)
+template int8_t TCutOffTest<false>::Run<true>();
+template int8_t TCutOffTest<false>::Run<false>();
+template int8_t TCutOffTest<true>::Run<true>();
+template int8_t TCutOffTest<true>::Run<false>();
 template int8_t RunCutOffTest<false>(TChessboard*, TMove*);
 template int8_t RunCutOffTest<true>(TChessboard*, TMove*);
 

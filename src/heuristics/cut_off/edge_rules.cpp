@@ -245,13 +245,7 @@ bool IsDeferralHopeless(const TChessboard& b, const TAnalysisContext& c)
 template <bool bLogMoves>
 int8_t TCutOffTest<bLogMoves>::KingOnTheEdge()
 {
-    // Most nodes: the relaxed rule with the king on the edge, which hands on at once.
-    const TChessboard& b = m_Node;
-    const TAnalysisContext& c = m_Context;
-    const uint32_t set = b.m_nSpecialHeuristics;
-    const bool bStrict = c.m_bDontLetBlackKingMove && !(b.m_shState & STATE_SEASNAKE_PENDULUM) &&
-                         !((set & SH_FINDFORCEDMATE) && c.m_bFFMCustom);
-    if (!bStrict && BlackKingEdgeDistance(b) == 0 && !(set & SH_SWEEPINGWHITEROOK) && !c.m_bKeyWhiteFigureIsRook)
+    if (IsKingOnTheEdgeQuiet(m_Node, m_Context))
         return RULE_GO_ON;
     return KingOnTheEdgeInFull();
 }

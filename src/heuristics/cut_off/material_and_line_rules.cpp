@@ -296,19 +296,8 @@ int8_t TCutOffTest<bLogMoves>::LostWhiteFigure()
 template <bool bLogMoves>
 int8_t TCutOffTest<bLogMoves>::KingsNear()
 {
-    TChessboard& b = m_Node;
-    if (!(b.m_nSpecialHeuristics & SH_AREKINGSNEAR))
-        return RULE_GO_ON;
-    // Right after a White promotion the new figure may make up for the distance.
-    if (b.m_pPrevious && (b.m_pPrevious->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK))
-        return RULE_GO_ON;
-    const uint8_t* n = b.m_cFigureCounts;
-    const int queens = n[COUNT_WHITE_QUEENS];
-    if (queens > 1 || (queens == 1 && n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 0))
-        return RULE_GO_ON;
-    // The distance before the promotion probe: both hand on, and the distance, which needs no
-    // probe and so no guard of the context words, ends most calls.
-    if (KingsDistance(b) <= WhiteMovesLeft(b) + 1 + m_Context.m_shQuickerMateMovesCut)
+    // The distance, which needs no probe and so no guard of the context words, ends most calls.
+    if (AreKingsNearQuiet(m_Node, m_Context))
         return RULE_GO_ON;
     return KingsNearInFull();
 }

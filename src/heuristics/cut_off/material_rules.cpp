@@ -159,8 +159,9 @@ template <bool bLogMoves>
 // Minor figures and pawns, no queen or rook (plies left above 0): with a pawn no test past
 // the minor figures' own applies, and those need one minor figure with the pawns too far to
 // promote, few minor figures with the black king at least K lines off the edge, or two
-// knights. Most such nodes meet none of them, and the line goes on.
-bool IsMinorFigureLineAllowedAtOnce(const TChessboard& b)
+// knights. Most such nodes meet none of them, and the line goes on. In line in the tests in
+// full, which it ends for most of their calls.
+[[gnu::always_inline]] inline bool IsMinorFigureLineAllowedAtOnce(const TChessboard& b)
 {
     const uint8_t* n = b.m_cFigureCounts;
     if (n[COUNT_WHITE_ROOKS] != 0 || n[COUNT_WHITE_QUEENS] != 0 || n[COUNT_WHITE_PAWNS] == 0)

@@ -8,35 +8,11 @@
 #include "heuristics/probes/probes_internal.h"
 
 using namespace probes;
+using namespace save_queen_rook;
 
 namespace {
 
 constexpr uint8_t NO_PAWN_DISTANCE = 0xFF;
-
-uint8_t PlainCode(uint8_t code) { return static_cast<uint8_t>(code & ~FIGURE_BLOCKED); }
-
-// What the reply took: the figure on its to-field one board earlier, 0 for nothing.
-uint8_t CapturedByReply(const TChessboard& b)
-{
-    const TChessboard* before = b.m_pPrevious;
-    const uint8_t to = b.m_LastMove.m_cTo;
-    if (!before || to >= 64 || b.m_LastMove.m_cFrom == to)
-        return 0;
-    const uint8_t code = before->m_cFields[to];
-    return (code & FIGURE_WHITE) ? PlainCode(code) : 0;
-}
-
-bool IsRookOrQueen(uint8_t code) { return (code & WHITE_ROOK) == WHITE_ROOK && (code & FIGURE_WHITE); }
-
-bool HadWhiteQueen(const TChessboard& b) { return b.m_pPrevious->m_cFigureCounts[COUNT_WHITE_QUEENS] != 0; }
-
-// The block's main test: White's last queen (or, with a queen before, its queen) is gone.
-bool IsMajorFigureLost(const TChessboard& b, bool bHadQueen, uint8_t captured)
-{
-    const uint8_t* n = b.m_cFigureCounts;
-    const bool bPending = (b.m_shState & STATE_DEFERRED_CHECK) != 0;
-    return n[COUNT_WHITE_QUEENS] == 0 && (n[COUNT_WHITE_ROOKS] == 0 || bHadQueen) && (IsRookOrQueen(captured) || bPending);
-}
 
 // The mate search the block may run when the black king is nearly shut in.
 int8_t SearchMateAfterLoss(TChessboard& b)
@@ -49,15 +25,8 @@ int8_t SearchMateAfterLoss(TChessboard& b)
 template <bool bLogMoves>
 int8_t TCutOffTest<bLogMoves>::SaveQueenOrRook()
 {
-    const TChessboard& b = m_Node;
-    const TAnalysisContext& c = m_Context;
-    if (!(b.m_nSpecialHeuristics & SH_SAVEQUEENROOK) || !b.m_pPrevious)
-        return RULE_GO_ON;
-    // The calls that hand on before any probe end here, without the guard of the context words:
-    // no capture, or no loss and no deferred check due.
-    const uint8_t captured = CapturedByReply(b);
-    if (c.m_bSaveQueenDeferCheck ? !(b.m_shState & STATE_DEFERRED_CHECK_DUE) && !IsMajorFigureLost(b, HadWhiteQueen(b), captured)
-                                 : captured == 0)
+    // The calls that hand on before any probe end here, without the guard of the context words.
+    if (IsSaveQueenOrRookQuiet(m_Node, m_Context))
         return RULE_GO_ON;
     return SaveQueenOrRookInFull();
 }
