@@ -204,8 +204,10 @@ template <bool bVerification>
 }
 
 // The records of a Black capture: counts, the line's capture list, the white figure lists.
+// Out of line but not cold: captures are most of the full copy's moves, and a cold block is
+// built for size, with the count index called instead of inlined.
 template <bool bVerification>
-[[gnu::noinline, gnu::cold]] void RecordBlackCapture(TChessboard& board, const TMove& move, uint8_t captured, bool bEnPassant)
+[[gnu::noinline]] void RecordBlackCapture(TChessboard& board, const TMove& move, uint8_t captured, bool bEnPassant)
 {
     TAnalysisContext& context = *board.m_pAnalysisContext;
     const uint8_t to = move.m_cTo;

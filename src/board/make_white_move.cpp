@@ -134,9 +134,10 @@ template <bool bVerification>
 }
 
 // A White capture: the promotion count of Black, the bare black king, the wrong bishop; false
-// refuses a capture that leaves bishops of one colour alone against the bare king.
+// refuses a capture that leaves bishops of one colour alone against the bare king. Out of line
+// but not cold, as Black's capture records: the search makes captures often.
 template <bool bInterface>
-[[gnu::noinline, gnu::cold]] bool ReviewWhiteCapture(TChessboard& board, uint8_t to, uint8_t captured, bool bPawn)
+[[gnu::noinline]] bool ReviewWhiteCapture(TChessboard& board, uint8_t to, uint8_t captured, bool bPawn)
 {
     const uint16_t promoted = board.m_shState & STATE_BLACK_PROMOTIONS;
     if (!(captured & FIGURE_PAWN) && (promoted == 1 || promoted == 2) && board.m_pPrevious && board.m_pPrevious->IsPromotedBlackFigure(to))
