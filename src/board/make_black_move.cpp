@@ -319,18 +319,19 @@ template <int nKind>
 [[gnu::noinline]] int8_t JudgeBlackMoveMaterial(TChessboard& board, uint8_t captured, uint16_t pliesLeft)
 {
     constexpr bool bVerification = nKind == BLACK_MOVE_VERIFICATION;
-    TAnalysisContext& context = *board.m_pAnalysisContext;
     const uint8_t* n = board.m_cFigureCounts;
-    const TChessboard* before = board.m_pPrevious;
     // 12. Material verdicts.
     const int whiteMinors = n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_BISHOPS];
-    const int blackFigures = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
-    const int kingField = board.BlackKingField();
-    const bool bOnEdge = EdgeDistance(kingField) == 0;
     // The interface copy gives no verdicts; verification asks them at every depth, and its
-    // marking ends the move.
+    // marking ends the move. What only the verdicts read is read once they run: most calls
+    // go straight to the wrong-bishop rules.
     if (nKind != BLACK_MOVE_INTERFACE && (bVerification || pliesLeft > 2) && n[COUNT_WHITE_QUEENS] == 0 &&
         n[COUNT_WHITE_ROOKS] == 0 && whiteMinors <= 2) {
+        TAnalysisContext& context = *board.m_pAnalysisContext;
+        const TChessboard* before = board.m_pPrevious;
+        const int blackFigures = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
+        const int kingField = board.BlackKingField();
+        const bool bOnEdge = EdgeDistance(kingField) == 0;
         auto mark = [&board] {
             board.m_shState |= STATE_MATERIAL_WATCHED;
             return bVerification;
