@@ -212,7 +212,7 @@ template <bool bVerification>
     TAnalysisContext& context = *board.m_pAnalysisContext;
     const uint8_t to = move.m_cTo;
     const uint8_t capturedType = captured & FIGURE_TYPE_MASK & ~FIGURE_BLOCKED;
-    LowerCount(board.m_cFigureCounts[FigureCountIndex(captured)]);
+    LowerCount(board.m_cFigureCounts[FIGURE_COUNT_INDEX[captured]]);
     const int slot = (board.m_cCaptures & CAPTURES_BY_BLACK) >> CAPTURES_BY_BLACK_SHIFT;
     if (slot < 3) {
         context.m_cCapturedFigures[CAPTURED_WHITE][slot] = captured;

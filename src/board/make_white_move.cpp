@@ -465,7 +465,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
         auto captureField = [=] { return bEnPassant ? static_cast<uint8_t>(to - 8) : to; };
         if (captured) {
             // Only a black figure other than the king can be taken; anything else is no move.
-            const int countIndex = FigureCountIndex(captured);
+            const int countIndex = FIGURE_COUNT_INDEX[captured];
             if (!(captured & FIGURE_BLACK) || countIndex < 0)
                 return false;
             LowerCount(m_cFigureCounts[countIndex]);
