@@ -204,13 +204,15 @@ template <bool bVerification>
 }
 
 // The records of a Black capture: counts, the line's capture list, the white figure lists.
+// Out of line but not cold: captures are most of the full copy's moves, and a cold block is
+// built for size, with the count index called instead of inlined.
 template <bool bVerification>
-[[gnu::noinline, gnu::cold]] void RecordBlackCapture(TChessboard& board, const TMove& move, uint8_t captured, bool bEnPassant)
+[[gnu::noinline]] void RecordBlackCapture(TChessboard& board, const TMove& move, uint8_t captured, bool bEnPassant)
 {
     TAnalysisContext& context = *board.m_pAnalysisContext;
     const uint8_t to = move.m_cTo;
     const uint8_t capturedType = captured & FIGURE_TYPE_MASK & ~FIGURE_BLOCKED;
-    LowerCount(board.m_cFigureCounts[FigureCountIndex(captured)]);
+    LowerCount(board.m_cFigureCounts[FIGURE_COUNT_INDEX[captured]]);
     const int slot = (board.m_cCaptures & CAPTURES_BY_BLACK) >> CAPTURES_BY_BLACK_SHIFT;
     if (slot < 3) {
         context.m_cCapturedFigures[CAPTURED_WHITE][slot] = captured;
@@ -317,18 +319,19 @@ template <int nKind>
 [[gnu::noinline]] int8_t JudgeBlackMoveMaterial(TChessboard& board, uint8_t captured, uint16_t pliesLeft)
 {
     constexpr bool bVerification = nKind == BLACK_MOVE_VERIFICATION;
-    TAnalysisContext& context = *board.m_pAnalysisContext;
     const uint8_t* n = board.m_cFigureCounts;
-    const TChessboard* before = board.m_pPrevious;
     // 12. Material verdicts.
     const int whiteMinors = n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_BISHOPS];
-    const int blackFigures = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
-    const int kingField = board.BlackKingField();
-    const bool bOnEdge = EdgeDistance(kingField) == 0;
     // The interface copy gives no verdicts; verification asks them at every depth, and its
-    // marking ends the move.
+    // marking ends the move. What only the verdicts read is read once they run: most calls
+    // go straight to the wrong-bishop rules.
     if (nKind != BLACK_MOVE_INTERFACE && (bVerification || pliesLeft > 2) && n[COUNT_WHITE_QUEENS] == 0 &&
         n[COUNT_WHITE_ROOKS] == 0 && whiteMinors <= 2) {
+        TAnalysisContext& context = *board.m_pAnalysisContext;
+        const TChessboard* before = board.m_pPrevious;
+        const int blackFigures = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
+        const int kingField = board.BlackKingField();
+        const bool bOnEdge = EdgeDistance(kingField) == 0;
         auto mark = [&board] {
             board.m_shState |= STATE_MATERIAL_WATCHED;
             return bVerification;
@@ -535,8 +538,10 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     // routine: most moves need it once, at the end.
     auto context = [this]() -> TAnalysisContext& { return *m_pAnalysisContext; };
 
-    // 1. A pass. The king's copy leaves it to the full one: its to field holds the king.
-    if (!bQuietKing && from == to) {
+    // 1. A pass. The quiet copies leave it to the full one: the to field holds the black figure
+    // the copy was chosen by, which sends the move there, and the figures' copy sends a pass
+    // from any other field there at its figure test.
+    if (!bQuiet && from == to) {
         --m_shPliesLeft;
         if constexpr (!bVerification)
             context().m_shRepetitionPlies[m_shPliesLeft] = 0;
@@ -547,7 +552,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
 
     const uint8_t moving = bQuietKing ? BLACK_KING : bQuietPawn ? BLACK_PAWN : m_cFields[from];
     if (!(moving & FIGURE_BLACK))
-        return 0;
+        return bQuiet && from == to ? MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_ENGINE>(move) : 0;
     // The king's copy with its attack test asks the rest of the quiet test after that test.
     constexpr bool bKingTestFirst = bQuietKing && !bSkipLegality;
     if constexpr (bQuiet) {
@@ -611,6 +616,9 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         constexpr bool bKingMove = decltype(kingMove)::value;
         // 8. The move itself and the white king's check state.
         StoreMoveWord(m_LastMove, made);
+        // The quiet test found the previous board: the count's test of it folds away.
+        if (bQuiet && !bKnownStep && !m_pPrevious)
+            __builtin_unreachable();
         KeepReversiblePlies<bQuiet>(*this, (bKingMove || movingType != FIGURE_PAWN || (moving & 0x3F) != FIGURE_PAWN) && !captured);
         // A promotion on a king move leaves that figure on the field, so it is no known king move.
         // The quiet copy placed the moving figure itself: its code and what the quiet test knew
@@ -696,8 +704,10 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
             }
         // The move's fields and its word are read again rather than kept across the call: the
         // move is as it was made (a king move has no en-passant mark, its value byte is 0 now).
-        const uint8_t kingFrom = move.m_cFrom;
-        const uint8_t kingTo = move.m_cTo;
+        // The quiet king copies without the attack test make no call: they keep what they read.
+        constexpr bool bReadAgain = !(bQuietKing && bSkipLegality);
+        const uint8_t kingFrom = bReadAgain ? move.m_cFrom : from;
+        const uint8_t kingTo = bReadAgain ? move.m_cTo : to;
         // The quiet test found a step of at most one file on these fields: told to the compiler,
         // so that the check state's own step test folds away.
         if constexpr (bQuietKing)
@@ -706,7 +716,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         m_cBlackKingFile = static_cast<int8_t>(FileOf(kingTo));
         m_cBlackKingRank = static_cast<int8_t>(RankOf(kingTo));
         m_shState = static_cast<uint16_t>((m_shState & ~STATE_EDGE_DISTANCE) | (EdgeDistance(kingTo) << STATE_EDGE_DISTANCE_SHIFT));
-        const uint32_t kingMade = MoveWordWithValue(move, 0);
+        const uint32_t kingMade = bReadAgain ? MoveWordWithValue(move, 0) : made;
 
         // 7b. A king that leaves the lines of the key white figure: is the heuristic still worth it?
         if (!bVerification && !bQuiet && (m_nSpecialHeuristics & SH_KEYWHITEFIGURE) && !context().m_bKeyWhiteFigureProbeActive) [[unlikely]]

@@ -3,6 +3,7 @@
 
 #include "board/figures.h"
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,15 @@
 inline constexpr uint32_t ALLOWED_PROMOTIONS =
     1u | 1u << FIGURE_BISHOP | 1u << FIGURE_ROOK | 1u << FIGURE_QUEEN | 1u << FIGURE_KNIGHT;
 constexpr bool IsPromotionTypeAllowed(uint8_t type) { return (ALLOWED_PROMOTIONS >> type) & 1; }
+
+// The count index of every code (FigureCountIndex), one load per capture where its switch
+// costs a jump through a table.
+inline constexpr std::array<int8_t, 256> FIGURE_COUNT_INDEX = [] {
+    std::array<int8_t, 256> table{};
+    for (int code = 0; code < 256; ++code)
+        table[code] = static_cast<int8_t>(FigureCountIndex(static_cast<uint8_t>(code)));
+    return table;
+}();
 
 // A count that an inconsistent position already has at 0 stays 0 instead of wrapping.
 inline void LowerCount(uint8_t& count)

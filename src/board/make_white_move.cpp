@@ -134,9 +134,10 @@ template <bool bVerification>
 }
 
 // A White capture: the promotion count of Black, the bare black king, the wrong bishop; false
-// refuses a capture that leaves bishops of one colour alone against the bare king.
+// refuses a capture that leaves bishops of one colour alone against the bare king. Out of line
+// but not cold, as Black's capture records: the search makes captures often.
 template <bool bInterface>
-[[gnu::noinline, gnu::cold]] bool ReviewWhiteCapture(TChessboard& board, uint8_t to, uint8_t captured, bool bPawn)
+[[gnu::noinline]] bool ReviewWhiteCapture(TChessboard& board, uint8_t to, uint8_t captured, bool bPawn)
 {
     const uint16_t promoted = board.m_shState & STATE_BLACK_PROMOTIONS;
     if (!(captured & FIGURE_PAWN) && (promoted == 1 || promoted == 2) && board.m_pPrevious && board.m_pPrevious->IsPromotedBlackFigure(to))
@@ -464,7 +465,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
         auto captureField = [=] { return bEnPassant ? static_cast<uint8_t>(to - 8) : to; };
         if (captured) {
             // Only a black figure other than the king can be taken; anything else is no move.
-            const int countIndex = FigureCountIndex(captured);
+            const int countIndex = FIGURE_COUNT_INDEX[captured];
             if (!(captured & FIGURE_BLACK) || countIndex < 0)
                 return false;
             LowerCount(m_cFigureCounts[countIndex]);

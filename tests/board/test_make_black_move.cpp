@@ -340,11 +340,24 @@ TEST(MakeBlackMove, QuietCopyAgreesWithTheFullCopy)
                 parent.m_nSpecialHeuristics |= SH_USEBLOCKBLACKPAWNSLEVEL;
                 parent.m_pAnalysisContext->m_shBlockBlackPawnsLevel = static_cast<uint16_t>(parent.m_shPliesLeft - (r >> 14 & 1) * 2);
             }
-            TMove moves[MAX_MOVES + 3];
+            TMove moves[MAX_MOVES + 7];
             int count = parent.GenerateAllBlackMoves(moves);
             // A pass and a king move two files aside go the king's copy's way out to the full one.
             const uint8_t king = static_cast<uint8_t>(parent.BlackKingField());
             moves[count++] = TMove{king, king, 0, 0};
+            // Passes from other fields, which the copies chosen by the from field's code leave to
+            // the full one: a black pawn's, another black figure's, an empty and a white field.
+            const auto firstField = [&parent](auto&& wanted) -> int {
+                for (int f = 0; f < 64; ++f)
+                    if (wanted(parent.m_cFields[f]))
+                        return f;
+                return -1;
+            };
+            for (const int f : {firstField([](uint8_t c) { return c == BLACK_PAWN; }),
+                                firstField([](uint8_t c) { return (c & FIGURE_BLACK) && c != BLACK_PAWN && c != BLACK_KING; }),
+                                firstField([](uint8_t c) { return c == 0; }), firstField([](uint8_t c) { return (c & FIGURE_WHITE) != 0; })})
+                if (f >= 0)
+                    moves[count++] = TMove{static_cast<uint8_t>(f), static_cast<uint8_t>(f), 0, 0};
             const uint8_t aside = static_cast<uint8_t>(FileOf(king) < 4 ? king + 2 : king - 2);
             if (!parent.m_cFields[aside])
                 moves[count++] = TMove{king, aside, 0, 0};
