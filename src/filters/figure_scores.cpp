@@ -16,10 +16,15 @@ namespace {
 
 int Sign(int x) { return (x > 0) - (x < 0); }
 
-int CentreDistance(int field)
-{
-    return 3 - std::min(EDGE_DISTANCE[FileOf(field)], EDGE_DISTANCE[RankOf(field)]);
-}
+// The centre distance of each field, a table: the knight replies read it twice a reply.
+constexpr std::array<int8_t, 64> CENTRE_DISTANCE = [] {
+    std::array<int8_t, 64> distance{};
+    for (int field = 0; field < 64; ++field)
+        distance[field] = static_cast<int8_t>(3 - std::min(EDGE_DISTANCE[FileOf(field)], EDGE_DISTANCE[RankOf(field)]));
+    return distance;
+}();
+
+int CentreDistance(int field) { return CENTRE_DISTANCE[field]; }
 
 bool IsOnLineOf(int field, int other) { return FileOf(field) == FileOf(other) || RankOf(field) == RankOf(other); }
 
@@ -71,17 +76,37 @@ void ScoreCornerKnights(TDefenceScoring& s)
             score(field);
 }
 
-// Each figure's scorer is a call of its own: the dispatch below saves no registers for them.
-[[gnu::noinline]] void ScoreBishopReply(TDefenceScoring& s)
+// The bishop stands en prise on its new field (the discovered-check test is asked first: such
+// a bishop may stand there).
+[[gnu::noinline]] bool IsBishopLeftEnPrise(const TDefenceScoring& s)
 {
-    const bool bDiscoveredCheck = IsUnanswerableDiscoveredCheck(s);
-    const TFilterDefencesFrame& frame = *s.m_pFrame;
-    const TChessboard& node = *s.m_pNode;
     const TChessboard& after = *s.m_pAfter;
     const int to = s.m_cTo;
+    return !IsUnanswerableDiscoveredCheck(s) && after.IsFieldAttackedByWhite(FileOf(to), RankOf(to)) &&
+           !after.IsFieldAttackedByBlack(FileOf(to), RankOf(to));
+}
+
+// A quiet bishop under opposite bishops that newly aims at a White figure.
+[[gnu::noinline]] void ScoreBishopAim(TDefenceScoring& s)
+{
+    const TChessboard& node = *s.m_pNode;
+    const uint8_t target = s.m_pAfter->FindWhiteFigureOnDiagonals(s.m_cTo);
+    if (target != NO_FIELD && node.FindWhiteFigureOnDiagonals(s.m_cFrom) == NO_FIELD) {
+        s.m_nMainScore -= 1;
+        if ((node.m_cFields[target] & ~FIGURE_BLOCKED) == WHITE_PAWN && node.m_cFields[target + 8] != 0)
+            s.m_nMainScore -= 2;
+    }
+}
+
+// Each figure's scorer is a call of its own: the dispatch below saves no registers for them.
+// The bishop's calls sit behind their node tests, so that most replies save none either.
+[[gnu::noinline]] void ScoreBishopReply(TDefenceScoring& s)
+{
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
+    const TChessboard& node = *s.m_pNode;
+    const int to = s.m_cTo;
     bool bJudged = false;
-    if (!(node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) && !frame.m_bShallow && !bDiscoveredCheck &&
-        after.IsFieldAttackedByWhite(FileOf(to), RankOf(to)) && !after.IsFieldAttackedByBlack(FileOf(to), RankOf(to))) {
+    if (!(node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) && !frame.m_bShallow && IsBishopLeftEnPrise(s)) {
         if (s.m_nBlockedSum < 0)
             s.m_nFineScore += 1;
         else
@@ -93,16 +118,10 @@ void ScoreCornerKnights(TDefenceScoring& s)
         AreFieldsOnOneDiagonal(static_cast<uint8_t>(to), static_cast<uint16_t>(problem->m_shKeyDiagonal)))
         s.m_nMainScore -= 3;
     if (node.m_shNodeFlags & NODE_FLAG_OPPOSITE_BISHOPS) {
-        if (s.m_cCapturedType != 0) {
+        if (s.m_cCapturedType != 0)
             s.m_nMainScore -= 2;
-        } else {
-            const uint8_t target = after.FindWhiteFigureOnDiagonals(static_cast<uint8_t>(to));
-            if (target != NO_FIELD && node.FindWhiteFigureOnDiagonals(s.m_cFrom) == NO_FIELD) {
-                s.m_nMainScore -= 1;
-                if ((node.m_cFields[target] & ~FIGURE_BLOCKED) == WHITE_PAWN && node.m_cFields[target + 8] != 0)
-                    s.m_nMainScore -= 2;
-            }
-        }
+        else
+            ScoreBishopAim(s);
     }
     ScoreCornerKnights(s);
 }
