@@ -156,7 +156,15 @@ inline TFieldBits AfterFieldBits(TDefenceScoring& s) { return FieldBitsAfterMove
     const TFieldBits bits = NodeFieldBits(s);
     const uint8_t from = s.m_cFrom;
     frame.m_cMobilityFromField = from;
-    frame.m_cMobilityFrom = static_cast<uint8_t>(bQueen ? BlackQueenMobility(bits, from) : BlackLineMobility<DIR_DOWN>(bits, from));
+    if (bQueen) {
+        frame.m_cMobilityFrom = static_cast<uint8_t>(BlackQueenMobility(bits, from));
+        return;
+    }
+    uint64_t* const nearest = frame.m_nWhiteNearestFromLines;
+    nearest[0] = nearest[1] = 0;
+    frame.m_cMobilityFromLines[0] = static_cast<uint8_t>(BlackRookLineMobility<true>(bits, from, nearest[0]));
+    frame.m_cMobilityFromLines[1] = static_cast<uint8_t>(BlackRookLineMobility<false>(bits, from, nearest[1]));
+    frame.m_cMobilityFrom = static_cast<uint8_t>(frame.m_cMobilityFromLines[0] + frame.m_cMobilityFromLines[1]);
 }
 
 inline int NodeMobilityFrom(TDefenceScoring& s, bool bQueen)
@@ -290,8 +298,18 @@ bool ScoreRookExchange(TDefenceScoring& s)
     }
     const TFieldBits bits = AfterFieldBits(s);
     // The mobility finds the nearest figures on the lines; the unguarded minor test reads them.
+    // A quiet move keeps the share of the line it moves along: only the other one is counted.
     uint64_t whiteNearest = 0;
-    s.m_nFineScore -= (BlackLineMobility<DIR_DOWN>(bits, to, whiteNearest) - NodeMobilityFrom(s, false)) / 4;
+    const int before = NodeMobilityFrom(s, false);
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
+    int now;
+    if (s.m_cCapturedType == 0 && FileOf(from) == FileOf(to))
+        now = BlackRookMobilityAlongLine<true>(bits, to, frame.m_cMobilityFromLines[0], frame.m_nWhiteNearestFromLines[0], whiteNearest);
+    else if (s.m_cCapturedType == 0 && RankOf(from) == RankOf(to))
+        now = BlackRookMobilityAlongLine<false>(bits, to, frame.m_cMobilityFromLines[1], frame.m_nWhiteNearestFromLines[1], whiteNearest);
+    else
+        now = BlackLineMobility<DIR_DOWN>(bits, to, whiteNearest);
+    s.m_nFineScore -= (now - before) / 4;
     const int whiteKing = node.WhiteKingField();
     if (IsOnLineOf(from, whiteKing))
         s.m_nFineScore += 1;
