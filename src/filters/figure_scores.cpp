@@ -280,11 +280,11 @@ bool ScoreRookExchange(TDefenceScoring& s)
 
 [[gnu::noinline]] void ScoreRookReply(TDefenceScoring& s)
 {
-    const bool bDiscoveredCheck = IsUnanswerableDiscoveredCheck(s);
     const TChessboard& node = *s.m_pNode;
     const TChessboard& after = *s.m_pAfter;
     const int from = s.m_cFrom, to = s.m_cTo;
-    if (!s.m_pFrame->m_bShallow && !bDiscoveredCheck && ScoreRookExchange(s))
+    // The discovered-check test only where the exchange may follow: near the leaves it does not.
+    if (!s.m_pFrame->m_bShallow && !IsUnanswerableDiscoveredCheck(s) && ScoreRookExchange(s))
         return;
     if (node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) {
         const int king = node.BlackKingField();
