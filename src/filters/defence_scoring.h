@@ -38,14 +38,15 @@ struct TDefenceScoring {
     int m_nMainScore; // weight 4 in the value byte; starts at 0, or -2 after a doubtful probe
     int m_nFineScore; // weight 1
 
-    // Noted by one group for the later ones.
+    // Noted by one group for the later ones. The notes and the runner's fields below start at 0
+    // for each reply: side by side, the ints first, they are cleared by a few wide stores.
     int m_nCapturedWeight;   // the capture scores: weight of the white figure taken
-    bool m_bCentreAccess;    // the centre-access score marked the reply for the king tests
     int m_nEdgeDelta;        // the king tests' edge delta, which the neighbourhood may take back
     int m_nBlockedSum;       // the blocked-figure sum, read by the figure replies
+    int m_nSettleCode;       // with SETTLE: the filter's result (-1, -2, -k)
+    bool m_bCentreAccess;    // the centre-access score marked the reply for the king tests
 
     TDefenceAction m_Action;
-    int m_nSettleCode;    // with SETTLE: the filter's result (-1, -2, -k)
     bool m_bSettleLogged; // with SETTLE: the logging copies write the reply to the moves log
 
     // The runner's place: the group after the last one it ran. The level-search copies record a
@@ -79,11 +80,11 @@ inline void BeginReplyScoring(TDefenceScoring& s, const TMove& reply, int mainSc
     s.m_nMainScore = mainScore;
     s.m_nFineScore = fineScore;
     s.m_nCapturedWeight = 0;
-    s.m_bCentreAccess = false;
     s.m_nEdgeDelta = 0;
     s.m_nBlockedSum = 0;
-    s.m_Action = TDefenceAction::SCORE;
     s.m_nSettleCode = 0;
+    s.m_bCentreAccess = false;
+    s.m_Action = TDefenceAction::SCORE;
     s.m_bSettleLogged = false;
     s.m_cNextGroup = 0;
 }

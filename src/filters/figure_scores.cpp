@@ -16,10 +16,15 @@ namespace {
 
 int Sign(int x) { return (x > 0) - (x < 0); }
 
-int CentreDistance(int field)
-{
-    return 3 - std::min(EDGE_DISTANCE[FileOf(field)], EDGE_DISTANCE[RankOf(field)]);
-}
+// The centre distance of each field, a table: the knight replies read it twice a reply.
+constexpr std::array<int8_t, 64> CENTRE_DISTANCE = [] {
+    std::array<int8_t, 64> distance{};
+    for (int field = 0; field < 64; ++field)
+        distance[field] = static_cast<int8_t>(3 - std::min(EDGE_DISTANCE[FileOf(field)], EDGE_DISTANCE[RankOf(field)]));
+    return distance;
+}();
+
+int CentreDistance(int field) { return CENTRE_DISTANCE[field]; }
 
 bool IsOnLineOf(int field, int other) { return FileOf(field) == FileOf(other) || RankOf(field) == RankOf(other); }
 
@@ -71,17 +76,37 @@ void ScoreCornerKnights(TDefenceScoring& s)
             score(field);
 }
 
-// Each figure's scorer is a call of its own: the dispatch below saves no registers for them.
-[[gnu::noinline]] void ScoreBishopReply(TDefenceScoring& s)
+// The bishop stands en prise on its new field (the discovered-check test is asked first: such
+// a bishop may stand there).
+[[gnu::noinline]] bool IsBishopLeftEnPrise(const TDefenceScoring& s)
 {
-    const bool bDiscoveredCheck = IsUnanswerableDiscoveredCheck(s);
-    const TFilterDefencesFrame& frame = *s.m_pFrame;
-    const TChessboard& node = *s.m_pNode;
     const TChessboard& after = *s.m_pAfter;
     const int to = s.m_cTo;
+    return !IsUnanswerableDiscoveredCheck(s) && after.IsFieldAttackedByWhite(FileOf(to), RankOf(to)) &&
+           !after.IsFieldAttackedByBlack(FileOf(to), RankOf(to));
+}
+
+// A quiet bishop under opposite bishops that newly aims at a White figure.
+[[gnu::noinline]] void ScoreBishopAim(TDefenceScoring& s)
+{
+    const TChessboard& node = *s.m_pNode;
+    const uint8_t target = s.m_pAfter->FindWhiteFigureOnDiagonals(s.m_cTo);
+    if (target != NO_FIELD && node.FindWhiteFigureOnDiagonals(s.m_cFrom) == NO_FIELD) {
+        s.m_nMainScore -= 1;
+        if ((node.m_cFields[target] & ~FIGURE_BLOCKED) == WHITE_PAWN && node.m_cFields[target + 8] != 0)
+            s.m_nMainScore -= 2;
+    }
+}
+
+// Each figure's scorer is a call of its own: the dispatch below saves no registers for them.
+// The bishop's calls sit behind their node tests, so that most replies save none either.
+[[gnu::noinline]] void ScoreBishopReply(TDefenceScoring& s)
+{
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
+    const TChessboard& node = *s.m_pNode;
+    const int to = s.m_cTo;
     bool bJudged = false;
-    if (!(node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) && !frame.m_bShallow && !bDiscoveredCheck &&
-        after.IsFieldAttackedByWhite(FileOf(to), RankOf(to)) && !after.IsFieldAttackedByBlack(FileOf(to), RankOf(to))) {
+    if (!(node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) && !frame.m_bShallow && IsBishopLeftEnPrise(s)) {
         if (s.m_nBlockedSum < 0)
             s.m_nFineScore += 1;
         else
@@ -93,16 +118,10 @@ void ScoreCornerKnights(TDefenceScoring& s)
         AreFieldsOnOneDiagonal(static_cast<uint8_t>(to), static_cast<uint16_t>(problem->m_shKeyDiagonal)))
         s.m_nMainScore -= 3;
     if (node.m_shNodeFlags & NODE_FLAG_OPPOSITE_BISHOPS) {
-        if (s.m_cCapturedType != 0) {
+        if (s.m_cCapturedType != 0)
             s.m_nMainScore -= 2;
-        } else {
-            const uint8_t target = after.FindWhiteFigureOnDiagonals(static_cast<uint8_t>(to));
-            if (target != NO_FIELD && node.FindWhiteFigureOnDiagonals(s.m_cFrom) == NO_FIELD) {
-                s.m_nMainScore -= 1;
-                if ((node.m_cFields[target] & ~FIGURE_BLOCKED) == WHITE_PAWN && node.m_cFields[target + 8] != 0)
-                    s.m_nMainScore -= 2;
-            }
-        }
+        else
+            ScoreBishopAim(s);
     }
     ScoreCornerKnights(s);
 }
@@ -137,7 +156,15 @@ inline TFieldBits AfterFieldBits(TDefenceScoring& s) { return FieldBitsAfterMove
     const TFieldBits bits = NodeFieldBits(s);
     const uint8_t from = s.m_cFrom;
     frame.m_cMobilityFromField = from;
-    frame.m_cMobilityFrom = static_cast<uint8_t>(bQueen ? BlackQueenMobility(bits, from) : BlackLineMobility<DIR_DOWN>(bits, from));
+    if (bQueen) {
+        frame.m_cMobilityFrom = static_cast<uint8_t>(BlackQueenMobility(bits, from));
+        return;
+    }
+    uint64_t* const nearest = frame.m_nWhiteNearestFromLines;
+    nearest[0] = nearest[1] = 0;
+    frame.m_cMobilityFromLines[0] = static_cast<uint8_t>(BlackRookLineMobility<true>(bits, from, nearest[0]));
+    frame.m_cMobilityFromLines[1] = static_cast<uint8_t>(BlackRookLineMobility<false>(bits, from, nearest[1]));
+    frame.m_cMobilityFrom = static_cast<uint8_t>(frame.m_cMobilityFromLines[0] + frame.m_cMobilityFromLines[1]);
 }
 
 inline int NodeMobilityFrom(TDefenceScoring& s, bool bQueen)
@@ -253,11 +280,11 @@ bool ScoreRookExchange(TDefenceScoring& s)
 
 [[gnu::noinline]] void ScoreRookReply(TDefenceScoring& s)
 {
-    const bool bDiscoveredCheck = IsUnanswerableDiscoveredCheck(s);
     const TChessboard& node = *s.m_pNode;
     const TChessboard& after = *s.m_pAfter;
     const int from = s.m_cFrom, to = s.m_cTo;
-    if (!s.m_pFrame->m_bShallow && !bDiscoveredCheck && ScoreRookExchange(s))
+    // The discovered-check test only where the exchange may follow: near the leaves it does not.
+    if (!s.m_pFrame->m_bShallow && !IsUnanswerableDiscoveredCheck(s) && ScoreRookExchange(s))
         return;
     if (node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) {
         const int king = node.BlackKingField();
@@ -271,8 +298,18 @@ bool ScoreRookExchange(TDefenceScoring& s)
     }
     const TFieldBits bits = AfterFieldBits(s);
     // The mobility finds the nearest figures on the lines; the unguarded minor test reads them.
+    // A quiet move keeps the share of the line it moves along: only the other one is counted.
     uint64_t whiteNearest = 0;
-    s.m_nFineScore -= (BlackLineMobility<DIR_DOWN>(bits, to, whiteNearest) - NodeMobilityFrom(s, false)) / 4;
+    const int before = NodeMobilityFrom(s, false);
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
+    int now;
+    if (s.m_cCapturedType == 0 && FileOf(from) == FileOf(to))
+        now = BlackRookMobilityAlongLine<true>(bits, to, frame.m_cMobilityFromLines[0], frame.m_nWhiteNearestFromLines[0], whiteNearest);
+    else if (s.m_cCapturedType == 0 && RankOf(from) == RankOf(to))
+        now = BlackRookMobilityAlongLine<false>(bits, to, frame.m_cMobilityFromLines[1], frame.m_nWhiteNearestFromLines[1], whiteNearest);
+    else
+        now = BlackLineMobility<DIR_DOWN>(bits, to, whiteNearest);
+    s.m_nFineScore -= (now - before) / 4;
     const int whiteKing = node.WhiteKingField();
     if (IsOnLineOf(from, whiteKing))
         s.m_nFineScore += 1;

@@ -63,6 +63,29 @@ template <int First>
     return BlackLineMobility<First>(bits, field, unused);
 }
 
+// A rook's file or rank alone (DIR_DOWN and DIR_UP, or DIR_LEFT and DIR_RIGHT): its share of
+// BlackLineMobility<DIR_DOWN>, the nearest White figures on it added to `whiteNearest`.
+template <bool bFile>
+[[gnu::always_inline]] inline int BlackRookLineMobility(TFieldBits bits, int field, uint64_t& whiteNearest)
+{
+    if constexpr (bFile)
+        return BlackRayMobility<DIR_DOWN>(bits, field, whiteNearest) + BlackRayMobility<DIR_UP>(bits, field, whiteNearest);
+    else
+        return BlackRayMobility<DIR_LEFT>(bits, field, whiteNearest) + BlackRayMobility<DIR_RIGHT>(bits, field, whiteNearest);
+}
+
+// BlackLineMobility<DIR_DOWN> of a rook after a quiet move along its file (bAlongFile) or rank,
+// from that line's share and nearest White figures in the node: the line keeps both (its
+// from-field empties, its to-field was empty, the figures at its ends stay), so only the other
+// line is counted. `bits`: the fields after the move.
+template <bool bAlongFile>
+[[gnu::always_inline]] inline int BlackRookMobilityAlongLine(TFieldBits bits, int to, int lineMobility, uint64_t lineNearest,
+                                                             uint64_t& whiteNearest)
+{
+    whiteNearest |= lineNearest;
+    return lineMobility + BlackRookLineMobility<!bAlongFile>(bits, to, whiteNearest);
+}
+
 // A queen's: the diagonals and the lines; in line where every queen reply asks it, one call
 // elsewhere.
 [[gnu::always_inline]] inline int BlackQueenMobilityInLine(TFieldBits bits, int field)

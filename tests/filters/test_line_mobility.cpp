@@ -47,3 +47,41 @@ TEST(LineMobility, BitSetsAfterAReplyCountAsTheWalks)
     EXPECT_GT(replies, 300u);
     EXPECT_GT(minors, 10u);
 }
+
+// A quiet rook move keeps the share of the line it moves along: the other line counted after the
+// move gives the full count and the same nearest White figures.
+TEST(LineMobility, QuietRookMoveKeepsItsLineShare)
+{
+    auto boards = MakeRandomRootBoards(200, 4603u, 20);
+    boards.push_back(MakeRootBoard("Kh3 Qe2 ka8 rd4 rc1 bb3 pd2", 20));
+    size_t alongFile = 0, alongRank = 0;
+    for (const auto& board : boards) {
+        if (!board || board->m_cWhiteKingCheck != -1)
+            continue;
+        TFilterLine line(board->m_cFields, 20);
+        ASSERT_NE(line.m_pRoot, nullptr);
+        const TChessboard& node = *line.m_pLast;
+        const TFieldBits nodeBits = FieldBitsOf(node.m_cFields);
+        for (const TMove& reply : BlackPseudoReplies(node)) {
+            const int from = reply.m_cFrom, to = reply.m_cTo;
+            if ((node.m_cFields[from] & FIGURE_TYPE_MASK) != FIGURE_ROOK || node.m_cFields[to] != 0)
+                continue;
+            SCOPED_TRACE(std::to_string(from) + "-" + std::to_string(to));
+            const TFieldBits bits = FieldBitsAfterMove(nodeBits, from, to);
+            const bool bFile = FileOf(from) == FileOf(to);
+            uint64_t nearest[2] = {};
+            const int lines[2] = {BlackRookLineMobility<true>(nodeBits, from, nearest[0]),
+                                  BlackRookLineMobility<false>(nodeBits, from, nearest[1])};
+            EXPECT_EQ(lines[0] + lines[1], BlackLineMobility<DIR_DOWN>(nodeBits, from));
+            uint64_t plainNearest = 0, keptNearest = 0;
+            const int plain = BlackLineMobility<DIR_DOWN>(bits, to, plainNearest);
+            ++(bFile ? alongFile : alongRank);
+            const int kept = bFile ? BlackRookMobilityAlongLine<true>(bits, to, lines[0], nearest[0], keptNearest)
+                                   : BlackRookMobilityAlongLine<false>(bits, to, lines[1], nearest[1], keptNearest);
+            EXPECT_EQ(kept, plain);
+            EXPECT_EQ(keptNearest, plainNearest);
+        }
+    }
+    EXPECT_GT(alongFile, 200u);
+    EXPECT_GT(alongRank, 200u);
+}
