@@ -87,6 +87,13 @@ bool IsAttackedByUnpinnedBlackPawn(const TChessboard& board, int field)
     return false;
 }
 
+// The board's plies and context are inside the arrays they index: outside them every move is
+// refused.
+[[gnu::always_inline]] inline bool IsBoardInRange(const TChessboard& board)
+{
+    return board.m_shPliesLeft != 0 && board.m_shPliesLeft < POSITION_STACK_SLOTS && board.m_pAnalysisContext;
+}
+
 // The copies of the one Black make-move routine.
 enum : int {
     BLACK_MOVE_ENGINE,       // the search
@@ -532,7 +539,8 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     const uint8_t from = move.m_cFrom;
     const uint8_t to = move.m_cTo;
     // Fields, plies and the context index fixed arrays: a move or board outside them is refused.
-    if ((from | to) >= 64 || m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS || !m_pAnalysisContext)
+    // A plain step has both fields on the board, and its quiet test asked the board's part.
+    if (!bKnownStep && ((from | to) >= 64 || !IsBoardInRange(*this)))
         return 0;
     // The context is read again where a step needs it, not held in a register for the whole
     // routine: most moves need it once, at the end.
@@ -616,8 +624,9 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         constexpr bool bKingMove = decltype(kingMove)::value;
         // 8. The move itself and the white king's check state.
         StoreMoveWord(m_LastMove, made);
-        // The quiet test found the previous board: the count's test of it folds away.
-        if (bQuiet && !bKnownStep && !m_pPrevious)
+        // The quiet test found the previous board (for the plain steps, on the first copy of the
+        // board every step's copy is made from): the count's test of it folds away.
+        if (bQuiet && !m_pPrevious)
             __builtin_unreachable();
         KeepReversiblePlies<bQuiet>(*this, (bKingMove || movingType != FIGURE_PAWN || (moving & 0x3F) != FIGURE_PAWN) && !captured);
         // A promotion on a king move leaves that figure on the field, so it is no known king move.
@@ -761,7 +770,7 @@ int8_t TChessboard::MakeBlackMove(TMove& move)
 
 bool IsBlackKingStepQuiet(const TChessboard& copy)
 {
-    return copy.m_pPrevious && IsQuietBlackMoveRest<true, true>(copy, TMove{}, BLACK_KING);
+    return copy.m_pPrevious && IsBoardInRange(copy) && IsQuietBlackMoveRest<true, true>(copy, TMove{}, BLACK_KING);
 }
 
 int8_t MakeQuietBlackKingStep(TChessboard& copy, TMove& move)

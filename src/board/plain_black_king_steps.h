@@ -13,7 +13,8 @@
 #include <cstring>
 
 // For the steps below: on a copy of the board before a king step, whether the step stays in
-// the make-move routine's quiet king copy; that copy without the tests of the step's kind.
+// the make-move routine's quiet king copy (the board's own range tests included: the full copy
+// refuses a step outside them); that copy without the tests of the step's kind.
 bool IsBlackKingStepQuiet(const TChessboard& copy);
 int8_t MakeQuietBlackKingStep(TChessboard& copy, TMove& move);
 
@@ -40,14 +41,14 @@ public:
         }
     }
 
-    // The move read as one word: its from field and the promotion byte's type and defer mark in
-    // one compare. A target off the board is taken by its field bits: the routine refuses such
-    // a move in any case, and so does either answer here.
+    // The move read as one word: its from field, the to byte's bits above a field and the
+    // promotion byte's type and defer mark in one compare. A target off the board is no plain
+    // step, so a passed step needs no field range test.
     bool IsPlainStep(const TChessboard& board, const TMove& move) const
     {
         uint32_t word;
         std::memcpy(&word, &move, sizeof(word));
-        constexpr uint32_t key = 0xFFu | uint32_t{FIGURE_TYPE_MASK | MOVE_FLAG_DEFERRED_CHECK} << 16;
+        constexpr uint32_t key = 0xFFu | 0xC0u << 8 | uint32_t{FIGURE_TYPE_MASK | MOVE_FLAG_DEFERRED_CHECK} << 16;
         const unsigned to = (word >> 8) & 63;
         return ((word ^ m_nKing) & key) == 0 && ((m_nTargets >> to) & 1) && !board.m_cFields[to];
     }
@@ -55,7 +56,7 @@ public:
     // The routine's attack test of the step's target, with the king lifted.
     bool IsRefused(const TMove& move) const { return !((m_nPassed >> (move.m_cTo & 63)) & 1); }
 
-    // Makes a step IsRefused let through on a copy of the judged board (its previous board):
+    // Makes a plain step IsRefused let through on a copy of the judged board (its previous board):
     // the make-move routine's copy for the king without the tests made here, or its full copy
     // when the step leaves the quiet one. That test reads only the copy and the board it copies,
     // the same for every step: it is asked at the first.

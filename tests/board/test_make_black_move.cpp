@@ -407,14 +407,24 @@ TEST(MakeBlackMove, JudgedKingStepsAgreeWithTheRoutine)
                 parent.m_pReversibleLink = nullptr;
             if ((r & 7) == 4)
                 parent.m_shNodeFlags |= NODE_FLAG_BARE_BLACK_KING;
-            TMove moves[MAX_MOVES + 2];
+            // Copies with no plies left, on which every move is refused.
+            auto copy = [&parent, r] {
+                TChessboard* slot = parent.CopyToNextSlot();
+                if ((r & 7) == 5)
+                    slot->m_shPliesLeft = 0;
+                return slot;
+            };
+            TMove moves[MAX_MOVES + 3];
             int count = parent.GenerateAllBlackMoves(moves);
-            // A flagged step and a step off the king's field are no plain steps.
+            // A flagged step, a step off the king's field and one whose to byte is a neighbour's
+            // field bits above the board are no plain steps.
             const uint8_t king = static_cast<uint8_t>(parent.BlackKingField());
             for (int i = 0; i < count && count < MAX_MOVES + 2; ++i)
                 if (moves[i].m_cFrom == king && (r & 8)) {
                     moves[count] = moves[i];
                     moves[count++].m_cPromotion |= MOVE_FLAG_DEFERRED_CHECK;
+                    moves[count] = moves[i];
+                    moves[count++].m_cTo |= (r & 16) ? 64 : 128;
                     break;
                 }
             const TChessboard unchanged = parent;
@@ -423,11 +433,11 @@ TEST(MakeBlackMove, JudgedKingStepsAgreeWithTheRoutine)
                 uint16_t& repetition = parent.m_pAnalysisContext->m_shRepetitionPlies[parent.m_shPliesLeft - 1];
                 repetition = 0xFFFF;
                 TMove plain = moves[i];
-                TChessboard* slot = parent.CopyToNextSlot();
+                TChessboard* slot = copy();
                 const int8_t plainResult = slot->MakeBlackMove(plain, false);
                 const auto expected = MoveRecord(*slot, plain, plainResult);
                 const bool bPlainStep = steps.IsPlainStep(parent, moves[i]);
-                EXPECT_EQ(bPlainStep, moves[i].m_cFrom == king && !parent.m_cFields[moves[i].m_cTo] &&
+                EXPECT_EQ(bPlainStep, moves[i].m_cFrom == king && moves[i].m_cTo < 64 && !parent.m_cFields[moves[i].m_cTo] &&
                                           KingDistance(king, moves[i].m_cTo) == 1 && moves[i].m_cPromotion == 0);
                 if (!bPlainStep)
                     continue;
@@ -438,7 +448,7 @@ TEST(MakeBlackMove, JudgedKingStepsAgreeWithTheRoutine)
                 } else {
                     repetition = 0xFFFF;
                     TMove passed = moves[i];
-                    slot = parent.CopyToNextSlot();
+                    slot = copy();
                     const int8_t passedResult = steps.MakePassed(*slot, passed);
                     ASSERT_EQ(MoveRecord(*slot, passed, passedResult), expected)
                         << BoardText(parent) << " " << int(king) << "-" << int(moves[i].m_cTo) << " r " << (r & 7);
