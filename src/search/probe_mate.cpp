@@ -3,6 +3,7 @@
 #include "platform/relaxed.h"
 
 #include "analysis/analysis_guards.h"
+#include "board/field_words.h"
 #include "board/special_heuristic_bits.h"
 #include "filters/filter_defences.h"
 #include "global_register/global_register.h"
@@ -14,6 +15,7 @@
 #include "search/search_internal.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <thread>
 
@@ -117,6 +119,26 @@ bool IsWhiteBatteryOnRayFromBlackKing(const TChessboard& node, int fileStep, int
     return count > 1;
 }
 
+template <bool bBlack>
+int GenerateProbeFigureMoves(const TChessboard& node, TMove* list)
+{
+    // Most probe nodes hold a handful of figures: a colour mask visits them in field order
+    // without reading the 64 fields one by one.
+    constexpr uint8_t colour = bBlack ? FIGURE_BLACK : FIGURE_WHITE;
+    int count = 0;
+    for (uint64_t figures = FieldsOfColour<colour>(node.m_cFields); figures && count < MAX_MOVES; figures &= figures - 1) {
+        const uint8_t field = static_cast<uint8_t>(std::countr_zero(figures));
+        if constexpr (bBlack)
+            count += node.GenerateBlackFigureMoves(field, list + count);
+        else
+            count += node.GenerateWhiteFigureMoves(field, list + count);
+    }
+    return count;
+}
+
+template int GenerateProbeFigureMoves<false>(const TChessboard& node, TMove* list);
+template int GenerateProbeFigureMoves<true>(const TChessboard& node, TMove* list);
+
 uint8_t ProbeRegisterOrShortMate(TChessboard& after, uint16_t depth)
 {
     constexpr uint8_t UNKNOWN = 254;
@@ -180,9 +202,7 @@ uint8_t ProbeMate(TChessboard* node, uint16_t depth)
     } else if (node->m_cWhiteKingCheck != -1) {
         count = node->GenerateWhiteCheckReplies(list);
     } else {
-        for (uint8_t field = 0; field < 64 && count < MAX_MOVES; ++field)
-            if (node->m_cFields[field] & FIGURE_WHITE)
-                count += node->GenerateWhiteFigureMoves(field, list + count);
+        count = GenerateProbeFigureMoves<false>(*node, list);
     }
 
     // 4. Promising moves first on the deeper probes.
@@ -289,9 +309,7 @@ uint8_t ProbeMateDefence(TChessboard* node, uint16_t depth)
     if (bInCheck) {
         count = node->GenerateBlackCheckReplies(list);
     } else {
-        for (uint8_t field = 0; field < 64 && count < MAX_MOVES; ++field)
-            if (node->m_cFields[field] & FIGURE_BLACK)
-                count += node->GenerateBlackFigureMoves(field, list + count);
+        count = GenerateProbeFigureMoves<true>(*node, list);
         if ((node->m_nSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) && (node->m_cCaptures & 3) != 0 && count < MAX_MOVES)
             list[count++] = TMove{0, 0, 0, 0};
     }

@@ -22,6 +22,11 @@ uint8_t ProbeMate(TChessboard* node, uint16_t depth);
 // answered. Depth 0 or 1 is the last Black ply of the probe.
 uint8_t ProbeMateDefence(TChessboard* node, uint16_t depth);
 
+// The moves of every figure of one side (no check replies), figure by figure in field order,
+// as long as the list has room: the move lists of the probe's nodes out of check.
+template <bool bBlack>
+int GenerateProbeFigureMoves(const TChessboard& node, TMove* list);
+
 // Two white line figures of the ray's kind stand on the ray from the black king in the given
 // direction (diagonal: bishop or queen; else rook or queen), whatever stands between them.
 bool IsWhiteBatteryOnRayFromBlackKing(const TChessboard& node, int fileStep, int rankStep);

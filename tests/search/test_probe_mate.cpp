@@ -1,3 +1,4 @@
+#include "common/board_setup.h"
 #include "search/engine_control.h"
 #include "search/probe_mate.h"
 #include "search_setup.h"
@@ -170,5 +171,27 @@ TEST_F(ProbeMateTest, BatteryOnRayFromBlackKing)
     for (const TCase& c : cases) {
         SetUpFen(c.m_pFen, 5);
         EXPECT_EQ(IsWhiteBatteryOnRayFromBlackKing(root, c.m_nFileStep, c.m_nRankStep), c.m_bExpected) << c.m_pFen;
+    }
+}
+
+TEST(ProbeFigureMoves, AgreeWithTheScanOfTheSixtyFourFields)
+{
+    // Random boards with both sides to list: the same moves in the same order as a scan that
+    // reads every field, byte for byte (the lists start alike, as some moves leave the value
+    // byte as they find it).
+    for (const auto& board : MakeRandomBoards(400, 7541u)) {
+        for (const bool bBlack : {false, true}) {
+            TMove expected[MAX_MOVES], got[MAX_MOVES];
+            std::memset(expected, 0x5A, sizeof(expected));
+            std::memset(got, 0x5A, sizeof(got));
+            int count = 0;
+            for (uint8_t field = 0; field < 64 && count < MAX_MOVES; ++field)
+                if (board->m_cFields[field] & (bBlack ? FIGURE_BLACK : FIGURE_WHITE))
+                    count += bBlack ? board->GenerateBlackFigureMoves(field, expected + count)
+                                    : board->GenerateWhiteFigureMoves(field, expected + count);
+            const int n = bBlack ? GenerateProbeFigureMoves<true>(*board, got) : GenerateProbeFigureMoves<false>(*board, got);
+            ASSERT_EQ(n, count) << BoardText(*board);
+            ASSERT_EQ(std::memcmp(got, expected, sizeof(got)), 0) << BoardText(*board);
+        }
     }
 }
