@@ -88,6 +88,14 @@ void WatchPromotionField(TDefenceScoring& s, bool bAttacked, bool bProtected)
     }
 }
 
+// The node's answer, asked at the first pawn reply of the pass that needs it.
+bool NodeHasBlackKingFlight(TChessboard& node, TFilterDefencesFrame& frame)
+{
+    if (frame.m_cBlackKingHasFlight == 0xFF)
+        frame.m_cBlackKingHasFlight = node.HasBlackKingFlightFieldFrom(node.m_cBlackKingFile, node.m_cBlackKingRank) ? 1 : 0;
+    return frame.m_cBlackKingHasFlight != 0;
+}
+
 // A pawn that runs toward promotion with time enough to get there.
 void ScorePawnRun(TDefenceScoring& s)
 {
@@ -158,7 +166,7 @@ void ScorePawnMove(TDefenceScoring& s)
     const int fromDistance = KingDistance(from, king);
     if (fromDistance == 1 && KingDistance(to, king) > fromDistance && !after.IsFieldAttackedByWhite(FileOf(from), RankOf(from))) {
         s.m_nMainScore -= 1;
-        if (!node.HasBlackKingFlightFieldFrom(node.m_cBlackKingFile, node.m_cBlackKingRank))
+        if (!NodeHasBlackKingFlight(node, *s.m_pFrame))
             s.m_nMainScore -= 1;
     }
     if (from - to == 16 && !frame.m_bBlackPawnsAgainstWeakWhite && !(node.m_pProblem && node.m_pProblem->m_bSafeMode))

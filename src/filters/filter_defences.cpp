@@ -1049,6 +1049,7 @@ namespace {
 
     frame.m_cBlackKingFlights = 0;
     frame.m_bBlackKingFlights = frame.m_bShallow || node.m_cBlackKingFile < 0 || node.m_cBlackKingRank < 0;
+    frame.m_cBlackKingHasFlight = 0xFF;
 
     frame.m_cLoneWhiteWinningMoveCount = 0;
     if (!frame.m_bReduced && frame.m_cWhitePieces == 1)

@@ -138,6 +138,9 @@ struct TFilterDefencesFrame {
     const int8_t* m_pKingStepValues;
     uint8_t m_cBlackKingFlights; // read through NodeBlackKingFlights (black_king_scores.h)
     bool m_bBlackKingFlights;    // counted
+    // The node's HasBlackKingFlightFieldFrom at the king's field, which the pawn replies ask:
+    // 0 or 1, 0xFF not yet asked.
+    uint8_t m_cBlackKingHasFlight;
     uint8_t m_cLoneWhiteWinningMoveCount;
     TMove m_LoneWhiteWinningMoves[MAX_MOVES];
     uint8_t m_cLastWhitePawn;

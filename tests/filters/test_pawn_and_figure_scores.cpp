@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -134,6 +135,54 @@ TEST(BlackPawnScores, RunningPawns)
         EXPECT_EQ(run->m_Scoring.m_nMainScore, c.m_nMain);
         EXPECT_EQ(run->m_Scoring.m_nFineScore, c.m_nFine);
     }
+}
+
+// The pawn replies ask the node's king flight once per pass: every pawn reply of random nodes,
+// scored in turn on one pass's frame, scores as on a fresh copy of it, and the kept answer is
+// the board's.
+TEST(BlackPawnScores, PassKeepsTheNodesKingFlight)
+{
+    size_t asked = 0, withFlight = 0;
+    auto boards = MakeRandomRootBoards(400, 8093u, 20);
+    // A pawn beside the king steps away; the knight takes both flights, or leaves one.
+    for (const char* pieces : {"Ka1 Nf6 kh8 pg7", "Ka1 Ng5 kh8 pg7", "Kh1 Nc3 ka8 pb7 pa6", "Kh1 Nd6 ka8 pb7"})
+        boards.push_back(MakeRootBoard(pieces, 20));
+    for (const auto& board : boards) {
+        if (!board || board->m_cWhiteKingCheck != -1)
+            continue;
+        TFilterLine line(board->m_cFields, 20);
+        TChessboard& node = *line.m_pLast;
+        auto shared = std::make_unique<TFilterDefencesFrame>();
+        SetUpFilterDefences(node, *shared, false);
+        StartFilterDefencesPass(node, *shared);
+        auto fresh = std::make_unique<TFilterDefencesFrame>();
+        const auto start = std::make_unique<TFilterDefencesFrame>(*shared);
+        for (const TMove& reply : BlackPseudoReplies(node)) {
+            if (node.m_cFields[reply.m_cFrom] != BLACK_PAWN)
+                continue;
+            TChessboard* after = node.CopyToNextSlot();
+            TMove made = reply;
+            if (after->MakeBlackMove<false>(made) <= 0)
+                continue;
+            *fresh = *start;
+            TDefenceScoring a, b;
+            BeginDefenceScoring(a, node, *after, *shared, reply, true, false);
+            BeginDefenceScoring(b, node, *after, *fresh, reply, true, false);
+            ScoreBlackPawnReplies(a);
+            ScoreBlackPawnReplies(b);
+            EXPECT_EQ(a.m_nMainScore, b.m_nMainScore) << int(reply.m_cFrom) << "-" << int(reply.m_cTo);
+            EXPECT_EQ(a.m_nFineScore, b.m_nFineScore) << int(reply.m_cFrom) << "-" << int(reply.m_cTo);
+        }
+        if (shared->m_cBlackKingHasFlight != 0xFF) {
+            ++asked;
+            const bool bFlight = node.HasBlackKingFlightFieldFrom(node.m_cBlackKingFile, node.m_cBlackKingRank);
+            withFlight += bFlight;
+            EXPECT_EQ(shared->m_cBlackKingHasFlight, bFlight ? 1 : 0);
+        }
+    }
+    EXPECT_GE(asked, 4u);
+    EXPECT_GT(withFlight, 0u);
+    EXPECT_LT(withFlight, asked);
 }
 
 // ---- Replies of black figures ----
