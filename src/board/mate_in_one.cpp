@@ -477,15 +477,11 @@ private:
                      m_Board.ProbeMateByTrialMove(static_cast<uint8_t>(from), static_cast<uint8_t>(to), promotion));
     }
 
-    // The pre-tests of a probe: every free flight covered, and a queen checking next to the
-    // king guarded (the queen's checks come there often, the other figures' seldom).
+    // The pre-test of a probe: every free flight covered (the queen's, with its guard next to
+    // the king, in ProbeQueen).
     template <uint8_t kType>
     bool MayMate(int from, int to, uint8_t promotion)
     {
-        // Next to the king the queen covers most flights: the guard refuses more, at less cost.
-        if constexpr (kType == FIGURE_QUEEN)
-            if (((KING_STEP_FIELDS[m_nKing] >> to) & 1) && IsCheckerTakenByKing(from, to))
-                return false;
         return CoversEveryFlight<kType>(from, to, promotion);
     }
 
@@ -602,14 +598,18 @@ private:
     template <uint8_t kType>
     [[gnu::always_inline]] bool CoversEveryFlightBy(int from, int to)
     {
+        return !LeavesFlightOutOfReach<kType>(from, to) && CoversEveryFlightInTurn<kType>(from, to);
+    }
+
+    template <uint8_t kType>
+    [[gnu::always_inline]] bool LeavesFlightOutOfReach(int from, int to) const
+    {
         uint64_t reach = StepCover<kType>(to);
         if constexpr (kType == FIGURE_BISHOP || kType == FIGURE_ROOK)
             reach |= (kType == FIGURE_BISHOP ? DIAGONAL_LINE_FIELDS[to] : STRAIGHT_LINE_FIELDS[to]);
         else if constexpr (kType == FIGURE_QUEEN)
             reach |= QUEEN_LINE_FIELDS[to];
-        if ((m_nFreeFlightFields & ~reach) != 0 && !((m_nFlightScreens >> from) & 1))
-            return false;
-        return CoversEveryFlightInTurn<kType>(from, to);
+        return (m_nFreeFlightFields & ~reach) != 0 && !((m_nFlightScreens >> from) & 1);
     }
 
     // The flights known to be free first; then the cheap geometry before the attack test of a
@@ -819,7 +819,7 @@ private:
             return false;
         // The pin walk once for all the queen's moves.
         TFigurePin<false> pin(m_Board, s);
-        auto probe = [&](int to) { return !pin.HoldsFor(to) && Probe<FIGURE_QUEEN>(s, to); };
+        auto probe = [&](int to) { return ProbeQueen(pin, s, to); };
         // On a common line the queen can only take a lone black blocker.
         if ((entry & FIELD_PAIR_ALIGNED) && CaptureOfSingleBlocker(s, probe))
             return true;
@@ -843,6 +843,35 @@ private:
                 return true;
         }
         return false;
+    }
+
+    // A queen's candidate. Most are refused by the pin or by a free flight out of the queen's
+    // reach, asked here in line; the guard of the checker next to the king, the cover loop and
+    // the probe follow out of line. Both refusals touch nothing, so their order is free.
+    template <class TPin>
+    [[gnu::always_inline]] bool ProbeQueen(TPin& pin, int s, int to)
+    {
+        if (pin.HoldsFor(to))
+            return false;
+        if constexpr (bFlightTest && !bOrForcedCheck)
+            if (LeavesFlightOutOfReach<FIGURE_QUEEN>(s, to))
+                return false;
+        return ProbeQueenInFull(s, to);
+    }
+
+    [[gnu::noinline]] bool ProbeQueenInFull(int s, int to)
+    {
+        if constexpr (bFlightTest && !bOrForcedCheck) {
+            // A queen checking next to the king, as it often does, covers most flights: the guard
+            // refuses more, at less cost, than the cover loop.
+            if (((KING_STEP_FIELDS[m_nKing] >> to) & 1) && IsCheckerTakenByKing(s, to))
+                return false;
+            if (!CoversEveryFlightInTurn<FIGURE_QUEEN>(s, to))
+                return false;
+            return Mates(s, to, 0, m_Board.ProbeMateByTrialMove(static_cast<uint8_t>(s), static_cast<uint8_t>(to), 0));
+        } else {
+            return Probe<FIGURE_QUEEN>(s, to);
+        }
     }
 
     // Most knights have no checking jump at all: the first entry tells.
