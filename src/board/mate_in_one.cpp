@@ -397,8 +397,13 @@ public:
 
     // White not in check. bPawnsOnly: the figure-count shortcut leaves only the pawns' direct
     // checks and everybody's discovered checks. A copy of the walk for each, so that a figure's
-    // visit does not ask it again.
-    bool Run(bool bPawnsOnly) { return bPawnsOnly ? RunWith<true>() : RunWith<false>(); }
+    // visit does not ask it again; the same for a board without screens, most of them.
+    bool Run(bool bPawnsOnly)
+    {
+        if (m_nScreens == 0)
+            return bPawnsOnly ? RunWith<true, false>() : RunWith<false, false>();
+        return bPawnsOnly ? RunWith<true, true>() : RunWith<false, true>();
+    }
 
     // The fields from which a white pawn may give a direct or a discovered check: screening a
     // white line figure from the king, those of PAWN_CHECK_FIELDS, and beside a black pawn that
@@ -423,7 +428,7 @@ public:
     const TMove& MatingMove() const { return m_Mate; }
 
 private:
-    template <bool bPawnsOnly>
+    template <bool bPawnsOnly, bool bScreens>
     bool RunWith()
     {
         // The white figures a1..h8 as one set of field bits, so the empty and black fields
@@ -431,7 +436,7 @@ private:
         // the walk stay true. A pawn off the fields from which it can check at all is left
         // out before the dispatch.
         for (uint64_t white = m_Bits.m_nWhite & ~(m_Bits.m_nPawns & ~PawnFieldsThatMayCheck()); white != 0; white &= white - 1)
-            if (Walk<bPawnsOnly>(std::countr_zero(white)))
+            if (Walk<bPawnsOnly, bScreens>(std::countr_zero(white)))
                 return true;
         return false;
     }
@@ -440,22 +445,22 @@ private:
     // jump table: the figures come in a board's own order, which the branches learn, while
     // the one indirect jump for them all is mispredicted most of the time. The kinds by how
     // often a full board has them: the rooks and the king, always there, before the bishops.
-    template <bool bPawnsOnly>
+    template <bool bPawnsOnly, bool bScreens>
     bool Walk(int s)
     {
         const uint8_t code = m_pFields[s];
         if (code & FIGURE_ROOK) {
             if (code == WHITE_ROOK)
-                return (!bPawnsOnly && RookChecks(s)) || DiscoveredChecks(s, FIGURE_ROOK);
+                return (!bPawnsOnly && RookChecks(s)) || DiscoveredChecks<bScreens>(s, FIGURE_ROOK);
             return code == WHITE_QUEEN && !bPawnsOnly && QueenChecks(s);
         }
         if (code == WHITE_KING)
-            return (!bPawnsOnly && KingChecks(s)) || DiscoveredChecks(s, FIGURE_KING);
+            return (!bPawnsOnly && KingChecks(s)) || DiscoveredChecks<bScreens>(s, FIGURE_KING);
         if (code & FIGURE_BISHOP)
-            return code == WHITE_BISHOP && ((!bPawnsOnly && BishopChecks(s)) || DiscoveredChecks(s, FIGURE_BISHOP));
+            return code == WHITE_BISHOP && ((!bPawnsOnly && BishopChecks(s)) || DiscoveredChecks<bScreens>(s, FIGURE_BISHOP));
         if (code & FIGURE_PAWN)
-            return code == WHITE_PAWN && (PawnChecks(s) || DiscoveredChecks(s, FIGURE_PAWN));
-        return code == WHITE_KNIGHT && ((!bPawnsOnly && KnightChecks(s)) || DiscoveredChecks(s, FIGURE_KNIGHT));
+            return code == WHITE_PAWN && (PawnChecks(s) || DiscoveredChecks<bScreens>(s, FIGURE_PAWN));
+        return code == WHITE_KNIGHT && ((!bPawnsOnly && KnightChecks(s)) || DiscoveredChecks<bScreens>(s, FIGURE_KNIGHT));
     }
 
     bool Mates(int from, int to, uint8_t promotion, bool bMate)
@@ -477,15 +482,11 @@ private:
                      m_Board.ProbeMateByTrialMove(static_cast<uint8_t>(from), static_cast<uint8_t>(to), promotion));
     }
 
-    // The pre-tests of a probe: every free flight covered, and a queen checking next to the
-    // king guarded (the queen's checks come there often, the other figures' seldom).
+    // The pre-test of a probe: every free flight covered (the queen's, with its guard next to
+    // the king, in ProbeQueen).
     template <uint8_t kType>
     bool MayMate(int from, int to, uint8_t promotion)
     {
-        // Next to the king the queen covers most flights: the guard refuses more, at less cost.
-        if constexpr (kType == FIGURE_QUEEN)
-            if (((KING_STEP_FIELDS[m_nKing] >> to) & 1) && IsCheckerTakenByKing(from, to))
-                return false;
         return CoversEveryFlight<kType>(from, to, promotion);
     }
 
@@ -602,14 +603,18 @@ private:
     template <uint8_t kType>
     [[gnu::always_inline]] bool CoversEveryFlightBy(int from, int to)
     {
+        return !LeavesFlightOutOfReach<kType>(from, to) && CoversEveryFlightInTurn<kType>(from, to);
+    }
+
+    template <uint8_t kType>
+    [[gnu::always_inline]] bool LeavesFlightOutOfReach(int from, int to) const
+    {
         uint64_t reach = StepCover<kType>(to);
         if constexpr (kType == FIGURE_BISHOP || kType == FIGURE_ROOK)
             reach |= (kType == FIGURE_BISHOP ? DIAGONAL_LINE_FIELDS[to] : STRAIGHT_LINE_FIELDS[to]);
         else if constexpr (kType == FIGURE_QUEEN)
             reach |= QUEEN_LINE_FIELDS[to];
-        if ((m_nFreeFlightFields & ~reach) != 0 && !((m_nFlightScreens >> from) & 1))
-            return false;
-        return CoversEveryFlightInTurn<kType>(from, to);
+        return (m_nFreeFlightFields & ~reach) != 0 && !((m_nFlightScreens >> from) & 1);
     }
 
     // The flights known to be free first; then the cheap geometry before the attack test of a
@@ -649,11 +654,12 @@ private:
         return Mates(from, to, 0, inPlace());
     }
 
-    // Castling that checks with the rook along the f- or d-file.
-    bool KingChecks(int s)
+    // Castling that checks with the rook along the f- or d-file. The field test in line: the
+    // walk's copies would each call it for every king.
+    [[gnu::always_inline]] bool KingChecks(int s) { return s == 4 && CastlingChecks(); }
+
+    [[gnu::noinline]] bool CastlingChecks()
     {
-        if (s != 4)
-            return false;
         if (m_nKingFile == 5 && IsOpenLineOnBoard(m_pFields, 5, m_nKing) && CanWhiteCastle<true>(m_Board) && ProbeForcing(4, 6))
             return true;
         return m_nKingFile == 3 && IsOpenLineOnBoard(m_pFields, 3, m_nKing) && CanWhiteCastle<false>(m_Board) &&
@@ -754,7 +760,7 @@ private:
 
     // A line figure already on a line with the king (blocked) can only take the blocker.
     template <typename TProbe>
-    bool CaptureOfSingleBlocker(int s, TProbe probe)
+    [[gnu::always_inline]] bool CaptureOfSingleBlocker(int s, TProbe probe)
     {
         const int d = DIRECTION_BETWEEN[s][m_nKing];
         const int step = DIRECTION_OFFSET[d];
@@ -766,7 +772,7 @@ private:
         return probe(t);
     }
 
-    bool BishopChecks(int s)
+    [[gnu::always_inline]] bool BishopChecks(int s)
     {
         auto probe = [&](int to) {
             return ProbeQuiet<FIGURE_BISHOP>(
@@ -788,7 +794,7 @@ private:
         return false;
     }
 
-    bool RookChecks(int s)
+    [[gnu::always_inline]] bool RookChecks(int s)
     {
         auto probe = [&](int to) {
             return ProbeQuiet<FIGURE_ROOK>(
@@ -819,7 +825,7 @@ private:
             return false;
         // The pin walk once for all the queen's moves.
         TFigurePin<false> pin(m_Board, s);
-        auto probe = [&](int to) { return !pin.HoldsFor(to) && Probe<FIGURE_QUEEN>(s, to); };
+        auto probe = [&](int to) { return ProbeQueen(pin, s, to); };
         // On a common line the queen can only take a lone black blocker.
         if ((entry & FIELD_PAIR_ALIGNED) && CaptureOfSingleBlocker(s, probe))
             return true;
@@ -845,6 +851,35 @@ private:
         return false;
     }
 
+    // A queen's candidate. Most are refused by the pin or by a free flight out of the queen's
+    // reach, asked here in line; the guard of the checker next to the king, the cover loop and
+    // the probe follow out of line. Both refusals touch nothing, so their order is free.
+    template <class TPin>
+    [[gnu::always_inline]] bool ProbeQueen(TPin& pin, int s, int to)
+    {
+        if (pin.HoldsFor(to))
+            return false;
+        if constexpr (bFlightTest && !bOrForcedCheck)
+            if (LeavesFlightOutOfReach<FIGURE_QUEEN>(s, to))
+                return false;
+        return ProbeQueenInFull(s, to);
+    }
+
+    [[gnu::noinline]] bool ProbeQueenInFull(int s, int to)
+    {
+        if constexpr (bFlightTest && !bOrForcedCheck) {
+            // A queen checking next to the king, as it often does, covers most flights: the guard
+            // refuses more, at less cost, than the cover loop.
+            if (((KING_STEP_FIELDS[m_nKing] >> to) & 1) && IsCheckerTakenByKing(s, to))
+                return false;
+            if (!CoversEveryFlightInTurn<FIGURE_QUEEN>(s, to))
+                return false;
+            return Mates(s, to, 0, m_Board.ProbeMateByTrialMove(static_cast<uint8_t>(s), static_cast<uint8_t>(to), 0));
+        } else {
+            return Probe<FIGURE_QUEEN>(s, to);
+        }
+    }
+
     // Most knights have no checking jump at all: the first entry tells.
     bool KnightChecks(int s)
     {
@@ -860,8 +895,11 @@ private:
 
     // The figure on s screens a white line figure from the king: every move of it is tried.
     // Most figures screen nothing, or are of the line's kind; those answer before any move.
+    template <bool bScreens>
     [[gnu::always_inline]] bool DiscoveredChecks(int s, uint8_t type)
     {
+        if constexpr (!bScreens)
+            return false;
         if (!((m_nScreens >> s) & 1))
             return false;
         const int d = DIRECTION_BETWEEN[m_nKing][s];
