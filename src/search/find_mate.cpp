@@ -825,7 +825,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
     // of its flush. Its nesting would come back to a count above 0 with no flush here nor in any
     // FindMate the test may run, so the node counts itself and ends in the test, without a frame.
     if constexpr (!bRecordAnalysed) {
-        if (CountFramelessLastPly<bRecordMatingMove>(*node, bUseTemporaryRegister)) {
+        if (CountFramelessLastPly<bRecordMatingMove>(*node->m_pAnalysisContext, *node, bUseTemporaryRegister)) {
             if constexpr (bRecordMatingMove)
                 return FindMatingMove(node) ? RESULT_MATE : RESULT_NO_MATE;
             else

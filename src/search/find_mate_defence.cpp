@@ -114,6 +114,21 @@ void ReduceToOneColourPlay(TChessboard* copy)
 
 namespace {
 
+// Waits while the thread's scheduler level suspends it; true when a stop ends the wait. Out of
+// line: the many nodes two plies from the end then keep the test of the pause alone.
+[[gnu::noinline, gnu::cold]] bool IsStoppedWhileSuspended(const TAnalysisContext& c, const TChessProblem& pr)
+{
+    while (RelaxedLoad(c.m_cSchedulerPause) != 0) {
+        if (RelaxedLoad(c.m_cSchedulerPause) >= 2)
+            return true;
+        const TEngineStateView v = TEngineStateView::Read(pr);
+        if (v.m_cState >= SCHEDULER_STOP && v.IsForThread(c.m_nThreadNumber))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 // The defender's step; bLastPly: two plies left, where neither the reply filter nor the
 // registers nor the quicker-mate search run, so that copy's frame holds the reply loop alone.
 template <bool bLogMoves, int nVariant, bool bLastPly>
@@ -127,14 +142,8 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
     uint16_t* repetition = c.m_shRepetitionPlies;
 
     // 1. Suspended by the thread's scheduler level.
-    while (RelaxedLoad(c.m_cSchedulerPause) != 0) {
-        if (RelaxedLoad(c.m_cSchedulerPause) >= 2)
-            return RESULT_NO_MATE;
-        const TEngineStateView v = TEngineStateView::Read(pr);
-        if (v.m_cState >= SCHEDULER_STOP && v.IsForThread(thread))
-            return RESULT_NO_MATE;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    if (RelaxedLoad(c.m_cSchedulerPause) != 0 && IsStoppedWhileSuspended(c, pr)) [[unlikely]]
+        return RESULT_NO_MATE;
 
     // 2. No plies left: only a checkmate counts.
     const bool bInCheck = board->m_cBlackKingCheck != -1;
@@ -287,7 +296,7 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
                         r = FindMate<bLogMoves, nVariant>(copy, true);
                 } else if constexpr (bLastPly && nVariant != 2) {
                     // FindMate's own last-ply way, here in line.
-                    if (CountFramelessLastPly<false>(*copy, true))
+                    if (CountFramelessLastPly<false>(c, *copy, true))
                         r = copy->HasWhiteMateInOne() ? RESULT_MATE : RESULT_NO_MATE;
                     else
                         r = FindMate<bLogMoves, nVariant>(copy, true);

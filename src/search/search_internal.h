@@ -181,11 +181,11 @@ inline bool IsSameMove(const TMove& a, const TMove& b) { return a.m_cFrom == b.m
 // quicker-mate deepening with added moves), below another FindMate, and the count (if it counts)
 // short of its flush. Its nesting would come back to a count above 0 with no flush here nor in
 // any FindMate the test may run, so the node counts itself here (true) and the caller ends it in
-// the mate-in-one test, without a frame of FindMate's own.
+// the mate-in-one test, without a frame of FindMate's own. c is the node's context, by the
+// caller: a defender's node holds it in a register, a copy's field would be read again.
 template <bool bRecordMatingMove>
-[[gnu::always_inline]] inline bool CountFramelessLastPly(TChessboard& node, bool bUseTemporaryRegister)
+[[gnu::always_inline]] inline bool CountFramelessLastPly(TAnalysisContext& c, const TChessboard& node, bool bUseTemporaryRegister)
 {
-    TAnalysisContext& c = *node.m_pAnalysisContext;
     const bool bCounted = c.m_cUncountedNesting == 0;
     if (node.m_shPliesLeft <= 1 && (bRecordMatingMove || !(node.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)) &&
         (bRecordMatingMove || !bUseTemporaryRegister || c.m_cQuickerMateNesting == 0 || c.m_shQuickerMateAdditionalMoves == 0) &&
