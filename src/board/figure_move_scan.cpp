@@ -47,14 +47,40 @@ inline bool IsEnPassantOpen(const TChessboard& board, int rank, int targetFile)
 static_assert(offsetof(TMove, m_cTo) == offsetof(TMove, m_cFrom) + 1 && std::endian::native == std::endian::little,
               "from is the low byte of the pair, to the high one");
 
-// Writes the move from and to at put and steps on: from and to in one store, the promotion
-// byte cleared, the value byte left as the list held it.
-inline void PutPair(TMove*& put, int fromTo)
+// Writes from and to at `at`: the promotion byte cleared, the value byte left as the list held it.
+[[gnu::always_inline]] inline void PutPairAt(TMove* at, int fromTo)
 {
     const uint16_t pair = static_cast<uint16_t>(fromTo);
-    std::memcpy(&put->m_cFrom, &pair, sizeof(pair));
-    put->m_cPromotion = 0;
+    std::memcpy(&at->m_cFrom, &pair, sizeof(pair));
+    at->m_cPromotion = 0;
+}
+
+// Writes the move at put and steps on.
+inline void PutPair(TMove*& put, int fromTo)
+{
+    PutPairAt(put, fromTo);
     ++put;
+}
+
+// The moves of a ray from its K-th field on: each step's entry, its field and its pair are
+// constant offsets from the ray's start, so a step is one read, one test and two stores. The
+// number of moves the ray has.
+template <int STEP, bool bBlack, int K>
+[[gnu::always_inline]] inline int PutLineMovesFrom(const uint8_t* at, int fromTo, int steps, TMove* put)
+{
+    if (K > steps)
+        return K - 1;
+    const uint8_t code = at[K * STEP];
+    if (code & OwnColour(bBlack))
+        return K - 1;
+    PutPairAt(put + (K - 1), fromTo + (K * STEP << 8));
+    if constexpr (K < 7) {
+        if (code)
+            return K;
+        return PutLineMovesFrom<STEP, bBlack, K + 1>(at, fromTo, steps, put);
+    } else {
+        return K;
+    }
 }
 
 // Walks up to `steps` fields from `from` in the ray direction STEP. Moves: a figure of the
@@ -64,24 +90,20 @@ inline void PutPair(TMove*& put, int fromTo)
 template <int STEP, bool bBlack, bool bCaptures>
 inline void PutLineMoves(const uint8_t* fields, int from, int steps, TMove*& put)
 {
-    int to = from;
     int fromTo = from | from << 8;
-    for (; steps > 0; --steps) {
-        to += STEP;
-        fromTo += STEP << 8;
-        const uint8_t code = fields[to];
-        if constexpr (bCaptures) {
+    if constexpr (!bCaptures) {
+        put += PutLineMovesFrom<STEP, bBlack, 1>(fields + from, fromTo, steps, put);
+    } else {
+        int to = from;
+        for (; steps > 0; --steps) {
+            to += STEP;
+            fromTo += STEP << 8;
+            const uint8_t code = fields[to];
             if (!code)
                 continue;
             if (code & OtherColour(bBlack))
                 PutPair(put, fromTo);
             return;
-        } else {
-            if (code & OwnColour(bBlack))
-                return;
-            PutPair(put, fromTo);
-            if (code)
-                return;
         }
     }
 }
