@@ -227,11 +227,15 @@ uint8_t ScanKnightMoves(const TChessboard& board, int file, int rank, TMove* out
     const int from = file + 8 * rank;
     const int fromTwice = from | from << 8;
     TMove* put = out;
+    // The on-board targets turned so that the jump by step is bit step + 17: one bit test a
+    // jump in place of the file and rank tests. The jumps span 35 bits, so none meets another.
+    const uint64_t onBoard = std::rotr(KNIGHT_JUMP_FIELDS[from], from - 17);
+    const uint8_t* at = board.m_cFields + from;
     auto jump = [&](int df, int dr) {
-        if (!IsOnBoard(file + df, rank + dr))
-            return;
         const int step = df + 8 * dr;
-        if (MayLandOn<bBlack, bCaptures>(board.m_cFields[from + step]))
+        if (!(onBoard >> (step + 17) & 1))
+            return;
+        if (MayLandOn<bBlack, bCaptures>(at[step]))
             PutPair(put, fromTwice + (step << 8));
     };
     // -17, +15, -10, +6, -15, +17, -6, +10
@@ -393,7 +397,7 @@ void PutKingStepsOffKingLine(const TChessboard& board, int file, int rank, TMove
 namespace {
 
 // The queen's rook moves, then its bishop moves. Out of line: the only case of the dispatch that
-// makes two calls, so that the others need no saved registers and leave by a jump.
+// makes two calls, so that the others need no saved registers.
 template <bool bBlack, bool bCaptures>
 [[gnu::noinline]] uint8_t ScanQueenMoves(const TChessboard& board, uint8_t field, TMove* out)
 {
@@ -403,8 +407,10 @@ template <bool bBlack, bool bCaptures>
 
 } // namespace
 
+// Flattened: each case runs its scan's body in place, with no second jump and no passing of
+// file and rank; the out-of-line parts (queen, castling, rare pawn ranks) stay calls.
 template <bool bBlack, bool bCaptures>
-uint8_t ScanFigureMoves(const TChessboard& board, uint8_t field, TMove* out)
+[[gnu::flatten]] uint8_t ScanFigureMoves(const TChessboard& board, uint8_t field, TMove* out)
 {
     constexpr uint8_t colour = OwnColour(bBlack);
     const uint8_t code = board.m_cFields[field];
