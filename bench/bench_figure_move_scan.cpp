@@ -1,5 +1,5 @@
 // The figure move scans: every figure's moves on positions with many pawns, as in game
-// positions, by colour; the king's steps from every field.
+// positions, by colour; the king's steps, and a knight, bishop or rook, from every field.
 #include "board/chessboard.h"
 #include "bench_line.h"
 
@@ -72,5 +72,36 @@ void BM_ScanKingSteps(benchmark::State& state, bool bBlack)
 }
 BENCHMARK_CAPTURE(BM_ScanKingSteps, black, true);
 BENCHMARK_CAPTURE(BM_ScanKingSteps, white, false);
+
+// One figure (knight, bishop or rook) on every field among men of both colours, sparse and
+// crowded: the jumps' edge tests and the rays of every length.
+void BM_ScanFigureFromEveryField(benchmark::State& state, uint8_t code, int crowd)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    const uint8_t others[] = {WHITE_PAWN, BLACK_PAWN, WHITE_KNIGHT, BLACK_ROOK, WHITE_BISHOP, BLACK_KNIGHT};
+    for (int field = 0; field < 64; ++field) {
+        auto board = std::make_unique<TChessboard>(false);
+        for (int f = 0; f < 64; ++f)
+            if ((f * 7 + field * 3) % 10 < crowd)
+                board->m_cFields[f] = others[(f * 5 + field) % 6];
+        board->m_cFields[field] = code;
+        boards.push_back(std::move(board));
+    }
+    const bool bBlack = code & FIGURE_BLACK;
+    TMove moves[MAX_MOVES];
+    for (auto _ : state)
+        for (uint8_t field = 0; field < 64; ++field) {
+            const TChessboard& board = *boards[field];
+            benchmark::DoNotOptimize(bBlack ? board.GenerateBlackFigureMoves(field, moves) : board.GenerateWhiteFigureMoves(field, moves));
+            benchmark::ClobberMemory();
+        }
+    state.SetItemsProcessed(state.iterations() * 64);
+}
+BENCHMARK_CAPTURE(BM_ScanFigureFromEveryField, black_knight, BLACK_KNIGHT, 3);
+BENCHMARK_CAPTURE(BM_ScanFigureFromEveryField, white_knight, WHITE_KNIGHT, 3);
+BENCHMARK_CAPTURE(BM_ScanFigureFromEveryField, black_bishop_sparse, BLACK_BISHOP, 1);
+BENCHMARK_CAPTURE(BM_ScanFigureFromEveryField, black_bishop_crowded, BLACK_BISHOP, 4);
+BENCHMARK_CAPTURE(BM_ScanFigureFromEveryField, black_rook_sparse, BLACK_ROOK, 1);
+BENCHMARK_CAPTURE(BM_ScanFigureFromEveryField, white_rook_crowded, WHITE_ROOK, 4);
 
 } // namespace

@@ -47,14 +47,40 @@ inline bool IsEnPassantOpen(const TChessboard& board, int rank, int targetFile)
 static_assert(offsetof(TMove, m_cTo) == offsetof(TMove, m_cFrom) + 1 && std::endian::native == std::endian::little,
               "from is the low byte of the pair, to the high one");
 
-// Writes the move from and to at put and steps on: from and to in one store, the promotion
-// byte cleared, the value byte left as the list held it.
-inline void PutPair(TMove*& put, int fromTo)
+// Writes from and to at `at`: the promotion byte cleared, the value byte left as the list held it.
+[[gnu::always_inline]] inline void PutPairAt(TMove* at, int fromTo)
 {
     const uint16_t pair = static_cast<uint16_t>(fromTo);
-    std::memcpy(&put->m_cFrom, &pair, sizeof(pair));
-    put->m_cPromotion = 0;
+    std::memcpy(&at->m_cFrom, &pair, sizeof(pair));
+    at->m_cPromotion = 0;
+}
+
+// Writes the move at put and steps on.
+inline void PutPair(TMove*& put, int fromTo)
+{
+    PutPairAt(put, fromTo);
     ++put;
+}
+
+// The moves of a ray from its K-th field on: each step's entry, its field and its pair are
+// constant offsets from the ray's start, so a step is one read, one test and two stores. The
+// number of moves the ray has.
+template <int STEP, bool bBlack, int K>
+[[gnu::always_inline]] inline int PutLineMovesFrom(const uint8_t* at, int fromTo, int steps, TMove* put)
+{
+    if (K > steps)
+        return K - 1;
+    const uint8_t code = at[K * STEP];
+    if (code & OwnColour(bBlack))
+        return K - 1;
+    PutPairAt(put + (K - 1), fromTo + (K * STEP << 8));
+    if constexpr (K < 7) {
+        if (code)
+            return K;
+        return PutLineMovesFrom<STEP, bBlack, K + 1>(at, fromTo, steps, put);
+    } else {
+        return K;
+    }
 }
 
 // Walks up to `steps` fields from `from` in the ray direction STEP. Moves: a figure of the
@@ -64,24 +90,20 @@ inline void PutPair(TMove*& put, int fromTo)
 template <int STEP, bool bBlack, bool bCaptures>
 inline void PutLineMoves(const uint8_t* fields, int from, int steps, TMove*& put)
 {
-    int to = from;
     int fromTo = from | from << 8;
-    for (; steps > 0; --steps) {
-        to += STEP;
-        fromTo += STEP << 8;
-        const uint8_t code = fields[to];
-        if constexpr (bCaptures) {
+    if constexpr (!bCaptures) {
+        put += PutLineMovesFrom<STEP, bBlack, 1>(fields + from, fromTo, steps, put);
+    } else {
+        int to = from;
+        for (; steps > 0; --steps) {
+            to += STEP;
+            fromTo += STEP << 8;
+            const uint8_t code = fields[to];
             if (!code)
                 continue;
             if (code & OtherColour(bBlack))
                 PutPair(put, fromTo);
             return;
-        } else {
-            if (code & OwnColour(bBlack))
-                return;
-            PutPair(put, fromTo);
-            if (code)
-                return;
         }
     }
 }
@@ -205,11 +227,15 @@ uint8_t ScanKnightMoves(const TChessboard& board, int file, int rank, TMove* out
     const int from = file + 8 * rank;
     const int fromTwice = from | from << 8;
     TMove* put = out;
+    // The on-board targets turned so that the jump by step is bit step + 17: one bit test a
+    // jump in place of the file and rank tests. The jumps span 35 bits, so none meets another.
+    const uint64_t onBoard = std::rotr(KNIGHT_JUMP_FIELDS[from], from - 17);
+    const uint8_t* at = board.m_cFields + from;
     auto jump = [&](int df, int dr) {
-        if (!IsOnBoard(file + df, rank + dr))
-            return;
         const int step = df + 8 * dr;
-        if (MayLandOn<bBlack, bCaptures>(board.m_cFields[from + step]))
+        if (!(onBoard >> (step + 17) & 1))
+            return;
+        if (MayLandOn<bBlack, bCaptures>(at[step]))
             PutPair(put, fromTwice + (step << 8));
     };
     // -17, +15, -10, +6, -15, +17, -6, +10
@@ -371,7 +397,7 @@ void PutKingStepsOffKingLine(const TChessboard& board, int file, int rank, TMove
 namespace {
 
 // The queen's rook moves, then its bishop moves. Out of line: the only case of the dispatch that
-// makes two calls, so that the others need no saved registers and leave by a jump.
+// makes two calls, so that the others need no saved registers.
 template <bool bBlack, bool bCaptures>
 [[gnu::noinline]] uint8_t ScanQueenMoves(const TChessboard& board, uint8_t field, TMove* out)
 {
@@ -381,8 +407,10 @@ template <bool bBlack, bool bCaptures>
 
 } // namespace
 
+// Flattened: each case runs its scan's body in place, with no second jump and no passing of
+// file and rank; the out-of-line parts (queen, castling, rare pawn ranks) stay calls.
 template <bool bBlack, bool bCaptures>
-uint8_t ScanFigureMoves(const TChessboard& board, uint8_t field, TMove* out)
+[[gnu::flatten]] uint8_t ScanFigureMoves(const TChessboard& board, uint8_t field, TMove* out)
 {
     constexpr uint8_t colour = OwnColour(bBlack);
     const uint8_t code = board.m_cFields[field];
