@@ -258,6 +258,61 @@ void BM_LineMobilityOnBits(benchmark::State& state)
 }
 BENCHMARK(BM_LineMobilityOnBits);
 
+// A queen's count after a quiet move, as the queen replies take it: range 1 with the share of the
+// line it moves along kept from the from-field, range 0 all eight rays counted. Every black line
+// figure of the boards stands in for a queen, moved to each empty field of its eight rays.
+void BM_QueenMobilityAfterQuietMove(benchmark::State& state)
+{
+    struct TQueenMove {
+        TFieldBits m_Bits; // after the move
+        uint8_t m_cTo;
+        uint8_t m_cLine;
+        uint8_t m_cShare; // the line's share on the from-field
+    };
+    auto share = [](TFieldBits bits, int field, int line) {
+        switch (line) {
+        case QUEEN_LINE_FILE: return BlackQueenLineMobility<QUEEN_LINE_FILE>(bits, field);
+        case QUEEN_LINE_RANK: return BlackQueenLineMobility<QUEEN_LINE_RANK>(bits, field);
+        case QUEEN_LINE_UP_RIGHT: return BlackQueenLineMobility<QUEEN_LINE_UP_RIGHT>(bits, field);
+        default: return BlackQueenLineMobility<QUEEN_LINE_UP_LEFT>(bits, field);
+        }
+    };
+    std::vector<TQueenMove> moves;
+    for (auto& board : Boards()) {
+        const TFieldBits bits = FieldBitsOf(board->m_cFields);
+        for (int from = 0; from < 64; ++from) {
+            const uint8_t code = board->m_cFields[from];
+            if (!(code & FIGURE_BLACK) || !(code & (FIGURE_ROOK | FIGURE_BISHOP)))
+                continue;
+            for (int d = 0; d < 8; ++d)
+                for (int k = 1, to = from + DIRECTION_OFFSET[d]; k <= RAY_LENGTH[from][d] && board->m_cFields[to] == 0;
+                     ++k, to += DIRECTION_OFFSET[d]) {
+                    const int line = QueenLineOf(from, to);
+                    moves.push_back({FieldBitsAfterMove(bits, from, to), static_cast<uint8_t>(to), static_cast<uint8_t>(line),
+                                     static_cast<uint8_t>(share(bits, from, line))});
+                }
+        }
+    }
+    const bool bKept = state.range(0) != 0;
+    for (auto _ : state)
+        for (const TQueenMove& m : moves) {
+            int now;
+            if (!bKept)
+                now = BlackQueenMobility(m.m_Bits, m.m_cTo);
+            else if (m.m_cLine == QUEEN_LINE_FILE)
+                now = BlackQueenMobilityAlongLine<QUEEN_LINE_FILE>(m.m_Bits, m.m_cTo, m.m_cShare);
+            else if (m.m_cLine == QUEEN_LINE_RANK)
+                now = BlackQueenMobilityAlongLine<QUEEN_LINE_RANK>(m.m_Bits, m.m_cTo, m.m_cShare);
+            else if (m.m_cLine == QUEEN_LINE_UP_RIGHT)
+                now = BlackQueenMobilityAlongLine<QUEEN_LINE_UP_RIGHT>(m.m_Bits, m.m_cTo, m.m_cShare);
+            else
+                now = BlackQueenMobilityAlongLine<QUEEN_LINE_UP_LEFT>(m.m_Bits, m.m_cTo, m.m_cShare);
+            benchmark::DoNotOptimize(now);
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(moves.size()));
+}
+BENCHMARK(BM_QueenMobilityAfterQuietMove)->Arg(0)->Arg(1);
+
 // The figure replies' line count toward the kings: every rook, bishop and queen against the
 // fields of both kings and of every field next to the white king; bits 1 the count on the
 // occupied fields as bits, as the figure replies ask it.

@@ -203,7 +203,6 @@ void ScoreBlackKingNeighbourhood(TDefenceScoring& s)
 
     // Around the old field: a black piece the king no longer covers.
     if (s.m_nCapturedWeight < 2) {
-        const bool bMinorAsThree = HasNoQueenOrRook(node) && !frame.m_bPromotionCandidate;
         for (uint64_t bits = frame.m_nRingBlack & KING_STEP_FIELDS[from]; bits; bits &= bits - 1) {
             const int g = std::countr_zero(bits);
             const uint8_t v = node.m_cFields[g];
@@ -212,8 +211,9 @@ void ScoreBlackKingNeighbourhood(TDefenceScoring& s)
                 uint8_t white[32], black[32];
                 const int whiteCount = after.ListWhiteAttackersWithPinFlags(FileOf(g), RankOf(g), white);
                 const int blackCount = after.ListBlackAttackersOfFieldInclKingWithXRayAndPinFlags(FileOf(g), RankOf(g), black);
+                // The weight's question asked only here: most king steps leave no piece behind.
                 if (whiteCount > 0 && UsableAttackers(white, whiteCount) > UsableAttackers(black, blackCount))
-                    s.m_nMainScore += FigureWeight(v, bMinorAsThree);
+                    s.m_nMainScore += FigureWeight(v, HasNoQueenOrRook(node) && !frame.m_bPromotionCandidate);
             }
         }
     }

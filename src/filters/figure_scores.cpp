@@ -157,7 +157,12 @@ inline TFieldBits AfterFieldBits(TDefenceScoring& s) { return FieldBitsAfterMove
     const uint8_t from = s.m_cFrom;
     frame.m_cMobilityFromField = from;
     if (bQueen) {
-        frame.m_cMobilityFrom = static_cast<uint8_t>(BlackQueenMobility(bits, from));
+        uint8_t* const lines = frame.m_cMobilityFromLines;
+        lines[QUEEN_LINE_FILE] = static_cast<uint8_t>(BlackQueenLineMobility<QUEEN_LINE_FILE>(bits, from));
+        lines[QUEEN_LINE_RANK] = static_cast<uint8_t>(BlackQueenLineMobility<QUEEN_LINE_RANK>(bits, from));
+        lines[QUEEN_LINE_UP_RIGHT] = static_cast<uint8_t>(BlackQueenLineMobility<QUEEN_LINE_UP_RIGHT>(bits, from));
+        lines[QUEEN_LINE_UP_LEFT] = static_cast<uint8_t>(BlackQueenLineMobility<QUEEN_LINE_UP_LEFT>(bits, from));
+        frame.m_cMobilityFrom = static_cast<uint8_t>(lines[0] + lines[1] + lines[2] + lines[3]);
         return;
     }
     uint64_t* const nearest = frame.m_nWhiteNearestFromLines;
@@ -354,7 +359,15 @@ bool ScoreRookExchange(TDefenceScoring& s)
         return;
     const int before = NodeMobilityFrom(s, true);
     const TFieldBits bits = AfterFieldBits(s);
-    const int now = BlackQueenMobilityInLine(bits, to);
+    // A quiet move keeps the share of the line it moves along: only the other three are counted.
+    const uint8_t* const lines = s.m_pFrame->m_cMobilityFromLines;
+    int now;
+    switch (QueenLineOf(s.m_cFrom, to)) {
+    case QUEEN_LINE_FILE: now = BlackQueenMobilityAlongLine<QUEEN_LINE_FILE>(bits, to, lines[QUEEN_LINE_FILE]); break;
+    case QUEEN_LINE_RANK: now = BlackQueenMobilityAlongLine<QUEEN_LINE_RANK>(bits, to, lines[QUEEN_LINE_RANK]); break;
+    case QUEEN_LINE_UP_RIGHT: now = BlackQueenMobilityAlongLine<QUEEN_LINE_UP_RIGHT>(bits, to, lines[QUEEN_LINE_UP_RIGHT]); break;
+    default: now = BlackQueenMobilityAlongLine<QUEEN_LINE_UP_LEFT>(bits, to, lines[QUEEN_LINE_UP_LEFT]); break;
+    }
     // Two constant divisors, not one variable one: no division instruction.
     const int gain = before <= 3 ? (now - before) / 4 : (now - before) / 6;
     if (gain != 0)

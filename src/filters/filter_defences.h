@@ -102,9 +102,9 @@ struct TFilterDefencesFrame {
     // (a rook's lines; a queen's lines and diagonals): one figure's replies follow each other.
     uint8_t m_cMobilityFromField; // 0xFF none
     uint8_t m_cMobilityFrom;
-    // A rook's file and rank apart, and the nearest White figures on each: a quiet move along
-    // one line keeps its share.
-    uint8_t m_cMobilityFromLines[2];
+    // A rook's file and rank apart (a queen's four lines, QUEEN_LINE_* of line_mobility.h), and
+    // the rook's nearest White figures on each: a quiet move along one line keeps its share.
+    uint8_t m_cMobilityFromLines[4];
     uint64_t m_nWhiteNearestFromLines[2];
     // The node's fields as bit sets (all, black), taken at the first rook or queen reply that
     // asks: each reply's line mobility moves one figure in them.

@@ -12,6 +12,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 // The fields of a board as sets, bit i for field i: all figures, the black ones.
 struct TFieldBits {
@@ -86,14 +87,48 @@ template <bool bAlongFile>
     return lineMobility + BlackRookLineMobility<!bAlongFile>(bits, to, whiteNearest);
 }
 
-// A queen's: the diagonals and the lines; in line where every queen reply asks it, one call
-// elsewhere.
-[[gnu::always_inline]] inline int BlackQueenMobilityInLine(TFieldBits bits, int field)
+// One of a queen's four lines through the field (QUEEN_LINE_FILE ... QUEEN_LINE_UP_LEFT): its two
+// rays' share of BlackQueenMobility.
+enum : int { QUEEN_LINE_FILE, QUEEN_LINE_RANK, QUEEN_LINE_UP_RIGHT, QUEEN_LINE_UP_LEFT, QUEEN_LINE_COUNT };
+
+template <int Line>
+[[gnu::always_inline]] inline int BlackQueenLineMobility(TFieldBits bits, int field)
+{
+    constexpr int D = Line == QUEEN_LINE_FILE      ? DIR_DOWN
+                      : Line == QUEEN_LINE_RANK    ? DIR_LEFT
+                      : Line == QUEEN_LINE_UP_RIGHT ? DIR_UP_RIGHT
+                                                   : DIR_UP_LEFT;
+    uint64_t unused = 0;
+    return BlackRayMobility<D>(bits, field, unused) + BlackRayMobility<OPPOSITE_DIRECTION[D]>(bits, field, unused);
+}
+
+// The line a queen moves along from one field to the other.
+inline int QueenLineOf(int from, int to)
+{
+    if (FileOf(from) == FileOf(to))
+        return QUEEN_LINE_FILE;
+    if (RankOf(from) == RankOf(to))
+        return QUEEN_LINE_RANK;
+    return (to > from) == (FileOf(to) > FileOf(from)) ? QUEEN_LINE_UP_RIGHT : QUEEN_LINE_UP_LEFT;
+}
+
+// BlackQueenMobility after a quiet queen move along `Line`, from that line's share in the
+// node: as with the rook, the line keeps it, and only the three others are counted. `bits`: the
+// fields after the move.
+template <int Line>
+[[gnu::always_inline]] inline int BlackQueenMobilityAlongLine(TFieldBits bits, int to, int lineMobility)
+{
+    auto others = [&]<int... L>(std::integer_sequence<int, L...>) __attribute__((always_inline)) {
+        return ((L == Line ? 0 : BlackQueenLineMobility<L>(bits, to)) + ...);
+    };
+    return lineMobility + others(std::make_integer_sequence<int, QUEEN_LINE_COUNT>{});
+}
+
+// A queen's: the diagonals and the lines.
+inline int BlackQueenMobility(TFieldBits bits, int field)
 {
     return BlackLineMobility<DIR_UP_RIGHT>(bits, field) + BlackLineMobility<DIR_DOWN>(bits, field);
 }
-
-[[gnu::noinline]] inline int BlackQueenMobility(TFieldBits bits, int field) { return BlackQueenMobilityInLine(bits, field); }
 
 // Among the nearest White figures on a black figure's lines (as BlackLineMobility gathers them),
 // a bishop or knight that no White figure guards, as IsUnprotectedWhiteMinorFigureInLine asks.

@@ -85,3 +85,47 @@ TEST(LineMobility, QuietRookMoveKeepsItsLineShare)
     EXPECT_GT(alongFile, 200u);
     EXPECT_GT(alongRank, 200u);
 }
+
+// A quiet queen move keeps the share of the line it moves along: the three other lines counted
+// after the move give the full count, along each of the four lines.
+TEST(LineMobility, QuietQueenMoveKeepsItsLineShare)
+{
+    auto boards = MakeRandomRootBoards(300, 5521u, 20);
+    boards.push_back(MakeRootBoard("Kh3 Qe2 ka8 qd4 rc1 bb3 pd2", 20));
+    size_t along[QUEEN_LINE_COUNT] = {};
+    for (const auto& board : boards) {
+        if (!board || board->m_cWhiteKingCheck != -1)
+            continue;
+        TFilterLine line(board->m_cFields, 20);
+        ASSERT_NE(line.m_pRoot, nullptr);
+        const TChessboard& node = *line.m_pLast;
+        const TFieldBits nodeBits = FieldBitsOf(node.m_cFields);
+        for (const TMove& reply : BlackPseudoReplies(node)) {
+            const int from = reply.m_cFrom, to = reply.m_cTo;
+            if ((node.m_cFields[from] & FIGURE_TYPE_MASK) != FIGURE_QUEEN || node.m_cFields[to] != 0)
+                continue;
+            SCOPED_TRACE(std::to_string(from) + "-" + std::to_string(to));
+            const int lines[QUEEN_LINE_COUNT] = {
+                BlackQueenLineMobility<QUEEN_LINE_FILE>(nodeBits, from), BlackQueenLineMobility<QUEEN_LINE_RANK>(nodeBits, from),
+                BlackQueenLineMobility<QUEEN_LINE_UP_RIGHT>(nodeBits, from), BlackQueenLineMobility<QUEEN_LINE_UP_LEFT>(nodeBits, from)};
+            EXPECT_EQ(lines[0] + lines[1] + lines[2] + lines[3], BlackQueenMobility(nodeBits, from));
+            const TFieldBits bits = FieldBitsAfterMove(nodeBits, from, to);
+            const int moved = QueenLineOf(from, to);
+            const bool bOnLine[QUEEN_LINE_COUNT] = {FileOf(from) == FileOf(to), RankOf(from) == RankOf(to),
+                                                    to - from == 9 * (FileOf(to) - FileOf(from)),
+                                                    to - from == -7 * (FileOf(to) - FileOf(from))};
+            EXPECT_TRUE(bOnLine[moved]);
+            ++along[moved];
+            int kept = 0;
+            switch (moved) {
+            case QUEEN_LINE_FILE: kept = BlackQueenMobilityAlongLine<QUEEN_LINE_FILE>(bits, to, lines[moved]); break;
+            case QUEEN_LINE_RANK: kept = BlackQueenMobilityAlongLine<QUEEN_LINE_RANK>(bits, to, lines[moved]); break;
+            case QUEEN_LINE_UP_RIGHT: kept = BlackQueenMobilityAlongLine<QUEEN_LINE_UP_RIGHT>(bits, to, lines[moved]); break;
+            default: kept = BlackQueenMobilityAlongLine<QUEEN_LINE_UP_LEFT>(bits, to, lines[moved]); break;
+            }
+            EXPECT_EQ(kept, BlackQueenMobility(bits, to));
+        }
+    }
+    for (size_t n : along)
+        EXPECT_GT(n, 100u);
+}
