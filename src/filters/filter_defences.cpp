@@ -1239,9 +1239,12 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
 
             // Near the leaves a plain king step scores its change of edge weight alone, read
             // from the pass's row (the king's field is set only where the king steps are plain);
-            // nothing after the groups applies there. Other replies pay one compare.
-            if (reply.m_cFrom == frame.m_cKingStepFrom &&
-                IsQuietKingStep(node.m_cFields[reply.m_cFrom], node.m_cFields[reply.m_cTo] & 0x1F, *after, reply)) {
+            // nothing after the groups applies there. Other replies pay one compare. A plain
+            // step of the bare copy left the king's field onto an empty one without promoting:
+            // only the check is left to ask.
+            if (bKingStep ? frame.m_cKingStepFrom != NO_FIELD && after->m_cWhiteKingCheck == -1
+                          : reply.m_cFrom == frame.m_cKingStepFrom &&
+                                IsQuietKingStep(node.m_cFields[reply.m_cFrom], node.m_cFields[reply.m_cTo] & 0x1F, *after, reply)) {
                 ++frame.m_cBlackKingMoves;
                 reply.m_cValue = ReplyValueByte(mainScore, fineScore + KingStepValue(frame.m_pKingStepValues, *after, reply.m_cTo));
                 continue;

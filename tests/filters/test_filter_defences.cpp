@@ -150,6 +150,51 @@ TEST(FilterDefences, KeepsEachLegalReplyOnceAndDropsTheRest)
     EXPECT_GT(bare, 400);
 }
 
+// Random bare black kings: the copy that judges the king's steps before it copies (and scores a
+// plain step's edge weight from what the step test knew) leaves the same list as the logging copy,
+// which makes and scores every reply the plain way; near the leaves and further up, in both passes.
+TEST(FilterDefences, BareKingCopyScoresAsThePlainCopy)
+{
+    TChessProblem problem;
+    struct TCase {
+        uint16_t m_shPlies;
+        uint8_t m_cPass;
+    };
+    const TCase cases[] = {{4, 1}, {6, 2}, {10, 1}, {12, 2}, {16, 2}};
+    int compared = 0, shortcut = 0;
+    for (const TCase& c : cases) {
+        for (auto& random : MakeRandomBoards(250, 4713u + c.m_shPlies)) {
+            for (uint8_t& code : random->m_cFields)
+                if ((code & FIGURE_BLACK) && code != BLACK_KING)
+                    code = 0;
+                else
+                    code &= static_cast<uint8_t>(~FIGURE_BLOCKED);
+            auto board = MakeRootBoard(random->m_cFields, c.m_shPlies);
+            if (!board || board->m_cWhiteKingCheck != -1)
+                continue;
+            board->m_shNodeFlags |= NODE_FLAG_BARE_BLACK_KING;
+            board->m_pProblem = &problem;
+            board->m_cPass = c.m_cPass;
+            const std::vector<TMove> replies = BlackPseudoReplies(*board);
+            std::vector<TMove> bare = replies, plain = replies;
+            const int bareResult = FilterDefences<true, false, false>(board.get(), static_cast<int>(bare.size()), bare.data());
+            const int plainResult = FilterDefences<true, true, false>(board.get(), static_cast<int>(plain.size()), plain.data());
+            SCOPED_TRACE(BoardText(*board) + " plies " + std::to_string(c.m_shPlies));
+            ASSERT_EQ(bareResult, plainResult);
+            if (bareResult < 0)
+                continue;
+            for (size_t i = 0; i < replies.size(); ++i) {
+                EXPECT_TRUE(AreMovesEqual(bare[i], plain[i])) << i;
+                EXPECT_EQ(bare[i].m_cValue, plain[i].m_cValue) << i;
+            }
+            ++compared;
+            shortcut += c.m_shPlies <= 7 && bareResult > 1;
+        }
+    }
+    EXPECT_GT(compared, 600);
+    EXPECT_GT(shortcut, 100);
+}
+
 TEST(FilterDefences, EmptyListAndListWithoutLegalReply)
 {
     TFilterLine line("Kh1 Ra2 kb1 pf4", 20);
