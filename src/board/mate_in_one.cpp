@@ -359,10 +359,12 @@ bool ProbeMateOrForcedCheck(TChessboard& board, int from, int to, uint8_t promot
 {
     bPawnsOnly = false;
     const uint8_t* n = b.m_cFigureCounts;
-    // A white queen or more than one other figure ends the test: asked first, on a branch of
-    // its own, which decides it for the full boards at once.
+    // A white queen or more than one other figure ends the test: asked first, the queen on a
+    // branch of its own, which decides it for the full boards at once.
+    if (n[COUNT_WHITE_QUEENS] != 0)
+        return false;
     const int pieces = n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
-    if (n[COUNT_WHITE_QUEENS] != 0 || pieces > 1)
+    if (pieces > 1)
         return false;
     if ((b.m_shNodeFlags & NODE_FLAG_MANY_FIGURES) || !b.m_bWhiteFigureListsValid || b.m_cBlackKingFile == 0 ||
         b.m_cBlackKingFile == 7 || b.m_cBlackKingRank == 0 || b.m_cBlackKingRank == 7)
@@ -654,16 +656,25 @@ private:
         return Mates(from, to, 0, inPlace());
     }
 
-    // Castling that checks with the rook along the f- or d-file. The field test in line: the
-    // walk's copies would each call it for every king.
-    [[gnu::always_inline]] bool KingChecks(int s) { return s == 4 && CastlingChecks(); }
+    // Castling that checks with the rook along the f- or d-file. The field tests in line, on the
+    // walk's occupied fields: the rook at home, the fields between king and rook and the line
+    // from the rook's new field to the black king empty. The king on e1 stands there on most
+    // boards, and the call is made only when castling can check.
+    [[gnu::always_inline]] bool KingChecks(int s)
+    {
+        if (s != 4)
+            return false;
+        if (m_nKingFile == 5)
+            return m_pFields[7] == WHITE_ROOK && (m_Bits.m_nOccupied & (0x60 | FIELDS_BETWEEN[5][m_nKing])) == 0 &&
+                   CastlingChecks<true>();
+        return m_nKingFile == 3 && m_pFields[0] == WHITE_ROOK && (m_Bits.m_nOccupied & (0x0E | FIELDS_BETWEEN[3][m_nKing])) == 0 &&
+               CastlingChecks<false>();
+    }
 
+    template <bool bShort>
     [[gnu::noinline]] bool CastlingChecks()
     {
-        if (m_nKingFile == 5 && IsOpenLineOnBoard(m_pFields, 5, m_nKing) && CanWhiteCastle<true>(m_Board) && ProbeForcing(4, 6))
-            return true;
-        return m_nKingFile == 3 && IsOpenLineOnBoard(m_pFields, 3, m_nKing) && CanWhiteCastle<false>(m_Board) &&
-               ProbeForcing(4, 2);
+        return CanWhiteCastle<bShort>(m_Board) && ProbeForcing(4, bShort ? 6 : 2);
     }
 
     // The black pawn that has just made its double step onto the field beside the pawn on s, or -1.

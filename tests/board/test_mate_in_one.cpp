@@ -248,6 +248,40 @@ TEST(MateInOne, QueenCheckNextToTheKing)
     }
 }
 
+TEST(MateInOne, CastlingThatChecks)
+{
+    // Castling is tried only when the rook stands at home and the fields to its new field and
+    // on to the black king are empty; each case against every White move. Where the long
+    // castling mates, the rook's own move to d1 does too and comes first, from a1.
+    const struct {
+        const char* pieces;
+        bool bMate;
+        const char* mateFrom;
+        const char* mateTo;
+    } cases[] = {
+        {"Ke1 Rh1 kf8 re8 rg8 pe7 pg7", true, "e1", "g1"},  // the rook checks from f1
+        {"Ke1 Rh1 Bg1 kf8 re8 rg8 pe7 pg7", false, "", ""}, // g1 taken: no castling
+        {"Ke1 Rh1 Bf4 kf8 re8 rg8 pe7 pg7", false, "", ""}, // the f-file shut
+        {"Ke1 Ra1 kd8 rc8 re8 pc7 pe7", true, "a1", "d1"},  // the rook checks from d1
+        {"Ke1 Ra1 Nb1 kd8 rc8 re8 pc7 pe7", false, "", ""}, // b1 taken: no castling
+        {"Ke1 Ra1 kf8 re8 rg8 pe7 pg7", false, "", ""},     // the rook lands on the wrong file
+    };
+    for (const auto& c : cases) {
+        auto board = Position(c.pieces, 1);
+        board->m_pAnalysisContext->m_pRootBoard = board.get();
+        EXPECT_EQ(IsMateByEveryMove(*board), c.bMate) << c.pieces;
+        TMove found{}, reference{};
+        EXPECT_EQ(board->SearchWhiteMateInOne<false>(&found), c.bMate) << c.pieces;
+        EXPECT_EQ(SearchWhiteMateInOneByEveryProbe(*board, &reference), c.bMate) << c.pieces;
+        if (c.bMate) {
+            EXPECT_EQ(found.m_cFrom, F(c.mateFrom)) << c.pieces;
+            EXPECT_EQ(found.m_cTo, F(c.mateTo)) << c.pieces;
+            EXPECT_EQ(reference.m_cFrom, found.m_cFrom) << c.pieces;
+            EXPECT_EQ(reference.m_cTo, found.m_cTo) << c.pieces;
+        }
+    }
+}
+
 TEST(MateInOne, LineFigureChecksWhereOneFieldOpensOrShutsThePath)
 {
     // A rook's quiet check turns at its file on the king's rank or at the king's file on its own
