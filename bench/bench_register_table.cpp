@@ -185,4 +185,25 @@ void BM_TableEmptySparseLargeTable(benchmark::State& state)
 }
 BENCHMARK(BM_TableEmptySparseLargeTable)->Arg(3000)->Arg(30000);
 
+// A probe's sub-register: its table made, given a few hundred items and dropped again, in the
+// small or the large size, on one thread or on many at once.
+void BM_TableMadeAndDropped(benchmark::State& state)
+{
+    const std::vector<TFields>& boards = BareBoards();
+    const uint32_t buckets = static_cast<uint32_t>(state.range(0));
+    constexpr size_t COUNT = 300;
+    std::vector<uint32_t> hashes(COUNT);
+    for (size_t i = 0; i < COUNT; ++i)
+        hashes[i] = HashOf(boards[i]);
+    for (auto _ : state) {
+        TRegisterCombinedMap table;
+        table.Resize(buckets);
+        for (size_t i = 0; i < COUNT; ++i)
+            table.Add(boards[i].m_cFields, hashes[i], {0, 4});
+        benchmark::DoNotOptimize(table.m_pBuckets);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TableMadeAndDropped)->Arg(REGISTER_BUCKETS_SMALL)->Arg(REGISTER_BUCKETS_LARGE)->Threads(1)->Threads(16)->UseRealTime();
+
 } // namespace

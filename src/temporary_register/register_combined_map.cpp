@@ -4,8 +4,10 @@
 #include "platform/window_services.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -22,20 +24,38 @@ constexpr uint64_t REPAINT_INTERVAL_MS = 599;
 // at random, one a look-up, and on small pages most of those reads also missed the TLB.
 constexpr size_t HUGE_PAGE_BYTES = size_t{2} << 20;
 
-// A zeroed array of that many bucket words, freed with std::free. Throws std::bad_alloc.
+size_t BucketArrayBytes(uint32_t bucketCount) { return size_t{bucketCount} * sizeof(uint64_t); }
+
+#if defined(__linux__)
+bool IsOnHugePages(uint32_t bucketCount) { return BucketArrayBytes(bucketCount) >= HUGE_PAGE_BYTES; }
+size_t MappedBytes(uint32_t bucketCount)
+{
+    return (BucketArrayBytes(bucketCount) + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1);
+}
+#endif
+
+// A zeroed array of that many bucket words, fresh from the system. Throws std::bad_alloc.
 uint64_t* AllocateBucketArray(uint32_t bucketCount)
 {
-    const size_t bytes = size_t{bucketCount} * sizeof(uint64_t);
 #if defined(__linux__)
-    if (bytes >= HUGE_PAGE_BYTES) {
-        const size_t rounded = (bytes + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1);
-        void* array = std::aligned_alloc(HUGE_PAGE_BYTES, rounded);
-        if (!array)
+    if (IsOnHugePages(bucketCount)) {
+        // Mapped on its own, aligned by trimming a larger mapping: the system's pages come
+        // zeroed, so the array needs no clearing of its own.
+        const size_t bytes = MappedBytes(bucketCount);
+        void* mapping = mmap(nullptr, bytes + HUGE_PAGE_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapping == MAP_FAILED)
             throw std::bad_alloc();
+        char* const start = static_cast<char*>(mapping);
+        char* const array =
+            reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1));
+        const size_t head = static_cast<size_t>(array - start);
+        if (head != 0)
+            munmap(start, head);
+        if (head != HUGE_PAGE_BYTES)
+            munmap(array + bytes, HUGE_PAGE_BYTES - head);
         // Only a hint: refused, the array stays on small pages.
-        madvise(array, rounded, MADV_HUGEPAGE);
-        std::memset(array, 0, bytes);
-        return static_cast<uint64_t*>(array);
+        madvise(array, bytes, MADV_HUGEPAGE);
+        return reinterpret_cast<uint64_t*>(array);
     }
 #endif
     void* array = std::calloc(bucketCount, sizeof(uint64_t));
@@ -43,6 +63,108 @@ uint64_t* AllocateBucketArray(uint32_t bucketCount)
         throw std::bad_alloc();
     return static_cast<uint64_t*>(array);
 }
+
+void FreeBucketArray(uint64_t* buckets, uint32_t bucketCount)
+{
+#if defined(__linux__)
+    if (IsOnHugePages(bucketCount)) {
+        munmap(buckets, MappedBytes(bucketCount));
+        return;
+    }
+#endif
+    (void)bucketCount;
+    std::free(buckets);
+}
+
+// A bucket array with its group flags.
+struct TBucketArrays {
+    uint64_t* m_pBuckets = nullptr;
+    uint8_t* m_pGroupUsed = nullptr;
+    uint32_t m_nBucketCount = 0;
+
+    size_t Bytes() const { return BucketArrayBytes(m_nBucketCount) + TRegisterCombinedMap::GroupFlagBytes(m_nBucketCount); }
+    void Free() const
+    {
+        FreeBucketArray(m_pBuckets, m_nBucketCount);
+        delete[] m_pGroupUsed;
+    }
+};
+
+// The arrays that tables have let go of, for the next table of the same bucket count. The
+// probes' sub-registers come and go by the dozen, each with an array of up to 4 MiB: every fresh
+// one cost its zeroing and, with many threads, the page faults in which the system found and
+// cleared the memory first. A table lets go of its arrays only with every word and every flag 0
+// (its containers are destroyed group by group), so a kept array is as zeroed as a fresh one.
+class TBucketArrayStock {
+public:
+    // Never destroyed: tables of static objects let go of their arrays after main returns.
+    static TBucketArrayStock& Instance()
+    {
+        static TBucketArrayStock* const stock = new TBucketArrayStock;
+        return *stock;
+    }
+
+    // The last kept arrays of that bucket count (their lines may still be in the caches).
+    bool Take(uint32_t bucketCount, TBucketArrays& arrays)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        for (uint32_t i = m_nCount; i-- > 0;) {
+            if (m_aKept[i].m_nBucketCount != bucketCount)
+                continue;
+            arrays = m_aKept[i];
+            m_nBytes -= arrays.Bytes();
+            std::copy(m_aKept + i + 1, m_aKept + m_nCount, m_aKept + i);
+            --m_nCount;
+            return true;
+        }
+        return false;
+    }
+
+    // Keeps the arrays, freeing the oldest kept ones that no longer fit beside them.
+    void Keep(const TBucketArrays& arrays)
+    {
+        assert(IsClear(arrays));
+        TBucketArrays freed[MAX_KEPT];
+        uint32_t nFreed = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            if (arrays.Bytes() > MAX_KEPT_BYTES) {
+                freed[nFreed++] = arrays;
+            } else {
+                uint32_t nDropped = 0;
+                size_t bytes = m_nBytes;
+                while (m_nCount - nDropped == MAX_KEPT || bytes + arrays.Bytes() > MAX_KEPT_BYTES) {
+                    bytes -= m_aKept[nDropped].Bytes();
+                    freed[nFreed++] = m_aKept[nDropped++];
+                }
+                std::copy(m_aKept + nDropped, m_aKept + m_nCount, m_aKept);
+                m_nCount -= nDropped;
+                m_aKept[m_nCount++] = arrays;
+                m_nBytes = bytes + arrays.Bytes();
+            }
+        }
+        // Given back to the system outside the lock.
+        for (uint32_t i = 0; i < nFreed; ++i)
+            freed[i].Free();
+    }
+
+private:
+    // Room for eight of the large arrays: the solves of the test corpus hold two to four at once.
+    static constexpr uint32_t MAX_KEPT = 16;
+    static constexpr size_t MAX_KEPT_BYTES = size_t{32} << 20;
+
+    static bool IsClear(const TBucketArrays& arrays)
+    {
+        return std::all_of(arrays.m_pBuckets, arrays.m_pBuckets + arrays.m_nBucketCount, [](uint64_t w) { return w == 0; }) &&
+               std::all_of(arrays.m_pGroupUsed, arrays.m_pGroupUsed + TRegisterCombinedMap::GroupFlagBytes(arrays.m_nBucketCount),
+                           [](uint8_t f) { return f == 0; });
+    }
+
+    std::mutex m_Mutex;
+    TBucketArrays m_aKept[MAX_KEPT]; // the oldest first
+    uint32_t m_nCount = 0;
+    size_t m_nBytes = 0;
+};
 
 } // namespace
 
@@ -273,8 +395,9 @@ void TRegisterCombinedMap::DropArray()
 
 void TRegisterCombinedMap::FreeArray()
 {
-    std::free(m_pBuckets);
-    delete[] m_pGroupUsed;
+    // Every container is gone, so every word and every flag is 0 again.
+    if (m_pBuckets)
+        TBucketArrayStock::Instance().Keep({m_pBuckets, m_pGroupUsed, m_nBucketCount});
     SetArray(nullptr, 0);
     m_pGroupUsed = nullptr;
 }
@@ -287,13 +410,19 @@ bool TRegisterCombinedMap::Resize(uint32_t bucketCount)
     DropArray();
     if (bucketCount == 0)
         return bHadArray;
-    SetArray(AllocateBucketArray(bucketCount), bucketCount);
-    try {
-        m_pGroupUsed = new uint8_t[GroupFlagBytes()]();
-    } catch (...) {
-        FreeArray();
-        throw;
+    TBucketArrays arrays;
+    if (!TBucketArrayStock::Instance().Take(bucketCount, arrays)) {
+        arrays.m_nBucketCount = bucketCount;
+        arrays.m_pBuckets = AllocateBucketArray(bucketCount);
+        try {
+            arrays.m_pGroupUsed = new uint8_t[TRegisterCombinedMap::GroupFlagBytes(bucketCount)]();
+        } catch (...) {
+            FreeBucketArray(arrays.m_pBuckets, bucketCount);
+            throw;
+        }
     }
+    m_pGroupUsed = arrays.m_pGroupUsed;
+    SetArray(arrays.m_pBuckets, bucketCount);
     return true;
 }
 

@@ -93,6 +93,12 @@ public:
     // every pass.
     static constexpr uint32_t GROUP_BITS = 4;
     uint8_t* m_pGroupUsed = nullptr; // one flag a group, with the bucket array
+    // The bytes of the flags of that many buckets: they are read eight at a time, so the array
+    // has room for whole words.
+    static constexpr uint32_t GroupFlagBytes(uint32_t bucketCount)
+    {
+        return (((bucketCount + (1u << GROUP_BITS) - 1) >> GROUP_BITS) + 7) & ~7u;
+    }
 
     TRegisterCombinedMap() = default;
     TRegisterCombinedMap(const TRegisterCombinedMap&) = delete;
@@ -131,7 +137,9 @@ public:
     uint32_t RemoveNMovers(uint16_t mateBound, uint16_t noMateBound);
 
     // A different count (or an unsized table) drops every item and gets a zeroed array of that
-    // many buckets (none for 0); returns whether anything changed.
+    // many buckets (none for 0); returns whether anything changed. An array a table let go of
+    // (by a resize, an emptying that frees it or its end) is kept for the next table of its
+    // size: it comes back as zeroed as a fresh one, without the system's page faults.
     bool Resize(uint32_t bucketCount);
 
     // Destroys every container, freeing the array unless bKeepArray. While a long run goes on
@@ -189,9 +197,6 @@ private:
     static uint64_t WordOf(const void* container, bool bMap);
 
     uint64_t& BucketOf(uint32_t hash) const { return m_pBuckets[hash & (m_nBucketCount - 1)]; }
-    uint32_t GroupCount() const { return (m_nBucketCount + (1u << GROUP_BITS) - 1) >> GROUP_BITS; }
-    // The flags are read eight at a time: their array has room for whole words.
-    uint32_t GroupFlagBytes() const { return (GroupCount() + 7) & ~7u; }
     // An add of another stripe may set a flag of the same group at the same time.
     void MarkGroupOf(uint32_t hash) const
     {
@@ -207,7 +212,7 @@ private:
     {
         if (!m_pBuckets)
             return;
-        const uint32_t flagBytes = GroupFlagBytes();
+        const uint32_t flagBytes = GroupFlagBytes(m_nBucketCount);
         for (uint32_t w = 0; w < flagBytes; w += 8) {
             uint64_t flags;
             std::memcpy(&flags, m_pGroupUsed + w, sizeof(flags));

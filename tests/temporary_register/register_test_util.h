@@ -5,6 +5,7 @@
 #include "platform/program_options.h"
 #include "temporary_register/temporary_register.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -36,6 +37,14 @@ public:
 private:
     uint32_t m_nSaved;
 };
+
+// Every bucket word and every group flag of a sized table is 0.
+inline bool IsArrayClear(const TRegisterCombinedMap& table)
+{
+    return std::all_of(table.m_pBuckets, table.m_pBuckets + table.m_nBucketCount, [](uint64_t w) { return w == 0; }) &&
+           std::all_of(table.m_pGroupUsed, table.m_pGroupUsed + TRegisterCombinedMap::GroupFlagBytes(table.m_nBucketCount),
+                       [](uint8_t f) { return f == 0; });
+}
 
 inline uint32_t CountItems(const TRegisterCombinedMap& table)
 {

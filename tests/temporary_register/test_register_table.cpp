@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,71 @@ TEST(RegisterTable, EmptyKeepsOrFreesTheArray)
     table.Empty(false, &items, &owner, true);
     EXPECT_FALSE(table.IsSized());
     EXPECT_EQ(table.m_nBucketCount, 0u);
+}
+
+namespace {
+
+// Adds the boards numbered first.. first + count - 1 with their numbers as no-mate plies, some
+// buckets growing into maps; returns their model.
+std::map<TChessboardRegisterItem, uint16_t> FillNumbered(TRegisterCombinedMap& table, uint32_t first, uint32_t count)
+{
+    std::map<TChessboardRegisterItem, uint16_t> model;
+    for (uint32_t i = first; i < first + count; ++i) {
+        auto board = NumberedBoard(i);
+        const uint32_t hash = TChessboard::CalculateHash(*board);
+        if (!table.Find(board->m_cFields, hash))
+            table.Add(board->m_cFields, hash, Value(0, static_cast<uint16_t>(i)));
+        model[TChessboardRegisterItem(*board)] = static_cast<uint16_t>(i);
+    }
+    return model;
+}
+
+// The table holds what the model holds, no more.
+void ExpectTableHolds(const TRegisterCombinedMap& table, const std::map<TChessboardRegisterItem, uint16_t>& model,
+                      const std::string& name)
+{
+    std::map<TChessboardRegisterItem, uint16_t> walked;
+    table.ForEachItem([&](const TChessboardRegisterItem& key, const TRegisterValue& value) { walked[key] = value.MovesNoMate; });
+    EXPECT_EQ(walked, model) << name;
+    for (const auto& [key, plies] : model) {
+        const TRegisterValue* value = table.Find(key.m_cFields, TChessboard::CalculateHash(*NumberedBoard(plies)));
+        ASSERT_NE(value, nullptr) << name << ", " << plies;
+        EXPECT_EQ(value->MovesNoMate, plies) << name;
+    }
+}
+
+} // namespace
+
+TEST(RegisterTable, AnArrayLetGoOfServesTheNextTableOfItsSizeAsAFreshOneWould)
+{
+    // A small array and one of the large (huge-page) kind, let go of in each way a table has:
+    // by a resize to another count, by an emptying that frees the array and by its end. The
+    // next table of that size gets the same array back, all 0, and stores and finds in it
+    // exactly what a model holds.
+    enum EWay { RESIZE, EMPTY, DESTROY };
+    for (const uint32_t buckets : {64u, REGISTER_BUCKETS_LARGE}) {
+        for (const EWay way : {RESIZE, EMPTY, DESTROY}) {
+            const std::string name = std::to_string(buckets) + " buckets, way " + std::to_string(way);
+            const uint64_t* given = nullptr;
+            {
+                auto table = std::make_unique<TRegisterCombinedMap>();
+                ASSERT_TRUE(table->Resize(buckets));
+                ASSERT_TRUE(IsArrayClear(*table)) << name;
+                given = table->m_pBuckets;
+                ExpectTableHolds(*table, FillNumbered(*table, 1, 3000), name);
+                if (way == RESIZE)
+                    table->Resize(buckets / 2);
+                else if (way == EMPTY)
+                    table->Empty(false, nullptr, nullptr, true);
+            }
+            TRegisterCombinedMap next;
+            ASSERT_TRUE(next.Resize(buckets));
+            EXPECT_EQ(next.m_pBuckets, given) << name;
+            EXPECT_TRUE(IsArrayClear(next)) << name;
+            EXPECT_EQ(CountItems(next), 0u) << name;
+            ExpectTableHolds(next, FillNumbered(next, 2000, 3000), name);
+        }
+    }
 }
 
 TEST(RegisterTable, AGrowingMapOfNearlyEqualKeysFindsAndWalksInKeyOrder)

@@ -207,6 +207,38 @@ TEST(RegisterThreads, ResizesWhileInsertingGiveNoWrongAnswers)
     EXPECT_EQ(reg.m_nItemCount.load(), CountItems(reg.m_Table));
 }
 
+// Tables come and go on many threads at once, as the probes' sub-registers do, in sizes that
+// take each other's arrays back: every table gets an array of its own, all 0, and finds what
+// it stored.
+TEST(RegisterThreads, TablesMadeAndDroppedSideBySideEachGetAClearArrayOfTheirOwn)
+{
+    constexpr uint32_t ROUNDS = 150, BOARDS = 60;
+    std::atomic<uint32_t> nUnclear{0}, nLost{0};
+    RunThreads([&](int t) {
+        for (uint32_t round = 0; round < ROUNDS; ++round) {
+            auto table = std::make_unique<TRegisterCombinedMap>();
+            table->Resize(round % 3 == 0 ? REGISTER_BUCKETS_SMALL : 64u << (round % 2));
+            if (!IsArrayClear(*table))
+                ++nUnclear;
+            for (uint32_t i = 0; i < BOARDS; ++i) {
+                auto board = RandomBoard(SharedNumber(t, i, false));
+                const uint32_t hash = TChessboard::CalculateHash(*board);
+                if (!table->Find(board->m_cFields, hash))
+                    table->Add(board->m_cFields, hash, {0, 4});
+            }
+            for (uint32_t i = 0; i < BOARDS; ++i) {
+                auto board = RandomBoard(SharedNumber(t, i, false));
+                if (!table->Find(board->m_cFields, TChessboard::CalculateHash(*board)))
+                    ++nLost;
+            }
+            if (round % 2 == 0)
+                table->Empty(false, nullptr, nullptr, true);
+        }
+    });
+    EXPECT_EQ(nUnclear.load(), 0u);
+    EXPECT_EQ(nLost.load(), 0u);
+}
+
 // Sub-register inserts run side by side: two threads store each result, and all of them start
 // on sub-registers that do not exist yet; every item is counted once.
 TEST(RegisterThreads, SubregisterInsertsOfTheSameItemsCountEachOnce)
