@@ -71,6 +71,35 @@ void BM_MakeWhiteMoveFewMen(benchmark::State& state)
 }
 BENCHMARK(BM_MakeWhiteMoveFewMen);
 
+// King steps only, against black rooks, bishops and a knight whose lines pass the king's fields:
+// the quiet king copy with its attack test on the new field.
+void BM_MakeWhiteKingSteps(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(MakeBenchBoard({"Ke4", "Rh2", "ka8", "rd8", "bh8", "nc3", "pg6"}, 11));
+    boards.push_back(MakeBenchBoard({"Kd5", "Qb1", "kh8", "ra6", "rh4", "bb8", "pe7"}, 11));
+    boards.push_back(MakeBenchBoard({"Kf3", "Ra1", "Nc4", "kc8", "qh8", "ne7", "pd6"}, 11));
+    std::vector<std::vector<TMove>> moves;
+    int64_t count = 0;
+    for (auto& board : boards) {
+        TMove list[MAX_MOVES];
+        const int n = board->GenerateAllWhiteMoves(list);
+        moves.emplace_back();
+        for (int i = 0; i < n; ++i)
+            if ((board->m_cFields[list[i].m_cFrom] & FIGURE_TYPE_MASK) == FIGURE_KING)
+                moves.back().push_back(list[i]);
+        count += static_cast<int64_t>(moves.back().size());
+    }
+    for (auto _ : state)
+        for (size_t b = 0; b < boards.size(); ++b)
+            for (TMove move : moves[b]) {
+                TChessboard* slot = boards[b]->CopyToNextSlot();
+                benchmark::DoNotOptimize(slot->MakeWhiteMove(move));
+            }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_MakeWhiteKingSteps);
+
 // The check-state update alone, after each of those moves (the board as the move left it).
 void BM_CheckStateAfterWhiteMove(benchmark::State& state)
 {

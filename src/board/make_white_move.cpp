@@ -1,4 +1,5 @@
 #include "board/chessboard.h"
+#include "board/black_attack_test.h"
 #include "board/check_state_after_move.h"
 #include "board/geometry.h"
 #include "board/make_move_shared.h"
@@ -370,6 +371,9 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
         const bool bPawn = nType ? nType == FIGURE_PAWN : (moving & FIGURE_PAWN) != 0;
         const bool bEnPassant = !bQuiet && bPawn && m_cFields[to] == 0 && FileOf(to) != FileOf(from);
         const uint32_t made = MoveWordWithValue(move, bEnPassant ? 1 : 0);
+        // The white king as the move finds it, read before the fields are written (each byte
+        // written could be any of the board's values, which the compiler would read again).
+        const uint8_t kingFile = static_cast<uint8_t>(m_cWhiteKingFile), kingRank = static_cast<uint8_t>(m_cWhiteKingRank);
         move.m_cValue = bEnPassant ? 1 : 0;
 
         // 3. Placing the figure.
@@ -381,19 +385,19 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
         m_cFields[from] = 0;
 
         // 4. By the moving figure: bookkeeping and legality.
-        // Both on the board in one test: a negative value sets every high bit of the union.
-        const bool bKingPresent = static_cast<unsigned>(m_cWhiteKingFile | m_cWhiteKingRank) <= 7u;
+        // Both on the board in one test: a negative value sets the high bit of the union.
+        const bool bKingPresent = (kingFile | kingRank) <= 7;
         // The line from the white king through an emptied field must not open onto a black slider;
         // in check, the king must simply not be attacked afterwards.
-        auto isKingExposed = [this, bKingPresent](int through) {
+        auto isKingExposed = [this, bKingPresent, kingFile, kingRank](int through) {
             if (!bKingPresent)
                 return false;
             if (!IsQuietKind(nKind) && m_cWhiteKingCheck != -1)
-                return IsFieldAttackedByBlack(m_cWhiteKingFile, m_cWhiteKingRank);
+                return IsFieldAttackedByBlack(kingFile, kingRank);
             // No black slider at all, as against a bare king: no line to look at.
             if (check_state::HasNoSliders<false>(m_cFigureCounts))
                 return false;
-            const int king = m_cWhiteKingFile + 8 * m_cWhiteKingRank;
+            const int king = kingFile + 8 * kingRank;
             const int d = DIRECTION_BETWEEN[king][through];
             if (d < 0)
                 return false;
@@ -414,8 +418,6 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
 
         switch (type) {
         case FIGURE_KING: {
-            if constexpr (nKind == WHITE_MOVE_QUIET)
-                __builtin_unreachable();
             // From the e-file to the c- or g-file: files 2 and 6 are the two that give 6 with bit 2 set.
             if (!bQuiet && FileOf(from) == 4 && (FileOf(to) | 4) == 6) [[unlikely]]
                 if (!MoveWhiteCastlingRook(*this, to))
@@ -423,7 +425,8 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
             if constexpr (!bInterface && !bVerification)
                 if ((m_nSpecialHeuristics & SH_SINGLEQUEENMATE) && context().m_SingleQueenMateWhiteFields.Contains(from))
                     return false;
-            if (IsFieldAttackedByBlack(FileOf(to), RankOf(to)))
+            // The quiet king copy has the test inline, so that it makes no call.
+            if (bQuietKing ? AttackedByBlack<true>(*this, FileOf(to), RankOf(to)) : IsFieldAttackedByBlack(FileOf(to), RankOf(to)))
                 return false;
             m_cWhiteKingFile = static_cast<int8_t>(FileOf(to));
             m_cWhiteKingRank = static_cast<int8_t>(RankOf(to));
@@ -511,9 +514,10 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
         if (promotion) [[unlikely]]
             ReviewWhitePromotion(*this, to, promotion);
 
-        // 12. Done.
+        // 12. Done. The quiet copy makes its figure moves only out of check: the field holds -1.
         context().m_shRepetitionPlies[m_shPliesLeft] = 0;
-        m_cWhiteKingCheck = -1;
+        if constexpr (nKind != WHITE_MOVE_QUIET)
+            m_cWhiteKingCheck = -1;
         return true;
     };
     if constexpr (nKind == WHITE_MOVE_QUIET) {
@@ -523,10 +527,12 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
         case FIGURE_ROOK: return steps.template operator()<FIGURE_ROOK>();
         case FIGURE_QUEEN: return steps.template operator()<FIGURE_QUEEN>();
         case FIGURE_KNIGHT: return steps.template operator()<FIGURE_KNIGHT>();
-        default: break;
+        // No code of a legal position: the full copy, so that this one makes no call.
+        default: return MakeWhiteMoveSteps<WHITE_MOVE_ENGINE>(move);
         }
+    } else {
+        return steps.template operator()<0>();
     }
-    return steps.template operator()<0>();
 }
 
 template <bool bInterface>

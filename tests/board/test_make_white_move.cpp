@@ -387,8 +387,10 @@ TEST(MakeWhiteMove, QuietCopyAgreesWithTheFullCopy)
     auto roots = MakeRandomRootBoards(1500, 70717u, 14);
     std::mt19937 random(3);
     int compared = 0, made = 0;
-    // Made moves by the mover's kind: the quiet copy has steps of its own for each kind.
+    // Made moves by the mover's kind: the quiet copy has steps of its own for each kind. King
+    // steps refused: the quiet king copy has its own attack test on the new field.
     int madeByKind[FIGURE_TYPE_MASK + 1] = {};
+    int refusedKingSteps = 0;
     for (auto& root : roots) {
         TMove blackMoves[MAX_MOVES];
         const int blackCount = root->GenerateAllBlackMoves(blackMoves);
@@ -421,6 +423,7 @@ TEST(MakeWhiteMove, QuietCopyAgreesWithTheFullCopy)
                 ++compared;
                 made += quietResult;
                 madeByKind[parent.m_cFields[moves[i].m_cFrom] & FIGURE_TYPE_MASK] += quietResult;
+                refusedKingSteps += !quietResult && (parent.m_cFields[moves[i].m_cFrom] & FIGURE_TYPE_MASK) == FIGURE_KING;
             }
         }
     }
@@ -428,4 +431,5 @@ TEST(MakeWhiteMove, QuietCopyAgreesWithTheFullCopy)
     EXPECT_GT(made, 20000);
     for (const uint8_t kind : {FIGURE_KING, FIGURE_PAWN, FIGURE_BISHOP, FIGURE_ROOK, FIGURE_QUEEN, FIGURE_KNIGHT})
         EXPECT_GT(madeByKind[kind], 500) << int(kind);
+    EXPECT_GT(refusedKingSteps, 500);
 }
