@@ -65,8 +65,8 @@ void BM_MakeBlackMove(benchmark::State& state)
 }
 BENCHMARK(BM_MakeBlackMove);
 
-// Every Black move of each board, each made on a fresh slot.
-void MakeEveryBlackMove(benchmark::State& state, const std::vector<std::unique_ptr<TChessboard>>& boards)
+// Every Black move of each board (or only its captures of a white man), each made on a fresh slot.
+void MakeEveryBlackMove(benchmark::State& state, const std::vector<std::unique_ptr<TChessboard>>& boards, bool bCapturesOnly = false)
 {
     std::vector<std::vector<TMove>> moves;
     int64_t count = 0;
@@ -74,6 +74,8 @@ void MakeEveryBlackMove(benchmark::State& state, const std::vector<std::unique_p
         board->m_shPliesLeft = 10;
         TMove list[MAX_MOVES];
         moves.emplace_back(list, list + board->GenerateAllBlackMoves(list));
+        if (bCapturesOnly)
+            std::erase_if(moves.back(), [&board](const TMove& m) { return !(board->m_cFields[m.m_cTo] & FIGURE_WHITE); });
         count += static_cast<int64_t>(moves.back().size());
     }
     for (auto _ : state)
@@ -110,5 +112,16 @@ void BM_MakeBlackMoveManyMen(benchmark::State& state)
     MakeEveryBlackMove(state, boards);
 }
 BENCHMARK(BM_MakeBlackMoveManyMen);
+
+// The captures of men by figures, pawns and the king, in the endings of the long searches.
+void BM_MakeBlackCapture(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(MakeBenchBoard({"Kg1", "Qd4", "Rf5", "Bh3", "Nd6", "Pe5", "Pg3", "ke6", "rf8", "nb5", "pf6", "pd7"}, 10));
+    boards.push_back(MakeBenchBoard({"Kh2", "Rc7", "Bg2", "Nd5", "Pb4", "Pe3", "kd6", "qa5", "bc8", "pc5", "pe4"}, 10));
+    boards.push_back(MakeBenchBoard({"Kb1", "Rb2", "Nd3", "Pc4", "Pf3", "ke3", "rh4", "bg5", "pd4", "pg4"}, 10));
+    MakeEveryBlackMove(state, boards, true);
+}
+BENCHMARK(BM_MakeBlackCapture);
 
 } // namespace

@@ -104,7 +104,11 @@ enum : int {
     BLACK_MOVE_QUIET_KING,   // the same for the moves of the black king
     BLACK_MOVE_QUIET_PAWN,   // and for those of a black pawn that is not blocked
     BLACK_MOVE_KING_STEP,    // the king's copy for a plain quiet step whose attack test was asked before
+    BLACK_MOVE_CAPTURE,      // the search's captures of a white man, no promotion, a king's only as a step
 };
+
+// How the first part of the quiet test sends a move on.
+enum class TQuietStart : uint8_t { QUIET, CAPTURE, FULL };
 
 // The moves the search makes most: no capture, promotion, en passant or castling, and none of
 // the steps that call out (a figure move in check, blocked figures, the key white figure, the
@@ -117,22 +121,31 @@ enum : int {
 // with the same writes, so the king's copy asks the rest only of a move its attack test lets
 // through. bKing: the king's copy; the other quiet copies leave every king move to the full one.
 // bPawn: the pawn's copy; the figures' copy leaves every pawn move to the full one.
+// A move onto a white man that passes the tests of promotion and kind is a capture for the
+// capture copy: the to field then holds no black figure, so the move is no pass.
 template <bool bKing, bool bPawn>
-[[gnu::always_inline]] inline bool IsQuietBlackMoveStart(const TChessboard& board, const TMove& move, uint8_t moving)
+[[gnu::always_inline]] inline TQuietStart QuietBlackMoveStart(const TChessboard& board, const TMove& move, uint8_t moving)
 {
     const uint8_t from = move.m_cFrom, to = move.m_cTo;
     // The king's flagged move goes to the full copy: one test of the byte for both.
     constexpr uint8_t refused = bKing ? FIGURE_TYPE_MASK | MOVE_FLAG_DEFERRED_CHECK : FIGURE_TYPE_MASK;
-    if (!board.m_pPrevious || (move.m_cPromotion & refused) || board.m_cFields[to])
-        return false;
+    if (!board.m_pPrevious || (move.m_cPromotion & refused))
+        return TQuietStart::FULL;
     // Another king code than the black king's goes to the full copy, and so does a pawn code
     // that reaches the figures' copy (a blocked pawn: the generators make no quiet move of it).
     if constexpr (!bKing) {
         const uint8_t type = moving & FIGURE_TYPE_MASK;
-        return type != FIGURE_KING && (bPawn || type != FIGURE_PAWN);
+        if (type == FIGURE_KING || (!bPawn && type == FIGURE_PAWN))
+            return TQuietStart::FULL;
+    } else {
+        // A step, at most one file aside: castling and any other king move go to the full copy.
+        if (static_cast<unsigned>(FileOf(to) - FileOf(from) + 1) > 2u)
+            return TQuietStart::FULL;
     }
-    // A step, at most one file aside: castling and any other king move go to the full copy.
-    return static_cast<unsigned>(FileOf(to) - FileOf(from) + 1) <= 2u;
+    const uint8_t target = board.m_cFields[to];
+    if (!target)
+        return TQuietStart::QUIET;
+    return (target & (FIGURE_WHITE | FIGURE_BLACK)) == FIGURE_WHITE ? TQuietStart::CAPTURE : TQuietStart::FULL;
 }
 
 template <bool bSkipLegality, bool bKing>
@@ -533,14 +546,18 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     constexpr bool bQuietKing = nKind == BLACK_MOVE_QUIET_KING || bKnownStep;
     constexpr bool bQuietPawn = nKind == BLACK_MOVE_QUIET_PAWN;
     constexpr bool bQuiet = nKind == BLACK_MOVE_QUIET || bQuietKing || bQuietPawn;
-    constexpr bool bEngine = nKind == BLACK_MOVE_ENGINE || bQuiet;
+    // The capture copy runs every step of the full one, less those its quiet caller found
+    // pointless: no pass, promotion, en passant or castling, and a white man on the to field.
+    constexpr bool bCapture = nKind == BLACK_MOVE_CAPTURE;
+    constexpr bool bEngine = nKind == BLACK_MOVE_ENGINE || bQuiet || bCapture;
     constexpr bool bVariant = nKind == BLACK_MOVE_VARIANT;
     constexpr bool bVerification = nKind == BLACK_MOVE_VERIFICATION;
     const uint8_t from = move.m_cFrom;
     const uint8_t to = move.m_cTo;
     // Fields, plies and the context index fixed arrays: a move or board outside them is refused.
-    // A plain step has both fields on the board, and its quiet test asked the board's part.
-    if (!bKnownStep && ((from | to) >= 64 || !IsBoardInRange(*this)))
+    // A plain step has both fields on the board, and its quiet test asked the board's part; the
+    // capture copy's caller asked both.
+    if (!bKnownStep && !bCapture && ((from | to) >= 64 || !IsBoardInRange(*this)))
         return 0;
     // The context is read again where a step needs it, not held in a register for the whole
     // routine: most moves need it once, at the end.
@@ -549,7 +566,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     // 1. A pass. The quiet copies leave it to the full one: the to field holds the black figure
     // the copy was chosen by, which sends the move there, and the figures' copy sends a pass
     // from any other field there at its figure test.
-    if (!bQuiet && from == to) {
+    if (!bQuiet && !bCapture && from == to) {
         --m_shPliesLeft;
         if constexpr (!bVerification)
             context().m_shRepetitionPlies[m_shPliesLeft] = 0;
@@ -563,13 +580,16 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         return bQuiet && from == to ? MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_ENGINE>(move) : 0;
     // The king's copy with its attack test asks the rest of the quiet test after that test.
     constexpr bool bKingTestFirst = bQuietKing && !bSkipLegality;
-    if constexpr (bQuiet) {
-        if (!bKnownStep && (!IsQuietBlackMoveStart<bQuietKing, bQuietPawn>(*this, move, moving) ||
-            (!bKingTestFirst && !IsQuietBlackMoveRest<bSkipLegality, bQuietKing>(*this, move, moving))))
+    if constexpr (bQuiet && !bKnownStep) {
+        const TQuietStart start = QuietBlackMoveStart<bQuietKing, bQuietPawn>(*this, move, moving);
+        if (start == TQuietStart::CAPTURE)
+            return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_CAPTURE>(move);
+        if (start == TQuietStart::FULL || (!bKingTestFirst && !IsQuietBlackMoveRest<bSkipLegality, bQuietKing>(*this, move, moving)))
             return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_ENGINE>(move);
     }
-    // The quiet copy knows: no promotion, no capture, no en passant, no castling.
-    const uint8_t promotion = bQuiet ? 0 : move.m_cPromotion & FIGURE_TYPE_MASK;
+    // The quiet copy knows: no promotion, no capture, no en passant, no castling; the capture
+    // copy knows all but the capture.
+    const uint8_t promotion = bQuiet || bCapture ? 0 : move.m_cPromotion & FIGURE_TYPE_MASK;
     if (promotion && !IsPromotionTypeAllowed(promotion)) [[unlikely]]
         return 0;
     const uint8_t movingType = moving & FIGURE_TYPE_MASK;
@@ -586,7 +606,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
             if ((m_nSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) && m_shPliesLeft == context().m_shBlockBlackPawnsLevel)
                 return 0;
         }
-        if (!bQuiet && captured == 0 && FileOf(to) != FileOf(from)) {
+        if (!bQuiet && !bCapture && captured == 0 && FileOf(to) != FileOf(from)) {
             bEnPassant = true;
             captured = WHITE_PAWN;
             m_cFields[to + 8] = 0;
@@ -609,12 +629,12 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
 
     // 4. Castling moves the rook, if it is still the root's and never moved in the line.
     // Two files or more from the e-file: one unsigned comparison.
-    if (!bQuiet && bKing && FileOf(from) == 4 && static_cast<unsigned>(FileOf(to) - 3) > 2u) [[unlikely]]
+    if (!bQuiet && !bCapture && bKing && FileOf(from) == 4 && static_cast<unsigned>(FileOf(to) - 3) > 2u) [[unlikely]]
         if (!MoveBlackCastlingRook(*this, to))
             return 0;
 
     // 5. Black captures.
-    if (captured)
+    if (bCapture || captured)
         RecordBlackCapture<bVerification>(*this, move, captured, bEnPassant);
 
     // Steps 8 to 14, one copy for the king and one for the other figures: the king's copy
@@ -625,14 +645,15 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         // 8. The move itself and the white king's check state.
         StoreMoveWord(m_LastMove, made);
         // The quiet test found the previous board (for the plain steps, on the first copy of the
-        // board every step's copy is made from): the count's test of it folds away.
-        if (bQuiet && !m_pPrevious)
+        // board every step's copy is made from; for the capture copy, in its caller): the
+        // count's test of it folds away.
+        if ((bQuiet || bCapture) && !m_pPrevious)
             __builtin_unreachable();
-        KeepReversiblePlies<bQuiet>(*this, (bKingMove || movingType != FIGURE_PAWN || (moving & 0x3F) != FIGURE_PAWN) && !captured);
+        KeepReversiblePlies<bQuiet>(*this, !bCapture && (bKingMove || movingType != FIGURE_PAWN || (moving & 0x3F) != FIGURE_PAWN) && !captured);
         // A promotion on a king move leaves that figure on the field, so it is no known king move.
-        // The quiet copy placed the moving figure itself: its code and what the quiet test knew
-        // of its kind stay in hand.
-        UpdateCheckStateAfterMove<false>(from, to, !bKingMove && bEnPassant, bKingMove && !bPromotion, bQuiet ? moving : -1);
+        // The quiet and capture copies placed the moving figure itself: its code and what the
+        // quiet test knew of its kind stay in hand.
+        UpdateCheckStateAfterMove<false>(from, to, !bKingMove && bEnPassant, bKingMove && !bPromotion, bQuiet || bCapture ? moving : -1);
 
         // 9. One ply less; a blocked figure moves with its entry.
         --m_shPliesLeft;
@@ -653,11 +674,12 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         // material is watched; otherwise only a black promotion touches the register.
         // Variant replay leaves all of it out.
         if (bVariant || bQuiet) {
-        } else if (!(m_shState & (STATE_MATERIAL_WATCHED | STATE_WRONG_BISHOP)) && !captured && whitePromotion != FIGURE_BISHOP &&
+        } else if (!bCapture && !(m_shState & (STATE_MATERIAL_WATCHED | STATE_WRONG_BISHOP)) && !captured && whitePromotion != FIGURE_BISHOP &&
                    whitePromotion != FIGURE_KNIGHT) {
             if (!bVerification && bPromotion)
                 ProbeGlobalRegisterAfterMaterialChange<false>();
-        } else if (const int8_t verdict = JudgeBlackMoveMaterial<nKind>(*this, captured, pliesLeft); verdict != NO_VERDICT) {
+        } else if (const int8_t verdict = JudgeBlackMoveMaterial<bCapture ? BLACK_MOVE_ENGINE : nKind>(*this, captured, pliesLeft);
+                   verdict != NO_VERDICT) {
             return verdict;
         }
 
@@ -671,7 +693,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
                                  previous->m_pPrevious->m_cFields[previous->m_LastMove.m_cTo] != 0));
         };
         if (!bVerification && !bQuiet && pliesLeft >= 10 && m_cPass == 1 && n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_PAWNS] == 0 && n[COUNT_WHITE_QUEENS] == 1 &&
-            (captured != 0 || hasWhiteChangedMaterial()) && context().m_cQuickerMateNesting == 0 && !context().m_bQuickerMateProbe) {
+            (bCapture || captured != 0 || hasWhiteChangedMaterial()) && context().m_cQuickerMateNesting == 0 && !context().m_bQuickerMateProbe) {
             ReviewSingleQueenMate(*this);
         }
 
@@ -737,7 +759,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
 
         // 7d. King and pawn (with a wrong bishop) against the bare king.
         const uint8_t* n = m_cFigureCounts;
-        if (nKind == BLACK_MOVE_ENGINE && (m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING) && n[COUNT_WHITE_PAWNS] == 1 && n[COUNT_WHITE_KNIGHTS] == 0 &&
+        if ((nKind == BLACK_MOVE_ENGINE || bCapture) && (m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING) && n[COUNT_WHITE_PAWNS] == 1 && n[COUNT_WHITE_KNIGHTS] == 0 &&
             n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_QUEENS] == 0) {
             if (n[COUNT_WHITE_BISHOPS] == 0 && IsKingPawnEndgameDraw())
                 return -1;

@@ -298,9 +298,9 @@ void ForEachBoardAfterWhiteMove(uint32_t seed, int parts, TVisit visit)
     }
 }
 
-// The search's copy for quiet moves against its full copy: the same answer, move, record and
-// repetition entry for every Black move after a White move of random positions, with the
-// switches of the steps that copy leaves out set on some of the boards.
+// The search's copies for quiet moves and captures against the full copy: the same answer, move,
+// record and repetition entry for every Black move after a White move of random positions, with
+// the switches of the steps those copies leave out set on some of the boards.
 TEST(MakeBlackMove, QuietCopyAgreesWithTheFullCopy)
 {
     std::mt19937 random(5);
@@ -340,7 +340,10 @@ TEST(MakeBlackMove, QuietCopyAgreesWithTheFullCopy)
                 parent.m_nSpecialHeuristics |= SH_USEBLOCKBLACKPAWNSLEVEL;
                 parent.m_pAnalysisContext->m_shBlockBlackPawnsLevel = static_cast<uint16_t>(parent.m_shPliesLeft - (r >> 14 & 1) * 2);
             }
-            TMove moves[MAX_MOVES + 7];
+            // A flagged capture of a queen or rook under this heuristic marks the state.
+            if ((r >> 15 & 3) == 1)
+                parent.m_nSpecialHeuristics |= SH_SAVEQUEENROOK;
+            TMove moves[MAX_MOVES + 10];
             int count = parent.GenerateAllBlackMoves(moves);
             // A pass and a king move two files aside go the king's copy's way out to the full one.
             const uint8_t king = static_cast<uint8_t>(parent.BlackKingField());
@@ -358,9 +361,21 @@ TEST(MakeBlackMove, QuietCopyAgreesWithTheFullCopy)
                                 firstField([](uint8_t c) { return c == 0; }), firstField([](uint8_t c) { return (c & FIGURE_WHITE) != 0; })})
                 if (f >= 0)
                     moves[count++] = TMove{static_cast<uint8_t>(f), static_cast<uint8_t>(f), 0, 0};
+            // Two files aside onto an empty field or a white man: castling's distance, which the
+            // capture copy leaves to the full one as the quiet king copy does.
             const uint8_t aside = static_cast<uint8_t>(FileOf(king) < 4 ? king + 2 : king - 2);
-            if (!parent.m_cFields[aside])
+            if (!parent.m_cFields[aside] || (parent.m_cFields[aside] & FIGURE_WHITE))
                 moves[count++] = TMove{king, aside, 0, 0};
+            // Captures no generator makes: of the white king, of a black man, and a pawn's
+            // straight step onto a man.
+            const int blackFigure = firstField([](uint8_t c) { return (c & FIGURE_BLACK) && c != BLACK_KING; });
+            if (blackFigure >= 0) {
+                moves[count++] = TMove{static_cast<uint8_t>(blackFigure), static_cast<uint8_t>(parent.WhiteKingField()), 0, 0};
+                moves[count++] = TMove{king, static_cast<uint8_t>(blackFigure), 0, 0};
+            }
+            const int pawnOnMan = firstField([](uint8_t c) { return c == BLACK_PAWN; });
+            if (pawnOnMan >= 8 && parent.m_cFields[pawnOnMan - 8])
+                moves[count++] = TMove{static_cast<uint8_t>(pawnOnMan), static_cast<uint8_t>(pawnOnMan - 8), 0, 0};
             // The straight step the generator leaves out for a blocked pawn.
             if (blocked >= 0 && !parent.m_cFields[blocked - 8])
                 moves[count++] = TMove{static_cast<uint8_t>(blocked), static_cast<uint8_t>(blocked - 8), 0, 0};
