@@ -1,6 +1,7 @@
 // Whether a board's 64 fields describe its position fully (the registers' key holds nothing
 // else), and two pawn tests of the make-move routines.
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
 
 namespace {
@@ -115,19 +116,12 @@ bool TChessboard::CanWhitePawnCapture() const
 
 bool TChessboard::AreWhitePawnsOnOneRookFile() const
 {
-    int pawnFile = -1;
-    for (int field = 0; field < 64; ++field) {
-        if (m_cFields[field] != WHITE_PAWN)
-            continue;
-        if (pawnFile < 0) {
-            pawnFile = FileOf(field);
-            if (pawnFile != 0 && pawnFile != 7)
-                return false;
-        } else if (FileOf(field) != pawnFile) {
-            return false;
-        }
-    }
-    return true;
+    // The white pawns' files gathered as byte markers over the eight ranks: the answer is yes for
+    // no marker, or for the a-file's byte or the h-file's byte alone.
+    uint64_t pawnFiles = 0;
+    for (int first = 0; first < 64; first += 8)
+        pawnFiles |= BytesEqual(FieldWord(m_cFields, first), WHITE_PAWN);
+    return pawnFiles == 0 || pawnFiles == 0x80ull || pawnFiles == 0x80ull << 56;
 }
 
 bool TChessboard::IsFigureOnOpenLineToItsKing(uint8_t field, uint8_t target) const

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -51,6 +52,49 @@ TEST(MaterialTests, PawnsTooFarToPromoteAgreesWithFieldWalk)
     }
     EXPECT_GT(tooFar, 1000);
     EXPECT_GT(near, 1000);
+}
+
+// The rook-file test against a walk of the fields: pawns gathered on a rook file, now and then a
+// stray pawn, a blocked one or another figure (random boards seldom have such pawns), then
+// random and real boards.
+TEST(MaterialTests, PawnsOnOneRookFileAgreeWithFieldWalk)
+{
+    const auto plain = [](const TChessboard& b) {
+        int pawnFile = -1;
+        for (int field = 0; field < 64; ++field) {
+            if (b.m_cFields[field] != WHITE_PAWN)
+                continue;
+            if (pawnFile < 0)
+                pawnFile = FileOf(field);
+            if (FileOf(field) != pawnFile || (pawnFile != 0 && pawnFile != 7))
+                return false;
+        }
+        return true;
+    };
+    std::mt19937 random(76);
+    const uint8_t others[] = {WHITE_PAWN | FIGURE_BLOCKED, BLACK_PAWN, WHITE_KING, WHITE_BISHOP, BLACK_ROOK};
+    int yes = 0, no = 0;
+    for (int i = 0; i < 20000; ++i) {
+        auto board = std::make_unique<TChessboard>(false);
+        // Pawns of the a-file or the h-file; now and then one of them on any file.
+        const int home = random() % 2 ? 0 : 7;
+        for (int n = static_cast<int>(random() % 5); n > 0; --n) {
+            const int file = random() % 6 == 0 ? static_cast<int>(random() % 8) : home;
+            board->m_cFields[FieldOf(file, 1 + static_cast<int>(random() % 6))] = WHITE_PAWN;
+        }
+        for (int n = static_cast<int>(random() % 4); n > 0; --n) {
+            const int field = static_cast<int>(random() % 64);
+            if (board->m_cFields[field] == 0)
+                board->m_cFields[field] = others[random() % 5];
+        }
+        const bool bExpected = plain(*board);
+        EXPECT_EQ(board->AreWhitePawnsOnOneRookFile(), bExpected) << i;
+        ++(bExpected ? yes : no);
+    }
+    for (const auto& board : MakeRandomAndRealBoards(300, 77))
+        EXPECT_EQ(board->AreWhitePawnsOnOneRookFile(), plain(*board));
+    EXPECT_GT(yes, 1000);
+    EXPECT_GT(no, 1000);
 }
 
 TEST(MaterialTests, SmallTruths)

@@ -195,11 +195,11 @@ TEST(KingZones, BlackZoneDefenders)
 }
 
 // The white king's free neighbours against a walk of the king's steps, the king's place moved
-// over every field of real boards (the lifted field is the one his place names).
+// over every field of random and real boards (the lifted field is the one his place names).
 TEST(KingZones, WhiteKingNeighboursAgreeWithStepWalk)
 {
     int open = 0, shut = 0;
-    for (const auto& board : MakeRealBoards())
+    for (const auto& board : MakeRandomAndRealBoards(300, 76))
         for (int king = 0; king < 64; ++king) {
             board->m_cWhiteKingFile = static_cast<int8_t>(FileOf(king));
             board->m_cWhiteKingRank = static_cast<int8_t>(RankOf(king));
