@@ -47,6 +47,19 @@ void BM_MakeWhiteMove(benchmark::State& state)
 }
 BENCHMARK(BM_MakeWhiteMove);
 
+// Makes each board's moves on its next slot, one item a move.
+void MakeEveryMove(benchmark::State& state, const std::vector<std::unique_ptr<TChessboard>>& boards,
+                   const std::vector<std::vector<TMove>>& moves, int64_t count)
+{
+    for (auto _ : state)
+        for (size_t b = 0; b < boards.size(); ++b)
+            for (TMove move : moves[b]) {
+                TChessboard* slot = boards[b]->CopyToNextSlot();
+                benchmark::DoNotOptimize(slot->MakeWhiteMove(move));
+            }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
 // Few men, as on a bare board: every White move of a few such positions, each on a fresh slot.
 void BM_MakeWhiteMoveFewMen(benchmark::State& state)
 {
@@ -61,13 +74,7 @@ void BM_MakeWhiteMoveFewMen(benchmark::State& state)
         moves.emplace_back(list, list + board->GenerateAllWhiteMoves(list));
         count += static_cast<int64_t>(moves.back().size());
     }
-    for (auto _ : state)
-        for (size_t b = 0; b < boards.size(); ++b)
-            for (TMove move : moves[b]) {
-                TChessboard* slot = boards[b]->CopyToNextSlot();
-                benchmark::DoNotOptimize(slot->MakeWhiteMove(move));
-            }
-    state.SetItemsProcessed(state.iterations() * count);
+    MakeEveryMove(state, boards, moves, count);
 }
 BENCHMARK(BM_MakeWhiteMoveFewMen);
 
@@ -90,13 +97,7 @@ void BM_MakeWhiteKingSteps(benchmark::State& state)
                 moves.back().push_back(list[i]);
         count += static_cast<int64_t>(moves.back().size());
     }
-    for (auto _ : state)
-        for (size_t b = 0; b < boards.size(); ++b)
-            for (TMove move : moves[b]) {
-                TChessboard* slot = boards[b]->CopyToNextSlot();
-                benchmark::DoNotOptimize(slot->MakeWhiteMove(move));
-            }
-    state.SetItemsProcessed(state.iterations() * count);
+    MakeEveryMove(state, boards, moves, count);
 }
 BENCHMARK(BM_MakeWhiteKingSteps);
 
