@@ -47,6 +47,23 @@ bool IsMateByEveryMove(TChessboard& board)
     });
 }
 
+// Both walks and the plain answer agree on a board; where it mates ("" for none), both walks find
+// the same first mate, mateFrom-mateTo.
+void ExpectFirstMate(TChessboard& board, const char* label, const char* mateFrom, const char* mateTo)
+{
+    const bool bMate = *mateFrom != 0;
+    EXPECT_EQ(IsMateByEveryMove(board), bMate) << label;
+    TMove found{}, reference{};
+    EXPECT_EQ(board.SearchWhiteMateInOne<false>(&found), bMate) << label;
+    EXPECT_EQ(SearchWhiteMateInOneByEveryProbe(board, &reference), bMate) << label;
+    if (bMate) {
+        EXPECT_EQ(found.m_cFrom, F(mateFrom)) << label;
+        EXPECT_EQ(found.m_cTo, F(mateTo)) << label;
+        EXPECT_EQ(reference.m_cFrom, found.m_cFrom) << label;
+        EXPECT_EQ(reference.m_cTo, found.m_cTo) << label;
+    }
+}
+
 } // namespace
 
 TEST(TrialMove, OneColourPlay)
@@ -224,28 +241,16 @@ TEST(MateInOne, QueenCheckNextToTheKing)
     // through the field it left. Both walks find the same first mate, the one every move agrees on.
     const struct {
         const char* pieces;
-        bool bMate;
-        const char* mateFrom;
+        const char* mateFrom; // "" where White has no mate in one
         const char* mateTo;
     } cases[] = {
-        {"Kh1 Qg2 Rg1 kh8", true, "g2", "g7"}, // the rook guards g7 through g2
-        {"Kh1 Qg2 kh8", false, "", ""},        // the king takes on g7 or g8
-        {"Kf6 Qa7 kh8", true, "a7", "g7"},     // the white king guards g7
-        {"Kf5 Qa7 kh8", false, "", ""},
+        {"Kh1 Qg2 Rg1 kh8", "g2", "g7"}, // the rook guards g7 through g2
+        {"Kh1 Qg2 kh8", "", ""},         // the king takes on g7 or g8
+        {"Kf6 Qa7 kh8", "a7", "g7"},     // the white king guards g7
+        {"Kf5 Qa7 kh8", "", ""},
     };
-    for (const auto& c : cases) {
-        auto board = Position(c.pieces, 5);
-        EXPECT_EQ(IsMateByEveryMove(*board), c.bMate) << c.pieces;
-        TMove found{}, reference{};
-        EXPECT_EQ(board->SearchWhiteMateInOne<false>(&found), c.bMate) << c.pieces;
-        EXPECT_EQ(SearchWhiteMateInOneByEveryProbe(*board, &reference), c.bMate) << c.pieces;
-        if (c.bMate) {
-            EXPECT_EQ(found.m_cFrom, F(c.mateFrom)) << c.pieces;
-            EXPECT_EQ(found.m_cTo, F(c.mateTo)) << c.pieces;
-            EXPECT_EQ(reference.m_cFrom, found.m_cFrom) << c.pieces;
-            EXPECT_EQ(reference.m_cTo, found.m_cTo) << c.pieces;
-        }
-    }
+    for (const auto& c : cases)
+        ExpectFirstMate(*Position(c.pieces, 5), c.pieces, c.mateFrom, c.mateTo);
 }
 
 TEST(MateInOne, CastlingThatChecks)
@@ -255,30 +260,20 @@ TEST(MateInOne, CastlingThatChecks)
     // castling mates, the rook's own move to d1 does too and comes first, from a1.
     const struct {
         const char* pieces;
-        bool bMate;
-        const char* mateFrom;
+        const char* mateFrom; // "" where White has no mate in one
         const char* mateTo;
     } cases[] = {
-        {"Ke1 Rh1 kf8 re8 rg8 pe7 pg7", true, "e1", "g1"},  // the rook checks from f1
-        {"Ke1 Rh1 Bg1 kf8 re8 rg8 pe7 pg7", false, "", ""}, // g1 taken: no castling
-        {"Ke1 Rh1 Bf4 kf8 re8 rg8 pe7 pg7", false, "", ""}, // the f-file shut
-        {"Ke1 Ra1 kd8 rc8 re8 pc7 pe7", true, "a1", "d1"},  // the rook checks from d1
-        {"Ke1 Ra1 Nb1 kd8 rc8 re8 pc7 pe7", false, "", ""}, // b1 taken: no castling
-        {"Ke1 Ra1 kf8 re8 rg8 pe7 pg7", false, "", ""},     // the rook lands on the wrong file
+        {"Ke1 Rh1 kf8 re8 rg8 pe7 pg7", "e1", "g1"}, // the rook checks from f1
+        {"Ke1 Rh1 Bg1 kf8 re8 rg8 pe7 pg7", "", ""}, // g1 taken: no castling
+        {"Ke1 Rh1 Bf4 kf8 re8 rg8 pe7 pg7", "", ""}, // the f-file shut
+        {"Ke1 Ra1 kd8 rc8 re8 pc7 pe7", "a1", "d1"}, // the rook checks from d1
+        {"Ke1 Ra1 Nb1 kd8 rc8 re8 pc7 pe7", "", ""}, // b1 taken: no castling
+        {"Ke1 Ra1 kf8 re8 rg8 pe7 pg7", "", ""},     // the rook lands on the wrong file
     };
     for (const auto& c : cases) {
         auto board = Position(c.pieces, 1);
         board->m_pAnalysisContext->m_pRootBoard = board.get();
-        EXPECT_EQ(IsMateByEveryMove(*board), c.bMate) << c.pieces;
-        TMove found{}, reference{};
-        EXPECT_EQ(board->SearchWhiteMateInOne<false>(&found), c.bMate) << c.pieces;
-        EXPECT_EQ(SearchWhiteMateInOneByEveryProbe(*board, &reference), c.bMate) << c.pieces;
-        if (c.bMate) {
-            EXPECT_EQ(found.m_cFrom, F(c.mateFrom)) << c.pieces;
-            EXPECT_EQ(found.m_cTo, F(c.mateTo)) << c.pieces;
-            EXPECT_EQ(reference.m_cFrom, found.m_cFrom) << c.pieces;
-            EXPECT_EQ(reference.m_cTo, found.m_cTo) << c.pieces;
-        }
+        ExpectFirstMate(*board, c.pieces, c.mateFrom, c.mateTo);
     }
 }
 
@@ -307,20 +302,8 @@ TEST(MateInOne, LineFigureChecksWhereOneFieldOpensOrShutsThePath)
         {"Kc1 Qd1 Pd4 kh8 pg7 ph7", "", ""},                 // a white man before the field
         {"Kc1 Qd1 kh8 pg7 ph7 bg8", "", ""},                 // the field does not see the king
     };
-    for (const auto& c : cases) {
-        auto board = Position(c.pieces, 5);
-        const bool bMate = *c.mateFrom != 0;
-        TMove found{}, reference{};
-        EXPECT_EQ(board->SearchWhiteMateInOne<false>(&found), bMate) << c.pieces;
-        EXPECT_EQ(SearchWhiteMateInOneByEveryProbe(*board, &reference), bMate) << c.pieces;
-        EXPECT_EQ(IsMateByEveryMove(*board), bMate) << c.pieces;
-        if (bMate) {
-            EXPECT_EQ(found.m_cFrom, F(c.mateFrom)) << c.pieces;
-            EXPECT_EQ(found.m_cTo, F(c.mateTo)) << c.pieces;
-            EXPECT_EQ(reference.m_cFrom, found.m_cFrom) << c.pieces;
-            EXPECT_EQ(reference.m_cTo, found.m_cTo) << c.pieces;
-        }
-    }
+    for (const auto& c : cases)
+        ExpectFirstMate(*Position(c.pieces, 5), c.pieces, c.mateFrom, c.mateTo);
 }
 
 TEST(MateInOne, PromotionWithDirectAndDiscoveredCheck)

@@ -6,6 +6,32 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// Calls visit(nodeBits, from, to) for every quiet reply of a black figure of the given type at the
+// end of each board's filter line (boards in check skipped), with a trace of the move.
+template <class Visit>
+void ForEachQuietReplyOf(const std::vector<std::unique_ptr<TChessboard>>& boards, uint8_t type, Visit visit)
+{
+    for (const auto& board : boards) {
+        if (!board || board->m_cWhiteKingCheck != -1)
+            continue;
+        TFilterLine line(board->m_cFields, 20);
+        ASSERT_NE(line.m_pRoot, nullptr);
+        const TChessboard& node = *line.m_pLast;
+        const TFieldBits nodeBits = FieldBitsOf(node.m_cFields);
+        for (const TMove& reply : BlackPseudoReplies(node)) {
+            const int from = reply.m_cFrom, to = reply.m_cTo;
+            if ((node.m_cFields[from] & FIGURE_TYPE_MASK) != type || node.m_cFields[to] != 0)
+                continue;
+            SCOPED_TRACE(std::to_string(from) + "-" + std::to_string(to));
+            visit(nodeBits, from, to);
+        }
+    }
+}
+
+} // namespace
+
 TEST(LineMobility, BitSetsAfterAReplyCountAsTheWalks)
 {
     auto boards = MakeRandomRootBoards(200, 9277u, 20);
@@ -55,33 +81,21 @@ TEST(LineMobility, QuietRookMoveKeepsItsLineShare)
     auto boards = MakeRandomRootBoards(200, 4603u, 20);
     boards.push_back(MakeRootBoard("Kh3 Qe2 ka8 rd4 rc1 bb3 pd2", 20));
     size_t alongFile = 0, alongRank = 0;
-    for (const auto& board : boards) {
-        if (!board || board->m_cWhiteKingCheck != -1)
-            continue;
-        TFilterLine line(board->m_cFields, 20);
-        ASSERT_NE(line.m_pRoot, nullptr);
-        const TChessboard& node = *line.m_pLast;
-        const TFieldBits nodeBits = FieldBitsOf(node.m_cFields);
-        for (const TMove& reply : BlackPseudoReplies(node)) {
-            const int from = reply.m_cFrom, to = reply.m_cTo;
-            if ((node.m_cFields[from] & FIGURE_TYPE_MASK) != FIGURE_ROOK || node.m_cFields[to] != 0)
-                continue;
-            SCOPED_TRACE(std::to_string(from) + "-" + std::to_string(to));
-            const TFieldBits bits = FieldBitsAfterMove(nodeBits, from, to);
-            const bool bFile = FileOf(from) == FileOf(to);
-            uint64_t nearest[2] = {};
-            const int lines[2] = {BlackRookLineMobility<true>(nodeBits, from, nearest[0]),
-                                  BlackRookLineMobility<false>(nodeBits, from, nearest[1])};
-            EXPECT_EQ(lines[0] + lines[1], BlackLineMobility<DIR_DOWN>(nodeBits, from));
-            uint64_t plainNearest = 0, keptNearest = 0;
-            const int plain = BlackLineMobility<DIR_DOWN>(bits, to, plainNearest);
-            ++(bFile ? alongFile : alongRank);
-            const int kept = bFile ? BlackRookMobilityAlongLine<true>(bits, to, lines[0], nearest[0], keptNearest)
-                                   : BlackRookMobilityAlongLine<false>(bits, to, lines[1], nearest[1], keptNearest);
-            EXPECT_EQ(kept, plain);
-            EXPECT_EQ(keptNearest, plainNearest);
-        }
-    }
+    ForEachQuietReplyOf(boards, FIGURE_ROOK, [&](const TFieldBits& nodeBits, int from, int to) {
+        const TFieldBits bits = FieldBitsAfterMove(nodeBits, from, to);
+        const bool bFile = FileOf(from) == FileOf(to);
+        uint64_t nearest[2] = {};
+        const int lines[2] = {BlackRookLineMobility<true>(nodeBits, from, nearest[0]),
+                              BlackRookLineMobility<false>(nodeBits, from, nearest[1])};
+        EXPECT_EQ(lines[0] + lines[1], BlackLineMobility<DIR_DOWN>(nodeBits, from));
+        uint64_t plainNearest = 0, keptNearest = 0;
+        const int plain = BlackLineMobility<DIR_DOWN>(bits, to, plainNearest);
+        ++(bFile ? alongFile : alongRank);
+        const int kept = bFile ? BlackRookMobilityAlongLine<true>(bits, to, lines[0], nearest[0], keptNearest)
+                               : BlackRookMobilityAlongLine<false>(bits, to, lines[1], nearest[1], keptNearest);
+        EXPECT_EQ(kept, plain);
+        EXPECT_EQ(keptNearest, plainNearest);
+    });
     EXPECT_GT(alongFile, 200u);
     EXPECT_GT(alongRank, 200u);
 }
@@ -93,39 +107,27 @@ TEST(LineMobility, QuietQueenMoveKeepsItsLineShare)
     auto boards = MakeRandomRootBoards(300, 5521u, 20);
     boards.push_back(MakeRootBoard("Kh3 Qe2 ka8 qd4 rc1 bb3 pd2", 20));
     size_t along[QUEEN_LINE_COUNT] = {};
-    for (const auto& board : boards) {
-        if (!board || board->m_cWhiteKingCheck != -1)
-            continue;
-        TFilterLine line(board->m_cFields, 20);
-        ASSERT_NE(line.m_pRoot, nullptr);
-        const TChessboard& node = *line.m_pLast;
-        const TFieldBits nodeBits = FieldBitsOf(node.m_cFields);
-        for (const TMove& reply : BlackPseudoReplies(node)) {
-            const int from = reply.m_cFrom, to = reply.m_cTo;
-            if ((node.m_cFields[from] & FIGURE_TYPE_MASK) != FIGURE_QUEEN || node.m_cFields[to] != 0)
-                continue;
-            SCOPED_TRACE(std::to_string(from) + "-" + std::to_string(to));
-            const int lines[QUEEN_LINE_COUNT] = {
-                BlackQueenLineMobility<QUEEN_LINE_FILE>(nodeBits, from), BlackQueenLineMobility<QUEEN_LINE_RANK>(nodeBits, from),
-                BlackQueenLineMobility<QUEEN_LINE_UP_RIGHT>(nodeBits, from), BlackQueenLineMobility<QUEEN_LINE_UP_LEFT>(nodeBits, from)};
-            EXPECT_EQ(lines[0] + lines[1] + lines[2] + lines[3], BlackQueenMobility(nodeBits, from));
-            const TFieldBits bits = FieldBitsAfterMove(nodeBits, from, to);
-            const int moved = QueenLineOf(from, to);
-            const bool bOnLine[QUEEN_LINE_COUNT] = {FileOf(from) == FileOf(to), RankOf(from) == RankOf(to),
-                                                    to - from == 9 * (FileOf(to) - FileOf(from)),
-                                                    to - from == -7 * (FileOf(to) - FileOf(from))};
-            EXPECT_TRUE(bOnLine[moved]);
-            ++along[moved];
-            int kept = 0;
-            switch (moved) {
-            case QUEEN_LINE_FILE: kept = BlackQueenMobilityAlongLine<QUEEN_LINE_FILE>(bits, to, lines[moved]); break;
-            case QUEEN_LINE_RANK: kept = BlackQueenMobilityAlongLine<QUEEN_LINE_RANK>(bits, to, lines[moved]); break;
-            case QUEEN_LINE_UP_RIGHT: kept = BlackQueenMobilityAlongLine<QUEEN_LINE_UP_RIGHT>(bits, to, lines[moved]); break;
-            default: kept = BlackQueenMobilityAlongLine<QUEEN_LINE_UP_LEFT>(bits, to, lines[moved]); break;
-            }
-            EXPECT_EQ(kept, BlackQueenMobility(bits, to));
+    ForEachQuietReplyOf(boards, FIGURE_QUEEN, [&](const TFieldBits& nodeBits, int from, int to) {
+        const int lines[QUEEN_LINE_COUNT] = {
+            BlackQueenLineMobility<QUEEN_LINE_FILE>(nodeBits, from), BlackQueenLineMobility<QUEEN_LINE_RANK>(nodeBits, from),
+            BlackQueenLineMobility<QUEEN_LINE_UP_RIGHT>(nodeBits, from), BlackQueenLineMobility<QUEEN_LINE_UP_LEFT>(nodeBits, from)};
+        EXPECT_EQ(lines[0] + lines[1] + lines[2] + lines[3], BlackQueenMobility(nodeBits, from));
+        const TFieldBits bits = FieldBitsAfterMove(nodeBits, from, to);
+        const int moved = QueenLineOf(from, to);
+        const bool bOnLine[QUEEN_LINE_COUNT] = {FileOf(from) == FileOf(to), RankOf(from) == RankOf(to),
+                                                to - from == 9 * (FileOf(to) - FileOf(from)),
+                                                to - from == -7 * (FileOf(to) - FileOf(from))};
+        EXPECT_TRUE(bOnLine[moved]);
+        ++along[moved];
+        int kept = 0;
+        switch (moved) {
+        case QUEEN_LINE_FILE: kept = BlackQueenMobilityAlongLine<QUEEN_LINE_FILE>(bits, to, lines[moved]); break;
+        case QUEEN_LINE_RANK: kept = BlackQueenMobilityAlongLine<QUEEN_LINE_RANK>(bits, to, lines[moved]); break;
+        case QUEEN_LINE_UP_RIGHT: kept = BlackQueenMobilityAlongLine<QUEEN_LINE_UP_RIGHT>(bits, to, lines[moved]); break;
+        default: kept = BlackQueenMobilityAlongLine<QUEEN_LINE_UP_LEFT>(bits, to, lines[moved]); break;
         }
-    }
+        EXPECT_EQ(kept, BlackQueenMobility(bits, to));
+    });
     for (size_t n : along)
         EXPECT_GT(n, 100u);
 }
