@@ -537,6 +537,12 @@ private:
 template <bool bLogMoves>
 bool IsDoubtfulUnderFullHeuristics(TChessboard& after, uint32_t heuristics, uint32_t params, const TMove& reply)
 {
+    // Without either heuristic the full set finds no shut-in figure and no doubt: only the
+    // narrowed set is left written, as the full test leaves it.
+    if (!(heuristics & (SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETFIGUREUNBLOCK))) {
+        after.m_nSpecialHeuristics = SH_FINDFORCEDMATE;
+        return false;
+    }
     const uint32_t narrowedParams = after.m_nHeuristicParams;
     after.m_nSpecialHeuristics = heuristics;
     after.m_nHeuristicParams = params;
