@@ -22,9 +22,10 @@ struct TFilterNode {
 };
 
 // The pieces with White to move and the moves ("g1h1 ...") that lead to the Black node.
-std::unique_ptr<TFilterNode> Node(const std::vector<std::string>& pieces, const std::string& moves, uint16_t plies)
+std::unique_ptr<TFilterNode> Node(const std::vector<std::string>& pieces, const std::string& moves, uint16_t plies,
+                                  uint32_t heuristics = 0)
 {
-    auto line = MakeBenchLine(pieces, moves, plies);
+    auto line = MakeBenchLine(pieces, moves, plies, heuristics);
     if (!line)
         return nullptr;
     auto node = std::make_unique<TFilterNode>();
@@ -35,7 +36,7 @@ std::unique_ptr<TFilterNode> Node(const std::vector<std::string>& pieces, const 
     return node;
 }
 
-std::vector<std::unique_ptr<TFilterNode>> Nodes(uint16_t plies)
+std::vector<std::unique_ptr<TFilterNode>> Nodes(uint16_t plies, uint32_t heuristics = 0)
 {
     std::vector<std::unique_ptr<TFilterNode>> nodes;
     const std::string quiet = "g1h1 e8d8 h1g1 d8e8 g1h1";
@@ -44,16 +45,16 @@ std::vector<std::unique_ptr<TFilterNode>> Nodes(uint16_t plies)
              {"Kg1", "Qc2", "Nf3", "Ph2", "ke8", "qc7", "rb8", "pc5", "pe6", "ph7"},
              {"Kg1", "Rb1", "Rf1", "Pa2", "ke8", "ra8", "bf8", "ng8", "pb7", "pd5", "ph7"},
          })
-        if (auto node = Node(pieces, quiet, plies))
+        if (auto node = Node(pieces, quiet, plies, heuristics))
             nodes.push_back(std::move(node));
         else
             return {};
     return nodes;
 }
 
-void FilterAll(benchmark::State& state, uint16_t plies)
+void FilterAll(benchmark::State& state, uint16_t plies, uint32_t heuristics = 0)
 {
-    auto nodes = Nodes(plies);
+    auto nodes = Nodes(plies, heuristics);
     if (nodes.empty()) {
         state.SkipWithError("no node");
         return;
@@ -75,6 +76,12 @@ BENCHMARK(BM_FilterDefencesFull);
 // 15 plies at the root, 10 at the node: the reduced set-up.
 void BM_FilterDefencesReduced(benchmark::State& state) { FilterAll(state, 15); }
 BENCHMARK(BM_FilterDefencesReduced);
+
+// The reduced set-up under the forced-mate heuristic beside an edge heuristic, as the forced-mate
+// passes meet it: the node runs under the forced-mate bit alone, and each reply asks whether the
+// full set doubts it.
+void BM_FilterDefencesForcedMate(benchmark::State& state) { FilterAll(state, 15, SH_FINDFORCEDMATE | SH_KEEPKINGONTHEEDGE); }
+BENCHMARK(BM_FilterDefencesForcedMate);
 
 } // namespace
 

@@ -537,6 +537,12 @@ private:
 template <bool bLogMoves>
 bool IsDoubtfulUnderFullHeuristics(TChessboard& after, uint32_t heuristics, uint32_t params, const TMove& reply)
 {
+    // Without either heuristic the full set finds no shut-in figure and no doubt: only the
+    // narrowed set is left written, as the full test leaves it.
+    if (!(heuristics & (SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETFIGUREUNBLOCK))) {
+        after.m_nSpecialHeuristics = SH_FINDFORCEDMATE;
+        return false;
+    }
     const uint32_t narrowedParams = after.m_nHeuristicParams;
     after.m_nSpecialHeuristics = heuristics;
     after.m_nHeuristicParams = params;
@@ -812,7 +818,8 @@ template <int... I>
 
 // Eight entries, the king's steps of the bare endings: the keys straight from the list's two
 // halves, each value byte the top of its entry's word; the entries placed from a copy of them.
-void SortEightReplies(TMove* replies)
+// Out of line: in the sort's one routine the other lengths' saved registers would cost it.
+[[gnu::noinline]] void SortEightReplies(TMove* replies)
 {
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(replies));
     const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(replies + 4));
@@ -823,6 +830,68 @@ void SortEightReplies(TMove* replies)
     _mm_store_si128(reinterpret_cast<__m128i*>(aside), first);
     _mm_store_si128(reinterpret_cast<__m128i*>(aside + 4), second);
     PlaceEightEntries(replies, aside, places, std::make_integer_sequence<int, 8>{});
+}
+
+// The shifts that set the lanes of a window outside its part apart (keys lie within +-2048):
+// by the part's first lane, -0x7000 in the lanes before it; by the lane after its end, +0x7000
+// in the lanes from it on.
+struct alignas(16) TPartShifts {
+    int16_t m_shBefore[17][16];
+    int16_t m_shFrom[17][16];
+};
+constexpr TPartShifts PART_SHIFTS = [] {
+    TPartShifts shifts{};
+    for (int lane = 0; lane <= 16; ++lane)
+        for (int i = 0; i < 16; ++i) {
+            shifts.m_shBefore[lane][i] = i < lane ? -0x7000 : 0;
+            shifts.m_shFrom[lane][i] = i >= lane ? 0x7000 : 0;
+        }
+    return shifts;
+}();
+
+// The rank sort of a part of a longer list (2 <= count <= Lanes, the list [.., end) holds more
+// than 16 entries): the keys come straight from the value bytes of a window of Lanes list
+// entries that holds the part, as in the sort of eight. The window lies inside the list; its
+// lanes before and after the part hold other entries, whose keys are set below and above every
+// key of the part: the places then count from the window's start.
+template <int Lanes>
+[[gnu::always_inline]] inline void RankSortPart(TMove* first, int count, const TMove* end)
+{
+    static_assert(Lanes == 8 || Lanes == 16);
+    constexpr int REGISTERS = Lanes / 8;
+    const int skip = end - first >= Lanes ? 0 : static_cast<int>(first - (end - Lanes));
+    TMove* const window = first - skip;
+    const int16_t* const before = PART_SHIFTS.m_shBefore[skip];
+    const int16_t* const from = PART_SHIFTS.m_shFrom[skip + count];
+    alignas(16) TMove aside[Lanes];
+    __m128i keys[REGISTERS];
+    for (int r = 0; r < REGISTERS; ++r) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + 8 * r));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + 8 * r + 4));
+        _mm_store_si128(reinterpret_cast<__m128i*>(aside + 8 * r), a);
+        _mm_store_si128(reinterpret_cast<__m128i*>(aside + 8 * r + 4), b);
+        const __m128i values = _mm_packs_epi32(_mm_srai_epi32(a, 24), _mm_srai_epi32(b, 24));
+        const __m128i lanes = _mm_add_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_set1_epi16(static_cast<int16_t>(8 * r)));
+        const __m128i shifts = _mm_add_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(before + 8 * r)),
+                                             _mm_load_si128(reinterpret_cast<const __m128i*>(from + 8 * r)));
+        keys[r] = _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(values, 4), lanes), shifts);
+    }
+    alignas(16) int16_t places[Lanes];
+    const __m128i zero = _mm_setzero_si128();
+    if constexpr (REGISTERS == 1) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(zero, CountKeysBelow(keys[0], keys[0], true)));
+    } else {
+        const __m128i lowBelow = _mm_add_epi16(CountKeysBelow(keys[0], keys[0], true), CountKeysBelow(keys[0], keys[1], false));
+        const __m128i highBelow = _mm_add_epi16(CountKeysBelow(keys[1], keys[1], true), CountKeysBelow(keys[1], keys[0], false));
+        _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(zero, lowBelow));
+        _mm_store_si128(reinterpret_cast<__m128i*>(places + 8), _mm_sub_epi16(zero, highBelow));
+    }
+    const int16_t* const partPlaces = places + skip;
+    const TMove* const partEntries = aside + skip;
+    // Unrolled to the window's length: one compare per entry, no loop counter.
+#pragma GCC unroll 16
+    for (int i = 0; i < Lanes && i < count; ++i)
+        window[partPlaces[i]] = partEntries[i];
 }
 
 } // namespace
@@ -874,8 +943,8 @@ TMove* PartitionRoundPivot(TMove* first, int count)
 // entry of a part is at most every entry of the parts behind it, so that insertion sort moves
 // no entry out of its part: it sorts each part stably, which the rank sort does without
 // branches. The splitting steps are the library's own, so that ties land as std::sort leaves
-// them.
-void SplitAndSortReplyList(TMove* first, TMove* last, int depthLimit)
+// them. end: the end of the whole list, which the parts' windows stay inside.
+void SplitAndSortReplyList(TMove* first, TMove* last, int depthLimit, const TMove* end)
 {
     while (last - first > 16) {
         if (depthLimit == 0) {
@@ -894,17 +963,26 @@ void SplitAndSortReplyList(TMove* first, TMove* last, int depthLimit)
             median = IsValueBelow(*a, *c) ? a : IsValueBelow(*b, *c) ? c : b;
         std::swap(*first, *median);
         TMove* const low = PartitionRoundPivot(first, static_cast<int>(last - first));
-        SplitAndSortReplyList(low, last, depthLimit);
+        SplitAndSortReplyList(low, last, depthLimit, end);
         last = low;
     }
-    if (last - first >= 2)
-        SortShortReplyList(first, static_cast<int>(last - first));
+    const int count = static_cast<int>(last - first);
+#if defined(__SSE2__)
+    if (count > 8)
+        RankSortPart<16>(first, count, end);
+    else if (count >= 2)
+        RankSortPart<8>(first, count, end);
+#else
+    (void)end;
+    if (count >= 2)
+        SortMovesByValue(first, count);
+#endif
 }
 
 // Kept out of line: the short lists then need no saved registers.
 [[gnu::noinline]] void SortLongReplyList(TMove* replies, int count)
 {
-    SplitAndSortReplyList(replies, replies + count, 2 * (std::bit_width(static_cast<unsigned>(count)) - 1));
+    SplitAndSortReplyList(replies, replies + count, 2 * (std::bit_width(static_cast<unsigned>(count)) - 1), replies + count);
 }
 
 } // namespace
