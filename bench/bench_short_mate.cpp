@@ -191,8 +191,14 @@ void BM_MateInOneLineFigureAndBlocker(benchmark::State& state)
     RunMateInOne(state, boards);
 }
 
+// A queen on every free field of a few king placements and a black pawn beside some of the
+// kings: the queen's checks find the king's flights one by one, and a neighbour Black holds is
+// none of them.
+void BM_MateInOneQueenAndHeldNeighbour(benchmark::State& state) { RunMateInOne(state, KingPlacementBoards('Q', 'p', {49, 52, 36})); }
+
 } // namespace
 
+BENCHMARK(BM_MateInOneQueenAndHeldNeighbour)->Name("HasWhiteMateInOneQueenAndHeldNeighbour");
 BENCHMARK(BM_MateInOneLineFigureAndBlocker)->Name("HasWhiteMateInOneLineFigureAndBlocker");
 BENCHMARK(BM_MateInOneBareBoards)->Name("HasWhiteMateInOneBareBoards");
 BENCHMARK(BM_MateInOneQueenAndRook)->Name("HasWhiteMateInOneQueenAndRook");

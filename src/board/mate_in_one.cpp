@@ -274,6 +274,19 @@ constexpr std::array<uint64_t, 64> PAWN_GUARD_FIELDS = BuildPawnGuardFields();
 static_assert(PAWN_GUARD_FIELDS[16] == uint64_t{1} << 9 && PAWN_GUARD_FIELDS[63] == uint64_t{1} << 54 &&
               PAWN_GUARD_FIELDS[27] == (uint64_t{1} << 18 | uint64_t{1} << 20) && PAWN_GUARD_FIELDS[15] == 0);
 
+// Per field: the field itself and its neighbours, the fields of a king that is at most one step
+// away; one bit test where two distances were.
+constexpr std::array<uint64_t, 64> BuildKingBoxFields()
+{
+    std::array<uint64_t, 64> table{};
+    for (int field = 0; field < 64; ++field)
+        table[field] = KING_STEP_FIELDS[field] | uint64_t{1} << field;
+    return table;
+}
+
+constexpr std::array<uint64_t, 64> KING_BOX_FIELDS = BuildKingBoxFields();
+static_assert(KING_BOX_FIELDS[0] == 0x0303 && KING_BOX_FIELDS[63] == 0xC0C0ull << 48);
+
 // Whether a white man attacks the field, asked on field bits: the occupied fields, the white
 // pawns (blocked ones count: they still take) and the other white men. Generous only where the
 // full attack test is strict, so that a field it finds unattacked is unattacked. bScreens: an
@@ -284,7 +297,7 @@ template <bool bScreens = false>
                                                                 uint64_t pawns, uint64_t figures, uint64_t* screens = nullptr)
 {
     const uint8_t* fields = board.m_cFields;
-    if (std::abs(board.m_cWhiteKingFile - FileOf(field)) <= 1 && std::abs(board.m_cWhiteKingRank - RankOf(field)) <= 1)
+    if ((KING_BOX_FIELDS[field] >> board.WhiteKingField()) & 1)
         return true;
     if (PAWN_GUARD_FIELDS[field] & pawns)
         return true;
@@ -393,7 +406,7 @@ public:
     [[gnu::always_inline]] explicit TMateInOneWalk(TChessboard& board)
         : m_Board(board), m_pFields(board.m_cFields), m_nKing(board.BlackKingField()), m_nKingFile(board.m_cBlackKingFile),
           m_nKingRank(board.m_cBlackKingRank), m_Bits(WhiteFieldBits(m_pFields)), m_nScreens(Screens()),
-          m_cUnknownFlights(NEIGHBOUR_NUMBERS[m_nKing])
+          m_RookPaths(ROOK_CROSSING_PATHS[m_nKing]), m_cUnknownFlights(NEIGHBOUR_NUMBERS[m_nKing])
     {
     }
 
@@ -518,6 +531,7 @@ private:
             m_cFreeFlights |= static_cast<uint8_t>(1u << i);
             m_nFreeFlightFields |= uint64_t{1} << n;
             m_nFlightScreens |= screens;
+            m_nScreensOfFlight[i] = screens;
         }
         return bFree;
     }
@@ -547,6 +561,12 @@ private:
     template <uint8_t kType>
     bool Covers(int from, int to, int f, uint64_t steps) const
     {
+        return CoversByMovedFigure<kType>(from, to, f, steps) || OpensLineOnto(from, f);
+    }
+
+    template <uint8_t kType>
+    [[gnu::always_inline]] bool CoversByMovedFigure(int from, int to, int f, uint64_t steps) const
+    {
         if ((steps >> f) & 1)
             return true;
         if constexpr (kType & FIGURE_QUEEN) {
@@ -555,6 +575,14 @@ private:
                 (FIELDS_BETWEEN[to][f] & m_Bits.m_nOccupied & ~(uint64_t{1} << from | uint64_t{1} << m_nKing)) == 0)
                 return true;
         }
+        return false;
+    }
+
+    // The figure leaving `from` opens a white line figure's line onto f: it is the lone man
+    // between them. A free flight's lone screens were listed by its attack test, so for those
+    // the walk asks its own list (m_nScreensOfFlight) instead.
+    [[gnu::always_inline]] bool OpensLineOnto(int from, int f) const
+    {
         // The lines are asked of the walk's occupied fields, the fields a loop would step over
         // taken as one set.
         const int d = DIRECTION_BETWEEN[f][from];
@@ -620,16 +648,27 @@ private:
     }
 
     // The flights known to be free first; then the cheap geometry before the attack test of a
-    // neighbour not asked about yet. One loop over both sets (the free ones in the low byte), so
-    // that the geometry is laid out once.
+    // neighbour not asked about yet.
     template <uint8_t kType>
     [[gnu::noinline]] bool CoversEveryFlightInTurn(int from, int to)
     {
         const TKingNeighbours& neighbours = KING_NEIGHBOURS[m_nKing];
         const uint64_t steps = StepCover<kType>(to);
-        for (unsigned flights = m_cFreeFlights | unsigned{m_cUnknownFlights} << 8; flights != 0; flights &= flights - 1) {
+        // A free flight's lone screens are known: a line opened onto it is one bit test.
+        for (unsigned flights = m_cFreeFlights; flights != 0; flights &= flights - 1) {
             const int i = std::countr_zero(flights);
-            if (!Covers<kType>(from, to, neighbours.m_cFields[i & 7], steps) && (i < 8 || IsFreeFlight(i - 8)))
+            if (!CoversByMovedFigure<kType>(from, to, neighbours.m_cFields[i], steps) && !((m_nScreensOfFlight[i] >> from) & 1))
+                return false;
+        }
+        for (unsigned flights = m_cUnknownFlights; flights != 0; flights &= flights - 1) {
+            const int i = std::countr_zero(flights);
+            const int f = neighbours.m_cFields[i];
+            // A neighbour Black holds is no flight: known at once, and never asked again.
+            if (m_pFields[f] & FIGURE_BLACK) {
+                m_cUnknownFlights &= static_cast<uint8_t>(~(1u << i));
+                continue;
+            }
+            if (!Covers<kType>(from, to, f, steps) && IsFreeFlight(i))
                 return false;
         }
         return true;
@@ -815,7 +854,7 @@ private:
         // rook's rank. Written out, not looped over a list, which would go through the stack.
         // Each path is read from the table, asked of the walk's occupied fields at once; the
         // table marks a rook on one of the king's lines, which can only take a blocker.
-        const std::array<uint64_t, 2>& paths = ROOK_CROSSING_PATHS[m_nKing][s];
+        const std::array<uint64_t, 2>& paths = m_RookPaths[s];
         if (paths[0] == ON_KINGS_LINE)
             return CaptureOfSingleBlocker(s, probe);
         // The path first: it is blocked far more often than the crossing field holds a white man.
@@ -968,6 +1007,8 @@ private:
     const int m_nKingRank;
     const TWhiteFieldBits m_Bits;
     const uint64_t m_nScreens;
+    // The king's row of the rook table, looked up once: most boards have two rooks to visit.
+    const std::array<std::array<uint64_t, 2>, 64>& m_RookPaths;
     TMove m_Mate{};
     // The king's neighbours by their number: found free, and not asked about yet.
     uint8_t m_cFreeFlights = 0;
@@ -975,6 +1016,8 @@ private:
     // The free flights as field bits, and the lone screens between them and a white line figure.
     uint64_t m_nFreeFlightFields = 0;
     uint64_t m_nFlightScreens = 0;
+    // Per free flight (by its number) its own lone screens; set when it is found free.
+    uint64_t m_nScreensOfFlight[8];
 };
 
 } // namespace
