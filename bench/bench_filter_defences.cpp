@@ -266,6 +266,40 @@ void BM_ScoreDefenceFigureReplies(benchmark::State& state)
 }
 BENCHMARK(BM_ScoreDefenceFigureReplies);
 
+// The leading-pawn group on king and knight replies: a white pawn ahead near the black king,
+// black knights beside it, and an edge heuristic set (0 none, 1 SH_KEEPKINGONTHEEDGE), so each
+// reply asks the distances to the field ahead and, with the heuristic, the figure's step off
+// the king's side.
+void BM_ScoreDefenceLeadingPawnKingReplies(benchmark::State& state)
+{
+    const uint32_t heuristics = state.range(0) != 0 ? SH_KEEPKINGONTHEEDGE : 0;
+    std::vector<std::unique_ptr<TFilterNode>> nodes;
+    for (auto pieces : std::vector<std::vector<std::string>>{
+             {"Kg1", "Pd5", "Ph2", "ke7", "nb8", "nf6", "pa7"},
+             {"Kg1", "Ne4", "Pe6", "Pb2", "kf8", "nc6", "ng8", "ph7"},
+         }) {
+        auto node = Node(pieces, "g1h1 e7d7 h1g1 d7e7 g1h1", 21);
+        if (!node)
+            node = Node(pieces, "g1h1 f8e8 h1g1 e8f8 g1h1", 21);
+        if (!node) {
+            state.SkipWithError("no node");
+            return;
+        }
+        nodes.push_back(std::move(node));
+    }
+    std::vector<std::unique_ptr<TFilterDefencesFrame>> frames;
+    for (auto& node : nodes) {
+        TChessboard& board = *node->m_pLine->m_pEnd;
+        board.m_shNodeFlags |= NODE_FLAG_BLACK_NEAR_KING;
+        board.m_nSpecialHeuristics = heuristics;
+        frames.push_back(std::make_unique<TFilterDefencesFrame>());
+        SetUpFilterDefences(board, *frames.back(), false);
+        StartFilterDefencesPass(board, *frames.back());
+    }
+    ScoreEveryReply(state, nodes, frames);
+}
+BENCHMARK(BM_ScoreDefenceLeadingPawnKingReplies)->Arg(0)->Arg(1);
+
 // The node's men the king replies' rings look for, taken once per pass at the first king reply
 // that asks: the nodes of the filter benches above.
 void BM_KingRingMen(benchmark::State& state)

@@ -181,13 +181,20 @@ inline bool MayScoreQueenAttackReplies(const TDefenceScoring& s)
     return s.m_pNode->m_bWhiteFigureListsValid && after.m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 &&
            ((s.m_cMover & (FIGURE_KNIGHT | FIGURE_PAWN)) != 0 || HasBlackLineFigure(after));
 }
+// The fields are a king step apart (KingDistance 1): one bit of the neighbour sets, where `b`
+// is a field at all (a missing king's field is measured as before).
+inline bool IsKingStepAway(int a, int b)
+{
+    return static_cast<unsigned>(b) < 64 ? ((KING_STEP_FIELDS[a] >> b) & 1) != 0 : KingDistance(a, b) == 1;
+}
+
 inline bool MayScoreLeadingPawnReplies(const TDefenceScoring& s)
 {
     // The leading pawn and the promotion threat open it for every reply of the pass; the edge
     // escape needs a figure that leaves a field beside the king.
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     return frame.m_bLeadingPawnGate ||
-           (frame.m_bEdgeEscapeGate && KingDistance(s.m_cFrom, s.m_pAfter->BlackKingField()) == 1);
+           (frame.m_bEdgeEscapeGate && IsKingStepAway(s.m_cFrom, s.m_pAfter->BlackKingField()));
 }
 
 // The gates' parts that only the node decides, at the start of each pass (the gate fields of

@@ -9,8 +9,19 @@
 #include "filters/moved_figure_safety.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
+
+// The king distance of each pair of fields, a table: each king or knight reply measures its
+// from- and to-field against the field ahead of the pawn, two loads instead of two maxima.
+constexpr std::array<std::array<uint8_t, 64>, 64> KING_DISTANCE = [] {
+    std::array<std::array<uint8_t, 64>, 64> distance{};
+    for (int a = 0; a < 64; ++a)
+        for (int b = 0; b < 64; ++b)
+            distance[a][b] = static_cast<uint8_t>(KingDistance(a, b));
+    return distance;
+}();
 
 // The field ahead of the pawn with the pawn lifted: a bit left out of the occupied fields that
 // occupied() gives, the board stays as it is.
@@ -51,8 +62,10 @@ void ScoreLeadingWhitePawn(TDefenceScoring& s)
     const int ahead = pawn + 8;
     const uint8_t type = s.m_cMover & FIGURE_TYPE_MASK;
     int delta = 0;
-    if (type == FIGURE_KING || type == FIGURE_KNIGHT)
-        delta = KingDistance(to, ahead) - KingDistance(from, ahead);
+    if (type == FIGURE_KING || type == FIGURE_KNIGHT) {
+        const std::array<uint8_t, 64>& distance = KING_DISTANCE[ahead];
+        delta = distance[to] - distance[from];
+    }
     // Where a reply changes nothing within the node's reach of a test, the node answers for it.
     if (!frame.m_bLeadingWhitePawnReach)
         TakeLeadingWhitePawnReach(s);
@@ -111,7 +124,7 @@ void ScoreEdgeEscape(TDefenceScoring& s)
 {
     const TChessboard& node = *s.m_pNode;
     const uint32_t heuristics = node.m_nSpecialHeuristics;
-    if (!(heuristics & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE)) || KingDistance(s.m_cFrom, s.m_pAfter->BlackKingField()) != 1)
+    if (!(heuristics & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE)) || !IsKingStepAway(s.m_cFrom, s.m_pAfter->BlackKingField()))
         return;
     const int kingEdge = (node.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT;
     const int fromEdge = EdgeDistance(s.m_cFrom);
