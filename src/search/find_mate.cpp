@@ -417,15 +417,21 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
             c.m_MatingMove = move;
         return true;
     };
-    auto searchDefence = [&](TChessboard* child) -> int8_t {
+    // What the children of a node with three plies left share: the slot of their replies (the
+    // child's NextSlot, found with the first child), and the context's part of the replies'
+    // last-ply test. By value: the helpers' captures by reference live in memory.
+    [[maybe_unused]] TChessboard* replySlot = nullptr;
+    [[maybe_unused]] const bool bFramelessReplies = bNearLeaf && IsFramelessLastPlyContext<false>(c, true);
+    auto searchDefence = [&, bFramelessReplies](TChessboard* child, [[maybe_unused]] TChessboard* childReplySlot) -> int8_t {
         if (p >= 17 && R - p <= 9 && !bStrictEdge && bBlackKingOnEdge && child->IsEdgeHeuristicFirstPromisingAfterWhiteMove())
             return FindMateDefenceWithEdgeHeuristicFirst<bLogMoves, nVariant>(child);
-        if constexpr (bNearLeaf && nVariant == 0)
-            return FindMateDefenceAtTwoPlies<bLogMoves, nVariant>(child);
-        else if constexpr (nVariant == 0)
+        if constexpr (bNearLeaf && nVariant == 0) {
+            return FindMateDefenceAtTwoPlies<bLogMoves, nVariant>(child, childReplySlot, bFramelessReplies);
+        } else if constexpr (nVariant == 0) {
             return FindMateDefence<bLogMoves>(child);
-        else
+        } else {
             return FindMateDefenceVariant<nVariant, bLogMoves>(child);
+        }
     };
     // A collected candidate j: 1 the node mates, 0 go on.
     auto takeScheduled = [&](int8_t r, int j) -> bool {
@@ -435,7 +441,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
             TMove made = list[j];
             if (!again->MakeWhiteMove(made))
                 return false;
-            r = searchDefence(again);
+            r = searchDefence(again, again->NextSlot());
         }
         const uint8_t mate = level->m_cMateCandidate.load(std::memory_order_acquire);
         if (r != RESULT_MATE && mate != 0) {
@@ -462,6 +468,9 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
                 return -1;
         }
     };
+    // The children share one slot: the context's spare slot does not change while the node runs.
+    TChessboard* const childSlot = node->NextSlot();
+    const TProblemSolvingState& solving = pr.Solving();
     for (;;) {
         // 8. The split over worker threads.
         if ((static_cast<int>(R) - p) / 2 <= multithreadingLevels - 1 && !bQuickerMate && c.m_cDeepeningNesting == 0 &&
@@ -492,16 +501,14 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
 
         bool bStartsGivenUp = false;
 
-        // 10. The move loop. Its children share one slot: the context's spare slot does not
-        // change while the node runs.
+        // 10. The move loop, its children in childSlot.
         RelaxedStore(c.m_pPlyMoveList[p], static_cast<TMove*>(list));
         RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
-        TChessboard* const childSlot = node->NextSlot();
         for (int i = 0; i < count; ++i) {
             if constexpr (bProof)
                 pr.NodeCount2AtMoveStart()[p / 2] = pr.Solving().m_nNodeCount2.load(std::memory_order_relaxed);
             // A scheduled node keeps its list in place: the level's candidates are its indices.
-            const int poll = PollEngineState(node, list, count, i, true, !level);
+            const int poll = PollEngineStateOf(solving, node, list, count, i, true, !level);
             if (poll != POLL_GO_ON)
                 return poll == POLL_MATE ? RESULT_MATE : RESULT_NO_MATE;
 
@@ -614,7 +621,11 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
             }
 
             RelaxedStore(c.m_cPlyMoveIndex[p], static_cast<uint8_t>(i));
-            const int8_t r = searchDefence(child);
+            if constexpr (bNearLeaf) {
+                if (!replySlot)
+                    replySlot = child->NextSlot();
+            }
+            const int8_t r = searchDefence(child, replySlot);
             if (takeResult(r, move, child))
                 return RESULT_MATE;
         }

@@ -131,8 +131,11 @@ namespace {
 
 // The defender's step; bLastPly: two plies left, where neither the reply filter nor the
 // registers nor the quicker-mate search run, so that copy's frame holds the reply loop alone.
+// That copy gets its reply slot and IsFramelessLastPlyContext's answer from the caller; the
+// other finds its slot itself.
 template <bool bLogMoves, int nVariant, bool bLastPly>
-[[gnu::always_inline]] inline int8_t DefendNode(TChessboard* board)
+[[gnu::always_inline]] inline int8_t DefendNode(TChessboard* board, [[maybe_unused]] TChessboard* const lastPlySlot,
+                                                [[maybe_unused]] const bool bFramelessContext)
 {
     TAnalysisContext& c = *board->m_pAnalysisContext;
     TChessProblem& pr = *board->m_pProblem;
@@ -200,7 +203,7 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
 
     bool bAnyLegal = false;
     // The replies share one slot: the context's spare slot does not change while the node runs.
-    TChessboard* const replySlot = board->NextSlot();
+    TChessboard* const replySlot = bLastPly ? lastPlySlot : board->NextSlot();
     for (;;) {
         // 7. The list is published for the progress view.
         RelaxedStore(c.m_pPlyMoveList[p], static_cast<TMove*>(list));
@@ -296,7 +299,7 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
                         r = FindMate<bLogMoves, nVariant>(copy, true);
                 } else if constexpr (bLastPly && nVariant != 2) {
                     // FindMate's own last-ply way, here in line.
-                    if (CountFramelessLastPly<false>(c, *copy, true))
+                    if (CountFramelessLastPlyIn<false>(c, *copy, bFramelessContext))
                         r = copy->HasWhiteMateInOne() ? RESULT_MATE : RESULT_NO_MATE;
                     else
                         r = FindMate<bLogMoves, nVariant>(copy, true);
@@ -347,22 +350,23 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
 template <bool bLogMoves, int nVariant>
 [[gnu::noinline]] int8_t DefendNodeAboveTwoPlies(TChessboard* board)
 {
-    return DefendNode<bLogMoves, nVariant, false>(board);
+    return DefendNode<bLogMoves, nVariant, false>(board, nullptr, false);
 }
 
 } // namespace
 
 template <bool bLogMoves, int nVariant>
-[[gnu::noinline]] int8_t FindMateDefenceAtTwoPlies(TChessboard* board)
+[[gnu::noinline]] int8_t FindMateDefenceAtTwoPlies(TChessboard* board, TChessboard* replySlot, bool bFramelessContext)
 {
-    return DefendNode<bLogMoves, nVariant, true>(board);
+    return DefendNode<bLogMoves, nVariant, true>(board, replySlot, bFramelessContext);
 }
 
 template <bool bLogMoves, int nVariant>
 int8_t FindMateDefence(TChessboard* board)
 {
     if (board->m_shPliesLeft == 2)
-        return FindMateDefenceAtTwoPlies<bLogMoves, nVariant>(board);
+        return FindMateDefenceAtTwoPlies<bLogMoves, nVariant>(board, board->NextSlot(),
+                                                              IsFramelessLastPlyContext<false>(*board->m_pAnalysisContext, true));
     return DefendNodeAboveTwoPlies<bLogMoves, nVariant>(board);
 }
 
@@ -391,8 +395,8 @@ int8_t FindMateDefenceWithEdgeHeuristicFirst(TChessboard* board)
     return r;
 }
 
-template int8_t FindMateDefenceAtTwoPlies<false, 0>(TChessboard*);
-template int8_t FindMateDefenceAtTwoPlies<true, 0>(TChessboard*);
+template int8_t FindMateDefenceAtTwoPlies<false, 0>(TChessboard*, TChessboard*, bool);
+template int8_t FindMateDefenceAtTwoPlies<true, 0>(TChessboard*, TChessboard*, bool);
 template int8_t FindMateDefence<false, 0>(TChessboard*);
 template int8_t FindMateDefence<true, 0>(TChessboard*);
 template int8_t FindMateDefence<false, 1>(TChessboard*);

@@ -33,15 +33,22 @@ constexpr int POLL_MATE = 2;    // the attacker's node one ply below a skip requ
 // The call gets a copy of the index: the caller's loop index then never has its address taken
 // and stays in a register.
 int PollEngineStateHeld(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder, int nPauseMs);
-inline int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder, int nPauseMs = 100)
+// The poll with the node's problem's solving state found by the caller: a node that polls before
+// each of many moves finds it once (the problem makes it once and keeps it).
+inline int PollEngineStateOf(const TProblemSolvingState& solving, TChessboard* node, TMove* list, int count, int& i, bool bAttacker,
+                             bool bReorder, int nPauseMs = 100)
 {
-    const TEngineStateView v = TEngineStateView::Read(*node->m_pProblem);
+    const TEngineStateView v = TEngineStateView::FromWord(solving.m_nSchedulerStateAndThread.load(std::memory_order_relaxed));
     if (v.m_cState == SCHEDULER_RUN || !v.IsForThread(node->m_pAnalysisContext->m_nThreadNumber))
         return POLL_GO_ON;
     int index = i;
     const int served = PollEngineStateHeld(node, list, count, index, bAttacker, bReorder, nPauseMs);
     i = index;
     return served;
+}
+inline int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder, int nPauseMs = 100)
+{
+    return PollEngineStateOf(node->m_pProblem->Solving(), node, list, count, i, bAttacker, bReorder, nPauseMs);
 }
 // Serves a skip request addressed to the node's thread, as the poll does: POLL_MATE or
 // POLL_NO_MATE below the request's ply; else the reorder, the saved state and addressee put
@@ -177,6 +184,17 @@ inline bool IsSameMove(const TMove& a, const TMove& b) { return a.m_cFrom == b.m
     return false;
 }
 
+// The part of CountFramelessLastPly's test that the context alone decides: below another
+// FindMate, and no quicker-mate deepening with added moves that asks the temporary register.
+// A White node with three plies left keeps the answer for all its replies' last-ply nodes: none
+// of the searches below it leaves the nesting counts or the added moves changed.
+template <bool bRecordMatingMove>
+[[gnu::always_inline]] inline bool IsFramelessLastPlyContext(const TAnalysisContext& c, bool bUseTemporaryRegister)
+{
+    return c.m_shFindMateNesting != 0 &&
+           (bRecordMatingMove || !bUseTemporaryRegister || c.m_cQuickerMateNesting == 0 || c.m_shQuickerMateAdditionalMoves == 0);
+}
+
 // The common last-ply node of FindMate: no register to ask (the temporary one only in a
 // quicker-mate deepening with added moves), below another FindMate, and the count (if it counts)
 // short of its flush. Its nesting would come back to a count above 0 with no flush here nor in
@@ -188,8 +206,19 @@ template <bool bRecordMatingMove>
 {
     const bool bCounted = c.m_cUncountedNesting == 0;
     if (node.m_shPliesLeft <= 1 && (bRecordMatingMove || !(node.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)) &&
-        (bRecordMatingMove || !bUseTemporaryRegister || c.m_cQuickerMateNesting == 0 || c.m_shQuickerMateAdditionalMoves == 0) &&
-        c.m_shFindMateNesting != 0 && (!bCounted || c.m_nNodeCount + 1 < NODE_COUNT_FLUSH)) {
+        IsFramelessLastPlyContext<bRecordMatingMove>(c, bUseTemporaryRegister) && (!bCounted || c.m_nNodeCount + 1 < NODE_COUNT_FLUSH)) {
+        c.m_nNodeCount += bCounted;
+        return true;
+    }
+    return false;
+}
+// CountFramelessLastPly with the context's part answered by the caller (bFramelessContext).
+template <bool bRecordMatingMove>
+[[gnu::always_inline]] inline bool CountFramelessLastPlyIn(TAnalysisContext& c, const TChessboard& node, bool bFramelessContext)
+{
+    const bool bCounted = c.m_cUncountedNesting == 0;
+    if (bFramelessContext && node.m_shPliesLeft <= 1 && (bRecordMatingMove || !(node.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)) &&
+        (!bCounted || c.m_nNodeCount + 1 < NODE_COUNT_FLUSH)) {
         c.m_nNodeCount += bCounted;
         return true;
     }
@@ -197,9 +226,11 @@ template <bool bRecordMatingMove>
 }
 
 // FindMateDefence at two plies left, where every child of a White node with three plies left
-// stands: that node calls it without the dispatch on the plies.
+// stands: that node calls it without the dispatch on the plies, and hands it what is the same
+// for all its children: the slot the replies are made in (NextSlot of a child) and
+// IsFramelessLastPlyContext(c, true).
 template <bool bLogMoves, int nVariant>
-int8_t FindMateDefenceAtTwoPlies(TChessboard* board);
+int8_t FindMateDefenceAtTwoPlies(TChessboard* board, TChessboard* replySlot, bool bFramelessContext);
 
 // After a mated promotion under the promotion shortcut (which it clears): the other promotions
 // of the same pawn move count as mated too. Those right behind list[index] are stepped over

@@ -165,4 +165,36 @@ TEST(FigureCursors, GiveTheMovesOfTheFieldByFieldWalk)
     EXPECT_GT(figures, 2000);
 }
 
+// The last-ply test with its context part answered once gives what the whole test gives, for
+// every mix of the node's plies and flag, the nesting counts, the added moves and the count.
+TEST(FramelessLastPly, ContextPartAnsweredOnceAgreesWithTheWholeTest)
+{
+    auto board = MakeBoard("Kc3 Qd4 ka8");
+    TAnalysisContext& c = board->EnsureAnalysisContext();
+    const uint64_t counts[] = {0, NODE_COUNT_FLUSH - 2, NODE_COUNT_FLUSH - 1};
+    int framelessCases = 0;
+    for (int bits = 0; bits < 64; ++bits)
+        for (const uint64_t count : counts) {
+            board->m_shPliesLeft = (bits & 1) ? 3 : 1;
+            board->m_shNodeFlags = (bits & 2) ? NODE_FLAG_GLOBAL_REGISTER : 0;
+            c.m_shFindMateNesting = (bits & 4) ? 1 : 0;
+            c.m_cQuickerMateNesting = (bits & 8) ? 1 : 0;
+            c.m_shQuickerMateAdditionalMoves = (bits & 16) ? 2 : 0;
+            c.m_cUncountedNesting = (bits & 32) ? 1 : 0;
+            for (const bool bUseTemporaryRegister : {false, true}) {
+                c.m_nNodeCount = count;
+                const bool bWhole = CountFramelessLastPly<false>(c, *board, bUseTemporaryRegister);
+                const uint64_t wholeCount = c.m_nNodeCount;
+                c.m_nNodeCount = count;
+                const bool bContext = IsFramelessLastPlyContext<false>(c, bUseTemporaryRegister);
+                EXPECT_EQ(CountFramelessLastPlyIn<false>(c, *board, bContext), bWhole) << bits << " " << count;
+                EXPECT_EQ(c.m_nNodeCount, wholeCount) << bits << " " << count;
+                framelessCases += bWhole;
+            }
+        }
+    c.m_shFindMateNesting = 0;
+    c.m_nNodeCount = 0;
+    EXPECT_GT(framelessCases, 10);
+}
+
 } // namespace
