@@ -1,5 +1,6 @@
 // The figure move scans: every figure's moves on positions with many pawns, as in game
-// positions, by colour; the king's steps, and a knight, bishop or rook, from every field.
+// positions, by colour, and their pawns alone; the king's steps, and a knight, bishop or rook,
+// from every field.
 #include "board/chessboard.h"
 #include "bench_line.h"
 
@@ -46,6 +47,32 @@ void BM_ScanFigureMoves(benchmark::State& state, bool bBlack)
 }
 BENCHMARK_CAPTURE(BM_ScanFigureMoves, black, true);
 BENCHMARK_CAPTURE(BM_ScanFigureMoves, white, false);
+
+// Pawns alone, in closed and half-open pawn positions where most have nothing to take: the
+// scan's capture test.
+void BM_ScanPawnMoves(benchmark::State& state, bool bBlack)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(MakeBenchBoard({"Kg1", "Pa2", "Pb3", "Pc2", "Pd4", "Pe3", "Pf2", "Pg3", "Ph2", "kg8", "pa7", "pb6", "pc7", "pd5",
+                                     "pe6", "pf7", "pg6", "ph7"},
+                                    9));
+    boards.push_back(MakeBenchBoard({"Ke1", "Pa3", "Pc3", "Pd2", "Pe2", "Pg4", "Ph3", "ke8", "pb7", "pc6", "pd6", "pf7", "pg6", "ph5"}, 9));
+    const uint8_t pawn = bBlack ? BLACK_PAWN : WHITE_PAWN;
+    std::vector<std::pair<const TChessboard*, uint8_t>> pawns;
+    for (const auto& board : boards)
+        for (uint8_t f = 0; f < 64; ++f)
+            if (board->m_cFields[f] == pawn)
+                pawns.emplace_back(board.get(), f);
+    TMove moves[MAX_MOVES];
+    for (auto _ : state)
+        for (const auto& [board, f] : pawns) {
+            benchmark::DoNotOptimize(bBlack ? board->GenerateBlackFigureMoves(f, moves) : board->GenerateWhiteFigureMoves(f, moves));
+            benchmark::ClobberMemory();
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pawns.size()));
+}
+BENCHMARK_CAPTURE(BM_ScanPawnMoves, black, true);
+BENCHMARK_CAPTURE(BM_ScanPawnMoves, white, false);
 
 // The king's steps from every field (edges and corners included) among a few figures of both
 // colours: the scan's own cost without castling.

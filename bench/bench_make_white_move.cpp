@@ -101,6 +101,33 @@ void BM_MakeWhiteKingSteps(benchmark::State& state)
 }
 BENCHMARK(BM_MakeWhiteKingSteps);
 
+// Quiet moves of the figures other than the king (no capture, no promotion) in a crowded
+// position: the quiet copy's dispatch on the figure's kind.
+void BM_MakeWhiteQuietFigureMoves(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(MakeBenchBoard({"Kg1", "Qd1", "Ra1", "Rf1", "Bc1", "Nf3", "Pa2", "Pb2", "Pc3", "Pd4", "Pe3", "Pf2", "Pg2", "Ph2",
+                                     "kg8", "qd8", "ra8", "rf8", "bc8", "nd7", "pa7", "pb6", "pc5", "pd5", "pe6", "pf7", "pg7", "ph7"},
+                                    9));
+    boards.push_back(MakeBenchBoard({"Kc1", "Qe2", "Rd1", "Bg2", "Nc3", "Pa3", "Pb4", "Pe4", "Pf4", "Pg3", "Ph4", "kb8", "qc7", "rd8",
+                                     "be7", "nf6", "pa6", "pb7", "pc6", "pe5", "pf5", "pg6", "ph5"},
+                                    9));
+    std::vector<std::vector<TMove>> moves;
+    int64_t count = 0;
+    for (auto& board : boards) {
+        TMove list[MAX_MOVES];
+        const int n = board->GenerateAllWhiteMoves(list);
+        moves.emplace_back();
+        for (int i = 0; i < n; ++i)
+            if ((board->m_cFields[list[i].m_cFrom] & FIGURE_TYPE_MASK) != FIGURE_KING && !board->m_cFields[list[i].m_cTo] &&
+                !(list[i].m_cPromotion & FIGURE_TYPE_MASK))
+                moves.back().push_back(list[i]);
+        count += static_cast<int64_t>(moves.back().size());
+    }
+    MakeEveryMove(state, boards, moves, count);
+}
+BENCHMARK(BM_MakeWhiteQuietFigureMoves);
+
 // The check-state update alone, after each of those moves (the board as the move left it).
 void BM_CheckStateAfterWhiteMove(benchmark::State& state)
 {

@@ -127,6 +127,20 @@ constexpr int PawnForward(bool bBlack) { return bBlack ? -8 : 8; }
 constexpr int PromotionRank(bool bBlack) { return bBlack ? 1 : 6; } // the rank the pawn promotes from
 constexpr int EnPassantRank(bool bBlack) { return bBlack ? 3 : 4; }
 
+// The colour bit of the other side in the bytes of the word read from the field before the
+// pawn's front field on: the first byte is the left capture field, the third the right one, each
+// only where the pawn's file has that side. One test for the two captures of most pawns.
+template <bool bBlack>
+constexpr std::array<uint32_t, 8> BuildCaptureSideMasks()
+{
+    std::array<uint32_t, 8> masks{};
+    for (int file = 0; file < 8; ++file)
+        masks[file] = (file > 0 ? uint32_t{OtherColour(bBlack)} : 0u) | (file < 7 ? uint32_t{OtherColour(bBlack)} << 16 : 0u);
+    return masks;
+}
+template <bool bBlack>
+constexpr std::array<uint32_t, 8> CAPTURE_SIDE_MASKS = BuildCaptureSideMasks<bBlack>();
+
 // The pawn's moves off its guards and check answers. bRareRank: the pawn may stand on the rank it
 // promotes from or on the en-passant rank; without it neither step is there to test.
 template <bool bBlack, bool bCaptures, bool bOffKingLine, bool bRareRank>
@@ -157,6 +171,15 @@ template <bool bBlack, bool bCaptures, bool bOffKingLine, bool bRareRank>
                     putMove(front + forward);
             }
         }
+    }
+    // Off the rare ranks no en passant: with neither capture field holding a figure to take,
+    // the sides have nothing to add. The four bytes lie on the board: here the front field is
+    // on neither the first nor the last rank.
+    if constexpr (!bRareRank) {
+        uint32_t sides;
+        std::memcpy(&sides, fields + front - 1, sizeof(sides));
+        if (!(sides & CAPTURE_SIDE_MASKS<bBlack>[file]))
+            return static_cast<uint8_t>(put - out);
     }
     // The two capture sides spelled out, the rank's en-passant chance asked once for both.
     const bool bEnPassantRank = bRareRank && rank == EnPassantRank(bBlack) && board.m_pPrevious;

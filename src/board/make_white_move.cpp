@@ -32,19 +32,27 @@ enum : int {
 // play, a figure move not in check, and no run of reversible moves to count anew. Their copy
 // leaves out the steps that call out, so that it keeps its values in registers the calls would
 // have it save and spill. Read before any step writes, from what the steps themselves test.
-[[gnu::always_inline]] inline bool IsQuietWhiteMove(const TChessboard& board, const TMove& move, uint8_t moving)
+// The tests every kind shares come before the dispatch on the figure's kind, the others in its
+// case: there the kind is known, and a figure other than a pawn needs no pawn test at all.
+[[gnu::always_inline]] inline bool IsQuietForAnyFigure(const TChessboard& board, const TMove& move)
+{
+    return !((board.m_cCaptures & CAPTURES_ONE_COLOUR_MODE) || (move.m_cPromotion & FIGURE_TYPE_MASK) || board.m_cFields[move.m_cTo]);
+}
+
+template <uint8_t nType>
+[[gnu::always_inline]] inline bool IsQuietForFigure(const TChessboard& board, const TMove& move, uint8_t moving)
 {
     const uint8_t from = move.m_cFrom, to = move.m_cTo;
-    if ((board.m_cCaptures & CAPTURES_ONE_COLOUR_MODE) || (move.m_cPromotion & FIGURE_TYPE_MASK) || board.m_cFields[to])
-        return false;
-    if ((moving & FIGURE_TYPE_MASK) == FIGURE_KING) {
+    if constexpr (nType == FIGURE_KING) {
         if (FileOf(from) == 4 && (FileOf(to) | 4) == 6)
             return false;
-    } else if (((moving & FIGURE_PAWN) && FileOf(to) != FileOf(from)) || board.m_cWhiteKingCheck != -1) {
+    } else if ((nType == FIGURE_PAWN && FileOf(to) != FileOf(from)) || board.m_cWhiteKingCheck != -1) {
         return false;
     }
+    // A pawn's code may carry the blocked bit, which the reversible test counts as a figure.
+    const bool bNotPawn = nType != FIGURE_PAWN || (moving & 0x3F) != FIGURE_PAWN;
     const TChessboard* before = board.m_pPrevious;
-    return !((moving & 0x3F) != FIGURE_PAWN && before && before->m_pReversibleLink != before->m_pPrevious);
+    return !(bNotPawn && before && before->m_pReversibleLink != before->m_pPrevious);
 }
 
 // Copies that leave out the root removal of the black bishop in mode 3, the king's refusal
@@ -324,8 +332,10 @@ template <int nKind>
 template void TChessboard::UpdateCheckStateAfterMove<true>(uint8_t, uint8_t, bool, bool, int);
 template void TChessboard::UpdateCheckStateAfterMove<false>(uint8_t, uint8_t, bool, bool, int);
 
+// Hot: by its many early exits the inliner would rate the quiet copy's small shared steps
+// unlikely and leave them calls.
 template <int nKind>
-bool TChessboard::MakeWhiteMoveSteps(TMove& move)
+[[gnu::hot]] bool TChessboard::MakeWhiteMoveSteps(TMove& move)
 {
     constexpr bool bInterface = IsInterfaceKind(nKind);
     constexpr bool bVerification = nKind == WHITE_MOVE_VERIFICATION;
@@ -350,12 +360,6 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
     const uint8_t moving = m_cFields[from];
     if (!bQuietKing && !(moving & FIGURE_WHITE))
         return false;
-    if constexpr (nKind == WHITE_MOVE_QUIET) {
-        if (!IsQuietWhiteMove(*this, move, moving))
-            return MakeWhiteMoveSteps<WHITE_MOVE_ENGINE>(move);
-        if ((moving & FIGURE_TYPE_MASK) == FIGURE_KING)
-            return MakeWhiteMoveSteps<WHITE_MOVE_QUIET_KING>(move);
-    }
 
     // 1. One-colour play.
     if (!bVerification && !bQuiet && (m_cCaptures & CAPTURES_ONE_COLOUR_MODE)) [[unlikely]]
@@ -365,6 +369,10 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
     // Steps 2 to 12, once for a kind of figure the caller already knows (0: read from the code),
     // so that the figure-kind tests of the steps and of the check state fold away.
     auto steps = [&]<uint8_t nType>() __attribute__((always_inline)) -> bool {
+        // The quiet copy's tests of the kind it dispatched on; a move that fails them is made in full.
+        if constexpr (nKind == WHITE_MOVE_QUIET)
+            if (!IsQuietForFigure<nType>(*this, move, moving)) [[unlikely]]
+                return MakeWhiteMoveSteps<WHITE_MOVE_ENGINE>(move);
         const uint8_t type = nType ? nType : bQuietKing ? FIGURE_KING : moving & FIGURE_TYPE_MASK;
         // 2. En-passant mark. The move is kept whole before its value byte is written: reading it
         // back whole right after that store would stall the load.
@@ -445,7 +453,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
             }
             if (list)
                 list[list[0] == from ? 0 : 1] = to;
-            if (isKingExposed(from))
+            if (isKingExposed(from)) [[unlikely]]
                 return false;
             break;
         }
@@ -457,7 +465,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
                 // Both fields are empty now, so a rank pin through the two pawns is seen too.
                 if (isKingExposed(taken) || (m_cWhiteKingCheck == -1 && isKingExposed(from)))
                     return false;
-            } else if (isKingExposed(from)) {
+            } else if (isKingExposed(from)) [[unlikely]] {
                 return false;
             }
             break;
@@ -521,7 +529,13 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
         return true;
     };
     if constexpr (nKind == WHITE_MOVE_QUIET) {
+        if (!IsQuietForAnyFigure(*this, move)) [[unlikely]]
+            return MakeWhiteMoveSteps<WHITE_MOVE_ENGINE>(move);
         switch (moving & FIGURE_TYPE_MASK) {
+        case FIGURE_KING:
+            if (!IsQuietForFigure<FIGURE_KING>(*this, move, moving))
+                return MakeWhiteMoveSteps<WHITE_MOVE_ENGINE>(move);
+            return MakeWhiteMoveSteps<WHITE_MOVE_QUIET_KING>(move);
         case FIGURE_PAWN: return steps.template operator()<FIGURE_PAWN>();
         case FIGURE_BISHOP: return steps.template operator()<FIGURE_BISHOP>();
         case FIGURE_ROOK: return steps.template operator()<FIGURE_ROOK>();
