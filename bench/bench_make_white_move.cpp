@@ -156,7 +156,7 @@ void BM_CheckStateAfterWhiteMove(benchmark::State& state)
 BENCHMARK(BM_CheckStateAfterWhiteMove);
 
 // The black king's flight map of the mate-in-one pre-test: rooks, bishops, knights and pawns
-// around a king off the edge.
+// around a king off the edge, rooks on the block's ranks and files among them.
 void BM_BlackKingFlightMap(benchmark::State& state)
 {
     std::vector<std::unique_ptr<TChessboard>> boards;
@@ -164,6 +164,8 @@ void BM_BlackKingFlightMap(benchmark::State& state)
     boards.push_back(MakeBenchBoard({"Ke3", "Rg6", "Bc4", "Nb5", "ke5"}, 11));
     boards.push_back(MakeBenchBoard({"Kb2", "Bd3", "Be3", "Nf3", "Pe4", "kf6", "pf7"}, 11));
     boards.push_back(MakeBenchBoard({"Kg1", "Rb7", "Ra6", "Nd2", "kd4", "pd5"}, 11));
+    boards.push_back(MakeBenchBoard({"Kh1", "Re1", "Rc8", "kd4"}, 11));
+    boards.push_back(MakeBenchBoard({"Kf2", "Rb5", "Rg3", "Pa2", "ke4", "pe5"}, 11));
     for (auto _ : state)
         for (auto& board : boards) {
             uint8_t two = 0, three = 0;

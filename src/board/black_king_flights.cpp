@@ -12,13 +12,14 @@
 namespace {
 
 // Which of the king's neighbours a white king or knight covers, by the figure's file and rank
-// offset from the black king (-3..3 each; farther away it covers none). The neighbour at file
-// offset a, rank offset b (-1..1) is bit (a + 1) * 3 + (b + 1); bit 4 is the king's own field.
-constexpr std::array<uint16_t, 49> BuildNeighbourCover(bool bKnight)
+// offset from the black king (-3..4 each, so that one unsigned test of both finds the range;
+// at 4 it covers none). The neighbour at file offset a, rank offset b (-1..1) is bit
+// (a + 1) * 3 + (b + 1); bit 4 is the king's own field.
+constexpr std::array<uint16_t, 64> BuildNeighbourCover(bool bKnight)
 {
-    std::array<uint16_t, 49> table{};
-    for (int dx = -3; dx <= 3; ++dx)
-        for (int dy = -3; dy <= 3; ++dy) {
+    std::array<uint16_t, 64> table{};
+    for (int dx = -3; dx <= 4; ++dx)
+        for (int dy = -3; dy <= 4; ++dy) {
             uint16_t mask = 0;
             for (int i = 0; i < 9; ++i) {
                 if (i == 4)
@@ -29,13 +30,13 @@ constexpr std::array<uint16_t, 49> BuildNeighbourCover(bool bKnight)
                 if (bKnight ? fa * fb == 2 : fa <= 1 && fb <= 1)
                     mask = static_cast<uint16_t>(mask | 1u << i);
             }
-            table[(dx + 3) * 7 + dy + 3] = mask;
+            table[(dx + 3) * 8 + dy + 3] = mask;
         }
     return table;
 }
 
-constexpr std::array<uint16_t, 49> KING_COVER = BuildNeighbourCover(false);
-constexpr std::array<uint16_t, 49> KNIGHT_COVER = BuildNeighbourCover(true);
+constexpr std::array<uint16_t, 64> KING_COVER = BuildNeighbourCover(false);
+constexpr std::array<uint16_t, 64> KNIGHT_COVER = BuildNeighbourCover(true);
 
 // Per map bit: the neighbour's file and rank offset, and its field offset from the king.
 constexpr int8_t BIT_FILE_OFFSET[9] = {-1, -1, -1, 0, 0, 0, 1, 1, 1};
@@ -69,9 +70,10 @@ constexpr std::array<uint8_t, 512> BuildMapBitCounts()
 
 constexpr std::array<uint8_t, 512> MAP_BIT_COUNTS = BuildMapBitCounts();
 
-unsigned NeighbourCover(const std::array<uint16_t, 49>& table, int dx, int dy)
+unsigned NeighbourCover(const std::array<uint16_t, 64>& table, int dx, int dy)
 {
-    return dx < -3 || dx > 3 || dy < -3 || dy > 3 ? 0u : table[(dx + 3) * 7 + dy + 3];
+    const unsigned a = static_cast<unsigned>(dx + 3), b = static_cast<unsigned>(dy + 3);
+    return (a | b) < 8 ? table[a * 8 + b] : 0u;
 }
 
 // The king's neighbours a slider on the field reaches along the ray d: it reaches a field when
@@ -166,43 +168,77 @@ inline unsigned BishopCover(const uint8_t* fields, int king, int kingFile, int k
     return cover;
 }
 
-// The neighbours (map bits) a rook reaches along one line through the block, walked from the rook
-// both ways to the block's far side: `at` is the rook's offset along the line from the king's
-// (-7..7), `step` the field offset per unit, and the map bit of offset o is bitBase + (o + 1) x
-// bitStep. The first man met is reached; the king's own field stands between like any man.
-inline unsigned RookLineCover(const uint8_t* fields, int rook, int at, int step, int bitStep, int bitBase)
+// The fields a rook at position p (0..7) of a line reaches along it, by the line's occupied
+// fields 1..6 (bit i for field i): the end fields stop no ray, so they are left out of the index.
+constexpr std::array<std::array<uint8_t, 64>, 8> BuildLineReach()
 {
-    unsigned cover = 0;
-    int s = rook;
-    for (int o = at - 1; o >= -1; --o) {
-        s -= step;
-        if (o <= 1)
-            cover |= 1u << (bitBase + (o + 1) * bitStep);
-        if (fields[s])
-            break;
-    }
-    s = rook;
-    for (int o = at + 1; o <= 1; ++o) {
-        s += step;
-        if (o >= -1)
-            cover |= 1u << (bitBase + (o + 1) * bitStep);
-        if (fields[s])
-            break;
-    }
-    return cover;
+    std::array<std::array<uint8_t, 64>, 8> table{};
+    for (int p = 0; p < 8; ++p)
+        for (int inner = 0; inner < 64; ++inner) {
+            const unsigned occupied = static_cast<unsigned>(inner) << 1;
+            unsigned reach = 0;
+            for (int s = p - 1; s >= 0; --s) {
+                reach |= 1u << s;
+                if (occupied >> s & 1)
+                    break;
+            }
+            for (int s = p + 1; s < 8; ++s) {
+                reach |= 1u << s;
+                if (occupied >> s & 1)
+                    break;
+            }
+            table[p][inner] = static_cast<uint8_t>(reach);
+        }
+    return table;
+}
+
+constexpr std::array<std::array<uint8_t, 64>, 8> LINE_REACH = BuildLineReach();
+
+// Three neighbours of one rank offset, files -1..1 in bits 0..2, as map bits 0, 3 and 6.
+constexpr uint8_t RANK_TRIPLE_BITS[8] = {0x00, 0x01, 0x08, 0x09, 0x40, 0x41, 0x48, 0x49};
+
+// The occupied fields of a rank word as eight bits, field i of the rank in bit i.
+inline unsigned RankOccupancy(uint64_t rankWord)
+{
+    return static_cast<unsigned>(MarkerBits((((rankWord & EachByte(0x7F)) + EachByte(0x7F)) | rankWord) & EachByte(0x80)));
+}
+
+// The occupied fields of ranks 1..6 of a file, rank r in bit r - 1: the end ranks stop no ray,
+// so the fields 8..55 are all that is read.
+inline unsigned InnerFileOccupancy(const uint8_t* fields, int file)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    auto empty = [&](int first) __attribute__((always_inline)) {
+        const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + first));
+        return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(codes, zero))));
+    };
+    // Field 8 + i in bit i.
+    const uint64_t occupied = ~(empty(8) | empty(24) << 16 | empty(40) << 32);
+#else
+    const uint64_t occupied = OccupiedFieldsByWords(fields) >> 8;
+#endif
+    const uint64_t column = (occupied >> file) & 0x0000'0101'0101'0101ull;
+    return static_cast<unsigned>((column * 0x0102040810204080ull) >> 56);
 }
 
 // The neighbours a listed rook reaches: along its rank when that crosses the block, along its
-// file when that does, each line walked once (a walk from every field toward the rook would
-// cross the same fields again).
+// file when that does, each line read as occupancy bits and looked up whole. The first man met
+// is reached; the king's own field stands between like any man.
 inline unsigned RookCover(const uint8_t* fields, int kingFile, int kingRank, int rook)
 {
-    const int dx = FileOf(rook) - kingFile, dy = RankOf(rook) - kingRank;
+    const int rookFile = FileOf(rook), rookRank = RankOf(rook);
+    const int dx = rookFile - kingFile, dy = rookRank - kingRank;
     unsigned cover = 0;
-    if (static_cast<unsigned>(dy + 1) <= 2u)
-        cover |= RookLineCover(fields, rook, dx, 1, 3, dy + 1);
-    if (static_cast<unsigned>(dx + 1) <= 2u)
-        cover |= RookLineCover(fields, rook, dy, 8, 1, (dx + 1) * 3);
+    if (static_cast<unsigned>(dy + 1) <= 2u) {
+        const unsigned occupied = RankOccupancy(FieldWord(fields, 8 * rookRank));
+        const unsigned reach = LINE_REACH[rookFile][(occupied >> 1) & 63];
+        cover |= static_cast<unsigned>(RANK_TRIPLE_BITS[(reach >> (kingFile - 1)) & 7]) << (dy + 1);
+    }
+    if (static_cast<unsigned>(dx + 1) <= 2u) {
+        const unsigned reach = LINE_REACH[rookRank][InnerFileOccupancy(fields, rookFile)];
+        cover |= ((reach >> (kingRank - 1)) & 7) << ((dx + 1) * 3);
+    }
     return cover;
 }
 
