@@ -15,13 +15,7 @@ namespace {
 
 std::vector<std::unique_ptr<TChessboard>> ScanBoards()
 {
-    std::vector<std::unique_ptr<TChessboard>> boards;
-    boards.push_back(MakeBenchBoard({"Kg1", "Qd1", "Ra1", "Rf1", "Bc1", "Nf3", "Pa2", "Pb2", "Pc3", "Pd4", "Pe3", "Pf2", "Pg2", "Ph2",
-                                     "kg8", "qd8", "ra8", "rf8", "bc8", "nd7", "pa7", "pb6", "pc5", "pd5", "pe6", "pf7", "pg7", "ph7"},
-                                    9));
-    boards.push_back(MakeBenchBoard({"Kc1", "Qe2", "Rd1", "Bg2", "Nc3", "Pa3", "Pb4", "Pe4", "Pf4", "Pg3", "Ph4", "kb8", "qc7", "rd8",
-                                     "be7", "nf6", "pa6", "pb7", "pc6", "pe5", "pf5", "pg6", "ph5"},
-                                    9));
+    std::vector<std::unique_ptr<TChessboard>> boards = CrowdedBenchBoards();
     boards.push_back(MakeBenchBoard({"Kh2", "Rc7", "Pa5", "Pe5", "Pf6", "Pg5", "kg8", "rb2", "pa6", "pe6", "pf7", "pg6", "ph4"}, 9));
     return boards;
 }

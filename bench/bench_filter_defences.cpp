@@ -235,19 +235,18 @@ BENCHMARK(BM_ScoreDefenceUnderHeuristic);
 
 namespace {
 
-// The figure and leading-pawn groups: black queens and rooks with open lines, and a white pawn
-// ahead near the black king (the node flag set as the search sets it), so each reply asks the
-// line mobility, the lines toward the kings and Black's hold on the pawn's fields.
-void BM_ScoreDefenceFigureReplies(benchmark::State& state)
+// Scores every reply of the nodes made from the piece lists by the first quiet line of the black
+// king (from f7, e8, e7 or f8 and back) that they allow, the node flag set as the search sets it and the given
+// special heuristics on the node.
+void ScoreRepliesNearTheKing(benchmark::State& state, const std::vector<std::vector<std::string>>& pieceLists,
+                             uint32_t heuristics = 0)
 {
     std::vector<std::unique_ptr<TFilterNode>> nodes;
-    for (auto pieces : std::vector<std::vector<std::string>>{
-             {"Kg1", "Qd1", "Pe5", "Ph2", "kf7", "qb5", "ra8", "rh8", "pa7", "pg7"},
-             {"Kg1", "Rd1", "Pd6", "Ph2", "ke8", "qa5", "rc8", "pb7", "pf7"},
-         }) {
-        auto node = Node(pieces, "g1h1 f7e7 h1g1 e7f7 g1h1", 21);
-        if (!node)
-            node = Node(pieces, "g1h1 e8f8 h1g1 f8e8 g1h1", 21);
+    for (const auto& pieces : pieceLists) {
+        std::unique_ptr<TFilterNode> node;
+        for (const char* line : {"g1h1 f7e7 h1g1 e7f7 g1h1", "g1h1 e8f8 h1g1 f8e8 g1h1", "g1h1 e7d7 h1g1 d7e7 g1h1", "g1h1 f8e8 h1g1 e8f8 g1h1"})
+            if (!node)
+                node = Node(pieces, line, 21);
         if (!node) {
             state.SkipWithError("no node");
             return;
@@ -258,11 +257,24 @@ void BM_ScoreDefenceFigureReplies(benchmark::State& state)
     for (auto& node : nodes) {
         TChessboard& board = *node->m_pLine->m_pEnd;
         board.m_shNodeFlags |= NODE_FLAG_BLACK_NEAR_KING;
+        if (heuristics)
+            board.m_nSpecialHeuristics = heuristics;
         frames.push_back(std::make_unique<TFilterDefencesFrame>());
         SetUpFilterDefences(board, *frames.back(), false);
         StartFilterDefencesPass(board, *frames.back());
     }
     ScoreEveryReply(state, nodes, frames);
+}
+
+// The figure and leading-pawn groups: black queens and rooks with open lines, and a white pawn
+// ahead near the black king, so each reply asks the line mobility, the lines toward the kings
+// and Black's hold on the pawn's fields.
+void BM_ScoreDefenceFigureReplies(benchmark::State& state)
+{
+    ScoreRepliesNearTheKing(state, {
+                                       {"Kg1", "Qd1", "Pe5", "Ph2", "kf7", "qb5", "ra8", "rh8", "pa7", "pg7"},
+                                       {"Kg1", "Rd1", "Pd6", "Ph2", "ke8", "qa5", "rc8", "pb7", "pf7"},
+                                   });
 }
 BENCHMARK(BM_ScoreDefenceFigureReplies);
 
@@ -272,31 +284,12 @@ BENCHMARK(BM_ScoreDefenceFigureReplies);
 // the king's side.
 void BM_ScoreDefenceLeadingPawnKingReplies(benchmark::State& state)
 {
-    const uint32_t heuristics = state.range(0) != 0 ? SH_KEEPKINGONTHEEDGE : 0;
-    std::vector<std::unique_ptr<TFilterNode>> nodes;
-    for (auto pieces : std::vector<std::vector<std::string>>{
-             {"Kg1", "Pd5", "Ph2", "ke7", "nb8", "nf6", "pa7"},
-             {"Kg1", "Ne4", "Pe6", "Pb2", "kf8", "nc6", "ng8", "ph7"},
-         }) {
-        auto node = Node(pieces, "g1h1 e7d7 h1g1 d7e7 g1h1", 21);
-        if (!node)
-            node = Node(pieces, "g1h1 f8e8 h1g1 e8f8 g1h1", 21);
-        if (!node) {
-            state.SkipWithError("no node");
-            return;
-        }
-        nodes.push_back(std::move(node));
-    }
-    std::vector<std::unique_ptr<TFilterDefencesFrame>> frames;
-    for (auto& node : nodes) {
-        TChessboard& board = *node->m_pLine->m_pEnd;
-        board.m_shNodeFlags |= NODE_FLAG_BLACK_NEAR_KING;
-        board.m_nSpecialHeuristics = heuristics;
-        frames.push_back(std::make_unique<TFilterDefencesFrame>());
-        SetUpFilterDefences(board, *frames.back(), false);
-        StartFilterDefencesPass(board, *frames.back());
-    }
-    ScoreEveryReply(state, nodes, frames);
+    ScoreRepliesNearTheKing(state,
+                            {
+                                {"Kg1", "Pd5", "Ph2", "ke7", "nb8", "nf6", "pa7"},
+                                {"Kg1", "Ne4", "Pe6", "Pb2", "kf8", "nc6", "ng8", "ph7"},
+                            },
+                            state.range(0) != 0 ? SH_KEEPKINGONTHEEDGE : 0);
 }
 BENCHMARK(BM_ScoreDefenceLeadingPawnKingReplies)->Arg(0)->Arg(1);
 

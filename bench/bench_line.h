@@ -33,6 +33,19 @@ inline std::unique_ptr<TChessboard> MakeBenchBoard(const std::vector<std::string
     return board;
 }
 
+// Two game positions with many pawns, White to move, nine plies to go.
+inline std::vector<std::unique_ptr<TChessboard>> CrowdedBenchBoards()
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(MakeBenchBoard({"Kg1", "Qd1", "Ra1", "Rf1", "Bc1", "Nf3", "Pa2", "Pb2", "Pc3", "Pd4", "Pe3", "Pf2", "Pg2", "Ph2",
+                                     "kg8", "qd8", "ra8", "rf8", "bc8", "nd7", "pa7", "pb6", "pc5", "pd5", "pe6", "pf7", "pg7", "ph7"},
+                                    9));
+    boards.push_back(MakeBenchBoard({"Kc1", "Qe2", "Rd1", "Bg2", "Nc3", "Pa3", "Pb4", "Pe4", "Pf4", "Pg3", "Ph4", "kb8", "qc7", "rd8",
+                                     "be7", "nf6", "pa6", "pb7", "pc6", "pe5", "pf5", "pg6", "ph5"},
+                                    9));
+    return boards;
+}
+
 // The men ("Kc3", "kd5", ...) and the moves ("h1h2 d5e5 ..."); null when a move cannot be made.
 // The root gets the special heuristics given.
 inline std::unique_ptr<TBenchLine> MakeBenchLine(const std::vector<std::string>& pieces, const std::string& moves, uint16_t plies,

@@ -47,10 +47,21 @@ void BM_MakeWhiteMove(benchmark::State& state)
 }
 BENCHMARK(BM_MakeWhiteMove);
 
-// Makes each board's moves on its next slot, one item a move.
-void MakeEveryMove(benchmark::State& state, const std::vector<std::unique_ptr<TChessboard>>& boards,
-                   const std::vector<std::vector<TMove>>& moves, int64_t count)
+// Makes each board's White moves that keep(board, move) takes on its next slot, one item a move.
+template <class Keep>
+void MakeEveryMoveWhere(benchmark::State& state, const std::vector<std::unique_ptr<TChessboard>>& boards, Keep keep)
 {
+    std::vector<std::vector<TMove>> moves;
+    int64_t count = 0;
+    for (auto& board : boards) {
+        TMove list[MAX_MOVES];
+        const int n = board->GenerateAllWhiteMoves(list);
+        moves.emplace_back();
+        for (int i = 0; i < n; ++i)
+            if (keep(*board, list[i]))
+                moves.back().push_back(list[i]);
+        count += static_cast<int64_t>(moves.back().size());
+    }
     for (auto _ : state)
         for (size_t b = 0; b < boards.size(); ++b)
             for (TMove move : moves[b]) {
@@ -60,6 +71,8 @@ void MakeEveryMove(benchmark::State& state, const std::vector<std::unique_ptr<TC
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+bool IsKingMove(const TChessboard& board, const TMove& move) { return (board.m_cFields[move.m_cFrom] & FIGURE_TYPE_MASK) == FIGURE_KING; }
+
 // Few men, as on a bare board: every White move of a few such positions, each on a fresh slot.
 void BM_MakeWhiteMoveFewMen(benchmark::State& state)
 {
@@ -67,14 +80,7 @@ void BM_MakeWhiteMoveFewMen(benchmark::State& state)
     boards.push_back(MakeBenchBoard({"Kc3", "Rf8", "Rb2", "kd5"}, 21));
     boards.push_back(MakeBenchBoard({"Kf6", "Rg1", "Bc4", "Ne5", "kh7"}, 11));
     boards.push_back(MakeBenchBoard({"Ke1", "Ra1", "Rh1", "Pd4", "ke8"}, 9));
-    std::vector<std::vector<TMove>> moves;
-    int64_t count = 0;
-    for (auto& board : boards) {
-        TMove list[MAX_MOVES];
-        moves.emplace_back(list, list + board->GenerateAllWhiteMoves(list));
-        count += static_cast<int64_t>(moves.back().size());
-    }
-    MakeEveryMove(state, boards, moves, count);
+    MakeEveryMoveWhere(state, boards, [](const TChessboard&, const TMove&) { return true; });
 }
 BENCHMARK(BM_MakeWhiteMoveFewMen);
 
@@ -86,18 +92,7 @@ void BM_MakeWhiteKingSteps(benchmark::State& state)
     boards.push_back(MakeBenchBoard({"Ke4", "Rh2", "ka8", "rd8", "bh8", "nc3", "pg6"}, 11));
     boards.push_back(MakeBenchBoard({"Kd5", "Qb1", "kh8", "ra6", "rh4", "bb8", "pe7"}, 11));
     boards.push_back(MakeBenchBoard({"Kf3", "Ra1", "Nc4", "kc8", "qh8", "ne7", "pd6"}, 11));
-    std::vector<std::vector<TMove>> moves;
-    int64_t count = 0;
-    for (auto& board : boards) {
-        TMove list[MAX_MOVES];
-        const int n = board->GenerateAllWhiteMoves(list);
-        moves.emplace_back();
-        for (int i = 0; i < n; ++i)
-            if ((board->m_cFields[list[i].m_cFrom] & FIGURE_TYPE_MASK) == FIGURE_KING)
-                moves.back().push_back(list[i]);
-        count += static_cast<int64_t>(moves.back().size());
-    }
-    MakeEveryMove(state, boards, moves, count);
+    MakeEveryMoveWhere(state, boards, IsKingMove);
 }
 BENCHMARK(BM_MakeWhiteKingSteps);
 
@@ -105,26 +100,9 @@ BENCHMARK(BM_MakeWhiteKingSteps);
 // position: the quiet copy's dispatch on the figure's kind.
 void BM_MakeWhiteQuietFigureMoves(benchmark::State& state)
 {
-    std::vector<std::unique_ptr<TChessboard>> boards;
-    boards.push_back(MakeBenchBoard({"Kg1", "Qd1", "Ra1", "Rf1", "Bc1", "Nf3", "Pa2", "Pb2", "Pc3", "Pd4", "Pe3", "Pf2", "Pg2", "Ph2",
-                                     "kg8", "qd8", "ra8", "rf8", "bc8", "nd7", "pa7", "pb6", "pc5", "pd5", "pe6", "pf7", "pg7", "ph7"},
-                                    9));
-    boards.push_back(MakeBenchBoard({"Kc1", "Qe2", "Rd1", "Bg2", "Nc3", "Pa3", "Pb4", "Pe4", "Pf4", "Pg3", "Ph4", "kb8", "qc7", "rd8",
-                                     "be7", "nf6", "pa6", "pb7", "pc6", "pe5", "pf5", "pg6", "ph5"},
-                                    9));
-    std::vector<std::vector<TMove>> moves;
-    int64_t count = 0;
-    for (auto& board : boards) {
-        TMove list[MAX_MOVES];
-        const int n = board->GenerateAllWhiteMoves(list);
-        moves.emplace_back();
-        for (int i = 0; i < n; ++i)
-            if ((board->m_cFields[list[i].m_cFrom] & FIGURE_TYPE_MASK) != FIGURE_KING && !board->m_cFields[list[i].m_cTo] &&
-                !(list[i].m_cPromotion & FIGURE_TYPE_MASK))
-                moves.back().push_back(list[i]);
-        count += static_cast<int64_t>(moves.back().size());
-    }
-    MakeEveryMove(state, boards, moves, count);
+    MakeEveryMoveWhere(state, CrowdedBenchBoards(), [](const TChessboard& board, const TMove& move) {
+        return !IsKingMove(board, move) && !board.m_cFields[move.m_cTo] && !(move.m_cPromotion & FIGURE_TYPE_MASK);
+    });
 }
 BENCHMARK(BM_MakeWhiteQuietFigureMoves);
 
