@@ -488,9 +488,21 @@ uint64_t WhiteUnattackedFields(const TChessboard& board, uint64_t targets)
     // reached: the direction toward the slider is of another kind, or none, for the rest.
     auto lone = [&](uint8_t slider, TSliderLines lines) __attribute__((always_inline)) {
         uint64_t reachable = targets;
-        if (slider < 64)
+        if (slider < 64) {
             reachable &= (lines.m_nFirst < DIR_DOWN ? DIAGONAL_LINE_FIELDS[slider] : 0) |
                          (lines.m_nFirst + lines.m_nCount > DIR_DOWN ? STRAIGHT_LINE_FIELDS[slider] : 0);
+            // On the slider's lines the walk asks only whether the fields between are empty: one
+            // set of occupied fields answers that for every target.
+            if (!reachable)
+                return true;
+            const uint64_t occupied = OccupiedFields(board.m_cFields);
+            for (; reachable; reachable &= reachable - 1) {
+                const int target = std::countr_zero(reachable);
+                if (!(FIELDS_BETWEEN[target][slider] & occupied))
+                    targets &= ~(uint64_t{1} << target);
+            }
+            return true;
+        }
         for (; reachable; reachable &= reachable - 1) {
             const int target = std::countr_zero(reachable);
             if (ListedSliderReachesAlong<false>(board.m_cFields, target, slider, LISTED_DIRECTION[target][slider], lines))
