@@ -3,7 +3,8 @@
 // with three moves left; and far from the leaves with the promoted-queen block on as well, one
 // of the first blocks of the table, after which the others cost nothing; a first and a late
 // block together; a lone bishop with pawns, where the closing material tests look for the
-// pawns; and heavy figures among many men, the forced-mate passes' nodes.
+// pawns; and heavy figures among many men, the forced-mate passes' nodes. Beside it the quick
+// tests on a White move with heuristics on that test no White figure, as most nodes have them.
 #include "bench_line.h"
 #include "board/special_heuristic_bits.h"
 
@@ -85,6 +86,32 @@ void BM_CutOffTestHeavyFigures(benchmark::State& state)
                 {{"Kc1", "Qh5", "Rd1", "Nf3", "Pa2", "Pb2", "Pc2", "ke8", "rh8", "bf8", "pe6", "pf7", "pg7"}, "h5g4 f8d6"}});
 }
 
+// The quick tests before a White move is searched further, with the three-moves-to-mate rule and
+// the lost-figure mark on: neither looks at the figure just moved.
+void BM_HeuristicPreChecksNoFigureTest(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TBenchLine>> nodes;
+    const TLines lines = {
+        {{"Kc3", "Rh1", "kd5"}, "h1h2 d5e5 h2h4"},
+        {{"Kb2", "Qg1", "ke4"}, "g1g2 e4d4 g2g7"},
+        {{"Ka1", "Rh1", "Bc1", "ke5"}, "h1h3 e5d5 c1b2"},
+        {{"Kc2", "Rb7", "Pa4", "kf5"}, "b7b6 f5e5 a4a5"},
+        {{"Kf6", "Rb1", "kh8"}, "b1b2 h8g8 b2b7"},
+    };
+    for (const auto& [pieces, moves] : lines) {
+        auto node = MakeBenchLine(pieces, moves, 15, SH_3MOVESTOMATE | SH_DONTLOSEANYFIGURES);
+        if (!node) {
+            state.SkipWithError("no node");
+            return;
+        }
+        nodes.push_back(std::move(node));
+    }
+    for (auto _ : state)
+        for (const auto& node : nodes)
+            benchmark::DoNotOptimize(node->m_pEnd->FailsHeuristicPreChecks());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nodes.size()));
+}
+
 } // namespace
 
 BENCHMARK(BM_CutOffTestFarFromLeaves);
@@ -94,3 +121,4 @@ BENCHMARK(BM_CutOffTestEarlyBlock);
 BENCHMARK(BM_CutOffTestLateBlock);
 BENCHMARK(BM_CutOffTestMinorFigureAndPawns);
 BENCHMARK(BM_CutOffTestHeavyFigures);
+BENCHMARK(BM_HeuristicPreChecksNoFigureTest);

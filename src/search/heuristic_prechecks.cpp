@@ -81,13 +81,16 @@ bool TChessboard::CanWhitePawnAdvanceToLastRank()
     return false;
 }
 
-bool TChessboard::FailsHeuristicPreChecks(uint32_t* reason)
+namespace {
+
+// The tests on the White figure just moved: the heuristic bit that turns the move down, 0 when
+// none does. Apart, so the nodes that run none of them skip their set-up.
+[[gnu::noinline]] uint32_t FigureTestRejection(TChessboard& c)
 {
-    TChessboard& c = *this;
-    TChessboard& p = *m_pPrevious;
+    TChessboard& p = *c.m_pPrevious;
     TChessboard* g = p.m_pPrevious;
     TChessboard* gg = g ? g->m_pPrevious : nullptr;
-    TAnalysisContext& context = *m_pAnalysisContext;
+    TAnalysisContext& context = *c.m_pAnalysisContext;
     const TMove m = c.m_LastMove;
     const int f = m.m_cFrom, t = m.m_cTo;
     const uint8_t x = p.m_cFields[t];
@@ -99,11 +102,6 @@ bool TChessboard::FailsHeuristicPreChecks(uint32_t* reason)
     const int blackPieces = SignedSum(n, COUNT_BLACK_QUEENS, COUNT_BLACK_ROOKS, COUNT_BLACK_BISHOPS, COUNT_BLACK_KNIGHTS);
     const bool bInCheck = c.m_cBlackKingCheck != -1;
     const int edgeDistance = (c.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT;
-    auto reject = [reason](uint32_t bit) {
-        if (reason)
-            *reason = bit;
-        return true;
-    };
 
     // T1: the sweeping white rook.
     if ((c.m_nSpecialHeuristics & SH_SWEEPINGWHITEROOK) && !(blackPieces == 0 && whitePieces >= 1)) {
@@ -124,18 +122,18 @@ bool TChessboard::FailsHeuristicPreChecks(uint32_t* reason)
                                          (c.m_cBlackKingCheck == t || c.HasWhiteMateThreat());
                     const int pawn = FirstBlackPawn(c);
                     if (!bSpared && pawn >= 0 && RankOf(pawn) <= RankOf(t))
-                        return reject(SH_SWEEPINGWHITEROOK);
+                        return SH_SWEEPINGWHITEROOK;
                 }
                 uint8_t attacker;
                 if (c.FindBlackAttackerOfField(FileOf(t), RankOf(t), &attacker))
-                    return reject(SH_SWEEPINGWHITEROOK);
+                    return SH_SWEEPINGWHITEROOK;
                 if (KingDistance(t, bk) == 1 && !c.IsFieldAttackedByWhite(FileOf(t), RankOf(t)))
-                    return reject(SH_SWEEPINGWHITEROOK);
+                    return SH_SWEEPINGWHITEROOK;
                 const int pawn = FirstBlackPawn(c);
                 if (IsBlackPawnCode(x) && pawn >= 0 && RankOf(pawn) <= 1) {
                     TChessboard* passed = c.CopyToNextSlot();
                     if (!(passed->MakeBlackPass() && passed->HasWhiteMateInOne()))
-                        return reject(SH_SWEEPINGWHITEROOK);
+                        return SH_SWEEPINGWHITEROOK;
                 }
             }
         }
@@ -174,11 +172,15 @@ bool TChessboard::FailsHeuristicPreChecks(uint32_t* reason)
             int a = bInCheck ? 3 : 2;
             if (!bInCheck && (c.m_nSpecialHeuristics & SH_SAVEQUEENROOK) && whitePieces == 1)
                 a = 3;
-            bool bWhitePawnHigh = false;
-            for (int s = 48; s < 64; ++s)
-                bWhitePawnHigh = bWhitePawnHigh || c.m_cFields[s] == WHITE_PAWN;
+            // Looked for only where it decides.
+            auto hasWhitePawnHigh = [&c] {
+                for (int s = 48; s < 64; ++s)
+                    if (c.m_cFields[s] == WHITE_PAWN)
+                        return true;
+                return false;
+            };
             if (wQ >= 2 || (c.m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING) ||
-                (wR >= 1 && edgeDistance == 0 && (wQ == 1 || (wQ == 0 && bWhitePawnHigh)))) {
+                (wR >= 1 && edgeDistance == 0 && (wQ == 1 || (wQ == 0 && hasWhitePawnHigh())))) {
                 ++a;
                 if (wQ >= 3 && whitePieces < 5)
                     ++a;
@@ -256,35 +258,42 @@ bool TChessboard::FailsHeuristicPreChecks(uint32_t* reason)
             return c.m_cFields[checker] != WHITE_QUEEN || whitePieces + (edgeDistance == 0 ? 1 : 0) < 4;
         }();
         if (bDone)
-            return reject(SH_ASSERTBLACKKINGSURROUNDED);
+            return SH_ASSERTBLACKKINGSURROUNDED;
     }
 
     // T3: a bishop on the black king's diagonal under the edge heuristic stays on it.
     if ((c.m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && (c.m_nSpecialHeuristics & SH_DONTLEAVEMAINDIAGONAL) &&
         context.m_bDontLetBlackKingMove && c.m_cFields[t] == WHITE_BISHOP &&
         std::abs(FileOf(f) - bf) == std::abs(RankOf(f) - br) && std::abs(FileOf(t) - bf) != std::abs(RankOf(t) - br))
-        return reject(SH_DONTLEAVEMAINDIAGONAL);
+        return SH_DONTLEAVEMAINDIAGONAL;
 
-    // T4: only after a Black move the reply lists marked.
-    if (!(p.m_LastMove.m_cPromotion & 0x80))
-        return false;
+    return 0;
+}
+
+// The tests after a Black move the reply lists marked, likewise.
+[[gnu::noinline]] uint32_t ReplyListRejection(TChessboard& c)
+{
+    TChessboard& p = *c.m_pPrevious;
+    TChessboard* g = p.m_pPrevious;
+    const TAnalysisContext& context = *c.m_pAnalysisContext;
+    const int t = c.m_LastMove.m_cTo;
     if (context.m_bDontLetPromotedMoveStrict) {
         if (c.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)
             for (int i = 0; i < context.m_cBlockedFigureCount && i < 8; ++i)
                 if (c.m_cBlockedFigures[i] != NO_FIELD && c.m_cBlockedFigures[i] != context.m_cBlockedFigureFields[i])
-                    return reject(SH_DONTLETFIGUREUNBLOCK);
+                    return SH_DONTLETFIGUREUNBLOCK;
         if ((c.m_shState & STATE_BLACK_PROMOTIONS) != 0 && g) {
             const uint8_t pt = p.m_LastMove.m_cTo, pf = p.m_LastMove.m_cFrom;
             if ((c.m_nSpecialHeuristics & SH_DONTLETPROMOTEDQUEENMOVE) && p.m_cFields[pt] == BLACK_QUEEN &&
                 !IsBlackPawnCode(g->m_cFields[pf]) &&
-                ((m_pProblem && m_pProblem->m_cStartBlackQueens == 0) ||
+                ((c.m_pProblem && c.m_pProblem->m_cStartBlackQueens == 0) ||
                  p.IsPromotedBlackFigureNotReplacingQueen(static_cast<int8_t>(pt))) &&
                 t != pt)
-                return reject(SH_DONTLETPROMOTEDQUEENMOVE);
+                return SH_DONTLETPROMOTEDQUEENMOVE;
             const uint8_t moved = g->m_cFields[pf];
             if ((c.m_nSpecialHeuristics & SH_DONTLETPROMOTEDFIGUREMOVE) && moved != BLACK_KING &&
                 !IsBlackPawnCode(moved) && p.IsPromotedBlackFigureNotReplacingQueen(static_cast<int8_t>(pt)) && t != pt)
-                return reject(SH_DONTLETPROMOTEDFIGUREMOVE);
+                return SH_DONTLETPROMOTEDFIGUREMOVE;
         }
     }
 
@@ -294,5 +303,28 @@ bool TChessboard::FailsHeuristicPreChecks(uint32_t* reason)
         if ((lost & FIGURE_WHITE) && IsPiece(lost))
             c.m_shState |= STATE_FIGURE_LOST;
     }
+    return 0;
+}
+
+} // namespace
+
+bool TChessboard::FailsHeuristicPreChecks(uint32_t* reason)
+{
+    auto reject = [reason](uint32_t bit) {
+        if (reason)
+            *reason = bit;
+        return true;
+    };
+
+    // Each figure test runs only under its own bit (the diagonal one under the edge bit as well).
+    if (m_nSpecialHeuristics & (SH_SWEEPINGWHITEROOK | SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLEAVEMAINDIAGONAL))
+        if (const uint32_t bit = FigureTestRejection(*this))
+            return reject(bit);
+
+    // T4: only after a Black move the reply lists marked.
+    if (!(m_pPrevious->m_LastMove.m_cPromotion & 0x80))
+        return false;
+    if (const uint32_t bit = ReplyListRejection(*this))
+        return reject(bit);
     return false;
 }
