@@ -3,7 +3,8 @@
 // with three moves left; and far from the leaves with the promoted-queen block on as well, one
 // of the first blocks of the table, after which the others cost nothing; a first and a late
 // block together; a lone bishop with pawns, where the closing material tests look for the
-// pawns; and heavy figures among many men, the forced-mate passes' nodes.
+// pawns; heavy figures among many men, the forced-mate passes' nodes; and a major figure near
+// the leaves where the rule's first tests hand on.
 #include "bench_line.h"
 #include "board/special_heuristic_bits.h"
 
@@ -85,6 +86,17 @@ void BM_CutOffTestHeavyFigures(benchmark::State& state)
                 {{"Kc1", "Qh5", "Rd1", "Nf3", "Pa2", "Pb2", "Pc2", "ke8", "rh8", "bf8", "pe6", "pf7", "pg7"}, "h5g4 f8d6"}});
 }
 
+// A major figure with or without a minor one near the leaves, where the rule's own first tests
+// hand on: the king on the edge with two figures, the major and minor figure with more moves
+// left than the edge distance, the king off the edge without its whole second ring.
+void BM_CutOffTestRuleHandsOnAtOnce(benchmark::State& state)
+{
+    CutOffTest(state, 11, SH_3MOVESTOMATE,
+               {{{"Kc1", "Rd1", "Bf1", "Pa2", "Pb2", "kh8", "pg7", "ph7"}, "d1d2 h8g8"},
+                {{"Kb1", "Rc1", "Nf3", "Pa2", "ke5", "pd6"}, "c1c2 e5d5"},
+                {{"Ka1", "Rh2", "kb5", "pc6"}, "h2h3 b5b4"}});
+}
+
 } // namespace
 
 BENCHMARK(BM_CutOffTestFarFromLeaves);
@@ -94,3 +106,4 @@ BENCHMARK(BM_CutOffTestEarlyBlock);
 BENCHMARK(BM_CutOffTestLateBlock);
 BENCHMARK(BM_CutOffTestMinorFigureAndPawns);
 BENCHMARK(BM_CutOffTestHeavyFigures);
+BENCHMARK(BM_CutOffTestRuleHandsOnAtOnce);
