@@ -3,8 +3,9 @@
 // with three moves left; and far from the leaves with the promoted-queen block on as well, one
 // of the first blocks of the table, after which the others cost nothing; a first and a late
 // block together; a lone bishop with pawns, where the closing material tests look for the
-// pawns; and heavy figures among many men, the forced-mate passes' nodes. Beside it the quick
-// tests on a White move with heuristics on that test no White figure, as most nodes have them.
+// pawns; heavy figures among many men, the forced-mate passes' nodes; and a major figure near
+// the leaves where the rule's first tests hand on. Beside it the quick tests on a White move
+// with heuristics on that test no White figure, as most nodes have them.
 #include "bench_line.h"
 #include "board/special_heuristic_bits.h"
 
@@ -86,6 +87,17 @@ void BM_CutOffTestHeavyFigures(benchmark::State& state)
                 {{"Kc1", "Qh5", "Rd1", "Nf3", "Pa2", "Pb2", "Pc2", "ke8", "rh8", "bf8", "pe6", "pf7", "pg7"}, "h5g4 f8d6"}});
 }
 
+// A major figure with or without a minor one near the leaves, where the rule's own first tests
+// hand on: the king on the edge with two figures, the major and minor figure with more moves
+// left than the edge distance, the king off the edge without its whole second ring.
+void BM_CutOffTestRuleHandsOnAtOnce(benchmark::State& state)
+{
+    CutOffTest(state, 11, SH_3MOVESTOMATE,
+               {{{"Kc1", "Rd1", "Bf1", "Pa2", "Pb2", "kh8", "pg7", "ph7"}, "d1d2 h8g8"},
+                {{"Kb1", "Rc1", "Nf3", "Pa2", "ke5", "pd6"}, "c1c2 e5d5"},
+                {{"Ka1", "Rh2", "kb5", "pc6"}, "h2h3 b5b4"}});
+}
+
 // The quick tests before a White move is searched further, with the three-moves-to-mate rule and
 // the lost-figure mark on: neither looks at the figure just moved.
 void BM_HeuristicPreChecksNoFigureTest(benchmark::State& state)
@@ -121,4 +133,5 @@ BENCHMARK(BM_CutOffTestEarlyBlock);
 BENCHMARK(BM_CutOffTestLateBlock);
 BENCHMARK(BM_CutOffTestMinorFigureAndPawns);
 BENCHMARK(BM_CutOffTestHeavyFigures);
+BENCHMARK(BM_CutOffTestRuleHandsOnAtOnce);
 BENCHMARK(BM_HeuristicPreChecksNoFigureTest);

@@ -117,8 +117,44 @@ inline int8_t TCutOffTest<bLogMoves>::ClosingMaterialTests()
 template <bool bThreeMovesLeft>
 int8_t ThreeMovesToMateRule(TChessboard& b, const TAnalysisContext& c, int qr);
 
-// In line in the frame, which asks it for most replies: the copy is called straight, and not
-// at all for the material or the depth both rules leave alone.
+// The rule's probes past its first tests, out of line: most nodes end before them. m is White's
+// moves left, e the black king's edge distance.
+namespace three_moves_to_mate {
+[[gnu::noinline]] bool IsEdgeKingOutOfReach(const TChessboard& b, int m);
+[[gnu::noinline]] bool IsOpenKingOutOfReachBelowRoot(TChessboard& b, const TAnalysisContext& c, int m, int e);
+[[gnu::noinline]] bool IsKingOutOfReachOfMajorAndMinor(const TChessboard& b, int m);
+} // namespace three_moves_to_mate
+
+// The rule's common part, past the copy for three moves left's own rule: weak material against
+// an open or a far king (its material and depth tests are the caller's), or one major and one
+// minor figure with at most four moves left. In line in the frame for the other nodes: most
+// end at its first tests.
+[[gnu::always_inline]] inline int8_t ThreeMovesToMateRuleB(TChessboard& b, const TAnalysisContext& c, int qr)
+{
+    using namespace three_moves_to_mate;
+    const uint8_t* n = b.m_cFigureCounts;
+    const int minors = n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_BISHOPS];
+    const int e = (b.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT;
+    const int m = (b.m_shPliesLeft + 1) / 2;
+    if (minors != 0 && (qr != 0 || minors > 2))
+        return b.m_shPliesLeft < 9 && minors == 1 && m <= e && IsKingOutOfReachOfMajorAndMinor(b, m) ? RULE_DOUBTFUL : RULE_GO_ON;
+    // Twelve free fields of the second ring need the whole ring on the board: the king on the
+    // inner 4 x 4 fields.
+    if (e != 0)
+        return static_cast<unsigned>(b.m_cBlackKingFile - 2) <= 3 && static_cast<unsigned>(b.m_cBlackKingRank - 2) <= 3 &&
+                       IsOpenKingOutOfReachBelowRoot(b, c, m, e)
+                   ? RULE_DOUBTFUL
+                   : RULE_GO_ON;
+    // The king on the edge needs P, the board before the outermost quicker-mate search's start
+    // board, more than seven plies below the root.
+    const TChessboard* p = c.m_pQuickerMateRoot ? c.m_pQuickerMateRoot->m_pPrevious : nullptr;
+    return qr + minors <= 1 && (!p || p->m_shPliesLeft + 7 < p->m_shPliesAtRoot) && IsEdgeKingOutOfReach(b, m) ? RULE_DOUBTFUL
+                                                                                                               : RULE_GO_ON;
+}
+
+// In line in the frame, which asks it for most replies: the copy for three moves left is called
+// straight, the rest of the rule runs in line, and neither for the material or the depth both
+// rules leave alone.
 template <bool bLogMoves>
 inline int8_t TCutOffTest<bLogMoves>::ThreeMovesToMate()
 {
@@ -128,7 +164,7 @@ inline int8_t TCutOffTest<bLogMoves>::ThreeMovesToMate()
     const int qr = b.m_cFigureCounts[COUNT_WHITE_QUEENS] + b.m_cFigureCounts[COUNT_WHITE_ROOKS];
     if (qr > 1 || b.m_shPliesLeft >= 15)
         return RULE_GO_ON;
-    return b.m_shPliesLeft == 5 ? ThreeMovesToMateRule<true>(b, m_Context, qr) : ThreeMovesToMateRule<false>(b, m_Context, qr);
+    return b.m_shPliesLeft == 5 ? ThreeMovesToMateRule<true>(b, m_Context, qr) : ThreeMovesToMateRuleB(b, m_Context, qr);
 }
 
 // What the save-queen/rook block reads of the reply (save_queen_rules.cpp uses them past its

@@ -25,8 +25,6 @@ using probes::IsBlackCode;
 using probes::IsBlackPieceCode;
 using probes::WhitePieceCount;
 
-int WhiteMovesLeft(const TChessboard& b) { return (b.m_shPliesLeft + 1) / 2; }
-
 int KingsDistance(const TChessboard& b) { return KingDistance(b.WhiteKingField(), b.BlackKingField()); }
 
 bool IsWhitePawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == WHITE_PAWN; }
@@ -48,14 +46,6 @@ bool HasReply(const TChessboard& b)
     return m.m_cFrom < 64 && m.m_cTo < 64 && !IsPassMove(m);
 }
 
-// All 16 fields two king steps from the black king lie on the board (its free second ring can
-// count no more than those that do): the king stands on the inner 4 x 4 fields. Elsewhere at
-// most 11 do.
-bool HasWholeSecondRingOnBoard(const TChessboard& b)
-{
-    return static_cast<unsigned>(b.m_cBlackKingFile - 2) <= 3 && static_cast<unsigned>(b.m_cBlackKingRank - 2) <= 3;
-}
-
 // The distance of a file or rank from the nearer board edge.
 constexpr int CORNER_TABLE[8] = {0, 1, 2, 3, 3, 2, 1, 0};
 
@@ -74,18 +64,24 @@ constexpr int CORNER_TABLE[8] = {0, 1, 2, 3, 3, 2, 1, 0};
     return b.HasBlackKingMoreFlightFieldsThan(least - 1) && b.m_pPrevious->HasBlackKingMoreFlightFieldsThan(prevLeast - 1);
 }
 
+} // namespace
+
 // Weak material against a king off the edge with its whole second ring on the board: the
 // distances, then the king's neighbours and the pawns' promotion distance, which walks every
 // pawn, then the flight counts.
-[[gnu::noinline]] bool IsOpenKingOutOfReach(TChessboard& b, int m, int e)
+bool three_moves_to_mate::IsOpenKingOutOfReachBelowRoot(TChessboard& b, const TAnalysisContext& c, int m, int e)
 {
+    // Within five plies below the root's board P (as for the edge king) with few men left.
+    const TChessboard* p = c.m_pQuickerMateRoot ? c.m_pQuickerMateRoot->m_pPrevious : nullptr;
+    if (p && p->m_shPliesLeft + 5 >= p->m_shPliesAtRoot && CountMenBesidesKings(b) < 6)
+        return false;
     return m <= KingsDistance(b) + e - 2 && CountBlackNeighboursOfBlackKing(b) < 2 &&
            (b.m_cFigureCounts[COUNT_WHITE_PAWNS] == 0 || m < b.GetWhitePawnPromotionDistance() + 3) &&
            b.CountWhitePawnsInBlackKingBox() < 2 && b.HasOpenBlackKingFreeRings();
 }
 
 // At most one figure against a king on the edge far from the white king, with nothing round it.
-[[gnu::noinline]] bool IsEdgeKingOutOfReach(const TChessboard& b, int m)
+bool three_moves_to_mate::IsEdgeKingOutOfReach(const TChessboard& b, int m)
 {
     if (KingsDistance(b) < m + 2 || b.CountBlackFiguresInBlackKingBox() != 0)
         return false;
@@ -98,51 +94,29 @@ constexpr int CORNER_TABLE[8] = {0, 1, 2, 3, 3, 2, 1, 0};
 
 // One major and one minor figure with the king far from the edge: the kings far apart, nothing
 // round the black king, no pawn about to promote.
-[[gnu::noinline]] bool IsKingOutOfReachOfMajorAndMinor(const TChessboard& b, int m)
+bool three_moves_to_mate::IsKingOutOfReachOfMajorAndMinor(const TChessboard& b, int m)
 {
     return m <= KingsDistance(b) - 2 && CountBlackNeighboursOfBlackKing(b) == 0 && m <= b.GetWhitePawnPromotionDistance() &&
            b.CountBlackFiguresInBlackKingBox() < 2;
 }
-
-} // namespace
 
 // Rule A comes first in the copy for three moves left; the tests of both end in the helpers'
 // answers.
 template <bool bThreeMovesLeft>
 int8_t ThreeMovesToMateRule(TChessboard& b, const TAnalysisContext& c, int qr)
 {
-    const uint8_t* n = b.m_cFigureCounts;
-    const int minors = n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_BISHOPS];
-    const int e = BlackKingEdgeDistance(b);
-
     // Rule A: three moves left, at most one major figure and no pawn close to promotion. The
     // king's edge distance picks the flight counts (none on the edge, nor for a queen with the
     // king next to the edge).
-    if constexpr (bThreeMovesLeft)
+    if constexpr (bThreeMovesLeft) {
+        const uint8_t* n = b.m_cFigureCounts;
+        const int e = BlackKingEdgeDistance(b);
         if (b.m_bWhiteFigureListsValid && b.m_pPrevious && e >= 1 && !(qr == 1 && e == 1 && n[COUNT_WHITE_QUEENS] != 0) &&
             HasOpenKingWithThreeMovesLeft(b, 3, qr, e))
             return RULE_DOUBTFUL;
-
-    // Rule B: weak material against an open or a far king (its material and depth tests are the
-    // caller's). The moves left are worked out only where a helper takes them.
-    if (minors == 0 || (qr == 0 && minors <= 2)) {
-        // The board before the outermost quicker-mate search's start board.
-        const TChessboard* p = c.m_pQuickerMateRoot ? c.m_pQuickerMateRoot->m_pPrevious : nullptr;
-        // The king on the edge needs P more than seven plies below the root, where the count
-        // of the men (for P within five plies) has nothing to say.
-        if (e == 0)
-            return qr + minors <= 1 && (!p || p->m_shPliesLeft + 7 < p->m_shPliesAtRoot) && IsEdgeKingOutOfReach(b, WhiteMovesLeft(b))
-                       ? RULE_DOUBTFUL
-                       : RULE_GO_ON;
-        // Twelve free fields of the second ring need the whole ring on the board.
-        if (!HasWholeSecondRingOnBoard(b) || (p && p->m_shPliesLeft + 5 >= p->m_shPliesAtRoot && CountMenBesidesKings(b) < 6))
-            return RULE_GO_ON;
-        return IsOpenKingOutOfReach(b, WhiteMovesLeft(b), e) ? RULE_DOUBTFUL : RULE_GO_ON;
     }
-    // One major and one minor figure, at most four moves left.
-    return b.m_shPliesLeft < 9 && minors == 1 && WhiteMovesLeft(b) <= e && IsKingOutOfReachOfMajorAndMinor(b, WhiteMovesLeft(b))
-               ? RULE_DOUBTFUL
-               : RULE_GO_ON;
+    // Rule B.
+    return ThreeMovesToMateRuleB(b, c, qr);
 }
 
 template int8_t ThreeMovesToMateRule<true>(TChessboard&, const TAnalysisContext&, int);
