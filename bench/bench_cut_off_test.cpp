@@ -27,7 +27,10 @@ const TLines BARE_LINES = {
     {{"Kf6", "Rb1", "kh8"}, "b1b2 h8g8"},
 };
 
-void CutOffTest(benchmark::State& state, uint16_t plies, uint32_t set = SH_3MOVESTOMATE, const TLines& lines = BARE_LINES)
+// Calls test(board) on the end board of each line (the root with that many plies and the given
+// special heuristics), one item a board.
+template <class Test>
+void TestEveryLineEnd(benchmark::State& state, uint16_t plies, uint32_t set, const TLines& lines, Test test)
 {
     std::vector<std::unique_ptr<TBenchLine>> nodes;
     for (const auto& [pieces, moves] : lines) {
@@ -40,8 +43,13 @@ void CutOffTest(benchmark::State& state, uint16_t plies, uint32_t set = SH_3MOVE
     }
     for (auto _ : state)
         for (const auto& node : nodes)
-            benchmark::DoNotOptimize(IsMateDoubtfulByHeuristics(node->m_pEnd, nullptr));
+            benchmark::DoNotOptimize(test(node->m_pEnd));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nodes.size()));
+}
+
+void CutOffTest(benchmark::State& state, uint16_t plies, uint32_t set = SH_3MOVESTOMATE, const TLines& lines = BARE_LINES)
+{
+    TestEveryLineEnd(state, plies, set, lines, [](TChessboard* board) { return IsMateDoubtfulByHeuristics(board, nullptr); });
 }
 
 // Seven White moves left: more than the kings' distances allow the rule's flight counts.
@@ -102,26 +110,15 @@ void BM_CutOffTestRuleHandsOnAtOnce(benchmark::State& state)
 // the lost-figure mark on: neither looks at the figure just moved.
 void BM_HeuristicPreChecksNoFigureTest(benchmark::State& state)
 {
-    std::vector<std::unique_ptr<TBenchLine>> nodes;
-    const TLines lines = {
-        {{"Kc3", "Rh1", "kd5"}, "h1h2 d5e5 h2h4"},
-        {{"Kb2", "Qg1", "ke4"}, "g1g2 e4d4 g2g7"},
-        {{"Ka1", "Rh1", "Bc1", "ke5"}, "h1h3 e5d5 c1b2"},
-        {{"Kc2", "Rb7", "Pa4", "kf5"}, "b7b6 f5e5 a4a5"},
-        {{"Kf6", "Rb1", "kh8"}, "b1b2 h8g8 b2b7"},
-    };
-    for (const auto& [pieces, moves] : lines) {
-        auto node = MakeBenchLine(pieces, moves, 15, SH_3MOVESTOMATE | SH_DONTLOSEANYFIGURES);
-        if (!node) {
-            state.SkipWithError("no node");
-            return;
-        }
-        nodes.push_back(std::move(node));
-    }
-    for (auto _ : state)
-        for (const auto& node : nodes)
-            benchmark::DoNotOptimize(node->m_pEnd->FailsHeuristicPreChecks());
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nodes.size()));
+    TestEveryLineEnd(state, 15, SH_3MOVESTOMATE | SH_DONTLOSEANYFIGURES,
+                     {
+                         {{"Kc3", "Rh1", "kd5"}, "h1h2 d5e5 h2h4"},
+                         {{"Kb2", "Qg1", "ke4"}, "g1g2 e4d4 g2g7"},
+                         {{"Ka1", "Rh1", "Bc1", "ke5"}, "h1h3 e5d5 c1b2"},
+                         {{"Kc2", "Rb7", "Pa4", "kf5"}, "b7b6 f5e5 a4a5"},
+                         {{"Kf6", "Rb1", "kh8"}, "b1b2 h8g8 b2b7"},
+                     },
+                     [](TChessboard* board) { return board->FailsHeuristicPreChecks(); });
 }
 
 } // namespace
