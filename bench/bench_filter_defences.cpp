@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -105,6 +106,43 @@ void BM_FilterDefencesBareLine(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FilterDefencesBareLine);
+
+// The copy for a bare black king, as the searches call it near the leaves, in the first pass
+// (Arg 1: each reply's cut-off test reads its board) and a later one (Arg 2: the plain steps
+// after the first are scored without their boards).
+void BM_FilterDefencesBareKing(benchmark::State& state)
+{
+    struct TEnding {
+        std::vector<std::string> m_Pieces;
+        const char* m_sMoves;
+    };
+    // White's last man lands on a field it never stood on: no reply repeats a position.
+    const TEnding endings[] = {{{"Kc3", "Rh1", "kd6"}, "h1h2 d6e6 h2g2"},
+                               {{"Kb1", "Qa8", "ke5"}, "a8a7 e5d6 b1c2"},
+                               {{"Kb2", "Ra1", "Rh8", "ke4"}, "a1a2 e4d4 h8h7"}};
+    // Four and six plies left at the node.
+    std::vector<std::unique_ptr<TFilterNode>> nodes;
+    for (uint16_t plies : {7, 9})
+        for (const TEnding& ending : endings)
+            if (auto node = Node(ending.m_Pieces, ending.m_sMoves, plies)) {
+                node->m_pLine->m_pEnd->m_shNodeFlags |= NODE_FLAG_BARE_BLACK_KING;
+                node->m_pLine->m_pEnd->m_cPass = static_cast<uint8_t>(state.range(0));
+                nodes.push_back(std::move(node));
+            }
+    if (nodes.size() != 2 * std::size(endings)) {
+        state.SkipWithError("no node");
+        return;
+    }
+    TMove replies[MAX_MOVES];
+    for (auto _ : state)
+        for (auto& node : nodes) {
+            std::copy(node->m_Replies.begin(), node->m_Replies.end(), replies);
+            benchmark::DoNotOptimize(
+                FilterDefences<true, false, false>(node->m_pLine->m_pEnd, static_cast<int>(node->m_Replies.size()), replies));
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nodes.size()));
+}
+BENCHMARK(BM_FilterDefencesBareKing)->Arg(1)->Arg(2);
 
 } // namespace
 

@@ -22,6 +22,7 @@
 #include "problems/repetition.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <cstddef>
@@ -1166,6 +1167,18 @@ void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame) { S
 
 namespace {
 
+// The place class KingStepValue reads on the board after a plain king step to each field: the
+// step writes the field's edge distance into the state, doubled there, the corner bit beside it.
+constexpr std::array<uint8_t, 64> PLAIN_STEP_PLACES = [] {
+    std::array<uint8_t, 64> places{};
+    for (int field = 0; field < 64; ++field) {
+        const int distance = std::min(EDGE_DISTANCE[FileOf(field)], EDGE_DISTANCE[RankOf(field)]);
+        const bool bCorner = distance == 0 && (FileOf(field) == 0 || FileOf(field) == 7) && (RankOf(field) == 0 || RankOf(field) == 7);
+        places[field] = static_cast<uint8_t>(distance << 1 | (bCorner ? 1 : 0));
+    }
+    return places;
+}();
+
 // bBareKing: the copy for a node where Black has only its king. Every reply is a king step
 // there, judged before it is copied; elsewhere the steps are too few to pay for the question
 // at every reply.
@@ -1215,6 +1228,16 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
     // the replies ask a register and not the candidates.
     bool bNoCandidates = false;
     TPlainBlackKingSteps kingSteps = bBareKing ? TPlainBlackKingSteps(node) : TPlainBlackKingSteps();
+    // Whether the plain steps stay in the quiet king copy, asked at the first step made (as
+    // TPlainBlackKingSteps::MakePassed asks it): -1 not asked yet. That copy makes every step.
+    int8_t quietSteps = -1;
+    // Past the first pass no cut-off test reads a reply's board, and a king step of a side
+    // without sliders gives no check: once the repetition test has nothing left to find, the
+    // plain steps' boards are read only by the scoring groups, which a step on the pass's row
+    // leaves out.
+    const uint8_t* const counts = node.m_cFigureCounts;
+    const bool bUnreadSteps = bBareKing && node.m_cPass > 1 &&
+                              counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_ROOKS] + counts[COUNT_BLACK_BISHOPS] == 0;
     for (;;) {
         StartPass(node, frame);
 
@@ -1227,9 +1250,28 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
                 reply.m_cValue = MOVE_DROPPED;
                 continue;
             }
+            // A step whose board nothing would read is left unmade: the quiet copy writes only
+            // the slot (no one reads it after the call) and the child's repetition entry. It
+            // scores the row's share alone, or nothing once a near repetition is found.
+            if (bKingStep && bUnreadSteps && quietSteps == 1 && bNoCandidates &&
+                (frame.m_bRepetition || frame.m_cKingStepFrom != NO_FIELD)) {
+                repetitionPlies[plies - 1] = 0;
+                if (!frame.m_bRepetition) {
+                    ++frame.m_cBlackKingMoves;
+                    reply.m_cValue = ReplyValueByte(0, frame.m_pKingStepValues[PLAIN_STEP_PLACES[reply.m_cTo & 63]]);
+                }
+                continue;
+            }
             TChessboard* after = node.CopyToSlot(slot);
             TMove move = reply; // the make-move routine writes into its move
-            const int8_t made = bKingStep ? kingSteps.MakePassed(*after, move) : after->MakeBlackMove<false>(move);
+            int8_t made;
+            if (bKingStep) {
+                if (quietSteps < 0)
+                    quietSteps = IsBlackKingStepQuiet(*after) ? 1 : 0;
+                made = quietSteps ? MakeQuietBlackKingStep(*after, move) : after->MakeBlackMoveInFull(move, true);
+            } else {
+                made = after->MakeBlackMove<false>(move);
+            }
             if (made == 0) {
                 reply.m_cValue = MOVE_DROPPED;
                 continue;
