@@ -139,11 +139,25 @@ public:
     }
 
     // The walk is made and left no board: no reply to the node repeats a position.
-    bool IsEmpty() const { return m_bWalked && m_bComplete && m_cCount == 0; }
+    bool IsEmpty() const { return m_bEmpty; }
+    // The same, the walk made now if it is not yet: as Find makes it for a reversible reply.
+    bool IsEmptyOnceWalked()
+    {
+        if (!m_bWalked)
+            Walk();
+        return m_bEmpty;
+    }
 
 private:
     // Once per call, at the first reply that asks: out of line, the replies' tests stay short.
+    // The answer of IsEmpty is kept as it ends, for the test after each reply.
     [[gnu::noinline]] void Walk()
+    {
+        WalkLine();
+        m_bEmpty = m_bComplete && m_cCount == 0;
+    }
+
+    void WalkLine()
     {
         m_bWalked = true;
         m_bComplete = true;
@@ -204,6 +218,7 @@ private:
     const TChessboard& m_Node;
     bool m_bWalked = false;
     bool m_bComplete = false;
+    bool m_bEmpty = false;
     uint8_t m_cCount = 0;
     const TChessboard* m_pBoards[MAX_BOARDS];
 };
@@ -253,18 +268,24 @@ enum class TRepetition { NONE, SETTLE, PUT_FIRST, NEAR };
     return distance > 4 ? TRepetition::PUT_FIRST : TRepetition::NEAR;
 }
 
+// The replies of the node are compared with earlier positions: inside a problem, and in safe
+// mode not near the leaves.
+inline bool IsRepetitionTested(const TChessboard& node)
+{
+    const TChessProblem* problem = node.m_pProblem;
+    return problem && !(problem->m_bSafeMode != 0 && node.m_shPliesLeft < 14);
+}
+
 // The repetition test of one reply: `after` is the position after it, `node` the board of the
 // call. Settling and near repetitions report the earlier occurrence's plies in *pPly. In line
 // in the reply loop: most tests end at the first few loads.
 [[gnu::always_inline]] inline TRepetition TestRepetition(const TChessboard& node, const TChessboard& after,
                                                          TRepetitionCandidates& candidates, uint16_t* pPly)
 {
+    if (!IsRepetitionTested(node))
+        return TRepetition::NONE;
     const TChessProblem* problem = node.m_pProblem;
-    if (!problem)
-        return TRepetition::NONE;
     const bool bSafeMode = problem->m_bSafeMode != 0;
-    if (bSafeMode && node.m_shPliesLeft < 14)
-        return TRepetition::NONE;
     const TChessboard* earlier = candidates.Find(after);
     if (!earlier || !IsOccurrenceInsideSolve(*earlier, after.m_shPliesLeft, problem->m_shSolvePlies))
         return TRepetition::NONE;
@@ -1224,11 +1245,12 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
     const bool bReplyTail = frame.m_cLoneBlackPieceState == 2 || (plies > 33 && !frame.m_bShallow) || !frame.m_bReduced;
 
     TRepetitionCandidates repetitionCandidates(node);
-    // Only a test may walk the line: the answer of IsEmpty is kept here after each test, so that
-    // the replies ask a register and not the candidates.
+    // Only a test may walk the line (or a step that skips its test where it would walk): the
+    // answer of IsEmpty is kept here after each test, so that the replies ask a register and not
+    // the candidates.
     bool bNoCandidates = false;
     TPlainBlackKingSteps kingSteps = bBareKing ? TPlainBlackKingSteps(node) : TPlainBlackKingSteps();
-    // Whether the plain steps stay in the quiet king copy, asked at the first step made (as
+    // Whether the plain steps stay in the quiet king copy, asked on the first step's copy (as
     // TPlainBlackKingSteps::MakePassed asks it): -1 not asked yet. That copy makes every step.
     int8_t quietSteps = -1;
     // Past the first pass no cut-off test reads a reply's board, and a king step of a side
@@ -1238,6 +1260,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
     const uint8_t* const counts = node.m_cFigureCounts;
     const bool bUnreadSteps = bBareKing && node.m_cPass > 1 &&
                               counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_ROOKS] + counts[COUNT_BLACK_BISHOPS] == 0;
+    const bool bRepetitionTested = bBareKing && IsRepetitionTested(node);
     for (;;) {
         StartPass(node, frame);
 
@@ -1252,17 +1275,28 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
             }
             // A step whose board nothing would read is left unmade: the quiet copy writes only
             // the slot (no one reads it after the call) and the child's repetition entry. It
-            // scores the row's share alone, or nothing once a near repetition is found.
-            if (bKingStep && bUnreadSteps && quietSteps == 1 && bNoCandidates &&
-                (frame.m_bRepetition || frame.m_cKingStepFrom != NO_FIELD)) {
-                repetitionPlies[plies - 1] = 0;
-                if (!frame.m_bRepetition) {
-                    ++frame.m_cBlackKingMoves;
-                    reply.m_cValue = ReplyValueByte(0, frame.m_pKingStepValues[PLAIN_STEP_PLACES[reply.m_cTo & 63]]);
+            // scores the row's share alone, or nothing once a near repetition is found. The
+            // call's first such step is copied for the quiet test, and walks the line where its
+            // repetition test would.
+            TChessboard* after = nullptr;
+            if (bKingStep && bUnreadSteps && (frame.m_bRepetition || frame.m_cKingStepFrom != NO_FIELD)) {
+                if (quietSteps < 0) {
+                    after = node.CopyToSlot(slot);
+                    quietSteps = IsBlackKingStepQuiet(*after) ? 1 : 0;
                 }
-                continue;
+                if (quietSteps == 1 && !bNoCandidates && bRepetitionTested)
+                    bNoCandidates = repetitionCandidates.IsEmptyOnceWalked();
+                if (quietSteps == 1 && bNoCandidates) {
+                    repetitionPlies[plies - 1] = 0;
+                    if (!frame.m_bRepetition) {
+                        ++frame.m_cBlackKingMoves;
+                        reply.m_cValue = ReplyValueByte(0, frame.m_pKingStepValues[PLAIN_STEP_PLACES[reply.m_cTo & 63]]);
+                    }
+                    continue;
+                }
             }
-            TChessboard* after = node.CopyToSlot(slot);
+            if (!after)
+                after = node.CopyToSlot(slot);
             TMove move = reply; // the make-move routine writes into its move
             int8_t made;
             if (bKingStep) {
