@@ -4,6 +4,7 @@
 
 #include "board/analysis_context.h"
 #include "board/castling_rule.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/plain_black_king_steps.h"
 #include "board/pin_rule.h"
@@ -417,10 +418,11 @@ bool HasWhitePromotionThreat(TChessboard& node)
     if (node.m_cFigureCounts[COUNT_WHITE_PAWNS] == 0)
         return false;
     uint8_t* fields = node.m_cFields;
-    for (int pawn = 48; pawn < 56; ++pawn) {
+    // The seventh rank's pawns as one word's marks, read once: the tests below put back every
+    // field they empty, so the rank is the same at each pawn.
+    for (uint64_t marks = WhitePawnBytes(FieldWord(fields, 48)); marks != 0; marks &= marks - 1) {
+        const int pawn = 48 + std::countr_zero(marks) / 8;
         const uint8_t code = fields[pawn];
-        if ((code & ~FIGURE_BLOCKED) != WHITE_PAWN)
-            continue;
         const int file = FileOf(pawn);
         int targets[3];
         int count = 0;
