@@ -292,9 +292,10 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     };
     auto takeNormalList = [&]() -> bool {
         const TListKind kind = NormalListKind(*node, p);
+        // A staged list takes its first stage once the list is settled (below): nextStage is
+        // then called only in the node's own frame, and reads its captures there directly.
         if (kind == TListKind::Staged) {
             bStaged = true;
-            nextStage();
             return false;
         }
         takeAllMoves();
@@ -376,6 +377,8 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
         if (takeNormalList())
             return RESULT_MATE;
     }
+    if (bStaged)
+        nextStage();
 
     const int multithreadingLevels = pr.m_cMultithreadingLevels;
     TChildrenRepetitionTest repeated(*node);
@@ -490,9 +493,10 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
         }
 
         // 9. The scheduler level: the candidates of the nodes below the multithreading levels
-        // run on workers of their own, one at a time. A re-run of the list gets a fresh level.
-        level.reset();
+        // run on workers of their own, one at a time. A re-run of the list gets a fresh level;
+        // a copy that opens none has none to drop.
         if constexpr (bMayOpenLevel) {
+            level.reset();
             if (!bQuickerMate && !bStaged && !bPreset && count >= 1 && c.m_cQueenVersusRookQueenField < 0 &&
                 !((node->m_nSpecialHeuristics & SH_SINGLEQUEENMATE) && !pr.m_bSafeMode)) {
                 int8_t stop = -1;
