@@ -155,6 +155,19 @@ void BM_LastBlackPlyNodes(benchmark::State& state)
 }
 BENCHMARK(BM_LastBlackPlyNodes)->Name("LastBlackPlyNodes");
 
+// The same nodes below another FindMate, as the search meets them: the replies' last-ply nodes
+// take the frameless way in the node's own loop.
+void BM_LastBlackPlyNodesBelowFindMate(benchmark::State& state)
+{
+    const auto setups = FullBoardSetups(2);
+    for (const auto& setup : setups) {
+        setup->root.m_shPliesAtRoot = 12;
+        setup->root.m_pAnalysisContext->m_shFindMateNesting = 1;
+    }
+    SearchEveryBoard(state, setups, [](TChessboard* root) { return FindMateDefence(root); });
+}
+BENCHMARK(BM_LastBlackPlyNodesBelowFindMate)->Name("LastBlackPlyNodesBelowFindMate");
+
 // White's nodes with three plies left on the same boards, each child's defence at two plies
 // as the search meets it; a root of nine plies keeps the register out, so every pass searches.
 void BM_NearLeafWhiteNodes(benchmark::State& state)

@@ -292,9 +292,10 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     };
     auto takeNormalList = [&]() -> bool {
         const TListKind kind = NormalListKind(*node, p);
+        // A staged list takes its first stage once the list is settled (below): nextStage is
+        // then called only in the node's own frame, and reads its captures there directly.
         if (kind == TListKind::Staged) {
             bStaged = true;
-            nextStage();
             return false;
         }
         takeAllMoves();
@@ -376,11 +377,16 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
         if (takeNormalList())
             return RESULT_MATE;
     }
+    if (bStaged)
+        nextStage();
 
     const int multithreadingLevels = pr.m_cMultithreadingLevels;
     TChildrenRepetitionTest repeated(*node);
     TReplyRepetitionLine replyLine(*node);
     // Owned by the node: destroyed (its workers cancelled and waited for) on every return.
+    // OpenSchedulerLevel opens none with fewer than 15 plies left, so the near-leaf copy never
+    // has one and its move loop drops the tests of it.
+    constexpr bool bMayOpenLevel = nVariant == 0 && !bRecordMatingMove && !bNearLeaf;
     std::unique_ptr<TSchedulerLevel> level;
     // 11. The defence's result for move (made into child): true when it mates. These helpers are
     // made once per node, not once per stage of a staged list.
@@ -487,9 +493,10 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
         }
 
         // 9. The scheduler level: the candidates of the nodes below the multithreading levels
-        // run on workers of their own, one at a time. A re-run of the list gets a fresh level.
-        level.reset();
-        if constexpr (nVariant == 0 && !bRecordMatingMove) {
+        // run on workers of their own, one at a time. A re-run of the list gets a fresh level;
+        // a copy that opens none has none to drop.
+        if constexpr (bMayOpenLevel) {
+            level.reset();
             if (!bQuickerMate && !bStaged && !bPreset && count >= 1 && c.m_cQueenVersusRookQueenField < 0 &&
                 !((node->m_nSpecialHeuristics & SH_SINGLEQUEENMATE) && !pr.m_bSafeMode)) {
                 int8_t stop = -1;
@@ -508,7 +515,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
             if constexpr (bProof)
                 pr.NodeCount2AtMoveStart()[p / 2] = pr.Solving().m_nNodeCount2.load(std::memory_order_relaxed);
             // A scheduled node keeps its list in place: the level's candidates are its indices.
-            const int poll = PollEngineStateOf(solving, node, list, count, i, true, !level);
+            const int poll = PollEngineStateOf(solving, node, list, count, i, true, !(bMayOpenLevel && level));
             if (poll != POLL_GO_ON)
                 return poll == POLL_MATE ? RESULT_MATE : RESULT_NO_MATE;
 
@@ -553,7 +560,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
                 }
             }
 
-            if (level) {
+            if (bMayOpenLevel && level) {
                 // The scheduled move: its own worker, waited for by quanta.
                 bool bOwnSearch = false;
                 for (;;) {
@@ -629,7 +636,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
             if (takeResult(r, move, child))
                 return RESULT_MATE;
         }
-        if (level) {
+        if (bMayOpenLevel && level) {
             // The candidates still open are all collected before the node decides.
             const int collected = collect(false);
             if (collected > 0)

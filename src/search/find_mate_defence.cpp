@@ -298,8 +298,8 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
                     if (r <= 0)
                         r = FindMate<bLogMoves, nVariant>(copy, true);
                 } else if constexpr (bLastPly && nVariant != 2) {
-                    // FindMate's own last-ply way, here in line.
-                    if (CountFramelessLastPlyIn<false>(c, *copy, bFramelessContext))
+                    // FindMate's own last-ply way, here in line; a made reply leaves one ply.
+                    if (CountFramelessLastPlyIn<false, true>(c, *copy, bFramelessContext))
                         r = copy->HasWhiteMateInOne() ? RESULT_MATE : RESULT_NO_MATE;
                     else
                         r = FindMate<bLogMoves, nVariant>(copy, true);

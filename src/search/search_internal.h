@@ -213,11 +213,14 @@ template <bool bRecordMatingMove>
     return false;
 }
 // CountFramelessLastPly with the context's part answered by the caller (bFramelessContext).
-template <bool bRecordMatingMove>
+// bOnePlyLeft: the caller knows the node has one ply left (a reply made at two), so its plies
+// go untested.
+template <bool bRecordMatingMove, bool bOnePlyLeft = false>
 [[gnu::always_inline]] inline bool CountFramelessLastPlyIn(TAnalysisContext& c, const TChessboard& node, bool bFramelessContext)
 {
     const bool bCounted = c.m_cUncountedNesting == 0;
-    if (bFramelessContext && node.m_shPliesLeft <= 1 && (bRecordMatingMove || !(node.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)) &&
+    if (bFramelessContext && (bOnePlyLeft || node.m_shPliesLeft <= 1) &&
+        (bRecordMatingMove || !(node.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)) &&
         (!bCounted || c.m_nNodeCount + 1 < NODE_COUNT_FLUSH)) {
         c.m_nNodeCount += bCounted;
         return true;

@@ -186,6 +186,25 @@ TEST(SchedulerLevelServices, WorkerCapAndThreadPriorities)
     EXPECT_EQ(LowerThreadPriority(LowerThreadPriority(-1)), -15); // below normal, twice: idle
 }
 
+// With fewer than 15 plies left no node gets a level, whatever its flags: the search's copy
+// for three plies left counts on it and has no test of one.
+TEST_F(SchedulerLevelTest, NoLevelWithFewerThanFifteenPliesLeft)
+{
+    for (uint16_t p = 2; p <= 14; ++p)
+        for (const uint16_t flags : {uint16_t{0}, uint16_t{2}}) {
+            SetUpNode(KQK, p, 4, 1, 6);
+            node->m_shNodeFlags = flags;
+            int8_t stop = 0;
+            EXPECT_EQ(OpenSchedulerLevel(node, 2, false, &stop), nullptr) << p;
+            EXPECT_EQ(stop, -1) << p;
+        }
+    SetUpNode(KQK, 15, 4, 1, 6);
+    node->m_shNodeFlags = 0;
+    int8_t stop = 0;
+    std::unique_ptr<TSchedulerLevel> level(OpenSchedulerLevel(node, 2, false, &stop));
+    EXPECT_NE(level, nullptr); // the bound is where the rule puts it
+}
+
 TEST_F(SchedulerLevelTest, TwelveLevelsOnTheLineMakeNoMore)
 {
     SetUpNode(KQK, 17, 4, 1, 6);

@@ -166,7 +166,8 @@ TEST(FigureCursors, GiveTheMovesOfTheFieldByFieldWalk)
 }
 
 // The last-ply test with its context part answered once gives what the whole test gives, for
-// every mix of the node's plies and flag, the nesting counts, the added moves and the count.
+// every mix of the node's plies and flag, the nesting counts, the added moves and the count;
+// so does its copy for a node known to have one ply left, on such nodes.
 TEST(FramelessLastPly, ContextPartAnsweredOnceAgreesWithTheWholeTest)
 {
     auto board = MakeBoard("Kc3 Qd4 ka8");
@@ -189,6 +190,12 @@ TEST(FramelessLastPly, ContextPartAnsweredOnceAgreesWithTheWholeTest)
                 const bool bContext = IsFramelessLastPlyContext<false>(c, bUseTemporaryRegister);
                 EXPECT_EQ(CountFramelessLastPlyIn<false>(c, *board, bContext), bWhole) << bits << " " << count;
                 EXPECT_EQ(c.m_nNodeCount, wholeCount) << bits << " " << count;
+                if (board->m_shPliesLeft == 1) {
+                    // The copy told that one ply is left agrees there.
+                    c.m_nNodeCount = count;
+                    EXPECT_EQ((CountFramelessLastPlyIn<false, true>(c, *board, bContext)), bWhole) << bits << " " << count;
+                    EXPECT_EQ(c.m_nNodeCount, wholeCount) << bits << " " << count;
+                }
                 framelessCases += bWhole;
             }
         }
