@@ -65,8 +65,9 @@ void BM_MakeBlackMove(benchmark::State& state)
 }
 BENCHMARK(BM_MakeBlackMove);
 
-// Every Black move of each board (or only its captures of a white man), each made on a fresh slot.
-void MakeEveryBlackMove(benchmark::State& state, const std::vector<std::unique_ptr<TChessboard>>& boards, bool bCapturesOnly = false)
+// Every Black move of each board that keep(board, move) accepts, each made on a fresh slot.
+template <class TKeep>
+void MakeEveryBlackMoveWhere(benchmark::State& state, const std::vector<std::unique_ptr<TChessboard>>& boards, TKeep&& keep)
 {
     std::vector<std::vector<TMove>> moves;
     int64_t count = 0;
@@ -74,8 +75,7 @@ void MakeEveryBlackMove(benchmark::State& state, const std::vector<std::unique_p
         board->m_shPliesLeft = 10;
         TMove list[MAX_MOVES];
         moves.emplace_back(list, list + board->GenerateAllBlackMoves(list));
-        if (bCapturesOnly)
-            std::erase_if(moves.back(), [&board](const TMove& m) { return !(board->m_cFields[m.m_cTo] & FIGURE_WHITE); });
+        std::erase_if(moves.back(), [&](const TMove& m) { return !keep(*board, m); });
         count += static_cast<int64_t>(moves.back().size());
     }
     for (auto _ : state)
@@ -85,6 +85,14 @@ void MakeEveryBlackMove(benchmark::State& state, const std::vector<std::unique_p
                 benchmark::DoNotOptimize(slot->MakeBlackMove(move, false));
             }
     state.SetItemsProcessed(state.iterations() * count);
+}
+
+// Every Black move of each board (or only its captures of a white man), each made on a fresh slot.
+void MakeEveryBlackMove(benchmark::State& state, const std::vector<std::unique_ptr<TChessboard>>& boards, bool bCapturesOnly = false)
+{
+    MakeEveryBlackMoveWhere(state, boards, [bCapturesOnly](const TChessboard& board, const TMove& m) {
+        return !bCapturesOnly || (board.m_cFields[m.m_cTo] & FIGURE_WHITE);
+    });
 }
 
 // A bare king's steps, the black moves of the long bare-board problems, from a few fields.
@@ -112,6 +120,22 @@ void BM_MakeBlackMoveManyMen(benchmark::State& state)
     MakeEveryBlackMove(state, boards);
 }
 BENCHMARK(BM_MakeBlackMoveManyMen);
+
+// The quiet moves of knights and pawns, most of the Black moves of the long forced-mate searches:
+// the knights' checks of the white king, the pin tests of men on their king's lines with white
+// rooks and queens behind them.
+void BM_MakeBlackKnightAndPawnMove(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(MakeBenchBoard({"Kg1", "Qg3", "Rd1", "Nd4", "Pf2", "Pg2", "Ph2", "kg8", "nc6", "ne7", "pf7", "pg7", "ph7", "pb5"}, 10));
+    boards.push_back(MakeBenchBoard({"Kf2", "Re1", "Bb2", "Pa3", "Pg3", "ke8", "nd5", "nf6", "pe7", "pe6", "pd7", "pc6", "ph5"}, 10));
+    boards.push_back(MakeBenchBoard({"Kd3", "Qh1", "Rb1", "Nc3", "kb8", "nd6", "ng6", "pb7", "pa7", "pc7", "pg5", "ph6"}, 10));
+    MakeEveryBlackMoveWhere(state, boards, [](const TChessboard& board, const TMove& m) {
+        const uint8_t code = board.m_cFields[m.m_cFrom];
+        return (code == BLACK_KNIGHT || code == BLACK_PAWN) && board.m_cFields[m.m_cTo] == 0;
+    });
+}
+BENCHMARK(BM_MakeBlackKnightAndPawnMove);
 
 // The captures of men by figures, pawns and the king, in the endings of the long searches.
 void BM_MakeBlackCapture(benchmark::State& state)

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
@@ -32,6 +34,23 @@ constexpr std::array<uint8_t, 64> FIELD_EDGE_DISTANCE = BuildFieldEdgeDistances(
 
 int EdgeDistance(int field) { return FIELD_EDGE_DISTANCE[field & 63]; }
 bool IsCorner(int field) { return (FileOf(field) == 0 || FileOf(field) == 7) && (RankOf(field) == 0 || RankOf(field) == 7); }
+
+// What a king move onto each field writes: the king's file and rank bytes as one word (file first,
+// as the board keeps them) and its edge distance in the state's bits. One entry per move, where
+// the bytes worked out and stored one by one cost twice the instructions.
+struct TBlackKingFieldEntry {
+    uint16_t m_shFileRank;
+    uint16_t m_shEdgeBits;
+};
+constexpr std::array<TBlackKingFieldEntry, 64> BuildBlackKingFieldEntries()
+{
+    std::array<TBlackKingFieldEntry, 64> table{};
+    for (int field = 0; field < 64; ++field)
+        table[field] = {static_cast<uint16_t>(FileOf(field) | RankOf(field) << 8),
+                        static_cast<uint16_t>(FIELD_EDGE_DISTANCE[field] << STATE_EDGE_DISTANCE_SHIFT)};
+    return table;
+}
+constexpr std::array<TBlackKingFieldEntry, 64> BLACK_KING_FIELD_ENTRIES = BuildBlackKingFieldEntries();
 
 // The pin test after the move: the line from the black king out through the emptied field must
 // not end on a white slider of its kind. Inlined: a call here spills the routine's live values.
@@ -224,10 +243,10 @@ template <bool bVerification>
 }
 
 // The records of a Black capture: counts, the line's capture list, the white figure lists.
-// Out of line but not cold: captures are most of the full copy's moves, and a cold block is
-// built for size, with the count index called instead of inlined.
+// Inlined in the capture copy, every move of which is a capture: the call and the values it
+// spills cost as much as the records.
 template <bool bVerification>
-[[gnu::noinline]] void RecordBlackCapture(TChessboard& board, const TMove& move, uint8_t captured, bool bEnPassant)
+[[gnu::always_inline]] inline void RecordBlackCaptureSteps(TChessboard& board, const TMove& move, uint8_t captured, bool bEnPassant)
 {
     TAnalysisContext& context = *board.m_pAnalysisContext;
     const uint8_t to = move.m_cTo;
@@ -268,6 +287,14 @@ template <bool bVerification>
         if (!(board.m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) && board.CountBlackFiguresAroundBlackKing() != 0)
             board.m_shNodeFlags |= NODE_FLAG_BLACK_NEAR_KING;
     }
+}
+
+// The other copies' call. Out of line but not cold: captures are most of the full copy's moves,
+// and a cold block is built for size, with the count index called instead of inlined.
+template <bool bVerification>
+[[gnu::noinline]] void RecordBlackCapture(TChessboard& board, const TMove& move, uint8_t captured, bool bEnPassant)
+{
+    RecordBlackCaptureSteps<bVerification>(board, move, captured, bEnPassant);
 }
 
 // A king that leaves the lines of the key white figure: is the heuristic still worth it?
@@ -335,8 +362,9 @@ constexpr int8_t NO_VERDICT = 2;
 
 // The material verdicts after captures, after a minor promotion of White and while the material
 // is watched: -1 or the answer of a marking verification, NO_VERDICT when the move goes on.
+// Inlined in the capture copy, which asks them for every move.
 template <int nKind>
-[[gnu::noinline]] int8_t JudgeBlackMoveMaterial(TChessboard& board, uint8_t captured, uint16_t pliesLeft)
+[[gnu::always_inline]] inline int8_t JudgeBlackMoveMaterialSteps(TChessboard& board, uint8_t captured, uint16_t pliesLeft)
 {
     constexpr bool bVerification = nKind == BLACK_MOVE_VERIFICATION;
     const uint8_t* n = board.m_cFigureCounts;
@@ -478,6 +506,13 @@ template <int nKind>
 
     board.ProbeGlobalRegisterAfterMaterialChange<false>();
     return NO_VERDICT;
+}
+
+// The other copies' call.
+template <int nKind>
+[[gnu::noinline]] int8_t JudgeBlackMoveMaterial(TChessboard& board, uint8_t captured, uint16_t pliesLeft)
+{
+    return JudgeBlackMoveMaterialSteps<nKind>(board, captured, pliesLeft);
 }
 
 // Few white men left after a capture or promotion: is the single-queen mate worth trying?
@@ -634,7 +669,9 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
             return 0;
 
     // 5. Black captures.
-    if (bCapture || captured)
+    if constexpr (bCapture)
+        RecordBlackCaptureSteps<bVerification>(*this, move, captured, bEnPassant);
+    else if (captured)
         RecordBlackCapture<bVerification>(*this, move, captured, bEnPassant);
 
     // Steps 8 to 14, one copy for the king and one for the other figures: the king's copy
@@ -678,7 +715,8 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
                    whitePromotion != FIGURE_KNIGHT) {
             if (!bVerification && bPromotion)
                 ProbeGlobalRegisterAfterMaterialChange<false>();
-        } else if (const int8_t verdict = JudgeBlackMoveMaterial<bCapture ? BLACK_MOVE_ENGINE : nKind>(*this, captured, pliesLeft);
+        } else if (const int8_t verdict = bCapture ? JudgeBlackMoveMaterialSteps<BLACK_MOVE_ENGINE>(*this, captured, pliesLeft)
+                                                   : JudgeBlackMoveMaterial<nKind>(*this, captured, pliesLeft);
                    verdict != NO_VERDICT) {
             return verdict;
         }
@@ -714,6 +752,11 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
                 return 0;
             }
         }
+        // The quiet copies read the move's fields and word again rather than keep them across the
+        // pin test (the move is as it was made: no promotion, no en-passant mark, value byte 0):
+        // the test's walk then finds registers free, and the copies save none of their own.
+        if constexpr (bQuiet)
+            return finish(std::false_type{}, move.m_cFrom, move.m_cTo, MoveWordWithValue(move, 0), false);
         return finish(std::false_type{}, from, to, made, promotion != 0);
     }
     // A king move that carries a promotion type gets its own copy, so the common one knows there
@@ -744,9 +787,15 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         if constexpr (bQuietKing)
             if (static_cast<unsigned>(FileOf(kingTo) - FileOf(kingFrom) + 1) > 2u)
                 __builtin_unreachable();
-        m_cBlackKingFile = static_cast<int8_t>(FileOf(kingTo));
-        m_cBlackKingRank = static_cast<int8_t>(RankOf(kingTo));
-        m_shState = static_cast<uint16_t>((m_shState & ~STATE_EDGE_DISTANCE) | (EdgeDistance(kingTo) << STATE_EDGE_DISTANCE_SHIFT));
+        // Every copy found the to field on the board (its range test, or its caller's for the
+        // plain step and the capture copy): the table's index needs no mask.
+        if (kingTo >= 64)
+            __builtin_unreachable();
+        static_assert(std::endian::native == std::endian::little &&
+                      offsetof(TChessboard, m_cBlackKingRank) == offsetof(TChessboard, m_cBlackKingFile) + 1);
+        const TBlackKingFieldEntry& entry = BLACK_KING_FIELD_ENTRIES[kingTo];
+        std::memcpy(&m_cBlackKingFile, &entry.m_shFileRank, sizeof(entry.m_shFileRank));
+        m_shState = static_cast<uint16_t>((m_shState & ~STATE_EDGE_DISTANCE) | entry.m_shEdgeBits);
         const uint32_t kingMade = bReadAgain ? MoveWordWithValue(move, 0) : made;
 
         // 7b. A king that leaves the lines of the key white figure: is the heuristic still worth it?
