@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 CCriticalSection g_csRegisterCleanUp(4000);
 
@@ -141,6 +142,16 @@ uint32_t TAggregatedTemporaryChessboardRegister::RemoveDoubtfulKey(uint64_t key)
         LogRegisterInfo("RemoveDoubtful complete.", heuristics, params);
         return 0;
     }
+    // The items go over to this table under m_Lock and are destroyed with it, after the lock
+    // (declared later) is released: the look-ups under heuristics, which all wait for m_Lock,
+    // wait only for the hand-over, not for thousands of containers to be freed. Its array is
+    // had before the lock, as a rule one the stock kept.
+    TRegisterCombinedMap removed;
+    try {
+        removed.Resize(m_nSubregisterBucketCount.load(std::memory_order_relaxed));
+    } catch (const std::bad_alloc&) {
+        // Without it the sub-register is emptied in place.
+    }
     CSharedSpinLock::LockExclusive lock(m_Lock);
     uint32_t nRemoved = 0;
     int32_t& nSkips = m_mapSkipCounts[key];
@@ -150,7 +161,8 @@ uint32_t TAggregatedTemporaryChessboardRegister::RemoveDoubtfulKey(uint64_t key)
         TTemporaryChessboardRegister<1>& sub = *it->second;
         nRemoved = sub.m_nItemCount.load(std::memory_order_relaxed);
         DoubtfulElementsIn.fetch_sub(nRemoved, std::memory_order_relaxed);
-        sub.Empty(true, nullptr, false);
+        if (!sub.HandOverItems(removed))
+            sub.Empty(true, nullptr, false);
     }
     LogRegisterInfo("RemoveDoubtful complete.", heuristics, params);
     return nRemoved;

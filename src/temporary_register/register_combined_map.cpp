@@ -23,6 +23,8 @@ constexpr uint64_t REPAINT_INTERVAL_MS = 599;
 // A bucket array this large goes on huge pages where the system offers them: its words are read
 // at random, one a look-up, and on small pages most of those reads also missed the TLB.
 constexpr size_t HUGE_PAGE_BYTES = size_t{2} << 20;
+// The smallest page the system may give instead.
+constexpr size_t SMALL_PAGE_BYTES = size_t{4} << 10;
 
 size_t BucketArrayBytes(uint32_t bucketCount) { return size_t{bucketCount} * sizeof(uint64_t); }
 
@@ -55,6 +57,12 @@ uint64_t* AllocateBucketArray(uint32_t bucketCount)
             munmap(array + bytes, HUGE_PAGE_BYTES - head);
         // Only a hint: refused, the array stays on small pages.
         madvise(array, bytes, MADV_HUGEPAGE);
+        // The pages are had here, one write each: the system finds and clears them (2 MiB at a
+        // time on huge pages, which took milliseconds) at the first write, and the first item
+        // stored in a fresh array is stored under the register's locks, which every look-up
+        // of the table then waited for. The callers make their arrays before those locks.
+        for (size_t offset = 0; offset < bytes; offset += SMALL_PAGE_BYTES)
+            static_cast<volatile char*>(array)[offset] = 0;
         return reinterpret_cast<uint64_t*>(array);
     }
 #endif

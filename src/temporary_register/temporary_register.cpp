@@ -352,6 +352,19 @@ void TTemporaryChessboardRegister<nKind>::Empty(bool bKeepArray, std::atomic<uin
     m_nItemCount.store(0, std::memory_order_relaxed);
 }
 
+template <int nKind>
+bool TTemporaryChessboardRegister<nKind>::HandOverItems(TRegisterCombinedMap& spare)
+{
+    CRegisterTableLock::LockExclusive lock(m_TableLock, &m_Table);
+    // An equal count keeps the stripes' bucket mask valid for the array taken on.
+    if (!m_Table.IsSized() || spare.m_nBucketCount != m_Table.m_nBucketCount)
+        return false;
+    m_Table.Swap(spare);
+    ClearEntries();
+    m_nItemCount.store(0, std::memory_order_relaxed);
+    return true;
+}
+
 template class TTemporaryChessboardRegister<0>;
 template class TTemporaryChessboardRegister<1>;
 

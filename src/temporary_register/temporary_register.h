@@ -246,6 +246,11 @@ public:
 
     // Removes every item; ownerCounter (when given) shrinks along during long runs.
     void Empty(bool bKeepArray, std::atomic<uint32_t>* ownerCounter, bool bNoRepaint);
+    // Empty(true, ...) without destroying anything: the items go over to spare, an empty table
+    // of the same bucket count, whose zeroed array the register takes on. False, with nothing
+    // changed, when the bucket counts differ. The caller destroys the items with spare, once the
+    // locks its look-ups wait for are free.
+    bool HandOverItems(TRegisterCombinedMap& spare);
 
 private:
     // What an insert in safe mode has to report, noted under the table lock.

@@ -449,6 +449,35 @@ TEST_F(RegisterTest, SkippedRemovalsKeepTheSubregister)
     EXPECT_EQ(m_Register.IsMate(9, *a, SH, PARAMS), TEMPREG_NO_MATE_UNDER_HEURISTICS);
 }
 
+TEST_F(RegisterTest, HandedOverItemsLeaveTheSubregisterEmptyAndInUse)
+{
+    auto a = NumberedBoard(1), b = NumberedBoard(2);
+    m_Register.InsertIntoSubregister(9, *a, SH, PARAMS);
+    m_Register.InsertIntoSubregister(9, *b, SH, PARAMS);
+    TTemporaryChessboardRegister<1>& sub = *m_Register.m_mapSubregisters.at(HeuristicsKey(SH, PARAMS));
+    const uint32_t buckets = sub.m_Table.m_nBucketCount;
+    ASSERT_GT(buckets, 0u);
+    // Another bucket count would not fit the stripes' mask: nothing changes.
+    TRegisterCombinedMap other;
+    other.Resize(buckets * 2);
+    EXPECT_FALSE(sub.HandOverItems(other));
+    EXPECT_EQ(CountItems(sub.m_Table), 2u);
+    EXPECT_TRUE(IsArrayClear(other));
+
+    TRegisterCombinedMap spare;
+    spare.Resize(buckets);
+    ASSERT_TRUE(sub.HandOverItems(spare));
+    EXPECT_EQ(sub.m_nItemCount.load(), 0u);
+    EXPECT_EQ(sub.m_Table.m_nBucketCount, buckets);
+    EXPECT_TRUE(IsArrayClear(sub.m_Table));
+    EXPECT_EQ(CountItems(spare), 2u);
+    EXPECT_EQ(m_Register.IsMate(9, *a, SH, PARAMS), TEMPREG_NO_ENTRY);
+    // The array it took on takes new results.
+    m_Register.InsertIntoSubregister(9, *a, SH, PARAMS);
+    EXPECT_EQ(m_Register.IsMate(9, *a, SH, PARAMS), TEMPREG_NO_MATE_UNDER_HEURISTICS);
+    EXPECT_EQ(m_Register.IsMate(9, *b, SH, PARAMS), TEMPREG_NO_ENTRY);
+}
+
 TEST_F(RegisterTest, UnusedDoubtfulResultsGoKeysNeverNamedStay)
 {
     auto board = NumberedBoard(1);
