@@ -293,6 +293,18 @@ void BM_ScoreDefenceLeadingPawnKingReplies(benchmark::State& state)
 }
 BENCHMARK(BM_ScoreDefenceLeadingPawnKingReplies)->Arg(0)->Arg(1);
 
+// The pawn group on the pawn replies around the black king and the promotion gate on the figure
+// replies beside it: black pawns in front of the king with a few figures behind them, so each
+// pawn reply asks whether it leaves the king's side and each figure reply the king's side.
+void BM_ScoreDefencePawnReplies(benchmark::State& state)
+{
+    ScoreRepliesNearTheKing(state, {
+                                       {"Kg1", "Rb1", "Ph2", "ke8", "nb8", "pc7", "pd7", "pf7", "pg6"},
+                                       {"Kg1", "Qb3", "Pg2", "kf8", "bc8", "pe6", "pf6", "pg7", "ph7"},
+                                   });
+}
+BENCHMARK(BM_ScoreDefencePawnReplies);
+
 // The node's men the king replies' rings look for, taken once per pass at the first king reply
 // that asks: the nodes of the filter benches above.
 void BM_KingRingMen(benchmark::State& state)
