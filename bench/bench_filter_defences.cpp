@@ -305,6 +305,17 @@ void BM_ScoreDefencePawnReplies(benchmark::State& state)
 }
 BENCHMARK(BM_ScoreDefencePawnReplies);
 
+// The bishop replies beside a White knight in its corner where White's figure lists do not hold
+// (two bishops on fields of one colour): each reply looks for the corner knights on the board.
+void BM_ScoreDefenceBishopReplies(benchmark::State& state)
+{
+    ScoreRepliesNearTheKing(state, {
+                                       {"Kg1", "Bc1", "Be3", "Na8", "Ph2", "ke8", "bc8", "bd6", "pb7", "ph7"},
+                                       {"Kg1", "Bd2", "Bf4", "Nh8", "Pa2", "kf8", "bb5", "bg6", "pa7", "pc6"},
+                                   });
+}
+BENCHMARK(BM_ScoreDefenceBishopReplies);
+
 // The node's men the king replies' rings look for, taken once per pass at the first king reply
 // that asks: the nodes of the filter benches above.
 void BM_KingRingMen(benchmark::State& state)
