@@ -331,6 +331,29 @@ void BM_ScoreDefenceLeadingPawnKingReplies(benchmark::State& state)
 }
 BENCHMARK(BM_ScoreDefenceLeadingPawnKingReplies)->Arg(0)->Arg(1);
 
+// The pawn group on the pawn replies around the black king and the promotion gate on the figure
+// replies beside it: black pawns in front of the king with a few figures behind them, so each
+// pawn reply asks whether it leaves the king's side and each figure reply the king's side.
+void BM_ScoreDefencePawnReplies(benchmark::State& state)
+{
+    ScoreRepliesNearTheKing(state, {
+                                       {"Kg1", "Rb1", "Ph2", "ke8", "nb8", "pc7", "pd7", "pf7", "pg6"},
+                                       {"Kg1", "Qb3", "Pg2", "kf8", "bc8", "pe6", "pf6", "pg7", "ph7"},
+                                   });
+}
+BENCHMARK(BM_ScoreDefencePawnReplies);
+
+// The bishop replies beside a White knight in its corner where White's figure lists do not hold
+// (two bishops on fields of one colour): each reply looks for the corner knights on the board.
+void BM_ScoreDefenceBishopReplies(benchmark::State& state)
+{
+    ScoreRepliesNearTheKing(state, {
+                                       {"Kg1", "Bc1", "Be3", "Na8", "Ph2", "ke8", "bc8", "bd6", "pb7", "ph7"},
+                                       {"Kg1", "Bd2", "Bf4", "Nh8", "Pa2", "kf8", "bb5", "bg6", "pa7", "pc6"},
+                                   });
+}
+BENCHMARK(BM_ScoreDefenceBishopReplies);
+
 // The node's men the king replies' rings look for, taken once per pass at the first king reply
 // that asks: the nodes of the filter benches above.
 void BM_KingRingMen(benchmark::State& state)

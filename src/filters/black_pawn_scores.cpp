@@ -22,13 +22,13 @@ int PawnCaptureFlag(TChessboard& after, int field, bool bWeakWhite)
 }
 
 // The running pawns of the set-up: a reply that lets White take one more easily, or that frees
-// the field in front of one, is tried later.
-void ScoreRunningPawns(TDefenceScoring& s)
+// the field in front of one, is tried later (with the first set's capture flags, which the
+// caller asks). A call of its own, as the pawn run below: most pawn replies need neither, and
+// the pawn move's scores then save no registers for them.
+[[gnu::noinline]] void ScoreRunningPawns(TDefenceScoring& s)
 {
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     const TSmallFieldSet& pawns = frame.m_BlackPawns;
-    if (!frame.m_bBlackPawnCaptureFlags || pawns.m_cCount == 0)
-        return;
     const TChessboard& node = *s.m_pNode;
     TChessboard& after = *s.m_pAfter;
     // A blocked pawn only captures: its replies are scored as a figure's.
@@ -97,7 +97,7 @@ bool NodeHasBlackKingFlight(TChessboard& node, TFilterDefencesFrame& frame)
 }
 
 // A pawn that runs toward promotion with time enough to get there.
-void ScorePawnRun(TDefenceScoring& s)
+[[gnu::noinline]] void ScorePawnRun(TDefenceScoring& s)
 {
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     const TChessboard& node = *s.m_pNode;
@@ -151,24 +151,15 @@ void ScorePawnRun(TDefenceScoring& s)
     }
 }
 
+// The scores only add up, so their order is free: those that read the record and the node come
+// first, the ones that ask the board after the reply last, so that few values stay live across
+// the calls.
 void ScorePawnMove(TDefenceScoring& s)
 {
     const TFilterDefencesFrame& frame = *s.m_pFrame;
-    TChessboard& node = *s.m_pNode;
-    const TChessboard& after = *s.m_pAfter;
+    const TChessboard& node = *s.m_pNode;
     const int from = s.m_cFrom, to = s.m_cTo;
     const int rank = RankOf(to);
-    if (rank != 0 && rank + 1 <= after.m_shPliesLeft / 2)
-        ScorePawnRun(s);
-
-    // A pawn that leaves the side of its king on a field White does not watch opens a flight.
-    const int king = node.BlackKingField();
-    const int fromDistance = KingDistance(from, king);
-    if (fromDistance == 1 && KingDistance(to, king) > fromDistance && !after.IsFieldAttackedByWhite(FileOf(from), RankOf(from))) {
-        s.m_nMainScore -= 1;
-        if (!NodeHasBlackKingFlight(node, *s.m_pFrame))
-            s.m_nMainScore -= 1;
-    }
     if (from - to == 16 && !frame.m_bBlackPawnsAgainstWeakWhite && !(node.m_pProblem && node.m_pProblem->m_bSafeMode))
         s.m_nFineScore += 2;
     if ((node.m_shNodeFlags & NODE_FLAG_ZUGZWANG_QUEEN_FIELD) && FileOf(to) == rank) // onto the long diagonal a1-h8
@@ -176,13 +167,27 @@ void ScorePawnMove(TDefenceScoring& s)
     const uint8_t whiteTo = node.m_LastMove.m_cTo;
     if (whiteTo < 64 && node.m_cFields[whiteTo] == WHITE_KING && frame.m_cWhitePieces >= 3 && frame.m_cBlackPieces >= 3)
         s.m_nFineScore += 1;
+
+    // A pawn that leaves the side of its king on a field White does not watch opens a flight:
+    // king distance 1 at the from-field and more at the to-field, two bits of the neighbour sets.
+    const int king = node.BlackKingField();
+    if (IsKingStepAway(from, king) && !IsKingStepAway(to, king) && to != king &&
+        !s.m_pAfter->IsFieldAttackedByWhite(FileOf(from), RankOf(from))) {
+        s.m_nMainScore -= 1;
+        if (!NodeHasBlackKingFlight(*s.m_pNode, *s.m_pFrame))
+            s.m_nMainScore -= 1;
+    }
+    if (rank != 0 && rank + 1 <= s.m_pAfter->m_shPliesLeft / 2)
+        ScorePawnRun(s);
 }
 
 } // namespace
 
 void ScoreBlackPawnReplies(TDefenceScoring& s)
 {
-    ScoreRunningPawns(s);
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
+    if (frame.m_bBlackPawnCaptureFlags && frame.m_BlackPawns.m_cCount != 0)
+        ScoreRunningPawns(s);
     if (s.m_cMover == BLACK_PAWN)
         ScorePawnMove(s);
 }

@@ -27,6 +27,10 @@ struct TDefenceScoring {
     TFilterDefencesFrame* m_pFrame;
     bool m_bVerifyHeuristics; // the VerifyHeuristics 1 flavour
     bool m_bBasic;            // the reduced form
+    // The node's black king field and the fields a king step from it: the king's side that the
+    // promotion gate asks for, one bit instead of a file and a rank compare per reply. Taken at
+    // the first reply that asks (0 until then): most calls of the bare endings never ask.
+    mutable uint64_t m_nBlackKingSide;
 
     // The reply's own, set anew for each reply.
     TMove m_Reply;
@@ -55,6 +59,20 @@ struct TDefenceScoring {
     uint8_t m_cNextGroup;
 };
 
+// The fields a file and a rank step at most from the node's black king (its field included),
+// each as one unsigned compare; on the board the king's neighbour set with its own field.
+inline uint64_t BlackKingSideOf(const TChessboard& node)
+{
+    const int file = node.m_cBlackKingFile, rank = node.m_cBlackKingRank;
+    if (static_cast<unsigned>(file) < 8 && static_cast<unsigned>(rank) < 8) [[likely]]
+        return KING_STEP_FIELDS[file + 8 * rank] | uint64_t(1) << (file + 8 * rank);
+    uint64_t side = 0; // a king lifted off for a probe
+    for (int field = 0; field < 64; ++field)
+        if (static_cast<unsigned>(FileOf(field) - file + 1) <= 2u && static_cast<unsigned>(RankOf(field) - rank + 1) <= 2u)
+            side |= uint64_t(1) << field;
+    return side;
+}
+
 // The record's boards, frame and flavour, once for all the replies a filter call makes on the
 // slot `after`.
 inline void SetUpDefenceScoring(TDefenceScoring& s, TChessboard& node, TChessboard& after, TFilterDefencesFrame& frame,
@@ -65,6 +83,7 @@ inline void SetUpDefenceScoring(TDefenceScoring& s, TChessboard& node, TChessboa
     s.m_pFrame = &frame;
     s.m_bVerifyHeuristics = bVerifyHeuristics;
     s.m_bBasic = bBasic;
+    s.m_nBlackKingSide = 0;
 }
 
 // The reply's part of the record, the slot fresh from the make-move routine: the scores as
@@ -138,8 +157,8 @@ inline bool MayScoreBlockedFigureReplies(const TDefenceScoring& s)
 }
 inline bool MayScoreCentreAccessReplies(const TDefenceScoring& s)
 {
-    const uint8_t watched = s.m_pFrame->m_cMainDiagonalFigure;
-    return s.m_pFrame->m_bCentreAccessGate || (watched != NO_FIELD && watched == s.m_cFrom);
+    // A from-field is a field, never NO_FIELD: the one compare says both.
+    return s.m_pFrame->m_bCentreAccessGate || s.m_pFrame->m_cMainDiagonalFigure == s.m_cFrom;
 }
 inline bool MayScoreCaptureReplies(const TDefenceScoring& s) { return s.m_cCapturedType != 0; }
 inline bool MayScorePromotionReplies(const TDefenceScoring& s)
@@ -150,9 +169,9 @@ inline bool MayScorePromotionReplies(const TDefenceScoring& s)
         return true;
     if (s.m_cMover == BLACK_KING)
         return false; // before any load of the king's place: most bare-ending replies are king moves
-    const TChessboard& node = *s.m_pNode;
-    return static_cast<unsigned>(FileOf(s.m_cTo) - node.m_cBlackKingFile + 1) <= 2u &&
-           static_cast<unsigned>(RankOf(s.m_cTo) - node.m_cBlackKingRank + 1) <= 2u;
+    if (s.m_nBlackKingSide == 0)
+        s.m_nBlackKingSide = BlackKingSideOf(*s.m_pNode);
+    return ((s.m_nBlackKingSide >> s.m_cTo) & 1) != 0;
 }
 inline bool MayScoreBlackKingReplies(const TDefenceScoring& s) { return s.m_cMover == BLACK_KING; }
 inline bool MayScoreBlackPawnReplies(const TDefenceScoring& s)

@@ -71,9 +71,10 @@ void ScoreCornerKnights(TDefenceScoring& s)
             score(node.m_cWhiteKnights[i]);
         return;
     }
-    for (int field = 0; field < 64; ++field)
-        if (node.m_cFields[field] == WHITE_KNIGHT)
-            score(field);
+    // Only a knight in a corner scores: the four corners stand for the scan of the board.
+    for (const uint8_t corner : {A1, H1, A8, H8})
+        if (node.m_cFields[corner] == WHITE_KNIGHT)
+            score(corner);
 }
 
 // The bishop stands en prise on its new field (the discovered-check test is asked first: such

@@ -6,6 +6,7 @@
 #include "board/special_heuristic_bits.h"
 #include "filters/attack_reach.h"
 #include "filters/defence_scoring.h"
+#include "filters/line_mobility.h"
 #include "filters/moved_figure_safety.h"
 
 #include <algorithm>
@@ -32,12 +33,20 @@ int IsAheadAttackedWithPawnLifted(const TChessboard& board, TOccupied occupied, 
     return AttackedByBlack<true>(board, FileOf(ahead), RankOf(ahead), [&] { return occupied() & ~(uint64_t(1) << pawn); }) ? 1 : 0;
 }
 
-// The node's reaches of the two attack tests and the lifted answer, once per pass.
+// The node's reaches of the two attack tests and the lifted answer, once per pass. The node's
+// field bits are the figure replies' (taken here when they have not taken them yet): the
+// replies' occupied fields follow from them.
 [[gnu::noinline]] void TakeLeadingWhitePawnReach(TDefenceScoring& s)
 {
     TFilterDefencesFrame& frame = *s.m_pFrame;
     const int pawn = frame.m_cLeadingWhitePawn;
-    const uint64_t occupied = OccupiedFields(s.m_pNode->m_cFields);
+    if (!frame.m_bNodeFieldBits) {
+        const TFieldBits bits = FieldBitsOf(s.m_pNode->m_cFields);
+        frame.m_nNodeOccupied = bits.m_nOccupied;
+        frame.m_nNodeBlack = bits.m_nBlack;
+        frame.m_bNodeFieldBits = true;
+    }
+    const uint64_t occupied = frame.m_nNodeOccupied;
     frame.m_nLeadingWhitePawnReach = AttackReachOn(occupied, pawn);
     frame.m_nLeadingWhitePawnAheadReach = AttackReachOn(occupied & ~(uint64_t(1) << pawn), pawn + 8);
     frame.m_bLeadingWhitePawnAheadLifted = IsAheadAttackedWithPawnLifted(*s.m_pNode, [occupied] { return occupied; }, pawn) != 0;
@@ -69,17 +78,20 @@ void ScoreLeadingWhitePawn(TDefenceScoring& s)
     // Where a reply changes nothing within the node's reach of a test, the node answers for it.
     if (!frame.m_bLeadingWhitePawnReach)
         TakeLeadingWhitePawnReach(s);
-    const uint64_t changed = ReplyChangedFields(node.m_cFields, after.m_cFields, from, to);
-    // The two tests share one set of the occupied fields, taken when the first needs it.
-    uint64_t occupied = 0;
-    bool bOccupied = false;
-    auto occupiedAfter = [&] {
-        if (!bOccupied) {
-            occupied = OccupiedFields(after.m_cFields);
-            bOccupied = true;
-        }
-        return occupied;
-    };
+    // A reply other than castling and en passant changes its from- and to-field alone (the
+    // record's mover and captured type are the node's codes there): the occupied fields after
+    // it are the node's with the figure moved. The two tests share them.
+    const bool bCastling = type == FIGURE_KING && (to - from == 2 || from - to == 2);
+    const bool bEnPassant = type == FIGURE_PAWN && s.m_cCapturedType == 0 && ((to - from) & 7) != 0;
+    uint64_t changed, occupied;
+    if (!bCastling && !bEnPassant) [[likely]] {
+        changed = (uint64_t(1) << from) | (uint64_t(1) << to);
+        occupied = FieldBitsAfterMove({frame.m_nNodeOccupied, 0}, from, to).m_nOccupied;
+    } else {
+        changed = ChangedFields(node.m_cFields, after.m_cFields);
+        occupied = OccupiedFields(after.m_cFields);
+    }
+    auto occupiedAfter = [occupied] { return occupied; };
     const int attacked = (changed & frame.m_nLeadingWhitePawnReach) == 0
                              ? (frame.m_bLeadingWhitePawnAttacked ? 1 : 0)
                              : (AttackedByBlack<true>(after, FileOf(pawn), RankOf(pawn), occupiedAfter) ? 1 : 0);
@@ -92,7 +104,8 @@ void ScoreLeadingWhitePawn(TDefenceScoring& s)
         s.m_nFineScore += delta;
 }
 
-void ScoreStoppedPromotion(TDefenceScoring& s)
+// Rare beside the leading pawn: a call of its own, which the pawn's scores save no registers for.
+[[gnu::noinline]] void ScoreStoppedPromotion(TDefenceScoring& s)
 {
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     const TChessboard& node = *s.m_pNode;
