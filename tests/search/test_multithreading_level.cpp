@@ -193,16 +193,32 @@ TEST_F(MultithreadingLevelThreads, AFailedWorkerLeavesTheNodeUnsplitNeverNoMate)
     EXPECT_EQ(result, RESULT_NOT_SPLIT);
 }
 
+namespace {
+
+std::atomic<bool> g_bStopWritten{false};
+// The first progress report of a worker stops the pool's thread (3): the pool is collecting
+// then, however fast the machine. A fixed wait let the whole search end first on a fast one.
+void StopThreadThreeAtFirstReport(TChessboard* board, const char*)
+{
+    if (board && !g_bStopWritten.exchange(true))
+        WriteEngineState(board->m_pProblem, SCHEDULER_STOP, 3);
+}
+
+} // namespace
+
 TEST_F(MultithreadingLevelThreads, AStopAddressedToThePoolsThreadIsPassedDownAndTakenBack)
 {
     // A long search (queen against rook, no mate in 8) stopped while the pool collects.
     SetUpNode("3r3k/8/8/8/8/8/8/KQ6 w - - 0 1", 8, 4);
     context.m_nThreadNumber = 3;
+    g_bStopWritten = false;
+    const TSearchProgressCallback previous = g_pProgressCallback.load();
+    SetSearchProgressCallback(StopThreadThreeAtFirstReport);
     std::atomic<int> result{99};
     std::thread pool([&] { result = Split(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    WriteEngineState(&problem, SCHEDULER_STOP, 3);
     pool.join();
+    SetSearchProgressCallback(previous);
+    EXPECT_TRUE(g_bStopWritten.load());
     EXPECT_EQ(result.load(), RESULT_NO_MATE);
     const TEngineStateView v = TEngineStateView::Read(problem);
     EXPECT_EQ(v.m_cState, SCHEDULER_STOP);
