@@ -444,11 +444,12 @@ public:
     {
         constexpr uint64_t RANK = 0xFF;
         uint64_t fields = m_nScreens | PAWN_CHECK_FIELDS[m_nKing];
-        if (m_Board.m_pPrevious) {
-            const TMove& last = m_Board.m_LastMove;
-            if (last.m_cTo >= 32 && last.m_cTo < 40 && last.m_cFrom == last.m_cTo + 16 && m_pFields[last.m_cTo] == BLACK_PAWN)
-                fields |= ((uint64_t{1} << (last.m_cTo - 1)) | (uint64_t{1} << (last.m_cTo + 1))) & RANK << 32;
-        }
+        // The last move's field first: it is a field of every board, and most moves end off the
+        // fifth rank, so the board before is seldom asked about.
+        const TMove& last = m_Board.m_LastMove;
+        if (last.m_cTo >= 32 && last.m_cTo < 40 && m_Board.m_pPrevious && last.m_cFrom == last.m_cTo + 16 &&
+            m_pFields[last.m_cTo] == BLACK_PAWN)
+            fields |= ((uint64_t{1} << (last.m_cTo - 1)) | (uint64_t{1} << (last.m_cTo + 1))) & RANK << 32;
         return fields;
     }
 
