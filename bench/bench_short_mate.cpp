@@ -196,8 +196,44 @@ void BM_MateInOneLineFigureAndBlocker(benchmark::State& state)
 // none of them.
 void BM_MateInOneQueenAndHeldNeighbour(benchmark::State& state) { RunMateInOne(state, KingPlacementBoards('Q', 'p', {49, 52, 36})); }
 
+// A knight on every free field of a few king placements and a rook on a corner: the knight's
+// checks find the king's flights free or attacked, most of them by their attack test alone.
+void BM_MateInOneKnightAndRook(benchmark::State& state) { RunMateInOne(state, KingPlacementBoards('N', 'R', {0, 7})); }
+
+// The full boards without their white queen and with one on every free field in turn: the
+// queen's rays end at their first men, and few of the fields it reaches see the king.
+void BM_MateInOneQueenOnFullBoards(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    for (const char* placement : FULL_BOARDS) {
+        // The placement as one letter per field, a1..h8.
+        std::string letters(64, '.');
+        int rank = 7, file = 0;
+        for (const char* c = placement; *c; ++c) {
+            if (*c == '/')
+                --rank, file = 0;
+            else if (*c >= '1' && *c <= '8')
+                file += *c - '0';
+            else
+                letters[8 * rank + file++] = *c == 'Q' ? '.' : *c;
+        }
+        for (int s = 0; s < 64; s += 3) {
+            if (letters[s] != '.')
+                continue;
+            std::string withQueen = letters;
+            withQueen[s] = 'Q';
+            if (auto board = MakeBoard(PlacementOf(withQueen).c_str(), 1);
+                board && board->m_cBlackKingCheck == -1 && board->m_cWhiteKingCheck == -1)
+                boards.push_back(std::move(board));
+        }
+    }
+    RunMateInOne(state, boards);
+}
+
 } // namespace
 
+BENCHMARK(BM_MateInOneQueenOnFullBoards)->Name("HasWhiteMateInOneQueenOnFullBoards");
+BENCHMARK(BM_MateInOneKnightAndRook)->Name("HasWhiteMateInOneKnightAndRook");
 BENCHMARK(BM_MateInOneQueenAndHeldNeighbour)->Name("HasWhiteMateInOneQueenAndHeldNeighbour");
 BENCHMARK(BM_MateInOneLineFigureAndBlocker)->Name("HasWhiteMateInOneLineFigureAndBlocker");
 BENCHMARK(BM_MateInOneBareBoards)->Name("HasWhiteMateInOneBareBoards");

@@ -225,6 +225,23 @@ static_assert(BISHOP_CROSSINGS[FieldOf(4, 4)][FieldOf(2, 0)][0] == FieldOf(1, 1)
               BISHOP_CROSSINGS[FieldOf(4, 4)][FieldOf(2, 1)][0] == NO_FIELD &&
               BISHOP_CROSSINGS[FieldOf(4, 4)][FieldOf(1, 1)][0] == ON_KINGS_DIAGONAL);
 
+// The queen's rays in the order of the field-pair lists (board/startup_tables.cpp): by the
+// file step, then the rank step, each from -1 up.
+constexpr std::array<uint8_t, 8> BuildRaysInListOrder()
+{
+    std::array<uint8_t, 8> order{};
+    int n = 0;
+    for (int fileStep = -1; fileStep <= 1; ++fileStep)
+        for (int rankStep = -1; rankStep <= 1; ++rankStep)
+            for (int d = 0; d < 8; ++d)
+                if (DIRECTION_FILE_STEP[d] == fileStep && DIRECTION_RANK_STEP[d] == rankStep)
+                    order[n++] = static_cast<uint8_t>(d);
+    return order;
+}
+
+constexpr std::array<uint8_t, 8> RAYS_IN_LIST_ORDER = BuildRaysInListOrder();
+static_assert(RAYS_IN_LIST_ORDER[0] == DIR_DOWN_LEFT && RAYS_IN_LIST_ORDER[3] == DIR_DOWN && RAYS_IN_LIST_ORDER[7] == DIR_UP_RIGHT);
+
 // The first path of a rook on one of the king's lines (or on the king's field): no path of
 // field bits is all of them.
 constexpr uint64_t ON_KINGS_LINE = ~uint64_t{0};
@@ -427,11 +444,12 @@ public:
     {
         constexpr uint64_t RANK = 0xFF;
         uint64_t fields = m_nScreens | PAWN_CHECK_FIELDS[m_nKing];
-        if (m_Board.m_pPrevious) {
-            const TMove& last = m_Board.m_LastMove;
-            if (last.m_cTo >= 32 && last.m_cTo < 40 && last.m_cFrom == last.m_cTo + 16 && m_pFields[last.m_cTo] == BLACK_PAWN)
-                fields |= ((uint64_t{1} << (last.m_cTo - 1)) | (uint64_t{1} << (last.m_cTo + 1))) & RANK << 32;
-        }
+        // The last move's field first: it is a field of every board, and most moves end off the
+        // fifth rank, so the board before is seldom asked about.
+        const TMove& last = m_Board.m_LastMove;
+        if (last.m_cTo >= 32 && last.m_cTo < 40 && m_Board.m_pPrevious && last.m_cFrom == last.m_cTo + 16 &&
+            m_pFields[last.m_cTo] == BLACK_PAWN)
+            fields |= ((uint64_t{1} << (last.m_cTo - 1)) | (uint64_t{1} << (last.m_cTo + 1))) & RANK << 32;
         return fields;
     }
 
@@ -515,25 +533,14 @@ private:
         return !IsFieldAttackedByWhiteOnBits(m_Board, to, m_Bits.m_nOccupied & lifted, m_Bits.m_nPawns, m_Bits.m_nFigures & lifted);
     }
 
-    // Whether the king's neighbour number i, not asked about yet, is a free flight: not held by
-    // Black and not attacked by White with the king lifted off its field.
-    [[gnu::always_inline]] bool IsFreeFlight(int i)
+    // The king's neighbour number i on field f, found free: not held by Black and not attacked
+    // by White with the king lifted off its field. screens: its lone screens.
+    void AddFreeFlight(int i, int f, uint64_t screens)
     {
-        const uint8_t n = KING_NEIGHBOURS[m_nKing].m_cFields[i];
-        // The walk's field bits hold while no probe is under way: no board call is needed.
-        // A free flight's lone screens go to the walk's set, asked before the cover loop.
-        uint64_t screens = 0;
-        const bool bFree = !(m_pFields[n] & FIGURE_BLACK) &&
-                           !IsFieldAttackedByWhiteOnBits<true>(m_Board, n, m_Bits.m_nOccupied & ~(uint64_t{1} << m_nKing),
-                                                               m_Bits.m_nPawns, m_Bits.m_nFigures, &screens);
-        m_cUnknownFlights &= static_cast<uint8_t>(~(1u << i));
-        if (bFree) {
-            m_cFreeFlights |= static_cast<uint8_t>(1u << i);
-            m_nFreeFlightFields |= uint64_t{1} << n;
-            m_nFlightScreens |= screens;
-            m_nScreensOfFlight[i] = screens;
-        }
-        return bFree;
+        m_cFreeFlights |= static_cast<uint8_t>(1u << i);
+        m_nFreeFlightFields |= uint64_t{1} << f;
+        m_nFlightScreens |= screens;
+        m_nScreensOfFlight[i] = screens;
     }
 
     // The fields the figure of kind kType covers from `to` by a step or a jump: all of its direct
@@ -557,13 +564,8 @@ private:
     // After a move from -> to, a free flight f is attacked only by the moved figure itself or
     // by a line figure behind the vacated field; every other attack on f existed before. The
     // king's field counts as empty, as the answer test lifts the king for a line check. steps:
-    // StepCover of the move.
-    template <uint8_t kType>
-    bool Covers(int from, int to, int f, uint64_t steps) const
-    {
-        return CoversByMovedFigure<kType>(from, to, f, steps) || OpensLineOnto(from, f);
-    }
-
+    // StepCover of the move. The vacated field opens a line onto f when it is one of f's lone
+    // screens, listed by f's attack test (m_nScreensOfFlight).
     template <uint8_t kType>
     [[gnu::always_inline]] bool CoversByMovedFigure(int from, int to, int f, uint64_t steps) const
     {
@@ -576,26 +578,6 @@ private:
                 return true;
         }
         return false;
-    }
-
-    // The figure leaving `from` opens a white line figure's line onto f: it is the lone man
-    // between them. A free flight's lone screens were listed by its attack test, so for those
-    // the walk asks its own list (m_nScreensOfFlight) instead.
-    [[gnu::always_inline]] bool OpensLineOnto(int from, int f) const
-    {
-        // The lines are asked of the walk's occupied fields, the fields a loop would step over
-        // taken as one set.
-        const int d = DIRECTION_BETWEEN[f][from];
-        if (d < 0)
-            return false;
-        const uint64_t occupied = m_Bits.m_nOccupied & ~(uint64_t{1} << m_nKing);
-        if (FIELDS_BETWEEN[f][from] & occupied)
-            return false;
-        const uint64_t beyond = RAY_FIELDS[from][d] & occupied;
-        if (beyond == 0)
-            return false;
-        const uint8_t mask = FIGURE_WHITE | (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK);
-        return (m_pFields[NearestOnRay(beyond, d)] & mask) == mask;
     }
 
     // An exact pre-test of a mate probe: false when some free flight stays free after the move.
@@ -660,17 +642,34 @@ private:
             if (!CoversByMovedFigure<kType>(from, to, neighbours.m_cFields[i], steps) && !((m_nScreensOfFlight[i] >> from) & 1))
                 return false;
         }
-        for (unsigned flights = m_cUnknownFlights; flights != 0; flights &= flights - 1) {
+        // The neighbours asked about are kept in a local and stored once: a store of the walk's
+        // bytes in the loop would have the board's fields read again.
+        unsigned unknown = m_cUnknownFlights;
+        for (unsigned flights = unknown; flights != 0; flights &= flights - 1) {
             const int i = std::countr_zero(flights);
             const int f = neighbours.m_cFields[i];
             // A neighbour Black holds is no flight: known at once, and never asked again.
             if (m_pFields[f] & FIGURE_BLACK) {
-                m_cUnknownFlights &= static_cast<uint8_t>(~(1u << i));
+                unknown &= ~(1u << i);
                 continue;
             }
-            if (!Covers<kType>(from, to, f, steps) && IsFreeFlight(i))
+            if (CoversByMovedFigure<kType>(from, to, f, steps))
+                continue;
+            // The attack test before any line test, on the walk's field bits (they hold while no
+            // probe is under way): a free flight has its lone screens listed, so a line the move
+            // opens onto it is one bit test, and an attacked one needs none.
+            unknown &= ~(1u << i);
+            uint64_t screens = 0;
+            if (IsFieldAttackedByWhiteOnBits<true>(m_Board, f, m_Bits.m_nOccupied & ~(uint64_t{1} << m_nKing), m_Bits.m_nPawns,
+                                                   m_Bits.m_nFigures, &screens))
+                continue;
+            AddFreeFlight(i, f, screens);
+            if (!((screens >> from) & 1)) {
+                m_cUnknownFlights = static_cast<uint8_t>(unknown);
                 return false;
+            }
         }
+        m_cUnknownFlights = static_cast<uint8_t>(unknown);
         return true;
     }
 
@@ -830,8 +829,11 @@ private:
         };
         // The fields where the bishop's two diagonals heading toward the king cross the king's,
         // from the table: none for a bishop on the other colour, a mark for one on the king's
-        // diagonals. A crossing is tried when the fields between it and both ends are empty.
+        // diagonals. A crossing is tried when the fields between it and both ends are empty. A
+        // bishop without crossings, the most common, answers before anything else is looked up.
         const std::array<uint8_t, 2>& crossings = BISHOP_CROSSINGS[m_nKing][s];
+        if (crossings[0] == NO_FIELD)
+            return false;
         if (crossings[0] == ON_KINGS_DIAGONAL)
             return CaptureOfSingleBlocker(s, probe);
         for (const uint8_t t : crossings) {
@@ -858,14 +860,15 @@ private:
         if (paths[0] == ON_KINGS_LINE)
             return CaptureOfSingleBlocker(s, probe);
         // The path first: it is blocked far more often than the crossing field holds a white man.
-        auto cross = [&](int t, uint64_t path) {
-            return (path & m_Bits.m_nOccupied) == 0 && !IsWhiteFigure(m_pFields[t]) && probe(t);
+        // The crossing field is worked out behind an open path only, not at every visit.
+        auto cross = [&](uint64_t path, auto crossing) {
+            if (path & m_Bits.m_nOccupied)
+                return false;
+            const int t = crossing();
+            return !IsWhiteFigure(m_pFields[t]) && probe(t);
         };
-        return cross((s & 7) | (m_nKing & 56), paths[0]) || cross((m_nKing & 7) | (s & 56), paths[1]);
+        return cross(paths[0], [&] { return (s & 7) | (m_nKing & 56); }) || cross(paths[1], [&] { return (m_nKing & 7) | (s & 56); });
     }
-
-    // The field t, on a line with the black king, has only empty fields between them.
-    bool SeesKing(int t) const { return (FIELDS_BETWEEN[t][m_nKing] & m_Bits.m_nOccupied) == 0; }
 
     // Out of line: the pin state it keeps across the rays would crowd the walk's registers.
     [[gnu::noinline]] bool QueenChecks(int s)
@@ -876,27 +879,44 @@ private:
         // The pin walk once for all the queen's moves.
         TFigurePin<false> pin(m_Board, s);
         auto probe = [&](int to) { return ProbeQueen(pin, s, to); };
-        // On a common line the queen can only take a lone black blocker.
-        if ((entry & FIELD_PAIR_ALIGNED) && CaptureOfSingleBlocker(s, probe))
-            return true;
-        // A listed field is tried when the queen reaches it, it holds no white man and it sees
-        // the king. The queen reaches the fields of its ray up to the ray's first figure, found
-        // by one bit scan at the ray's first listed field.
-        const uint8_t* list = g_pFieldPairLineData + (entry & ~FIELD_PAIR_ALIGNED);
-        const int count = list[0];
-        const uint64_t occupied = m_Bits.m_nOccupied, free = ~m_Bits.m_nWhite;
-        uint64_t reached = 0;
-        for (int i = 1; i <= count; ++i) {
-            const uint8_t item = list[i];
-            const int t = item & 63;
-            if (item & FIELD_PAIR_RAY_START) {
-                const int d = DIRECTION_BETWEEN[s][t];
-                reached = RAY_FIELDS[s][d] & free;
-                if (const uint64_t blockers = RAY_FIELDS[s][d] & occupied)
-                    reached &= ~RAY_FIELDS[NearestOnRay(blockers, d)][d];
-            }
-            if (((reached >> t) & 1) && SeesKing(t) && probe(t))
+        // On a common line the queen can only take a lone black blocker; that line's two rays
+        // have nothing else to try.
+        unsigned skipped = 0;
+        if (entry & FIELD_PAIR_ALIGNED) {
+            if (CaptureOfSingleBlocker(s, probe))
                 return true;
+            const int d = DIRECTION_BETWEEN[s][m_nKing];
+            skipped = 1u << d | 1u << OPPOSITE_DIRECTION[d];
+        }
+        // A field is tried when the queen reaches it, it holds no white man and it sees the king:
+        // the fields the king sees along its rays up to their first men once, then per ray of the
+        // queen those it reaches up to its first man, as field bits rather than field by field.
+        // The rays and their fields in the order of the field-pair lists, nearest first. Both
+        // loops unrolled, so that each ray's direction is a constant.
+        const uint64_t occupied = m_Bits.m_nOccupied;
+        uint64_t seen = 0;
+#pragma GCC unroll 8
+        for (int d = 0; d < 8; ++d) {
+            uint64_t ray = RAY_FIELDS[m_nKing][d];
+            if (const uint64_t blockers = ray & occupied)
+                ray &= ~RAY_FIELDS[NearestOnRay(blockers, d)][d];
+            seen |= ray;
+        }
+        seen &= ~m_Bits.m_nWhite;
+#pragma GCC unroll 8
+        for (const int d : RAYS_IN_LIST_ORDER) {
+            const uint64_t ray = RAY_FIELDS[s][d];
+            if ((ray & seen) == 0 || ((skipped >> d) & 1))
+                continue;
+            uint64_t fields = ray & seen;
+            if (const uint64_t blockers = ray & occupied)
+                fields &= ~RAY_FIELDS[NearestOnRay(blockers, d)][d];
+            while (fields != 0) {
+                const int t = NearestOnRay(fields, d);
+                fields &= ~(uint64_t{1} << t);
+                if (probe(t))
+                    return true;
+            }
         }
         return false;
     }
@@ -930,10 +950,14 @@ private:
         }
     }
 
-    // Most knights have no checking jump at all: the first entry tells.
+    // Most knights have no checking jump at all: the first entry tells, asked before the loop so
+    // that nothing the loop keeps at hand is worked out for them.
     bool KnightChecks(int s)
     {
-        for (const uint8_t t : KNIGHT_CHECK_TARGETS[m_nKing][s]) {
+        const std::array<uint8_t, 2>& targets = KNIGHT_CHECK_TARGETS[m_nKing][s];
+        if (targets[0] == NO_FIELD)
+            return false;
+        for (const uint8_t t : targets) {
             if (t == NO_FIELD)
                 return false;
             if (!IsWhiteFigure(m_pFields[t]) &&
