@@ -106,6 +106,20 @@ void BM_MakeWhiteQuietFigureMoves(benchmark::State& state)
 }
 BENCHMARK(BM_MakeWhiteQuietFigureMoves);
 
+// Knight moves only, many of them checks, the black king in the middle and at the edge: the
+// quiet copy's pin test and its knight check by the jump table.
+void BM_MakeWhiteQuietKnightMoves(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(MakeBenchBoard({"Kb1", "Nc3", "Nf4", "Ne7", "Rh1", "ke5", "rb8", "bh8"}, 11));
+    boards.push_back(MakeBenchBoard({"Kg1", "Nd6", "Nf5", "Ng4", "Bc1", "kh8", "qa7", "pa6"}, 11));
+    boards.push_back(MakeBenchBoard({"Ka1", "Nb5", "Nd3", "Ne2", "Qh1", "kd4", "rh8", "nc8"}, 11));
+    MakeEveryMoveWhere(state, boards, [](const TChessboard& board, const TMove& move) {
+        return (board.m_cFields[move.m_cFrom] & FIGURE_TYPE_MASK) == FIGURE_KNIGHT && !board.m_cFields[move.m_cTo];
+    });
+}
+BENCHMARK(BM_MakeWhiteQuietKnightMoves);
+
 // The check-state update alone, after each of those moves (the board as the move left it).
 void BM_CheckStateAfterWhiteMove(benchmark::State& state)
 {

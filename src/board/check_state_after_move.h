@@ -116,15 +116,10 @@ template <bool bWhiteMoved>
         if (d >= 0 && (code & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) && IsRayOpenTo(fields, king, d, to))
             checker = to;
     } else if (type == FIGURE_KNIGHT) {
-        if constexpr (bWhiteMoved) {
-            const int fileDiff = std::abs(FileOf(to) - kingFile), rankDiff = std::abs(RankOf(to) - kingRank);
-            if (fileDiff * rankDiff == 2)
-                checker = to;
-        } else if ((KNIGHT_JUMP_FIELDS[to & 63] >> king) & 1) {
-            // Black's moves ask one bit of the jump table: knights make most of the quiet figure
-            // moves of the forced-mate searches.
+        // One bit of the jump table, where the file and rank distances cost two abs and a multiply:
+        // knights make most of the quiet figure moves of the forced-mate searches.
+        if ((KNIGHT_JUMP_FIELDS[to & 63] >> king) & 1)
             checker = to;
-        }
     } else if (type == FIGURE_KING) {
         // More than one file apart, in one unsigned comparison: only castling moves so far.
         if (static_cast<unsigned>(FileOf(to) - FileOf(from) + 1) > 2u) {

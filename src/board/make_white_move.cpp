@@ -492,11 +492,17 @@ template <int nKind>
                 return false;
 
         // 6-8. The move itself, the black king's check state, one ply less.
-        StoreMoveWord(m_LastMove, made);
+        // The move's fields are read again rather than kept across the pin test, and in the quiet
+        // copies its word and figure too (the move is as it was made, value byte 0; the figure
+        // stands on its to field): the test's walk then finds registers free, and the copies save
+        // fewer of their own.
+        const uint8_t movedFrom = move.m_cFrom, movedTo = move.m_cTo;
+        StoreMoveWord(m_LastMove, bQuiet ? MoveWordWithValue(move, 0) : made);
         // A pawn's code may carry the blocked bit, which the reversible test counts.
-        const bool bNotPawn = (nType && nType != FIGURE_PAWN) || (moving & 0x3F) != FIGURE_PAWN;
+        const uint8_t movedCode = bQuiet ? m_cFields[movedTo] : moving;
+        const bool bNotPawn = (nType && nType != FIGURE_PAWN) || bQuietKing || (movedCode & 0x3F) != FIGURE_PAWN;
         KeepReversiblePlies<bQuiet>(*this, bNotPawn && !captured);
-        UpdateCheckStateAfterMove<true>(from, to, bEnPassant, bQuietKing, nType ? FIGURE_WHITE | nType : -1);
+        UpdateCheckStateAfterMove<true>(movedFrom, movedTo, bEnPassant, bQuietKing, nType ? FIGURE_WHITE | nType : -1);
         --m_shPliesLeft;
         const uint16_t pliesLeft = m_shPliesLeft;
         if constexpr (bTrial) {
