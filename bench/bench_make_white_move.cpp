@@ -169,4 +169,26 @@ void BM_BlackKingFlightMap(benchmark::State& state)
 }
 BENCHMARK(BM_BlackKingFlightMap);
 
+// The same with white pawns on the ranks under and beside the block, as in most composed
+// problems: blocked and free pawns, pawns on the edge files, a king on the second rank.
+void BM_BlackKingFlightMapPawns(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(MakeBenchBoard({"Kg2", "Bb3", "Ra7", "Pa5", "Pe4", "Pe3", "kd6", "pc7", "pd4"}, 11));
+    boards.push_back(MakeBenchBoard({"Kb1", "Rh4", "Pd3", "Pf3", "Pe4", "ke5", "pe6"}, 11));
+    boards.push_back(MakeBenchBoard({"Ka1", "Nf3", "Pa4", "Pb5", "Ph5", "Pg4", "kb6", "pa5"}, 11));
+    boards.push_back(MakeBenchBoard({"Kh1", "Bc3", "Pc4", "Pe2", "Pg2", "kf4", "pf5"}, 11));
+    boards.push_back(MakeBenchBoard({"Kh1", "Rb7", "Pc2", "Pe2", "kd2"}, 11));
+    boards.push_back(MakeBenchBoard({"Kh8", "Ra8", "Pf2", "Pg3", "Ph2", "kg4", "pg5"}, 11));
+    for (auto _ : state)
+        for (auto& board : boards) {
+            uint8_t two = 0, three = 0;
+            benchmark::DoNotOptimize(board->MapBlackKingFlightFields(two, three));
+            benchmark::DoNotOptimize(two);
+            benchmark::DoNotOptimize(three);
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+BENCHMARK(BM_BlackKingFlightMapPawns);
+
 } // namespace

@@ -141,12 +141,37 @@ inline unsigned BlockRowBits(uint64_t markers, int kingFile)
     return static_cast<unsigned>((x * 0x421u) >> 10) & 0x49u;
 }
 
-// The fields of the rank above that the white pawns of a rank word cover, as marker bytes. A
-// blocked pawn does not count here. A rank is one word, so no pawn covers across the edge.
-inline uint64_t PawnCoverAbove(uint64_t rankWord)
+// The white pawns of the ranks kingRank - 2 .. kingRank, rank kingRank - 2 + k in bits 8 k to
+// 8 k + 7 by file. A blocked pawn has another code, so it is not among them.
+inline unsigned WhitePawnRanks(const uint8_t* fields, int kingRank)
 {
-    const uint64_t pawns = BytesEqual(rankWord, WHITE_PAWN);
-    return pawns << 8 | pawns >> 8;
+#if defined(__SSE2__)
+    const __m128i pawn = _mm_set1_epi8(static_cast<char>(WHITE_PAWN));
+    auto bits = [&](__m128i codes) __attribute__((always_inline)) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(codes, pawn)));
+    };
+    // Below and level in one load; the rank under the block is there from kingRank 2 on.
+    unsigned pawns = bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 8 * (kingRank - 1)))) << 8;
+    if (kingRank >= 2)
+        pawns |= bits(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(fields + 8 * (kingRank - 2))));
+    return pawns;
+#else
+    const uint64_t lower = kingRank >= 2 ? FieldWord(fields, 8 * (kingRank - 2)) : 0;
+    return static_cast<unsigned>(MarkerBits(BytesEqual(lower, WHITE_PAWN)) |
+                                 MarkerBits(BytesEqual(FieldWord(fields, 8 * (kingRank - 1)), WHITE_PAWN)) << 8 |
+                                 MarkerBits(BytesEqual(FieldWord(fields, 8 * kingRank), WHITE_PAWN)) << 16);
+#endif
+}
+
+// The neighbours the pawns of WhitePawnRanks cover, in map bits: a pawn covers both diagonal
+// fields of the rank above, none across the board's edge, so rank byte k covers block row k.
+inline unsigned PawnCover(unsigned pawns, int kingFile)
+{
+    const unsigned covered = ((pawns & 0x7F7F7Fu) << 1 | (pawns & 0xFEFEFEu) >> 1) >> (kingFile - 1);
+    // Column j (files kingFile - 1 + j) from bits j, 8 + j, 16 + j to map bits 3 j .. 3 j + 2:
+    // times 0x4081 puts them on 14, 15 and 16, which no other product meets.
+    auto column = [covered](int j) { return (((covered >> j) & 0x010101u) * 0x4081u >> 14 & 7u) << (3 * j); };
+    return column(0) | column(1) | column(2);
 }
 
 // The open neighbours (map bits) a listed bishop reaches, every field between empty; the king's
@@ -307,19 +332,16 @@ uint8_t TChessboard::MapBlackKingFlightFields(uint8_t& bTwoOnDiagonal, uint8_t& 
     unsigned map;
     if (kingFile >= 1 && kingFile <= 6 && kingRank >= 1 && kingRank <= 6) {
         // The block's three ranks as words: the neighbours without a black man, less those the
-        // white pawns of the ranks below them cover. Most boards have none there: the pawn bit
-        // moved onto the white bit finds any white pawn, blocked or not, of the three ranks.
+        // white pawns of the ranks below them cover. Most boards have none there, and the pawns
+        // of all three ranks come as one set of bits, so that costs one test.
         const uint8_t* fields = m_cFields;
         const uint8_t* n = m_cFigureCounts;
         const int king = FieldOf(kingFile, kingRank);
         const uint64_t below = FieldWord(fields, 8 * (kingRank - 1)), level = FieldWord(fields, 8 * kingRank),
                        above = FieldWord(fields, 8 * (kingRank + 1));
         map = BlockRowBits(~below, kingFile) | BlockRowBits(~level, kingFile) << 1 | BlockRowBits(~above, kingFile) << 2;
-        static_assert(FIGURE_PAWN << 5 == FIGURE_WHITE);
-        const uint64_t lower = kingRank >= 2 ? FieldWord(fields, 8 * (kingRank - 2)) : 0;
-        if (((lower & lower << 5) | (below & below << 5) | (level & level << 5)) & EachByte(FIGURE_WHITE))
-            map &= ~(BlockRowBits(PawnCoverAbove(lower), kingFile) | BlockRowBits(PawnCoverAbove(below), kingFile) << 1 |
-                     BlockRowBits(PawnCoverAbove(level), kingFile) << 2);
+        if (const unsigned pawns = WhitePawnRanks(fields, kingRank))
+            map &= ~PawnCover(pawns, kingFile);
         map &= ~(1u << 4);
         // King and knights by table, then the sliders for the fields still open; a kind the
         // counts do not have costs one test.
