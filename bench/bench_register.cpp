@@ -1,6 +1,7 @@
 // Throughput of the temporary register's look-ups and inserts with several search threads.
 #include "bench_sleepers.h"
 #include "platform/program_options.h"
+#include "problems/chess_problem.h"
 #include "temporary_register/temporary_register.h"
 
 #include <benchmark/benchmark.h>
@@ -91,6 +92,33 @@ BENCHMARK(BM_RegisterLookup)->Threads(1)->Threads(4)->Threads(16)->UseRealTime()
 // no sub-register of their key.
 void BM_RegisterLookupWithoutSubregister(benchmark::State& state) { LookUpPositions(state, 0x80); }
 BENCHMARK(BM_RegisterLookupWithoutSubregister)->Threads(1)->Threads(4)->Threads(16)->UseRealTime();
+
+// The searches' own look-up, TChessboard::LookUpTemporaryRegisterUnguarded, through a problem's
+// register: half of the positions are known, the others meet no sub-register of their key.
+void BM_BoardLookup(benchmark::State& state)
+{
+    g_ProgramOptions.TempRegisterLimitMB = 1024;
+    auto problem = std::make_unique<TChessProblem>();
+    TAggregatedTemporaryChessboardRegister& reg = problem->Solving().m_TemporaryRegister;
+    reg.SetBucketCount(REGISTER_BUCKETS_LARGE);
+    std::vector<TChessboard> boards(Positions().begin(), Positions().begin() + POSITIONS_PER_THREAD);
+    for (uint32_t i = 0; i < boards.size(); ++i) {
+        boards[i].m_pProblem = problem.get();
+        boards[i].m_nSpecialHeuristics = 0x80;
+        boards[i].m_nHeuristicParams = 0;
+        if (i % 2 == 0)
+            reg.Insert(static_cast<uint16_t>(5 + 2 * (i % 4)), boards[i], i % 3 == 0);
+    }
+    uint32_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(boards[i].LookUpTemporaryRegisterUnguarded(9));
+        i = (i + 1) % POSITIONS_PER_THREAD;
+    }
+    state.SetItemsProcessed(state.iterations());
+    for (TChessboard& board : boards)
+        board.m_pProblem = nullptr;
+}
+BENCHMARK(BM_BoardLookup);
 
 // Parent positions of the reply look-ups: a Black king with its steps to free fields, and a
 // register far larger than the caches that knows every position after them.

@@ -159,8 +159,4 @@ uint8_t TChessboard::LookUpTemporaryRegister(uint16_t plies) const
     return LookUpTemporaryRegisterUnguarded(plies);
 }
 
-uint8_t TChessboard::LookUpTemporaryRegisterUnguarded(uint16_t plies, bool bNodeHeuristics) const
-{
-    return m_pProblem->Solving().m_TemporaryRegister.IsMate(plies, *this, bNodeHeuristics ? m_nSpecialHeuristics : 0,
-                                                            bNodeHeuristics ? m_nHeuristicParams : 0);
-}
+// LookUpTemporaryRegisterUnguarded is in temporary_register.cpp, beside the look-up it does.

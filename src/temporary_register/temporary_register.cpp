@@ -489,6 +489,15 @@ uint8_t TAggregatedTemporaryChessboardRegister::IsMateWithHash(uint16_t plies, c
     return AnswerWithHash(plies, board, hash, heuristics, params);
 }
 
+// Here, beside IsMate, so that the searches' most frequent look-up is one call: passed on to
+// IsMate, it paid a second entry and the saved registers of the solving state's creation.
+uint8_t TChessboard::LookUpTemporaryRegisterUnguarded(uint16_t plies, bool bNodeHeuristics) const
+{
+    return m_pProblem->Solving().m_TemporaryRegister.AnswerWithHash(plies, *this, FieldsHash(m_cFields),
+                                                                    bNodeHeuristics ? m_nSpecialHeuristics : 0,
+                                                                    bNodeHeuristics ? m_nHeuristicParams : 0);
+}
+
 void TAggregatedTemporaryChessboardRegister::PrefetchReplies(const TChessboard& board, const TMove* replies,
                                                              uint8_t count, uint32_t* hashes) const
 {

@@ -381,7 +381,9 @@ private:
                               uint32_t params) const;
     // LookupSubregister once the key's bit is seen: the sub-register's answer under m_Lock.
     uint8_t AskSubregister(uint16_t plies, const TChessboard& board, uint32_t hash, uint64_t key) const;
-    // IsMateWithHash's work, written once for it and IsMate.
+    // IsMateWithHash's work, written once for it and IsMate, and in line in temporary_register.cpp
+    // only: the board's own look-up, defined there, does it without the call of IsMate.
     uint8_t AnswerWithHash(uint16_t plies, const TChessboard& board, uint32_t hash, uint32_t heuristics,
                            uint32_t params) const;
+    friend uint8_t TChessboard::LookUpTemporaryRegisterUnguarded(uint16_t plies, bool bNodeHeuristics) const;
 };
