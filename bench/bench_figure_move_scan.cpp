@@ -1,6 +1,6 @@
 // The figure move scans: every figure's moves on positions with many pawns, as in game
-// positions, by colour, and their pawns alone; the king's steps, and a knight, bishop or rook,
-// from every field.
+// positions, by colour, and their pawns alone (on the en-passant rank too); the king's steps,
+// and a knight, bishop or rook, from every field.
 #include "board/chessboard.h"
 #include "bench_line.h"
 
@@ -67,6 +67,32 @@ void BM_ScanPawnMoves(benchmark::State& state, bool bBlack)
 }
 BENCHMARK_CAPTURE(BM_ScanPawnMoves, black, true);
 BENCHMARK_CAPTURE(BM_ScanPawnMoves, white, false);
+
+// Pawns on the en-passant rank after a knight move of the other side, as in a line deep in the
+// search: a last move that did not end beside the pawn leaves it the common path.
+void BM_ScanEnPassantRankPawns(benchmark::State& state, bool bBlack)
+{
+    const auto previous = MakeBenchBoard({"Kg1", "kg8"}, 10);
+    std::unique_ptr<TChessboard> board =
+        bBlack ? MakeBenchBoard({"Kg1", "Nf3", "Pb4", "Pe4", "Pg4", "kg8", "pa4", "pc4", "pd4", "pf4", "ph4", "pe5"}, 9)
+               : MakeBenchBoard({"Kg1", "Pa5", "Pc5", "Pd5", "Pf5", "Ph5", "Pe4", "kg8", "nc6", "pb5", "pe5", "pg5"}, 9);
+    board->m_pPrevious = previous.get();
+    board->m_LastMove = bBlack ? TMove{BenchField("g1"), BenchField("f3"), 0, 0} : TMove{BenchField("b8"), BenchField("c6"), 0, 0};
+    const uint8_t pawn = bBlack ? BLACK_PAWN : WHITE_PAWN;
+    std::vector<uint8_t> pawns;
+    for (uint8_t f = 0; f < 64; ++f)
+        if (board->m_cFields[f] == pawn && RankOf(f) == (bBlack ? 3 : 4))
+            pawns.push_back(f);
+    TMove moves[MAX_MOVES];
+    for (auto _ : state)
+        for (const uint8_t f : pawns) {
+            benchmark::DoNotOptimize(bBlack ? board->GenerateBlackFigureMoves(f, moves) : board->GenerateWhiteFigureMoves(f, moves));
+            benchmark::ClobberMemory();
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pawns.size()));
+}
+BENCHMARK_CAPTURE(BM_ScanEnPassantRankPawns, black, true);
+BENCHMARK_CAPTURE(BM_ScanEnPassantRankPawns, white, false);
 
 // The king's steps from every field (edges and corners included) among a few figures of both
 // colours: the scan's own cost without castling.

@@ -44,6 +44,14 @@ inline bool IsEnPassantOpen(const TChessboard& board, int rank, int targetFile)
            board.m_LastMove.m_cFrom == beside + doubleStep && board.m_LastMove.m_cTo == beside;
 }
 
+// The last move may have opened en passant for the pawn on from: it ended on a field beside it.
+// Wider than IsEnPassantOpen (a field across the board's edge passes too); it only sends the
+// pawn to the path that asks that.
+inline bool LastMoveEndedBeside(const TChessboard& board, int from)
+{
+    return board.m_pPrevious && static_cast<unsigned>(board.m_LastMove.m_cTo - from + 1) <= 2u;
+}
+
 static_assert(offsetof(TMove, m_cTo) == offsetof(TMove, m_cFrom) + 1 && std::endian::native == std::endian::little,
               "from is the low byte of the pair, to the high one");
 
@@ -142,7 +150,7 @@ template <bool bBlack>
 constexpr std::array<uint32_t, 8> CAPTURE_SIDE_MASKS = BuildCaptureSideMasks<bBlack>();
 
 // The pawn's moves off its guards and check answers. bRareRank: the pawn may stand on the rank it
-// promotes from or on the en-passant rank; without it neither step is there to test.
+// promotes from or have en passant open; without it neither step is there to test.
 template <bool bBlack, bool bCaptures, bool bOffKingLine, bool bRareRank>
 [[gnu::always_inline]] inline uint8_t PutPawnMoves(const TChessboard& board, int file, int rank, TMove* out)
 {
@@ -172,7 +180,7 @@ template <bool bBlack, bool bCaptures, bool bOffKingLine, bool bRareRank>
             }
         }
     }
-    // Off the rare ranks no en passant: with neither capture field holding a figure to take,
+    // Off the rare path no en passant: with neither capture field holding a figure to take,
     // the sides have nothing to add. The four bytes lie on the board: here the front field is
     // on neither the first nor the last rank.
     if constexpr (!bRareRank) {
@@ -239,7 +247,9 @@ uint8_t ScanPawnMoves(const TChessboard& board, int file, int rank, TMove* out)
     // A pawn never stands on its last rank in a valid position; the guard keeps the scan on the board.
     if (bBlack ? rank == 0 : rank >= 7)
         return 0;
-    if (rank == PromotionRank(bBlack) || rank == EnPassantRank(bBlack)) [[unlikely]]
+    // On the en-passant rank the common path serves unless the last move ended beside the pawn.
+    if (rank == PromotionRank(bBlack) ||
+        (rank == EnPassantRank(bBlack) && LastMoveEndedBeside(board, file + 8 * rank))) [[unlikely]]
         return PutPawnMovesOnRareRank<bBlack, bCaptures, bOffKingLine>(board, file, rank, out);
     return PutPawnMoves<bBlack, bCaptures, bOffKingLine, false>(board, file, rank, out);
 }

@@ -185,6 +185,7 @@ TEST(BlackFigureMoves, EnPassant)
         {"pe4 Pd4", "e4", "d3", "d4", true, "e4e3"},
         {"pe4 Pd4", "e4", "g1", "f3", true, "e4e3"},
         {"pe5 Pd5", "e5", "d3", "d5", true, "e5e4"},
+        {"ph4 Pg4", "h4", "a1", "a5", true, "h4h3"}, // a last move beside it across the board's edge
         {"xe4 Pd4", "e4", "d2", "d4", true, ""},
     };
     for (const Case& c : cases) {
