@@ -53,6 +53,20 @@ std::vector<std::unique_ptr<TFilterNode>> Nodes(uint16_t plies, uint32_t heurist
     return nodes;
 }
 
+// Filters the replies of every node, once per iteration; bBareKing picks the bare-king copy.
+template <bool bBareKing>
+void FilterEveryNode(benchmark::State& state, const std::vector<std::unique_ptr<TFilterNode>>& nodes)
+{
+    TMove replies[MAX_MOVES];
+    for (auto _ : state)
+        for (auto& node : nodes) {
+            std::copy(node->m_Replies.begin(), node->m_Replies.end(), replies);
+            benchmark::DoNotOptimize(
+                FilterDefences<bBareKing, false, false>(node->m_pLine->m_pEnd, static_cast<int>(node->m_Replies.size()), replies));
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nodes.size()));
+}
+
 void FilterAll(benchmark::State& state, uint16_t plies, uint32_t heuristics = 0)
 {
     auto nodes = Nodes(plies, heuristics);
@@ -60,14 +74,7 @@ void FilterAll(benchmark::State& state, uint16_t plies, uint32_t heuristics = 0)
         state.SkipWithError("no node");
         return;
     }
-    TMove replies[MAX_MOVES];
-    for (auto _ : state)
-        for (auto& node : nodes) {
-            std::copy(node->m_Replies.begin(), node->m_Replies.end(), replies);
-            benchmark::DoNotOptimize(
-                FilterDefences<false, false, false>(node->m_pLine->m_pEnd, static_cast<int>(node->m_Replies.size()), replies));
-        }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nodes.size()));
+    FilterEveryNode<false>(state, nodes);
 }
 
 // 21 plies at the root, 16 left at the node: the full filter.
@@ -133,14 +140,7 @@ void BM_FilterDefencesBareKing(benchmark::State& state)
         state.SkipWithError("no node");
         return;
     }
-    TMove replies[MAX_MOVES];
-    for (auto _ : state)
-        for (auto& node : nodes) {
-            std::copy(node->m_Replies.begin(), node->m_Replies.end(), replies);
-            benchmark::DoNotOptimize(
-                FilterDefences<true, false, false>(node->m_pLine->m_pEnd, static_cast<int>(node->m_Replies.size()), replies));
-        }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nodes.size()));
+    FilterEveryNode<true>(state, nodes);
 }
 BENCHMARK(BM_FilterDefencesBareKing)->Arg(1)->Arg(2);
 

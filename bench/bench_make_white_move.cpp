@@ -147,6 +147,19 @@ void BM_CheckStateAfterWhiteMove(benchmark::State& state)
 }
 BENCHMARK(BM_CheckStateAfterWhiteMove);
 
+// Maps the flights of every board, once per iteration.
+void MapEveryFlightField(benchmark::State& state, const std::vector<std::unique_ptr<TChessboard>>& boards)
+{
+    for (auto _ : state)
+        for (auto& board : boards) {
+            uint8_t two = 0, three = 0;
+            benchmark::DoNotOptimize(board->MapBlackKingFlightFields(two, three));
+            benchmark::DoNotOptimize(two);
+            benchmark::DoNotOptimize(three);
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+
 // The black king's flight map of the mate-in-one pre-test: rooks, bishops, knights and pawns
 // around a king off the edge, rooks on the block's ranks and files among them.
 void BM_BlackKingFlightMap(benchmark::State& state)
@@ -158,14 +171,7 @@ void BM_BlackKingFlightMap(benchmark::State& state)
     boards.push_back(MakeBenchBoard({"Kg1", "Rb7", "Ra6", "Nd2", "kd4", "pd5"}, 11));
     boards.push_back(MakeBenchBoard({"Kh1", "Re1", "Rc8", "kd4"}, 11));
     boards.push_back(MakeBenchBoard({"Kf2", "Rb5", "Rg3", "Pa2", "ke4", "pe5"}, 11));
-    for (auto _ : state)
-        for (auto& board : boards) {
-            uint8_t two = 0, three = 0;
-            benchmark::DoNotOptimize(board->MapBlackKingFlightFields(two, three));
-            benchmark::DoNotOptimize(two);
-            benchmark::DoNotOptimize(three);
-        }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+    MapEveryFlightField(state, boards);
 }
 BENCHMARK(BM_BlackKingFlightMap);
 
@@ -180,14 +186,7 @@ void BM_BlackKingFlightMapPawns(benchmark::State& state)
     boards.push_back(MakeBenchBoard({"Kh1", "Bc3", "Pc4", "Pe2", "Pg2", "kf4", "pf5"}, 11));
     boards.push_back(MakeBenchBoard({"Kh1", "Rb7", "Pc2", "Pe2", "kd2"}, 11));
     boards.push_back(MakeBenchBoard({"Kh8", "Ra8", "Pf2", "Pg3", "Ph2", "kg4", "pg5"}, 11));
-    for (auto _ : state)
-        for (auto& board : boards) {
-            uint8_t two = 0, three = 0;
-            benchmark::DoNotOptimize(board->MapBlackKingFlightFields(two, three));
-            benchmark::DoNotOptimize(two);
-            benchmark::DoNotOptimize(three);
-        }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+    MapEveryFlightField(state, boards);
 }
 BENCHMARK(BM_BlackKingFlightMapPawns);
 
