@@ -432,7 +432,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
         if (p >= 17 && R - p <= 9 && !bStrictEdge && bBlackKingOnEdge && child->IsEdgeHeuristicFirstPromisingAfterWhiteMove())
             return FindMateDefenceWithEdgeHeuristicFirst<bLogMoves, nVariant>(child);
         if constexpr (bNearLeaf && nVariant == 0) {
-            return FindMateDefenceAtTwoPlies<bLogMoves, nVariant>(child, childReplySlot, bFramelessReplies);
+            return DefendNode<bLogMoves, nVariant, true>(child, childReplySlot, bFramelessReplies);
         } else if constexpr (nVariant == 0) {
             return FindMateDefence<bLogMoves>(child);
         } else {

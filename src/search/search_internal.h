@@ -5,10 +5,16 @@
 #include "board/chessboard.h"
 #include "board/field_words.h"
 #include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
+#include "filters/filter_defences.h"
+#include "global_register/global_register_use.h"
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
 #include "problems/engine_state.h"
+#include "search/find_mate.h"
+#include "search/quicker_mate.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <set>
@@ -228,10 +234,10 @@ template <bool bRecordMatingMove, bool bOnePlyLeft = false>
     return false;
 }
 
-// FindMateDefence at two plies left, where every child of a White node with three plies left
-// stands: that node calls it without the dispatch on the plies, and hands it what is the same
-// for all its children: the slot the replies are made in (NextSlot of a child) and
-// IsFramelessLastPlyContext(c, true).
+// FindMateDefence at two plies left, without the dispatch on the plies, with what is the same
+// for all children of a White node with three plies left: the slot the replies are made in
+// (NextSlot of a child) and IsFramelessLastPlyContext(c, true). That node itself has
+// DefendNode's copy for two plies in line (below).
 template <bool bLogMoves, int nVariant>
 int8_t FindMateDefenceAtTwoPlies(TChessboard* board, TChessboard* replySlot, bool bFramelessContext);
 
@@ -264,3 +270,226 @@ bool IsMetByCheckWithFewReplies(TChessboard& P);
 // The verdict of a short White search at its depth (held to the plies left) under the store
 // guards; a "no mate" only while no White move is refused by the single-queen mate.
 void StoreShortSearchVerdict(TChessboard& board, uint16_t plies, bool bMate);
+
+// Waits while the thread's scheduler level suspends it; true when a stop ends the wait. Out of
+// line: the many nodes two plies from the end then keep the test of the pause alone.
+[[gnu::cold]] bool IsStoppedWhileSuspended(const TAnalysisContext& c, const TChessProblem& pr);
+
+// The defender's step; bLastPly: two plies left, where neither the reply filter nor the
+// registers nor the quicker-mate search run, so that copy's frame holds the reply loop alone.
+// That copy gets its reply slot and IsFramelessLastPlyContext's answer from the caller; the
+// other finds its slot itself. Here rather than beside FindMateDefence: the White node with
+// three plies left has the copy for two in line, where a call for each of its many children
+// would save and restore the registers of both loops.
+template <bool bLogMoves, int nVariant, bool bLastPly>
+[[gnu::always_inline]] inline int8_t DefendNode(TChessboard* board, [[maybe_unused]] TChessboard* const lastPlySlot,
+                                                [[maybe_unused]] const bool bFramelessContext)
+{
+    TAnalysisContext& c = *board->m_pAnalysisContext;
+    TChessProblem& pr = *board->m_pProblem;
+    const uint16_t p = bLastPly ? 2 : board->m_shPliesLeft;
+    const uint16_t R = board->m_shPliesAtRoot;
+    const int32_t thread = c.m_nThreadNumber;
+    uint16_t* repetition = c.m_shRepetitionPlies;
+
+    // 1. Suspended by the thread's scheduler level.
+    if (RelaxedLoad(c.m_cSchedulerPause) != 0 && IsStoppedWhileSuspended(c, pr)) [[unlikely]]
+        return RESULT_NO_MATE;
+
+    // 2. No plies left: only a checkmate counts.
+    const bool bInCheck = board->m_cBlackKingCheck != -1;
+    if (!bLastPly && p == 0)
+        return bInCheck && !board->CanBlackAnswerCheck() ? RESULT_MATE : RESULT_NO_MATE;
+
+    // 3. The replies: lazily, figure by figure, at the last Black move.
+    TMove list[MAX_MOVES];
+    TPlyListScope listScope(c, p, list);
+    int count = 0;
+    uint8_t cursor = 0;
+    bool bMore = false;
+    if (bInCheck) {
+        count = board->GenerateBlackCheckReplies(list);
+    } else if (bLastPly || p <= 2) {
+        bMore = NextBlackFigureMoves(*board, list, count, cursor);
+    } else {
+        for (uint64_t bits = FieldsOfColour<FIGURE_BLACK>(board->m_cFields); bits; bits &= bits - 1)
+            count += board->GenerateBlackFigureMoves(static_cast<uint8_t>(std::countr_zero(bits)), list + count);
+    }
+
+    if (!bLastPly && p >= 4) {
+        // 4. The reply filter.
+        const int32_t filtered = FilterDefences<true, bLogMoves, false>(board, count, list);
+        if (filtered < 0) {
+            const TEngineStateView v = TEngineStateView::Read(pr);
+            if (v.m_cState == SCHEDULER_SWITCH && v.IsForThread(thread) && c.m_pDeepeningRoot &&
+                c.m_pDeepeningRoot->m_shPliesLeft < pr.Solving().m_shSchedulerPly.load(std::memory_order_relaxed))
+                return RESULT_NO_MATE;
+            if (filtered <= RESULT_REPETITION) {
+                if (repetition[p - 1] > p) {
+                    repetition[p] = repetition[p - 1];
+                    return static_cast<int8_t>(std::max<int32_t>(filtered, -128));
+                }
+                return RESULT_DOUBTFUL;
+            }
+            const int8_t result = filtered == RESULT_REFUTED ? RESULT_NO_MATE : RESULT_DOUBTFUL;
+            if constexpr (bLogMoves)
+                board->LogResult(result);
+            return result;
+        }
+        count = filtered;
+
+        // 5. A queen-versus-rook pin after the key move.
+        if (p + 1 == R)
+            RecordQueenVersusRookPin(board);
+    }
+
+    // 6. In one-colour play Black may also pass.
+    if ((board->m_cCaptures & CAPTURES_ONE_COLOUR_MODE) != 0 && !bInCheck && count < MAX_MOVES) {
+        const uint8_t king = static_cast<uint8_t>(board->BlackKingField());
+        list[count++] = TMove{king, king, 0, 0};
+    }
+
+    bool bAnyLegal = false;
+    // The replies share one slot: the context's spare slot does not change while the node runs.
+    TChessboard* const replySlot = bLastPly ? lastPlySlot : board->NextSlot();
+    for (;;) {
+        // 7. The list is published for the progress view.
+        RelaxedStore(c.m_pPlyMoveList[p], static_cast<TMove*>(list));
+        RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
+
+        // 8. The replies in order.
+        for (int j = 0; j < count; ++j) {
+            if (PollEngineState(board, list, count, j, false, true) != POLL_GO_ON)
+                return RESULT_NO_MATE;
+
+            TChessboard* copy = board->CopyToSlot(replySlot);
+            TMove reply = list[j];
+            const int8_t made = copy->MakeBlackMove(reply, !bLastPly && p >= 4);
+            if (made == 0)
+                continue;
+            bAnyLegal = true;
+            RelaxedStore(c.m_cPlyMoveIndex[p], static_cast<uint8_t>(j));
+            if constexpr (bLogMoves)
+                copy->LogMove(&reply, made > 0);
+            if (made < 0)
+                return RESULT_NO_MATE;
+
+            if ((board->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && !copy->MatchesQueenVersusRookPattern()) {
+                copy->m_nSpecialHeuristics &= ~SH_ZUGZWANGTRIANGLES;
+                copy->m_nHeuristicParams = copy->ComputeHeuristicParams();
+            }
+
+            // One-colour play starts only with more than twelve plies left.
+            if (!bLastPly && board->m_cPass == 1)
+                ReduceToOneColourPlay(copy);
+
+            bool bMated = false;
+            bool bSettledByRegister = false;
+            if (!bLastPly && p > 2) {
+                // 9. The temporary register.
+                const uint8_t mode = copy->m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
+                if (MayUseTemporaryRegisterAtWhiteNode(*copy)) {
+                    const int8_t answer = static_cast<int8_t>(copy->LookUpTemporaryRegisterUnguarded(copy->m_shPliesLeft));
+                    if (answer == 0 || (answer == -1 && board->m_cPass <= 1)) {
+                        if constexpr (bLogMoves) {
+                            c.m_nDoubtfulReason = answer;
+                            copy->LogResult(answer);
+                        }
+                        return answer;
+                    }
+                    // The best-defence analysis trusts a register mate only for a position it
+                    // searched itself, and counts that search again.
+                    bool bTrusted = answer == 1;
+                    if (bTrusted && pr.m_bBlackDefenceRunning && c.m_cQuickerMateNesting == 0) {
+                        if constexpr (nVariant == 2)
+                            bTrusted = pr.AddNodeCountOfAnalysedPosition(copy->m_cFields, copy->m_nSpecialHeuristics,
+                                                                         copy->m_nHeuristicParams);
+                        else
+                            bTrusted = pr.FindAnalysedPosition(copy->m_cFields, copy->m_nSpecialHeuristics,
+                                                               copy->m_nHeuristicParams);
+                    }
+                    if (bTrusted) {
+                        bSettledByRegister = true;
+                        if constexpr (bLogMoves)
+                            copy->LogText("Mate found (pos.in temp.reg.)");
+                    }
+                }
+                // 10. The global register, else a quicker mate.
+                if (!bSettledByRegister && !(copy->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && mode == 0) {
+                    const bool bRegister = (copy->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) && copy->HasNoCastlingOrEnPassantRights() &&
+                                           TGlobalRegisterUse::IsAvailable(g_pGlobalRegisterContainer, *copy);
+                    if (!bRegister) {
+                        if constexpr (nVariant == 0)
+                            bMated = LookForQuickerMateBounded(copy);
+                        else
+                            bMated = LookForQuickerMateAdaptive<nVariant>(copy);
+                    }
+                    if constexpr (bLogMoves) {
+                        if (bMated && c.m_bQuickerMateAdditionalMovesUsed)
+                            copy->LogText("QuickerMate with AdditionalMoves found (with glob.reg./Nalimov lookup)");
+                    }
+                }
+            }
+            if (bSettledByRegister)
+                continue;
+
+            if (!bMated) {
+                // 8.6 The search, first keeping the blockade when the fallback asks for it.
+                int8_t r;
+                if (!bLastPly && p >= 17 && R - p < 7 && c.m_bDLFUFallback && copy->IsBlockadeIntactAfterLastMove()) {
+                    const uint32_t bits = copy->m_nSpecialHeuristics, key = copy->m_nHeuristicParams;
+                    copy->m_nSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
+                    copy->m_nHeuristicParams = copy->ComputeHeuristicParams();
+                    r = FindMate<bLogMoves, nVariant>(copy, true);
+                    copy->m_nSpecialHeuristics = bits;
+                    copy->m_nHeuristicParams = key;
+                    if (r <= 0)
+                        r = FindMate<bLogMoves, nVariant>(copy, true);
+                } else if constexpr (bLastPly && nVariant != 2) {
+                    // FindMate's own last-ply way, here in line; a made reply leaves one ply.
+                    if (CountFramelessLastPlyIn<false, true>(c, *copy, bFramelessContext))
+                        r = copy->HasWhiteMateInOne() ? RESULT_MATE : RESULT_NO_MATE;
+                    else
+                        r = FindMate<bLogMoves, nVariant>(copy, true);
+                } else {
+                    r = FindMate<bLogMoves, nVariant>(copy, true);
+                }
+                // 8.7 Its result.
+                if (r == RESULT_NO_MATE || r == RESULT_DOUBTFUL || r == RESULT_REFUTED) {
+                    if constexpr (bLogMoves)
+                        copy->LogResult(r);
+                    return r;
+                }
+                if (r <= RESULT_REPETITION) {
+                    const uint16_t start = repetition[p - 1];
+                    if (start > p) {
+                        repetition[p] = start;
+                        return r;
+                    }
+                    return board->m_cPass <= 1 ? RESULT_DOUBTFUL : RESULT_NO_MATE;
+                }
+            }
+
+            // 8.8 A mated promotion: with the shortcut flag the other promotions of the same
+            // pawn move count as mated too, unless nothing else follows them.
+            // By copies: the loop's index and count keep their registers.
+            if ((reply.m_cPromotion & FIGURE_TYPE_MASK) != 0 && c.m_bPromotionShortcut) {
+                int n = count, k = j;
+                DropRepeatedPromotions(c, p, reply, list, n, k);
+                count = n;
+                j = k;
+            }
+        }
+
+        // 11. One more poll, then the next figure's replies or the verdict.
+        int none = 0;
+        if (PollEngineState(board, list, count, none, false, false) != POLL_GO_ON)
+            return RESULT_NO_MATE;
+        if (!bMore)
+            break;
+        bMore = NextBlackFigureMoves(*board, list, count, cursor);
+        if (count == 0)
+            break;
+    }
+    return bAnyLegal || bInCheck ? RESULT_MATE : RESULT_NO_MATE;
+}
