@@ -137,6 +137,21 @@ void BM_MakeBlackKnightAndPawnMove(benchmark::State& state)
 }
 BENCHMARK(BM_MakeBlackKnightAndPawnMove);
 
+// The quiet moves of bishops, rooks and queens: the figures' copy with its pin tests and the
+// sliders' checks of the white king, open lines and closed ones.
+void BM_MakeBlackSliderMove(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(MakeBenchBoard({"Kg1", "Qe2", "Rb1", "Bd3", "Pf2", "Pg2", "Ph2", "kg8", "qd8", "re8", "bc8", "pf7", "pg7", "ph7"}, 10));
+    boards.push_back(MakeBenchBoard({"Kh1", "Rd1", "Bb2", "Pg2", "Ph3", "ke7", "rd7", "bf6", "ba6", "pa5", "pe6", "ph6"}, 10));
+    boards.push_back(MakeBenchBoard({"Kc2", "Qh4", "Nf3", "Pb2", "kb8", "qf7", "rc8", "rh8", "be5", "pa7", "pb7"}, 10));
+    MakeEveryBlackMoveWhere(state, boards, [](const TChessboard& board, const TMove& m) {
+        const uint8_t type = board.m_cFields[m.m_cFrom] & FIGURE_TYPE_MASK;
+        return (type == FIGURE_BISHOP || type == FIGURE_ROOK || type == FIGURE_QUEEN) && board.m_cFields[m.m_cTo] == 0;
+    });
+}
+BENCHMARK(BM_MakeBlackSliderMove);
+
 // The captures of men by figures, pawns and the king, in the endings of the long searches.
 void BM_MakeBlackCapture(benchmark::State& state)
 {

@@ -146,10 +146,6 @@ template <bool bKing, bool bPawn>
 [[gnu::always_inline]] inline TQuietStart QuietBlackMoveStart(const TChessboard& board, const TMove& move, uint8_t moving)
 {
     const uint8_t from = move.m_cFrom, to = move.m_cTo;
-    // The king's flagged move goes to the full copy: one test of the byte for both.
-    constexpr uint8_t refused = bKing ? FIGURE_TYPE_MASK | MOVE_FLAG_DEFERRED_CHECK : FIGURE_TYPE_MASK;
-    if (!board.m_pPrevious || (move.m_cPromotion & refused))
-        return TQuietStart::FULL;
     // Another king code than the black king's goes to the full copy, and so does a pawn code
     // that reaches the figures' copy (a blocked pawn: the generators make no quiet move of it).
     if constexpr (!bKing) {
@@ -165,6 +161,20 @@ template <bool bKing, bool bPawn>
     if (!target)
         return TQuietStart::QUIET;
     return (target & (FIGURE_WHITE | FIGURE_BLACK)) == FIGURE_WHITE ? TQuietStart::CAPTURE : TQuietStart::FULL;
+}
+
+// The quiet copies' entry test, before the figure is read: a field off the board, a promotion
+// type (and the king's flagged move) and a board without its previous one send the move to the
+// full copy, which refuses a field off the board itself. One test of the move word for its
+// three bytes, where the bytes tested one by one cost three to four instructions more.
+template <bool bKing>
+[[gnu::always_inline]] inline bool IsQuietBlackMoveEntry(const TChessboard& board, const TMove& move)
+{
+    // The king's flagged move goes to the full copy: one test of the byte for both.
+    constexpr uint8_t refused = bKing ? FIGURE_TYPE_MASK | MOVE_FLAG_DEFERRED_CHECK : FIGURE_TYPE_MASK;
+    static_assert(offsetof(TMove, m_cFrom) == 0 && offsetof(TMove, m_cTo) == 1 && offsetof(TMove, m_cPromotion) == 2);
+    constexpr uint32_t mask = 0xC0u | 0xC0u << 8 | static_cast<uint32_t>(refused) << 16;
+    return (MoveWordWithValue(move, 0) & mask) == 0 && board.m_pPrevious;
 }
 
 template <bool bSkipLegality, bool bKing>
@@ -213,8 +223,14 @@ template <bool bSkipLegality, bool bKing>
 template <bool bVerification>
 [[gnu::noinline, gnu::cold]] void PlaceBlackPromotion(TChessboard& board, const TMove& move, uint8_t promotion)
 {
-    board.m_cFields[move.m_cTo] = static_cast<uint8_t>(promotion | FIGURE_BLACK);
-    board.UpdateCountsOnBlackPromotion(move);
+    const uint8_t code = static_cast<uint8_t>(promotion | FIGURE_BLACK);
+    board.m_cFields[move.m_cTo] = code;
+    // The board's count update (UpdateCountsOnBlackPromotion) with the index from the table: no
+    // call and no switch for the promoted figure's count.
+    uint8_t* counts = board.m_cFigureCounts;
+    counts[COUNT_BLACK_PAWNS]--;
+    if (const int index = FIGURE_COUNT_INDEX[code]; index >= 0 && index != COUNT_BLACK_PAWNS)
+        counts[index]++;
     board.m_pAnalysisContext->m_bPromotedFigureCaptured = 0;
     if (!bVerification && (board.m_shState & STATE_BLACK_PROMOTIONS) != STATE_BLACK_PROMOTIONS)
         ++board.m_shState;
@@ -591,7 +607,16 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     const uint8_t to = move.m_cTo;
     // Fields, plies and the context index fixed arrays: a move or board outside them is refused.
     // A plain step has both fields on the board, and its quiet test asked the board's part; the
-    // capture copy's caller asked both.
+    // capture copy's caller asked both. The other quiet copies send a move their entry test
+    // refuses, a field off the board among them, to the full copy.
+    constexpr bool bQuietEntry = bQuiet && !bKnownStep;
+    if constexpr (bQuietEntry) {
+        if (!IsQuietBlackMoveEntry<bQuietKing>(*this, move))
+            return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_ENGINE>(move);
+        // Told to the compiler, so that the fields' own test below folds away.
+        if ((from | to) >= 64)
+            __builtin_unreachable();
+    }
     if (!bKnownStep && !bCapture && ((from | to) >= 64 || !IsBoardInRange(*this)))
         return 0;
     // The context is read again where a step needs it, not held in a register for the whole
@@ -615,7 +640,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         return bQuiet && from == to ? MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_ENGINE>(move) : 0;
     // The king's copy with its attack test asks the rest of the quiet test after that test.
     constexpr bool bKingTestFirst = bQuietKing && !bSkipLegality;
-    if constexpr (bQuiet && !bKnownStep) {
+    if constexpr (bQuietEntry) {
         const TQuietStart start = QuietBlackMoveStart<bQuietKing, bQuietPawn>(*this, move, moving);
         if (start == TQuietStart::CAPTURE)
             return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_CAPTURE>(move);
