@@ -455,8 +455,13 @@ private:
         // The white figures a1..h8 as one set of field bits, so the empty and black fields
         // cost no step of their own. A probe puts back what it moved, so the sets read before
         // the walk stay true. A pawn off the fields from which it can check at all is left
-        // out before the dispatch.
-        for (uint64_t white = m_Bits.m_nWhite & ~(m_Bits.m_nPawns & ~PawnFieldsThatMayCheck()); white != 0; white &= white - 1)
+        // out before the dispatch, and so is the king that screens no line unless it may
+        // castle with check: on e1, the black king on the d- or f-file.
+        uint64_t men = m_Bits.m_nWhite & ~(m_Bits.m_nPawns & ~PawnFieldsThatMayCheck());
+        const int king = m_Board.WhiteKingField();
+        if ((bPawnsOnly || king != 4 || ((0x28 >> m_nKingFile) & 1) == 0) && !(bScreens && ((m_nScreens >> king) & 1)))
+            men &= ~(uint64_t{1} << king);
+        for (uint64_t white = men; white != 0; white &= white - 1)
             if (Walk<bPawnsOnly, bScreens>(std::countr_zero(white)))
                 return true;
         return false;
