@@ -200,6 +200,11 @@ void BM_MateInOneQueenAndHeldNeighbour(benchmark::State& state) { RunMateInOne(s
 // checks find the king's flights free or attacked, most of them by their attack test alone.
 void BM_MateInOneKnightAndRook(benchmark::State& state) { RunMateInOne(state, KingPlacementBoards('N', 'R', {0, 7})); }
 
+// A knight on every free field of a few king placements and a black pawn beside some of the
+// kings: the flights the knight's jump covers and the neighbour Black holds are passed over
+// without a look at their fields.
+void BM_MateInOneKnightAndHeldNeighbour(benchmark::State& state) { RunMateInOne(state, KingPlacementBoards('N', 'p', {49, 52, 36})); }
+
 // The full boards without their white queen and with one on every free field in turn: the
 // queen's rays end at their first men, and few of the fields it reaches see the king.
 void BM_MateInOneQueenOnFullBoards(benchmark::State& state)
@@ -234,6 +239,7 @@ void BM_MateInOneQueenOnFullBoards(benchmark::State& state)
 
 BENCHMARK(BM_MateInOneQueenOnFullBoards)->Name("HasWhiteMateInOneQueenOnFullBoards");
 BENCHMARK(BM_MateInOneKnightAndRook)->Name("HasWhiteMateInOneKnightAndRook");
+BENCHMARK(BM_MateInOneKnightAndHeldNeighbour)->Name("HasWhiteMateInOneKnightAndHeldNeighbour");
 BENCHMARK(BM_MateInOneQueenAndHeldNeighbour)->Name("HasWhiteMateInOneQueenAndHeldNeighbour");
 BENCHMARK(BM_MateInOneLineFigureAndBlocker)->Name("HasWhiteMateInOneLineFigureAndBlocker");
 BENCHMARK(BM_MateInOneBareBoards)->Name("HasWhiteMateInOneBareBoards");

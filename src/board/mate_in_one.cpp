@@ -336,18 +336,6 @@ template <bool bScreens = false>
     return false;
 }
 
-// Per king field: one bit for each of its neighbours' numbers.
-constexpr std::array<uint8_t, 64> BuildNeighbourNumbers()
-{
-    std::array<uint8_t, 64> table{};
-    for (int field = 0; field < 64; ++field)
-        table[field] = static_cast<uint8_t>((1u << KING_NEIGHBOURS[field].m_cCount) - 1);
-    return table;
-}
-
-constexpr std::array<uint8_t, 64> NEIGHBOUR_NUMBERS = BuildNeighbourNumbers();
-static_assert(NEIGHBOUR_NUMBERS[0] == 0x07 && NEIGHBOUR_NUMBERS[4] == 0x1F && NEIGHBOUR_NUMBERS[27] == 0xFF);
-
 // The twin's probe: the move made with the full make-move on a copy; a mate, or (bForcing, and
 // plies left for the reply and the mate) a check after which every Black reply allows a mate in
 // one.
@@ -423,7 +411,7 @@ public:
     [[gnu::always_inline]] explicit TMateInOneWalk(TChessboard& board)
         : m_Board(board), m_pFields(board.m_cFields), m_nKing(board.BlackKingField()), m_nKingFile(board.m_cBlackKingFile),
           m_nKingRank(board.m_cBlackKingRank), m_Bits(WhiteFieldBits(m_pFields)), m_nScreens(Screens()),
-          m_RookPaths(ROOK_CROSSING_PATHS[m_nKing]), m_cUnknownFlights(NEIGHBOUR_NUMBERS[m_nKing])
+          m_RookPaths(ROOK_CROSSING_PATHS[m_nKing]), m_nUnknownFlights(KING_STEP_FIELDS[m_nKing])
     {
     }
 
@@ -467,8 +455,13 @@ private:
         // The white figures a1..h8 as one set of field bits, so the empty and black fields
         // cost no step of their own. A probe puts back what it moved, so the sets read before
         // the walk stay true. A pawn off the fields from which it can check at all is left
-        // out before the dispatch.
-        for (uint64_t white = m_Bits.m_nWhite & ~(m_Bits.m_nPawns & ~PawnFieldsThatMayCheck()); white != 0; white &= white - 1)
+        // out before the dispatch, and so is the king that screens no line unless it may
+        // castle with check: on e1, the black king on the d- or f-file.
+        uint64_t men = m_Bits.m_nWhite & ~(m_Bits.m_nPawns & ~PawnFieldsThatMayCheck());
+        const int king = m_Board.WhiteKingField();
+        if ((bPawnsOnly || king != 4 || ((0x28 >> m_nKingFile) & 1) == 0) && !(bScreens && ((m_nScreens >> king) & 1)))
+            men &= ~(uint64_t{1} << king);
+        for (uint64_t white = men; white != 0; white &= white - 1)
             if (Walk<bPawnsOnly, bScreens>(std::countr_zero(white)))
                 return true;
         return false;
@@ -533,14 +526,13 @@ private:
         return !IsFieldAttackedByWhiteOnBits(m_Board, to, m_Bits.m_nOccupied & lifted, m_Bits.m_nPawns, m_Bits.m_nFigures & lifted);
     }
 
-    // The king's neighbour number i on field f, found free: not held by Black and not attacked
-    // by White with the king lifted off its field. screens: its lone screens.
-    void AddFreeFlight(int i, int f, uint64_t screens)
+    // The king's neighbour f, found free: not held by Black and not attacked by White with the
+    // king lifted off its field. screens: its lone screens.
+    void AddFreeFlight(int f, uint64_t screens)
     {
-        m_cFreeFlights |= static_cast<uint8_t>(1u << i);
         m_nFreeFlightFields |= uint64_t{1} << f;
         m_nFlightScreens |= screens;
-        m_nScreensOfFlight[i] = screens;
+        m_nScreensOfFlight[f] = screens;
     }
 
     // The fields the figure of kind kType covers from `to` by a step or a jump: all of its direct
@@ -630,46 +622,43 @@ private:
     }
 
     // The flights known to be free first; then the cheap geometry before the attack test of a
-    // neighbour not asked about yet.
+    // neighbour not asked about yet. Both as field bits: a figure without a line of its own
+    // covers the flights its steps reach and no others, so only the rest are looked at.
     template <uint8_t kType>
     [[gnu::noinline]] bool CoversEveryFlightInTurn(int from, int to)
     {
-        const TKingNeighbours& neighbours = KING_NEIGHBOURS[m_nKing];
+        constexpr bool bLine = (kType & FIGURE_QUEEN) != 0;
         const uint64_t steps = StepCover<kType>(to);
+        const uint64_t covered = bLine ? 0 : steps;
         // A free flight's lone screens are known: a line opened onto it is one bit test.
-        for (unsigned flights = m_cFreeFlights; flights != 0; flights &= flights - 1) {
-            const int i = std::countr_zero(flights);
-            if (!CoversByMovedFigure<kType>(from, to, neighbours.m_cFields[i], steps) && !((m_nScreensOfFlight[i] >> from) & 1))
+        for (uint64_t flights = m_nFreeFlightFields & ~covered; flights != 0; flights &= flights - 1) {
+            const int f = std::countr_zero(flights);
+            if (!(bLine && CoversByMovedFigure<kType>(from, to, f, steps)) && !((m_nScreensOfFlight[f] >> from) & 1))
                 return false;
         }
         // The neighbours asked about are kept in a local and stored once: a store of the walk's
-        // bytes in the loop would have the board's fields read again.
-        unsigned unknown = m_cUnknownFlights;
-        for (unsigned flights = unknown; flights != 0; flights &= flights - 1) {
-            const int i = std::countr_zero(flights);
-            const int f = neighbours.m_cFields[i];
-            // A neighbour Black holds is no flight: known at once, and never asked again.
-            if (m_pFields[f] & FIGURE_BLACK) {
-                unknown &= ~(1u << i);
-                continue;
-            }
-            if (CoversByMovedFigure<kType>(from, to, f, steps))
+        // members in the loop would have the board's fields read again. A neighbour Black holds is
+        // no flight: all of them left out at once, and never asked again.
+        uint64_t unknown = m_nUnknownFlights & ~(m_Bits.m_nOccupied & ~m_Bits.m_nWhite);
+        for (uint64_t flights = unknown & ~covered; flights != 0; flights &= flights - 1) {
+            const int f = std::countr_zero(flights);
+            if (bLine && CoversByMovedFigure<kType>(from, to, f, steps))
                 continue;
             // The attack test before any line test, on the walk's field bits (they hold while no
             // probe is under way): a free flight has its lone screens listed, so a line the move
             // opens onto it is one bit test, and an attacked one needs none.
-            unknown &= ~(1u << i);
+            unknown &= ~(uint64_t{1} << f);
             uint64_t screens = 0;
             if (IsFieldAttackedByWhiteOnBits<true>(m_Board, f, m_Bits.m_nOccupied & ~(uint64_t{1} << m_nKing), m_Bits.m_nPawns,
                                                    m_Bits.m_nFigures, &screens))
                 continue;
-            AddFreeFlight(i, f, screens);
+            AddFreeFlight(f, screens);
             if (!((screens >> from) & 1)) {
-                m_cUnknownFlights = static_cast<uint8_t>(unknown);
+                m_nUnknownFlights = unknown;
                 return false;
             }
         }
-        m_cUnknownFlights = static_cast<uint8_t>(unknown);
+        m_nUnknownFlights = unknown;
         return true;
     }
 
@@ -1034,14 +1023,13 @@ private:
     // The king's row of the rook table, looked up once: most boards have two rooks to visit.
     const std::array<std::array<uint64_t, 2>, 64>& m_RookPaths;
     TMove m_Mate{};
-    // The king's neighbours by their number: found free, and not asked about yet.
-    uint8_t m_cFreeFlights = 0;
-    uint8_t m_cUnknownFlights;
+    // The king's neighbours not asked about yet, as field bits.
+    uint64_t m_nUnknownFlights;
     // The free flights as field bits, and the lone screens between them and a white line figure.
     uint64_t m_nFreeFlightFields = 0;
     uint64_t m_nFlightScreens = 0;
-    // Per free flight (by its number) its own lone screens; set when it is found free.
-    uint64_t m_nScreensOfFlight[8];
+    // Per free flight (by its field) its own lone screens; set when it is found free.
+    uint64_t m_nScreensOfFlight[64];
 };
 
 } // namespace
