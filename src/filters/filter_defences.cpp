@@ -1265,6 +1265,11 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
     const bool bRepetitionTested = bBareKing && IsRepetitionTested(node);
     for (;;) {
         StartPass(node, frame);
+        // Once a plain step is left unmade, so is every later one of the pass: the quiet answer
+        // and the empty walk stay, and with no candidate no reply finds a repetition. The row is
+        // the pass's own: the later steps skip the tests that decided it.
+        bool bStepsUnread = false;
+        const int8_t* stepValues = nullptr;
 
         for (int i = 0; i < count; ++i) {
             TMove& reply = replies[i];
@@ -1273,6 +1278,12 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
             const bool bKingStep = bBareKing && kingSteps.IsPlainStep(node, reply);
             if (bKingStep && kingSteps.IsRefused(reply)) {
                 reply.m_cValue = MOVE_DROPPED;
+                continue;
+            }
+            if (bKingStep && bStepsUnread) {
+                repetitionPlies[plies - 1] = 0;
+                ++frame.m_cBlackKingMoves;
+                reply.m_cValue = ReplyValueByte(0, stepValues[PLAIN_STEP_PLACES[reply.m_cTo & 63]]);
                 continue;
             }
             // A step whose board nothing would read is left unmade: the quiet copy writes only
@@ -1293,6 +1304,8 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
                     if (!frame.m_bRepetition) {
                         ++frame.m_cBlackKingMoves;
                         reply.m_cValue = ReplyValueByte(0, frame.m_pKingStepValues[PLAIN_STEP_PLACES[reply.m_cTo & 63]]);
+                        bStepsUnread = true;
+                        stepValues = frame.m_pKingStepValues;
                     }
                     continue;
                 }
@@ -1336,6 +1349,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
                 if constexpr (bLevelSearch)
                     ReportLevelSearchRefutation(node, reply);
                 frame.m_bRepetition = true;
+                bStepsUnread = false;
                 frame.m_shMinRepetitionPly = std::min(frame.m_shMinRepetitionPly, repetitionPly);
                 break;
             case TRepetition::NONE:
