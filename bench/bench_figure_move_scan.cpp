@@ -1,6 +1,6 @@
 // The figure move scans: every figure's moves on positions with many pawns, as in game
-// positions, by colour, and their pawns alone (on the en-passant rank too); the king's steps,
-// and a knight, bishop or rook, from every field.
+// positions, by colour, and their pawns alone (blocked, advancing, on the en-passant rank); the
+// king's steps, and a knight, bishop or rook, from every field.
 #include "board/chessboard.h"
 #include "bench_line.h"
 
@@ -42,15 +42,9 @@ void BM_ScanFigureMoves(benchmark::State& state, bool bBlack)
 BENCHMARK_CAPTURE(BM_ScanFigureMoves, black, true);
 BENCHMARK_CAPTURE(BM_ScanFigureMoves, white, false);
 
-// Pawns alone, in closed and half-open pawn positions where most have nothing to take: the
-// scan's capture test.
-void BM_ScanPawnMoves(benchmark::State& state, bool bBlack)
+// Every pawn of the colour on the boards, each scan through the figure scan.
+void RunPawnScans(benchmark::State& state, bool bBlack, const std::vector<std::unique_ptr<TChessboard>>& boards)
 {
-    std::vector<std::unique_ptr<TChessboard>> boards;
-    boards.push_back(MakeBenchBoard({"Kg1", "Pa2", "Pb3", "Pc2", "Pd4", "Pe3", "Pf2", "Pg3", "Ph2", "kg8", "pa7", "pb6", "pc7", "pd5",
-                                     "pe6", "pf7", "pg6", "ph7"},
-                                    9));
-    boards.push_back(MakeBenchBoard({"Ke1", "Pa3", "Pc3", "Pd2", "Pe2", "Pg4", "Ph3", "ke8", "pb7", "pc6", "pd6", "pf7", "pg6", "ph5"}, 9));
     const uint8_t pawn = bBlack ? BLACK_PAWN : WHITE_PAWN;
     std::vector<std::pair<const TChessboard*, uint8_t>> pawns;
     for (const auto& board : boards)
@@ -65,8 +59,35 @@ void BM_ScanPawnMoves(benchmark::State& state, bool bBlack)
         }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pawns.size()));
 }
+
+// Pawns alone, in closed and half-open pawn positions where most have nothing to take: the
+// scan's capture test.
+void BM_ScanPawnMoves(benchmark::State& state, bool bBlack)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(MakeBenchBoard({"Kg1", "Pa2", "Pb3", "Pc2", "Pd4", "Pe3", "Pf2", "Pg3", "Ph2", "kg8", "pa7", "pb6", "pc7", "pd5",
+                                     "pe6", "pf7", "pg6", "ph7"},
+                                    9));
+    boards.push_back(MakeBenchBoard({"Ke1", "Pa3", "Pc3", "Pd2", "Pe2", "Pg4", "Ph3", "ke8", "pb7", "pc6", "pd6", "pf7", "pg6", "ph5"}, 9));
+    RunPawnScans(state, bBlack, boards);
+}
 BENCHMARK_CAPTURE(BM_ScanPawnMoves, black, true);
 BENCHMARK_CAPTURE(BM_ScanPawnMoves, white, false);
+
+// Pawns with their front fields free, on the start rank and off it, a few with a figure to
+// take, as most pawns deep in the search: the pushes, the start rank and the capture test of
+// the common path.
+void BM_ScanAdvancingPawns(benchmark::State& state, bool bBlack)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(MakeBenchBoard({"Kg1", "Nc4", "Pa2", "Pb2", "Pd3", "Pf4", "Pg2", "Ph3", "kg8", "nd5", "pa7", "pb6", "pc7", "pe6",
+                                     "pf7", "ph6"},
+                                    9));
+    boards.push_back(MakeBenchBoard({"Kh1", "Rb1", "Pa4", "Pc2", "Pe3", "Pg3", "kb8", "rg8", "pa5", "pc6", "pe7", "pf6", "ph7"}, 9));
+    RunPawnScans(state, bBlack, boards);
+}
+BENCHMARK_CAPTURE(BM_ScanAdvancingPawns, black, true);
+BENCHMARK_CAPTURE(BM_ScanAdvancingPawns, white, false);
 
 // Pawns on the en-passant rank after a knight move of the other side, as in a line deep in the
 // search: a last move that did not end beside the pawn leaves it the common path.

@@ -137,28 +137,40 @@ constexpr int EnPassantRank(bool bBlack) { return bBlack ? 3 : 4; }
 
 // The colour bit of the other side in the bytes of the word read from the field before the
 // pawn's front field on: the first byte is the left capture field, the third the right one, each
-// only where the pawn's file has that side. One test for the two captures of most pawns.
+// only where the pawn's file has that side. One test for the two captures of most pawns; by the
+// pawn's field, so that the common path needs neither file nor rank.
 template <bool bBlack>
-constexpr std::array<uint32_t, 8> BuildCaptureSideMasks()
+constexpr std::array<uint32_t, 64> BuildCaptureSideMasks()
 {
-    std::array<uint32_t, 8> masks{};
-    for (int file = 0; file < 8; ++file)
-        masks[file] = (file > 0 ? uint32_t{OtherColour(bBlack)} : 0u) | (file < 7 ? uint32_t{OtherColour(bBlack)} << 16 : 0u);
+    std::array<uint32_t, 64> masks{};
+    for (int field = 0; field < 64; ++field)
+        masks[field] = (FileOf(field) > 0 ? uint32_t{OtherColour(bBlack)} : 0u) |
+                       (FileOf(field) < 7 ? uint32_t{OtherColour(bBlack)} << 16 : 0u);
     return masks;
 }
 template <bool bBlack>
-constexpr std::array<uint32_t, 8> CAPTURE_SIDE_MASKS = BuildCaptureSideMasks<bBlack>();
+constexpr std::array<uint32_t, 64> CAPTURE_SIDE_MASKS = BuildCaptureSideMasks<bBlack>();
 
-// The pawn's moves off its guards and check answers. bRareRank: the pawn may stand on the rank it
-// promotes from or have en passant open; without it neither step is there to test.
+constexpr uint64_t RankFields(int rank) { return uint64_t{0xFF} << 8 * rank; }
+
+// The fields a pawn leaves the common path on, one bit test for all: its last rank (no moves),
+// the rank it promotes from, its en-passant rank and its own first rank, where no valid position
+// has a pawn. On the others its start rank is a range of fields.
+template <bool bBlack>
+constexpr uint64_t RARE_PAWN_FIELDS = bBlack ? RankFields(0) | RankFields(1) | RankFields(3) | RankFields(7)
+                                             : RankFields(7) | RankFields(6) | RankFields(4) | RankFields(0);
+
+// The pawn's moves off its guards and check answers. bRareRank: the pawn may stand on a field of
+// RARE_PAWN_FIELDS; without it neither promotion nor en passant is there to test.
 template <bool bBlack, bool bCaptures, bool bOffKingLine, bool bRareRank>
-[[gnu::always_inline]] inline uint8_t PutPawnMoves(const TChessboard& board, int file, int rank, TMove* out)
+[[gnu::always_inline]] inline uint8_t PutPawnMoves(const TChessboard& board, int from, TMove* out)
 {
     constexpr int forward = PawnForward(bBlack);
     constexpr int startRank = bBlack ? 6 : 1;
+    const int file = FileOf(from), rank = RankOf(from);
     const bool bPromotionRank = bRareRank && rank == PromotionRank(bBlack);
+    const bool bStartRank = bRareRank ? rank == startRank : (bBlack ? from >= 8 * startRank : from < 8 * startRank + 8);
     const uint8_t* fields = board.m_cFields;
-    const int from = file + 8 * rank;
     const int front = from + forward;
     TMove* put = out;
     auto putMove = [&](int to) { PutPair(put, from | to << 8); };
@@ -175,7 +187,7 @@ template <bool bBlack, bool bCaptures, bool bOffKingLine, bool bRareRank>
                 putPromotions(front);
             else {
                 putMove(front);
-                if (rank == startRank && fields[front + forward] == 0)
+                if (bStartRank && fields[front + forward] == 0)
                     putMove(front + forward);
             }
         }
@@ -186,8 +198,17 @@ template <bool bBlack, bool bCaptures, bool bOffKingLine, bool bRareRank>
     if constexpr (!bRareRank) {
         uint32_t sides;
         std::memcpy(&sides, fields + front - 1, sizeof(sides));
-        if (!(sides & CAPTURE_SIDE_MASKS<bBlack>[file]))
+        sides &= CAPTURE_SIDE_MASKS<bBlack>[from];
+        if (!sides)
             return static_cast<uint8_t>(put - out);
+        // Without the king's line to keep, the masked bytes are the captures themselves.
+        if constexpr (!bOffKingLine) {
+            if (sides & 0xFF)
+                putMove(front - 1);
+            if (sides >> 16)
+                putMove(front + 1);
+            return static_cast<uint8_t>(put - out);
+        }
     }
     // The two capture sides spelled out, the rank's en-passant chance asked once for both.
     const bool bEnPassantRank = bRareRank && rank == EnPassantRank(bBlack) && board.m_pPrevious;
@@ -216,22 +237,22 @@ template <bool bBlack, bool bCaptures, bool bOffKingLine, bool bRareRank>
 // Out of line: the pushes and captures of the other ranks then keep their few values in
 // registers that need no saving.
 template <bool bBlack, bool bCaptures, bool bOffKingLine>
-[[gnu::noinline]] uint8_t PutPawnMovesOnRareRank(const TChessboard& board, int file, int rank, TMove* out)
+[[gnu::noinline]] uint8_t PutPawnMovesOnRareRank(const TChessboard& board, int from, TMove* out)
 {
-    return PutPawnMoves<bBlack, bCaptures, bOffKingLine, true>(board, file, rank, out);
+    return PutPawnMoves<bBlack, bCaptures, bOffKingLine, true>(board, from, out);
 }
 
-} // namespace
-
+// ScanPawnMoves by the pawn's field, as the figure scan has it.
 template <bool bBlack, bool bCaptures, bool bOffKingLine>
-uint8_t ScanPawnMoves(const TChessboard& board, int file, int rank, TMove* out)
+[[gnu::always_inline]] inline uint8_t ScanPawnMovesFrom(const TChessboard& board, int from, TMove* out)
 {
     static_assert(!(bCaptures && bOffKingLine), "the captures have no off-line form");
     if constexpr (!bBlack) {
         if (board.m_cWhiteKingCheck != -1) {
+            const auto file = static_cast<int8_t>(FileOf(from)), rank = static_cast<int8_t>(RankOf(from));
             if constexpr (bCaptures)
-                return board.GenerateWhitePawnCheckCaptures(static_cast<int8_t>(file), static_cast<int8_t>(rank), out);
-            const uint8_t answers = board.GenerateWhitePawnCheckReplies(static_cast<int8_t>(file), static_cast<int8_t>(rank), out);
+                return board.GenerateWhitePawnCheckCaptures(file, rank, out);
+            const uint8_t answers = board.GenerateWhitePawnCheckReplies(file, rank, out);
             if constexpr (!bOffKingLine)
                 return answers;
             // Only the answers that also leave the line can uncover a check.
@@ -244,20 +265,33 @@ uint8_t ScanPawnMoves(const TChessboard& board, int file, int rank, TMove* out)
             return count;
         }
     }
-    // A pawn never stands on its last rank in a valid position; the guard keeps the scan on the board.
-    if (bBlack ? rank == 0 : rank >= 7)
-        return 0;
-    // On the en-passant rank the common path serves unless the last move ended beside the pawn.
-    if (rank == PromotionRank(bBlack) ||
-        (rank == EnPassantRank(bBlack) && LastMoveEndedBeside(board, file + 8 * rank))) [[unlikely]]
-        return PutPawnMovesOnRareRank<bBlack, bCaptures, bOffKingLine>(board, file, rank, out);
-    return PutPawnMoves<bBlack, bCaptures, bOffKingLine, false>(board, file, rank, out);
+    if ((RARE_PAWN_FIELDS<bBlack> >> from) & 1) [[unlikely]] {
+        const int rank = RankOf(from);
+        // A pawn never stands on its last rank in a valid position; the guard keeps the scan on the board.
+        if (rank == (bBlack ? 0 : 7))
+            return 0;
+        // On the en-passant rank the common path serves unless the last move ended beside the pawn.
+        if (rank == EnPassantRank(bBlack) && !LastMoveEndedBeside(board, from))
+            return PutPawnMoves<bBlack, bCaptures, bOffKingLine, false>(board, from, out);
+        return PutPawnMovesOnRareRank<bBlack, bCaptures, bOffKingLine>(board, from, out);
+    }
+    return PutPawnMoves<bBlack, bCaptures, bOffKingLine, false>(board, from, out);
 }
 
-template <bool bBlack, bool bCaptures>
-uint8_t ScanKnightMoves(const TChessboard& board, int file, int rank, TMove* out)
+} // namespace
+
+template <bool bBlack, bool bCaptures, bool bOffKingLine>
+uint8_t ScanPawnMoves(const TChessboard& board, int file, int rank, TMove* out)
 {
-    const int from = file + 8 * rank;
+    return ScanPawnMovesFrom<bBlack, bCaptures, bOffKingLine>(board, file + 8 * rank, out);
+}
+
+namespace {
+
+// ScanKnightMoves by the knight's field, as the figure scan has it.
+template <bool bBlack, bool bCaptures>
+[[gnu::always_inline]] inline uint8_t ScanKnightMovesFrom(const TChessboard& board, int from, TMove* out)
+{
     const int fromTwice = from | from << 8;
     TMove* put = out;
     // The on-board targets turned so that the jump by step is bit step + 17: one bit test a
@@ -281,6 +315,14 @@ uint8_t ScanKnightMoves(const TChessboard& board, int file, int rank, TMove* out
     jump(+2, -1);
     jump(+2, +1);
     return static_cast<uint8_t>(put - out);
+}
+
+} // namespace
+
+template <bool bBlack, bool bCaptures>
+uint8_t ScanKnightMoves(const TChessboard& board, int file, int rank, TMove* out)
+{
+    return ScanKnightMovesFrom<bBlack, bCaptures>(board, file + 8 * rank, out);
 }
 
 template <bool bBlack, bool bCaptures, bool bStraight>
@@ -347,11 +389,11 @@ template <int SIDES, typename TLands>
         lands(integral_constant<int, +1>{}, integral_constant<int, 0>{});
 }
 
-// The steps from (file, rank): one jump by the field's sides in place of eight edge tests.
+// The steps from the field: one jump by the field's sides in place of eight edge tests.
 template <typename TLands>
-[[gnu::always_inline]] inline void ForEachKingStep(int file, int rank, TLands lands)
+[[gnu::always_inline]] inline void ForEachKingStep(int from, TLands lands)
 {
-    switch (KING_SIDES[file + 8 * rank]) {
+    switch (KING_SIDES[from]) {
     case KING_UP | KING_RIGHT: ForEachKingStepOf<KING_UP | KING_RIGHT>(lands); break;
     case KING_UP | KING_LEFT: ForEachKingStepOf<KING_UP | KING_LEFT>(lands); break;
     case KING_DOWN | KING_RIGHT: ForEachKingStepOf<KING_DOWN | KING_RIGHT>(lands); break;
@@ -381,19 +423,17 @@ template <bool bBlack>
     return count;
 }
 
-} // namespace
-
+// ScanKingMoves by the king's field, as the figure scan has it.
 template <bool bBlack, bool bCaptures>
-uint8_t ScanKingMoves(const TChessboard& board, int file, int rank, TMove* out)
+[[gnu::always_inline]] inline uint8_t ScanKingMovesFrom(const TChessboard& board, int from, TMove* out)
 {
-    const int from = file + 8 * rank;
     // The steps through a moving pointer, from and to in one store: a step's two fields differ
     // by a constant, so its two bytes are one add to the king's.
     const int fromTwice = from | from << 8;
     TMove* put = out;
     // The steps read through the king's own field: each target is a constant displacement.
     const uint8_t* at = board.m_cFields + from;
-    ForEachKingStep(file, rank, [&](int df, int dr) {
+    ForEachKingStep(from, [&](int df, int dr) {
         const int step = df + 8 * dr;
         if (MayLandOn<bBlack, bCaptures>(at[step]))
             PutPair(put, fromTwice + (step << 8));
@@ -408,6 +448,14 @@ uint8_t ScanKingMoves(const TChessboard& board, int file, int rank, TMove* out)
     return count;
 }
 
+} // namespace
+
+template <bool bBlack, bool bCaptures>
+uint8_t ScanKingMoves(const TChessboard& board, int file, int rank, TMove* out)
+{
+    return ScanKingMovesFrom<bBlack, bCaptures>(board, file + 8 * rank, out);
+}
+
 template <bool bBlack>
 void PutKingStepsOffKingLine(const TChessboard& board, int file, int rank, TMove* out, uint8_t& count)
 {
@@ -415,7 +463,7 @@ void PutKingStepsOffKingLine(const TChessboard& board, int file, int rank, TMove
     const int kingFile = bBlack ? board.m_cWhiteKingFile : board.m_cBlackKingFile;
     const int kingRank = bBlack ? board.m_cWhiteKingRank : board.m_cBlackKingRank;
     const bool shareLine = file == kingFile || rank == kingRank;
-    ForEachKingStep(file, rank, [&](int df, int dr) {
+    ForEachKingStep(from, [&](int df, int dr) {
         const int toFile = file + df, toRank = rank + dr;
         const int to = from + df + 8 * dr;
         if (board.m_cFields[to] & OwnColour(bBlack))
@@ -450,13 +498,13 @@ template <bool bBlack, bool bCaptures>
     // Most of Black's figures asked for are pawns: one compare before the jump table.
     if constexpr (bBlack && !bCaptures)
         if (code == (colour | FIGURE_PAWN))
-            return ScanPawnMoves<bBlack, bCaptures, false>(board, FileOf(field), RankOf(field), out);
+            return ScanPawnMovesFrom<bBlack, bCaptures, false>(board, field, out);
     // Exact codes only: a blocked pawn has no moves here, captures included.
     switch (code) {
     case colour | FIGURE_KING:
-        return ScanKingMoves<bBlack, bCaptures>(board, FileOf(field), RankOf(field), out);
+        return ScanKingMovesFrom<bBlack, bCaptures>(board, field, out);
     case colour | FIGURE_PAWN:
-        return ScanPawnMoves<bBlack, bCaptures, false>(board, FileOf(field), RankOf(field), out);
+        return ScanPawnMovesFrom<bBlack, bCaptures, false>(board, field, out);
     case colour | FIGURE_BISHOP:
         return ScanLineMoves<bBlack, bCaptures, false>(board, field, out);
     case colour | FIGURE_ROOK:
@@ -464,7 +512,7 @@ template <bool bBlack, bool bCaptures>
     case colour | FIGURE_QUEEN:
         return ScanQueenMoves<bBlack, bCaptures>(board, field, out);
     case colour | FIGURE_KNIGHT:
-        return ScanKnightMoves<bBlack, bCaptures>(board, FileOf(field), RankOf(field), out);
+        return ScanKnightMovesFrom<bBlack, bCaptures>(board, field, out);
     default:
         return 0;
     }
@@ -495,7 +543,8 @@ template void PutKingStepsOffKingLine<false>(const TChessboard&, int, int, TMove
 template void PutKingStepsOffKingLine<true>(const TChessboard&, int, int, TMove*, uint8_t&);
 
 // The members: Black moves, White moves, White captures.
-uint8_t TChessboard::GenerateBlackFigureMoves(uint8_t field, TMove* out) const
+// Flattened: the searches' most frequent scan, its body here and not behind a second jump.
+[[gnu::flatten]] uint8_t TChessboard::GenerateBlackFigureMoves(uint8_t field, TMove* out) const
 {
     return ScanFigureMoves<true, false>(*this, field, out);
 }
