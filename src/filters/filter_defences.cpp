@@ -555,18 +555,15 @@ private:
     uint32_t m_nSavedParams = 0;
 };
 
+// Without either heuristic the full set finds no shut-in figure and no doubt.
+constexpr uint32_t FULL_DOUBT_HEURISTICS = SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETFIGUREUNBLOCK;
+
 // The reply was made under SH_FINDFORCEDMATE alone: the surrounded-king test asks the full
 // set, and the shut-in figure the reply moved is followed to its new field for good. The logging
 // copy names the heuristic as the reason for the doubtful line the log will show.
 template <bool bLogMoves>
 bool IsDoubtfulUnderFullHeuristics(TChessboard& after, uint32_t heuristics, uint32_t params, const TMove& reply)
 {
-    // Without either heuristic the full set finds no shut-in figure and no doubt: only the
-    // narrowed set is left written, as the full test leaves it.
-    if (!(heuristics & (SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETFIGUREUNBLOCK))) {
-        after.m_nSpecialHeuristics = SH_FINDFORCEDMATE;
-        return false;
-    }
     const uint32_t narrowedParams = after.m_nHeuristicParams;
     after.m_nSpecialHeuristics = heuristics;
     after.m_nHeuristicParams = params;
@@ -1263,6 +1260,11 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
     const bool bUnreadSteps = bBareKing && node.m_cPass > 1 &&
                               counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_ROOKS] + counts[COUNT_BLACK_BISHOPS] == 0;
     const bool bRepetitionTested = bBareKing && IsRepetitionTested(node);
+    // The narrowed node's doubt test under the full set: the call's narrowing and the search's
+    // forced-mate mode stay for the whole call, so each reply asks one flag.
+    const bool bNarrowedDoubtTest =
+        !bVerifyHeuristics && call.IsNarrowed() && context.m_cFFMWithOtherHeuristics == -1 && !context.m_bFFMCustom;
+    const bool bFullDoubtTest = bNarrowedDoubtTest && (call.FullHeuristics() & FULL_DOUBT_HEURISTICS) != 0;
     for (;;) {
         StartPass(node, frame);
         // Once a plain step is left unmade, so is every later one of the pass: the quiet answer
@@ -1397,11 +1399,15 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
                     } else if (k < 0) {
                         mainScore = fineScore = -2;
                     }
-                } else if (call.IsNarrowed() && context.m_cFFMWithOtherHeuristics == -1 && !context.m_bFFMCustom &&
-                           IsDoubtfulUnderFullHeuristics<bLogMoves>(*after, call.FullHeuristics(), call.FullParams(), reply)) {
-                    if constexpr (bLogMoves)
-                        after->LogMove(nullptr, true);
-                    return -1;
+                } else if (bNarrowedDoubtTest) {
+                    // Only the narrowed set is left written, as the full test leaves it.
+                    if (!bFullDoubtTest) {
+                        after->m_nSpecialHeuristics = SH_FINDFORCEDMATE;
+                    } else if (IsDoubtfulUnderFullHeuristics<bLogMoves>(*after, call.FullHeuristics(), call.FullParams(), reply)) {
+                        if constexpr (bLogMoves)
+                            after->LogMove(nullptr, true);
+                        return -1;
+                    }
                 }
             }
             if (frame.m_bRepetition)
