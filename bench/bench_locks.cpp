@@ -45,7 +45,8 @@ BENCHMARK(BM_Shared)->Threads(16)->UseRealTime();
 
 // A register look-up's hold: a stripe of the table lock taken shared for a bucket of a spread
 // hash, as the search's look-ups take it; the threads share the stripes' lines. Arg 1: one hold
-// in 64 is an insert's (exclusive).
+// in 64 is an insert's (exclusive). With more threads than processors a holder loses its
+// processor now and then inside a hold, as the search's threads do on a shared machine.
 void BM_TableStripeShared(benchmark::State& state)
 {
     static CRegisterTableLock lock;
@@ -64,6 +65,6 @@ void BM_TableStripeShared(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_TableStripeShared)->Arg(0)->Arg(1)->Threads(1)->Threads(4)->Threads(16)->UseRealTime();
+BENCHMARK(BM_TableStripeShared)->Arg(0)->Arg(1)->Threads(1)->Threads(4)->Threads(16)->Threads(64)->UseRealTime();
 
 } // namespace

@@ -4,10 +4,12 @@
 // whole table every insert stopped the look-ups of every thread. What changes the bucket array
 // or walks the whole table takes every stripe, in index order.
 // As CSharedSpinLock: the exclusive side is re-entrant for its owner, which may also take the
-// lock shared; a shared holder must not ask for it exclusively. Waiters spin, yield a few times
-// and then sleep on the stripe until its writer lets go. A stripe counts its sleepers, and a
-// release wakes only when there are any: the library's own check shares one waiter count among
-// every aligned address, so a single thread asleep anywhere made each release a system call.
+// lock shared; a shared holder must not ask for it exclusively. Waiters for a writer spin, yield
+// a few times and then sleep on the stripe until it lets go; a writer waits for the readers
+// inside by spinning and yielding, and keeps no new ones out meanwhile. A stripe counts its
+// sleepers, and a release wakes only when there are any: the library's own check shares one
+// waiter count among every aligned address, so a single thread asleep anywhere made each
+// release a system call.
 #pragma once
 
 #include "platform/threads.h"
@@ -169,7 +171,7 @@ private:
     static void AcquireShared(TStripe& stripe)
     {
         // A reader that sees a writer waits without counting itself in: counted in and out
-        // again, the readers of a busy stripe kept its writer's drain from seeing none. The
+        // again, the readers of a busy stripe kept a waiting writer from finding it free. The
         // count goes up by a compare-exchange that fails on a writer, so a reader never counts
         // itself in beside one. It first guesses a free stripe instead of reading the state:
         // the line then moves to this processor once, for writing, where a read followed by
@@ -200,29 +202,40 @@ private:
         }
     }
 
+    // A writer gets in only when the stripe is free; while readers are inside it waits without
+    // keeping new ones out. With its mark set first, a reader that lost its processor inside a
+    // hold kept every look-up of the stripe queued behind the writer until it ran again: a time
+    // slice, when other programs share the processors. A writer may now wait longer on a stripe
+    // in demand, but it is one thread where the queue was many.
     static void AcquireExclusive(TStripe& stripe)
     {
         const uint32_t nThread = GetCurrentThreadId();
-        if ((stripe.m_nState.load() & WRITER) != 0 && stripe.m_nOwnerThreadId.load(std::memory_order_relaxed) == nThread) {
-            stripe.m_nReentryCount.store(stripe.m_nReentryCount.load(std::memory_order_relaxed) + 1,
-                                         std::memory_order_relaxed);
-            return;
-        }
-        uint32_t nSpins = 0;
-        for (;;) {
-            WaitForNoWriter(stripe, nSpins);
-            if ((stripe.m_nState.fetch_or(WRITER) & WRITER) == 0)
-                break;
+        uint32_t nState = 0;
+        uint32_t nSpins = 0, nReaderSpins = 0;
+        // Guessed free first; after that the state is only read until it is, so that the wait
+        // does not take the line from the readers it waits for.
+        while (!stripe.m_nState.compare_exchange_weak(nState, WRITER)) {
+            for (;;) {
+                if ((nState & WRITER) != 0) {
+                    if (stripe.m_nOwnerThreadId.load(std::memory_order_relaxed) == nThread) {
+                        stripe.m_nReentryCount.store(stripe.m_nReentryCount.load(std::memory_order_relaxed) + 1,
+                                                     std::memory_order_relaxed);
+                        return;
+                    }
+                    WaitForNoWriter(stripe, nSpins);
+                } else if (nState != 0) {
+                    // Readers inside: their holds are short, and their releases wake no one.
+                    if (nReaderSpins < SPIN_STAGE)
+                        ++nReaderSpins;
+                    else
+                        YieldThread();
+                } else {
+                    break;
+                }
+                nState = stripe.m_nState.load(std::memory_order_relaxed);
+            }
         }
         stripe.m_nOwnerThreadId.store(nThread, std::memory_order_relaxed);
-        // New readers now stay out; wait for those already inside (their holds are short).
-        nSpins = 0;
-        while ((stripe.m_nState.load() & ~WRITER) != 0) {
-            if (nSpins < SPIN_STAGE)
-                ++nSpins;
-            else
-                YieldThread();
-        }
     }
 
     static void ReleaseExclusive(TStripe& stripe)

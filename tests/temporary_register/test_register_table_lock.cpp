@@ -194,6 +194,47 @@ TEST(RegisterTableLockThreads, ReaderWaitsUncountedWhileAWriterHolds)
     EXPECT_EQ(stripe.m_nState.load(), 0u);
 }
 
+// A writer waiting for the readers inside keeps no new reader out, so a reader that loses its
+// processor during a hold stops no other look-up; the writer gets in once the last one leaves.
+TEST(RegisterTableLockThreads, ReaderGetsInWhileAWriterWaitsForReaders)
+{
+    static CRegisterTableLock lock;
+    lock.FollowBucketCount(1024);
+    constexpr uint32_t HASH = 29;
+    const CRegisterTableLock::TStripe& stripe = lock.StripeOf(HASH);
+    std::atomic<bool> bWriterIn{false};
+    std::atomic<bool> bStarted{false};
+    std::atomic<bool> bReaderIn{false};
+    std::thread writer, reader;
+    {
+        CRegisterTableLock::LockBucket<false> first(lock, HASH);
+        writer = std::thread([&] {
+            bStarted = true;
+            CRegisterTableLock::LockBucket<true> guard(lock, HASH);
+            bWriterIn = true;
+        });
+        ASSERT_TRUE(Eventually([&] { return bStarted.load(); }));
+        std::this_thread::sleep_for(20ms); // into its wait
+        reader = std::thread([&] {
+            CRegisterTableLock::LockBucket<false> guard(lock, HASH);
+            bReaderIn = true;
+        });
+        // A reader kept out gets in only once the first one leaves: the joins come after that.
+        const bool bReaderGotIn = Eventually([&] { return bReaderIn.load(); });
+        EXPECT_TRUE(bReaderGotIn);
+        EXPECT_FALSE(bWriterIn.load());
+        if (bReaderGotIn) {
+            reader.join();
+            EXPECT_EQ(stripe.m_nState.load(), 1u); // the first reader alone, without a writer's mark
+        }
+    }
+    if (reader.joinable())
+        reader.join();
+    writer.join();
+    EXPECT_TRUE(bWriterIn.load());
+    EXPECT_EQ(stripe.m_nState.load(), 0u);
+}
+
 // King, rook and king, every placement: the buckets of a large table spread evenly over the
 // stripes, so that no stripe is the meeting place of the look-ups.
 TEST(RegisterTableLock, StripesOfKingRookKingBoardsAreEven)
