@@ -428,11 +428,15 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     // last-ply test. By value: the helpers' captures by reference live in memory.
     [[maybe_unused]] TChessboard* replySlot = nullptr;
     [[maybe_unused]] const bool bFramelessReplies = bNearLeaf && IsFramelessLastPlyContext<false>(c, true);
-    auto searchDefence = [&, bFramelessReplies](TChessboard* child, [[maybe_unused]] TChessboard* childReplySlot) -> int8_t {
+    // The problem makes its solving state once and keeps it: found here for the node's polls
+    // and, through pSolving, for those of its children's replies.
+    const TProblemSolvingState& solving = pr.Solving();
+    [[maybe_unused]] const TProblemSolvingState* const pSolving = &solving;
+    auto searchDefence = [&, bFramelessReplies, pSolving](TChessboard* child, [[maybe_unused]] TChessboard* childReplySlot) -> int8_t {
         if (p >= 17 && R - p <= 9 && !bStrictEdge && bBlackKingOnEdge && child->IsEdgeHeuristicFirstPromisingAfterWhiteMove())
             return FindMateDefenceWithEdgeHeuristicFirst<bLogMoves, nVariant>(child);
         if constexpr (bNearLeaf && nVariant == 0) {
-            return DefendNode<bLogMoves, nVariant, true>(child, childReplySlot, bFramelessReplies);
+            return DefendNode<bLogMoves, nVariant, true>(child, childReplySlot, bFramelessReplies, pSolving);
         } else if constexpr (nVariant == 0) {
             return FindMateDefence<bLogMoves>(child);
         } else {
@@ -476,7 +480,6 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     };
     // The children share one slot: the context's spare slot does not change while the node runs.
     TChessboard* const childSlot = node->NextSlot();
-    const TProblemSolvingState& solving = pr.Solving();
     for (;;) {
         // 8. The split over worker threads.
         if ((static_cast<int>(R) - p) / 2 <= multithreadingLevels - 1 && !bQuickerMate && c.m_cDeepeningNesting == 0 &&

@@ -131,7 +131,7 @@ namespace {
 template <bool bLogMoves, int nVariant>
 [[gnu::noinline]] int8_t DefendNodeAboveTwoPlies(TChessboard* board)
 {
-    return DefendNode<bLogMoves, nVariant, false>(board, nullptr, false);
+    return DefendNode<bLogMoves, nVariant, false>(board, nullptr, false, nullptr);
 }
 
 } // namespace
@@ -139,7 +139,7 @@ template <bool bLogMoves, int nVariant>
 template <bool bLogMoves, int nVariant>
 [[gnu::noinline]] int8_t FindMateDefenceAtTwoPlies(TChessboard* board, TChessboard* replySlot, bool bFramelessContext)
 {
-    return DefendNode<bLogMoves, nVariant, true>(board, replySlot, bFramelessContext);
+    return DefendNode<bLogMoves, nVariant, true>(board, replySlot, bFramelessContext, &board->m_pProblem->Solving());
 }
 
 template <bool bLogMoves, int nVariant>

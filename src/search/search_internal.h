@@ -277,13 +277,14 @@ void StoreShortSearchVerdict(TChessboard& board, uint16_t plies, bool bMate);
 
 // The defender's step; bLastPly: two plies left, where neither the reply filter nor the
 // registers nor the quicker-mate search run, so that copy's frame holds the reply loop alone.
-// That copy gets its reply slot and IsFramelessLastPlyContext's answer from the caller; the
-// other finds its slot itself. Here rather than beside FindMateDefence: the White node with
-// three plies left has the copy for two in line, where a call for each of its many children
-// would save and restore the registers of both loops.
+// That copy gets its reply slot, IsFramelessLastPlyContext's answer and the problem's solving
+// state (for its polls) from the caller; the other finds them itself. Here rather than beside
+// FindMateDefence: the White node with three plies left has the copy for two in line, where a
+// call for each of its many children would save and restore the registers of both loops.
 template <bool bLogMoves, int nVariant, bool bLastPly>
 [[gnu::always_inline]] inline int8_t DefendNode(TChessboard* board, [[maybe_unused]] TChessboard* const lastPlySlot,
-                                                [[maybe_unused]] const bool bFramelessContext)
+                                                [[maybe_unused]] const bool bFramelessContext,
+                                                [[maybe_unused]] const TProblemSolvingState* const lastPlySolving)
 {
     TAnalysisContext& c = *board->m_pAnalysisContext;
     TChessProblem& pr = *board->m_pProblem;
@@ -359,7 +360,10 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
 
         // 8. The replies in order.
         for (int j = 0; j < count; ++j) {
-            if (PollEngineState(board, list, count, j, false, true) != POLL_GO_ON)
+            // The copy for two plies has the solving state from its caller, which finds it once
+            // for all its children; the other finds it here.
+            if ((bLastPly ? PollEngineStateOf(*lastPlySolving, board, list, count, j, false, true)
+                          : PollEngineState(board, list, count, j, false, true)) != POLL_GO_ON)
                 return RESULT_NO_MATE;
 
             TChessboard* copy = board->CopyToSlot(replySlot);
@@ -483,7 +487,8 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
 
         // 11. One more poll, then the next figure's replies or the verdict.
         int none = 0;
-        if (PollEngineState(board, list, count, none, false, false) != POLL_GO_ON)
+        if ((bLastPly ? PollEngineStateOf(*lastPlySolving, board, list, count, none, false, false)
+                      : PollEngineState(board, list, count, none, false, false)) != POLL_GO_ON)
             return RESULT_NO_MATE;
         if (!bMore)
             break;
