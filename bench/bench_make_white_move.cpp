@@ -84,6 +84,18 @@ void BM_MakeWhiteMoveFewMen(benchmark::State& state)
 }
 BENCHMARK(BM_MakeWhiteMoveFewMen);
 
+// Quiet rook and king moves against a bare king, the moves of the bare-king searches: the quiet
+// copy's first tests on the figure's kind.
+void BM_MakeWhiteQuietMovesBareKing(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(MakeBenchBoard({"Kc3", "Rf8", "Rb2", "kd5"}, 21));
+    boards.push_back(MakeBenchBoard({"Kg6", "Ra1", "kh8"}, 11));
+    boards.push_back(MakeBenchBoard({"Kd4", "Rh7", "Ra3", "ke6"}, 11));
+    MakeEveryMoveWhere(state, boards, [](const TChessboard& board, const TMove& move) { return !board.m_cFields[move.m_cTo]; });
+}
+BENCHMARK(BM_MakeWhiteQuietMovesBareKing);
+
 // King steps only, against black rooks, bishops and a knight whose lines pass the king's fields:
 // the quiet king copy with its attack test on the new field.
 void BM_MakeWhiteKingSteps(benchmark::State& state)

@@ -537,14 +537,23 @@ template <int nKind>
     if constexpr (nKind == WHITE_MOVE_QUIET) {
         if (!IsQuietForAnyFigure(*this, move)) [[unlikely]]
             return MakeWhiteMoveSteps<WHITE_MOVE_ENGINE>(move);
-        switch (moving & FIGURE_TYPE_MASK) {
-        case FIGURE_KING:
+        // The kind by tests, in the order of its share of the quiet moves (rooks and the king lead
+        // where few men stand): a rook move pays five instructions for it and a king step seven,
+        // where a jump table cost every move ten. The last two kinds stay a switch: a longer run
+        // of tests the compiler would make a table again.
+        const uint8_t type = moving & FIGURE_TYPE_MASK;
+        if (type == FIGURE_ROOK)
+            return steps.template operator()<FIGURE_ROOK>();
+        if (type == FIGURE_KING) {
             if (!IsQuietForFigure<FIGURE_KING>(*this, move, moving))
                 return MakeWhiteMoveSteps<WHITE_MOVE_ENGINE>(move);
             return MakeWhiteMoveSteps<WHITE_MOVE_QUIET_KING>(move);
-        case FIGURE_PAWN: return steps.template operator()<FIGURE_PAWN>();
-        case FIGURE_BISHOP: return steps.template operator()<FIGURE_BISHOP>();
-        case FIGURE_ROOK: return steps.template operator()<FIGURE_ROOK>();
+        }
+        if (type == FIGURE_PAWN)
+            return steps.template operator()<FIGURE_PAWN>();
+        if (type == FIGURE_BISHOP)
+            return steps.template operator()<FIGURE_BISHOP>();
+        switch (type) {
         case FIGURE_QUEEN: return steps.template operator()<FIGURE_QUEEN>();
         case FIGURE_KNIGHT: return steps.template operator()<FIGURE_KNIGHT>();
         // No code of a legal position: the full copy, so that this one makes no call.
