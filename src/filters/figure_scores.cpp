@@ -3,6 +3,7 @@
 #include "analysis/figures/slider_box_walks.h"
 #include "board/field_geometry.h"
 #include "board/geometry.h"
+#include "board/ray_fields.h"
 #include "board/special_heuristic_bits.h"
 #include "filters/defence_scoring.h"
 #include "filters/line_mobility.h"
@@ -25,8 +26,6 @@ constexpr std::array<int8_t, 64> CENTRE_DISTANCE = [] {
 }();
 
 int CentreDistance(int field) { return CENTRE_DISTANCE[field]; }
-
-bool IsOnLineOf(int field, int other) { return FileOf(field) == FileOf(other) || RankOf(field) == RankOf(other); }
 
 // The reply checks with another figure than the one that moved, and the White king cannot just
 // take the moved figure: such a figure may stand en prise.
@@ -316,11 +315,10 @@ bool ScoreRookExchange(TDefenceScoring& s)
     else
         now = BlackLineMobility<DIR_DOWN>(bits, to, whiteNearest);
     s.m_nFineScore -= (now - before) / 4;
-    const int whiteKing = node.WhiteKingField();
-    if (IsOnLineOf(from, whiteKing))
-        s.m_nFineScore += 1;
-    if (IsOnLineOf(to, whiteKing))
-        s.m_nFineScore -= 1;
+    // A rook leaving the White king's rank or file scores later, one reaching it earlier. Neither
+    // field is the king's own, so its lines without that field answer both: two bits, no branch.
+    const uint64_t kingLines = STRAIGHT_LINE_FIELDS[node.WhiteKingField()];
+    s.m_nFineScore += static_cast<int>((kingLines >> from) & 1) - static_cast<int>((kingLines >> to) & 1);
     const uint8_t* n = after.m_cFigureCounts;
     if (n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 0 && IsUnguardedWhiteMinorAmong(after, whiteNearest))
         s.m_nFineScore -= 1;
