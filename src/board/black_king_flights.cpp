@@ -132,14 +132,57 @@ constexpr std::array<uint16_t, 225> BuildDiagonalReach()
 
 constexpr std::array<uint16_t, 225> DIAGONAL_REACH = BuildDiagonalReach();
 
-// One rank of the king's block from a word of marker bytes (0x80): the bytes of the files
-// kingFile - 1 .. kingFile + 1 go to map bits 0, 3 and 6. Bits 0, 8 and 16 times 0x421 land on
-// 10, 13 and 16, and none of the other products meets those.
-inline unsigned BlockRowBits(uint64_t markers, int kingFile)
+// The black men of the king's three ranks, rank kingRank - 1 + k in bits 8 k to 8 k + 7 by
+// file: FIGURE_BLACK is a code's top bit, so each byte's sign is the answer.
+inline unsigned BlackManRanks(const uint8_t* fields, int kingRank)
 {
-    const uint64_t x = (markers >> (8 * (kingFile - 1) + 7)) & 0x010101u;
-    return static_cast<unsigned>((x * 0x421u) >> 10) & 0x49u;
+#if defined(__SSE2__)
+    auto bits = [](__m128i codes) __attribute__((always_inline)) { return static_cast<unsigned>(_mm_movemask_epi8(codes)); };
+    return bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 8 * (kingRank - 1)))) |
+           bits(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(fields + 8 * (kingRank + 1)))) << 16;
+#else
+    auto bits = [&](int rank) { return static_cast<unsigned>(MarkerBits(FieldWord(fields, 8 * rank) & EachByte(FIGURE_BLACK))); };
+    return bits(kingRank - 1) | bits(kingRank) << 8 | bits(kingRank + 1) << 16;
+#endif
 }
+static_assert(FIGURE_BLACK == 0x80);
+
+// The block's rows (files kingFile - 1 .. kingFile + 1 in bits 0..2 of byte k for rank offset
+// k - 1) gathered into nine bits: times 0x2009, bits 10..18 differ for every block.
+constexpr unsigned BlockIndex(unsigned rows) { return ((rows & 0x070707u) * 0x2009u) >> 10 & 0x1FFu; }
+
+// The open neighbours (map bits) by the block index of the fields closed to the king: the rows
+// become map columns in one load in place of a gather per rank.
+constexpr std::array<uint16_t, 512> BuildOpenBlockMaps()
+{
+    std::array<uint16_t, 512> table{};
+    for (unsigned closed = 0; closed < 512; ++closed) {
+        unsigned rows = 0, map = 0;
+        for (int i = 0; i < 9; ++i)
+            if (!(closed >> i & 1))
+                map |= 1u << i;
+            else
+                rows |= 1u << (8 * (i % 3) + i / 3);
+        table[BlockIndex(rows)] = static_cast<uint16_t>(map & ~(1u << 4));
+    }
+    return table;
+}
+
+// Each block its own index: two sharing one would share a map.
+constexpr bool IsBlockIndexOneToOne()
+{
+    std::array<bool, 512> seen{};
+    for (unsigned closed = 0; closed < 512; ++closed) {
+        const unsigned rows = (closed & 7) | (closed >> 3 & 7) << 8 | (closed >> 6 & 7) << 16;
+        if (seen[BlockIndex(rows)])
+            return false;
+        seen[BlockIndex(rows)] = true;
+    }
+    return true;
+}
+static_assert(IsBlockIndexOneToOne());
+
+constexpr std::array<uint16_t, 512> OPEN_BLOCK_MAPS = BuildOpenBlockMaps();
 
 // The white pawns of the ranks kingRank - 2 .. kingRank, rank kingRank - 2 + k in bits 8 k to
 // 8 k + 7 by file. A blocked pawn has another code, so it is not among them.
@@ -163,15 +206,11 @@ inline unsigned WhitePawnRanks(const uint8_t* fields, int kingRank)
 #endif
 }
 
-// The neighbours the pawns of WhitePawnRanks cover, in map bits: a pawn covers both diagonal
-// fields of the rank above, none across the board's edge, so rank byte k covers block row k.
-inline unsigned PawnCover(unsigned pawns, int kingFile)
+// The fields the pawns of WhitePawnRanks cover: a pawn covers both diagonal fields of the rank
+// above, none across the board's edge, so rank byte k covers the block's rank byte k.
+inline unsigned PawnCoveredRanks(unsigned pawns)
 {
-    const unsigned covered = ((pawns & 0x7F7F7Fu) << 1 | (pawns & 0xFEFEFEu) >> 1) >> (kingFile - 1);
-    // Column j (files kingFile - 1 + j) from bits j, 8 + j, 16 + j to map bits 3 j .. 3 j + 2:
-    // times 0x4081 puts them on 14, 15 and 16, which no other product meets.
-    auto column = [covered](int j) { return (((covered >> j) & 0x010101u) * 0x4081u >> 14 & 7u) << (3 * j); };
-    return column(0) | column(1) | column(2);
+    return (pawns & 0x7F7F7Fu) << 1 | (pawns & 0xFEFEFEu) >> 1;
 }
 
 // The open neighbours (map bits) a listed bishop reaches, every field between empty; the king's
@@ -331,18 +370,16 @@ uint8_t TChessboard::MapBlackKingFlightFields(uint8_t& bTwoOnDiagonal, uint8_t& 
     const int kingFile = m_cBlackKingFile, kingRank = m_cBlackKingRank;
     unsigned map;
     if (kingFile >= 1 && kingFile <= 6 && kingRank >= 1 && kingRank <= 6) {
-        // The block's three ranks as words: the neighbours without a black man, less those the
+        // The block's three ranks as bits: the neighbours without a black man, less those the
         // white pawns of the ranks below them cover. Most boards have none there, and the pawns
         // of all three ranks come as one set of bits, so that costs one test.
         const uint8_t* fields = m_cFields;
         const uint8_t* n = m_cFigureCounts;
         const int king = FieldOf(kingFile, kingRank);
-        const uint64_t below = FieldWord(fields, 8 * (kingRank - 1)), level = FieldWord(fields, 8 * kingRank),
-                       above = FieldWord(fields, 8 * (kingRank + 1));
-        map = BlockRowBits(~below, kingFile) | BlockRowBits(~level, kingFile) << 1 | BlockRowBits(~above, kingFile) << 2;
+        unsigned closed = BlackManRanks(fields, kingRank);
         if (const unsigned pawns = WhitePawnRanks(fields, kingRank))
-            map &= ~PawnCover(pawns, kingFile);
-        map &= ~(1u << 4);
+            closed |= PawnCoveredRanks(pawns);
+        map = OPEN_BLOCK_MAPS[BlockIndex(closed >> (kingFile - 1))];
         // King and knights by table, then the sliders for the fields still open; a kind the
         // counts do not have costs one test.
         map &= ~NeighbourCover(KING_COVER, m_cWhiteKingFile - kingFile, m_cWhiteKingRank - kingRank);
