@@ -2,6 +2,7 @@
 // a line: far from the leaves (every scoring group) and nearer them (the reduced set-up).
 #include "bench_line.h"
 #include "board/special_heuristic_bits.h"
+#include "filters/black_king_scores.h"
 #include "filters/defence_scoring.h"
 #include "filters/filter_defences.h"
 #include "filters/king_rings.h"
@@ -243,6 +244,37 @@ void BM_BeginReplyScoring(benchmark::State& state)
     state.SetItemsProcessed(replies);
 }
 BENCHMARK(BM_BeginReplyScoring)->Arg(0)->Arg(1);
+
+// The new neighbourhood alone on the bare endings' king replies: a bare king finds nothing
+// around its new field for most of them.
+void BM_ScoreBlackKingNeighbourhood(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TFilterNode>> nodes;
+    std::vector<std::unique_ptr<TFilterDefencesFrame>> frames;
+    if (!BareKingNodes(nodes, frames)) {
+        state.SkipWithError("no node");
+        return;
+    }
+    int64_t replies = 0;
+    for (auto _ : state)
+        for (size_t n = 0; n < nodes.size(); ++n) {
+            TChessboard& board = *nodes[n]->m_pLine->m_pEnd;
+            for (const TMove& reply : nodes[n]->m_Replies) {
+                TChessboard* after = board.CopyToNextSlot();
+                TMove move = reply;
+                if (after->MakeBlackMove<false>(move) <= 0)
+                    continue;
+                TDefenceScoring scoring;
+                BeginDefenceScoring(scoring, board, *after, *frames[n], reply, true, false);
+                ScoreBlackKingNeighbourhood(scoring);
+                benchmark::DoNotOptimize(scoring.m_nFineScore);
+                benchmark::DoNotOptimize(scoring.m_nMainScore);
+                ++replies;
+            }
+        }
+    state.SetItemsProcessed(replies);
+}
+BENCHMARK(BM_ScoreBlackKingNeighbourhood);
 
 } // namespace
 

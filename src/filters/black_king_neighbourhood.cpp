@@ -164,9 +164,9 @@ void ScorePawnBesideKing(TDefenceScoring& s, int f, bool bWeakAfter)
     }
 }
 
-} // namespace
-
-void ScoreBlackKingNeighbourhood(TDefenceScoring& s)
+// The whole walk, out of line: most king steps find nothing to score and leave at the gate
+// below without saving the registers this needs.
+[[gnu::noinline]] void ScoreNeighbourhoodMen(TDefenceScoring& s)
 {
     TChessboard& node = *s.m_pNode;
     TChessboard& after = *s.m_pAfter;
@@ -183,8 +183,6 @@ void ScoreBlackKingNeighbourhood(TDefenceScoring& s)
     // Around the new field. The scores only add up (a taken-back edge delta stays taken back),
     // so the two rings may be walked one after the other, each in any order.
     const bool bAnyPawnSet = frame.m_BlackPawns.m_cCount + frame.m_BlackPawnsSecond.m_cCount > 0;
-    if (!frame.m_bRingMen)
-        TakeRingMen(*s.m_pFrame, node);
     // Only white figures and black pawns count (the old field's king is neither).
     for (uint64_t bits = frame.m_nRingWhiteOrPawn & KING_STEP_FIELDS[to]; bits; bits &= bits - 1) {
         const int f = std::countr_zero(bits);
@@ -234,4 +232,19 @@ void ScoreBlackKingNeighbourhood(TDefenceScoring& s)
         const int d1 = bNoHeavy ? 16 : 8, d2 = bNoHeavy ? 8 : 4;
         s.m_nFineScore += change(before.m_cS1, now.m_cS1) / d1 - change(before.m_cS2, now.m_cS2) / d2 - change(before.m_cS3, now.m_cS3) / d2;
     }
+}
+
+} // namespace
+
+void ScoreBlackKingNeighbourhood(TDefenceScoring& s)
+{
+    TFilterDefencesFrame& frame = *s.m_pFrame;
+    if (!frame.m_bRingMen)
+        TakeRingMen(frame, *s.m_pNode);
+    // Nothing around the new field, no piece left behind and, reduced, no pawn sums: all three
+    // parts would add nothing.
+    if (frame.m_bReduced && !(frame.m_nRingWhiteOrPawn & KING_STEP_FIELDS[s.m_cTo]) &&
+        (s.m_nCapturedWeight >= 2 || !(frame.m_nRingBlack & KING_STEP_FIELDS[s.m_cFrom])))
+        return;
+    ScoreNeighbourhoodMen(s);
 }
