@@ -137,6 +137,20 @@ void BM_MakeBlackKnightAndPawnMove(benchmark::State& state)
 }
 BENCHMARK(BM_MakeBlackKnightAndPawnMove);
 
+// The quiet steps of pawns alone, the pawn's copy: single and double steps, on the white king's
+// file and off it, with the black king on the pawns' lines and off them.
+void BM_MakeBlackPawnStep(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(MakeBenchBoard({"Kg1", "Qd1", "Rf1", "Pg2", "kg8", "pa7", "pb6", "pc7", "pf7", "pg7", "ph6"}, 10));
+    boards.push_back(MakeBenchBoard({"Kc3", "Rh1", "Bb2", "ke7", "pc6", "pd7", "pe6", "pf5", "pg7", "ph4"}, 10));
+    boards.push_back(MakeBenchBoard({"Ke2", "Qh3", "Ra1", "kb8", "pa7", "pb7", "pc5", "pd6", "pe7", "pg6", "ph7"}, 10));
+    MakeEveryBlackMoveWhere(state, boards, [](const TChessboard& board, const TMove& m) {
+        return board.m_cFields[m.m_cFrom] == BLACK_PAWN && board.m_cFields[m.m_cTo] == 0;
+    });
+}
+BENCHMARK(BM_MakeBlackPawnStep);
+
 // The quiet moves of bishops, rooks and queens: the figures' copy with its pin tests and the
 // sliders' checks of the white king, open lines and closed ones.
 void BM_MakeBlackSliderMove(benchmark::State& state)

@@ -177,7 +177,10 @@ template <bool bKing>
     return (MoveWordWithValue(move, 0) & mask) == 0 && board.m_pPrevious;
 }
 
-template <bool bSkipLegality, bool bKing>
+// bPawn: the pawn's copy, which leaves the moves under the blocked-pawns level to the full copy
+// too: one test of the heuristic bits for both, where the pawn step's own test cost two
+// instructions on every pawn move.
+template <bool bSkipLegality, bool bKing, bool bPawn = false>
 [[gnu::always_inline]] inline bool IsQuietBlackMoveRest(const TChessboard& board, const TMove& move, uint8_t moving)
 {
     const uint8_t from = move.m_cFrom, to = move.m_cTo;
@@ -195,7 +198,8 @@ template <bool bSkipLegality, bool bKing>
             (counts & 0x00FF'0000'00FF'00FFull) == 0)
             return false;
     } else {
-        if (board.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)
+        constexpr uint32_t refused = bPawn ? SH_DONTLETFIGUREUNBLOCK | SH_USEBLOCKBLACKPAWNSLEVEL : SH_DONTLETFIGUREUNBLOCK;
+        if (board.m_nSpecialHeuristics & refused)
             return false;
         if (type == FIGURE_PAWN && FileOf(to) != FileOf(from))
             return false;
@@ -644,7 +648,8 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         const TQuietStart start = QuietBlackMoveStart<bQuietKing, bQuietPawn>(*this, move, moving);
         if (start == TQuietStart::CAPTURE)
             return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_CAPTURE>(move);
-        if (start == TQuietStart::FULL || (!bKingTestFirst && !IsQuietBlackMoveRest<bSkipLegality, bQuietKing>(*this, move, moving)))
+        if (start == TQuietStart::FULL ||
+            (!bKingTestFirst && !IsQuietBlackMoveRest<bSkipLegality, bQuietKing, bQuietPawn>(*this, move, moving)))
             return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_ENGINE>(move);
     }
     // The quiet copy knows: no promotion, no capture, no en passant, no castling; the capture
@@ -663,7 +668,8 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         if constexpr (!bVerification) {
             if ((moving & FIGURE_BLOCKED) && FileOf(to) == FileOf(from))
                 return 0;
-            if ((m_nSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) && m_shPliesLeft == context().m_shBlockBlackPawnsLevel)
+            // The pawn's copy gets no move under the blocked-pawns level: its quiet test sent it on.
+            if (!bQuietPawn && (m_nSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) && m_shPliesLeft == context().m_shBlockBlackPawnsLevel)
                 return 0;
         }
         if (!bQuiet && !bCapture && captured == 0 && FileOf(to) != FileOf(from)) {
