@@ -1,9 +1,11 @@
-// Single-thread mate search: nodes per second and time to solve fixed mates in 2 to 4, and the
-// move lists figure by figure (and whole) on full game boards.
+// Single-thread mate search: nodes per second and time to solve fixed mates in 2 to 4, the
+// move lists figure by figure (and whole) on full game boards, and the bounded quicker-mate
+// probe on bare ones.
 #include "board/chessboard.h"
 #include "board/legal_replies.h"
 #include "problems/chess_problem.h"
 #include "search/find_mate.h"
+#include "search/quicker_mate.h"
 #include "search/search_internal.h"
 
 #include <cstdlib>
@@ -232,5 +234,23 @@ void BM_TrialMoveLists(benchmark::State& state)
     state.SetItemsProcessed(moves);
 }
 BENCHMARK(BM_TrialMoveLists)->Name("TrialMoveLists");
+
+// The bounded quicker-mate probe on bare boards, eleven plies left and no mate within its bound
+// of ten: the bound and the deepening's five steps at 1 to 9 plies. From the second pass on the
+// register answers the steps' searches, so the probe's own work shows.
+void BM_QuickerMateBoundedOnBareBoards(benchmark::State& state)
+{
+    static const char* const BARE_BOARDS[] = {"8/8/8/8/4k3/8/8/3QK3", "8/8/8/3k4/8/8/8/R3K3", "8/8/8/4k3/8/8/8/2B1KB2",
+                                              "8/8/2k5/8/8/8/8/2N1KB2"};
+    std::vector<std::unique_ptr<TSearchSetup>> setups;
+    for (const char* fen : BARE_BOARDS) {
+        setups.push_back(std::make_unique<TSearchSetup>());
+        setups.back()->SetUpFen(fen, 11);
+        // A node after White's first move: the bound before it is the reply analysis's.
+        setups.back()->root.m_shState &= static_cast<uint16_t>(~STATE_NO_WHITE_MOVE_YET);
+    }
+    SearchEveryBoard(state, setups, [](TChessboard* root) { return LookForQuickerMateBounded(root); });
+}
+BENCHMARK(BM_QuickerMateBoundedOnBareBoards)->Name("QuickerMateBoundedOnBareBoards");
 
 } // namespace

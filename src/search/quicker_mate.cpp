@@ -1,11 +1,13 @@
 #include "search/quicker_mate.h"
 
+#include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
 #include "search/find_mate.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 namespace {
@@ -90,6 +92,10 @@ bool DeepenForQuickerMate(TChessboard* board, int maxDepth, TProbe probe, TSearc
         c.m_pQuickerMateRoot = board;
     }
 
+    // Each step gives the board back as it was copied, so one copy serves every step; only the
+    // probe, run once, may leave the board changed before a step.
+    TChessboard saved;
+    bool bSaved = false;
     bool bFound = false;
     for (int i = bDeepestOnly ? std::max(maxI, 1) : 1; i <= maxI && !bFound; i += 2) {
         if (!bProbeBarred && board->m_bWhiteFigureListsValid && (i >= p / 3 || i >= maxI - 1) && c.m_cHeuristicTestNesting == 0) {
@@ -102,10 +108,13 @@ bool DeepenForQuickerMate(TChessboard* board, int maxDepth, TProbe probe, TSearc
                 break;
             }
             bProbeBarred = true;
+            bSaved = false;
         }
 
-        TChessboard saved;
-        saved = *board;
+        if (!bSaved) {
+            saved = *board;
+            bSaved = true;
+        }
         const uint16_t u = static_cast<uint16_t>((p - i) / 2);
         uint16_t stepAddition = 0;
         if (bOutermost) {
@@ -223,11 +232,8 @@ int GetQuickerMateDepthBound(const TChessboard& board, const TQuickerMateDepthRu
             return -1;
     }
 
-    // 6. Many queens on a thin board mate soon or not at all.
-    int men = 0;
-    for (const uint8_t code : board.m_cFields)
-        men += code != 0;
-    if (queens >= 3 && men < 16)
+    // 6. Many queens on a thin board mate soon or not at all (the men counted only then).
+    if (queens >= 3 && std::popcount(OccupiedFields(board.m_cFields)) < 16)
         d = std::min(d, 9);
 
     // 7. A black queen just taken that was not promoted in this line.
