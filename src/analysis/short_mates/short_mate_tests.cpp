@@ -131,7 +131,7 @@ bool MayStoreShortMate(const TChessboard& b)
     const TEngineStateView view = TEngineStateView::Read(*b.m_pProblem);
     if ((view.m_cState == SCHEDULER_SWITCH || view.m_cState == SCHEDULER_STOP) && view.IsForThread(context.m_nThreadNumber))
         return false;
-    if (context.m_cSchedulerPause > 1 || RelaxedLoad(context.m_cSchedulerStopCount) != 0)
+    if (RelaxedLoad(context.m_cSchedulerPause) > 1 || RelaxedLoad(context.m_cSchedulerStopCount) != 0)
         return false;
     return b.IsRegisterKeyUnambiguous();
 }
