@@ -181,6 +181,17 @@ void BM_NearLeafWhiteNodes(benchmark::State& state)
 }
 BENCHMARK(BM_NearLeafWhiteNodes)->Name("NearLeafWhiteNodes");
 
+// White's nodes with five plies left on the same boards, the root of nine plies again: the move
+// loop above the near-leaf nodes, whose tests of the node are made once for all its moves.
+void BM_WhiteNodesAboveNearLeaf(benchmark::State& state)
+{
+    const auto setups = FullBoardSetups(5);
+    for (const auto& setup : setups)
+        setup->root.m_shPliesAtRoot = 9;
+    SearchEveryBoard(state, setups, [](TChessboard* root) { return FindMate(root, true); });
+}
+BENCHMARK(BM_WhiteNodesAboveNearLeaf)->Name("WhiteNodesAboveNearLeaf");
+
 // The attacker's staged list on the same boards: the walk to each next white figure.
 void BM_WhiteMovesFigureByFigure(benchmark::State& state)
 {

@@ -240,9 +240,11 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     const uint32_t entryBits = node->m_nSpecialHeuristics;
     const bool bStrictEdge = (entryBits & SH_KEEPKINGONTHEEDGE) && c.m_bDontLetBlackKingMove;
     const bool bBlackKingOnEdge = (node->m_shState & STATE_EDGE_DISTANCE) == 0;
+    // The part of the edge heuristic's test that is the node's, read once for it and its children.
+    const bool bEdgeFirstMayPay = p >= 17 && R - p <= 9 && !bStrictEdge && bBlackKingOnEdge;
 
     // 4. The edge heuristic first.
-    if (p >= 17 && R - p <= 9 && !bStrictEdge && bBlackKingOnEdge && node->IsEdgeHeuristicFirstPromising()) {
+    if (bEdgeFirstMayPay && node->IsEdgeHeuristicFirstPromising()) {
         const int8_t r = FindMateWithEdgeHeuristicFirst<bLogMoves, nVariant>(node);
         if (r > 0)
             return r;
@@ -432,8 +434,9 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     // and, through pSolving, for those of its children's replies.
     const TProblemSolvingState& solving = pr.Solving();
     [[maybe_unused]] const TProblemSolvingState* const pSolving = &solving;
-    auto searchDefence = [&, bFramelessReplies, pSolving](TChessboard* child, [[maybe_unused]] TChessboard* childReplySlot) -> int8_t {
-        if (p >= 17 && R - p <= 9 && !bStrictEdge && bBlackKingOnEdge && child->IsEdgeHeuristicFirstPromisingAfterWhiteMove())
+    auto searchDefence = [&, bFramelessReplies, pSolving, bEdgeFirstMayPay](TChessboard* child,
+                                                                            [[maybe_unused]] TChessboard* childReplySlot) -> int8_t {
+        if (bEdgeFirstMayPay && child->IsEdgeHeuristicFirstPromisingAfterWhiteMove())
             return FindMateDefenceWithEdgeHeuristicFirst<bLogMoves, nVariant>(child);
         if constexpr (bNearLeaf && nVariant == 0) {
             return DefendNode<bLogMoves, nVariant, true>(child, childReplySlot, bFramelessReplies, pSolving);
@@ -480,6 +483,8 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     };
     // The children share one slot: the context's spare slot does not change while the node runs.
     TChessboard* const childSlot = node->NextSlot();
+    // Only the pass drivers set a pass, on the root board between passes: the node's stays.
+    const bool bFirstPass = node->m_cPass == 1;
     for (;;) {
         // 8. The split over worker threads.
         if ((static_cast<int>(R) - p) / 2 <= multithreadingLevels - 1 && !bQuickerMate && c.m_cDeepeningNesting == 0 &&
@@ -510,6 +515,8 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
         }
 
         bool bStartsGivenUp = false;
+        // Whether the level is open, kept beside it: the move loop tests it twice a move.
+        bool bScheduled = bMayOpenLevel && level;
 
         // 10. The move loop, its children in childSlot.
         RelaxedStore(c.m_pPlyMoveList[p], static_cast<TMove*>(list));
@@ -518,12 +525,12 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
             if constexpr (bProof)
                 pr.NodeCount2AtMoveStart()[p / 2] = pr.Solving().m_nNodeCount2.load(std::memory_order_relaxed);
             // A scheduled node keeps its list in place: the level's candidates are its indices.
-            const int poll = PollEngineStateOf(solving, node, list, count, i, true, !(bMayOpenLevel && level));
+            const int poll = PollEngineStateOf(solving, node, list, count, i, true, !bScheduled);
             if (poll != POLL_GO_ON)
                 return poll == POLL_MATE ? RESULT_MATE : RESULT_NO_MATE;
 
             const TMove move = list[i];
-            if (node->m_cPass == 1 && (node->m_nSpecialHeuristics & SH_DONTRECEDEBLACKKING) && move.m_cFrom < 64 &&
+            if (bFirstPass && (node->m_nSpecialHeuristics & SH_DONTRECEDEBLACKKING) && move.m_cFrom < 64 &&
                 move.m_cTo < 64 && node->m_cFields[move.m_cFrom] == WHITE_KING) {
                 const int blackKing = node->BlackKingField();
                 if (KingDistance(move.m_cTo, blackKing) > KingDistance(move.m_cFrom, blackKing) &&
@@ -551,7 +558,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
                 continue;
             }
 
-            if (node->m_cPass == 1 && (child->m_nSpecialHeuristics & MOVE_TEST_BITS)) {
+            if (bFirstPass && (child->m_nSpecialHeuristics & MOVE_TEST_BITS)) {
                 uint32_t cutBit = 0;
                 if (child->FailsHeuristicPreChecks(&cutBit)) {
                     if constexpr (bLogMoves) {
@@ -563,7 +570,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
                 }
             }
 
-            if (bMayOpenLevel && level) {
+            if (bScheduled) {
                 // The scheduled move: its own worker, waited for by quanta.
                 bool bOwnSearch = false;
                 for (;;) {
@@ -592,6 +599,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
                             if (takeScheduled(r, 0))
                                 return RESULT_MATE;
                             level.reset();
+                            bScheduled = false;
                             break;
                         }
                         if (r != SCHEDULER_NO_RESULT) {
@@ -639,7 +647,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
             if (takeResult(r, move, child))
                 return RESULT_MATE;
         }
-        if (bMayOpenLevel && level) {
+        if (bScheduled) {
             // The candidates still open are all collected before the node decides.
             const int collected = collect(false);
             if (collected > 0)
