@@ -38,10 +38,10 @@ std::unique_ptr<TFilterNode> Node(const std::vector<std::string>& pieces, const 
     return node;
 }
 
-std::vector<std::unique_ptr<TFilterNode>> Nodes(uint16_t plies, uint32_t heuristics = 0)
+std::vector<std::unique_ptr<TFilterNode>> Nodes(uint16_t plies, uint32_t heuristics = 0,
+                                                const std::string& quiet = "g1h1 e8d8 h1g1 d8e8 g1h1")
 {
     std::vector<std::unique_ptr<TFilterNode>> nodes;
-    const std::string quiet = "g1h1 e8d8 h1g1 d8e8 g1h1";
     for (auto pieces : std::vector<std::vector<std::string>>{
              {"Kg1", "Rb1", "Bc4", "Pf2", "Pg2", "ke8", "ra8", "bb7", "nc6", "pa7", "pf7", "pg7"},
              {"Kg1", "Qc2", "Nf3", "Ph2", "ke8", "qc7", "rb8", "pc5", "pe6", "ph7"},
@@ -54,8 +54,9 @@ std::vector<std::unique_ptr<TFilterNode>> Nodes(uint16_t plies, uint32_t heurist
     return nodes;
 }
 
-// Filters the replies of every node, once per iteration; bBareKing picks the bare-king copy.
-template <bool bBareKing>
+// Filters the replies of every node, once per iteration; bVerifyHeuristics picks the copy that
+// asks the cut-off test about each reply.
+template <bool bVerifyHeuristics>
 void FilterEveryNode(benchmark::State& state, const std::vector<std::unique_ptr<TFilterNode>>& nodes)
 {
     TMove replies[MAX_MOVES];
@@ -63,19 +64,22 @@ void FilterEveryNode(benchmark::State& state, const std::vector<std::unique_ptr<
         for (auto& node : nodes) {
             std::copy(node->m_Replies.begin(), node->m_Replies.end(), replies);
             benchmark::DoNotOptimize(
-                FilterDefences<bBareKing, false, false>(node->m_pLine->m_pEnd, static_cast<int>(node->m_Replies.size()), replies));
+                FilterDefences<bVerifyHeuristics, false, false>(node->m_pLine->m_pEnd, static_cast<int>(node->m_Replies.size()),
+                                                                replies));
         }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nodes.size()));
 }
 
-void FilterAll(benchmark::State& state, uint16_t plies, uint32_t heuristics = 0)
+template <bool bVerifyHeuristics = false>
+void FilterAll(benchmark::State& state, uint16_t plies, uint32_t heuristics = 0,
+               const std::string& moves = "g1h1 e8d8 h1g1 d8e8 g1h1")
 {
-    auto nodes = Nodes(plies, heuristics);
+    auto nodes = Nodes(plies, heuristics, moves);
     if (nodes.empty()) {
         state.SkipWithError("no node");
         return;
     }
-    FilterEveryNode<false>(state, nodes);
+    FilterEveryNode<bVerifyHeuristics>(state, nodes);
 }
 
 // 21 plies at the root, 16 left at the node: the full filter.
@@ -91,6 +95,13 @@ BENCHMARK(BM_FilterDefencesReduced);
 // full set doubts it.
 void BM_FilterDefencesForcedMate(benchmark::State& state) { FilterAll(state, 15, SH_FINDFORCEDMATE | SH_KEEPKINGONTHEEDGE); }
 BENCHMARK(BM_FilterDefencesForcedMate);
+
+// The copy the searches run most, the cut-off test asked about each reply: the reduced set-up
+// under an edge heuristic, too near the leaves for the probes after the reply loop. One White
+// move from the start, so that no reply repeats a position and the replies after the first skip
+// the repetition test, as at most nodes of the searches.
+void BM_FilterDefencesVerified(benchmark::State& state) { FilterAll<true>(state, 11, SH_KEEPKINGONTHEEDGE, "g1h1"); }
+BENCHMARK(BM_FilterDefencesVerified);
 
 } // namespace
 

@@ -1102,7 +1102,6 @@ namespace {
 {
     const TAnalysisContext& context = *node.m_pAnalysisContext;
     const uint8_t* n = node.m_cFigureCounts;
-    frame.m_bRepetition = false;
     frame.m_shMinRepetitionPly = 599;
     frame.m_cBlackKingMoves = 0;
     frame.m_cEnPriseFromField = NO_FIELD;
@@ -1272,6 +1271,9 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
         // the pass's own: the later steps skip the tests that decided it.
         bool bStepsUnread = false;
         const int8_t* stepValues = nullptr;
+        // A near repetition of the pass: kept here, where the calls of the loop cannot reach it,
+        // so that each reply tests a register and not the frame.
+        bool bRepetition = false;
 
         for (int i = 0; i < count; ++i) {
             TMove& reply = replies[i];
@@ -1294,7 +1296,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
             // call's first such step is copied for the quiet test, and walks the line where its
             // repetition test would.
             TChessboard* after = nullptr;
-            if (bKingStep && bUnreadSteps && (frame.m_bRepetition || frame.m_cKingStepFrom != NO_FIELD)) {
+            if (bKingStep && bUnreadSteps && (bRepetition || frame.m_cKingStepFrom != NO_FIELD)) {
                 if (quietSteps < 0) {
                     after = node.CopyToSlot(slot);
                     quietSteps = IsBlackKingStepQuiet(*after) ? 1 : 0;
@@ -1303,7 +1305,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
                     bNoCandidates = repetitionCandidates.IsEmptyOnceWalked();
                 if (quietSteps == 1 && bNoCandidates) {
                     repetitionPlies[plies - 1] = 0;
-                    if (!frame.m_bRepetition) {
+                    if (!bRepetition) {
                         ++frame.m_cBlackKingMoves;
                         reply.m_cValue = ReplyValueByte(0, frame.m_pKingStepValues[PLAIN_STEP_PLACES[reply.m_cTo & 63]]);
                         bStepsUnread = true;
@@ -1334,7 +1336,9 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
 
             uint16_t repetitionPly = 0;
             TRepetition repetition = TRepetition::NONE;
-            if (!bNoCandidates || after->m_pPrevious != &node) {
+            // Every reply is made on the slot's fresh copy, linked to the node: with no candidate
+            // left the test has nothing to find.
+            if (!bNoCandidates) {
                 repetition = TestRepetition(node, *after, repetitionCandidates, &repetitionPly);
                 bNoCandidates = repetitionCandidates.IsEmpty();
             }
@@ -1350,7 +1354,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
             case TRepetition::NEAR:
                 if constexpr (bLevelSearch)
                     ReportLevelSearchRefutation(node, reply);
-                frame.m_bRepetition = true;
+                bRepetition = true;
                 bStepsUnread = false;
                 frame.m_shMinRepetitionPly = std::min(frame.m_shMinRepetitionPly, repetitionPly);
                 break;
@@ -1410,7 +1414,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
                     }
                 }
             }
-            if (frame.m_bRepetition)
+            if (bRepetition)
                 continue;
 
             // Near the leaves a plain king step scores its change of edge weight alone, read
@@ -1567,7 +1571,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
             reply.m_cValue = ReplyValueByte(mainScore, fineScore);
         }
 
-        if (frame.m_bRepetition) {
+        if (bRepetition) {
             RaiseRepetitionPly(repetitionPlies, plies - 1, frame.m_shMinRepetitionPly);
             return SETTLE_REPETITION;
         }

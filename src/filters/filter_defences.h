@@ -79,7 +79,6 @@ struct TFilterDefencesFrame {
     uint8_t m_cDeepeningLimit;
 
     // Per pass.
-    bool m_bRepetition;
     uint16_t m_shMinRepetitionPly;
     uint8_t m_cBlackKingMoves;
     uint8_t m_cEnPriseFromField;
