@@ -317,17 +317,17 @@ BENCHMARK(BM_ScoreDefenceUnderHeuristic);
 namespace {
 
 // Scores every reply of the nodes made from the piece lists by the first quiet line of the black
-// king (from f7, e8, e7 or f8 and back) that they allow, the node flag set as the search sets it and the given
-// special heuristics on the node.
+// king (from f7, e8, e7 or f8 and back) that they allow, the node flag set as the search sets it, the given
+// special heuristics on the node and the plies at the root.
 void ScoreRepliesNearTheKing(benchmark::State& state, const std::vector<std::vector<std::string>>& pieceLists,
-                             uint32_t heuristics = 0)
+                             uint32_t heuristics = 0, uint16_t plies = 21)
 {
     std::vector<std::unique_ptr<TFilterNode>> nodes;
     for (const auto& pieces : pieceLists) {
         std::unique_ptr<TFilterNode> node;
         for (const char* line : {"g1h1 f7e7 h1g1 e7f7 g1h1", "g1h1 e8f8 h1g1 f8e8 g1h1", "g1h1 e7d7 h1g1 d7e7 g1h1", "g1h1 f8e8 h1g1 e8f8 g1h1"})
             if (!node)
-                node = Node(pieces, line, 21);
+                node = Node(pieces, line, plies);
         if (!node) {
             state.SkipWithError("no node");
             return;
@@ -385,6 +385,20 @@ void BM_ScoreDefencePawnReplies(benchmark::State& state)
                                    });
 }
 BENCHMARK(BM_ScoreDefencePawnReplies);
+
+// The pawn group on pawn replies away from the black king near the leaves: pawns on the far
+// wing with too few moves left to run, so no reply leaves the king's side or asks the pawn run
+// and the pawn move's scores make no call.
+void BM_ScoreDefenceFarPawnReplies(benchmark::State& state)
+{
+    ScoreRepliesNearTheKing(state,
+                            {
+                                {"Kg1", "Rd1", "Ph2", "ke8", "nb8", "pa6", "pb7", "pc6", "ph6"},
+                                {"Kg1", "Qd3", "Pg2", "kf8", "bb8", "pa7", "pb6", "pc5", "ph5"},
+                            },
+                            0, 9);
+}
+BENCHMARK(BM_ScoreDefenceFarPawnReplies);
 
 // The bishop replies beside a White knight in its corner where White's figure lists do not hold
 // (two bishops on fields of one colour): each reply looks for the corner knights on the board.

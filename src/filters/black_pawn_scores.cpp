@@ -151,10 +151,24 @@ bool NodeHasBlackKingFlight(TChessboard& node, TFilterDefencesFrame& frame)
     }
 }
 
+// A pawn that leaves the side of its king on a field White does not watch opens a flight; the
+// pawn run follows here, so that the pawn moves that open nothing make no call but the run's.
+[[gnu::noinline]] void ScoreLeftKingSide(TDefenceScoring& s, bool bRun)
+{
+    const int from = s.m_cFrom;
+    if (!s.m_pAfter->IsFieldAttackedByWhite(FileOf(from), RankOf(from))) {
+        s.m_nMainScore -= 1;
+        if (!NodeHasBlackKingFlight(*s.m_pNode, *s.m_pFrame))
+            s.m_nMainScore -= 1;
+    }
+    if (bRun)
+        ScorePawnRun(s);
+}
+
 // The scores only add up, so their order is free: those that read the record and the node come
-// first, the ones that ask the board after the reply last, so that few values stay live across
-// the calls.
-void ScorePawnMove(TDefenceScoring& s)
+// first, the ones that ask the board after the reply last. Out of line, with its calls the last
+// thing it does: most pawn moves then save no registers.
+[[gnu::noinline]] void ScorePawnMove(TDefenceScoring& s)
 {
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     const TChessboard& node = *s.m_pNode;
@@ -168,16 +182,20 @@ void ScorePawnMove(TDefenceScoring& s)
     if (whiteTo < 64 && node.m_cFields[whiteTo] == WHITE_KING && frame.m_cWhitePieces >= 3 && frame.m_cBlackPieces >= 3)
         s.m_nFineScore += 1;
 
-    // A pawn that leaves the side of its king on a field White does not watch opens a flight:
-    // king distance 1 at the from-field and more at the to-field, two bits of the neighbour sets.
+    // King distance 1 at the from-field and more at the to-field: two bits of the king's
+    // neighbour set (a king step is symmetric; a pawn never moves onto its own king).
     const int king = node.BlackKingField();
-    if (IsKingStepAway(from, king) && !IsKingStepAway(to, king) && to != king &&
-        !s.m_pAfter->IsFieldAttackedByWhite(FileOf(from), RankOf(from))) {
-        s.m_nMainScore -= 1;
-        if (!NodeHasBlackKingFlight(*s.m_pNode, *s.m_pFrame))
-            s.m_nMainScore -= 1;
+    bool bLeaves;
+    if (static_cast<unsigned>(king) < 64) [[likely]] {
+        const uint64_t steps = KING_STEP_FIELDS[king];
+        bLeaves = ((steps >> from) & 1) != 0 && ((steps >> to) & 1) == 0;
+    } else {
+        bLeaves = IsKingStepAway(from, king) && !IsKingStepAway(to, king);
     }
-    if (rank != 0 && rank + 1 <= s.m_pAfter->m_shPliesLeft / 2)
+    const bool bRun = rank != 0 && rank + 1 <= s.m_pAfter->m_shPliesLeft / 2;
+    if (bLeaves) [[unlikely]]
+        ScoreLeftKingSide(s, bRun);
+    else if (bRun)
         ScorePawnRun(s);
 }
 
@@ -185,9 +203,13 @@ void ScorePawnMove(TDefenceScoring& s)
 
 void ScoreBlackPawnReplies(TDefenceScoring& s)
 {
+    // The pawn move's scores come last on both ways, a jump each: this call keeps no registers.
     const TFilterDefencesFrame& frame = *s.m_pFrame;
-    if (frame.m_bBlackPawnCaptureFlags && frame.m_BlackPawns.m_cCount != 0)
+    if (frame.m_bBlackPawnCaptureFlags && frame.m_BlackPawns.m_cCount != 0) [[unlikely]] {
         ScoreRunningPawns(s);
-    if (s.m_cMover == BLACK_PAWN)
+        if (s.m_cMover == BLACK_PAWN)
+            ScorePawnMove(s);
+    } else if (s.m_cMover == BLACK_PAWN) {
         ScorePawnMove(s);
+    }
 }
