@@ -120,6 +120,40 @@ void BM_BoardLookup(benchmark::State& state)
 }
 BENCHMARK(BM_BoardLookup);
 
+// BM_BoardLookup with the threads on one register: a stripe then often has another reader
+// inside, whom the look-up's own path joins without the wait of its full path.
+void BM_BoardLookupInSharedRegister(benchmark::State& state)
+{
+    struct TShared {
+        std::unique_ptr<TChessProblem> m_pProblem = std::make_unique<TChessProblem>();
+        std::vector<TChessboard> m_Boards;
+        TShared()
+        {
+            g_ProgramOptions.TempRegisterLimitMB = 1024;
+            TAggregatedTemporaryChessboardRegister& reg = m_pProblem->Solving().m_TemporaryRegister;
+            reg.SetBucketCount(REGISTER_BUCKETS_LARGE);
+            m_Boards.assign(Positions().begin(), Positions().begin() + POSITIONS_PER_THREAD);
+            for (uint32_t i = 0; i < m_Boards.size(); ++i) {
+                m_Boards[i].m_pProblem = m_pProblem.get();
+                m_Boards[i].m_nSpecialHeuristics = 0x80;
+                m_Boards[i].m_nHeuristicParams = 0;
+                if (i % 2 == 0)
+                    reg.Insert(static_cast<uint16_t>(5 + 2 * (i % 4)), m_Boards[i], i % 3 == 0);
+            }
+        }
+    };
+    // Made by the first thread, the others waiting; kept to the end, as the threads of every run share it.
+    static const TShared* const shared = new TShared;
+    const std::vector<TChessboard>& boards = shared->m_Boards;
+    uint32_t i = static_cast<uint32_t>(state.thread_index()) * 509 % POSITIONS_PER_THREAD;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(boards[i].LookUpTemporaryRegisterUnguarded(9));
+        i = (i + 1) % POSITIONS_PER_THREAD;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BoardLookupInSharedRegister)->Threads(1)->Threads(16)->UseRealTime();
+
 // Parent positions of the reply look-ups: a Black king with its steps to free fields, and a
 // register far larger than the caches that knows every position after them.
 struct TReplyParent {

@@ -88,6 +88,46 @@ public:
         TStripe* m_pStripe;
     };
 
+    // Holds the stripe of one bucket shared if no writer (the caller included) has it, else
+    // nothing: it neither waits nor calls, so a look-up's own path keeps no value over a call,
+    // and a stripe found held sends it to its full path (LockBucket) out of line.
+    class TryLockBucketShared {
+    public:
+        [[nodiscard]] TryLockBucketShared(const CRegisterTableLock& lock, uint32_t hash)
+            : m_pStripe(TryAcquire(const_cast<CRegisterTableLock&>(lock), hash))
+        {
+        }
+        TryLockBucketShared(const TryLockBucketShared&) = delete;
+        TryLockBucketShared& operator=(const TryLockBucketShared&) = delete;
+        ~TryLockBucketShared()
+        {
+            if (m_pStripe)
+                m_pStripe->m_nState.fetch_sub(1);
+        }
+        bool IsHeld() const { return m_pStripe != nullptr; }
+
+    private:
+        // The stripe, held, or null.
+        static TStripe* TryAcquire(CRegisterTableLock& owner, uint32_t hash)
+        {
+            const uint32_t nMask = owner.BucketMask();
+            TStripe& stripe = owner.m_aStripes[StripeIndex(hash, nMask)];
+            // Guessed free first, as AcquireShared does.
+            uint32_t nState = 0;
+            if (!stripe.m_nState.compare_exchange_strong(nState, 1) &&
+                ((nState & WRITER) != 0 || !stripe.m_nState.compare_exchange_strong(nState, nState + 1)))
+                return nullptr;
+            // Held, the mask can no longer change; it may have changed before.
+            if (owner.BucketMask() != nMask) {
+                stripe.m_nState.fetch_sub(1);
+                return nullptr;
+            }
+            return &stripe;
+        }
+
+        TStripe* const m_pStripe;
+    };
+
     // Holds every stripe, shared or exclusively; an exclusive hold lets the mask follow the
     // table's bucket count at its end.
     template <bool bExclusive>

@@ -467,8 +467,29 @@ uint8_t TAggregatedTemporaryChessboardRegister::AskSubregister(uint16_t plies, c
                                                                            : TEMPREG_NO_ENTRY;
 }
 
+template <class THeuristics>
 [[gnu::always_inline]] inline uint8_t TAggregatedTemporaryChessboardRegister::AnswerWithHash(
-    uint16_t plies, const TChessboard& board, uint32_t hash, uint32_t heuristics, uint32_t params) const
+    uint16_t plies, const TChessboard& board, uint32_t hash, THeuristics&& heuristics) const
+{
+    m_Table.PrefetchBucket(hash);
+    uint8_t answer = TEMPREG_NO_ENTRY;
+    bool bHeld;
+    {
+        CRegisterTableLock::TryLockBucketShared hold(m_TableLock, hash);
+        bHeld = hold.IsHeld();
+        if (bHeld)
+            answer = MateAnswer(m_Table.Find(board.m_cFields, hash), plies);
+    }
+    const auto [nHeuristics, nParams] = heuristics();
+    if (!bHeld)
+        return AnswerWaiting(plies, board, hash, nHeuristics, nParams);
+    if (answer != TEMPREG_NO_ENTRY)
+        return answer;
+    return LookupSubregister(plies, board, hash, nHeuristics, nParams);
+}
+
+uint8_t TAggregatedTemporaryChessboardRegister::AnswerWaiting(uint16_t plies, const TChessboard& board, uint32_t hash,
+                                                              uint32_t heuristics, uint32_t params) const
 {
     const uint8_t answer = AnswerFromTable(m_Table, m_TableLock, board, hash,
                                            [plies](const TRegisterValue* value) { return MateAnswer(value, plies); });
@@ -480,22 +501,41 @@ uint8_t TAggregatedTemporaryChessboardRegister::AskSubregister(uint16_t plies, c
 uint8_t TAggregatedTemporaryChessboardRegister::IsMate(uint16_t plies, const TChessboard& board, uint32_t heuristics,
                                                        uint32_t params) const
 {
-    return AnswerWithHash(plies, board, FieldsHash(board.m_cFields), heuristics, params);
+    return AnswerWithHash(plies, board, FieldsHash(board.m_cFields),
+                          [heuristics, params] { return std::pair(heuristics, params); });
 }
 
 uint8_t TAggregatedTemporaryChessboardRegister::IsMateWithHash(uint16_t plies, const TChessboard& board, uint32_t hash,
                                                                uint32_t heuristics, uint32_t params) const
 {
-    return AnswerWithHash(plies, board, hash, heuristics, params);
+    return AnswerWithHash(plies, board, hash, [heuristics, params] { return std::pair(heuristics, params); });
 }
+
+namespace {
+
+// The board's look-up before its problem has a solving state: the one call there is to make it.
+[[gnu::noinline, gnu::cold]] uint8_t LookUpMakingSolvingState(const TChessboard& board, uint16_t plies,
+                                                               bool bNodeHeuristics)
+{
+    return board.m_pProblem->Solving().m_TemporaryRegister.IsMate(plies, board,
+                                                                  bNodeHeuristics ? board.m_nSpecialHeuristics : 0,
+                                                                  bNodeHeuristics ? board.m_nHeuristicParams : 0);
+}
+
+} // namespace
 
 // Here, beside IsMate, so that the searches' most frequent look-up is one call: passed on to
 // IsMate, it paid a second entry and the saved registers of the solving state's creation.
 uint8_t TChessboard::LookUpTemporaryRegisterUnguarded(uint16_t plies, bool bNodeHeuristics) const
 {
-    return m_pProblem->Solving().m_TemporaryRegister.AnswerWithHash(plies, *this, FieldsHash(m_cFields),
-                                                                    bNodeHeuristics ? m_nSpecialHeuristics : 0,
-                                                                    bNodeHeuristics ? m_nHeuristicParams : 0);
+    const TProblemSolvingState* state = m_pProblem->FindSolvingState();
+    if (!state)
+        return LookUpMakingSolvingState(*this, plies, bNodeHeuristics);
+    // The heuristics are read after the main table's look-up, so that they are not kept in
+    // registers over it.
+    return state->m_TemporaryRegister.AnswerWithHash(plies, *this, FieldsHash(m_cFields), [this, bNodeHeuristics] {
+        return std::pair(bNodeHeuristics ? m_nSpecialHeuristics : 0u, bNodeHeuristics ? m_nHeuristicParams : 0u);
+    });
 }
 
 void TAggregatedTemporaryChessboardRegister::PrefetchReplies(const TChessboard& board, const TMove* replies,

@@ -383,7 +383,13 @@ private:
     uint8_t AskSubregister(uint16_t plies, const TChessboard& board, uint32_t hash, uint64_t key) const;
     // IsMateWithHash's work, written once for it and IsMate, and in line in temporary_register.cpp
     // only: the board's own look-up, defined there, does it without the call of IsMate.
-    uint8_t AnswerWithHash(uint16_t plies, const TChessboard& board, uint32_t hash, uint32_t heuristics,
-                           uint32_t params) const;
+    // heuristics() gives the special heuristics and their parameters, asked for only after the
+    // main table. Its own path calls nothing but in its last step, so it keeps no value over
+    // a call and saves few registers: a stripe held by a writer sends it to AnswerWaiting.
+    template <class THeuristics>
+    uint8_t AnswerWithHash(uint16_t plies, const TChessboard& board, uint32_t hash, THeuristics&& heuristics) const;
+    // AnswerWithHash with a wait for the stripe.
+    uint8_t AnswerWaiting(uint16_t plies, const TChessboard& board, uint32_t hash, uint32_t heuristics,
+                          uint32_t params) const;
     friend uint8_t TChessboard::LookUpTemporaryRegisterUnguarded(uint16_t plies, bool bNodeHeuristics) const;
 };

@@ -166,6 +166,39 @@ TEST(RegisterTableLock, SharedHoldCountsOnAnyStripeItMayEnter)
     }
 }
 
+// The try hold counts itself in beside other readers as the shared hold does, but on a stripe
+// held exclusively, its own caller's hold too, it holds nothing and leaves the state as it was.
+TEST(RegisterTableLock, TryHoldGetsInBesideReadersOnlyAndNeverWaits)
+{
+    static CRegisterTableLock lock;
+    lock.FollowBucketCount(1024);
+    constexpr uint32_t HASH = 23;
+    const auto state = [&] { return lock.StripeOf(HASH).m_nState.load(); };
+    struct TCase {
+        int readersIn;
+        bool bOwnExclusive;
+    };
+    for (const TCase& k : {TCase{0, false}, TCase{2, false}, TCase{0, true}, TCase{1, true}}) {
+        SCOPED_TRACE(std::to_string(k.readersIn) + (k.bOwnExclusive ? " owner" : ""));
+        std::unique_ptr<CRegisterTableLock::LockBucket<true>> own;
+        if (k.bOwnExclusive)
+            own = std::make_unique<CRegisterTableLock::LockBucket<true>>(lock, HASH);
+        std::vector<std::unique_ptr<CRegisterTableLock::LockBucket<false>>> others;
+        for (int i = 0; i < k.readersIn; ++i)
+            others.push_back(std::make_unique<CRegisterTableLock::LockBucket<false>>(lock, HASH));
+        const uint32_t before = state();
+        {
+            CRegisterTableLock::TryLockBucketShared guard(lock, HASH);
+            EXPECT_EQ(guard.IsHeld(), !k.bOwnExclusive);
+            EXPECT_EQ(state(), before + (k.bOwnExclusive ? 0 : 1));
+        }
+        EXPECT_EQ(state(), before);
+        others.clear();
+        own.reset();
+        EXPECT_EQ(state(), 0u);
+    }
+}
+
 // A reader that finds a writer waits outside: it is never counted beside the writer, and it gets
 // in once the writer lets go.
 TEST(RegisterTableLockThreads, ReaderWaitsUncountedWhileAWriterHolds)
