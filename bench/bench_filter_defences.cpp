@@ -287,6 +287,37 @@ void BM_ScoreBlackKingNeighbourhood(benchmark::State& state)
 }
 BENCHMARK(BM_ScoreBlackKingNeighbourhood);
 
+// The king group alone on the bare endings' king replies, each node's way as its pass planned
+// it: reduced, most steps that ask for the neighbourhood find nothing there.
+void BM_ScoreBlackKingReplies(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TFilterNode>> nodes;
+    std::vector<std::unique_ptr<TFilterDefencesFrame>> frames;
+    if (!BareKingNodes(nodes, frames)) {
+        state.SkipWithError("no node");
+        return;
+    }
+    int64_t replies = 0;
+    for (auto _ : state)
+        for (size_t n = 0; n < nodes.size(); ++n) {
+            TChessboard& board = *nodes[n]->m_pLine->m_pEnd;
+            for (const TMove& reply : nodes[n]->m_Replies) {
+                TChessboard* after = board.CopyToNextSlot();
+                TMove move = reply;
+                if (after->MakeBlackMove<false>(move) <= 0)
+                    continue;
+                TDefenceScoring scoring;
+                BeginDefenceScoring(scoring, board, *after, *frames[n], reply, true, false);
+                ScoreBlackKingReplies(scoring);
+                benchmark::DoNotOptimize(scoring.m_nFineScore);
+                benchmark::DoNotOptimize(scoring.m_nMainScore);
+                ++replies;
+            }
+        }
+    state.SetItemsProcessed(replies);
+}
+BENCHMARK(BM_ScoreBlackKingReplies);
+
 } // namespace
 
 namespace {

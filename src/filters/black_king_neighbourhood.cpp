@@ -26,14 +26,6 @@ bool IsWhiteNearlyBare(const TChessboard& board)
     return pieces == 1 || (pieces == 2 && heavy == 0);
 }
 
-[[gnu::noinline]] void TakeRingMen(TFilterDefencesFrame& frame, const TChessboard& node)
-{
-    const TRingMen men = RingMenOf(node.m_cFields);
-    frame.m_nRingWhiteOrPawn = men.m_nWhiteOrPawn;
-    frame.m_nRingBlack = men.m_nBlack;
-    frame.m_bRingMen = true;
-}
-
 // The attackers a list really offers: a pinned entry does not count, nor does an x-ray entry
 // that stands behind one.
 int UsableAttackers(const uint8_t* list, int count)
@@ -164,9 +156,11 @@ void ScorePawnBesideKing(TDefenceScoring& s, int f, bool bWeakAfter)
     }
 }
 
+} // namespace
+
 // The whole walk, out of line: most king steps find nothing to score and leave at the gate
-// below without saving the registers this needs.
-[[gnu::noinline]] void ScoreNeighbourhoodMen(TDefenceScoring& s)
+// without saving the registers this needs.
+[[gnu::noinline]] void ScoreBlackKingNeighbourhoodMen(TDefenceScoring& s)
 {
     TChessboard& node = *s.m_pNode;
     TChessboard& after = *s.m_pAfter;
@@ -234,17 +228,19 @@ void ScorePawnBesideKing(TDefenceScoring& s, int f, bool bWeakAfter)
     }
 }
 
-} // namespace
+[[gnu::noinline]] void TakeBlackKingRingMen(TFilterDefencesFrame& frame, const TChessboard& node)
+{
+    const TRingMen men = RingMenOf(node.m_cFields);
+    frame.m_nRingWhiteOrPawn = men.m_nWhiteOrPawn;
+    frame.m_nRingBlack = men.m_nBlack;
+    frame.m_bRingMen = true;
+}
 
 void ScoreBlackKingNeighbourhood(TDefenceScoring& s)
 {
     TFilterDefencesFrame& frame = *s.m_pFrame;
     if (!frame.m_bRingMen)
-        TakeRingMen(frame, *s.m_pNode);
-    // Nothing around the new field, no piece left behind and, reduced, no pawn sums: all three
-    // parts would add nothing.
-    if (frame.m_bReduced && !(frame.m_nRingWhiteOrPawn & KING_STEP_FIELDS[s.m_cTo]) &&
-        (s.m_nCapturedWeight >= 2 || !(frame.m_nRingBlack & KING_STEP_FIELDS[s.m_cFrom])))
-        return;
-    ScoreNeighbourhoodMen(s);
+        TakeBlackKingRingMen(frame, *s.m_pNode);
+    if (!IsBlackKingNeighbourhoodBare(s))
+        ScoreBlackKingNeighbourhoodMen(s);
 }

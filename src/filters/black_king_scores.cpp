@@ -218,11 +218,18 @@ constexpr TKingPlaceTables MakeKingPlaceTables()
 
 namespace {
 
-// 6. to 8.: the new neighbourhood, then White's answers; `bAnswers` as the reply's end asks it.
-[[gnu::noinline]] void ScoreNeighbourhoodAndAnswers(TDefenceScoring& s, bool bAnswers)
+// 6. to 8.: the new neighbourhood, then White's answers as the reply's end asks them. The
+// neighbourhood's gate is kept here, so that a bare step without answers leaves after a few
+// loads and makes no further call.
+template <bool bAnswers>
+[[gnu::noinline]] void ScoreNeighbourhoodAndAnswers(TDefenceScoring& s)
 {
-    ScoreBlackKingNeighbourhood(s);
-    if (bAnswers)
+    TFilterDefencesFrame& frame = *s.m_pFrame;
+    if (!frame.m_bRingMen)
+        TakeBlackKingRingMen(frame, *s.m_pNode);
+    if (!IsBlackKingNeighbourhoodBare(s))
+        ScoreBlackKingNeighbourhoodMen(s);
+    if constexpr (bAnswers)
         ScoreWhiteAnswersToKingMove(s, s.m_pNode->m_nSpecialHeuristics);
 }
 
@@ -331,8 +338,11 @@ void ScoreBlackKingReplies(TDefenceScoring& s)
     const int delta = EdgeDeltaOfKingMove(s, node.m_shNodeFlags, false);
     s.m_nFineScore += delta;
     s.m_nEdgeDelta = delta;
-    if (way & KING_WAY_NEIGHBOURHOOD)
-        ScoreNeighbourhoodAndAnswers(s, (way & KING_WAY_ANSWERS) != 0);
-    else if (way & KING_WAY_ANSWERS)
+    if (way & KING_WAY_NEIGHBOURHOOD) {
+        if (way & KING_WAY_ANSWERS)
+            ScoreNeighbourhoodAndAnswers<true>(s);
+        else
+            ScoreNeighbourhoodAndAnswers<false>(s);
+    } else if (way & KING_WAY_ANSWERS)
         ScoreWhiteAnswersToKingMove(s, node.m_nSpecialHeuristics);
 }

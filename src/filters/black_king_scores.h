@@ -7,6 +7,18 @@
 // new field, black figures it leaves without cover, and how near it stays to the black pawns
 // when White is weak.
 void ScoreBlackKingNeighbourhood(TDefenceScoring& s);
+// The same in parts, for a caller that keeps the gate in line: the node's ring men, taken at
+// the first king reply that asks; the gate; the walk.
+void TakeBlackKingRingMen(TFilterDefencesFrame& frame, const TChessboard& node);
+// With the ring men taken: reduced (no pawn sums), a step with nothing around its new field and
+// no piece left behind finds nothing to score, as most reduced king steps do.
+inline bool IsBlackKingNeighbourhoodBare(const TDefenceScoring& s)
+{
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
+    return frame.m_bReduced && !(frame.m_nRingWhiteOrPawn & KING_STEP_FIELDS[s.m_cTo]) &&
+           (s.m_nCapturedWeight >= 2 || !(frame.m_nRingBlack & KING_STEP_FIELDS[s.m_cFrom]));
+}
+void ScoreBlackKingNeighbourhoodMen(TDefenceScoring& s);
 
 // The black king's flights in the node with the king lifted off (0 near the leaves), counted at
 // the first score of the pass that asks: many passes ask none.
