@@ -104,6 +104,17 @@ void TChildrenRepetitionTest::File(uint16_t boards)
             break;
         b = b->m_pPrevious->m_pPrevious;
     }
+    // The fields a castling king goes to, two from its own: Find sends a child there on to the
+    // full test, so it need not look at the castling itself for every child.
+    const int king = m_pNode->WhiteKingField();
+    if (king < 0 || king >= 64 || node[king] != WHITE_KING) {
+        m_cState = WALK;
+        return;
+    }
+    if (king >= 2)
+        fields |= 1ull << (king - 2);
+    if (king < 62)
+        fields |= 1ull << (king + 2);
     m_nFields = fields;
     m_shReversibleBelow = static_cast<uint16_t>(2 * boards + 4);
     m_cState = FILED;

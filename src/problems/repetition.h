@@ -38,9 +38,9 @@ public:
         const uint16_t reversible = GetReversiblePlies(child);
         if (reversible < 4)
             return nullptr;
-        const uint8_t from = child.m_LastMove.m_cFrom, to = child.m_LastMove.m_cTo;
-        if (reversible < m_shReversibleBelow && !((m_nFields >> (to & 63)) & 1) && child.m_pPrevious == m_pNode &&
-            !IsCastling(child, from, to))
+        // A castling child's to-field is among m_nFields: it takes FindInRun.
+        const uint8_t to = child.m_LastMove.m_cTo;
+        if (reversible < m_shReversibleBelow && !((m_nFields >> (to & 63)) & 1) && child.m_pPrevious == m_pNode)
             return nullptr;
         return FindInRun(child, reversible);
     }
@@ -56,7 +56,7 @@ private:
     static constexpr uint8_t NONE = 0xFF;
     static constexpr int CAPACITY = 16;
     const TChessboard* m_pNode;
-    uint64_t m_nFields = 0; // the fields the filed boards are filed under
+    uint64_t m_nFields = 0; // the fields the filed boards are filed under, and the king's castling fields
     // The children whose runs the filed boards cover: a run below this (0 before filing).
     uint16_t m_shReversibleBelow = 0;
     enum : uint8_t { FIRST_CHILD, SECOND_CHILD, FILED, WALK } m_cState = FIRST_CHILD; // WALK: the plain test
