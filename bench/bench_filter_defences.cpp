@@ -160,9 +160,16 @@ BENCHMARK(BM_FilterDefencesBareKing)->Arg(1)->Arg(2);
 
 namespace {
 
-// Each reply of each node made on the next slot and scored from the first group on.
+// The whole scoring, from the first group on.
+void ScoreFromTheFirstGroup(TDefenceScoring& scoring)
+{
+    benchmark::DoNotOptimize(ScoreDefence(scoring));
+}
+
+// Each reply of each node made on the next slot and scored by `score`.
 void ScoreEveryReply(benchmark::State& state, const std::vector<std::unique_ptr<TFilterNode>>& nodes,
-                     const std::vector<std::unique_ptr<TFilterDefencesFrame>>& frames)
+                     const std::vector<std::unique_ptr<TFilterDefencesFrame>>& frames,
+                     void (*score)(TDefenceScoring&) = ScoreFromTheFirstGroup)
 {
     int64_t replies = 0;
     for (auto _ : state)
@@ -175,8 +182,9 @@ void ScoreEveryReply(benchmark::State& state, const std::vector<std::unique_ptr<
                     continue;
                 TDefenceScoring scoring;
                 BeginDefenceScoring(scoring, board, *after, *frames[n], reply, true, false);
-                benchmark::DoNotOptimize(ScoreDefence(scoring));
+                score(scoring);
                 benchmark::DoNotOptimize(scoring.m_nFineScore);
+                benchmark::DoNotOptimize(scoring.m_nMainScore);
                 ++replies;
             }
         }
@@ -256,9 +264,8 @@ void BM_BeginReplyScoring(benchmark::State& state)
 }
 BENCHMARK(BM_BeginReplyScoring)->Arg(0)->Arg(1);
 
-// The new neighbourhood alone on the bare endings' king replies: a bare king finds nothing
-// around its new field for most of them.
-void BM_ScoreBlackKingNeighbourhood(benchmark::State& state)
+// One scoring routine alone on the bare endings' king replies.
+void ScoreBareKingReplies(benchmark::State& state, void (*score)(TDefenceScoring&))
 {
     std::vector<std::unique_ptr<TFilterNode>> nodes;
     std::vector<std::unique_ptr<TFilterDefencesFrame>> frames;
@@ -266,55 +273,21 @@ void BM_ScoreBlackKingNeighbourhood(benchmark::State& state)
         state.SkipWithError("no node");
         return;
     }
-    int64_t replies = 0;
-    for (auto _ : state)
-        for (size_t n = 0; n < nodes.size(); ++n) {
-            TChessboard& board = *nodes[n]->m_pLine->m_pEnd;
-            for (const TMove& reply : nodes[n]->m_Replies) {
-                TChessboard* after = board.CopyToNextSlot();
-                TMove move = reply;
-                if (after->MakeBlackMove<false>(move) <= 0)
-                    continue;
-                TDefenceScoring scoring;
-                BeginDefenceScoring(scoring, board, *after, *frames[n], reply, true, false);
-                ScoreBlackKingNeighbourhood(scoring);
-                benchmark::DoNotOptimize(scoring.m_nFineScore);
-                benchmark::DoNotOptimize(scoring.m_nMainScore);
-                ++replies;
-            }
-        }
-    state.SetItemsProcessed(replies);
+    ScoreEveryReply(state, nodes, frames, score);
+}
+
+// The new neighbourhood alone: a bare king finds nothing around its new field for most replies.
+void BM_ScoreBlackKingNeighbourhood(benchmark::State& state)
+{
+    ScoreBareKingReplies(state, ScoreBlackKingNeighbourhood);
 }
 BENCHMARK(BM_ScoreBlackKingNeighbourhood);
 
-// The king group alone on the bare endings' king replies, each node's way as its pass planned
-// it: reduced, most steps that ask for the neighbourhood find nothing there.
+// The king group alone, each node's way as its pass planned it: reduced, most steps that ask
+// for the neighbourhood find nothing there.
 void BM_ScoreBlackKingReplies(benchmark::State& state)
 {
-    std::vector<std::unique_ptr<TFilterNode>> nodes;
-    std::vector<std::unique_ptr<TFilterDefencesFrame>> frames;
-    if (!BareKingNodes(nodes, frames)) {
-        state.SkipWithError("no node");
-        return;
-    }
-    int64_t replies = 0;
-    for (auto _ : state)
-        for (size_t n = 0; n < nodes.size(); ++n) {
-            TChessboard& board = *nodes[n]->m_pLine->m_pEnd;
-            for (const TMove& reply : nodes[n]->m_Replies) {
-                TChessboard* after = board.CopyToNextSlot();
-                TMove move = reply;
-                if (after->MakeBlackMove<false>(move) <= 0)
-                    continue;
-                TDefenceScoring scoring;
-                BeginDefenceScoring(scoring, board, *after, *frames[n], reply, true, false);
-                ScoreBlackKingReplies(scoring);
-                benchmark::DoNotOptimize(scoring.m_nFineScore);
-                benchmark::DoNotOptimize(scoring.m_nMainScore);
-                ++replies;
-            }
-        }
-    state.SetItemsProcessed(replies);
+    ScoreBareKingReplies(state, ScoreBlackKingReplies);
 }
 BENCHMARK(BM_ScoreBlackKingReplies);
 
