@@ -227,14 +227,8 @@ template <bool bSkipLegality, bool bKing, bool bPawn = false>
 template <bool bVerification>
 [[gnu::noinline, gnu::cold]] void PlaceBlackPromotion(TChessboard& board, const TMove& move, uint8_t promotion)
 {
-    const uint8_t code = static_cast<uint8_t>(promotion | FIGURE_BLACK);
-    board.m_cFields[move.m_cTo] = code;
-    // The board's count update (UpdateCountsOnBlackPromotion) with the index from the table: no
-    // call and no switch for the promoted figure's count.
-    uint8_t* counts = board.m_cFigureCounts;
-    counts[COUNT_BLACK_PAWNS]--;
-    if (const int index = FIGURE_COUNT_INDEX[code]; index >= 0 && index != COUNT_BLACK_PAWNS)
-        counts[index]++;
+    board.m_cFields[move.m_cTo] = static_cast<uint8_t>(promotion | FIGURE_BLACK);
+    board.UpdateCountsOnBlackPromotion(move);
     board.m_pAnalysisContext->m_bPromotedFigureCaptured = 0;
     if (!bVerification && (board.m_shState & STATE_BLACK_PROMOTIONS) != STATE_BLACK_PROMOTIONS)
         ++board.m_shState;
