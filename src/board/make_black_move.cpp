@@ -634,6 +634,11 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     }
 
     const uint8_t moving = bQuietKing ? BLACK_KING : bQuietPawn ? BLACK_PAWN : m_cFields[from];
+    // The capture copy's callers read a black man on the from field and a white one on the to
+    // field of this board, as it still is: told to the compiler, so that the tests of both codes
+    // below fold away there.
+    if (bCapture && (!(moving & FIGURE_BLACK) || (m_cFields[to] & (FIGURE_WHITE | FIGURE_BLACK)) != FIGURE_WHITE))
+        __builtin_unreachable();
     if (!(moving & FIGURE_BLACK))
         return bQuiet && from == to ? MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_ENGINE>(move) : 0;
     // The king's copy with its attack test asks the rest of the quiet test after that test.
