@@ -1198,6 +1198,30 @@ constexpr std::array<uint8_t, 64> PLAIN_STEP_PLACES = [] {
     return places;
 }();
 
+// The plain steps from first on after an unread one, up to the first other reply (its index is
+// returned): each is dropped or scored from the pass's row as that one was. A loop of their own
+// passes over the reply loop's tests, which answer the same for each; the child's repetition
+// entry that step wrote stays, as nothing here writes it.
+[[gnu::always_inline]] inline int ScoreUnreadSteps(const TPlainBlackKingSteps& kingSteps, const TChessboard& node, TMove* replies,
+                                                   int first, int count, const int8_t* stepValues, TFilterDefencesFrame& frame)
+{
+    int i = first;
+    uint8_t kingMoves = 0;
+    for (; i < count; ++i) {
+        TMove& step = replies[i];
+        if (!kingSteps.IsPlainStep(node, step))
+            break;
+        if (kingSteps.IsRefused(step)) {
+            step.m_cValue = MOVE_DROPPED;
+            continue;
+        }
+        ++kingMoves;
+        step.m_cValue = ReplyValueByte(0, stepValues[PLAIN_STEP_PLACES[step.m_cTo & 63]]);
+    }
+    frame.m_cBlackKingMoves = static_cast<uint8_t>(frame.m_cBlackKingMoves + kingMoves);
+    return i;
+}
+
 // bBareKing: the copy for a node where Black has only its king. Every reply is a king step
 // there, judged before it is copied; elsewhere the steps are too few to pay for the question
 // at every reply.
@@ -1288,6 +1312,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
                 repetitionPlies[plies - 1] = 0;
                 ++frame.m_cBlackKingMoves;
                 reply.m_cValue = ReplyValueByte(0, stepValues[PLAIN_STEP_PLACES[reply.m_cTo & 63]]);
+                i = ScoreUnreadSteps(kingSteps, node, replies, i + 1, count, stepValues, frame) - 1;
                 continue;
             }
             // A step whose board nothing would read is left unmade: the quiet copy writes only
@@ -1310,6 +1335,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
                         reply.m_cValue = ReplyValueByte(0, frame.m_pKingStepValues[PLAIN_STEP_PLACES[reply.m_cTo & 63]]);
                         bStepsUnread = true;
                         stepValues = frame.m_pKingStepValues;
+                        i = ScoreUnreadSteps(kingSteps, node, replies, i + 1, count, stepValues, frame) - 1;
                     }
                     continue;
                 }
