@@ -205,6 +205,10 @@ void BM_MateInOneKnightAndRook(benchmark::State& state) { RunMateInOne(state, Ki
 // without a look at their fields.
 void BM_MateInOneKnightAndHeldNeighbour(benchmark::State& state) { RunMateInOne(state, KingPlacementBoards('N', 'p', {49, 52, 36})); }
 
+// A bishop on every free field of a few king placements and a rook on a corner: the bishop's
+// checks leave flights on its diagonals, which its cover test asks by the fields between alone.
+void BM_MateInOneBishopAndRook(benchmark::State& state) { RunMateInOne(state, KingPlacementBoards('B', 'R', {0, 7})); }
+
 // The full boards without their white queen and with one on every free field in turn: the
 // queen's rays end at their first men, and few of the fields it reaches see the king.
 void BM_MateInOneQueenOnFullBoards(benchmark::State& state)
@@ -240,6 +244,7 @@ void BM_MateInOneQueenOnFullBoards(benchmark::State& state)
 BENCHMARK(BM_MateInOneQueenOnFullBoards)->Name("HasWhiteMateInOneQueenOnFullBoards");
 BENCHMARK(BM_MateInOneKnightAndRook)->Name("HasWhiteMateInOneKnightAndRook");
 BENCHMARK(BM_MateInOneKnightAndHeldNeighbour)->Name("HasWhiteMateInOneKnightAndHeldNeighbour");
+BENCHMARK(BM_MateInOneBishopAndRook)->Name("HasWhiteMateInOneBishopAndRook");
 BENCHMARK(BM_MateInOneQueenAndHeldNeighbour)->Name("HasWhiteMateInOneQueenAndHeldNeighbour");
 BENCHMARK(BM_MateInOneLineFigureAndBlocker)->Name("HasWhiteMateInOneLineFigureAndBlocker");
 BENCHMARK(BM_MateInOneBareBoards)->Name("HasWhiteMateInOneBareBoards");

@@ -553,23 +553,34 @@ private:
         }
     }
 
-    // After a move from -> to, a free flight f is attacked only by the moved figure itself or
-    // by a line figure behind the vacated field; every other attack on f existed before. The
-    // king's field counts as empty, as the answer test lifts the king for a line check. steps:
-    // StepCover of the move. The vacated field opens a line onto f when it is one of f's lone
-    // screens, listed by f's attack test (m_nScreensOfFlight).
+    // The fields a line figure of kind kType reaches from `to` along its own lines, board edge to
+    // board edge; none for the others.
     template <uint8_t kType>
-    [[gnu::always_inline]] bool CoversByMovedFigure(int from, int to, int f, uint64_t steps) const
+    static uint64_t LineCover(int to)
+    {
+        if constexpr (kType == FIGURE_BISHOP)
+            return DIAGONAL_LINE_FIELDS[to];
+        else if constexpr (kType == FIGURE_ROOK)
+            return STRAIGHT_LINE_FIELDS[to];
+        else if constexpr (kType == FIGURE_QUEEN)
+            return QUEEN_LINE_FIELDS[to];
+        else
+            return 0;
+    }
+
+    // After a move from -> to, a free flight f is attacked only by the moved figure itself or
+    // by a line figure behind the vacated field; every other attack on f existed before. steps
+    // and lines: StepCover and LineCover of the move, worked out once for all its flights, so
+    // that a flight on the figure's lines needs only the fields between it and `to` asked.
+    // blockers: the occupied fields without the vacated one and the king's, as the answer test
+    // lifts the king for a line check. The vacated field opens a line onto f when it is one of
+    // f's lone screens, listed by f's attack test (m_nScreensOfFlight).
+    template <uint8_t kType>
+    [[gnu::always_inline]] static bool CoversByMovedFigure(int to, int f, uint64_t steps, uint64_t lines, uint64_t blockers)
     {
         if ((steps >> f) & 1)
             return true;
-        if constexpr (kType & FIGURE_QUEEN) {
-            const int d = DIRECTION_BETWEEN[to][f];
-            if (to != f && d >= 0 && (kType & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) &&
-                (FIELDS_BETWEEN[to][f] & m_Bits.m_nOccupied & ~(uint64_t{1} << from | uint64_t{1} << m_nKing)) == 0)
-                return true;
-        }
-        return false;
+        return ((lines >> f) & 1) && (FIELDS_BETWEEN[to][f] & blockers) == 0;
     }
 
     // An exact pre-test of a mate probe: false when some free flight stays free after the move.
@@ -613,11 +624,7 @@ private:
     template <uint8_t kType>
     [[gnu::always_inline]] bool LeavesFlightOutOfReach(int from, int to) const
     {
-        uint64_t reach = StepCover<kType>(to);
-        if constexpr (kType == FIGURE_BISHOP || kType == FIGURE_ROOK)
-            reach |= (kType == FIGURE_BISHOP ? DIAGONAL_LINE_FIELDS[to] : STRAIGHT_LINE_FIELDS[to]);
-        else if constexpr (kType == FIGURE_QUEEN)
-            reach |= QUEEN_LINE_FIELDS[to];
+        const uint64_t reach = StepCover<kType>(to) | LineCover<kType>(to);
         return (m_nFreeFlightFields & ~reach) != 0 && !((m_nFlightScreens >> from) & 1);
     }
 
@@ -628,12 +635,13 @@ private:
     [[gnu::noinline]] bool CoversEveryFlightInTurn(int from, int to)
     {
         constexpr bool bLine = (kType & FIGURE_QUEEN) != 0;
-        const uint64_t steps = StepCover<kType>(to);
+        const uint64_t steps = StepCover<kType>(to), lines = LineCover<kType>(to);
+        const uint64_t blockers = m_Bits.m_nOccupied & ~(uint64_t{1} << from | uint64_t{1} << m_nKing);
         const uint64_t covered = bLine ? 0 : steps;
         // A free flight's lone screens are known: a line opened onto it is one bit test.
         for (uint64_t flights = m_nFreeFlightFields & ~covered; flights != 0; flights &= flights - 1) {
             const int f = std::countr_zero(flights);
-            if (!(bLine && CoversByMovedFigure<kType>(from, to, f, steps)) && !((m_nScreensOfFlight[f] >> from) & 1))
+            if (!(bLine && CoversByMovedFigure<kType>(to, f, steps, lines, blockers)) && !((m_nScreensOfFlight[f] >> from) & 1))
                 return false;
         }
         // The neighbours asked about are kept in a local and stored once: a store of the walk's
@@ -642,7 +650,7 @@ private:
         uint64_t unknown = m_nUnknownFlights & ~(m_Bits.m_nOccupied & ~m_Bits.m_nWhite);
         for (uint64_t flights = unknown & ~covered; flights != 0; flights &= flights - 1) {
             const int f = std::countr_zero(flights);
-            if (bLine && CoversByMovedFigure<kType>(from, to, f, steps))
+            if (bLine && CoversByMovedFigure<kType>(to, f, steps, lines, blockers))
                 continue;
             // The attack test before any line test, on the walk's field bits (they hold while no
             // probe is under way): a free flight has its lone screens listed, so a line the move
