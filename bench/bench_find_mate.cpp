@@ -181,6 +181,19 @@ void BM_NearLeafWhiteNodes(benchmark::State& state)
 }
 BENCHMARK(BM_NearLeafWhiteNodes)->Name("NearLeafWhiteNodes");
 
+// The same nodes in an uncounted search (as the quicker-mate probes run them): the replies'
+// last-ply nodes take the frameless way with nothing to count, decided once per node.
+void BM_NearLeafWhiteNodesUncounted(benchmark::State& state)
+{
+    const auto setups = FullBoardSetups(3);
+    for (const auto& setup : setups) {
+        setup->root.m_shPliesAtRoot = 9;
+        setup->root.m_pAnalysisContext->m_cUncountedNesting = 1;
+    }
+    SearchEveryBoard(state, setups, [](TChessboard* root) { return FindMate(root, true); });
+}
+BENCHMARK(BM_NearLeafWhiteNodesUncounted)->Name("NearLeafWhiteNodesUncounted");
+
 // White's nodes with five plies left on the same boards, the root of nine plies again: the move
 // loop above the near-leaf nodes, whose tests of the node are made once for all its moves.
 void BM_WhiteNodesAboveNearLeaf(benchmark::State& state)

@@ -427,19 +427,20 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     };
     // What the children of a node with three plies left share: the slot of their replies (the
     // child's NextSlot, found with the first child), and the context's part of the replies'
-    // last-ply test. By value: the helpers' captures by reference live in memory.
+    // last-ply test with their counting. By value: the helpers' captures by reference live in memory.
     [[maybe_unused]] TChessboard* replySlot = nullptr;
-    [[maybe_unused]] const bool bFramelessReplies = bNearLeaf && IsFramelessLastPlyContext<false>(c, true);
+    [[maybe_unused]] const TFramelessLastPlies framelessReplies =
+        FramelessLastPliesOf(c, bNearLeaf && IsFramelessLastPlyContext<false>(c, true));
     // The problem makes its solving state once and keeps it: found here for the node's polls
     // and, through pSolving, for those of its children's replies.
     const TProblemSolvingState& solving = pr.Solving();
     [[maybe_unused]] const TProblemSolvingState* const pSolving = &solving;
-    auto searchDefence = [&, bFramelessReplies, pSolving, bEdgeFirstMayPay](TChessboard* child,
-                                                                            [[maybe_unused]] TChessboard* childReplySlot) -> int8_t {
+    auto searchDefence = [&, framelessReplies, pSolving, bEdgeFirstMayPay](TChessboard* child,
+                                                                           [[maybe_unused]] TChessboard* childReplySlot) -> int8_t {
         if (bEdgeFirstMayPay && child->IsEdgeHeuristicFirstPromisingAfterWhiteMove())
             return FindMateDefenceWithEdgeHeuristicFirst<bLogMoves, nVariant>(child);
         if constexpr (bNearLeaf && nVariant == 0) {
-            return DefendNode<bLogMoves, nVariant, true>(child, childReplySlot, bFramelessReplies, pSolving);
+            return DefendNode<bLogMoves, nVariant, true>(child, childReplySlot, framelessReplies, pSolving, &c);
         } else if constexpr (nVariant == 0) {
             return FindMateDefence<bLogMoves>(child);
         } else {

@@ -131,23 +131,26 @@ namespace {
 template <bool bLogMoves, int nVariant>
 [[gnu::noinline]] int8_t DefendNodeAboveTwoPlies(TChessboard* board)
 {
-    return DefendNode<bLogMoves, nVariant, false>(board, nullptr, false, nullptr);
+    return DefendNode<bLogMoves, nVariant, false>(board, nullptr, TFramelessLastPlies{0, 0}, nullptr, nullptr);
 }
 
 } // namespace
 
 template <bool bLogMoves, int nVariant>
-[[gnu::noinline]] int8_t FindMateDefenceAtTwoPlies(TChessboard* board, TChessboard* replySlot, bool bFramelessContext)
+[[gnu::noinline]] int8_t FindMateDefenceAtTwoPlies(TChessboard* board, TChessboard* replySlot, TFramelessLastPlies frameless)
 {
-    return DefendNode<bLogMoves, nVariant, true>(board, replySlot, bFramelessContext, &board->m_pProblem->Solving());
+    return DefendNode<bLogMoves, nVariant, true>(board, replySlot, frameless, &board->m_pProblem->Solving(),
+                                                 board->m_pAnalysisContext);
 }
 
 template <bool bLogMoves, int nVariant>
 int8_t FindMateDefence(TChessboard* board)
 {
-    if (board->m_shPliesLeft == 2)
+    if (board->m_shPliesLeft == 2) {
+        const TAnalysisContext& c = *board->m_pAnalysisContext;
         return FindMateDefenceAtTwoPlies<bLogMoves, nVariant>(board, board->NextSlot(),
-                                                              IsFramelessLastPlyContext<false>(*board->m_pAnalysisContext, true));
+                                                              FramelessLastPliesOf(c, IsFramelessLastPlyContext<false>(c, true)));
+    }
     return DefendNodeAboveTwoPlies<bLogMoves, nVariant>(board);
 }
 
@@ -176,8 +179,8 @@ int8_t FindMateDefenceWithEdgeHeuristicFirst(TChessboard* board)
     return r;
 }
 
-template int8_t FindMateDefenceAtTwoPlies<false, 0>(TChessboard*, TChessboard*, bool);
-template int8_t FindMateDefenceAtTwoPlies<true, 0>(TChessboard*, TChessboard*, bool);
+template int8_t FindMateDefenceAtTwoPlies<false, 0>(TChessboard*, TChessboard*, TFramelessLastPlies);
+template int8_t FindMateDefenceAtTwoPlies<true, 0>(TChessboard*, TChessboard*, TFramelessLastPlies);
 template int8_t FindMateDefence<false, 0>(TChessboard*);
 template int8_t FindMateDefence<true, 0>(TChessboard*);
 template int8_t FindMateDefence<false, 1>(TChessboard*);

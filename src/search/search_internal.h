@@ -218,17 +218,32 @@ template <bool bRecordMatingMove>
     }
     return false;
 }
-// CountFramelessLastPly with the context's part answered by the caller (bFramelessContext).
+// The rest of CountFramelessLastPly's test once its context's part (bFramelessContext) and the
+// counting are decided, as a White node with three plies left decides them for all its replies'
+// last-ply nodes (the searches below it leave the uncounted nesting as they found it, too): the
+// way is open while the thread's count is below m_nCountBelow (0: the context rules it out; no
+// limit for an uncounted node; else short of the flush), and the node adds m_nStep to it.
+struct TFramelessLastPlies {
+    uint64_t m_nCountBelow;
+    uint64_t m_nStep;
+};
+[[gnu::always_inline]] inline TFramelessLastPlies FramelessLastPliesOf(const TAnalysisContext& c, bool bFramelessContext)
+{
+    if (!bFramelessContext)
+        return {0, 0};
+    if (c.m_cUncountedNesting != 0)
+        return {UINT64_MAX, 0};
+    return {NODE_COUNT_FLUSH - 1, 1};
+}
+// CountFramelessLastPly with the context's part and the counting decided by the caller.
 // bOnePlyLeft: the caller knows the node has one ply left (a reply made at two), so its plies
 // go untested.
 template <bool bRecordMatingMove, bool bOnePlyLeft = false>
-[[gnu::always_inline]] inline bool CountFramelessLastPlyIn(TAnalysisContext& c, const TChessboard& node, bool bFramelessContext)
+[[gnu::always_inline]] inline bool CountFramelessLastPlyIn(TAnalysisContext& c, const TChessboard& node, TFramelessLastPlies frameless)
 {
-    const bool bCounted = c.m_cUncountedNesting == 0;
-    if (bFramelessContext && (bOnePlyLeft || node.m_shPliesLeft <= 1) &&
-        (bRecordMatingMove || !(node.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)) &&
-        (!bCounted || c.m_nNodeCount + 1 < NODE_COUNT_FLUSH)) {
-        c.m_nNodeCount += bCounted;
+    if ((bOnePlyLeft || node.m_shPliesLeft <= 1) && (bRecordMatingMove || !(node.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)) &&
+        c.m_nNodeCount < frameless.m_nCountBelow) {
+        c.m_nNodeCount += frameless.m_nStep;
         return true;
     }
     return false;
@@ -236,10 +251,10 @@ template <bool bRecordMatingMove, bool bOnePlyLeft = false>
 
 // FindMateDefence at two plies left, without the dispatch on the plies, with what is the same
 // for all children of a White node with three plies left: the slot the replies are made in
-// (NextSlot of a child) and IsFramelessLastPlyContext(c, true). That node itself has
-// DefendNode's copy for two plies in line (below).
+// (NextSlot of a child) and FramelessLastPliesOf(c, IsFramelessLastPlyContext(c, true)). That
+// node itself has DefendNode's copy for two plies in line (below).
 template <bool bLogMoves, int nVariant>
-int8_t FindMateDefenceAtTwoPlies(TChessboard* board, TChessboard* replySlot, bool bFramelessContext);
+int8_t FindMateDefenceAtTwoPlies(TChessboard* board, TChessboard* replySlot, TFramelessLastPlies frameless);
 
 // After a mated promotion under the promotion shortcut (which it clears): the other promotions
 // of the same pawn move count as mated too. Those right behind list[index] are stepped over
@@ -277,16 +292,19 @@ void StoreShortSearchVerdict(TChessboard& board, uint16_t plies, bool bMate);
 
 // The defender's step; bLastPly: two plies left, where neither the reply filter nor the
 // registers nor the quicker-mate search run, so that copy's frame holds the reply loop alone.
-// That copy gets its reply slot, IsFramelessLastPlyContext's answer and the problem's solving
-// state (for its polls) from the caller; the other finds them itself. Here rather than beside
+// That copy gets its reply slot, FramelessLastPliesOf's answer, the problem's solving state (for
+// its polls) and the context from the caller; the other finds them itself. Here rather than beside
 // FindMateDefence: the White node with three plies left has the copy for two in line, where a
 // call for each of its many children would save and restore the registers of both loops.
 template <bool bLogMoves, int nVariant, bool bLastPly>
 [[gnu::always_inline]] inline int8_t DefendNode(TChessboard* board, [[maybe_unused]] TChessboard* const lastPlySlot,
-                                                [[maybe_unused]] const bool bFramelessContext,
-                                                [[maybe_unused]] const TProblemSolvingState* const lastPlySolving)
+                                                [[maybe_unused]] const TFramelessLastPlies frameless,
+                                                [[maybe_unused]] const TProblemSolvingState* const lastPlySolving,
+                                                [[maybe_unused]] TAnalysisContext* const lastPlyContext)
 {
-    TAnalysisContext& c = *board->m_pAnalysisContext;
+    // A copy keeps its board's context: the copy for two plies has it from the White node, the
+    // same for all its children, and need not read it from each child.
+    TAnalysisContext& c = bLastPly ? *lastPlyContext : *board->m_pAnalysisContext;
     TChessProblem& pr = *board->m_pProblem;
     const uint16_t p = bLastPly ? 2 : board->m_shPliesLeft;
     const uint16_t R = board->m_shPliesAtRoot;
@@ -451,7 +469,7 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
                         r = FindMate<bLogMoves, nVariant>(copy, true);
                 } else if constexpr (bLastPly && nVariant != 2) {
                     // FindMate's own last-ply way, here in line; a made reply leaves one ply.
-                    if (CountFramelessLastPlyIn<false, true>(c, *copy, bFramelessContext))
+                    if (CountFramelessLastPlyIn<false, true>(c, *copy, frameless))
                         r = copy->HasWhiteMateInOne() ? RESULT_MATE : RESULT_NO_MATE;
                     else
                         r = FindMate<bLogMoves, nVariant>(copy, true);

@@ -165,9 +165,9 @@ TEST(FigureCursors, GiveTheMovesOfTheFieldByFieldWalk)
     EXPECT_GT(figures, 2000);
 }
 
-// The last-ply test with its context part answered once gives what the whole test gives, for
-// every mix of the node's plies and flag, the nesting counts, the added moves and the count;
-// so does its copy for a node known to have one ply left, on such nodes.
+// The last-ply test with its context part and its counting decided once gives what the whole
+// test gives, for every mix of the node's plies and flag, the nesting counts, the added moves and
+// the count; so does its copy for a node known to have one ply left, on such nodes.
 TEST(FramelessLastPly, ContextPartAnsweredOnceAgreesWithTheWholeTest)
 {
     auto board = MakeBoard("Kc3 Qd4 ka8");
@@ -187,13 +187,13 @@ TEST(FramelessLastPly, ContextPartAnsweredOnceAgreesWithTheWholeTest)
                 const bool bWhole = CountFramelessLastPly<false>(c, *board, bUseTemporaryRegister);
                 const uint64_t wholeCount = c.m_nNodeCount;
                 c.m_nNodeCount = count;
-                const bool bContext = IsFramelessLastPlyContext<false>(c, bUseTemporaryRegister);
-                EXPECT_EQ(CountFramelessLastPlyIn<false>(c, *board, bContext), bWhole) << bits << " " << count;
+                const TFramelessLastPlies frameless = FramelessLastPliesOf(c, IsFramelessLastPlyContext<false>(c, bUseTemporaryRegister));
+                EXPECT_EQ(CountFramelessLastPlyIn<false>(c, *board, frameless), bWhole) << bits << " " << count;
                 EXPECT_EQ(c.m_nNodeCount, wholeCount) << bits << " " << count;
                 if (board->m_shPliesLeft == 1) {
                     // The copy told that one ply is left agrees there.
                     c.m_nNodeCount = count;
-                    EXPECT_EQ((CountFramelessLastPlyIn<false, true>(c, *board, bContext)), bWhole) << bits << " " << count;
+                    EXPECT_EQ((CountFramelessLastPlyIn<false, true>(c, *board, frameless)), bWhole) << bits << " " << count;
                     EXPECT_EQ(c.m_nNodeCount, wholeCount) << bits << " " << count;
                 }
                 framelessCases += bWhole;
