@@ -132,6 +132,21 @@ void BM_MakeWhiteQuietKnightMoves(benchmark::State& state)
 }
 BENCHMARK(BM_MakeWhiteQuietKnightMoves);
 
+// Pawn steps only (no capture, no promotion), against a bare king and against black sliders: the
+// quiet pawn copy, whose move always ends the run of reversible plies.
+void BM_MakeWhiteQuietPawnMoves(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(MakeBenchBoard({"Kb1", "Rh1", "Pa2", "Pc3", "Pd4", "Pf2", "Pg3", "Ph4", "ke6"}, 11));
+    boards.push_back(MakeBenchBoard({"Kg1", "Bc1", "Pa3", "Pb2", "Pd3", "Pe4", "Pf2", "Pg2", "kd6", "rh8", "bb4", "pd7"}, 11));
+    boards.push_back(MakeBenchBoard({"Kc2", "Nf3", "Pa4", "Pb3", "Pc4", "Pe2", "Pg4", "kh7", "qa8", "rd8", "pg7"}, 11));
+    MakeEveryMoveWhere(state, boards, [](const TChessboard& board, const TMove& move) {
+        return (board.m_cFields[move.m_cFrom] & FIGURE_TYPE_MASK) == FIGURE_PAWN && !board.m_cFields[move.m_cTo] &&
+               FileOf(move.m_cFrom) == FileOf(move.m_cTo) && !(move.m_cPromotion & FIGURE_TYPE_MASK);
+    });
+}
+BENCHMARK(BM_MakeWhiteQuietPawnMoves);
+
 // The check-state update alone, after each of those moves (the board as the move left it).
 void BM_CheckStateAfterWhiteMove(benchmark::State& state)
 {

@@ -49,10 +49,14 @@ template <uint8_t nType>
     } else if ((nType == FIGURE_PAWN && FileOf(to) != FileOf(from)) || board.m_cWhiteKingCheck != -1) {
         return false;
     }
-    // A pawn's code may carry the blocked bit, which the reversible test counts as a figure.
-    const bool bNotPawn = nType != FIGURE_PAWN || (moving & 0x3F) != FIGURE_PAWN;
-    const TChessboard* before = board.m_pPrevious;
-    return !(bNotPawn && before && before->m_pReversibleLink != before->m_pPrevious);
+    // A pawn's code may carry the blocked bit, which the reversible test counts as a figure: such
+    // a pawn is made in full, so that the quiet pawn copy knows its move ends the run.
+    if constexpr (nType == FIGURE_PAWN) {
+        return (moving & 0x3F) == FIGURE_PAWN;
+    } else {
+        const TChessboard* before = board.m_pPrevious;
+        return !(before && before->m_pReversibleLink != before->m_pPrevious);
+    }
 }
 
 // Copies that leave out the root removal of the black bishop in mode 3, the king's refusal
@@ -398,12 +402,16 @@ template <int nKind>
         // The line from the white king through an emptied field must not open onto a black slider;
         // in check, the king must simply not be attacked afterwards.
         auto isKingExposed = [this, bKingPresent, kingFile, kingRank](int through) {
+            // No black slider at all, as against a bare king: out of check no line to look at.
+            // The quiet copies move out of check only and ask it first: where Black has no
+            // slider, their moves stop here before the king's fields are looked at.
+            if (IsQuietKind(nKind) && check_state::HasNoSliders<false>(m_cFigureCounts))
+                return false;
             if (!bKingPresent)
                 return false;
             if (!IsQuietKind(nKind) && m_cWhiteKingCheck != -1)
                 return IsFieldAttackedByBlack(kingFile, kingRank);
-            // No black slider at all, as against a bare king: no line to look at.
-            if (check_state::HasNoSliders<false>(m_cFigureCounts))
+            if (!IsQuietKind(nKind) && check_state::HasNoSliders<false>(m_cFigureCounts))
                 return false;
             const int king = kingFile + 8 * kingRank;
             const int d = DIRECTION_BETWEEN[king][through];
@@ -493,14 +501,13 @@ template <int nKind>
 
         // 6-8. The move itself, the black king's check state, one ply less.
         // The move's fields are read again rather than kept across the pin test, and in the quiet
-        // copies its word and figure too (the move is as it was made, value byte 0; the figure
-        // stands on its to field): the test's walk then finds registers free, and the copies save
-        // fewer of their own.
+        // copies its word too (the move is as it was made, value byte 0): the test's walk then
+        // finds registers free, and the copies save fewer of their own.
         const uint8_t movedFrom = move.m_cFrom, movedTo = move.m_cTo;
         StoreMoveWord(m_LastMove, bQuiet ? MoveWordWithValue(move, 0) : made);
-        // A pawn's code may carry the blocked bit, which the reversible test counts.
-        const uint8_t movedCode = bQuiet ? m_cFields[movedTo] : moving;
-        const bool bNotPawn = (nType && nType != FIGURE_PAWN) || bQuietKing || (movedCode & 0x3F) != FIGURE_PAWN;
+        // A pawn's code may carry the blocked bit, which the reversible test counts as a figure.
+        // The quiet copies know their kind: their pawn carries no such bit (its quiet test said so).
+        const bool bNotPawn = nType ? nType != FIGURE_PAWN : bQuietKing || (moving & 0x3F) != FIGURE_PAWN;
         KeepReversiblePlies<bQuiet>(*this, bNotPawn && !captured);
         UpdateCheckStateAfterMove<true>(movedFrom, movedTo, bEnPassant, bQuietKing, nType ? FIGURE_WHITE | nType : -1);
         --m_shPliesLeft;
