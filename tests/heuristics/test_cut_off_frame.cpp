@@ -164,17 +164,18 @@ TEST(CutOffFrame, AnswersDoNotDependOnTheSetsAskedBefore)
     EXPECT_GT(allowed, 3);
 }
 
-// The frame leaves the save-queen/rook, kings-near and edge blocks out of its walk where their
-// first tests hand on at once, and asks those tests before any block runs: its answer, the
-// reason logged, the marks on the reply and the node and context words it leaves are those of
-// the plain walk, which calls every block of the set. Nodes after a White move and a Black
-// reply in real positions, under sets of those bits with others that their tests read or that
-// run before them, and the context's switches those tests read drawn at random.
+// The frame leaves the save-queen/rook, kings-near, edge and queen-check blocks out of its walk
+// where their first tests hand on at once, and asks those tests before any block runs: its
+// answer, the reason logged, the marks on the reply and the node and context words it leaves
+// are those of the plain walk, which calls every block of the set. Nodes after a White move
+// and a Black reply in real positions, under sets of those bits with others that their tests
+// read or that run before them, and the context's switches those tests read drawn at random.
 TEST(CutOffFrame, QuietBlocksLeftOutAnswerAsThePlainWalk)
 {
     std::mt19937 random(6143);
     const uint32_t bits[] = {SH_SAVEQUEENROOK,     SH_AREKINGSNEAR,   SH_KEEPKINGONTHEEDGE, SH_SWEEPINGWHITEROOK,
-                             SH_FINDFORCEDMATE,    SH_DONTLOSEANYFIGURES, SH_KEEPKINGNEARCORNER, SH_3MOVESTOMATE};
+                             SH_FINDFORCEDMATE,    SH_DONTLOSEANYFIGURES, SH_KEEPKINGNEARCORNER, SH_3MOVESTOMATE,
+                             SH_DONTLETBLACKQUEENCHECKTWICE};
     int compared = 0, cuts = 0, quiet = 0;
     for (const char* placement : REAL_PLACEMENTS) {
         TSearchSetup s;

@@ -100,7 +100,7 @@ template <bool bShortcuts>
                                 table[bit / 8][value] |= 1u << i;
             return table;
         }();
-        constexpr auto blocksOf = [](uint32_t bits) {
+        static constexpr auto blocksOf = [](uint32_t bits) {
             return blocksOfByte[0][bits & 0xFF] | blocksOfByte[1][(bits >> 8) & 0xFF] | blocksOfByte[2][(bits >> 16) & 0xFF] |
                    blocksOfByte[3][bits >> 24];
         };
@@ -109,18 +109,22 @@ template <bool bShortcuts>
         uint32_t silent = 0;
         if (!(b.m_shState & STATE_BLACK_PROMOTIONS) || !b.m_pPrevious)
             silent |= blocksOf(SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE);
-        if (b.m_cWhiteKingCheck < 0)
+        // The queen-check block looks only at a check by the black queen just moved, and most
+        // checking replies are of other men: the copy with shortcuts leaves it out for them.
+        const auto isQueenReply = [&] { return b.m_LastMove.m_cTo < 64 && b.m_cFields[b.m_LastMove.m_cTo] == BLACK_QUEEN; };
+        if (b.m_cWhiteKingCheck < 0 || (bShortcuts && !isQueenReply()))
             silent |= blocksOf(SH_DONTLETBLACKQUEENCHECKTWICE);
         // The same for the blocks of pending whose first test hands on at once; those tests read
         // the bits too, so they are asked again where the bits switch. The edge block's is the
         // one most sets ask, and in line.
-        const auto quiet = [&](uint32_t pending) __attribute__((always_inline)) {
+        static constexpr auto quiet = [](const TChessboard& b, const TAnalysisContext& c,
+                                         uint32_t pending) __attribute__((always_inline)) {
             if constexpr (!bShortcuts)
                 return pending;
             constexpr uint32_t EDGE = blocksOf(SH_KEEPKINGONTHEEDGE);
             if (pending & (SAVE_QUEEN_OR_ROOK_BLOCK | KINGS_NEAR_BLOCK))
-                pending = LeaveOutQuietSaveQueenOrKingsNear(b, m_Context, pending);
-            if ((pending & EDGE) && IsKingOnTheEdgeQuiet(b, m_Context))
+                pending = LeaveOutQuietSaveQueenOrKingsNear(b, c, pending);
+            if ((pending & EDGE) && IsKingOnTheEdgeQuiet(b, c))
                 pending &= ~EDGE;
             return pending;
         };
@@ -135,21 +139,36 @@ template <bool bShortcuts>
         // Most nodes of many sets have no block left: they pay the one test.
         uint32_t pending = s_nBlocksSeen & ~silent;
         if (pending != 0)
-            pending = quiet(pending);
-        while (pending != 0) {
-            const int i = std::countr_zero(pending);
-            pending &= pending - 1;
-            const auto& block = blocks[i];
-            const int8_t r = (this->*block.m_pBlock)();
-            if (r == RULE_DOUBTFUL)
-                return Doubtful(block.m_nReason);
+            pending = quiet(b, m_Context, pending);
+        // The walk, out of line and with no captures: the nodes with no block left then save
+        // no registers and store nothing for it. CUT_OFF_DOUBTFUL for a cut, RULE_ACCEPT for a
+        // line let pass, RULE_GO_ON when every block handed on.
+        static constexpr auto walk = [](TCutOffTest& test, uint32_t pending, uint32_t bits,
+                                        uint32_t silent) __attribute__((noinline)) -> int8_t {
+            const TChessboard& b = test.m_Node;
+            while (pending != 0) {
+                const int i = std::countr_zero(pending);
+                pending &= pending - 1;
+                const auto& block = blocks[i];
+                const int8_t r = (test.*block.m_pBlock)();
+                if (r == RULE_DOUBTFUL)
+                    return test.Doubtful(block.m_nReason);
+                if (r == RULE_ACCEPT)
+                    return RULE_ACCEPT;
+                // A block that switched bits: the later blocks follow the node's bits now.
+                if (b.m_nSpecialHeuristics != bits) {
+                    bits = b.m_nSpecialHeuristics;
+                    pending = quiet(b, test.m_Context, blocksOf(bits) & ~((2u << i) - 1) & ~silent);
+                }
+            }
+            return RULE_GO_ON;
+        };
+        if (pending != 0) {
+            const int8_t r = walk(*this, pending, bits, silent);
             if (r == RULE_ACCEPT)
                 return CUT_OFF_ALLOWED;
-            // A block that switched bits: the later blocks follow the node's bits now.
-            if (b.m_nSpecialHeuristics != bits) {
-                bits = b.m_nSpecialHeuristics;
-                pending = quiet(blocksOf(bits) & ~((2u << i) - 1) & ~silent);
-            }
+            if (r != RULE_GO_ON)
+                return r;
         }
     }
     // The tail runs for every set.
