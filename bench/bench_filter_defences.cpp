@@ -320,11 +320,40 @@ BENCHMARK(BM_ScoreDefenceUnderHeuristic);
 
 namespace {
 
+// Each reply of each node scored from the first group on one record per node and pass, as the
+// filter scores them: the record set up once, the pass's leading-pawn reaches taken anew.
+void ScoreEveryReplyOfAPass(benchmark::State& state, const std::vector<std::unique_ptr<TFilterNode>>& nodes,
+                            const std::vector<std::unique_ptr<TFilterDefencesFrame>>& frames)
+{
+    int64_t replies = 0;
+    for (auto _ : state)
+        for (size_t n = 0; n < nodes.size(); ++n) {
+            TChessboard& board = *nodes[n]->m_pLine->m_pEnd;
+            TChessboard* slot = board.NextSlot();
+            frames[n]->m_bLeadingWhitePawnReach = false;
+            TDefenceScoring scoring;
+            SetUpDefenceScoring(scoring, board, *slot, *frames[n], true, false);
+            for (const TMove& reply : nodes[n]->m_Replies) {
+                TChessboard* after = board.CopyToSlot(slot);
+                TMove move = reply;
+                if (after->MakeBlackMove<false>(move) <= 0)
+                    continue;
+                BeginReplyScoring(scoring, reply, 0, 0);
+                benchmark::DoNotOptimize(ScoreDefence(scoring));
+                benchmark::DoNotOptimize(scoring.m_nFineScore);
+                benchmark::DoNotOptimize(scoring.m_nMainScore);
+                ++replies;
+            }
+        }
+    state.SetItemsProcessed(replies);
+}
+
 // Scores every reply of the nodes made from the piece lists by the first quiet line of the black
 // king (from f7, e8, e7 or f8 and back) that they allow, the node flag set as the search sets it, the given
-// special heuristics on the node and the plies at the root.
+// special heuristics on the node and the plies at the root; with bOnePass on one record per node
+// as the filter does.
 void ScoreRepliesNearTheKing(benchmark::State& state, const std::vector<std::vector<std::string>>& pieceLists,
-                             uint32_t heuristics = 0, uint16_t plies = 21)
+                             uint32_t heuristics = 0, uint16_t plies = 21, bool bOnePass = false)
 {
     std::vector<std::unique_ptr<TFilterNode>> nodes;
     for (const auto& pieces : pieceLists) {
@@ -348,7 +377,10 @@ void ScoreRepliesNearTheKing(benchmark::State& state, const std::vector<std::vec
         SetUpFilterDefences(board, *frames.back(), false);
         StartFilterDefencesPass(board, *frames.back());
     }
-    ScoreEveryReply(state, nodes, frames);
+    if (bOnePass)
+        ScoreEveryReplyOfAPass(state, nodes, frames);
+    else
+        ScoreEveryReply(state, nodes, frames);
 }
 
 // The figure and leading-pawn groups: black queens and rooks with open lines, and a white pawn
@@ -377,6 +409,20 @@ void BM_ScoreDefenceLeadingPawnKingReplies(benchmark::State& state)
                             state.range(0) != 0 ? SH_KEEPKINGONTHEEDGE : 0);
 }
 BENCHMARK(BM_ScoreDefenceLeadingPawnKingReplies)->Arg(0)->Arg(1);
+
+// The leading-pawn group where Black holds the pawn's field and the field ahead with a knight
+// and line figures: most replies touch a reach of the two attack tests, and most leave one of
+// the node's attackers where it holds.
+void BM_ScoreDefenceLeadingPawnHeldReplies(benchmark::State& state)
+{
+    ScoreRepliesNearTheKing(state,
+                            {
+                                {"Kg1", "Pd5", "Ph2", "ke7", "bb7", "rd8", "nf6", "pa7"},
+                                {"Kg1", "Pe5", "Pa2", "kf8", "bb8", "ra6", "nd4", "ph7"},
+                            },
+                            0, 21, true);
+}
+BENCHMARK(BM_ScoreDefenceLeadingPawnHeldReplies);
 
 // The pawn group on the pawn replies around the black king and the promotion gate on the figure
 // replies beside it: black pawns in front of the king with a few figures behind them, so each

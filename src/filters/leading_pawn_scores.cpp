@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdlib>
 
 namespace {
 
@@ -33,9 +35,49 @@ int IsAheadAttackedWithPawnLifted(const TChessboard& board, TOccupied occupied, 
     return AttackedByBlack<true>(board, FileOf(ahead), RankOf(ahead), [&] { return occupied() & ~(uint64_t(1) << pawn); }) ? 1 : 0;
 }
 
+// One answer of AttackedByBlack<true> that holds on the board with the given occupied fields, as
+// the fields a reply must leave as they are for it to hold still: the attacker's field and, for
+// a line figure, the empty ones before it. 0 where none holds. A reply changes the codes of the
+// fields it touches alone and lowers no black figure count, so after a reply that leaves them
+// alone the test answers yes again.
+uint64_t BlackAttackHold(const TChessboard& board, uint64_t occupied, int field)
+{
+    const int file = FileOf(field), rank = RankOf(field);
+    const int kingFile = board.m_cBlackKingFile, kingRank = board.m_cBlackKingRank;
+    if (static_cast<unsigned>(kingFile) < 8 && static_cast<unsigned>(kingRank) < 8 && std::abs(kingFile - file) <= 1 &&
+        std::abs(kingRank - rank) <= 1)
+        return uint64_t(1) << (kingFile + 8 * kingRank);
+    const uint8_t* fields = board.m_cFields;
+    if (rank <= 5) {
+        if (file > 0 && (fields[field + 7] & BLACK_PAWN) == BLACK_PAWN)
+            return uint64_t(1) << (field + 7);
+        if (file < 7 && (fields[field + 9] & BLACK_PAWN) == BLACK_PAWN)
+            return uint64_t(1) << (field + 9);
+    }
+    const uint8_t* counts = board.m_cFigureCounts;
+    if (counts[COUNT_BLACK_KNIGHTS] != 0)
+        for (uint64_t jumps = KNIGHT_JUMP_FIELDS[field] & occupied; jumps != 0; jumps &= jumps - 1)
+            if (fields[std::countr_zero(jumps)] == BLACK_KNIGHT)
+                return jumps & -jumps;
+    const bool bDiagonal = counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_BISHOPS] != 0;
+    const bool bStraight = counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_ROOKS] != 0;
+    for (int d = 0; d < 8; ++d) {
+        const bool bDiagonalRay = IsDiagonalDirection(d);
+        const uint64_t onRay = occupied & RAY_FIELDS[field][d];
+        if (!(bDiagonalRay ? bDiagonal : bStraight) || onRay == 0)
+            continue;
+        const int first = NearestOnRay(onRay, d);
+        const uint8_t mask = bDiagonalRay ? BLACK_BISHOP : BLACK_ROOK;
+        if ((fields[first] & mask) == mask)
+            return RAY_FIELDS[field][d] & ~RAY_FIELDS[first][d];
+    }
+    return 0;
+}
+
 // The node's reaches of the two attack tests and the lifted answer, once per pass. The node's
 // field bits are the figure replies' (taken here when they have not taken them yet): the
-// replies' occupied fields follow from them.
+// replies' occupied fields follow from them. Where the node's answer is yes, the fields of one
+// attacker's hold serve as the reach: most replies that touch the whole reach leave them alone.
 [[gnu::noinline]] void TakeLeadingWhitePawnReach(TDefenceScoring& s)
 {
     TFilterDefencesFrame& frame = *s.m_pFrame;
@@ -47,9 +89,12 @@ int IsAheadAttackedWithPawnLifted(const TChessboard& board, TOccupied occupied, 
         frame.m_bNodeFieldBits = true;
     }
     const uint64_t occupied = frame.m_nNodeOccupied;
-    frame.m_nLeadingWhitePawnReach = AttackReachOn(occupied, pawn);
-    frame.m_nLeadingWhitePawnAheadReach = AttackReachOn(occupied & ~(uint64_t(1) << pawn), pawn + 8);
+    const uint64_t lifted = occupied & ~(uint64_t(1) << pawn);
+    const uint64_t hold = frame.m_bLeadingWhitePawnAttacked ? BlackAttackHold(*s.m_pNode, occupied, pawn) : 0;
+    frame.m_nLeadingWhitePawnReach = hold != 0 ? hold : AttackReachOn(occupied, pawn);
     frame.m_bLeadingWhitePawnAheadLifted = IsAheadAttackedWithPawnLifted(*s.m_pNode, [occupied] { return occupied; }, pawn) != 0;
+    const uint64_t aheadHold = frame.m_bLeadingWhitePawnAheadLifted ? BlackAttackHold(*s.m_pNode, lifted, pawn + 8) : 0;
+    frame.m_nLeadingWhitePawnAheadReach = aheadHold != 0 ? aheadHold : AttackReachOn(lifted, pawn + 8);
     frame.m_bLeadingWhitePawnReach = true;
 }
 

@@ -1,12 +1,16 @@
 // The reply filter's scores of replies that attack White's single queen, and of replies against
 // White's pawn play and the black king's edge: each case runs one group on one reply.
+#include "common/search_boards.h"
 #include "filter_test_util.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
+#include "filters/attack_reach.h"
 #include "filters/defence_scoring.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -118,6 +122,64 @@ TEST(LeadingPawnScores, LeadingWhitePawn)
     };
     for (const TGroupCase& c : cases)
         ExpectScores(c, ScoreLeadingPawnReplies);
+}
+
+// Where Black attacks the leading pawn's field (or the field ahead, the pawn lifted), the pass
+// keeps one attacker's fields as the reach: every reply of random and built nodes scores as
+// with both tests run on the board after it.
+TEST(LeadingPawnScores, HoldOfOneAttackerAnswersAsTheTests)
+{
+    size_t replies = 0, held = 0;
+    auto boards = MakeRandomRootBoards(600, 5113u, 20);
+    // The pawn's field held by the king, a pawn, a knight, a bishop; the field ahead by a rook
+    // behind the pawn and a queen across the board.
+    for (const char* pieces : {"Ka1 Pd5 Ph2 ke6 pa7", "Ka1 Pd5 Ph2 kh8 pc6 nb8", "Ka1 Pd5 Ph2 kh8 nf6 bb7 pa7",
+                               "Kh1 Pe5 Pa2 kh8 bb8 ra6 nd4", "Kh1 Pd5 Pa2 kh8 rd2 qa6 bg8", "Kh1 Pc4 Pa2 kh8 qf7 ra5 nb6"})
+        boards.push_back(MakeRootBoard(pieces, 20));
+    for (const auto& board : boards) {
+        if (!board || board->m_cWhiteKingCheck != -1)
+            continue;
+        TFilterLine line(board->m_cFields, 20);
+        if (!line.m_pLast)
+            continue;
+        TChessboard& node = *line.m_pLast;
+        node.m_shNodeFlags |= NODE_FLAG_BLACK_NEAR_KING;
+        auto frame = std::make_unique<TFilterDefencesFrame>();
+        SetUpFilterDefences(node, *frame, false);
+        StartFilterDefencesPass(node, *frame);
+        const int pawn = frame->m_cLeadingWhitePawn;
+        if (pawn >= 64)
+            continue;
+        const uint64_t occupied = OccupiedFields(node.m_cFields);
+        const uint64_t reach = AttackReachOn(occupied, pawn);
+        const uint64_t aheadReach = AttackReachOn(occupied & ~(uint64_t(1) << pawn), pawn + 8);
+        auto full = std::make_unique<TFilterDefencesFrame>();
+        for (const TMove& reply : BlackPseudoReplies(node)) {
+            TChessboard* after = node.CopyToNextSlot();
+            TMove made = reply;
+            if (after->MakeBlackMove<false>(made) <= 0)
+                continue;
+            SCOPED_TRACE(std::to_string(reply.m_cFrom) + "-" + std::to_string(reply.m_cTo));
+            TDefenceScoring a, b;
+            BeginDefenceScoring(a, node, *after, *frame, reply, true, false);
+            ScoreLeadingPawnReplies(a);
+            if (!frame->m_bLeadingWhitePawnReach)
+                continue; // the reply took the pawn: no test asked
+            // All fields as the reach: every reply runs both tests.
+            *full = *frame;
+            full->m_nLeadingWhitePawnReach = full->m_nLeadingWhitePawnAheadReach = ~uint64_t(0);
+            BeginDefenceScoring(b, node, *after, *full, reply, true, false);
+            ScoreLeadingPawnReplies(b);
+            EXPECT_EQ(a.m_nMainScore, b.m_nMainScore);
+            EXPECT_EQ(a.m_nFineScore, b.m_nFineScore);
+            const uint64_t changed = ChangedFields(node.m_cFields, after->m_cFields);
+            ++replies;
+            held += ((changed & reach) != 0 && (changed & frame->m_nLeadingWhitePawnReach) == 0) ||
+                    ((changed & aheadReach) != 0 && (changed & frame->m_nLeadingWhitePawnAheadReach) == 0);
+        }
+    }
+    EXPECT_GT(replies, 500u);
+    EXPECT_GT(held, 100u); // the holds do decide
 }
 
 TEST(LeadingPawnScores, StoppedPromotion)
