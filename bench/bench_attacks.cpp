@@ -39,6 +39,13 @@ const char* const BARE_POSITIONS[] = {
     "Kc6 Ra5 kg1", "Kc6 Rf7 kc4", "Kf7 Rf8 kd7", "Ke3 Qh5 ke1", "Kd6 Qc5 ka8", "Kb3 Bc3 Bd3 kb1", "Kf6 Rg1 Rh2 ke8", "Kd4 Qe2 kf4",
 };
 
+// The ffm problems: white pawns and a few white figures against a crowd of black men. Most of
+// their field tests ask a black king's step, and the pawns' sides come first.
+const char* const PAWN_POSITIONS[] = {
+    "Kg2 Ra7 Qd5 Bb3 Pa5 Pe5 Pe3 kc8 nb8 bg7 nf4 pc7 pd7 ph7 pb5 pc5 pd4",
+    "Ka2 Rb4 Qf5 Ba6 Pa4 Pc4 Pf4 Pe3 Ph3 ka8 ng8 nf7 bh7 qe6 pa7 pe7 pg7 pb6 pf6 pg5",
+};
+
 struct TBenchBoards {
     std::vector<std::unique_ptr<TChessboard>> m_vBoards;
     template <size_t N>
@@ -93,6 +100,17 @@ void BM_IsFieldAttackedByWhite(benchmark::State& state)
 void BM_IsFieldAttackedByWhiteBare(benchmark::State& state)
 {
     OverAllFields(state, [](const TChessboard& b, int f, int r) { return b.IsFieldAttackedByWhite(f, r); }, BareBoards());
+}
+
+const TBenchBoards& PawnBoards()
+{
+    static const TBenchBoards boards(PAWN_POSITIONS);
+    return boards;
+}
+
+void BM_IsFieldAttackedByWhitePawns(benchmark::State& state)
+{
+    OverAllFields(state, [](const TChessboard& b, int f, int r) { return b.IsFieldAttackedByWhite(f, r); }, PawnBoards());
 }
 
 void BM_ListWhiteAttackersWithPinFlags(benchmark::State& state)
@@ -273,6 +291,7 @@ BENCHMARK(BM_SecondRingFieldsNotAttackedByWhite);
 BENCHMARK(BM_IsFieldAttackedByBlack);
 BENCHMARK(BM_IsFieldAttackedByWhite);
 BENCHMARK(BM_IsFieldAttackedByWhiteBare);
+BENCHMARK(BM_IsFieldAttackedByWhitePawns);
 BENCHMARK(BM_ListWhiteAttackersWithPinFlags);
 BENCHMARK(BM_MovedFigureSafetyByList);
 BENCHMARK(BM_MovedFigureSafety);

@@ -42,6 +42,32 @@ void BM_ScanFigureMoves(benchmark::State& state, bool bBlack)
 BENCHMARK_CAPTURE(BM_ScanFigureMoves, black, true);
 BENCHMARK_CAPTURE(BM_ScanFigureMoves, white, false);
 
+// Black's figures of the ffm problems one by one, as the searches ask them: mostly pawns, then
+// knights and the king, each call a short scan whose entry and dispatch weigh.
+void BM_ScanProblemBlackFigures(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(MakeBenchBoard({"Kg2", "Ra7", "Qd5", "Bb3", "Pa5", "Pe5", "Pe3", "kc8", "nb8", "bg7", "nf4", "pc7", "pd7", "ph7",
+                                     "pb5", "pc5", "pd4"},
+                                    9));
+    boards.push_back(MakeBenchBoard({"Ka2", "Rb4", "Qf5", "Ba6", "Pa4", "Pc4", "Pf4", "Pe3", "Ph3", "ka8", "ng8", "nf7", "bh7", "qe6",
+                                     "pa7", "pe7", "pg7", "pb6", "pf6", "pg5"},
+                                    9));
+    std::vector<std::pair<const TChessboard*, uint8_t>> figures;
+    for (const auto& board : boards)
+        for (uint8_t f = 0; f < 64; ++f)
+            if (board->m_cFields[f] & FIGURE_BLACK)
+                figures.emplace_back(board.get(), f);
+    TMove moves[MAX_MOVES];
+    for (auto _ : state)
+        for (const auto& [board, f] : figures) {
+            benchmark::DoNotOptimize(board->GenerateBlackFigureMoves(f, moves));
+            benchmark::ClobberMemory();
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(figures.size()));
+}
+BENCHMARK(BM_ScanProblemBlackFigures);
+
 // Every pawn of the colour on the boards, each scan through the figure scan.
 void RunPawnScans(benchmark::State& state, bool bBlack, const std::vector<std::unique_ptr<TChessboard>>& boards)
 {

@@ -325,8 +325,11 @@ uint8_t ScanKnightMoves(const TChessboard& board, int file, int rank, TMove* out
     return ScanKnightMovesFrom<bBlack, bCaptures>(board, file + 8 * rank, out);
 }
 
+namespace {
+
+// ScanLineMoves by the figure's field as an int, as the figure scan has it.
 template <bool bBlack, bool bCaptures, bool bStraight>
-uint8_t ScanLineMoves(const TChessboard& board, uint8_t field, TMove* out)
+[[gnu::always_inline]] inline uint8_t ScanLineMovesFrom(const TChessboard& board, int field, TMove* out)
 {
     const uint8_t* fields = board.m_cFields;
     // The fields to the edge from the table: one load a line, no file and rank to work out.
@@ -344,6 +347,14 @@ uint8_t ScanLineMoves(const TChessboard& board, uint8_t field, TMove* out)
         PutLineMoves<-9, bBlack, bCaptures>(fields, field, length[DIR_DOWN_LEFT], put);
     }
     return static_cast<uint8_t>(put - out);
+}
+
+} // namespace
+
+template <bool bBlack, bool bCaptures, bool bStraight>
+uint8_t ScanLineMoves(const TChessboard& board, uint8_t field, TMove* out)
+{
+    return ScanLineMovesFrom<bBlack, bCaptures, bStraight>(board, field, out);
 }
 
 namespace {
@@ -494,25 +505,27 @@ template <bool bBlack, bool bCaptures>
 [[gnu::flatten]] uint8_t ScanFigureMoves(const TChessboard& board, uint8_t field, TMove* out)
 {
     constexpr uint8_t colour = OwnColour(bBlack);
-    const uint8_t code = board.m_cFields[field];
+    // The field widened once, for the reads and scans below: no second zero extension of the byte.
+    const std::size_t from = field;
+    const uint8_t code = board.m_cFields[from];
     // Most of Black's figures asked for are pawns: one compare before the jump table.
     if constexpr (bBlack && !bCaptures)
         if (code == (colour | FIGURE_PAWN))
-            return ScanPawnMovesFrom<bBlack, bCaptures, false>(board, field, out);
+            return ScanPawnMovesFrom<bBlack, bCaptures, false>(board, from, out);
     // Exact codes only: a blocked pawn has no moves here, captures included.
     switch (code) {
     case colour | FIGURE_KING:
-        return ScanKingMovesFrom<bBlack, bCaptures>(board, field, out);
+        return ScanKingMovesFrom<bBlack, bCaptures>(board, from, out);
     case colour | FIGURE_PAWN:
-        return ScanPawnMovesFrom<bBlack, bCaptures, false>(board, field, out);
+        return ScanPawnMovesFrom<bBlack, bCaptures, false>(board, from, out);
     case colour | FIGURE_BISHOP:
-        return ScanLineMoves<bBlack, bCaptures, false>(board, field, out);
+        return ScanLineMovesFrom<bBlack, bCaptures, false>(board, from, out);
     case colour | FIGURE_ROOK:
-        return ScanLineMoves<bBlack, bCaptures, true>(board, field, out);
+        return ScanLineMovesFrom<bBlack, bCaptures, true>(board, from, out);
     case colour | FIGURE_QUEEN:
-        return ScanQueenMoves<bBlack, bCaptures>(board, field, out);
+        return ScanQueenMoves<bBlack, bCaptures>(board, from, out);
     case colour | FIGURE_KNIGHT:
-        return ScanKnightMovesFrom<bBlack, bCaptures>(board, field, out);
+        return ScanKnightMovesFrom<bBlack, bCaptures>(board, from, out);
     default:
         return 0;
     }

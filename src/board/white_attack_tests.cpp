@@ -11,6 +11,7 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
+#include <type_traits>
 
 namespace {
 
@@ -39,22 +40,31 @@ constexpr std::array<uint8_t, 64> PAWN_TAKING_SIDES = [] {
     return std::abs(board.m_cWhiteKingFile - file) <= 1 && std::abs(board.m_cWhiteKingRank - rank) <= 1;
 }
 
+// A white pawn takes on the field from the sides given (PawnTakingSides).
+[[gnu::always_inline]] inline bool AttackedByWhitePawnFrom(const uint8_t* fields, int field, unsigned sides)
+{
+    return ((sides & 1) && fields[field - 9] == WHITE_PAWN) || ((sides & 2) && fields[field - 7] == WHITE_PAWN);
+}
+
+// The knights by the fields that hold one: four compares in place of eight jumps.
+[[gnu::always_inline]] inline bool AttackedByWhiteKnight(const TChessboard& board, int field)
+{
+    return board.m_cFigureCounts[COUNT_WHITE_KNIGHTS] &&
+           (FieldsWithCode(board.m_cFields, WHITE_KNIGHT) & KNIGHT_JUMP_FIELDS[field]) != 0;
+}
+
 [[gnu::always_inline]] inline bool AttackedByWhitePawnOrKnight(const TChessboard& board, int file, int rank)
 {
-    const uint8_t* fields = board.m_cFields;
     const int field = file + 8 * rank;
     // The count (blocked pawns included) spares the rank and file tests on a board without white
     // pawns.
     if (board.m_cFigureCounts[COUNT_WHITE_PAWNS]) {
         // A file or rank off the board gets its sides worked out.
         const unsigned sides = ((file | rank) & ~7) ? PawnTakingSides(file, rank) : PAWN_TAKING_SIDES[field];
-        if ((sides & 1) && fields[field - 9] == WHITE_PAWN)
-            return true;
-        if ((sides & 2) && fields[field - 7] == WHITE_PAWN)
+        if (AttackedByWhitePawnFrom(board.m_cFields, field, sides))
             return true;
     }
-    // The knights by the fields that hold one: four compares in place of eight jumps.
-    return board.m_cFigureCounts[COUNT_WHITE_KNIGHTS] && (FieldsWithCode(fields, WHITE_KNIGHT) & KNIGHT_JUMP_FIELDS[field]) != 0;
+    return AttackedByWhiteKnight(board, field);
 }
 
 [[gnu::always_inline]] inline bool AttackedByWhiteKingPawnOrKnight(const TChessboard& board, int file, int rank)
@@ -141,10 +151,11 @@ alignas(64) constexpr std::array<std::array<int8_t, 256>, 64> LISTED_DIRECTION =
 }();
 
 // In line: a black king move asks it for its new field, and the call would cost a tenth of it.
-template <bool bThrough>
+// bOnBoard: the caller found the target's file and rank on the board.
+template <bool bThrough, bool bOnBoard = false>
 [[gnu::always_inline]] inline bool ListedSliderAttacks(const TChessboard& board, int target)
 {
-    if (target & ~63) [[unlikely]]
+    if (!bOnBoard && (target & ~63)) [[unlikely]]
         return ListedSliderAttacksOffBoard<bThrough>(board, target);
     const int8_t* row = LISTED_DIRECTION[target].data();
     return ListedSlidersReach<bThrough>(board, target, [row](uint8_t slider) { return row[slider]; });
@@ -231,12 +242,27 @@ template <bool bThrough>
     };
     if (bool bLone; AskLoneListedSlider(board, bLone, lone))
         return bLone;
-    if (AttackedByWhitePawnOrKnight(board, file, rank))
-        return true;
     const int target = file + 8 * rank;
-    if (board.m_bWhiteFigureListsValid)
-        return ListedSliderAttacks<bThrough>(board, target);
-    return ScannedSliderAttacks<bThrough>(board, target);
+    // Knights and sliders; bOnBoard: file and rank were found on the board, so the lists' rows
+    // need no range test.
+    auto rest = [&](auto onBoard) __attribute__((always_inline)) {
+        if (AttackedByWhiteKnight(board, target))
+            return true;
+        if (board.m_bWhiteFigureListsValid)
+            return ListedSliderAttacks<bThrough, decltype(onBoard)::value>(board, target);
+        return ScannedSliderAttacks<bThrough>(board, target);
+    };
+    // The pawns' sides ask whether file and rank are on the board; the rest then knows it too.
+    if (board.m_cFigureCounts[COUNT_WHITE_PAWNS]) {
+        if (!((file | rank) & ~7)) [[likely]] {
+            if (AttackedByWhitePawnFrom(board.m_cFields, target, PAWN_TAKING_SIDES[target]))
+                return true;
+            return rest(std::true_type{});
+        }
+        if (AttackedByWhitePawnFrom(board.m_cFields, target, PawnTakingSides(file, rank)))
+            return true;
+    }
+    return rest(std::false_type{});
 }
 
 constexpr uint64_t FILE_A_FIELDS = 0x0101010101010101ull;
