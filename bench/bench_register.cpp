@@ -440,6 +440,48 @@ void BM_RegisterLookupWithInsertsBesideSleepers(benchmark::State& state)
 }
 BENCHMARK(BM_RegisterLookupWithInsertsBesideSleepers)->ArgsProduct({{4, 16}})->Threads(1)->Threads(16)->UseRealTime();
 
+// The workers reaching a relaxation step all remove one key's results at once: the first finds
+// range(0) items to hand over, the other fifteen nothing. Timed from their start together to
+// the return of the last.
+void BM_SimultaneousDoubtfulRemovals(benchmark::State& state)
+{
+    constexpr uint32_t KEY = 0x90;
+    constexpr int REMOVERS = 16;
+    const auto& positions = Positions();
+    const auto reg = NewRegister();
+    const uint32_t nItems = static_cast<uint32_t>(state.range(0));
+    std::atomic<uint32_t> nRound{0}, nDone{0};
+    std::atomic<bool> bStop{false};
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < REMOVERS; ++t) {
+        helpers.emplace_back([&] {
+            for (uint32_t nSeen = 0;; ++nSeen) {
+                while (nRound.load() == nSeen && !bStop.load())
+                    std::this_thread::yield();
+                if (bStop.load())
+                    return;
+                reg->RemoveDoubtful(KEY, 0);
+                nDone.fetch_add(1);
+            }
+        });
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (uint32_t i = 0; i < nItems; ++i)
+            reg->InsertIntoSubregister(11, positions[i], KEY, 0);
+        nDone.store(0);
+        state.ResumeTiming();
+        nRound.fetch_add(1);
+        benchmark::DoNotOptimize(reg->RemoveDoubtful(KEY, 0));
+        while (nDone.load() < REMOVERS - 1)
+            std::this_thread::yield();
+    }
+    bStop.store(true);
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+BENCHMARK(BM_SimultaneousDoubtfulRemovals)->Arg(64)->Arg(4096)->UseRealTime();
+
 std::unique_ptr<TAggregatedTemporaryChessboardRegister> g_pSubregisterRegister;
 
 // Every thread stores no-mates under four heuristics keys, as the searches with special

@@ -142,30 +142,46 @@ uint32_t TAggregatedTemporaryChessboardRegister::RemoveDoubtfulKey(uint64_t key)
         LogRegisterInfo("RemoveDoubtful complete.", heuristics, params);
         return 0;
     }
-    // The items go over to this table under m_Lock and are destroyed with it, after the lock
-    // (declared later) is released: the look-ups under heuristics, which all wait for m_Lock,
-    // wait only for the hand-over, not for thousands of containers to be freed. Its array is
-    // had before the lock, as a rule one the stock kept.
+    // The items go over to this table under m_Lock and are destroyed with it, after the lock is
+    // released: the look-ups under heuristics, which all wait for m_Lock, wait only for the
+    // hand-over, not for thousands of containers to be freed. Its array is had outside the lock,
+    // and only once the call is found to hand items over: the workers reaching a relaxation step
+    // all remove the same key at once, and only the first finds anything to hand over; each
+    // array got for nothing cost its page faults. A call that had to get one decides again. A
+    // sub-register already emptied is left as it is (IsEmptied).
     TRegisterCombinedMap removed;
-    try {
-        removed.Resize(m_nSubregisterBucketCount.load(std::memory_order_relaxed));
-    } catch (const std::bad_alloc&) {
-        // Without it the sub-register is emptied in place.
-    }
-    CSharedSpinLock::LockExclusive lock(m_Lock);
     uint32_t nRemoved = 0;
-    int32_t& nSkips = m_mapSkipCounts[key];
-    if (nSkips != 0) {
-        --nSkips;
-    } else if (auto it = m_mapSubregisters.find(key); it != m_mapSubregisters.end()) {
-        TTemporaryChessboardRegister<1>& sub = *it->second;
-        nRemoved = sub.m_nItemCount.load(std::memory_order_relaxed);
-        DoubtfulElementsIn.fetch_sub(nRemoved, std::memory_order_relaxed);
-        if (!sub.HandOverItems(removed))
-            sub.Empty(true, nullptr, false);
+    for (bool bArrayTried = false;; bArrayTried = true) {
+        bool bNeedsArray = false;
+        {
+            CSharedSpinLock::LockExclusive lock(m_Lock);
+            int32_t& nSkips = m_mapSkipCounts[key];
+            if (nSkips != 0) {
+                --nSkips;
+            } else if (auto it = m_mapSubregisters.find(key);
+                       it != m_mapSubregisters.end() && !IsEmptied(*it->second)) {
+                TTemporaryChessboardRegister<1>& sub = *it->second;
+                // Inserts into a sub-register hold m_Lock shared, so the count stands meanwhile.
+                const uint32_t nItems = sub.m_nItemCount.load(std::memory_order_relaxed);
+                bNeedsArray = nItems != 0 && !removed.IsSized() && !bArrayTried;
+                if (!bNeedsArray) {
+                    nRemoved = nItems;
+                    DoubtfulElementsIn.fetch_sub(nRemoved, std::memory_order_relaxed);
+                    if (!sub.HandOverItems(removed))
+                        sub.Empty(true, nullptr, false);
+                }
+            }
+            if (!bNeedsArray)
+                LogRegisterInfo("RemoveDoubtful complete.", heuristics, params);
+        }
+        if (!bNeedsArray)
+            return nRemoved;
+        try {
+            removed.Resize(m_nSubregisterBucketCount.load(std::memory_order_relaxed));
+        } catch (const std::bad_alloc&) {
+            // Without it the sub-register is emptied in place.
+        }
     }
-    LogRegisterInfo("RemoveDoubtful complete.", heuristics, params);
-    return nRemoved;
 }
 
 bool TAggregatedTemporaryChessboardRegister::IsRemovalIdle(uint64_t key) const

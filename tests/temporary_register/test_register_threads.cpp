@@ -423,3 +423,48 @@ TEST(RegisterThreads, DoubtfulRemovalsWhileOthersLookUp)
     EXPECT_EQ(reg.DoubtfulElementsIn.load(), nDoubtful - nFirst);
     EXPECT_EQ(CountItems(reg.m_mapSubregisters.at(HeuristicsKey(0x80, 0))->m_Table), 0u);
 }
+
+// The workers reaching a relaxation step all remove the same key at once: the skips are taken
+// one a removal, the one removal after them hands over every item, and the others find nothing
+// left. The sub-register is left as one removal leaves it, and takes items again.
+TEST(RegisterThreads, SimultaneousRemovalsOfOneKeyRemoveItOnce)
+{
+    TRegisterMemoryShare share(256);
+    TAggregatedTemporaryChessboardRegister reg;
+    reg.SetBucketCount(REGISTER_BUCKETS_LARGE);
+    constexpr uint32_t KEY = 0x80, ITEMS = 500;
+    constexpr int32_t SKIPS = 3;
+    for (uint32_t i = 0; i < ITEMS; ++i)
+        reg.InsertIntoSubregister(9, *RandomBoard(i), KEY, 0);
+    for (int32_t n = 0; n < SKIPS; ++n)
+        reg.SkipNextRemoveDoubtful(KEY, 0);
+    const TTemporaryChessboardRegister<1>& sub = *reg.m_mapSubregisters.at(HeuristicsKey(KEY, 0));
+    const uint32_t nItems = sub.m_nItemCount.load();
+    ASSERT_GT(nItems, ITEMS / 2);
+
+    std::atomic<int> nWaiting{THREADS};
+    std::atomic<uint32_t> nRemoved{0}, nRemovers{0};
+    RunThreads([&](int) {
+        nWaiting.fetch_sub(1);
+        while (nWaiting.load() > 0)
+            std::this_thread::yield();
+        const uint32_t n = reg.RemoveDoubtful(KEY, 0);
+        nRemoved.fetch_add(n);
+        if (n != 0)
+            nRemovers.fetch_add(1);
+    });
+
+    EXPECT_EQ(nRemoved.load(), nItems);
+    EXPECT_EQ(nRemovers.load(), 1u);
+    EXPECT_EQ(reg.m_mapSkipCounts.at(HeuristicsKey(KEY, 0)), 0);
+    EXPECT_EQ(reg.DoubtfulElementsIn.load(), 0u);
+    EXPECT_EQ(sub.m_nItemCount.load(), 0u);
+    EXPECT_EQ(CountItems(sub.m_Table), 0u);
+    EXPECT_EQ(sub.m_Table.m_nBucketCount, REGISTER_BUCKETS_LARGE);
+    EXPECT_EQ(sub.m_bStore3PlyItems.load(), 1);
+
+    auto board = RandomBoard(0);
+    reg.InsertIntoSubregister(9, *board, KEY, 0);
+    EXPECT_EQ(reg.IsMate(9, *board, KEY, 0), TEMPREG_NO_MATE_UNDER_HEURISTICS);
+    EXPECT_EQ(reg.DoubtfulElementsIn.load(), 1u);
+}
