@@ -461,16 +461,19 @@ void BM_ScoreDefenceBishopReplies(benchmark::State& state)
 }
 BENCHMARK(BM_ScoreDefenceBishopReplies);
 
-// The rook replies without a black queen, beside White minor figures: each reply counts the
+// The rook replies without a black queen, beside White minor figures, at the plies left in the
+// argument (21, and 9 near the leaves, where the exchange is not asked): each reply counts the
 // rook's lines and asks whether it leaves or reaches the White king's rank or file.
 void BM_ScoreDefenceRookReplies(benchmark::State& state)
 {
-    ScoreRepliesNearTheKing(state, {
-                                       {"Kg1", "Bc1", "Nb1", "Ph2", "ke8", "ra8", "rh8", "pb7", "pg7"},
-                                       {"Kg1", "Nd4", "Bb2", "Pa2", "kf7", "rc8", "rd7", "pa7", "ph7"},
-                                   });
+    ScoreRepliesNearTheKing(state,
+                            {
+                                {"Kg1", "Bc1", "Nb1", "Ph2", "ke8", "ra8", "rh8", "pb7", "pg7"},
+                                {"Kg1", "Nd4", "Bb2", "Pa2", "kf7", "rc8", "rd7", "pa7", "ph7"},
+                            },
+                            0, static_cast<uint16_t>(state.range(0)));
 }
-BENCHMARK(BM_ScoreDefenceRookReplies);
+BENCHMARK(BM_ScoreDefenceRookReplies)->Arg(21)->Arg(9);
 
 // The node's men the king replies' rings look for, taken once per pass at the first king reply
 // that asks: the nodes of the filter benches above.

@@ -126,7 +126,9 @@ void ScoreCornerKnights(TDefenceScoring& s)
     ScoreCornerKnights(s);
 }
 
-[[gnu::noinline]] void TakeNodeFieldBits(TDefenceScoring& s)
+// The node's fields as bit sets into the frame: in line where it would be a reply's only call
+// but one at its end.
+[[gnu::always_inline]] inline void TakeNodeFieldBitsInline(TDefenceScoring& s)
 {
     TFilterDefencesFrame& frame = *s.m_pFrame;
     const TFieldBits node = FieldBitsOf(s.m_pNode->m_cFields);
@@ -134,6 +136,8 @@ void ScoreCornerKnights(TDefenceScoring& s)
     frame.m_nNodeBlack = node.m_nBlack;
     frame.m_bNodeFieldBits = true;
 }
+
+[[gnu::noinline]] void TakeNodeFieldBits(TDefenceScoring& s) { TakeNodeFieldBitsInline(s); }
 
 // The node's fields as bit sets, taken once per pass.
 inline TFieldBits NodeFieldBits(TDefenceScoring& s)
@@ -180,29 +184,38 @@ inline int NodeMobilityFrom(TDefenceScoring& s, bool bQueen)
     return frame.m_cMobilityFrom;
 }
 
+// With the material judged, a knight nearing its king scores later: a call of its own, the
+// knight reply's last step, so that the replies keep no registers for its distances.
+[[gnu::noinline]] void ScoreKnightKingDistance(TDefenceScoring& s)
+{
+    const int king = s.m_pNode->BlackKingField();
+    s.m_nFineScore -= (KingDistance(s.m_cFrom, king) - KingDistance(s.m_cTo, king)) / 2;
+}
+
+// The scores only add up, so the White men beside the new field come first and the king's
+// distance, a call, last.
 [[gnu::noinline]] void ScoreKnightReply(TDefenceScoring& s)
 {
-    const TFilterDefencesFrame& frame = *s.m_pFrame;
+    TFilterDefencesFrame& frame = *s.m_pFrame;
     const TChessboard& node = *s.m_pNode;
     const TChessboard& after = *s.m_pAfter;
     const int from = s.m_cFrom, to = s.m_cTo;
-    const bool bWasEnPrise = frame.m_cEnPriseFromField == from && frame.m_bEnPriseFrom;
-    if ((s.m_cCapturedType == 0 || s.m_cCapturedType == FIGURE_PAWN) && after.m_cWhiteKingCheck == -1 && !bWasEnPrise) {
-        s.m_nFineScore += CentreDistance(to) - CentreDistance(from);
-        if (node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) {
-            const int king = node.BlackKingField();
-            s.m_nFineScore -= (KingDistance(from, king) - KingDistance(to, king)) / 2;
-        }
-    }
     if (frame.m_cWhitePieces <= 2 && frame.m_cBlackPieces >= 2) {
         // The knight's jumps from its new field hold the node's White men (its from-field held
         // the knight itself): only those few fields are read.
-        const TFieldBits bits = NodeFieldBits(s);
-        for (uint64_t white = KNIGHT_JUMP_FIELDS[to] & bits.m_nOccupied & ~bits.m_nBlack; white != 0; white &= white - 1) {
+        if (!frame.m_bNodeFieldBits) [[unlikely]]
+            TakeNodeFieldBitsInline(s);
+        for (uint64_t white = KNIGHT_JUMP_FIELDS[to] & frame.m_nNodeOccupied & ~frame.m_nNodeBlack; white != 0; white &= white - 1) {
             const uint8_t type = after.m_cFields[std::countr_zero(white)] & FIGURE_TYPE_MASK;
             if (type == FIGURE_BISHOP || type == FIGURE_ROOK || type == FIGURE_QUEEN)
                 s.m_nFineScore -= 1;
         }
+    }
+    const bool bWasEnPrise = frame.m_cEnPriseFromField == from && frame.m_bEnPriseFrom;
+    if ((s.m_cCapturedType == 0 || s.m_cCapturedType == FIGURE_PAWN) && after.m_cWhiteKingCheck == -1 && !bWasEnPrise) {
+        s.m_nFineScore += CentreDistance(to) - CentreDistance(from);
+        if (node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED)
+            ScoreKnightKingDistance(s);
     }
 }
 
@@ -283,14 +296,56 @@ bool ScoreRookExchange(TDefenceScoring& s)
     return true;
 }
 
+// An unguarded one of the White minors nearest on the rook's lines, and the lines toward the
+// kings: the rook reply's only calls besides the node's values, made last and only where they
+// can score.
+[[gnu::noinline]] void ScoreRookTargets(TDefenceScoring& s, TFieldBits bits, uint64_t minors)
+{
+    if (IsAnyFieldUnguardedByWhite(*s.m_pAfter, minors))
+        s.m_nFineScore -= 1;
+    if (s.m_pNode->m_cFigureCounts[COUNT_BLACK_QUEENS] != 0)
+        s.m_nFineScore += SliderLineChange(s, bits);
+}
+
+// The rook's lines after the reply against the node's. The node's values are taken before it
+// and its one call is the last thing it does, so the lines keep few registers.
+[[gnu::always_inline]] inline void ScoreRookLines(TDefenceScoring& s)
+{
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
+    const int from = s.m_cFrom, to = s.m_cTo;
+    // A rook leaving the White king's rank or file scores later, one reaching it earlier. Neither
+    // field is the king's own, so its lines without that field answer both: two bits, no branch.
+    const uint64_t kingLines = STRAIGHT_LINE_FIELDS[s.m_pNode->WhiteKingField()];
+    const int kingLineChange = static_cast<int>((kingLines >> from) & 1) - static_cast<int>((kingLines >> to) & 1);
+    const TFieldBits bits = FieldBitsAfterMove({frame.m_nNodeOccupied, frame.m_nNodeBlack}, from, to);
+    // The mobility finds the nearest figures on the lines; the unguarded minor test reads them.
+    // A quiet move keeps the share of the line it moves along: only the other one is counted.
+    uint64_t whiteNearest = 0;
+    int now;
+    if (s.m_cCapturedType == 0 && FileOf(from) == FileOf(to))
+        now = BlackRookMobilityAlongLine<true>(bits, to, frame.m_cMobilityFromLines[0], frame.m_nWhiteNearestFromLines[0], whiteNearest);
+    else if (s.m_cCapturedType == 0 && RankOf(from) == RankOf(to))
+        now = BlackRookMobilityAlongLine<false>(bits, to, frame.m_cMobilityFromLines[1], frame.m_nWhiteNearestFromLines[1], whiteNearest);
+    else
+        now = BlackLineMobility<DIR_DOWN>(bits, to, whiteNearest);
+    s.m_nFineScore += kingLineChange - (now - frame.m_cMobilityFrom) / 4;
+    const TChessboard& after = *s.m_pAfter;
+    const uint8_t* n = after.m_cFigureCounts;
+    const uint64_t minors = n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 0 ? WhiteMinorsAmong(after, whiteNearest) : 0;
+    if (minors != 0 || n[COUNT_BLACK_QUEENS] != 0)
+        ScoreRookTargets(s, bits, minors);
+}
+
+// bShallow: near the leaves, where the exchange does not follow and the discovered-check test is
+// not asked either. That copy keeps no registers for the exchange's calls.
+template <bool bShallow>
 [[gnu::noinline]] void ScoreRookReply(TDefenceScoring& s)
 {
+    if constexpr (!bShallow)
+        if (!IsUnanswerableDiscoveredCheck(s) && ScoreRookExchange(s))
+            return;
     const TChessboard& node = *s.m_pNode;
-    const TChessboard& after = *s.m_pAfter;
     const int from = s.m_cFrom, to = s.m_cTo;
-    // The discovered-check test only where the exchange may follow: near the leaves it does not.
-    if (!s.m_pFrame->m_bShallow && !IsUnanswerableDiscoveredCheck(s) && ScoreRookExchange(s))
-        return;
     if (node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) {
         const int king = node.BlackKingField();
         s.m_nMainScore += Sign(std::min(3, KingDistance(to, king)) - std::min(3, KingDistance(from, king)));
@@ -301,29 +356,13 @@ bool ScoreRookExchange(TDefenceScoring& s)
         s.m_nMainScore -= 3;
         return;
     }
-    const TFieldBits bits = AfterFieldBits(s);
-    // The mobility finds the nearest figures on the lines; the unguarded minor test reads them.
-    // A quiet move keeps the share of the line it moves along: only the other one is counted.
-    uint64_t whiteNearest = 0;
-    const int before = NodeMobilityFrom(s, false);
+    // The node's sets and the from-field's lines, taken once per pass and figure.
     const TFilterDefencesFrame& frame = *s.m_pFrame;
-    int now;
-    if (s.m_cCapturedType == 0 && FileOf(from) == FileOf(to))
-        now = BlackRookMobilityAlongLine<true>(bits, to, frame.m_cMobilityFromLines[0], frame.m_nWhiteNearestFromLines[0], whiteNearest);
-    else if (s.m_cCapturedType == 0 && RankOf(from) == RankOf(to))
-        now = BlackRookMobilityAlongLine<false>(bits, to, frame.m_cMobilityFromLines[1], frame.m_nWhiteNearestFromLines[1], whiteNearest);
-    else
-        now = BlackLineMobility<DIR_DOWN>(bits, to, whiteNearest);
-    s.m_nFineScore -= (now - before) / 4;
-    // A rook leaving the White king's rank or file scores later, one reaching it earlier. Neither
-    // field is the king's own, so its lines without that field answer both: two bits, no branch.
-    const uint64_t kingLines = STRAIGHT_LINE_FIELDS[node.WhiteKingField()];
-    s.m_nFineScore += static_cast<int>((kingLines >> from) & 1) - static_cast<int>((kingLines >> to) & 1);
-    const uint8_t* n = after.m_cFigureCounts;
-    if (n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 0 && IsUnguardedWhiteMinorAmong(after, whiteNearest))
-        s.m_nFineScore -= 1;
-    if (node.m_cFigureCounts[COUNT_BLACK_QUEENS] != 0)
-        s.m_nFineScore += SliderLineChange(s, bits);
+    if (!frame.m_bNodeFieldBits) [[unlikely]]
+        TakeNodeFieldBits(s);
+    if (frame.m_cMobilityFromField != s.m_cFrom) [[unlikely]]
+        TakeNodeMobilityFrom(s, false);
+    ScoreRookLines(s);
 }
 
 [[gnu::noinline]] void ScoreQueenReply(TDefenceScoring& s)
@@ -389,7 +428,12 @@ void ScoreFigureReplies(TDefenceScoring& s)
     switch (type) {
     case FIGURE_BISHOP: ScoreBishopReply(s); break;
     case FIGURE_KNIGHT: ScoreKnightReply(s); break;
-    case FIGURE_ROOK: ScoreRookReply(s); break;
+    case FIGURE_ROOK:
+        if (s.m_pFrame->m_bShallow)
+            ScoreRookReply<true>(s);
+        else
+            ScoreRookReply<false>(s);
+        break;
     case FIGURE_QUEEN: ScoreQueenReply(s); break;
     default: break; // the king, a blocked pawn: nothing beyond the running pawn
     }

@@ -130,15 +130,35 @@ inline int BlackQueenMobility(TFieldBits bits, int field)
     return BlackLineMobility<DIR_UP_RIGHT>(bits, field) + BlackLineMobility<DIR_DOWN>(bits, field);
 }
 
-// Among the nearest White figures on a black figure's lines (as BlackLineMobility gathers them),
-// a bishop or knight that no White figure guards, as IsUnprotectedWhiteMinorFigureInLine asks.
-inline bool IsUnguardedWhiteMinorAmong(const TChessboard& board, uint64_t whiteNearest)
+// The bishops and knights among the nearest White figures on a black figure's lines (as
+// BlackLineMobility gathers them): a read of each field, no call, so the guard test below is
+// asked only where one stands.
+inline uint64_t WhiteMinorsAmong(const TChessboard& board, uint64_t whiteNearest)
 {
+    uint64_t minors = 0;
     for (; whiteNearest != 0; whiteNearest &= whiteNearest - 1) {
         const int field = std::countr_zero(whiteNearest);
         const uint8_t code = board.m_cFields[field];
-        if ((code == WHITE_BISHOP || code == WHITE_KNIGHT) && !board.IsFieldAttackedByWhite(FileOf(field), RankOf(field)))
+        if (code == WHITE_BISHOP || code == WHITE_KNIGHT)
+            minors |= 1ull << field;
+    }
+    return minors;
+}
+
+// One of the fields is guarded by no White figure.
+inline bool IsAnyFieldUnguardedByWhite(const TChessboard& board, uint64_t fields)
+{
+    for (; fields != 0; fields &= fields - 1) {
+        const int field = std::countr_zero(fields);
+        if (!board.IsFieldAttackedByWhite(FileOf(field), RankOf(field)))
             return true;
     }
     return false;
+}
+
+// Among the nearest White figures, a bishop or knight that no White figure guards, as
+// IsUnprotectedWhiteMinorFigureInLine asks.
+inline bool IsUnguardedWhiteMinorAmong(const TChessboard& board, uint64_t whiteNearest)
+{
+    return IsAnyFieldUnguardedByWhite(board, WhiteMinorsAmong(board, whiteNearest));
 }
