@@ -4,6 +4,7 @@
 #include "board/chessboard.h"
 #include "board/legal_replies.h"
 #include "problems/chess_problem.h"
+#include "search/ffm_search.h"
 #include "search/find_mate.h"
 #include "search/quicker_mate.h"
 #include "search/search_internal.h"
@@ -119,6 +120,29 @@ void BM_BlackRepliesFigureByFigure(benchmark::State& state)
     state.SetItemsProcessed(replies);
 }
 BENCHMARK(BM_BlackRepliesFigureByFigure)->Name("BlackRepliesFigureByFigure");
+
+// Black's whole reply list of a forced-mate node, on the game boards and on the few black men
+// of the mate boards, where the walk over the empty fields is most of the work.
+void BM_BlackFigureRepliesFFM(benchmark::State& state)
+{
+    auto setups = FullBoardSetups(2);
+    for (const auto& [fen, moves] : MATES) {
+        setups.push_back(std::make_unique<TSearchSetup>());
+        setups.back()->SetUpFen(fen, static_cast<uint16_t>(2 * std::atoi(moves) - 1));
+    }
+    int64_t replies = 0;
+    for (auto _ : state) {
+        for (const auto& setup : setups) {
+            TMove list[FFM_REPLY_ROOM];
+            int count = 0;
+            benchmark::DoNotOptimize(GenerateBlackFigureReplies(setup->root, list, count));
+            replies += count;
+            benchmark::DoNotOptimize(list);
+        }
+    }
+    state.SetItemsProcessed(replies);
+}
+BENCHMARK(BM_BlackFigureRepliesFFM)->Name("BlackFigureRepliesFFM");
 
 // Runs search(root) on every board, counting one node a board.
 template <class TSearch>

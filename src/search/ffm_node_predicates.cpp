@@ -4,6 +4,7 @@
 // the mate store and Black's figure-by-figure replies.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/search_results.h"
 #include "board/special_heuristic_bits.h"
@@ -16,6 +17,7 @@
 #include "temporary_register/temporary_register.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -263,9 +265,9 @@ bool GenerateBlackFigureReplies(const TChessboard& after, TMove* list, int& coun
     // One figure has at most 27 moves (a queen in the centre; a pawn 12, a king 10).
     constexpr int ONE_FIGURE_ROOM = 32;
     count = 0;
-    for (uint8_t f = 0; f < 64; ++f) {
-        if (!(after.m_cFields[f] & FIGURE_BLACK))
-            continue;
+    // A bit scan over the black figures' fields, lowest first: field order, and no empty field read.
+    for (uint64_t black = FieldsOfColour<FIGURE_BLACK>(after.m_cFields); black != 0; black &= black - 1) {
+        const uint8_t f = static_cast<uint8_t>(std::countr_zero(black));
         if (count + ONE_FIGURE_ROOM <= FFM_REPLY_ROOM) {
             count += after.GenerateBlackFigureMoves(f, list + count);
             continue;
