@@ -193,8 +193,10 @@ void ScoreEveryReply(benchmark::State& state, const std::vector<std::unique_ptr<
 
 // The king replies of bare endings, as the long bare problems meet them: a rook and a queen
 // ending, near the leaves (where most of them are met) and farther up; each node's frame set up
-// for its pass. False when a node cannot be made.
-bool BareKingNodes(std::vector<std::unique_ptr<TFilterNode>>& nodes, std::vector<std::unique_ptr<TFilterDefencesFrame>>& frames)
+// for its pass, with `nodeFlags` added to the nodes' flags first. False when a node cannot be
+// made.
+bool BareKingNodes(std::vector<std::unique_ptr<TFilterNode>>& nodes, std::vector<std::unique_ptr<TFilterDefencesFrame>>& frames,
+                   uint16_t nodeFlags = 0)
 {
     struct TEnding {
         std::vector<std::string> m_Pieces;
@@ -209,6 +211,7 @@ bool BareKingNodes(std::vector<std::unique_ptr<TFilterNode>>& nodes, std::vector
             nodes.push_back(std::move(node));
         }
     for (auto& node : nodes) {
+        node->m_pLine->m_pEnd->m_shNodeFlags |= nodeFlags;
         frames.push_back(std::make_unique<TFilterDefencesFrame>());
         SetUpFilterDefences(*node->m_pLine->m_pEnd, *frames.back(), false);
         StartFilterDefencesPass(*node->m_pLine->m_pEnd, *frames.back());
@@ -265,11 +268,11 @@ void BM_BeginReplyScoring(benchmark::State& state)
 BENCHMARK(BM_BeginReplyScoring)->Arg(0)->Arg(1);
 
 // One scoring routine alone on the bare endings' king replies.
-void ScoreBareKingReplies(benchmark::State& state, void (*score)(TDefenceScoring&))
+void ScoreBareKingReplies(benchmark::State& state, void (*score)(TDefenceScoring&), uint16_t nodeFlags = 0)
 {
     std::vector<std::unique_ptr<TFilterNode>> nodes;
     std::vector<std::unique_ptr<TFilterDefencesFrame>> frames;
-    if (!BareKingNodes(nodes, frames)) {
+    if (!BareKingNodes(nodes, frames, nodeFlags)) {
         state.SkipWithError("no node");
         return;
     }
@@ -284,12 +287,13 @@ void BM_ScoreBlackKingNeighbourhood(benchmark::State& state)
 BENCHMARK(BM_ScoreBlackKingNeighbourhood);
 
 // The king group alone, each node's way as its pass planned it: reduced, most steps that ask
-// for the neighbourhood find nothing there.
+// for the neighbourhood find nothing there. Arg 1: the nodes judged by material, as the search
+// meets most bare endings, where a step's edge delta is scaled; most steps stay off the edge.
 void BM_ScoreBlackKingReplies(benchmark::State& state)
 {
-    ScoreBareKingReplies(state, ScoreBlackKingReplies);
+    ScoreBareKingReplies(state, ScoreBlackKingReplies, state.range(0) != 0 ? NODE_FLAG_MATERIAL_JUDGED : 0);
 }
-BENCHMARK(BM_ScoreBlackKingReplies);
+BENCHMARK(BM_ScoreBlackKingReplies)->Arg(0)->Arg(1);
 
 } // namespace
 

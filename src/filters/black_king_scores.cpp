@@ -220,7 +220,8 @@ namespace {
 
 // 6. to 8.: the new neighbourhood, then White's answers as the reply's end asks them. The
 // neighbourhood's gate is kept here, so that a bare step without answers leaves after a few
-// loads and makes no further call.
+// loads and makes no further call; the plain reply asks it before the call once the ring men
+// are taken.
 template <bool bAnswers>
 [[gnu::noinline]] void ScoreNeighbourhoodAndAnswers(TDefenceScoring& s)
 {
@@ -245,6 +246,31 @@ inline int EdgeDeltaOfKingMove(TDefenceScoring& s, uint16_t flags, bool bRoomOut
                                                  bRoomOutweighsEdge);
     s.m_nMainScore += e.m_nMain;
     return e.m_nDelta;
+}
+
+// The plain reply's end: the edge delta kept, then the calls the way asks. The way is read
+// again from the frame: with nothing kept in hand, the steps off the edge save no register.
+inline void EndPlainKingReply(TDefenceScoring& s, int delta)
+{
+    s.m_nFineScore += delta;
+    s.m_nEdgeDelta = delta;
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
+    const uint8_t way = frame.m_cKingReplyWay;
+    if (way & KING_WAY_NEIGHBOURHOOD) {
+        if (way & KING_WAY_ANSWERS)
+            ScoreNeighbourhoodAndAnswers<true>(s);
+        else if (!frame.m_bRingMen || !IsBlackKingNeighbourhoodBare(s)) // with the men taken, the gate here: no call
+            ScoreNeighbourhoodAndAnswers<false>(s);
+    } else if (way & KING_WAY_ANSWERS)
+        ScoreWhiteAnswersToKingMove(s, s.m_pNode->m_nSpecialHeuristics);
+}
+
+// A plain step onto the edge, where the corner and White's heavy pieces count and the main
+// score may change. Out of line, so that the steps off the edge make no call of their own
+// and save no register.
+[[gnu::noinline]] void ScorePlainKingStepOntoEdge(TDefenceScoring& s)
+{
+    EndPlainKingReply(s, EdgeDeltaOfKingMove(s, s.m_pNode->m_shNodeFlags, false));
 }
 
 } // namespace
@@ -333,16 +359,14 @@ void ScoreBlackKingReplies(TDefenceScoring& s)
         return;
     }
 
-    // The plain reply: the edge delta, then the calls at the end only.
-    const TChessboard& node = *s.m_pNode;
-    const int delta = EdgeDeltaOfKingMove(s, node.m_shNodeFlags, false);
-    s.m_nFineScore += delta;
-    s.m_nEdgeDelta = delta;
-    if (way & KING_WAY_NEIGHBOURHOOD) {
-        if (way & KING_WAY_ANSWERS)
-            ScoreNeighbourhoodAndAnswers<true>(s);
-        else
-            ScoreNeighbourhoodAndAnswers<false>(s);
-    } else if (way & KING_WAY_ANSWERS)
-        ScoreWhiteAnswersToKingMove(s, node.m_nSpecialHeuristics);
+    // The plain reply: the edge delta, then the calls at the end only. Off the edge, where most
+    // steps go, neither a corner nor White's heavy pieces count and the main score stays: they
+    // are left unread.
+    const int d = EdgeDistanceOfState(*s.m_pAfter);
+    if (d == 0) {
+        ScorePlainKingStepOntoEdge(s);
+        return;
+    }
+    EndPlainKingReply(s, EdgeScoresOfKingStep(s.m_pNode->m_shNodeFlags, frame.m_cKingEdgeWeight, d, false, false,
+                                              s.m_nCapturedWeight, false).m_nDelta);
 }
