@@ -787,26 +787,31 @@ template <int Words>
 // std::sort's unguarded partition of [first + 1, first + count) round the pivot in *first, its scans
 // read from the bit sets: a swap changes only the two entries it meets, which neither scan passes
 // again but for the one crossing the other's side, where the moved entries stop it. One word
-// (count <= 64, the usual list) stays in registers.
+// (count < 64, the usual list) stays in registers.
 template <int Words>
 [[gnu::always_inline]] inline TMove* PartitionRoundPivotIn(TMove* first, int count)
 {
     uint64_t below[Words], above[Words];
     MarkAgainstPivot<Words>(first, count, static_cast<int8_t>(first->m_cValue), below, above);
     if constexpr (Words == 1) {
-        // The scans' stops as two sets that each swap updates: the left scan's from the second
-        // entry on, the right scan's up to the last one; a stop used leaves its set, and the
-        // entry a swap puts behind the other scan joins that scan's set.
+        // The scans' stops: the left scan's from the second entry on, the right scan's up to the
+        // last one (the pivot's entry stops it). An entry a swap puts behind a scan stops that
+        // scan only once it has crossed the other, so the swaps pair the stops as the sets held
+        // them; the left scan's last stop is its next one or, before it, the last entry swapped
+        // to the right. Neither set runs empty (the left one keeps the bits past the list, the
+        // right one the pivot's), so the bit scans need no test for zero.
         uint64_t leftStops = ~below[0] & ~1ull;
         uint64_t rightStops = ~above[0] & (~0ull >> (64 - count));
+        size_t swappedHigh = 64;
         for (;;) {
-            const int low = std::countr_zero(leftStops);
-            const int high = 63 - std::countl_zero(rightStops);
+            const size_t low = static_cast<unsigned>(__builtin_ctzll(leftStops));
+            const size_t high = static_cast<unsigned>(63 ^ __builtin_clzll(rightStops));
             if (!(low < high))
-                return first + low;
+                return first + std::min(low, swappedHigh);
             std::swap(first[low], first[high]);
-            leftStops = (leftStops & (leftStops - 1)) | 1ull << high;
-            rightStops = (rightStops & ~(1ull << high)) | 1ull << low;
+            leftStops &= leftStops - 1;
+            rightStops ^= 1ull << high;
+            swappedHigh = high;
         }
     } else {
         int low = 1;
@@ -826,7 +831,7 @@ template <int Words>
 
 inline TMove* PartitionRoundPivot(TMove* first, int count)
 {
-    return count <= 64 ? PartitionRoundPivotIn<1>(first, count) : PartitionRoundPivotIn<4>(first, count);
+    return count < 64 ? PartitionRoundPivotIn<1>(first, count) : PartitionRoundPivotIn<4>(first, count);
 }
 
 // Entry I of the copy to its place, read from lane I of the places: no loop, and no store of the
