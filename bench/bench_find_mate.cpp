@@ -229,6 +229,26 @@ void BM_WhiteNodesAboveNearLeaf(benchmark::State& state)
 }
 BENCHMARK(BM_WhiteNodesAboveNearLeaf)->Name("WhiteNodesAboveNearLeaf");
 
+// A lone black king against one or two white figures.
+const char* const BARE_BOARDS[] = {"8/8/8/8/4k3/8/8/3QK3", "8/8/8/3k4/8/8/8/R3K3", "8/8/8/4k3/8/8/8/2B1KB2",
+                                   "8/8/2k5/8/8/8/8/2N1KB2"};
+
+// White's nodes with five plies left on bare boards, the root of eleven plies, not looked up
+// itself: from the second pass on the register answers the replies' White nodes, so its Black
+// nodes above the last Black ply show with little below them, each with the reply slot and the
+// solving state that the White node found once for all its moves.
+void BM_WhiteNodesAboveNearLeafOnBareBoards(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TSearchSetup>> setups;
+    for (const char* fen : BARE_BOARDS) {
+        setups.push_back(std::make_unique<TSearchSetup>());
+        setups.back()->SetUpFen(fen, 5);
+        setups.back()->root.m_shPliesAtRoot = 11;
+    }
+    SearchEveryBoard(state, setups, [](TChessboard* root) { return FindMate(root, false); });
+}
+BENCHMARK(BM_WhiteNodesAboveNearLeafOnBareBoards)->Name("WhiteNodesAboveNearLeafOnBareBoards");
+
 // The attacker's staged list on the same boards: the walk to each next white figure.
 void BM_WhiteMovesFigureByFigure(benchmark::State& state)
 {
@@ -288,8 +308,6 @@ BENCHMARK(BM_TrialMoveLists)->Name("TrialMoveLists");
 // register answers the steps' searches, so the probe's own work shows.
 void BM_QuickerMateBoundedOnBareBoards(benchmark::State& state)
 {
-    static const char* const BARE_BOARDS[] = {"8/8/8/8/4k3/8/8/3QK3", "8/8/8/3k4/8/8/8/R3K3", "8/8/8/4k3/8/8/8/2B1KB2",
-                                              "8/8/2k5/8/8/8/8/2N1KB2"};
     std::vector<std::unique_ptr<TSearchSetup>> setups;
     for (const char* fen : BARE_BOARDS) {
         setups.push_back(std::make_unique<TSearchSetup>());

@@ -227,6 +227,9 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
 {
     constexpr bool bProof = nVariant == 2;
     constexpr bool bRecordAnalysed = bProof || (bRecordMatingMove && nVariant == 1);
+    // FindMate gives the search's own instance the near-leaf copy for three plies left, so its
+    // other copy never has three; the instances for logging and recording run them too.
+    constexpr bool bAboveThreePlies = !bLogMoves && nVariant == 0 && !bRecordMatingMove && !bNearLeaf;
     TAnalysisContext& c = *node->m_pAnalysisContext;
     TChessProblem& pr = *node->m_pProblem;
     const uint16_t p = bNearLeaf ? 3 : node->m_shPliesLeft;
@@ -425,8 +428,8 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
             c.m_MatingMove = move;
         return true;
     };
-    // What the children of a node with three plies left share: the slot of their replies (the
-    // child's NextSlot, found with the first child), and the context's part of the replies'
+    // What the children of a node share: the slot of their replies (the child's NextSlot, found
+    // with the first child), and with three plies left the context's part of the replies'
     // last-ply test with their counting. By value: the helpers' captures by reference live in memory.
     [[maybe_unused]] TChessboard* replySlot = nullptr;
     [[maybe_unused]] const TFramelessLastPlies framelessReplies =
@@ -442,6 +445,10 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
         if constexpr (bNearLeaf && nVariant == 0) {
             return DefendNode<bLogMoves, nVariant, true>(child, childReplySlot, framelessReplies, pSolving, &c);
         } else if constexpr (nVariant == 0) {
+            // The children's plies decide what FindMateDefence would dispatch on: two plies
+            // left take the copy for them, with its own look-ups.
+            if (bAboveThreePlies || p != 3)
+                return FindMateDefenceAboveTwoPlies<bLogMoves, nVariant>(child, childReplySlot, pSolving);
             return FindMateDefence<bLogMoves>(child);
         } else {
             return FindMateDefenceVariant<nVariant, bLogMoves>(child);
@@ -640,7 +647,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
             }
 
             RelaxedStore(c.m_cPlyMoveIndex[p], static_cast<uint8_t>(i));
-            if constexpr (bNearLeaf) {
+            if constexpr (nVariant == 0) {
                 if (!replySlot)
                     replySlot = child->NextSlot();
             }

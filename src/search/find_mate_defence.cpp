@@ -125,16 +125,11 @@ void ReduceToOneColourPlay(TChessboard* copy)
     return false;
 }
 
-namespace {
-
-// The copy for more than two plies left, out of line as the other.
 template <bool bLogMoves, int nVariant>
-[[gnu::noinline]] int8_t DefendNodeAboveTwoPlies(TChessboard* board)
+[[gnu::noinline]] int8_t FindMateDefenceAboveTwoPlies(TChessboard* board, TChessboard* replySlot, const TProblemSolvingState* solving)
 {
-    return DefendNode<bLogMoves, nVariant, false>(board, nullptr, TFramelessLastPlies{0, 0}, nullptr, nullptr);
+    return DefendNode<bLogMoves, nVariant, false>(board, replySlot, TFramelessLastPlies{0, 0}, solving, nullptr);
 }
-
-} // namespace
 
 template <bool bLogMoves, int nVariant>
 [[gnu::noinline]] int8_t FindMateDefenceAtTwoPlies(TChessboard* board, TChessboard* replySlot, TFramelessLastPlies frameless)
@@ -151,7 +146,8 @@ int8_t FindMateDefence(TChessboard* board)
         return FindMateDefenceAtTwoPlies<bLogMoves, nVariant>(board, board->NextSlot(),
                                                               FramelessLastPliesOf(c, IsFramelessLastPlyContext<false>(c, true)));
     }
-    return DefendNodeAboveTwoPlies<bLogMoves, nVariant>(board);
+    // The replies share one slot: the context's spare slot does not change while the node runs.
+    return FindMateDefenceAboveTwoPlies<bLogMoves, nVariant>(board, board->NextSlot(), &board->m_pProblem->Solving());
 }
 
 template <bool bLogMoves, int nVariant>
@@ -181,6 +177,8 @@ int8_t FindMateDefenceWithEdgeHeuristicFirst(TChessboard* board)
 
 template int8_t FindMateDefenceAtTwoPlies<false, 0>(TChessboard*, TChessboard*, TFramelessLastPlies);
 template int8_t FindMateDefenceAtTwoPlies<true, 0>(TChessboard*, TChessboard*, TFramelessLastPlies);
+template int8_t FindMateDefenceAboveTwoPlies<false, 0>(TChessboard*, TChessboard*, const TProblemSolvingState*);
+template int8_t FindMateDefenceAboveTwoPlies<true, 0>(TChessboard*, TChessboard*, const TProblemSolvingState*);
 template int8_t FindMateDefence<false, 0>(TChessboard*);
 template int8_t FindMateDefence<true, 0>(TChessboard*);
 template int8_t FindMateDefence<false, 1>(TChessboard*);

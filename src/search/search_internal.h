@@ -255,6 +255,12 @@ template <bool bRecordMatingMove, bool bOnePlyLeft = false>
 // node itself has DefendNode's copy for two plies in line (below).
 template <bool bLogMoves, int nVariant>
 int8_t FindMateDefenceAtTwoPlies(TChessboard* board, TChessboard* replySlot, TFramelessLastPlies frameless);
+// FindMateDefence with more than two plies left (or none), without the dispatch on the plies,
+// with what is the same for all children of a White node: the slot the replies are made in
+// (NextSlot of a child) and the problem's solving state (for the polls). Its context it reads
+// itself: in a register for the whole node, it costs one load.
+template <bool bLogMoves, int nVariant>
+int8_t FindMateDefenceAboveTwoPlies(TChessboard* board, TChessboard* replySlot, const TProblemSolvingState* solving);
 
 // After a mated promotion under the promotion shortcut (which it clears): the other promotions
 // of the same pawn move count as mated too. Those right behind list[index] are stepped over
@@ -292,14 +298,15 @@ void StoreShortSearchVerdict(TChessboard& board, uint16_t plies, bool bMate);
 
 // The defender's step; bLastPly: two plies left, where neither the reply filter nor the
 // registers nor the quicker-mate search run, so that copy's frame holds the reply loop alone.
-// That copy gets its reply slot, FramelessLastPliesOf's answer, the problem's solving state (for
-// its polls) and the context from the caller; the other finds them itself. Here rather than beside
-// FindMateDefence: the White node with three plies left has the copy for two in line, where a
-// call for each of its many children would save and restore the registers of both loops.
+// Both get the reply slot and the problem's solving state (for the polls) from the caller, which
+// finds them once for all its children; the copy for two plies also gets FramelessLastPliesOf's
+// answer and the context. Here rather than beside FindMateDefence: the White node with three
+// plies left has the copy for two in line, where a call for each of its many children would save
+// and restore the registers of both loops.
 template <bool bLogMoves, int nVariant, bool bLastPly>
-[[gnu::always_inline]] inline int8_t DefendNode(TChessboard* board, [[maybe_unused]] TChessboard* const lastPlySlot,
+[[gnu::always_inline]] inline int8_t DefendNode(TChessboard* board, TChessboard* const replySlot,
                                                 [[maybe_unused]] const TFramelessLastPlies frameless,
-                                                [[maybe_unused]] const TProblemSolvingState* const lastPlySolving,
+                                                const TProblemSolvingState* const solving,
                                                 [[maybe_unused]] TAnalysisContext* const lastPlyContext)
 {
     // A copy keeps its board's context: the copy for two plies has it from the White node, the
@@ -369,8 +376,6 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
     }
 
     bool bAnyLegal = false;
-    // The replies share one slot: the context's spare slot does not change while the node runs.
-    TChessboard* const replySlot = bLastPly ? lastPlySlot : board->NextSlot();
     for (;;) {
         // 7. The list is published for the progress view.
         RelaxedStore(c.m_pPlyMoveList[p], static_cast<TMove*>(list));
@@ -378,10 +383,7 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
 
         // 8. The replies in order.
         for (int j = 0; j < count; ++j) {
-            // The copy for two plies has the solving state from its caller, which finds it once
-            // for all its children; the other finds it here.
-            if ((bLastPly ? PollEngineStateOf(*lastPlySolving, board, list, count, j, false, true)
-                          : PollEngineState(board, list, count, j, false, true)) != POLL_GO_ON)
+            if (PollEngineStateOf(*solving, board, list, count, j, false, true) != POLL_GO_ON)
                 return RESULT_NO_MATE;
 
             TChessboard* copy = board->CopyToSlot(replySlot);
@@ -505,8 +507,7 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
 
         // 11. One more poll, then the next figure's replies or the verdict.
         int none = 0;
-        if ((bLastPly ? PollEngineStateOf(*lastPlySolving, board, list, count, none, false, false)
-                      : PollEngineState(board, list, count, none, false, false)) != POLL_GO_ON)
+        if (PollEngineStateOf(*solving, board, list, count, none, false, false) != POLL_GO_ON)
             return RESULT_NO_MATE;
         if (!bMore)
             break;
