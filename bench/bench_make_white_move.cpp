@@ -217,4 +217,19 @@ void BM_BlackKingFlightMapPawns(benchmark::State& state)
 }
 BENCHMARK(BM_BlackKingFlightMapPawns);
 
+// The boards the pre-test mostly meets: a lone black king off the edge against the white king
+// and one rook or knight, no pawn on the board; rooks on the block's ranks and files and off them.
+void BM_BlackKingFlightMapBareKing(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(MakeBenchBoard({"Kc3", "Rf8", "kd5"}, 11));
+    boards.push_back(MakeBenchBoard({"Ke2", "Ra6", "ke5"}, 11));
+    boards.push_back(MakeBenchBoard({"Kg3", "Rb4", "ke4"}, 11));
+    boards.push_back(MakeBenchBoard({"Kb1", "Rh7", "kf5"}, 11));
+    boards.push_back(MakeBenchBoard({"Kd3", "Rc1", "kf6"}, 11));
+    boards.push_back(MakeBenchBoard({"Kf1", "Ne4", "kd5"}, 11));
+    MapEveryFlightField(state, boards);
+}
+BENCHMARK(BM_BlackKingFlightMapBareKing);
+
 } // namespace

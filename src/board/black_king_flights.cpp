@@ -58,6 +58,14 @@ constexpr std::array<uint16_t, 64> BuildNeighbourBits()
 
 constexpr std::array<uint16_t, 64> NEIGHBOUR_BITS = BuildNeighbourBits();
 
+// The map with every neighbour open; bit 4 is the king's own field.
+constexpr unsigned ALL_NEIGHBOUR_BITS = 0x1EFu;
+
+// The count bytes of Black's queens, rooks, bishops and knights in the first word of the counts.
+constexpr uint64_t BLACK_FIGURE_COUNT_BYTES = 0xFFull << 8 * COUNT_BLACK_QUEENS | 0xFFull << 8 * COUNT_BLACK_ROOKS |
+                                              0xFFull << 8 * COUNT_BLACK_BISHOPS | 0xFFull << 8 * COUNT_BLACK_KNIGHTS;
+static_assert(COUNT_BLACK_KNIGHTS < 8);
+
 // The number of set bits of each 9-bit map: the build asks for no processor popcount, and
 // libgcc's software one is a call per map.
 constexpr std::array<uint8_t, 512> BuildMapBitCounts()
@@ -213,13 +221,14 @@ inline unsigned PawnCoveredRanks(unsigned pawns)
     return (pawns & 0x7F7F7Fu) << 1 | (pawns & 0xFEFEFEu) >> 1;
 }
 
-// The open neighbours (map bits) a listed bishop reaches, every field between empty; the king's
-// own field stands between like any man.
-inline unsigned BishopCover(const uint8_t* fields, int king, int kingFile, int kingRank, int slider, unsigned open)
+// The neighbours of `targets` (map bits, each on a diagonal with the bishop) that the bishop
+// reaches, every field between empty; the king's own field stands between like any man. Out of
+// line: most bishops share no diagonal with an open neighbour, and their test then needs none of
+// the walk's registers.
+[[gnu::noinline]] unsigned WalkBishopDiagonals(const uint8_t* fields, int king, int slider, unsigned targets)
 {
-    const unsigned reach = DIAGONAL_REACH[(FileOf(slider) - kingFile + 7) * 15 + RankOf(slider) - kingRank + 7];
     unsigned cover = 0;
-    for (unsigned bits = open & reach; bits; bits &= bits - 1) {
+    for (unsigned bits = targets; bits; bits &= bits - 1) {
         const int i = std::countr_zero(bits);
         const int target = king + BIT_FIELD_OFFSET[i];
         const int step = DIRECTION_OFFSET[DIRECTION_BETWEEN[target][slider]];
@@ -230,6 +239,13 @@ inline unsigned BishopCover(const uint8_t* fields, int king, int kingFile, int k
             cover |= 1u << i;
     }
     return cover;
+}
+
+// The open neighbours (map bits) a listed bishop reaches.
+inline unsigned BishopCover(const uint8_t* fields, int king, int kingFile, int kingRank, int slider, unsigned open)
+{
+    const unsigned targets = open & DIAGONAL_REACH[(FileOf(slider) - kingFile + 7) * 15 + RankOf(slider) - kingRank + 7];
+    return targets ? WalkBishopDiagonals(fields, king, slider, targets) : 0u;
 }
 
 // The fields a rook at position p (0..7) of a line reaches along it, by the line's occupied
@@ -261,10 +277,16 @@ constexpr std::array<std::array<uint8_t, 64>, 8> LINE_REACH = BuildLineReach();
 // Three neighbours of one rank offset, files -1..1 in bits 0..2, as map bits 0, 3 and 6.
 constexpr uint8_t RANK_TRIPLE_BITS[8] = {0x00, 0x01, 0x08, 0x09, 0x40, 0x41, 0x48, 0x49};
 
-// The occupied fields of a rank word as eight bits, field i of the rank in bit i.
-inline unsigned RankOccupancy(uint64_t rankWord)
+// The occupied fields of a rank as eight bits, field i of the rank in bit i.
+inline unsigned RankOccupancy(const uint8_t* fields, int rank)
 {
+#if defined(__SSE2__)
+    const __m128i codes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(fields + 8 * rank));
+    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(codes, _mm_setzero_si128()))) & 0xFFu;
+#else
+    const uint64_t rankWord = FieldWord(fields, 8 * rank);
     return static_cast<unsigned>(MarkerBits((((rankWord & EachByte(0x7F)) + EachByte(0x7F)) | rankWord) & EachByte(0x80)));
+#endif
 }
 
 // The occupied fields of ranks 1..6 of a file, rank r in bit r - 1: the end ranks stop no ray,
@@ -295,7 +317,7 @@ inline unsigned RookCover(const uint8_t* fields, int kingFile, int kingRank, int
     const int dx = rookFile - kingFile, dy = rookRank - kingRank;
     unsigned cover = 0;
     if (static_cast<unsigned>(dy + 1) <= 2u) {
-        const unsigned occupied = RankOccupancy(FieldWord(fields, 8 * rookRank));
+        const unsigned occupied = RankOccupancy(fields, rookRank);
         const unsigned reach = LINE_REACH[rookFile][(occupied >> 1) & 63];
         cover |= static_cast<unsigned>(RANK_TRIPLE_BITS[(reach >> (kingFile - 1)) & 7]) << (dy + 1);
     }
@@ -370,16 +392,21 @@ uint8_t TChessboard::MapBlackKingFlightFields(uint8_t& bTwoOnDiagonal, uint8_t& 
     const int kingFile = m_cBlackKingFile, kingRank = m_cBlackKingRank;
     unsigned map;
     if (kingFile >= 1 && kingFile <= 6 && kingRank >= 1 && kingRank <= 6) {
-        // The block's three ranks as bits: the neighbours without a black man, less those the
-        // white pawns of the ranks below them cover. Most boards have none there, and the pawns
-        // of all three ranks come as one set of bits, so that costs one test.
         const uint8_t* fields = m_cFields;
         const uint8_t* n = m_cFigureCounts;
         const int king = FieldOf(kingFile, kingRank);
-        unsigned closed = BlackManRanks(fields, kingRank);
-        if (const unsigned pawns = WhitePawnRanks(fields, kingRank))
-            closed |= PawnCoveredRanks(pawns);
-        map = OPEN_BLOCK_MAPS[BlockIndex(closed >> (kingFile - 1))];
+        // A lone black king with no white pawn, the most boards asked, has all eight neighbours
+        // open to the figures: the counts show that without a look at the block.
+        map = ALL_NEIGHBOUR_BITS;
+        if ((FieldWord(n, 0) & BLACK_FIGURE_COUNT_BYTES) != 0 || n[COUNT_BLACK_PAWNS] != 0 || n[COUNT_WHITE_PAWNS] != 0) {
+            // The block's three ranks as bits: the neighbours without a black man, less those
+            // the white pawns of the ranks below them cover. Most boards have none there, and the
+            // pawns of all three ranks come as one set of bits, so that costs one test.
+            unsigned closed = BlackManRanks(fields, kingRank);
+            if (const unsigned pawns = WhitePawnRanks(fields, kingRank))
+                closed |= PawnCoveredRanks(pawns);
+            map = OPEN_BLOCK_MAPS[BlockIndex(closed >> (kingFile - 1))];
+        }
         // King and knights by table, then the sliders for the fields still open; a kind the
         // counts do not have costs one test.
         map &= ~NeighbourCover(KING_COVER, m_cWhiteKingFile - kingFile, m_cWhiteKingRank - kingRank);
