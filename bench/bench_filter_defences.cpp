@@ -479,6 +479,19 @@ void BM_ScoreDefenceRookReplies(benchmark::State& state)
 }
 BENCHMARK(BM_ScoreDefenceRookReplies)->Arg(21)->Arg(9);
 
+// The runner on queen, rook, bishop and knight replies without black pawns near the leaves,
+// where the groups find little to do: the gates' tests of the mover weigh most there.
+void BM_ScoreDefencePieceReplies(benchmark::State& state)
+{
+    ScoreRepliesNearTheKing(state,
+                            {
+                                {"Kg1", "Rd1", "Ph2", "ke8", "qa5", "nb8", "bc8", "rh8"},
+                                {"Kg1", "Qd3", "Pg2", "kf8", "ra8", "nc6", "bb7", "ng8"},
+                            },
+                            0, 9);
+}
+BENCHMARK(BM_ScoreDefencePieceReplies);
+
 // The node's men the king replies' rings look for, taken once per pass at the first king reply
 // that asks: the nodes of the filter benches above.
 void BM_KingRingMen(benchmark::State& state)

@@ -135,7 +135,8 @@ void ScoreLeadingPawnReplies(TDefenceScoring& s);   // the leading pawn, stopped
 
 // Runs the groups in order, from s.m_cNextGroup on, until one acts otherwise than by scoring;
 // returns s.m_Action. A group whose gate below is closed for the reply is not called; a plain
-// king step (IsPlainKingReply) asks only the two gates that may be open.
+// king step (IsPlainKingReply) asks only the two gates that may be open, and a queen, rook,
+// bishop or knight none of the gates' tests of the mover.
 TDefenceAction ScoreDefence(TDefenceScoring& s);
 
 // The gates of the groups: a few loads the runner tests before the call. A gate is closed only
@@ -161,23 +162,32 @@ inline bool MayScoreCentreAccessReplies(const TDefenceScoring& s)
     return s.m_pFrame->m_bCentreAccessGate || s.m_pFrame->m_cMainDiagonalFigure == s.m_cFrom;
 }
 inline bool MayScoreCaptureReplies(const TDefenceScoring& s) { return s.m_cCapturedType != 0; }
-inline bool MayScorePromotionReplies(const TDefenceScoring& s)
+// The reply goes to the king's side: a file and rank step at most from the king, each as one
+// unsigned compare.
+inline bool IsToBlackKingSide(const TDefenceScoring& s)
 {
-    // A figure other than the king counts only on its king's side (a file and rank step at
-    // most from the king, each as one unsigned compare).
-    if ((s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK) != 0)
-        return true;
-    if (s.m_cMover == BLACK_KING)
-        return false; // before any load of the king's place: most bare-ending replies are king moves
     if (s.m_nBlackKingSide == 0)
         s.m_nBlackKingSide = BlackKingSideOf(*s.m_pNode);
     return ((s.m_nBlackKingSide >> s.m_cTo) & 1) != 0;
 }
+inline bool MayScorePromotionReplies(const TDefenceScoring& s)
+{
+    // A figure other than the king counts only on its king's side.
+    if ((s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK) != 0)
+        return true;
+    if (s.m_cMover == BLACK_KING)
+        return false; // before any load of the king's place: most bare-ending replies are king moves
+    return IsToBlackKingSide(s);
+}
 inline bool MayScoreBlackKingReplies(const TDefenceScoring& s) { return s.m_cMover == BLACK_KING; }
+// The pass flagged black pawn captures: the pawn group then judges every reply.
+inline bool HasBlackPawnCaptureFlags(const TFilterDefencesFrame& frame)
+{
+    return frame.m_bBlackPawnCaptureFlags && frame.m_BlackPawns.m_cCount != 0;
+}
 inline bool MayScoreBlackPawnReplies(const TDefenceScoring& s)
 {
-    const TFilterDefencesFrame& frame = *s.m_pFrame;
-    return (frame.m_bBlackPawnCaptureFlags && frame.m_BlackPawns.m_cCount != 0) || s.m_cMover == BLACK_PAWN;
+    return HasBlackPawnCaptureFlags(*s.m_pFrame) || s.m_cMover == BLACK_PAWN;
 }
 inline bool MayScoreFigureReplies(const TDefenceScoring& s)
 {
