@@ -20,13 +20,14 @@
 namespace {
 
 #if defined(__SSE2__)
-// The weights (i + 1)^2 of the fields, as 16-bit numbers.
+// The weights (i + 1)^2 of the fields, as 16-bit numbers, for each 16 fields those of the even
+// fields first, then those of the odd ones: the order in which FieldsHash splits a load.
 struct alignas(16) TFieldWeights {
     int16_t m_nWeight[64];
     constexpr TFieldWeights() : m_nWeight()
     {
         for (int i = 0; i < 64; ++i)
-            m_nWeight[i] = static_cast<int16_t>((i + 1) * (i + 1));
+            m_nWeight[(i & ~15) + (i & 1) * 8 + (i & 15) / 2] = static_cast<int16_t>((i + 1) * (i + 1));
     }
 };
 constexpr TFieldWeights FIELD_WEIGHTS;
@@ -39,16 +40,20 @@ constexpr TFieldWeights FIELD_WEIGHTS;
     // A code times its weight (at most 255 * 4096), summed in pairs and then over the board, stays
     // far below 2^31: the 16-bit multiply-adds give the plain sum exactly, in a fifth of the
     // instructions the compiler makes of the loop.
-    const __m128i zero = _mm_setzero_si128();
     const __m128i* weights = reinterpret_cast<const __m128i*>(FIELD_WEIGHTS.m_nWeight);
-    __m128i sum = zero;
+    // The address hidden from the compiler: seen as a constant, each weight block was loaded
+    // into a register of its own before its multiply, where now the multiply reads it.
+    asm("" : "+r"(weights));
+    const __m128i lowBytes = _mm_set1_epi16(0xFF);
+    __m128i sum = _mm_setzero_si128();
     // Unrolled at every optimisation level: the loop's own count and pointer steps were a third
-    // of the instructions.
+    // of the instructions. A mask and a shift split the codes into even and odd fields in place,
+    // where an unpack with zero needed a copy of them as well.
 #pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
         const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16 * i));
-        sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi8(codes, zero), _mm_load_si128(weights + 2 * i)));
-        sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpackhi_epi8(codes, zero), _mm_load_si128(weights + 2 * i + 1)));
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_and_si128(codes, lowBytes), _mm_load_si128(weights + 2 * i)));
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_srli_epi16(codes, 8), _mm_load_si128(weights + 2 * i + 1)));
     }
     sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
     sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
