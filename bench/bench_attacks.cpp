@@ -148,6 +148,19 @@ void BM_BareKingBoxes(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()) * 64);
 }
 
+// The black attackers of every field as the check replies list them, with the problems' black
+// knights among them.
+void BM_ListBlackAttackersOfField(benchmark::State& state)
+{
+    uint8_t pairs[2 * 20];
+    OverAllFields(state, [&](const TChessboard& b, int f, int r) {
+        uint64_t count = 0;
+        const int8_t check = b.ListBlackAttackersOfField(f, r, pairs, &count);
+        benchmark::DoNotOptimize(pairs);
+        return check + static_cast<int>(count);
+    });
+}
+
 // Whether a black figure may stay on a field: from the count of the white attacker list, and from
 // the two first-found scans that stand for it.
 void BM_MovedFigureSafetyByList(benchmark::State& state)
@@ -293,6 +306,7 @@ BENCHMARK(BM_IsFieldAttackedByWhite);
 BENCHMARK(BM_IsFieldAttackedByWhiteBare);
 BENCHMARK(BM_IsFieldAttackedByWhitePawns);
 BENCHMARK(BM_ListWhiteAttackersWithPinFlags);
+BENCHMARK(BM_ListBlackAttackersOfField);
 BENCHMARK(BM_MovedFigureSafetyByList);
 BENCHMARK(BM_MovedFigureSafety);
 BENCHMARK(BM_ListBoxFlights);

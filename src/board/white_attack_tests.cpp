@@ -473,11 +473,24 @@ int8_t ListAttackersAsPairs(const TChessboard& board, int file, int rank, uint8_
             add(file + 1 + 8 * pawnRank);
     }
     if (counts[COUNT_WHITE_KNIGHTS + side]) {
-        static constexpr int8_t jumps[8][2] = {{-2, -1}, {2, -1}, {-1, -2}, {1, -2}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
-        for (const auto& jump : jumps) {
-            const int f = file + jump[0], r = rank + jump[1];
-            if (f >= 0 && f < 8 && r >= 0 && r < 8 && fields[f + 8 * r] == (colour | FIGURE_KNIGHT))
-                add(f + 8 * r);
+        auto jumpByJump = [&] {
+            static constexpr int8_t jumps[8][2] = {{-2, -1}, {2, -1}, {-1, -2}, {1, -2}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
+            for (const auto& jump : jumps) {
+                const int f = file + jump[0], r = rank + jump[1];
+                if (f >= 0 && f < 8 && r >= 0 && r < 8 && fields[f + 8 * r] == (colour | FIGURE_KNIGHT))
+                    add(f + 8 * r);
+            }
+        };
+        // The knights a jump away as one set: a field has none or one mostly, and the jumps'
+        // order, which the replies follow, matters only for more.
+        if (IsOnBoard(file, rank)) {
+            const uint64_t knights = FieldsWithCode(fields, colour | FIGURE_KNIGHT) & KNIGHT_JUMP_FIELDS[file + 8 * rank];
+            if (knights & (knights - 1))
+                jumpByJump();
+            else if (knights)
+                add(std::countr_zero(knights));
+        } else {
+            jumpByJump();
         }
     }
     const int target = file + 8 * rank;
