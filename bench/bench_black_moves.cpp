@@ -177,4 +177,18 @@ void BM_MakeBlackCapture(benchmark::State& state)
 }
 BENCHMARK(BM_MakeBlackCapture);
 
+// The white figure lists rebuilt after a black capture: game boards and a few-men ending.
+void BM_RebuildWhiteFigureLists(benchmark::State& state)
+{
+    auto boards = CrowdedBenchBoards();
+    boards.push_back(MakeBenchBoard({"Kg1", "Qd4", "Rf5", "Rb1", "Bh3", "Nd6", "Nc2", "ke6", "rf8", "pd7"}, 10));
+    for (auto _ : state)
+        for (auto& board : boards) {
+            board->RebuildWhiteFigureLists();
+            benchmark::DoNotOptimize(board->m_cWhiteRooks[1]);
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+BENCHMARK(BM_RebuildWhiteFigureLists);
+
 } // namespace

@@ -1,6 +1,6 @@
 // The material probes of the second scoring path at a White node: the five-ply race against a
 // bare king (the short threat line of the bare endings), the race against a black rook or queen
-// (threshold 10), and the three-ply race after a queen promotion.
+// (threshold 10), the three-ply race after a queen promotion, and the White figure en prise.
 #include "bench_line.h"
 
 #include <benchmark/benchmark.h>
@@ -59,8 +59,23 @@ void BM_MaterialRaceAfterPromotion(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nodes.size()));
 }
 
+// The White figure Black can take without loss, on the game boards and three endings with a
+// few white figures: each kind is looked for over the whole board.
+void BM_FindWhiteFigureEnPrise(benchmark::State& state)
+{
+    auto boards = CrowdedBenchBoards();
+    boards.push_back(MakeBenchBoard({"Kc3", "Qd1", "Rh1", "Bf1", "Ng1", "kf6", "rh5"}, 9));
+    boards.push_back(MakeBenchBoard({"Kc3", "Qa1", "Rb1", "Nd4", "ke6", "pc5", "bb6"}, 9));
+    boards.push_back(MakeBenchBoard({"Kd3", "Rd4", "Bh1", "kf6", "rd8", "bf2"}, 9));
+    for (auto _ : state)
+        for (const auto& board : boards)
+            benchmark::DoNotOptimize(board->FindWhiteFigureEnPrise());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+
 } // namespace
 
+BENCHMARK(BM_FindWhiteFigureEnPrise);
 BENCHMARK(BM_MaterialRaceBareKing);
 BENCHMARK(BM_MaterialRaceHeavyFigure);
 BENCHMARK(BM_MaterialRaceAfterPromotion);

@@ -1,6 +1,8 @@
 // Putting figures on the board with their derived data, and the white figure lists.
 #include "board/chessboard.h"
+#include "board/field_words.h"
 
+#include <bit>
 #include <cassert>
 
 void TChessboard::PlaceFigure(uint8_t field, uint8_t code)
@@ -47,22 +49,20 @@ void TChessboard::PlaceFigure(uint8_t field, uint8_t code)
 void TChessboard::RebuildWhiteFigureLists()
 {
     constexpr uint8_t NONE = 255;
-    auto findFrom = [this](uint8_t code, int start) -> uint8_t {
-        for (int field = start; field < 64; ++field)
-            if (m_cFields[field] == code)
-                return static_cast<uint8_t>(field);
-        return NONE;
-    };
-    // Kinds without a figure keep their old entries.
+    // The lowest field of a bit set, NONE for the empty set.
+    auto lowest = [](uint64_t fields) -> uint8_t { return fields != 0 ? static_cast<uint8_t>(std::countr_zero(fields)) : NONE; };
+    // Kinds without a figure keep their old entries. The figures of a kind come as one bit set,
+    // lowest first: the first two in field order, as a walk over the fields would find them.
     auto rebuild = [&](uint8_t* list, uint8_t code, int countIndex) {
         if (m_cFigureCounts[countIndex] == 0)
             return;
-        list[0] = findFrom(code, 0);
+        const uint64_t fields = FieldsWithCode(m_cFields, code);
+        list[0] = lowest(fields);
         if (m_cFigureCounts[countIndex] > 1)
-            list[1] = list[0] == NONE ? NONE : findFrom(code, list[0] + 1);
+            list[1] = lowest(fields & (fields - 1));
     };
     if (m_cFigureCounts[COUNT_WHITE_QUEENS] != 0)
-        m_cWhiteQueen = findFrom(WHITE_QUEEN, 0);
+        m_cWhiteQueen = lowest(FieldsWithCode(m_cFields, WHITE_QUEEN));
     rebuild(m_cWhiteRooks, WHITE_ROOK, COUNT_WHITE_ROOKS);
     rebuild(m_cWhiteBishops, WHITE_BISHOP, COUNT_WHITE_BISHOPS);
     rebuild(m_cWhiteKnights, WHITE_KNIGHT, COUNT_WHITE_KNIGHTS);

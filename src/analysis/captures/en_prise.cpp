@@ -2,7 +2,10 @@
 // win, and whether the last move hits the black queen. Static: the board is only read.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/tables.h"
+
+#include <bit>
 
 namespace {
 
@@ -56,10 +59,12 @@ uint8_t FindWhiteFigureEnPriseOf(const TChessboard& board, uint8_t skipped = 255
     const uint8_t* n = board.m_cFigureCounts;
     const bool bQueenHit = bExceptQueenHit && n[COUNT_BLACK_QUEENS] == 1 && !board.IsWhiteToMove() &&
                            board.IsBlackQueenHitByLastMove();
+    // The skipped field's bit is off; skipped 255 clears none.
+    const uint64_t asked = skipped < 64 ? ~(1ull << skipped) : ~0ull;
     auto scan = [&](uint8_t kind) -> uint8_t {
-        for (int field = 0; field < 64; ++field) {
-            if (board.m_cFields[field] != kind || field == skipped)
-                continue;
+        // The figures of the kind as one bit set, lowest first: field order, and no other field read.
+        for (uint64_t figures = FieldsWithCode(board.m_cFields, kind) & asked; figures != 0; figures &= figures - 1) {
+            const int field = std::countr_zero(figures);
             uint8_t attackers[32];
             const uint8_t count = board.ListBlackAttackersOfFieldInclKing(FileOf(field), RankOf(field), attackers);
             for (int i = 0; i < count; ++i) {
