@@ -886,32 +886,26 @@ private:
             skipped = 1u << d | 1u << OPPOSITE_DIRECTION[d];
         }
         // A field is tried when the queen reaches it, it holds no white man and it sees the king:
-        // the fields the king sees along its rays up to their first men once, then per ray of the
-        // queen those it reaches up to its first man, as field bits rather than field by field.
-        // The rays and their fields in the order of the field-pair lists, nearest first. Both
-        // loops unrolled, so that each ray's direction is a constant.
+        // per ray of the queen the fields on the king's lines it reaches up to its first man, as
+        // field bits, each then asked for an open line to the king. A full board has few of them,
+        // fewer than the king's eight rays would cost to walk first. The rays and their fields in
+        // the order of the field-pair lists, nearest first; the loop unrolled, so that each ray's
+        // direction is a constant.
         const uint64_t occupied = m_Bits.m_nOccupied;
-        uint64_t seen = 0;
-#pragma GCC unroll 8
-        for (int d = 0; d < 8; ++d) {
-            uint64_t ray = RAY_FIELDS[m_nKing][d];
-            if (const uint64_t blockers = ray & occupied)
-                ray &= ~RAY_FIELDS[NearestOnRay(blockers, d)][d];
-            seen |= ray;
-        }
-        seen &= ~m_Bits.m_nWhite;
+        const uint64_t kingLines = QUEEN_LINE_FIELDS[m_nKing] & ~m_Bits.m_nWhite;
+        const std::array<uint64_t, 64>& between = FIELDS_BETWEEN[m_nKing];
 #pragma GCC unroll 8
         for (const int d : RAYS_IN_LIST_ORDER) {
             const uint64_t ray = RAY_FIELDS[s][d];
-            if ((ray & seen) == 0 || ((skipped >> d) & 1))
+            if ((ray & kingLines) == 0 || ((skipped >> d) & 1))
                 continue;
-            uint64_t fields = ray & seen;
+            uint64_t fields = ray & kingLines;
             if (const uint64_t blockers = ray & occupied)
                 fields &= ~RAY_FIELDS[NearestOnRay(blockers, d)][d];
             while (fields != 0) {
                 const int t = NearestOnRay(fields, d);
                 fields &= ~(uint64_t{1} << t);
-                if (probe(t))
+                if ((between[t] & occupied) == 0 && probe(t))
                     return true;
             }
         }
