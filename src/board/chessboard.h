@@ -10,7 +10,9 @@
 
 #include <atomic>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -216,6 +218,30 @@ public:
         *slot = *this;
         slot->m_pPrevious = const_cast<TChessboard*>(this);
         return slot;
+    }
+    // CopyToSlot onto a slot that already holds this board's context pointer (a node copying
+    // each of its moves onto one slot writes it there once): the members before the two
+    // pointers and those after them, and the link. One 16-byte word a copy fewer.
+    [[gnu::always_inline]] TChessboard* CopyToSlotKeepingContext(TChessboard* slot) const
+    {
+        auto* const to = reinterpret_cast<unsigned char*>(slot);
+        const auto* const from = reinterpret_cast<const unsigned char*>(this);
+        CopyBoardBytes<0, offsetof(TChessboard, m_pPrevious)>(to, from);
+        CopyBoardBytes<offsetof(TChessboard, m_LastMove), sizeof(TChessboard)>(to, from);
+        slot->m_pPrevious = const_cast<TChessboard*>(this);
+        return slot;
+    }
+    // The bytes [Begin, End) of a board, 16 at a time and the rest at once, each at its place
+    // from the boards' addresses: a copy of the whole range became a call where the caller's
+    // block was laid out for size.
+    template <size_t Begin, size_t End>
+    [[gnu::always_inline]] static void CopyBoardBytes(unsigned char* to, const unsigned char* from)
+    {
+        constexpr size_t REST = (End - Begin) % 16;
+#pragma GCC unroll 16
+        for (size_t at = Begin; at + 16 <= End; at += 16)
+            std::memcpy(to + at, from + at, 16);
+        std::memcpy(to + End - REST, from + End - REST, REST);
     }
 
     // Promotion bookkeeping of the make-move routines.

@@ -1264,6 +1264,10 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
     // the whole call, so CopyToNextSlot would choose it for each. The scoring record's boards
     // and frame are then the same for every reply.
     TChessboard* const slot = node.NextSlot();
+    // The word each reply's copy then leaves (CopyToSlotKeepingContext). The bare-king copy
+    // makes too few of its steps for that to pay, and copies the whole board.
+    if constexpr (!bBareKing)
+        slot->m_pAnalysisContext = node.m_pAnalysisContext;
     TDefenceScoring scoring;
     SetUpDefenceScoring(scoring, node, *slot, frame, bVerifyHeuristics, bBasic);
 
@@ -1346,7 +1350,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
                 }
             }
             if (!after)
-                after = node.CopyToSlot(slot);
+                after = bBareKing ? node.CopyToSlot(slot) : node.CopyToSlotKeepingContext(slot);
             TMove move = reply; // the make-move routine writes into its move
             int8_t made;
             if (bKingStep) {

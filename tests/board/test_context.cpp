@@ -60,6 +60,33 @@ TEST(AnalysisContext, CloneStackPointsToClone)
     EXPECT_EQ(copy.m_pAnalysisContext->m_pBoards[5].m_cFields[4], WHITE_KING);
 }
 
+// The copy that keeps the slot's context matches the whole copy, the first and the last member
+// included, and leaves the slot's context pointer as it was.
+TEST(AnalysisContext, CopyKeepingContextMatchesWholeCopy)
+{
+    TChessboard board(true);
+    board.m_cFields[0] = WHITE_ROOK;
+    board.m_cFields[63] = BLACK_KING;
+    board.m_cBlockedFigures[7] = 12;
+    board.m_LastMove = TMove{52, 60, 12, 7};
+    board.m_shPliesLeft = 5;
+    board.m_shReversiblePlies = 3;
+    board.m_pReversibleLink = &board;
+    TAnalysisContext& context = *board.m_pAnalysisContext;
+    TChessboard* whole = board.CopyToSlot(&context.m_pBoards[1]);
+    TChessboard* kept = &context.m_pBoards[2];
+    kept->m_pAnalysisContext = board.m_pAnalysisContext;
+    EXPECT_EQ(board.CopyToSlotKeepingContext(kept), kept);
+    EXPECT_EQ(std::memcmp(static_cast<const void*>(kept), static_cast<const void*>(whole), sizeof(TChessboard)), 0);
+
+    TChessboard* other = &context.m_pBoards[3];
+    EXPECT_EQ(other->m_pAnalysisContext, nullptr);
+    board.CopyToSlotKeepingContext(other);
+    EXPECT_EQ(other->m_pAnalysisContext, nullptr);
+    EXPECT_EQ(other->m_pPrevious, &board);
+    EXPECT_EQ(other->m_pReversibleLink, &board);
+}
+
 // Stacks are reused from context to context: a new one still starts zero-filled, and a clone
 // carries the spare slots and the search data of its source, whatever the storage held.
 TEST(AnalysisContext, ReusedStackStartsFreshAndClonesCopyEverything)
