@@ -224,6 +224,9 @@ public:
     // pointers and those after them, and the link. One 16-byte word a copy fewer.
     [[gnu::always_inline]] TChessboard* CopyToSlotKeepingContext(TChessboard* slot) const
     {
+        // The gap left out holds the two pointers alone: a member put between them would go uncopied.
+        static_assert(offsetof(TChessboard, m_pAnalysisContext) == offsetof(TChessboard, m_pPrevious) + sizeof(TChessboard*) &&
+                      offsetof(TChessboard, m_LastMove) == offsetof(TChessboard, m_pAnalysisContext) + sizeof(TAnalysisContext*));
         auto* const to = reinterpret_cast<unsigned char*>(slot);
         const auto* const from = reinterpret_cast<const unsigned char*>(this);
         CopyBoardBytes<0, offsetof(TChessboard, m_pPrevious)>(to, from);
