@@ -120,11 +120,14 @@ class TRepetitionCandidates {
 public:
     explicit TRepetitionCandidates(const TChessboard& node) : m_Node(node) {}
 
-    // The same answer as FindEarlierOccurrence(after) for a position after a reply to the node.
-    const TChessboard* Find(const TChessboard& after)
+    // The same answer as FindEarlierOccurrence(after) for a position after a reply to the node,
+    // linked to it (as the reply loop makes each): the move into it is IsReversibleMoveInto's
+    // test with the node for the board before.
+    const TChessboard* FindAfterReply(const TChessboard& after)
     {
-        if (after.m_pPrevious != &m_Node || !IsReversibleMoveInto(after))
-            return after.m_pPrevious == &m_Node ? nullptr : FindEarlierOccurrence(after);
+        const uint8_t landed = after.m_LastMove.m_cTo;
+        if (landed >= 64 || (after.m_cFields[landed] & 0x3F) == FIGURE_PAWN || m_Node.m_cFields[landed] != 0)
+            return nullptr;
         if (!m_bWalked)
             Walk();
         if (!m_bComplete)
@@ -141,7 +144,7 @@ public:
 
     // The walk is made and left no board: no reply to the node repeats a position.
     bool IsEmpty() const { return m_bEmpty; }
-    // The same, the walk made now if it is not yet: as Find makes it for a reversible reply.
+    // The same, the walk made now if it is not yet: as FindAfterReply makes it for a reversible reply.
     bool IsEmptyOnceWalked()
     {
         if (!m_bWalked)
@@ -277,22 +280,24 @@ inline bool IsRepetitionTested(const TChessboard& node)
     return problem && !(problem->m_bSafeMode != 0 && node.m_shPliesLeft < 14);
 }
 
-// The repetition test of one reply: `after` is the position after it, `node` the board of the
-// call. Settling and near repetitions report the earlier occurrence's plies in *pPly. In line
-// in the reply loop: most tests end at the first few loads.
-[[gnu::always_inline]] inline TRepetition TestRepetition(const TChessboard& node, const TChessboard& after,
+// The repetition test of one reply: `after` is the position after it, linked to `node`, the
+// board of the call; bTested: IsRepetitionTested(node), asked once for the call. Settling and
+// near repetitions report the earlier occurrence's plies in *pPly. In line in the reply loop:
+// most tests end at the first few loads.
+[[gnu::always_inline]] inline TRepetition TestRepetition(const TChessboard& node, bool bTested, const TChessboard& after,
                                                          TRepetitionCandidates& candidates, uint16_t* pPly)
 {
-    if (!IsRepetitionTested(node))
+    if (!bTested)
+        return TRepetition::NONE;
+    const TChessboard* earlier = candidates.FindAfterReply(after);
+    if (!earlier)
         return TRepetition::NONE;
     const TChessProblem* problem = node.m_pProblem;
-    const bool bSafeMode = problem->m_bSafeMode != 0;
-    const TChessboard* earlier = candidates.Find(after);
-    if (!earlier || !IsOccurrenceInsideSolve(*earlier, after.m_shPliesLeft, problem->m_shSolvePlies))
+    if (!IsOccurrenceInsideSolve(*earlier, after.m_shPliesLeft, problem->m_shSolvePlies))
         return TRepetition::NONE;
     const uint16_t e = earlier->m_shPliesLeft;
     *pPly = e;
-    if (!bSafeMode)
+    if (problem->m_bSafeMode == 0)
         return TRepetition::SETTLE;
     return JudgeSafeModeRepetition(node, after, e);
 }
@@ -879,15 +884,16 @@ constexpr TPartShifts PART_SHIFTS = [] {
 // than 16 entries): the keys come straight from the value bytes of a window of Lanes list
 // entries that holds the part, as in the sort of eight. The window lies inside the list; its
 // lanes before and after the part hold other entries, whose keys are set below and above every
-// key of the part: the places then count from the window's start.
-template <int Lanes>
+// key of the part: the places then count from the window's start. bBeforePart: the window
+// starts before the part, which lies too near the list's end; most parts start their window,
+// and their offsets and places are then constants.
+template <int Lanes, bool bBeforePart>
 [[gnu::always_inline]] inline void RankSortPart(TMove* first, int count, const TMove* end)
 {
     static_assert(Lanes == 8 || Lanes == 16);
     constexpr int REGISTERS = Lanes / 8;
-    const int skip = end - first >= Lanes ? 0 : static_cast<int>(first - (end - Lanes));
+    const int skip = bBeforePart ? static_cast<int>(first - (end - Lanes)) : 0;
     TMove* const window = first - skip;
-    const int16_t* const before = PART_SHIFTS.m_shBefore[skip];
     const int16_t* const from = PART_SHIFTS.m_shFrom[skip + count];
     alignas(16) TMove aside[Lanes];
     __m128i keys[REGISTERS];
@@ -898,8 +904,10 @@ template <int Lanes>
         _mm_store_si128(reinterpret_cast<__m128i*>(aside + 8 * r + 4), b);
         const __m128i values = _mm_packs_epi32(_mm_srai_epi32(a, 24), _mm_srai_epi32(b, 24));
         const __m128i lanes = _mm_add_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), _mm_set1_epi16(static_cast<int16_t>(8 * r)));
-        const __m128i shifts = _mm_add_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(before + 8 * r)),
-                                             _mm_load_si128(reinterpret_cast<const __m128i*>(from + 8 * r)));
+        // No lane lies before a part that starts its window.
+        __m128i shifts = _mm_load_si128(reinterpret_cast<const __m128i*>(from + 8 * r));
+        if constexpr (bBeforePart)
+            shifts = _mm_add_epi16(shifts, _mm_load_si128(reinterpret_cast<const __m128i*>(PART_SHIFTS.m_shBefore[skip] + 8 * r)));
         keys[r] = _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(values, 4), lanes), shifts);
     }
     alignas(16) int16_t places[Lanes];
@@ -918,6 +926,15 @@ template <int Lanes>
 #pragma GCC unroll 16
     for (int i = 0; i < Lanes && i < count; ++i)
         window[partPlaces[i]] = partEntries[i];
+}
+
+template <int Lanes>
+[[gnu::always_inline]] inline void RankSortPart(TMove* first, int count, const TMove* end)
+{
+    if (end - first >= Lanes)
+        RankSortPart<Lanes, false>(first, count, end);
+    else
+        RankSortPart<Lanes, true>(first, count, end);
 }
 
 } // namespace
@@ -1276,10 +1293,13 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
     const bool bReplyTail = frame.m_cLoneBlackPieceState == 2 || (plies > 33 && !frame.m_bShallow) || !frame.m_bReduced;
 
     TRepetitionCandidates repetitionCandidates(node);
+    // The node's answer stays for the call: the problem, its mode and the plies do.
+    const bool bRepetitionTested = IsRepetitionTested(node);
     // Only a test may walk the line (or a step that skips its test where it would walk): the
     // answer of IsEmpty is kept here after each test, so that the replies ask a register and not
-    // the candidates.
-    bool bNoCandidates = false;
+    // the candidates. A node whose replies are not tested has none to ask for, but the bare-king
+    // copy's unmade steps wait for a walked line.
+    bool bNoCandidates = !bBareKing && !bRepetitionTested;
     TPlainBlackKingSteps kingSteps = bBareKing ? TPlainBlackKingSteps(node) : TPlainBlackKingSteps();
     // Whether the plain steps stay in the quiet king copy, asked on the first step's copy (as
     // TPlainBlackKingSteps::MakePassed asks it): -1 not asked yet. That copy makes every step.
@@ -1291,7 +1311,6 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
     const uint8_t* const counts = node.m_cFigureCounts;
     const bool bUnreadSteps = bBareKing && node.m_cPass > 1 &&
                               counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_ROOKS] + counts[COUNT_BLACK_BISHOPS] == 0;
-    const bool bRepetitionTested = bBareKing && IsRepetitionTested(node);
     // The narrowed node's doubt test under the full set: the call's narrowing and the search's
     // forced-mate mode stay for the whole call, so each reply asks one flag.
     const bool bNarrowedDoubtTest =
@@ -1374,7 +1393,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
             // Every reply is made on the slot's fresh copy, linked to the node: with no candidate
             // left the test has nothing to find.
             if (!bNoCandidates) {
-                repetition = TestRepetition(node, *after, repetitionCandidates, &repetitionPly);
+                repetition = TestRepetition(node, !bBareKing || bRepetitionTested, *after, repetitionCandidates, &repetitionPly);
                 bNoCandidates = repetitionCandidates.IsEmpty();
             }
             switch (repetition) {
