@@ -5,8 +5,10 @@
 // block together; a lone bishop with pawns, where the closing material tests look for the
 // pawns; heavy figures among many men, the forced-mate passes' nodes; and a major figure near
 // the leaves where the rule's first tests hand on; and replies that check with a man other than
-// the queen, with the queen-check block on, which then has nothing to look at. Beside it the quick tests on a White move
-// with heuristics on that test no White figure, as most nodes have them.
+// the queen, with the queen-check block on, which then has nothing to look at, or with the
+// save-queen block instead, which leaves the frame no promotion or queen-check test to ask.
+// Beside it the quick tests on a White move with heuristics on that test no White figure, as
+// most nodes have them.
 #include "bench_line.h"
 #include "board/special_heuristic_bits.h"
 
@@ -107,14 +109,25 @@ void BM_CutOffTestRuleHandsOnAtOnce(benchmark::State& state)
                 {{"Ka1", "Rh2", "kb5", "pc6"}, "h2h3 b5b4"}});
 }
 
-// Replies checking with a rook, a knight and a bishop while Black has a queen, with the
-// queen-check block on: the frame leaves the block out.
+// Replies checking with a rook, a knight and a bishop while Black has a queen.
+const TLines CHECK_LINES = {
+    {{"Kg1", "Qd1", "Pf2", "Pg2", "Ph2", "kg8", "qd8", "re8", "pf7", "pg7", "ph7"}, "d1d3 e8e1"},
+    {{"Ke1", "Qa4", "Rh1", "Pe2", "Pf2", "kc8", "qd8", "ne5", "pb7", "pc7"}, "a4b3 e5d3"},
+    {{"Kc1", "Qh5", "Rd1", "Pa2", "Pb2", "kg8", "qd8", "bf8", "pf7", "pg7", "ph7"}, "h5g4 f8h6"},
+};
+
+// With the queen-check block on: the frame leaves the block out.
 void BM_CutOffTestCheckByOtherMan(benchmark::State& state)
 {
-    CutOffTest(state, 9, SH_3MOVESTOMATE | SH_DONTLETBLACKQUEENCHECKTWICE,
-               {{{"Kg1", "Qd1", "Pf2", "Pg2", "Ph2", "kg8", "qd8", "re8", "pf7", "pg7", "ph7"}, "d1d3 e8e1"},
-                {{"Ke1", "Qa4", "Rh1", "Pe2", "Pf2", "kc8", "qd8", "ne5", "pb7", "pc7"}, "a4b3 e5d3"},
-                {{"Kc1", "Qh5", "Rd1", "Pa2", "Pb2", "kg8", "qd8", "bf8", "pf7", "pg7", "ph7"}, "h5g4 f8h6"}});
+    CutOffTest(state, 9, SH_3MOVESTOMATE | SH_DONTLETBLACKQUEENCHECKTWICE, CHECK_LINES);
+}
+
+// The same checking replies with the save-queen block on instead, which has no capture to look
+// at: the set has no block the frame's promotion and queen-check tests could leave out, so the
+// node skips those tests.
+void BM_CutOffTestCheckWithoutQueenBlock(benchmark::State& state)
+{
+    CutOffTest(state, 9, SH_3MOVESTOMATE | SH_SAVEQUEENROOK, CHECK_LINES);
 }
 
 // The quick tests before a White move is searched further, with the three-moves-to-mate rule and
@@ -143,4 +156,5 @@ BENCHMARK(BM_CutOffTestMinorFigureAndPawns);
 BENCHMARK(BM_CutOffTestHeavyFigures);
 BENCHMARK(BM_CutOffTestRuleHandsOnAtOnce);
 BENCHMARK(BM_CutOffTestCheckByOtherMan);
+BENCHMARK(BM_CutOffTestCheckWithoutQueenBlock);
 BENCHMARK(BM_HeuristicPreChecksNoFigureTest);

@@ -106,14 +106,20 @@ template <bool bShortcuts>
         };
         // Blocks whose own first test fails on this node hand on at once: their calls are left
         // out. The words those tests read are the same for every block of the walk.
-        uint32_t silent = 0;
-        if (!(b.m_shState & STATE_BLACK_PROMOTIONS) || !b.m_pPrevious)
-            silent |= blocksOf(SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE);
-        // The queen-check block looks only at a check by the black queen just moved, and most
-        // checking replies are of other men: the copy with shortcuts leaves it out for them.
-        const auto isQueenReply = [&] { return b.m_LastMove.m_cTo < 64 && b.m_cFields[b.m_LastMove.m_cTo] == BLACK_QUEEN; };
-        if (b.m_cWhiteKingCheck < 0 || (bShortcuts && !isQueenReply()))
-            silent |= blocksOf(SH_DONTLETBLACKQUEENCHECKTWICE);
+        static constexpr auto silentOf = [](const TChessboard& b) __attribute__((always_inline)) {
+            uint32_t silent = 0;
+            if (!(b.m_shState & STATE_BLACK_PROMOTIONS) || !b.m_pPrevious)
+                silent |= blocksOf(SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE);
+            // The queen-check block looks only at a check by the black queen just moved, and most
+            // checking replies are of other men: the copy with shortcuts leaves it out for them.
+            const auto isQueenReply = [&] { return b.m_LastMove.m_cTo < 64 && b.m_cFields[b.m_LastMove.m_cTo] == BLACK_QUEEN; };
+            if (b.m_cWhiteKingCheck < 0 || (bShortcuts && !isQueenReply()))
+                silent |= blocksOf(SH_DONTLETBLACKQUEENCHECKTWICE);
+            return silent;
+        };
+        // Most sets have none of those blocks: their nodes skip the tests.
+        constexpr uint32_t SILENCEABLE = blocksOf(SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE |
+                                                  SH_DONTLETBLACKQUEENCHECKTWICE);
         // The same for the blocks of pending whose first test hands on at once; those tests read
         // the bits too, so they are asked again where the bits switch. The edge block's is the
         // one most sets ask, and in line.
@@ -137,14 +143,15 @@ template <bool bShortcuts>
             s_nBlocksSeen = blocksOf(bits);
         }
         // Most nodes of many sets have no block left: they pay the one test.
-        uint32_t pending = s_nBlocksSeen & ~silent;
+        uint32_t pending = s_nBlocksSeen;
+        if (pending & SILENCEABLE)
+            pending &= ~silentOf(b);
         if (pending != 0)
             pending = quiet(b, m_Context, pending);
         // The walk, out of line and with no captures: the nodes with no block left then save
         // no registers and store nothing for it. CUT_OFF_DOUBTFUL for a cut, RULE_ACCEPT for a
         // line let pass, RULE_GO_ON when every block handed on.
-        static constexpr auto walk = [](TCutOffTest& test, uint32_t pending, uint32_t bits,
-                                        uint32_t silent) __attribute__((noinline)) -> int8_t {
+        static constexpr auto walk = [](TCutOffTest& test, uint32_t pending, uint32_t bits) __attribute__((noinline)) -> int8_t {
             const TChessboard& b = test.m_Node;
             while (pending != 0) {
                 const int i = std::countr_zero(pending);
@@ -158,13 +165,13 @@ template <bool bShortcuts>
                 // A block that switched bits: the later blocks follow the node's bits now.
                 if (b.m_nSpecialHeuristics != bits) {
                     bits = b.m_nSpecialHeuristics;
-                    pending = quiet(b, test.m_Context, blocksOf(bits) & ~((2u << i) - 1) & ~silent);
+                    pending = quiet(b, test.m_Context, blocksOf(bits) & ~((2u << i) - 1) & ~silentOf(b));
                 }
             }
             return RULE_GO_ON;
         };
         if (pending != 0) {
-            const int8_t r = walk(*this, pending, bits, silent);
+            const int8_t r = walk(*this, pending, bits);
             if (r == RULE_ACCEPT)
                 return CUT_OFF_ALLOWED;
             if (r != RULE_GO_ON)
