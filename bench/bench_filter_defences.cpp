@@ -454,6 +454,18 @@ void BM_ScoreDefenceFarPawnReplies(benchmark::State& state)
 }
 BENCHMARK(BM_ScoreDefenceFarPawnReplies);
 
+// The king and pawn replies of pawn endings, Black without a figure: with black pawns on the
+// board no king reply is a plain king step, so each reply passes every gate, which the runner's
+// copy for its mover answers in part from the mover alone.
+void BM_ScoreDefencePawnEndingReplies(benchmark::State& state)
+{
+    ScoreRepliesNearTheKing(state, {
+                                       {"Kg1", "Pd5", "Pb2", "ke7", "pa7", "pf7", "pg6"},
+                                       {"Kg1", "Pe5", "Pa2", "kf8", "pb7", "pg7", "ph6"},
+                                   });
+}
+BENCHMARK(BM_ScoreDefencePawnEndingReplies);
+
 // The bishop replies beside a White knight in its corner where White's figure lists do not hold
 // (two bishops on fields of one colour): each reply looks for the corner knights on the board.
 void BM_ScoreDefenceBishopReplies(benchmark::State& state)

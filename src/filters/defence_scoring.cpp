@@ -31,20 +31,50 @@ inline bool IsPieceMover(uint8_t mover)
     return ((PIECE_TYPES >> (mover & FIGURE_TYPE_MASK)) & 1) != 0;
 }
 
-// Group I's gate. bPiece: the copy for a queen, rook, bishop or knight as the mover, which
-// answers the gates' questions of the mover alike for all four: most replies of the figure-rich
-// boards take it.
-template <uint8_t I, bool bPiece>
+// The runner's copies by the mover: each answers the gates' questions of the mover once for
+// all its replies. A blocked pawn takes the copy for any mover.
+constexpr uint8_t MOVER_ANY = 0;
+constexpr uint8_t MOVER_PIECE = 1; // a queen, rook, bishop or knight: most replies of the figure-rich boards
+constexpr uint8_t MOVER_KING = 2;  // the king; a plain king step asks only two of its gates
+constexpr uint8_t MOVER_PAWN = 3;  // a pawn that is not blocked: most replies of the pawn endings
+
+// Group I's gate for the mover copy M.
+template <uint8_t I, uint8_t M>
 bool MayScoreGroup(const TDefenceScoring& s)
 {
-    if constexpr (bPiece && I == 5)
+    static_assert((BLACK_KING & (FIGURE_BISHOP | FIGURE_ROOK | FIGURE_KNIGHT | FIGURE_PAWN)) == 0, "the king is no other figure");
+    if constexpr (M == MOVER_PIECE && I == 5)
         return (s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK) != 0 || IsToBlackKingSide(s);
-    else if constexpr (bPiece && I == 6)
+    else if constexpr (M == MOVER_PIECE && I == 6)
         return false;
-    else if constexpr (bPiece && I == 7)
+    else if constexpr (M == MOVER_PIECE && I == 7)
         return HasBlackPawnCaptureFlags(*s.m_pFrame);
-    else if constexpr (bPiece && I == 8)
+    else if constexpr (M == MOVER_PIECE && I == 8)
         return true;
+    else if constexpr (M == MOVER_KING && I == 1)
+        // The king on its to-field is no line figure.
+        return s.m_pAfter->m_cWhiteKingCheck != -1 || (RankOf(s.m_cFrom) == 0 && s.m_pNode->m_cFields[s.m_cFrom + 8] == BLACK_PAWN);
+    else if constexpr (M == MOVER_KING && I == 5)
+        return (s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK) != 0;
+    else if constexpr (M == MOVER_KING && I == 6)
+        return true;
+    else if constexpr (M == MOVER_KING && I == 7)
+        return HasBlackPawnCaptureFlags(*s.m_pFrame);
+    else if constexpr (M == MOVER_KING && I == 8)
+        return s.m_pFrame->m_BlackPawns.m_cCount != 0;
+    else if constexpr (M == MOVER_KING && I == 9)
+        return s.m_pNode->m_bWhiteFigureListsValid && s.m_pAfter->m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 &&
+               HasBlackLineFigure(*s.m_pAfter);
+    else if constexpr (M == MOVER_PAWN && I == 5)
+        return (s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK) != 0 || IsToBlackKingSide(s);
+    else if constexpr (M == MOVER_PAWN && I == 6)
+        return false;
+    else if constexpr (M == MOVER_PAWN && I == 7)
+        return true;
+    else if constexpr (M == MOVER_PAWN && I == 8)
+        return false;
+    else if constexpr (M == MOVER_PAWN && I == 9)
+        return s.m_pNode->m_bWhiteFigureListsValid && s.m_pAfter->m_cFigureCounts[COUNT_WHITE_QUEENS] == 1;
     else
         return GROUPS[I].m_pfnMayScore(s);
 }
@@ -52,10 +82,10 @@ bool MayScoreGroup(const TDefenceScoring& s)
 // Group I on the reply, its gate inlined: false when the group acted otherwise than by scoring,
 // the runner's place then behind it. The action is read only after a group that may act: the
 // others leave it at SCORE.
-template <uint8_t I, bool bPiece>
+template <uint8_t I, uint8_t M>
 bool RunGroup(TDefenceScoring& s)
 {
-    if (!MayScoreGroup<I, bPiece>(s))
+    if (!MayScoreGroup<I, M>(s))
         return true;
     GROUPS[I].m_pfnScore(s);
     if (!GROUPS[I].m_bMayAct || s.m_Action == TDefenceAction::SCORE)
@@ -64,23 +94,23 @@ bool RunGroup(TDefenceScoring& s)
     return false;
 }
 
-// The groups from `first` on; the piece copy starts only at the first group.
-template <bool bPiece>
+// The groups from `first` on; the mover copies start only at the first group.
+template <uint8_t M>
 [[gnu::always_inline]] inline TDefenceAction RunGroups(TDefenceScoring& s, uint8_t first)
 {
     static_assert(GROUP_COUNT == 11, "one case per group");
     switch (first) {
-    case 0: if (!RunGroup<0, bPiece>(s)) return s.m_Action; [[fallthrough]];
-    case 1: if (!RunGroup<1, bPiece>(s)) return s.m_Action; [[fallthrough]];
-    case 2: if (!RunGroup<2, bPiece>(s)) return s.m_Action; [[fallthrough]];
-    case 3: if (!RunGroup<3, bPiece>(s)) return s.m_Action; [[fallthrough]];
-    case 4: if (!RunGroup<4, bPiece>(s)) return s.m_Action; [[fallthrough]];
-    case 5: if (!RunGroup<5, bPiece>(s)) return s.m_Action; [[fallthrough]];
-    case 6: if (!RunGroup<6, bPiece>(s)) return s.m_Action; [[fallthrough]];
-    case 7: if (!RunGroup<7, bPiece>(s)) return s.m_Action; [[fallthrough]];
-    case 8: if (!RunGroup<8, bPiece>(s)) return s.m_Action; [[fallthrough]];
-    case 9: if (!RunGroup<9, bPiece>(s)) return s.m_Action; [[fallthrough]];
-    case 10: if (!RunGroup<10, bPiece>(s)) return s.m_Action; [[fallthrough]];
+    case 0: if (!RunGroup<0, M>(s)) return s.m_Action; [[fallthrough]];
+    case 1: if (!RunGroup<1, M>(s)) return s.m_Action; [[fallthrough]];
+    case 2: if (!RunGroup<2, M>(s)) return s.m_Action; [[fallthrough]];
+    case 3: if (!RunGroup<3, M>(s)) return s.m_Action; [[fallthrough]];
+    case 4: if (!RunGroup<4, M>(s)) return s.m_Action; [[fallthrough]];
+    case 5: if (!RunGroup<5, M>(s)) return s.m_Action; [[fallthrough]];
+    case 6: if (!RunGroup<6, M>(s)) return s.m_Action; [[fallthrough]];
+    case 7: if (!RunGroup<7, M>(s)) return s.m_Action; [[fallthrough]];
+    case 8: if (!RunGroup<8, M>(s)) return s.m_Action; [[fallthrough]];
+    case 9: if (!RunGroup<9, M>(s)) return s.m_Action; [[fallthrough]];
+    case 10: if (!RunGroup<10, M>(s)) return s.m_Action; [[fallthrough]];
     default: break;
     }
     s.m_cNextGroup = GROUP_COUNT;
@@ -93,13 +123,18 @@ TDefenceAction ScoreDefence(TDefenceScoring& s)
 {
     if (s.m_cNextGroup == 0) {
         if (IsPieceMover(s.m_cMover))
-            return RunGroups<true>(s, 0);
-        if (IsPlainKingReply(s)) {
-            if (RunGroup<0, false>(s) && RunGroup<6, false>(s))
-                s.m_cNextGroup = GROUP_COUNT;
-            return s.m_Action;
+            return RunGroups<MOVER_PIECE>(s, 0);
+        if (s.m_cMover == BLACK_PAWN)
+            return RunGroups<MOVER_PAWN>(s, 0);
+        if (s.m_cMover == BLACK_KING) {
+            if (IsPlainKingReply(s)) {
+                if (RunGroup<0, MOVER_KING>(s) && RunGroup<6, MOVER_KING>(s))
+                    s.m_cNextGroup = GROUP_COUNT;
+                return s.m_Action;
+            }
+            return RunGroups<MOVER_KING>(s, 0);
         }
     }
     // The level searches come back behind a settling group.
-    return RunGroups<false>(s, s.m_cNextGroup);
+    return RunGroups<MOVER_ANY>(s, s.m_cNextGroup);
 }

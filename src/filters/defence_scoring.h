@@ -136,7 +136,7 @@ void ScoreLeadingPawnReplies(TDefenceScoring& s);   // the leading pawn, stopped
 // Runs the groups in order, from s.m_cNextGroup on, until one acts otherwise than by scoring;
 // returns s.m_Action. A group whose gate below is closed for the reply is not called; a plain
 // king step (IsPlainKingReply) asks only the two gates that may be open, and a queen, rook,
-// bishop or knight none of the gates' tests of the mover.
+// bishop, knight, the king or a pawn that is not blocked none of the gates' tests of the mover.
 TDefenceAction ScoreDefence(TDefenceScoring& s);
 
 // The gates of the groups: a few loads the runner tests before the call. A gate is closed only
