@@ -93,6 +93,22 @@ BENCHMARK(BM_RegisterLookup)->Threads(1)->Threads(4)->Threads(16)->UseRealTime()
 void BM_RegisterLookupWithoutSubregister(benchmark::State& state) { LookUpPositions(state, 0x80); }
 BENCHMARK(BM_RegisterLookupWithoutSubregister)->Threads(1)->Threads(4)->Threads(16)->UseRealTime();
 
+// Look-ups of positions that no table holds, under the key of the sub-register: each misses the
+// main part and then mostly meets an empty bucket of the sub-register.
+void BM_RegisterLookupUnknownUnderSubregisterKey(benchmark::State& state)
+{
+    const auto& positions = Positions();
+    TAggregatedTemporaryChessboardRegister& reg = FilledRegister();
+    const uint32_t first = static_cast<uint32_t>(state.thread_index()) * POSITIONS_PER_THREAD;
+    uint32_t i = 1; // the odd positions are not stored
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(reg.IsMate(9, positions[first + i], 0x40, 0));
+        i = (i + 2) % POSITIONS_PER_THREAD;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RegisterLookupUnknownUnderSubregisterKey)->Threads(1)->Threads(16)->UseRealTime();
+
 // The searches' own look-up, TChessboard::LookUpTemporaryRegisterUnguarded, through a problem's
 // register: half of the positions are known, the others meet no sub-register of their key.
 void BM_BoardLookup(benchmark::State& state)

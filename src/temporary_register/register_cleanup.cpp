@@ -244,8 +244,17 @@ void TAggregatedTemporaryChessboardRegister::SetBucketCount(uint32_t count)
         if (m_Table.Resize(count))
             m_nItemCount.store(0, std::memory_order_relaxed);
     }
-    // The walk holds m_Lock against sub-registers being created meanwhile.
-    CSharedSpinLock::LockShared lock(m_Lock);
+    // The walk holds m_Lock against sub-registers being created meanwhile, exclusively only
+    // when an array is to change: the look-ups read a sub-register's bucket words under the
+    // shared m_Lock alone, and sub-searches call this with the count in use while others search.
+    {
+        CSharedSpinLock::LockShared lock(m_Lock);
+        if (std::none_of(m_mapSubregisters.begin(), m_mapSubregisters.end(), [count](const auto& entry) {
+                return !entry.second->m_Table.IsSized() || entry.second->m_Table.m_nBucketCount != count;
+            }))
+            return;
+    }
+    CSharedSpinLock::LockExclusive lock(m_Lock);
     for (auto& [key, sub] : m_mapSubregisters) {
         CRegisterTableLock::LockExclusive tableLock(sub->m_TableLock, &sub->m_Table);
         if (sub->m_Table.Resize(count)) {

@@ -128,6 +128,11 @@ public:
             std::atomic_ref<uint32_t>(const_cast<uint32_t&>(m_nBucketCount)).load(std::memory_order_relaxed);
         __builtin_prefetch(buckets + (hash & (count - 1)));
     }
+    // Whether the hash's bucket holds no item, read without its stripe: an add or removal
+    // running meanwhile only makes the answer one from just before or after it. The caller
+    // keeps the array from being freed (a sub-register's changes only under its owner's
+    // m_Lock held exclusively).
+    bool IsBucketEmpty(uint32_t hash) const { return !m_pBuckets || LoadWord(BucketOf(hash)) == 0; }
     // Adds an item that Find did not find; returns its value. Throws std::bad_alloc, leaving
     // the bucket with the items it had. Must not be called on an unsized table.
     TRegisterValue* Add(const uint8_t* fields, uint32_t hash, TRegisterValue value);

@@ -468,8 +468,13 @@ uint8_t TAggregatedTemporaryChessboardRegister::AskSubregister(uint16_t plies, c
     auto it = m_mapSubregisters.find(key);
     if (it == m_mapSubregisters.end())
         return TEMPREG_NO_ENTRY;
-    return it->second->LookupNoMate(plies, board, hash) == TEMPREG_NO_MATE ? TEMPREG_NO_MATE_UNDER_HEURISTICS
-                                                                           : TEMPREG_NO_ENTRY;
+    const TTemporaryChessboardRegister<1>& sub = *it->second;
+    // An empty bucket is seen without taking its stripe, a word the look-ups of every thread
+    // write: many boards asked here have nothing stored under the key.
+    if (sub.m_Table.IsBucketEmpty(hash))
+        return TEMPREG_NO_ENTRY;
+    return sub.LookupNoMate(plies, board, hash) == TEMPREG_NO_MATE ? TEMPREG_NO_MATE_UNDER_HEURISTICS
+                                                                   : TEMPREG_NO_ENTRY;
 }
 
 template <class THeuristics>
@@ -570,27 +575,20 @@ void TAggregatedTemporaryChessboardRegister::PrefetchReplies(const TChessboard& 
         m_Table.Prefetch(hashes, n);
         return;
     }
-    // Both tables' bucket words first, each under a stripe of its table (one held at a time),
-    // then the blocks: the waits for the words of the two overlap.
+    // Both tables' bucket words first, then the blocks: the waits for the words of the two
+    // overlap. One stripe of the main table keeps its array; the sub-register's array changes
+    // only under the exclusive m_Lock, so it needs none of its own (a stripe taken is a write
+    // to a line every thread's look-ups write).
     CSharedSpinLock::LockShared outer(m_Lock);
     const auto it = m_mapSubregisters.find(key);
     const TTemporaryChessboardRegister<1>* sub = it == m_mapSubregisters.end() ? nullptr : it->second;
-    {
-        CRegisterTableLock::LockBucket<false> lock(m_TableLock, hashes[0]);
-        m_Table.PrefetchBuckets(hashes, n);
-    }
-    if (sub) {
-        CRegisterTableLock::LockBucket<false> lock(sub->m_TableLock, hashes[0]);
+    CRegisterTableLock::LockBucket<false> lock(m_TableLock, hashes[0]);
+    m_Table.PrefetchBuckets(hashes, n);
+    if (sub)
         sub->m_Table.PrefetchBuckets(hashes, n);
-    }
-    {
-        CRegisterTableLock::LockBucket<false> lock(m_TableLock, hashes[0]);
-        m_Table.PrefetchBlocks(hashes, n);
-    }
-    if (sub) {
-        CRegisterTableLock::LockBucket<false> lock(sub->m_TableLock, hashes[0]);
+    m_Table.PrefetchBlocks(hashes, n);
+    if (sub)
         sub->m_Table.PrefetchBlocks(hashes, n);
-    }
 }
 
 uint8_t TAggregatedTemporaryChessboardRegister::IsMateInRange(uint16_t plies, uint16_t upper, const TChessboard& board,

@@ -270,6 +270,8 @@ extern template class TTemporaryChessboardRegister<1>;
 class TAggregatedTemporaryChessboardRegister : public TTemporaryChessboardRegister<0> {
 public:
     std::map<uint64_t, TTemporaryChessboardRegister<1>*> m_mapSubregisters; // owned
+    // A sub-register's bucket array is set, swapped or freed only under m_Lock held exclusively,
+    // so the look-ups read its bucket words under the shared m_Lock without taking a stripe.
     // SubregisterKeyBit of every key in m_mapSubregisters (and maybe of keys gone since): set
     // before a sub-register is added and cleared with the map, under m_Lock held exclusively.
     // Read without the lock: a look-up whose key has no bit here has no sub-register to ask,

@@ -99,6 +99,7 @@ TEST(RegisterTable, UnsizedTableFindsNothing)
     TRegisterCombinedMap table;
     auto board = NumberedBoard(1);
     EXPECT_EQ(table.Find(board->m_cFields, 0), nullptr);
+    EXPECT_TRUE(table.IsBucketEmpty(0));
     EXPECT_EQ(table.RemoveNMovers(255, 255), 0u);
     table.Empty(true, nullptr, nullptr, true);
     EXPECT_FALSE(table.IsSized());
@@ -150,9 +151,11 @@ TEST(RegisterTable, RemovalTestsTheItemThatMovesIntoAGap)
     std::vector<uint16_t> remaining;
     table.ForEachItem([&](const TChessboardRegisterItem&, const TRegisterValue& v) { remaining.push_back(v.MovesMate); });
     EXPECT_EQ(remaining, (std::vector<uint16_t>{9, 5}));
+    EXPECT_FALSE(table.IsBucketEmpty(0));
     // An emptied vector is freed: no container stays without an item; the bucket takes new ones.
     EXPECT_EQ(table.RemoveNMovers(255, 255), 2u);
     EXPECT_EQ(table.m_pBuckets[0], 0u);
+    EXPECT_TRUE(table.IsBucketEmpty(0));
     table.Add(a->m_cFields, 0, Value(7, 0));
     EXPECT_EQ(table.Find(a->m_cFields, 0)->MovesMate, 7);
 }
