@@ -2,6 +2,7 @@
 // set of positions.
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/tables.h"
 #include "bench_line.h"
 
 #include <benchmark/benchmark.h>
@@ -165,6 +166,23 @@ void BM_MakeBlackSliderMove(benchmark::State& state)
     });
 }
 BENCHMARK(BM_MakeBlackSliderMove);
+
+// The quiet moves of knights and bishops that stand on none of their king's lines, with white
+// queens and rooks on the board: most pin tests of the forced-mate searches end at the first
+// table read, so what the test costs before it is most of the figures' copy.
+void BM_MakeBlackFigureMoveOffKingLines(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(MakeBenchBoard({"Kg1", "Qh4", "Rd1", "Pg2", "kb8", "nf5", "ne4", "bg6", "pa7", "pb7"}, 10));
+    boards.push_back(MakeBenchBoard({"Kc1", "Qe2", "Rh3", "Pb2", "kg8", "nc5", "nb4", "bd3", "pg7", "ph7"}, 10));
+    boards.push_back(MakeBenchBoard({"Ka1", "Qf1", "Rb3", "Bc2", "kh7", "ne5", "nd4", "bc4", "pg6", "ph6"}, 10));
+    MakeEveryBlackMoveWhere(state, boards, [](const TChessboard& board, const TMove& m) {
+        const uint8_t code = board.m_cFields[m.m_cFrom];
+        return (code == BLACK_KNIGHT || code == BLACK_BISHOP) && board.m_cFields[m.m_cTo] == 0 &&
+               DirectionBetween(board.BlackKingField(), m.m_cFrom) < 0;
+    });
+}
+BENCHMARK(BM_MakeBlackFigureMoveOffKingLines);
 
 // The captures of men by figures, pawns and the king, in the endings of the long searches.
 void BM_MakeBlackCapture(benchmark::State& state)

@@ -54,11 +54,23 @@ constexpr std::array<TBlackKingFieldEntry, 64> BLACK_KING_FIELD_ENTRIES = BuildB
 
 // The pin test after the move: the line from the black king out through the emptied field must
 // not end on a white slider of its kind. Inlined: a call here spills the routine's live values.
+// A king off the board is exposed on no line, as the walk's tables hold the fields of the board
+// only. bTableOnly: it is refused before the table is read, with no direction worked out for it;
+// the figures' copy then keeps one register less on its common path. The pawn's and the capture
+// copy lay out better with the direction worked out from the king's file and rank, kept there.
+template <bool bTableOnly>
 [[gnu::always_inline]] inline bool IsBlackKingExposedThrough(const TChessboard& board, int through)
 {
     const int king = board.BlackKingField();
     // The table read here, not through a call: this runs for most moves.
-    const int d = (king & ~63) ? DirectionBetweenBySteps(king, through) : DIRECTION_BETWEEN[king][through];
+    int d;
+    if constexpr (bTableOnly) {
+        if (king & ~63)
+            return false;
+        d = DIRECTION_BETWEEN[king][through];
+    } else {
+        d = (king & ~63) ? DirectionBetweenBySteps(king, through) : DIRECTION_BETWEEN[king][through];
+    }
     if (d < 0)
         return false;
     const uint8_t* n = board.m_cFigureCounts;
@@ -776,7 +788,8 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         if constexpr (!bSkipLegality || bVerification) {
             if (bQuiet || m_cBlackKingCheck == -1) {
                 // The pin test asks for sliders of the line's kind itself.
-                if ((bEnPassant && IsBlackKingExposedThrough(*this, to + 8)) || IsBlackKingExposedThrough(*this, from))
+                constexpr bool bTableOnly = nKind == BLACK_MOVE_QUIET;
+                if ((bEnPassant && IsBlackKingExposedThrough<bTableOnly>(*this, to + 8)) || IsBlackKingExposedThrough<bTableOnly>(*this, from))
                     return 0;
             } else if (IsFieldAttackedByWhite(m_cBlackKingFile, m_cBlackKingRank)) {
                 return 0;
