@@ -121,6 +121,26 @@ void BM_BlackRepliesFigureByFigure(benchmark::State& state)
 }
 BENCHMARK(BM_BlackRepliesFigureByFigure)->Name("BlackRepliesFigureByFigure");
 
+// The same walk with the black figures given as bits, as the near-leaf White node hands them to
+// each child's defence (its own less the one the move took).
+void BM_BlackRepliesFigureByFigureKept(benchmark::State& state)
+{
+    const auto setups = FullBoardSetups(2);
+    int64_t replies = 0;
+    for (auto _ : state) {
+        for (const auto& setup : setups) {
+            TMove list[MAX_MOVES];
+            int count = 0;
+            uint64_t left = FieldsOfColour<FIGURE_BLACK>(setup->root.m_cFields);
+            while (NextBlackFigureMovesOf(setup->root, list, count, left))
+                replies += count;
+            benchmark::DoNotOptimize(list);
+        }
+    }
+    state.SetItemsProcessed(replies);
+}
+BENCHMARK(BM_BlackRepliesFigureByFigureKept)->Name("BlackRepliesFigureByFigureKept");
+
 // Black's whole reply list of a forced-mate node, on the game boards and on the few black men
 // of the mate boards, where the walk over the empty fields is most of the work.
 void BM_BlackFigureRepliesFFM(benchmark::State& state)

@@ -438,12 +438,16 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     // and, through pSolving, for those of its children's replies.
     const TProblemSolvingState& solving = pr.Solving();
     [[maybe_unused]] const TProblemSolvingState* const pSolving = &solving;
-    auto searchDefence = [&, framelessReplies, pSolving, bEdgeFirstMayPay](TChessboard* child,
-                                                                           [[maybe_unused]] TChessboard* childReplySlot) -> int8_t {
+    // The near-leaf node's black figures, read once: a child's are these but the one its move took.
+    // The move loop copies the node's fields unchanged into each child.
+    [[maybe_unused]] const uint64_t blackFigures = bNearLeaf ? FieldsOfColour<FIGURE_BLACK>(node->m_cFields) : 0;
+    auto searchDefence = [&, framelessReplies, pSolving, bEdgeFirstMayPay, blackFigures](TChessboard* child,
+                                                                                         [[maybe_unused]] TChessboard* childReplySlot) -> int8_t {
         if (bEdgeFirstMayPay && child->IsEdgeHeuristicFirstPromisingAfterWhiteMove())
             return FindMateDefenceWithEdgeHeuristicFirst<bLogMoves, nVariant>(child);
         if constexpr (bNearLeaf && nVariant == 0) {
-            return DefendNode<bLogMoves, nVariant, true>(child, childReplySlot, framelessReplies, pSolving, &c);
+            return DefendNode<bLogMoves, nVariant, true>(child, childReplySlot, framelessReplies, pSolving, &c,
+                                                         BlackFiguresAfterWhiteMove(*child, blackFigures, child->m_LastMove.m_cTo));
         } else if constexpr (nVariant == 0) {
             // The children's plies decide what FindMateDefence would dispatch on: two plies
             // left take the copy for them, with its own look-ups.
@@ -526,7 +530,9 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
         // Whether the level is open, kept beside it: the move loop tests it twice a move.
         bool bScheduled = bMayOpenLevel && level;
 
-        // 10. The move loop, its children in childSlot.
+        // 10. The move loop, its children in childSlot. The slot gets the node's context here
+        // (every board copied into the context's slots has it), so the copies leave that word.
+        childSlot->m_pAnalysisContext = &c;
         RelaxedStore(c.m_pPlyMoveList[p], static_cast<TMove*>(list));
         RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
         for (int i = 0; i < count; ++i) {
@@ -548,7 +554,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
                 }
             }
 
-            TChessboard* child = node->CopyToSlot(childSlot);
+            TChessboard* child = node->CopyToSlotKeepingContext(childSlot);
             TMove made = move;
             if (!child->MakeWhiteMove(made))
                 continue;

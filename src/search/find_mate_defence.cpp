@@ -128,14 +128,14 @@ void ReduceToOneColourPlay(TChessboard* copy)
 template <bool bLogMoves, int nVariant>
 [[gnu::noinline]] int8_t FindMateDefenceAboveTwoPlies(TChessboard* board, TChessboard* replySlot, const TProblemSolvingState* solving)
 {
-    return DefendNode<bLogMoves, nVariant, false>(board, replySlot, TFramelessLastPlies{0, 0}, solving, nullptr);
+    return DefendNode<bLogMoves, nVariant, false>(board, replySlot, TFramelessLastPlies{0, 0}, solving, nullptr, 0);
 }
 
 template <bool bLogMoves, int nVariant>
 [[gnu::noinline]] int8_t FindMateDefenceAtTwoPlies(TChessboard* board, TChessboard* replySlot, TFramelessLastPlies frameless)
 {
     return DefendNode<bLogMoves, nVariant, true>(board, replySlot, frameless, &board->m_pProblem->Solving(),
-                                                 board->m_pAnalysisContext);
+                                                 board->m_pAnalysisContext, FieldsOfColour<FIGURE_BLACK>(board->m_cFields));
 }
 
 template <bool bLogMoves, int nVariant>

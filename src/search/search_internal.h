@@ -162,6 +162,31 @@ inline bool IsSameMove(const TMove& a, const TMove& b) { return a.m_cFrom == b.m
     return false;
 }
 
+// NextBlackFigureMoves with the black figures still to try kept in `left` (all of the board's
+// before the first call): a caller that knows them spares each call the scan of the fields.
+[[gnu::always_inline]] inline bool NextBlackFigureMovesOf(const TChessboard& board, TMove* out, int& count, uint64_t& left)
+{
+    count = 0;
+    while (left) {
+        const int field = std::countr_zero(left);
+        left &= left - 1;
+        count = board.GenerateBlackFigureMoves(static_cast<uint8_t>(field), out);
+        if (count)
+            return true;
+    }
+    return false;
+}
+
+// The black figures of a board after a White move to `to`, from those before it: the one taken
+// on `to` is gone, and en passant the pawn behind it, whose field the move emptied.
+[[gnu::always_inline]] inline uint64_t BlackFiguresAfterWhiteMove(const TChessboard& after, uint64_t before, uint8_t to)
+{
+    uint64_t black = before & ~(1ull << to);
+    if (RankOf(to) == 5 && after.m_cFields[to - 8] == 0)
+        black &= ~(1ull << (to - 8));
+    return black;
+}
+
 // The attacker's staged list: the next white figure's moves as GetNextWhiteFigureMoves gives
 // them (cursor 0 before the first stage), the white figures still to try kept in `left`, made at
 // the first stage: every stage of a node reads the same fields, and the set of them once.
@@ -300,14 +325,15 @@ void StoreShortSearchVerdict(TChessboard& board, uint16_t plies, bool bMate);
 // registers nor the quicker-mate search run, so that copy's frame holds the reply loop alone.
 // Both get the reply slot and the problem's solving state (for the polls) from the caller, which
 // finds them once for all its children; the copy for two plies also gets FramelessLastPliesOf's
-// answer and the context. Here rather than beside FindMateDefence: the White node with three
-// plies left has the copy for two in line, where a call for each of its many children would save
-// and restore the registers of both loops.
+// answer, the context and the board's black figures (as FieldsOfColour gives them). Here rather
+// than beside FindMateDefence: the White node with three plies left has the copy for two in line,
+// where a call for each of its many children would save and restore the registers of both loops.
 template <bool bLogMoves, int nVariant, bool bLastPly>
 [[gnu::always_inline]] inline int8_t DefendNode(TChessboard* board, TChessboard* const replySlot,
                                                 [[maybe_unused]] const TFramelessLastPlies frameless,
                                                 const TProblemSolvingState* const solving,
-                                                [[maybe_unused]] TAnalysisContext* const lastPlyContext)
+                                                [[maybe_unused]] TAnalysisContext* const lastPlyContext,
+                                                [[maybe_unused]] const uint64_t lastPlyBlackFigures)
 {
     // A copy keeps its board's context: the copy for two plies has it from the White node, the
     // same for all its children, and need not read it from each child.
@@ -332,10 +358,13 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
     TPlyListScope listScope(c, p, list);
     int count = 0;
     uint8_t cursor = 0;
+    [[maybe_unused]] uint64_t blackLeft = lastPlyBlackFigures;
     bool bMore = false;
     if (bInCheck) {
         count = board->GenerateBlackCheckReplies(list);
-    } else if (bLastPly || p <= 2) {
+    } else if constexpr (bLastPly) {
+        bMore = NextBlackFigureMovesOf(*board, list, count, blackLeft);
+    } else if (p <= 2) {
         bMore = NextBlackFigureMoves(*board, list, count, cursor);
     } else {
         for (uint64_t bits = FieldsOfColour<FIGURE_BLACK>(board->m_cFields); bits; bits &= bits - 1)
@@ -375,6 +404,10 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
         list[count++] = TMove{king, king, 0, 0};
     }
 
+    // At two plies the replies' slot gets the board's context once, so that their copies leave
+    // that word; above, too few replies are made a node for the store to pay.
+    if constexpr (bLastPly)
+        replySlot->m_pAnalysisContext = &c;
     bool bAnyLegal = false;
     for (;;) {
         // 7. The list is published for the progress view.
@@ -386,7 +419,7 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
             if (PollEngineStateOf(*solving, board, list, count, j, false, true) != POLL_GO_ON)
                 return RESULT_NO_MATE;
 
-            TChessboard* copy = board->CopyToSlot(replySlot);
+            TChessboard* copy = bLastPly ? board->CopyToSlotKeepingContext(replySlot) : board->CopyToSlot(replySlot);
             TMove reply = list[j];
             const int8_t made = copy->MakeBlackMove(reply, !bLastPly && p >= 4);
             if (made == 0)
@@ -511,7 +544,10 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
             return RESULT_NO_MATE;
         if (!bMore)
             break;
-        bMore = NextBlackFigureMoves(*board, list, count, cursor);
+        if constexpr (bLastPly)
+            bMore = NextBlackFigureMovesOf(*board, list, count, blackLeft);
+        else
+            bMore = NextBlackFigureMoves(*board, list, count, cursor);
         if (count == 0)
             break;
     }

@@ -1,6 +1,7 @@
 #include "board/analysis_context.h"
 #include "common/board_setup.h"
 #include "common/kqk_register.h"
+#include "common/move_text_setup.h"
 #include "common/real_boards.h"
 #include "global_register/global_register_use.h"
 #include "search/search_internal.h"
@@ -126,6 +127,18 @@ TEST(FigureCursors, GiveTheMovesOfTheFieldByFieldWalk)
         expectWalk(
             FIGURE_BLACK, [&](TMove* out, int& count, uint8_t& cursor) { return NextBlackFigureMoves(*board, out, count, cursor); },
             [&](uint8_t s, TMove* out) { return board->GenerateBlackFigureMoves(s, out); });
+        // The same walk with the figures left kept as bits; they end empty.
+        uint64_t blackLeft = FieldsOfColour<FIGURE_BLACK>(fields);
+        expectWalk(
+            FIGURE_BLACK,
+            [&](TMove* out, int& count, uint8_t& cursor) {
+                const bool bMore = NextBlackFigureMovesOf(*board, out, count, blackLeft);
+                if (!bMore)
+                    cursor = 64;
+                return bMore;
+            },
+            [&](uint8_t s, TMove* out) { return board->GenerateBlackFigureMoves(s, out); });
+        EXPECT_EQ(blackLeft, 0u);
         if (board->m_cWhiteKingCheck == -1)
             expectWalk(
                 FIGURE_WHITE,
@@ -163,6 +176,38 @@ TEST(FigureCursors, GiveTheMovesOfTheFieldByFieldWalk)
         }
     }
     EXPECT_GT(figures, 2000);
+}
+
+// The black figures after each legal White move, worked out from those before it, are the
+// child's own: on the real boards and after a black double step that White takes en passant.
+TEST(BlackFiguresAfterWhiteMove, AgreeWithTheChildsFields)
+{
+    int made = 0, enPassant = 0;
+    auto expectChildren = [&](const TChessboard& board) {
+        const uint64_t before = FieldsOfColour<FIGURE_BLACK>(board.m_cFields);
+        TMove moves[MAX_MOVES];
+        const int count = board.GenerateAllWhiteMoves(moves);
+        for (int i = 0; i < count; ++i) {
+            TChessboard* child = board.CopyToNextSlot();
+            TMove move = moves[i];
+            if (!child->MakeWhiteMove(move))
+                continue;
+            EXPECT_EQ(BlackFiguresAfterWhiteMove(*child, before, child->m_LastMove.m_cTo), FieldsOfColour<FIGURE_BLACK>(child->m_cFields))
+                << FieldsText(board) << " " << int(move.m_cFrom) << "-" << int(move.m_cTo);
+            ++made;
+            enPassant += child->m_LastMove.m_cValue == 1;
+        }
+    };
+    for (const auto& real : MakeRealBoards())
+        if (auto board = MakeRootBoard(real->m_cFields, 9))
+            expectChildren(*board);
+    auto board = MakeRootBoard("Ke1 Pe5 Pc5 ke8 pd7 rh6", 10);
+    ASSERT_NE(board, nullptr);
+    const TChessboard* afterD5 = Play(*board, "d7-d5");
+    ASSERT_NE(afterD5, nullptr);
+    expectChildren(*afterD5);
+    EXPECT_EQ(enPassant, 2);
+    EXPECT_GT(made, 2000);
 }
 
 // The last-ply test with its context part and its counting decided once gives what the whole
