@@ -50,9 +50,10 @@ template <uint8_t nType>
         return false;
     }
     // A pawn's code may carry the blocked bit, which the reversible test counts as a figure: such
-    // a pawn is made in full, so that the quiet pawn copy knows its move ends the run.
+    // a pawn is made in full, so that the quiet pawn copy knows its move ends the run. The
+    // dispatch read the type bits as a pawn's: the blocked bit is the one left to test.
     if constexpr (nType == FIGURE_PAWN) {
-        return (moving & 0x3F) == FIGURE_PAWN;
+        return !(moving & FIGURE_BLOCKED);
     } else {
         const TChessboard* before = board.m_pPrevious;
         return !(before && before->m_pReversibleLink != before->m_pPrevious);
