@@ -385,49 +385,9 @@ inline unsigned RookCover(const uint8_t* fields, int kingFile, int kingRank, int
     return map;
 }
 
-} // namespace
-
-uint8_t TChessboard::MapBlackKingFlightFields(uint8_t& bTwoOnDiagonal, uint8_t& bThreeOnRank) const
+// The number of flights of a map, and the two shapes the pre-test asks of two and three.
+inline uint8_t CountFlights(unsigned map, uint8_t& bTwoOnDiagonal, uint8_t& bThreeOnRank)
 {
-    const int kingFile = m_cBlackKingFile, kingRank = m_cBlackKingRank;
-    unsigned map;
-    if (kingFile >= 1 && kingFile <= 6 && kingRank >= 1 && kingRank <= 6) {
-        const uint8_t* fields = m_cFields;
-        const uint8_t* n = m_cFigureCounts;
-        const int king = FieldOf(kingFile, kingRank);
-        // A lone black king with no white pawn, the most boards asked, has all eight neighbours
-        // open to the figures: the counts show that without a look at the block.
-        map = ALL_NEIGHBOUR_BITS;
-        if ((FieldWord(n, 0) & BLACK_FIGURE_COUNT_BYTES) != 0 || n[COUNT_BLACK_PAWNS] != 0 || n[COUNT_WHITE_PAWNS] != 0) {
-            // The block's three ranks as bits: the neighbours without a black man, less those
-            // the white pawns of the ranks below them cover. Most boards have none there, and the
-            // pawns of all three ranks come as one set of bits, so that costs one test.
-            unsigned closed = BlackManRanks(fields, kingRank);
-            if (const unsigned pawns = WhitePawnRanks(fields, kingRank))
-                closed |= PawnCoveredRanks(pawns);
-            map = OPEN_BLOCK_MAPS[BlockIndex(closed >> (kingFile - 1))];
-        }
-        // King and knights by table, then the sliders for the fields still open; a kind the
-        // counts do not have costs one test.
-        map &= ~NeighbourCover(KING_COVER, m_cWhiteKingFile - kingFile, m_cWhiteKingRank - kingRank);
-        if (n[COUNT_WHITE_KNIGHTS]) {
-            const int knights = std::min<int>(n[COUNT_WHITE_KNIGHTS], 2);
-            for (int k = 0; k < knights; ++k)
-                map &= ~NeighbourCover(KNIGHT_COVER, FileOf(m_cWhiteKnights[k]) - kingFile, RankOf(m_cWhiteKnights[k]) - kingRank);
-        }
-        if (n[COUNT_WHITE_BISHOPS]) {
-            const int bishops = std::min<int>(n[COUNT_WHITE_BISHOPS], 2);
-            for (int b = 0; b < bishops; ++b)
-                if (m_cWhiteBishops[b] < 64)
-                    map &= ~BishopCover(fields, king, kingFile, kingRank, m_cWhiteBishops[b], map);
-        }
-        const int rooks = std::min<int>(n[COUNT_WHITE_ROOKS], 2);
-        for (int r = 0; r < rooks; ++r)
-            if (m_cWhiteRooks[r] < 64)
-                map &= ~RookCover(fields, kingFile, kingRank, m_cWhiteRooks[r]);
-    } else {
-        map = PlainFlightMap(*this);
-    }
     const int flights = MAP_BIT_COUNTS[map];
     if (flights == 2) {
         const int h = std::countr_zero(map), i = 31 - std::countl_zero(map);
@@ -438,6 +398,74 @@ uint8_t TChessboard::MapBlackKingFlightFields(uint8_t& bTwoOnDiagonal, uint8_t& 
         bThreeOnRank = (map & ~(0x49u << (std::countr_zero(map) % 3))) == 0;
     }
     return static_cast<uint8_t>(flights);
+}
+
+// The eight counts from the white rooks on (rooks, bishops, knights and pawns of both sides)
+// read as one word, for a lone white rook; the queens come before them.
+constexpr uint64_t LONE_WHITE_ROOK_COUNTS = 1;
+static_assert(COUNT_WHITE_QUEENS < COUNT_WHITE_ROOKS && COUNT_BLACK_QUEENS < COUNT_WHITE_ROOKS &&
+              COUNT_BLACK_PAWNS == COUNT_WHITE_ROOKS + 7);
+
+// Every board but the lone rook's. Out of line: the lone rook's path then saves fewer registers
+// and takes none of the tests it does not need.
+[[gnu::noinline]] uint8_t MapFlightsAgainstFigures(const TChessboard& board, uint8_t& bTwoOnDiagonal, uint8_t& bThreeOnRank)
+{
+    const int kingFile = board.m_cBlackKingFile, kingRank = board.m_cBlackKingRank;
+    if (!(kingFile >= 1 && kingFile <= 6 && kingRank >= 1 && kingRank <= 6))
+        return CountFlights(PlainFlightMap(board), bTwoOnDiagonal, bThreeOnRank);
+    const uint8_t* fields = board.m_cFields;
+    const uint8_t* n = board.m_cFigureCounts;
+    const int king = FieldOf(kingFile, kingRank);
+    // A lone black king with no white pawn, the most boards asked, has all eight neighbours
+    // open to the figures: the counts show that without a look at the block.
+    unsigned map = ALL_NEIGHBOUR_BITS;
+    if ((FieldWord(n, 0) & BLACK_FIGURE_COUNT_BYTES) != 0 || n[COUNT_BLACK_PAWNS] != 0 || n[COUNT_WHITE_PAWNS] != 0) {
+        // The block's three ranks as bits: the neighbours without a black man, less those
+        // the white pawns of the ranks below them cover. Most boards have none there, and the
+        // pawns of all three ranks come as one set of bits, so that costs one test.
+        unsigned closed = BlackManRanks(fields, kingRank);
+        if (const unsigned pawns = WhitePawnRanks(fields, kingRank))
+            closed |= PawnCoveredRanks(pawns);
+        map = OPEN_BLOCK_MAPS[BlockIndex(closed >> (kingFile - 1))];
+    }
+    // King and knights by table, then the sliders for the fields still open; a kind the
+    // counts do not have costs one test.
+    map &= ~NeighbourCover(KING_COVER, board.m_cWhiteKingFile - kingFile, board.m_cWhiteKingRank - kingRank);
+    if (n[COUNT_WHITE_KNIGHTS]) {
+        const int knights = std::min<int>(n[COUNT_WHITE_KNIGHTS], 2);
+        for (int k = 0; k < knights; ++k)
+            map &= ~NeighbourCover(KNIGHT_COVER, FileOf(board.m_cWhiteKnights[k]) - kingFile, RankOf(board.m_cWhiteKnights[k]) - kingRank);
+    }
+    if (n[COUNT_WHITE_BISHOPS]) {
+        const int bishops = std::min<int>(n[COUNT_WHITE_BISHOPS], 2);
+        for (int b = 0; b < bishops; ++b)
+            if (board.m_cWhiteBishops[b] < 64)
+                map &= ~BishopCover(fields, king, kingFile, kingRank, board.m_cWhiteBishops[b], map);
+    }
+    const int rooks = std::min<int>(n[COUNT_WHITE_ROOKS], 2);
+    for (int r = 0; r < rooks; ++r)
+        if (board.m_cWhiteRooks[r] < 64)
+            map &= ~RookCover(fields, kingFile, kingRank, board.m_cWhiteRooks[r]);
+    return CountFlights(map, bTwoOnDiagonal, bThreeOnRank);
+}
+
+} // namespace
+
+uint8_t TChessboard::MapBlackKingFlightFields(uint8_t& bTwoOnDiagonal, uint8_t& bThreeOnRank) const
+{
+    // King and rook against the lone king off the edge, most of the boards a bare ending asks:
+    // the general map less the tests of the kinds the counts do not have (the queen is never
+    // there when it is asked).
+    const int kingFile = m_cBlackKingFile, kingRank = m_cBlackKingRank;
+    const uint8_t* n = m_cFigureCounts;
+    if (FieldWord(n, COUNT_WHITE_ROOKS) == LONE_WHITE_ROOK_COUNTS && n[COUNT_BLACK_QUEENS] == 0 && kingFile >= 1 &&
+        kingFile <= 6 && kingRank >= 1 && kingRank <= 6) {
+        unsigned map = ALL_NEIGHBOUR_BITS & ~NeighbourCover(KING_COVER, m_cWhiteKingFile - kingFile, m_cWhiteKingRank - kingRank);
+        if (m_cWhiteRooks[0] < 64)
+            map &= ~RookCover(m_cFields, kingFile, kingRank, m_cWhiteRooks[0]);
+        return CountFlights(map, bTwoOnDiagonal, bThreeOnRank);
+    }
+    return MapFlightsAgainstFigures(*this, bTwoOnDiagonal, bThreeOnRank);
 }
 
 bool TChessboard::IsFieldDefendedByBlack(int file, int rank) const

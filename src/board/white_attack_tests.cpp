@@ -500,6 +500,18 @@ int8_t ListAttackersAsPairs(const TChessboard& board, int file, int rank, uint8_
     return static_cast<int8_t>(result);
 }
 
+// The targets no white man attacks, one field test each. Out of line: the lone slider's case
+// then needs no frame of its own.
+[[gnu::noinline]] uint64_t WhiteUnattackedFieldByField(const TChessboard& board, uint64_t open)
+{
+    for (uint64_t bits = open; bits; bits &= bits - 1) {
+        const int target = std::countr_zero(bits);
+        if (FieldAttackedByWhite<false>(board, FileOf(target), RankOf(target)))
+            open &= ~(uint64_t{1} << target);
+    }
+    return open;
+}
+
 } // namespace
 
 bool TChessboard::IsFieldAttackedByWhite(int file, int rank) const
@@ -509,18 +521,10 @@ bool TChessboard::IsFieldAttackedByWhite(int file, int rank) const
 
 uint64_t WhiteUnattackedFields(const TChessboard& board, uint64_t targets)
 {
-    auto fieldByField = [&board](uint64_t open) {
-        for (uint64_t bits = open; bits; bits &= bits - 1) {
-            const int target = std::countr_zero(bits);
-            if (FieldAttackedByWhite<false>(board, FileOf(target), RankOf(target)))
-                open &= ~(uint64_t{1} << target);
-        }
-        return open;
-    };
     // A king on the board covers its block of fields, as the distance test finds.
     const int kingFile = board.m_cWhiteKingFile, kingRank = board.m_cWhiteKingRank;
     if (!IsOnBoard(kingFile, kingRank))
-        return fieldByField(targets);
+        return WhiteUnattackedFieldByField(board, targets);
     const int king = FieldOf(kingFile, kingRank);
     targets &= ~(KING_STEP_FIELDS[king] | uint64_t{1} << king);
     // The lone slider's case read once. Only a target on one of the slider's lines can be
@@ -538,20 +542,20 @@ uint64_t WhiteUnattackedFields(const TChessboard& board, uint64_t targets)
             for (; reachable; reachable &= reachable - 1) {
                 const int target = std::countr_zero(reachable);
                 if (!(FIELDS_BETWEEN[target][slider] & occupied))
-                    targets &= ~(uint64_t{1} << target);
+                    targets &= ~(reachable & (0 - reachable)); // the target's bit, no shift count to hold
             }
             return true;
         }
         for (; reachable; reachable &= reachable - 1) {
             const int target = std::countr_zero(reachable);
             if (ListedSliderReachesAlong<false>(board.m_cFields, target, slider, LISTED_DIRECTION[target][slider], lines))
-                targets &= ~(uint64_t{1} << target);
+                targets &= ~(reachable & (0 - reachable)); // the target's bit, no shift count to hold
         }
         return true;
     };
     if (bool bLone; AskLoneListedSlider(board, bLone, lone))
         return targets;
-    return fieldByField(targets);
+    return WhiteUnattackedFieldByField(board, targets);
 }
 
 bool TChessboard::IsFieldAttackedByWhiteByScan(int file, int rank) const

@@ -420,7 +420,8 @@ TEST(MateInOne, BlackKingFlightMap)
 // The flight map against a plain field-by-field reading of its rule: a neighbour on the board
 // without a black man is a flight unless the white king, an unblocked white pawn, one of the
 // first two listed knights, or one of the first two listed bishops and rooks with every field
-// between empty covers it. Random boards, the king also on the edge, some pawns blocked.
+// between empty covers it. Random boards, the king also on the edge, some pawns blocked, a
+// fourth of them king and rook against the king.
 TEST(MateInOne, BlackKingFlightMapMatchesFieldByField)
 {
     auto reference = [](const TChessboard& b, uint8_t& two, uint8_t& three) {
@@ -492,13 +493,18 @@ TEST(MateInOne, BlackKingFlightMapMatchesFieldByField)
             pieces += std::string(" k") + static_cast<char>('a' + FileOf(field)) + static_cast<char>('1' + RankOf(field));
         }
         place('K', 0, 7);
-        for (const char letter : {'R', 'B', 'N'})
-            for (int count = static_cast<int>(random() % 4); count > 0; --count)
-                place(letter, 0, 7);
-        for (int count = static_cast<int>(random() % 6); count > 0; --count)
-            place('P', 1, 6);
-        for (int count = static_cast<int>(random() % 6); count > 0; --count)
-            place("pnbrq"[random() % 5], 1, 6);
+        // Every fourth board king and rook alone, which the map reads on a path of its own.
+        if (trial % 4 == 0) {
+            place('R', 0, 7);
+        } else {
+            for (const char letter : {'R', 'B', 'N'})
+                for (int count = static_cast<int>(random() % 4); count > 0; --count)
+                    place(letter, 0, 7);
+            for (int count = static_cast<int>(random() % 6); count > 0; --count)
+                place('P', 1, 6);
+            for (int count = static_cast<int>(random() % 6); count > 0; --count)
+                place("pnbrq"[random() % 5], 1, 6);
+        }
         auto board = Position(pieces, 5);
         for (uint8_t& code : board->m_cFields)
             if (code == WHITE_PAWN && random() % 4 == 0)
