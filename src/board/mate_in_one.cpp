@@ -867,14 +867,35 @@ private:
         return cross(paths[0], [&] { return (s & 7) | (m_nKing & 56); }) || cross(paths[1], [&] { return (m_nKing & 7) | (s & 56); });
     }
 
+    // The pin rule where no pin can be: the queen off its king's lines, or no black line figure.
+    struct TNoPin {
+        [[gnu::always_inline]] bool HoldsFor(int) const { return false; }
+    };
+
     // Out of line: the pin state it keeps across the rays would crowd the walk's registers.
     [[gnu::noinline]] bool QueenChecks(int s)
     {
         const uint16_t entry = g_FieldPairLines[m_nKing * 64 + s];
         if (entry == FIELD_PAIR_NEAR)
             return false;
+        // A queen off its king's lines, or with no black line figure on the board (the bare
+        // endings), is never pinned: that copy of the walk asks its candidates nothing. The pin
+        // rule would ask each of them, and for a queen on its king's line work out whether the
+        // move leaves that line.
+        const uint8_t* n = m_Board.m_cFigureCounts;
+        if (!MayFieldBePinnedToKing<false>(m_Board, FileOf(s), RankOf(s)) ||
+            (n[COUNT_BLACK_QUEENS] | n[COUNT_BLACK_ROOKS] | n[COUNT_BLACK_BISHOPS]) == 0) {
+            TNoPin none;
+            return QueenChecksWith(s, entry, none);
+        }
         // The pin walk once for all the queen's moves.
         TFigurePin<false> pin(m_Board, s);
+        return QueenChecksWith(s, entry, pin);
+    }
+
+    template <class TPin>
+    [[gnu::always_inline]] bool QueenChecksWith(int s, uint16_t entry, TPin& pin)
+    {
         auto probe = [&](int to) { return ProbeQueen(pin, s, to); };
         // On a common line the queen can only take a lone black blocker; that line's two rays
         // have nothing else to try.
