@@ -233,6 +233,25 @@ void BM_ScoreDefenceBareKingReplies(benchmark::State& state)
 }
 BENCHMARK(BM_ScoreDefenceBareKingReplies);
 
+// The frame's per-call set-up alone on the bare endings' nodes, as each filter call makes it
+// before its first pass: without black pawns and out of check no promotion walk is asked.
+void BM_SetUpFilterDefencesBareKing(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TFilterNode>> nodes;
+    std::vector<std::unique_ptr<TFilterDefencesFrame>> frames;
+    if (!BareKingNodes(nodes, frames)) {
+        state.SkipWithError("no node");
+        return;
+    }
+    for (auto _ : state)
+        for (size_t n = 0; n < nodes.size(); ++n) {
+            SetUpFilterDefences(*nodes[n]->m_pLine->m_pEnd, *frames[n], false);
+            benchmark::DoNotOptimize(frames[n]->m_cPromotionCandidate);
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nodes.size()));
+}
+BENCHMARK(BM_SetUpFilterDefencesBareKing);
+
 // The scoring record of each of the bare endings' king replies, made on the next slot: whole for
 // each reply (0), or its boards and frame once per node and the reply's part per reply (1), as
 // the filter makes it. The groups do not run; the gate of the king group reads the record.

@@ -309,14 +309,12 @@ bool IsSafeBlackPromotion(TChessboard& node, int pawn, int target)
     return !CanWhiteTakeOnField(node, target) && !IsBlackFigureHeldByPin(node, pawn, target);
 }
 
-// A 2nd-rank pawn with a safe promotion, then the 3rd-rank pawns that get through in two moves.
+// A 2nd-rank pawn with a safe promotion, then the 3rd-rank pawns that get through in two moves;
+// asked only where Black has pawns (the set-up answers the other nodes itself).
 uint8_t FindPromotionCandidate(TChessboard& node)
 {
     uint8_t* fields = node.m_cFields;
     const int check = node.m_cBlackKingCheck;
-    // Without black pawns both walks find nothing.
-    if (node.m_cFigureCounts[COUNT_BLACK_PAWNS] == 0)
-        return check != -1 ? node.FindPromotableBlackPawn() : NO_FIELD;
     for (int pawn = 8; pawn < 16; ++pawn) {
         const uint8_t code = fields[pawn];
         if ((code & ~FIGURE_BLOCKED) != BLACK_PAWN)
@@ -1041,6 +1039,25 @@ void SplitAndSortReplyList(TMove* first, TMove* last, int depthLimit, const TMov
         SortShortReplyList(replies, count);
 }
 
+namespace {
+
+// The filter's sort of its list: the bare king's eight steps go straight to theirs, a call and
+// the length tests fewer.
+template <bool bBareKing>
+[[gnu::always_inline]] inline void SortReplies(TMove* replies, int count)
+{
+#if defined(__SSE2__)
+    if constexpr (bBareKing)
+        if (count == 8) {
+            SortEightReplies(replies);
+            return;
+        }
+#endif
+    SortFilteredReplies(replies, count);
+}
+
+} // namespace
+
 void CarryRepetitionPly(uint16_t* table, int plies)
 {
     if (plies >= 1 && plies < POSITION_STACK_SLOTS)
@@ -1085,7 +1102,14 @@ namespace {
     if (!frame.m_bReduced && (heuristics & SH_KEEPKINGWITHINEXTEDGE))
         frame.m_cBlackKingStepsToCentre = node.CountBlackKingStepsToCentre();
 
-    frame.m_cPromotionCandidate = frame.m_bShallow ? NO_FIELD : FindPromotionCandidate(node);
+    // Without black pawns both walks find nothing: out of check no call is made (the bare kings).
+    frame.m_cPromotionCandidate = NO_FIELD;
+    if (!frame.m_bShallow) {
+        if (node.m_cFigureCounts[COUNT_BLACK_PAWNS] != 0)
+            frame.m_cPromotionCandidate = FindPromotionCandidate(node);
+        else if (node.m_cBlackKingCheck != -1)
+            frame.m_cPromotionCandidate = node.FindPromotableBlackPawn();
+    }
     frame.m_bPromotionCandidate = frame.m_cPromotionCandidate != NO_FIELD;
 
     frame.m_cLoneBlackPieceState = 0;
@@ -1642,7 +1666,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
             }
         }
 
-        SortFilteredReplies(replies, count);
+        SortReplies<bBareKing>(replies, count);
 
         // A list of one figure's moves away from its king is scored once more.
         bool bRookReplies = frame.m_bRetry;
