@@ -118,6 +118,15 @@ bool IsAttackedByUnpinnedBlackPawn(const TChessboard& board, int field)
     return false;
 }
 
+// The move's word as it stands. Read back after its value byte was written 0, it is the word
+// MoveWordWithValue(move, 0) gives, without the mask.
+[[gnu::always_inline]] inline uint32_t MoveWordAsWritten(const TMove& move)
+{
+    uint32_t word;
+    std::memcpy(&word, &move, sizeof(word));
+    return word;
+}
+
 // The board's plies and context are inside the arrays they index: outside them every move is
 // refused.
 [[gnu::always_inline]] inline bool IsBoardInRange(const TChessboard& board)
@@ -799,7 +808,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         // pin test (the move is as it was made: no promotion, no en-passant mark, value byte 0):
         // the test's walk then finds registers free, and the copies save none of their own.
         if constexpr (bQuiet)
-            return finish(std::false_type{}, move.m_cFrom, move.m_cTo, MoveWordWithValue(move, 0), false);
+            return finish(std::false_type{}, move.m_cFrom, move.m_cTo, MoveWordAsWritten(move), false);
         return finish(std::false_type{}, from, to, made, promotion != 0);
     }
     // A king move that carries a promotion type gets its own copy, so the common one knows there
@@ -839,7 +848,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         const TBlackKingFieldEntry& entry = BLACK_KING_FIELD_ENTRIES[kingTo];
         std::memcpy(&m_cBlackKingFile, &entry.m_shFileRank, sizeof(entry.m_shFileRank));
         m_shState = static_cast<uint16_t>((m_shState & ~STATE_EDGE_DISTANCE) | entry.m_shEdgeBits);
-        const uint32_t kingMade = bReadAgain ? MoveWordWithValue(move, 0) : made;
+        const uint32_t kingMade = bReadAgain ? MoveWordAsWritten(move) : made;
 
         // 7b. A king that leaves the lines of the key white figure: is the heuristic still worth it?
         if (!bVerification && !bQuiet && (m_nSpecialHeuristics & SH_KEYWHITEFIGURE) && !context().m_bKeyWhiteFigureProbeActive) [[unlikely]]
