@@ -256,7 +256,8 @@ const char* const BARE_BOARDS[] = {"8/8/8/8/4k3/8/8/3QK3", "8/8/8/3k4/8/8/8/R3K3
 // White's nodes with five plies left on bare boards, the root of eleven plies, not looked up
 // itself: from the second pass on the register answers the replies' White nodes, so its Black
 // nodes above the last Black ply show with little below them, each with the reply slot and the
-// solving state that the White node found once for all its moves.
+// solving state that the White node found once for all its moves, and the register guard's test
+// of the root made from the node for all its replies.
 void BM_WhiteNodesAboveNearLeafOnBareBoards(benchmark::State& state)
 {
     std::vector<std::unique_ptr<TSearchSetup>> setups;

@@ -85,6 +85,17 @@ inline bool MayUseTemporaryRegisterAtWhiteNode(const TChessboard& board)
         return true;
     return board.MayUseTemporaryRegister();
 }
+// The same for a Black node's reply made on a copy of the node, which has a problem (the node's
+// polls read it): the copy keeps the node's plies at the root and links back to the node, so
+// the node tells it whether ten plies or more are at the root (bRootFits) from its own copy.
+inline bool MayUseTemporaryRegisterAfterReply(const TChessboard& copy, bool bRootFits)
+{
+    const uint8_t mode = copy.m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
+    if (bRootFits && copy.m_shPliesLeft >= 3 && copy.IsWhiteToMove() && copy.m_LastMove.m_cFrom != copy.m_LastMove.m_cTo + 16 &&
+        copy.m_cFields[E1] != WHITE_KING && copy.m_cFields[E8] != BLACK_KING && (mode == 0 || mode == 3))
+        return true;
+    return copy.MayUseTemporaryRegister();
+}
 
 // MayUseTemporaryRegister with its answer for the last plies in line: there only a quicker-mate
 // deepening with added moves may ask, and the many last-ply nodes save the call.
@@ -445,7 +456,8 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
             if (!bLastPly && p > 2) {
                 // 9. The temporary register.
                 const uint8_t mode = copy->m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
-                if (MayUseTemporaryRegisterAtWhiteNode(*copy)) {
+                // The copy has the node's problem, which the polls read.
+                if (MayUseTemporaryRegisterAfterReply(*copy, R >= 10)) {
                     const int8_t answer = static_cast<int8_t>(copy->LookUpTemporaryRegisterUnguarded(copy->m_shPliesLeft));
                     if (answer == 0 || (answer == -1 && board->m_cPass <= 1)) {
                         if constexpr (bLogMoves) {
