@@ -94,6 +94,18 @@ void BM_HasBlackFigureNearBlackKing(benchmark::State& state)
 }
 BENCHMARK(BM_HasBlackFigureNearBlackKing)->ArgName("bare")->Arg(0)->Arg(1);
 
+// The white king's flight test the cut-off test asks of every checking reply: most of its calls
+// end at the first or second neighbour.
+void BM_HasWhiteKingFlightFieldByDirections(benchmark::State& state)
+{
+    auto& boards = state.range(0) ? BareBoards() : Boards();
+    for (auto _ : state)
+        for (auto& board : boards)
+            benchmark::DoNotOptimize(board->HasWhiteKingFlightFieldByDirections());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+BENCHMARK(BM_HasWhiteKingFlightFieldByDirections)->ArgName("bare")->Arg(0)->Arg(1);
+
 // The nearest white pawn's promotion distance, which a cut-off rule asks.
 void BM_GetWhitePawnPromotionDistance(benchmark::State& state)
 {

@@ -56,6 +56,18 @@ constexpr auto PAWN_REACH_FILES = [] {
     return table;
 }();
 
+// The two above joined per plies left and black king field (rank * 8 + file): the fields whose
+// white pawn decides, one load for the test.
+constexpr auto PAWN_REACH_DECIDING = [] {
+    std::array<std::array<uint64_t, 64>, PAWN_REACH_PLIES> table{};
+    for (int p = 0; p < PAWN_REACH_PLIES; ++p)
+        for (int king = 0; king < 64; ++king) {
+            const TPawnReachMasks& masks = PAWN_REACH_MASKS[p][king / 8];
+            table[p][king] = masks.m_nAnyFile | (masks.m_nNearFiles & PAWN_REACH_FILES[p][king % 8]);
+        }
+    return table;
+}();
+
 int FirstFieldHolding(const uint8_t* fields, uint8_t code)
 {
     for (int field = 0; field < 64; ++field)
@@ -151,8 +163,7 @@ bool TChessboard::AreWhitePawnsTooFarToPromote() const
     // and whether it does depends on its rank and, for the ranks the black king's nearness
     // decides, its file: the fields that decide are one mask, looked up per plies left and king.
     const int p = std::clamp<int>(m_shPliesLeft, 0, PAWN_REACH_PLIES - 1);
-    const TPawnReachMasks& masks = PAWN_REACH_MASKS[p][m_cBlackKingRank & 7];
-    const uint64_t deciding = masks.m_nAnyFile | (masks.m_nNearFiles & PAWN_REACH_FILES[p][m_cBlackKingFile & 7]);
+    const uint64_t deciding = PAWN_REACH_DECIDING[p][8 * (m_cBlackKingRank & 7) + (m_cBlackKingFile & 7)];
     return (WhitePawnFields(m_cFields) & deciding) == 0;
 }
 

@@ -2,6 +2,7 @@
 // its zone, open neighbour fields of either king, nearness of single figures and a few pawn and
 // figure counts. Plain scans; a field emptied for a test is put back before the answer.
 #include "analysis/analysis_guards.h"
+#include "board/black_attack_test.h"
 #include "board/chessboard.h"
 #include "board/field_words.h"
 #include "board/geometry.h"
@@ -376,8 +377,26 @@ bool TChessboard::HasWhiteKingUnattackedNeighbourField() const
 
 bool TChessboard::HasWhiteKingFlightFieldByDirections()
 {
-    TFieldRestore lifted(*this, static_cast<uint8_t>(WhiteKingField()), 0);
-    return ScanWhiteKingNeighbours(*this, false) != 0;
+    // With the king on its field it counts as lifted by leaving the field out of the occupied
+    // set: the lines through it run on, and the pawn test never matches a white man. The set is
+    // read once for all neighbours, and only when a neighbour's test gets that far (0: not read
+    // yet, or read empty and read again). Any other man there is lifted off the board.
+    const int king = WhiteKingField();
+    if (m_cFields[king] != WHITE_KING) {
+        TFieldRestore lifted(*this, static_cast<uint8_t>(king), 0);
+        return ScanWhiteKingNeighbours(*this, false) != 0;
+    }
+    uint64_t occupied = 0;
+    const auto liftedOccupied = [&] {
+        if (occupied == 0)
+            occupied = OccupiedFields(m_cFields) & ~(uint64_t(1) << king);
+        return occupied;
+    };
+    for (const uint8_t neighbour : KING_NEIGHBOURS[king])
+        if (!IsWhiteCode(m_cFields[neighbour]) &&
+            !AttackedByBlack<true>(*this, FileOf(neighbour), RankOf(neighbour), liftedOccupied))
+            return true;
+    return false;
 }
 
 bool TChessboard::IsWhiteFigureNearBlackKing(int file, int rank) const
