@@ -75,26 +75,21 @@ bool IsSkipRequestPendingBelow(const TChessboard& node);
 
 // MayUseTemporaryRegister for White to move with three plies or more left, its common yes in
 // line: a board after a Black move that was no pawn's double step, with neither king on its
-// castling field, outside one-colour play; the guard itself answers the others.
-inline bool MayUseTemporaryRegisterAtWhiteNode(const TChessboard& board)
+// castling field, outside one-colour play; the guard itself answers the others. bLinked: the
+// board has a problem and a board before it, and ten plies or more at the root; a Black node
+// that made the board on a copy of itself (its polls read the problem) knows that from its own.
+inline bool MayUseTemporaryRegisterAfterReply(const TChessboard& board, bool bLinked)
 {
     const uint8_t mode = board.m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
-    if (board.m_pProblem && board.m_shPliesAtRoot >= 10 && board.m_shPliesLeft >= 3 && board.IsWhiteToMove() &&
-        board.m_pPrevious && board.m_LastMove.m_cFrom != board.m_LastMove.m_cTo + 16 && board.m_cFields[E1] != WHITE_KING &&
-        board.m_cFields[E8] != BLACK_KING && (mode == 0 || mode == 3))
+    if (bLinked && board.m_shPliesLeft >= 3 && board.IsWhiteToMove() && board.m_LastMove.m_cFrom != board.m_LastMove.m_cTo + 16 &&
+        board.m_cFields[E1] != WHITE_KING && board.m_cFields[E8] != BLACK_KING && (mode == 0 || mode == 3))
         return true;
     return board.MayUseTemporaryRegister();
 }
-// The same for a Black node's reply made on a copy of the node, which has a problem (the node's
-// polls read it): the copy keeps the node's plies at the root and links back to the node, so
-// the node tells it whether ten plies or more are at the root (bRootFits) from its own copy.
-inline bool MayUseTemporaryRegisterAfterReply(const TChessboard& copy, bool bRootFits)
+// The same for any White node, which tells those three itself.
+inline bool MayUseTemporaryRegisterAtWhiteNode(const TChessboard& board)
 {
-    const uint8_t mode = copy.m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
-    if (bRootFits && copy.m_shPliesLeft >= 3 && copy.IsWhiteToMove() && copy.m_LastMove.m_cFrom != copy.m_LastMove.m_cTo + 16 &&
-        copy.m_cFields[E1] != WHITE_KING && copy.m_cFields[E8] != BLACK_KING && (mode == 0 || mode == 3))
-        return true;
-    return copy.MayUseTemporaryRegister();
+    return MayUseTemporaryRegisterAfterReply(board, board.m_pProblem && board.m_pPrevious && board.m_shPliesAtRoot >= 10);
 }
 
 // MayUseTemporaryRegister with its answer for the last plies in line: there only a quicker-mate
