@@ -1,6 +1,7 @@
 // The candidate-move evaluation at White nodes of bare endings far from the leaves, where the
 // second scoring path scores every move and orders the list; with the heap allocations made per
-// evaluation (the program counts every operator new).
+// evaluation (the program counts every operator new); and the known-mate test of the path's
+// fixed values on the boards after White's moves there, with a bare black king.
 #include "bench_line.h"
 #include "candidates/candidate_evaluation.h"
 
@@ -81,6 +82,33 @@ void BM_EvaluateCandidateMovesBare(benchmark::State& state)
     state.SetItemsProcessed(calls);
 }
 
+// The test walks every reply: the register knows none of them.
+void BM_KnownMateRepliesBareKing(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TBenchLine>> nodes;
+    for (const auto& [pieces, line] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"Kf7", "Rf8", "kd7"}, "f8g8"},
+             {{"Kc6", "Ra5", "kg1"}, "a5a2"},
+             {{"Kc6", "Rf7", "kc4"}, "f7d7"},
+             {{"Kc2", "Re8", "kg3"}, "e8e4"},
+             {{"Ke6", "Qd1", "ke8"}, "d1d2"},
+             {{"Kd6", "Qg5", "ke4"}, "g5g3"},
+         }) {
+        auto node = MakeBenchLine(pieces, line, 17);
+        if (!node) {
+            state.SkipWithError("no node");
+            return;
+        }
+        node->m_pEnd->m_shNodeFlags |= NODE_FLAG_BARE_BLACK_KING; // as the search marks it
+        nodes.push_back(std::move(node));
+    }
+    for (auto _ : state)
+        for (const auto& node : nodes)
+            benchmark::DoNotOptimize(node->m_pEnd->AreAllBlackRepliesKnownMates());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nodes.size()));
+}
+
 } // namespace
 
 BENCHMARK(BM_EvaluateCandidateMovesBare);
+BENCHMARK(BM_KnownMateRepliesBareKing);

@@ -3,6 +3,7 @@
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "board/legal_replies.h"
+#include "board/plain_black_king_steps.h"
 #include "global_register/global_register.h"
 #include "problems/chess_problem.h"
 #include "temporary_register/temporary_register.h"
@@ -34,6 +35,30 @@ bool HasCastlingFigures(const TChessboard& board)
     const uint8_t* f = board.m_cFields;
     return (f[E1] == WHITE_KING && (f[A1] == WHITE_ROOK || f[H1] == WHITE_ROOK)) ||
            (f[E8] == BLACK_KING && (f[A8] == BLACK_ROOK || f[H8] == BLACK_ROOK));
+}
+
+// TestBlackReplies for a board where Black has only its king: the king's plain steps are judged
+// before the board is copied, so a step into an attack (refused unseen there) costs no copy and
+// a step let through skips the make-move routine's attack test. The walk is the same.
+template <class TReplyTest>
+int TestBareKingReplies(TChessboard& board, const TMove* moves, uint8_t count, TReplyTest&& test)
+{
+    TPlainBlackKingSteps steps(board);
+    int made = 0;
+    for (uint8_t i = 0; i < count; ++i) {
+        const bool bStep = steps.IsPlainStep(board, moves[i]);
+        if (bStep && steps.IsRefused(moves[i]))
+            continue;
+        TChessboard* after = board.CopyToNextSlot();
+        TMove move = moves[i];
+        const int8_t result = bStep ? steps.MakePassed(*after, move) : after->MakeBlackMove<false>(move);
+        if (result == 0)
+            continue;
+        if (result < 0 || !test(*after, moves[i]))
+            return -1;
+        ++made;
+    }
+    return made;
 }
 
 int CountMen(const TChessboard& board)
@@ -76,7 +101,7 @@ int8_t TChessboard::AreAllBlackRepliesKnownMates()
     // only a pawn's double step leaves an en-passant right: else the reply's fields describe it.
     const bool bCastlingFigures = HasCastlingFigures(*this);
     // A reply proven not to be a mate in time ends the walk.
-    const int made = TestBlackReplies(*this, replies, count, [&](TChessboard& after, const TMove& move) {
+    auto isKnownMate = [&](TChessboard& after, const TMove& move) {
         // The registers key positions by their fields: castling and en-passant rights the fields
         // do not show keep a position out of both.
         const bool bDescribed = (!bCastlingFigures && after.m_LastMove.m_cFrom != after.m_LastMove.m_cTo + 16) ||
@@ -118,7 +143,10 @@ int8_t TChessboard::AreAllBlackRepliesKnownMates()
         if (value == GLOBREG_UNKNOWN)
             bProven = false;
         return true;
-    });
+    };
+    // A bare king has only king steps, many of them into an attack.
+    const int made = (m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING) ? TestBareKingReplies(*this, replies, count, isKnownMate)
+                                                                 : TestBlackReplies(*this, replies, count, isKnownMate);
     if (made < 0)
         return 0;
     if (made > 0)

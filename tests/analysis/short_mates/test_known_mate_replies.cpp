@@ -144,3 +144,49 @@ TEST(KnownMateReplies, EveryReplyIsAskedForItsOwnPosition)
     EXPECT_GT(decided[0], 100);
     EXPECT_GT(decided[1], 200);
 }
+
+TEST(KnownMateReplies, BareKingStepsJudgedBeforeTheirCopies)
+{
+    // Random positions with a bare black king, marked as the search marks them: the steps into
+    // an attack are judged without a copy, and the answer is the walk's over every legal reply
+    // (captures and check replies among them).
+    TChessProblem problem;
+    TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
+    int decided[2] = {};
+    int refused = 0;
+    int n = 0;
+    for (auto& random : MakeRandomBoards(600, 4711u)) {
+        for (uint8_t& code : random->m_cFields)
+            if ((code & FIGURE_BLACK) && code != BLACK_KING)
+                code = 0;
+            else
+                code &= static_cast<uint8_t>(~FIGURE_BLOCKED);
+        auto board = MakeRootBoard(random->m_cFields, 12);
+        if (!board || board->m_cWhiteKingCheck != -1)
+            continue;
+        const uint8_t* f = board->m_cFields;
+        if (f[Field("e1")] == WHITE_KING && (f[Field("a1")] == WHITE_ROOK || f[Field("h1")] == WHITE_ROOK))
+            continue;
+        board->m_shNodeFlags |= NODE_FLAG_BARE_BLACK_KING;
+        board->m_pProblem = &problem;
+        reg.Clear(0, true);
+        reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
+        TMove replies[MAX_MOVES];
+        const uint8_t count = GenerateBlackTrialMoves(*board, replies);
+        const int refuting = ++n % 2 == 0 && count != 0 ? n % count : -1;
+        int index = 0;
+        const int made = TestBlackReplies(*board, replies, count, [&](TChessboard& after, const TMove&) {
+            reg.Insert(after.m_shPliesLeft, after, index++ != refuting);
+            return true;
+        });
+        // A capture that leaves White no mate ends the walk (-1) as a refutation does.
+        refused += made >= 0 ? count - made : 0;
+        const int8_t expected = made < 0 ? 0 : made == 0 ? (board->m_cBlackKingCheck != -1 ? 1 : 0) : refuting >= 0 && refuting < made ? 0 : 1;
+        EXPECT_EQ(board->AreAllBlackRepliesKnownMates(), expected) << BoardText(*board) << " refuting " << refuting;
+        ++decided[expected];
+        board->m_pProblem = nullptr;
+    }
+    EXPECT_GT(decided[0], 100);
+    EXPECT_GT(decided[1], 100);
+    EXPECT_GT(refused, 300);
+}
