@@ -374,9 +374,10 @@ void ScoreEveryReplyOfAPass(benchmark::State& state, const std::vector<std::uniq
 // Scores every reply of the nodes made from the piece lists by the first quiet line of the black
 // king (from f7, e8, e7 or f8 and back) that they allow, the node flag set as the search sets it, the given
 // special heuristics on the node and the plies at the root; with bOnePass on one record per node
-// as the filter does.
+// as the filter does, else each reply by `score`.
 void ScoreRepliesNearTheKing(benchmark::State& state, const std::vector<std::vector<std::string>>& pieceLists,
-                             uint32_t heuristics = 0, uint16_t plies = 21, bool bOnePass = false)
+                             uint32_t heuristics = 0, uint16_t plies = 21, bool bOnePass = false,
+                             void (*score)(TDefenceScoring&) = ScoreFromTheFirstGroup)
 {
     std::vector<std::unique_ptr<TFilterNode>> nodes;
     for (const auto& pieces : pieceLists) {
@@ -403,7 +404,7 @@ void ScoreRepliesNearTheKing(benchmark::State& state, const std::vector<std::vec
     if (bOnePass)
         ScoreEveryReplyOfAPass(state, nodes, frames);
     else
-        ScoreEveryReply(state, nodes, frames);
+        ScoreEveryReply(state, nodes, frames, score);
 }
 
 // The figure and leading-pawn groups: black queens and rooks with open lines, and a white pawn
@@ -486,15 +487,19 @@ void BM_ScoreDefencePawnEndingReplies(benchmark::State& state)
 BENCHMARK(BM_ScoreDefencePawnEndingReplies);
 
 // The bishop replies beside a White knight in its corner where White's figure lists do not hold
-// (two bishops on fields of one colour): each reply looks for the corner knights on the board.
+// (two bishops on fields of one colour): each reply looks for the corner knights on the board. At
+// the plies left in the argument (21, and 9 near the leaves, where the exchange is not asked and
+// most replies make no call).
 void BM_ScoreDefenceBishopReplies(benchmark::State& state)
 {
-    ScoreRepliesNearTheKing(state, {
-                                       {"Kg1", "Bc1", "Be3", "Na8", "Ph2", "ke8", "bc8", "bd6", "pb7", "ph7"},
-                                       {"Kg1", "Bd2", "Bf4", "Nh8", "Pa2", "kf8", "bb5", "bg6", "pa7", "pc6"},
-                                   });
+    ScoreRepliesNearTheKing(state,
+                            {
+                                {"Kg1", "Bc1", "Be3", "Na8", "Ph2", "ke8", "bc8", "bd6", "pb7", "ph7"},
+                                {"Kg1", "Bd2", "Bf4", "Nh8", "Pa2", "kf8", "bb5", "bg6", "pa7", "pc6"},
+                            },
+                            0, static_cast<uint16_t>(state.range(0)));
 }
-BENCHMARK(BM_ScoreDefenceBishopReplies);
+BENCHMARK(BM_ScoreDefenceBishopReplies)->Arg(21)->Arg(9);
 
 // The rook replies without a black queen, beside White minor figures, at the plies left in the
 // argument (21, and 9 near the leaves, where the exchange is not asked): each reply counts the
@@ -509,6 +514,20 @@ void BM_ScoreDefenceRookReplies(benchmark::State& state)
                             0, static_cast<uint16_t>(state.range(0)));
 }
 BENCHMARK(BM_ScoreDefenceRookReplies)->Arg(21)->Arg(9);
+
+// The capture group alone on the replies of black figures that can take White's pawns and a
+// rook, at the plies left in the argument (9 near the leaves, where most captures are met, and
+// 21): most captures take a pawn, and near the leaves they make no call.
+void BM_ScoreCaptureReplies(benchmark::State& state)
+{
+    ScoreRepliesNearTheKing(state,
+                            {
+                                {"Kg1", "Rd1", "Pb4", "Pc3", "Pe4", "Pg3", "Ph2", "ke8", "qd5", "nc6", "bf5", "pa7"},
+                                {"Kg1", "Nf3", "Pa3", "Pb2", "Pd4", "Pe5", "Ph2", "kf8", "qb6", "nc4", "rd8", "ph7"},
+                            },
+                            0, static_cast<uint16_t>(state.range(0)), false, ScoreCaptureReplies);
+}
+BENCHMARK(BM_ScoreCaptureReplies)->Arg(9)->Arg(21);
 
 // The runner on queen, rook, bishop and knight replies without black pawns near the leaves,
 // where the groups find little to do: the gates' tests of the mover weigh most there.

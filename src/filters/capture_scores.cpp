@@ -66,7 +66,7 @@ bool CanWhitePromoteWithCheckNow(TChessboard& board)
 }
 
 // The white figure taken was about to win a black piece.
-void ScoreRemovedThreat(TDefenceScoring& s)
+[[gnu::noinline]] void ScoreRemovedThreat(TDefenceScoring& s)
 {
     TChessboard& node = *s.m_pNode;
     const TAnalysisContext& context = *node.m_pAnalysisContext;
@@ -117,27 +117,32 @@ void ScoreMajorCapture(TDefenceScoring& s)
     }
 }
 
+// A white pawn taken on its 7th rank that would have promoted safely.
+[[gnu::noinline]] void ScoreSeventhRankPawnCapture(TDefenceScoring& s)
+{
+    TChessboard& node = *s.m_pNode;
+    if (node.CanWhitePawnOnFieldPromoteSafely(s.m_cTo)) {
+        const uint8_t* a = s.m_pAfter->m_cFigureCounts;
+        if (a[COUNT_WHITE_QUEENS] + a[COUNT_WHITE_ROOKS] == 0)
+            s.m_nFineScore -= 10;
+        else if (node.m_cFigureCounts[COUNT_WHITE_QUEENS] == 0)
+            s.m_nFineScore -= 6;
+    }
+}
+
 // A white pawn taken: one about to promote is worth much, one far back little.
 void ScorePawnCapture(TDefenceScoring& s)
 {
-    TChessboard& node = *s.m_pNode;
-    TChessboard& after = *s.m_pAfter;
+    const TChessboard& node = *s.m_pNode;
     const TFilterDefencesFrame& frame = *s.m_pFrame;
-    if (RankOf(s.m_cTo) == 6) {
-        if (node.CanWhitePawnOnFieldPromoteSafely(s.m_cTo)) {
-            const uint8_t* a = after.m_cFigureCounts;
-            if (a[COUNT_WHITE_QUEENS] + a[COUNT_WHITE_ROOKS] == 0)
-                s.m_nFineScore -= 10;
-            else if (node.m_cFigureCounts[COUNT_WHITE_QUEENS] == 0)
-                s.m_nFineScore -= 6;
-        }
-    } else if (!(node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED)) {
+    if (RankOf(s.m_cTo) == 6)
+        ScoreSeventhRankPawnCapture(s);
+    else if (!(node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED))
         s.m_nFineScore += 3;
-    }
     if (frame.m_cWhitePieces == 0) {
         // Against king and pawns, a pawn White cannot take back counts, most on the leading
         // pawn's rank.
-        if (!frame.m_bShallow && node.m_cFigureCounts[COUNT_WHITE_PAWNS] != 1 && CanWhiteTakeOnField(after, s.m_cTo))
+        if (!frame.m_bShallow && node.m_cFigureCounts[COUNT_WHITE_PAWNS] != 1 && CanWhiteTakeOnField(*s.m_pAfter, s.m_cTo))
             return;
         if (RankOf(s.m_cTo) == frame.m_cLeadingWhitePawnRank)
             s.m_nMainScore -= 1;
@@ -146,15 +151,45 @@ void ScorePawnCapture(TDefenceScoring& s)
     }
 }
 
-// A capture beside the black king on the edge that leaves it room and that White cannot win
-// back.
-void ScoreEdgeKingCapture(TDefenceScoring& s, int weight)
+// A figure taken: White's heavy figures, and a capture that leaves White no safe promotion.
+[[gnu::noinline]] void ScoreFigureCapture(TDefenceScoring& s, int weight)
 {
     TChessboard& node = *s.m_pNode;
     TChessboard& after = *s.m_pAfter;
-    if (s.m_pFrame->m_bReduced || !(node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) || (node.m_shState & STATE_EDGE_DISTANCE) ||
-        (after.m_shState & STATE_EDGE_DISTANCE))
-        return;
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
+    const uint32_t heuristics = node.m_nSpecialHeuristics;
+    if (weight >= 3)
+        ScoreMajorCapture(s);
+
+    // Black is ahead, or its king is hemmed in: a capture that leaves White no safe
+    // promotion counts twice.
+    int promotes = -1; // not asked yet
+    if ((node.m_shNodeFlags & NODE_FLAG_SMALL_WHITE_MATERIAL) ||
+        ((heuristics & (SH_ASSERTBLACKKINGSURROUNDED | SH_FINDFORCEDMATE)) && frame.m_cBlackPieces > 3 &&
+         node.GetBlackMaterial() > node.GetWhiteMaterial())) {
+        promotes = CanWhitePromoteNow(after) ? 1 : 0;
+        if (!promotes)
+            s.m_nMainScore -= weight;
+    }
+    if ((heuristics & SH_ASSERTBLACKKINGSURROUNDED) && frame.m_cWhitePieces <= 3 && KingDistance(s.m_cTo, node.BlackKingField()) <= 2) {
+        if (promotes < 0)
+            promotes = CanWhitePromoteNow(after) ? 1 : 0;
+        if (!promotes)
+            s.m_nMainScore -= 5;
+    }
+}
+
+// A capture beside the black king on the edge that leaves it room and that White cannot win
+// back: asked only where the nodes allow it (MayScoreEdgeKingCapture).
+inline bool MayScoreEdgeKingCapture(const TDefenceScoring& s)
+{
+    return !s.m_pFrame->m_bReduced && (s.m_pNode->m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) &&
+           !(s.m_pNode->m_shState & STATE_EDGE_DISTANCE) && !(s.m_pAfter->m_shState & STATE_EDGE_DISTANCE);
+}
+
+[[gnu::noinline]] void ScoreEdgeKingCapture(TDefenceScoring& s, int weight)
+{
+    TChessboard& after = *s.m_pAfter;
     const uint8_t* a = after.m_cFigureCounts;
     if (a[COUNT_WHITE_QUEENS] + a[COUNT_WHITE_ROOKS] != 0 && weight < 3)
         return;
@@ -168,46 +203,23 @@ void ScoreEdgeKingCapture(TDefenceScoring& s, int weight)
 
 } // namespace
 
+// Each part beyond a pawn capture's common path is a call of its own: near the leaves most
+// captures take a pawn and make no call, and the common path keeps few registers and no arrays.
 void ScoreCaptureReplies(TDefenceScoring& s)
 {
     if (!MayScoreCaptureReplies(s))
         return;
-    TChessboard& node = *s.m_pNode;
-    TChessboard& after = *s.m_pAfter;
-    const TFilterDefencesFrame& frame = *s.m_pFrame;
-    const uint32_t heuristics = node.m_nSpecialHeuristics;
-
-    const int weight = FigureWeight(s.m_cCapturedType, HasNoQueenOrRook(node));
+    // Most captures take a pawn, whose weight the node's heavy figures do not change.
+    const int weight = s.m_cCapturedType == FIGURE_PAWN ? 1 : FigureWeight(s.m_cCapturedType, HasNoQueenOrRook(*s.m_pNode));
     s.m_nCapturedWeight = weight;
     s.m_nMainScore -= weight;
 
-    if (!frame.m_bShallow)
+    if (!s.m_pFrame->m_bShallow)
         ScoreRemovedThreat(s);
-
-    if (weight == 1) {
+    if (weight == 1)
         ScorePawnCapture(s);
-    } else {
-        if (weight >= 3)
-            ScoreMajorCapture(s);
-
-        // Black is ahead, or its king is hemmed in: a capture that leaves White no safe
-        // promotion counts twice.
-        int promotes = -1; // not asked yet
-        if ((node.m_shNodeFlags & NODE_FLAG_SMALL_WHITE_MATERIAL) ||
-            ((heuristics & (SH_ASSERTBLACKKINGSURROUNDED | SH_FINDFORCEDMATE)) && frame.m_cBlackPieces > 3 &&
-             node.GetBlackMaterial() > node.GetWhiteMaterial())) {
-            promotes = CanWhitePromoteNow(after) ? 1 : 0;
-            if (!promotes)
-                s.m_nMainScore -= weight;
-        }
-        if ((heuristics & SH_ASSERTBLACKKINGSURROUNDED) && frame.m_cWhitePieces <= 3 &&
-            KingDistance(s.m_cTo, node.BlackKingField()) <= 2) {
-            if (promotes < 0)
-                promotes = CanWhitePromoteNow(after) ? 1 : 0;
-            if (!promotes)
-                s.m_nMainScore -= 5;
-        }
-    }
-
-    ScoreEdgeKingCapture(s, weight);
+    else
+        ScoreFigureCapture(s, weight);
+    if (MayScoreEdgeKingCapture(s))
+        ScoreEdgeKingCapture(s, weight);
 }

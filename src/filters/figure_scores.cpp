@@ -98,9 +98,9 @@ void ScoreCornerKnights(TDefenceScoring& s)
     }
 }
 
-// Each figure's scorer is a call of its own: the dispatch below saves no registers for them.
-// The bishop's calls sit behind their node tests, so that most replies save none either.
-[[gnu::noinline]] void ScoreBishopReply(TDefenceScoring& s)
+// The bishop's scores beyond the corner knights: a bishop left en prise, the key diagonal and
+// the aim under opposite bishops. A call of its own, asked only where one of them can score.
+[[gnu::noinline]] void ScoreBishopLines(TDefenceScoring& s)
 {
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     const TChessboard& node = *s.m_pNode;
@@ -123,7 +123,19 @@ void ScoreCornerKnights(TDefenceScoring& s)
         else
             ScoreBishopAim(s);
     }
+}
+
+// Each figure's scorer is a call of its own: the dispatch below saves no registers for them.
+// The scores only add up, so the corner knights, which make no call, come first, and the rest
+// is one call at the end behind the node tests: most bishop replies make none and save no
+// registers.
+[[gnu::noinline]] void ScoreBishopReply(TDefenceScoring& s)
+{
     ScoreCornerKnights(s);
+    const TChessboard& node = *s.m_pNode;
+    if ((!(node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) && !s.m_pFrame->m_bShallow) ||
+        (node.m_shNodeFlags & NODE_FLAG_OPPOSITE_BISHOPS) || (node.m_nSpecialHeuristics & SH_KEYDIAGONAL))
+        ScoreBishopLines(s);
 }
 
 // The node's fields as bit sets into the frame: in line where it would be a reply's only call
