@@ -6,7 +6,9 @@
 // pawns; heavy figures among many men, the forced-mate passes' nodes; and a major figure near
 // the leaves where the rule's first tests hand on; and replies that check with a man other than
 // the queen, with the queen-check block on, which then has nothing to look at, or with the
-// save-queen block instead, which leaves the frame no promotion or queen-check test to ask.
+// save-queen block instead, which leaves the frame no promotion or queen-check test to ask;
+// and a black king hemmed in by its own men with the surrounded-king block on, whose first
+// test the frame asks so that the walk over the blocks is left out.
 // Beside it the quick tests on a White move with heuristics on that test no White figure, as
 // most nodes have them.
 #include "bench_line.h"
@@ -130,6 +132,16 @@ void BM_CutOffTestCheckWithoutQueenBlock(benchmark::State& state)
     CutOffTest(state, 9, SH_3MOVESTOMATE | SH_SAVEQUEENROOK, CHECK_LINES);
 }
 
+// Black kings in the corner, on the edge and in the middle of the board with three fields or
+// fewer not held by their own men, with the surrounded-king block on: its first test hands on.
+void BM_CutOffTestSurroundedKingHemmedIn(benchmark::State& state)
+{
+    CutOffTest(state, 9, SH_3MOVESTOMATE | SH_ASSERTBLACKKINGSURROUNDED,
+               {{{"Kc1", "Qd1", "Rf1", "Pa2", "Pb2", "kg8", "rf8", "pf7", "pg7", "ph7"}, "d1d3 g8h8"},
+                {{"Kg1", "Rd1", "Bc4", "Pf2", "Pg2", "Ph2", "ke8", "rd8", "bf8", "pd7", "pe7", "pf7", "nc6"}, "c4b5 c6e5"},
+                {{"Kb1", "Qh1", "Pa2", "Pb2", "ke5", "pd5", "pe4", "pf5", "pd6", "pf6", "pe6"}, "h1h2 f5f4"}});
+}
+
 // The quick tests before a White move is searched further, with the three-moves-to-mate rule and
 // the lost-figure mark on: neither looks at the figure just moved.
 void BM_HeuristicPreChecksNoFigureTest(benchmark::State& state)
@@ -157,4 +169,5 @@ BENCHMARK(BM_CutOffTestHeavyFigures);
 BENCHMARK(BM_CutOffTestRuleHandsOnAtOnce);
 BENCHMARK(BM_CutOffTestCheckByOtherMan);
 BENCHMARK(BM_CutOffTestCheckWithoutQueenBlock);
+BENCHMARK(BM_CutOffTestSurroundedKingHemmedIn);
 BENCHMARK(BM_HeuristicPreChecksNoFigureTest);

@@ -9,6 +9,7 @@
 #include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
+#include "heuristics/probes/probes_internal.h"
 
 #include <cstdint>
 
@@ -69,12 +70,14 @@ public:
     template <bool bShortcuts = true>
     [[gnu::noinline]] int8_t ClosingMaterialTestsInFull();
 
-    // KingOnTheEdge, SaveQueenOrRook and KingsNear past the answers their common cases give
-    // first: the blocks are asked for most replies, and their first tests then save no
-    // registers.
+    // KingOnTheEdge, SaveQueenOrRook, KingsNear and BlackKingSurrounded past the answers their
+    // common cases give first: the blocks are asked for most replies, and their first tests
+    // then save no registers. The frame's copy with shortcuts asks those tests itself and
+    // walks straight to these.
     [[gnu::noinline]] int8_t KingOnTheEdgeInFull();
     [[gnu::noinline]] int8_t SaveQueenOrRookInFull();
     [[gnu::noinline]] int8_t KingsNearInFull();
+    [[gnu::noinline]] int8_t BlackKingSurroundedInFull();
 
     // A doubtful exit of the test; the logging instance records the reason for the moves log
     // (a special-heuristic bit, or a negative code of a closing material test).
@@ -198,7 +201,7 @@ inline bool IsMajorFigureLost(const TChessboard& b, bool bHadQueen, uint8_t capt
 
 } // namespace save_queen_rook
 
-// The first tests of three blocks that most nodes meet and that then hand on at once. Each block
+// The first tests of four blocks that most nodes meet and that then hand on at once. Each block
 // asks its own; the frame asks them too, before the walk over the blocks, and leaves such a block
 // out: they read nothing that an earlier block of the walk changes.
 
@@ -236,6 +239,19 @@ inline bool IsKingOnTheEdgeQuiet(const TChessboard& b, const TAnalysisContext& c
     const bool bStrict = c.m_bDontLetBlackKingMove && !(b.m_shState & STATE_SEASNAKE_PENDULUM) &&
                          !((set & SH_FINDFORCEDMATE) && c.m_bFFMCustom);
     return !bStrict && (b.m_shState & STATE_EDGE_DISTANCE) == 0 && !(set & SH_SWEEPINGWHITEROOK) && !c.m_bKeyWhiteFigureIsRook;
+}
+
+// SH_ASSERTBLACKKINGSURROUNDED: off for the custom forced-mate passes, or a king with so few
+// fields not held by its own men that no count can cut (three, the strict variant two).
+inline bool IsBlackKingSurroundedQuiet(const TChessboard& b, const TAnalysisContext& c)
+{
+    const uint32_t set = b.m_nSpecialHeuristics;
+    if (!(set & SH_ASSERTBLACKKINGSURROUNDED) || ((set & SH_FINDFORCEDMATE) && c.m_bFFMCustom))
+        return true;
+    const int blackKing = b.BlackKingField();
+    return static_cast<unsigned>(blackKing) < 64 &&
+           KING_NEIGHBOURS[blackKing].m_cCount - probes::CountBlackNeighboursOfBlackKing(b) <=
+               (c.m_bAssertBlackKingSurroundedStrict ? 2 : 3);
 }
 
 // Both instances of one member, for the file that defines it.

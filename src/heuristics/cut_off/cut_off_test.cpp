@@ -57,13 +57,16 @@ template <bool bShortcuts>
         // the node for its own probes, and the blocks after it follow the bits it leaves.
         using TBlock = int8_t (TCutOffTest::*)();
         // m_nReason: what the moves log names as the cause of the cut (both reduction bits
-        // count as the reduction).
+        // count as the reduction). The copy with shortcuts has asked the first tests of the
+        // blocks with a part in full (quiet below) before the walk reaches them, and calls
+        // that part.
+        constexpr auto inFull = [](TBlock block, TBlock part) { return bShortcuts ? part : block; };
         static constexpr struct {
             uint32_t m_nBits;
             TBlock m_pBlock;
             uint32_t m_nReason = m_nBits;
         } blocks[] = {
-            {SH_SAVEQUEENROOK, &TCutOffTest::SaveQueenOrRook},
+            {SH_SAVEQUEENROOK, inFull(&TCutOffTest::SaveQueenOrRook, &TCutOffTest::SaveQueenOrRookInFull)},
             {SH_DONTLETFIGUREUNBLOCK, &TCutOffTest::BlockedFigures},
             {SH_DONTLETPROMOTEDQUEENMOVE, &TCutOffTest::PromotedQueenMoves},
             {SH_DONTLETPROMOTEDFIGUREMOVE, &TCutOffTest::PromotedFigureMoves},
@@ -71,11 +74,11 @@ template <bool bShortcuts>
             {SH_KEYDIAGONAL, &TCutOffTest::KeyDiagonal},
             {SH_DONTLETBLACKQUEENCHECKTWICE, &TCutOffTest::BlackQueenChecksTwice},
             {SH_DONTLOSEANYFIGURES, &TCutOffTest::LostWhiteFigure},
-            {SH_AREKINGSNEAR, &TCutOffTest::KingsNear},
+            {SH_AREKINGSNEAR, inFull(&TCutOffTest::KingsNear, &TCutOffTest::KingsNearInFull)},
             {SH_KEEPKINGNEARCORNER, &TCutOffTest::KingNearCorner},
-            {SH_KEEPKINGONTHEEDGE, &TCutOffTest::KingOnTheEdge},
+            {SH_KEEPKINGONTHEEDGE, inFull(&TCutOffTest::KingOnTheEdge, &TCutOffTest::KingOnTheEdgeInFull)},
             {SH_KEEPKINGWITHINEXTEDGE, &TCutOffTest::KingWithinExtendedEdge},
-            {SH_ASSERTBLACKKINGSURROUNDED, &TCutOffTest::BlackKingSurrounded},
+            {SH_ASSERTBLACKKINGSURROUNDED, inFull(&TCutOffTest::BlackKingSurrounded, &TCutOffTest::BlackKingSurroundedInFull)},
             {SH_CAPTUREKNIGHT, &TCutOffTest::KnightCapture},
             {SH_KEYWHITEFIGURE, &TCutOffTest::KeyWhiteFigure},
             {SH_ZUGZWANGTRIANGLES | SH_REDUCTIONTOGLOBREGPOS, &TCutOffTest::ZugzwangTrianglesOrReduction,
@@ -122,16 +125,19 @@ template <bool bShortcuts>
                                                   SH_DONTLETBLACKQUEENCHECKTWICE);
         // The same for the blocks of pending whose first test hands on at once; those tests read
         // the bits too, so they are asked again where the bits switch. The edge block's is the
-        // one most sets ask, and in line.
+        // one most sets ask, and in line; the surrounded king's too, which most of its nodes
+        // end at and which then need no walk.
         static constexpr auto quiet = [](const TChessboard& b, const TAnalysisContext& c,
                                          uint32_t pending) __attribute__((always_inline)) {
             if constexpr (!bShortcuts)
                 return pending;
-            constexpr uint32_t EDGE = blocksOf(SH_KEEPKINGONTHEEDGE);
+            constexpr uint32_t EDGE = blocksOf(SH_KEEPKINGONTHEEDGE), SURROUNDED = blocksOf(SH_ASSERTBLACKKINGSURROUNDED);
             if (pending & (SAVE_QUEEN_OR_ROOK_BLOCK | KINGS_NEAR_BLOCK))
                 pending = LeaveOutQuietSaveQueenOrKingsNear(b, c, pending);
             if ((pending & EDGE) && IsKingOnTheEdgeQuiet(b, c))
                 pending &= ~EDGE;
+            if ((pending & SURROUNDED) && IsBlackKingSurroundedQuiet(b, c))
+                pending &= ~SURROUNDED;
             return pending;
         };
         // The bits stay the same over long runs of nodes: the blocks of the last ones asked

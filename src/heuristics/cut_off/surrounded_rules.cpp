@@ -55,23 +55,25 @@ bool HasMateInTwoWithinThreePlies(TChessboard& b)
 template <bool bLogMoves>
 int8_t TCutOffTest<bLogMoves>::BlackKingSurrounded()
 {
+    // Every count below is of free fields next to the king, and no variant cuts with three
+    // of them or fewer (the strict one with two): a king with so few fields not held by its
+    // own men needs no count.
+    if (IsBlackKingSurroundedQuiet(m_Node, m_Context))
+        return RULE_GO_ON;
+    return BlackKingSurroundedInFull();
+}
+
+template <bool bLogMoves>
+int8_t TCutOffTest<bLogMoves>::BlackKingSurroundedInFull()
+{
     TChessboard& b = m_Node;
     const TAnalysisContext& c = m_Context;
-    if (!(b.m_nSpecialHeuristics & SH_ASSERTBLACKKINGSURROUNDED) || ((b.m_nSpecialHeuristics & SH_FINDFORCEDMATE) && c.m_bFFMCustom))
-        return RULE_GO_ON;
     const uint8_t* n = b.m_cFigureCounts;
     const int blackKing = b.BlackKingField();
     const auto emptyKingFlights = [&]() {
         return b.CountBlackKingFlightFieldsFrom(b.m_cBlackKingFile, b.m_cBlackKingRank);
     };
-
-    // Every count below is of free fields next to the king, and no variant cuts with three
-    // of them or fewer (the strict one with two): a king with so few fields not held by its
-    // own men needs no count.
     const bool bStrict = c.m_bAssertBlackKingSurroundedStrict;
-    if (static_cast<unsigned>(blackKing) < 64 &&
-        KING_NEIGHBOURS[blackKing].m_cCount - CountBlackNeighboursOfBlackKing(b) <= (bStrict ? 2 : 3))
-        return RULE_GO_ON;
 
     if (bStrict)
         return emptyKingFlights() > 2 && !b.HasWhiteMateInOne() ? RULE_DOUBTFUL : RULE_GO_ON;
@@ -180,3 +182,4 @@ int8_t TCutOffTest<bLogMoves>::BlackKingSurrounded()
 }
 
 VELMORA_CUT_OFF_RULE_INSTANCES(BlackKingSurrounded)
+VELMORA_CUT_OFF_RULE_INSTANCES(BlackKingSurroundedInFull)
