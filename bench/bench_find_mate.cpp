@@ -270,6 +270,21 @@ void BM_WhiteNodesAboveNearLeafOnBareBoards(benchmark::State& state)
 }
 BENCHMARK(BM_WhiteNodesAboveNearLeafOnBareBoards)->Name("WhiteNodesAboveNearLeafOnBareBoards");
 
+// White's nodes with three plies left on the bare boards, the root of nine plies again: nearly
+// every child's defence ends with the king's first reply, so the move loop and the in-line
+// defence around the copies, the replies' publication and their slot are most of the work.
+void BM_NearLeafWhiteNodesOnBareBoards(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TSearchSetup>> setups;
+    for (const char* fen : BARE_BOARDS) {
+        setups.push_back(std::make_unique<TSearchSetup>());
+        setups.back()->SetUpFen(fen, 3);
+        setups.back()->root.m_shPliesAtRoot = 9;
+    }
+    SearchEveryBoard(state, setups, [](TChessboard* root) { return FindMate(root, true); });
+}
+BENCHMARK(BM_NearLeafWhiteNodesOnBareBoards)->Name("NearLeafWhiteNodesOnBareBoards");
+
 // The attacker's staged list on the same boards: the walk to each next white figure.
 void BM_WhiteMovesFigureByFigure(benchmark::State& state)
 {

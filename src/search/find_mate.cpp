@@ -446,8 +446,8 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
         if (bEdgeFirstMayPay && child->IsEdgeHeuristicFirstPromisingAfterWhiteMove())
             return FindMateDefenceWithEdgeHeuristicFirst<bLogMoves, nVariant>(child);
         if constexpr (bNearLeaf && nVariant == 0) {
-            return DefendNode<bLogMoves, nVariant, true>(child, childReplySlot, framelessReplies, pSolving, &c,
-                                                         BlackFiguresAfterWhiteMove(*child, blackFigures, child->m_LastMove.m_cTo));
+            return DefendNode<bLogMoves, nVariant, true, true>(child, childReplySlot, framelessReplies, pSolving, &c,
+                                                               BlackFiguresAfterWhiteMove(*child, blackFigures, child->m_LastMove.m_cTo));
         } else if constexpr (nVariant == 0) {
             // The children's plies decide what FindMateDefence would dispatch on: two plies
             // left take the copy for them, with its own look-ups.
@@ -654,8 +654,15 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
 
             RelaxedStore(c.m_cPlyMoveIndex[p], static_cast<uint8_t>(i));
             if constexpr (nVariant == 0) {
-                if (!replySlot)
+                if (!replySlot) {
                     replySlot = child->NextSlot();
+                    // The near-leaf node's children copy their replies there keeping the slot's
+                    // context, which it gets once: every board copied into the context's slots
+                    // has that context. The node has no scheduler level, so no child searches
+                    // its replies in another slot.
+                    if constexpr (bNearLeaf)
+                        replySlot->m_pAnalysisContext = &c;
+                }
             }
             const int8_t r = searchDefence(child, replySlot);
             if (takeResult(r, move, child))

@@ -334,7 +334,8 @@ void StoreShortSearchVerdict(TChessboard& board, uint16_t plies, bool bMate);
 // answer, the context and the board's black figures (as FieldsOfColour gives them). Here rather
 // than beside FindMateDefence: the White node with three plies left has the copy for two in line,
 // where a call for each of its many children would save and restore the registers of both loops.
-template <bool bLogMoves, int nVariant, bool bLastPly>
+// bSlotHasContext: the caller gave the reply slot the context once for all its children.
+template <bool bLogMoves, int nVariant, bool bLastPly, bool bSlotHasContext = false>
 [[gnu::always_inline]] inline int8_t DefendNode(TChessboard* board, TChessboard* const replySlot,
                                                 [[maybe_unused]] const TFramelessLastPlies frameless,
                                                 const TProblemSolvingState* const solving,
@@ -350,8 +351,9 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
     const int32_t thread = c.m_nThreadNumber;
     uint16_t* repetition = c.m_shRepetitionPlies;
 
-    // 1. Suspended by the thread's scheduler level.
-    if (RelaxedLoad(c.m_cSchedulerPause) != 0 && IsStoppedWhileSuspended(c, pr)) [[unlikely]]
+    // 1. Suspended by the thread's scheduler level. The problem read in the rare branch: read
+    // through pr, gcc loaded it on every node.
+    if (RelaxedLoad(c.m_cSchedulerPause) != 0 && IsStoppedWhileSuspended(c, *board->m_pProblem)) [[unlikely]]
         return RESULT_NO_MATE;
 
     // 2. No plies left: only a checkmate counts.
@@ -412,14 +414,17 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
 
     // At two plies the replies' slot gets the board's context once, so that their copies leave
     // that word; above, too few replies are made a node for the store to pay.
-    if constexpr (bLastPly)
+    if constexpr (bLastPly && !bSlotHasContext)
         replySlot->m_pAnalysisContext = &c;
     bool bAnyLegal = false;
-    for (;;) {
-        // 7. The list is published for the progress view.
+    // 7. The list is published for the progress view, and again for each figure's replies. Not
+    // at the loop's head: there gcc kept the fields' addresses in memory for the whole loop.
+    auto publish = [&c, p, &list, &count] {
         RelaxedStore(c.m_pPlyMoveList[p], static_cast<TMove*>(list));
         RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
-
+    };
+    publish();
+    for (;;) {
         // 8. The replies in order.
         for (int j = 0; j < count; ++j) {
             if (PollEngineStateOf(*solving, board, list, count, j, false, true) != POLL_GO_ON)
@@ -557,6 +562,7 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
             bMore = NextBlackFigureMoves(*board, list, count, cursor);
         if (count == 0)
             break;
+        publish();
     }
     return bAnyLegal || bInCheck ? RESULT_MATE : RESULT_NO_MATE;
 }
