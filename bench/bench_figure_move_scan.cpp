@@ -1,6 +1,6 @@
 // The figure move scans: every figure's moves on positions with many pawns, as in game
 // positions, by colour, and their pawns alone (blocked, advancing, on the en-passant rank); the
-// king's steps, and a knight, bishop or rook, from every field.
+// king's steps (among men, and bare), and a knight, bishop or rook, from every field.
 #include "board/chessboard.h"
 #include "bench_line.h"
 
@@ -166,6 +166,28 @@ void BM_ScanKingSteps(benchmark::State& state, bool bBlack)
 }
 BENCHMARK_CAPTURE(BM_ScanKingSteps, black, true);
 BENCHMARK_CAPTURE(BM_ScanKingSteps, white, false);
+
+// The bare king of the long bare-board problems, from every field, through the figure scan as
+// the searches ask it: off the edges nothing of its own stands around it.
+void BM_ScanBareKingSteps(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    for (int king = 0; king < 64; ++king) {
+        auto board = std::make_unique<TChessboard>(false);
+        board->m_cFields[(king + 19) % 64] = WHITE_KING;
+        board->m_cFields[(king + 38) % 64] = WHITE_ROOK;
+        board->m_cFields[king] = BLACK_KING;
+        boards.push_back(std::move(board));
+    }
+    TMove moves[MAX_MOVES];
+    for (auto _ : state)
+        for (int king = 0; king < 64; ++king) {
+            benchmark::DoNotOptimize(boards[king]->GenerateBlackFigureMoves(static_cast<uint8_t>(king), moves));
+            benchmark::ClobberMemory();
+        }
+    state.SetItemsProcessed(state.iterations() * 64);
+}
+BENCHMARK(BM_ScanBareKingSteps);
 
 // One figure (knight, bishop or rook) on every field among men of both colours, sparse and
 // crowded: the jumps' edge tests and the rays of every length.

@@ -421,6 +421,22 @@ template <typename TLands>
 
 namespace {
 
+// Whether a man of the mover's colour stands on one of the eight fields around a king off the
+// edges: three words read through the king's field, each on the board (its field is 9 to 54).
+// The row below first: a king among its men mostly has one of them there.
+template <bool bBlack>
+[[gnu::always_inline]] inline bool OwnMenAroundInside(const uint8_t* at)
+{
+    constexpr uint32_t own = OwnColour(bBlack);
+    uint32_t below, beside, above;
+    std::memcpy(&below, at - 9, sizeof(below)); // -9 -8 -7 (-6)
+    if (below & own * 0x010101u)
+        return true;
+    std::memcpy(&beside, at - 1, sizeof(beside)); // -1 (king) +1 (+2)
+    std::memcpy(&above, at + 6, sizeof(above));   // (+6) +7 +8 +9
+    return ((beside & own * 0x010001u) | (above & own * 0x01010100u)) != 0;
+}
+
 // The castlings of a king on its home field put behind the count steps; the new count. Out of
 // line, so that the steps need no frame.
 template <bool bBlack>
@@ -444,6 +460,16 @@ template <bool bBlack, bool bCaptures>
     TMove* put = out;
     // The steps read through the king's own field: each target is a constant displacement.
     const uint8_t* at = board.m_cFields + from;
+    if constexpr (!bCaptures) {
+        // Off the edges with none of its own men around (most scans of a bare king): the eight
+        // steps in their order, with no test and no count between them.
+        if (KING_SIDES[from] == (KING_DOWN | KING_UP | KING_LEFT | KING_RIGHT) && !OwnMenAroundInside<bBlack>(at)) {
+            int i = 0;
+            for (const int step : {-8, -9, -7, +8, +7, +9, -1, +1})
+                PutPairAt(out + i++, fromTwice + (step << 8));
+            return 8;
+        }
+    }
     ForEachKingStep(from, [&](int df, int dr) {
         const int step = df + 8 * dr;
         if (MayLandOn<bBlack, bCaptures>(at[step]))

@@ -106,3 +106,36 @@ TEST(KingScanSteps, RandomPositionsStepsThenCastlings)
     EXPECT_GT(castlings, 100);
     EXPECT_GT(inCheck, 100);
 }
+
+// A king off the edges with none of its own men on the eight fields around takes its steps in
+// one piece: men of its colour just outside (the fields beside the box on its rows) and men of
+// the other colour inside change nothing.
+TEST(KingScanSteps, OwnMenOnlyOutsideTheBoxOffTheEdges)
+{
+    int whole = 0;
+    for (int king = 0; king < 64; ++king)
+        for (const bool bBlack : {false, true}) {
+            const uint8_t own = bBlack ? BLACK_ROOK : WHITE_ROOK, other = bBlack ? WHITE_KNIGHT : BLACK_KNIGHT;
+            for (int variant = 0; variant < 3; ++variant) {
+                TChessboard board(false);
+                for (int f = 0; f < 64; ++f) {
+                    const int df = std::abs(FileOf(f) - FileOf(king)), dr = std::abs(RankOf(f) - RankOf(king));
+                    if (df > 1 || dr > 1)
+                        board.m_cFields[f] = own;
+                    else if (variant == 1 && (f + king) % 3 == 0)
+                        board.m_cFields[f] = other;
+                    else if (variant == 2 && f == king + 9)
+                        board.m_cFields[f] = own; // one of its own in the box: the steps around it
+                }
+                board.m_cFields[king] = bBlack ? BLACK_KING : WHITE_KING;
+                const int file = FileOf(king), rank = RankOf(king);
+                const std::string scanned =
+                    Text(Collect([&](TMove* out) {
+                        return bBlack ? board.GenerateBlackKingMoves(file, rank, out) : board.GenerateWhiteKingMoves(file, rank, out);
+                    }));
+                EXPECT_EQ(scanned, StepsText(board.m_cFields, king, bBlack, false)) << BoardText(board);
+                whole += ReferenceSteps(board.m_cFields, king, bBlack, false).size() == 8;
+            }
+        }
+    EXPECT_GT(whole, 100);
+}
