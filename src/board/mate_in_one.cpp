@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -334,6 +336,16 @@ template <bool bScreens = false>
                 *screens |= between;
     }
     return false;
+}
+
+// The black king's file and rank both within 0..7: the two bytes read as one word, in which no
+// bit above the low three of either may be set (a negative byte sets them all).
+[[gnu::always_inline]] inline bool IsBlackKingOnBoard(const TChessboard& b)
+{
+    static_assert(offsetof(TChessboard, m_cBlackKingRank) == offsetof(TChessboard, m_cBlackKingFile) + 1);
+    uint16_t fileAndRank;
+    std::memcpy(&fileAndRank, &b.m_cBlackKingFile, sizeof(fileAndRank));
+    return (fileAndRank & 0xF8F8) == 0;
 }
 
 // The twin's probe: the move made with the full make-move on a copy; a mate, or (bForcing, and
@@ -1082,8 +1094,7 @@ template <bool bFlightTest>
 template <bool bFlightTest>
 bool SearchMateInOne(TChessboard& b, TMove* matingMove)
 {
-    if (!b.m_pAnalysisContext || b.m_shPliesLeft == 0 || b.m_shPliesLeft >= POSITION_STACK_SLOTS || b.m_cBlackKingFile < 0 ||
-        b.m_cBlackKingFile > 7 || b.m_cBlackKingRank < 0 || b.m_cBlackKingRank > 7)
+    if (!b.m_pAnalysisContext || b.m_shPliesLeft == 0 || b.m_shPliesLeft >= POSITION_STACK_SLOTS || !IsBlackKingOnBoard(b))
         return false;
 
     // In check only the replies count.
@@ -1134,8 +1145,7 @@ template bool TChessboard::SearchWhiteMateInOne<true>(TMove*);
 bool FindMatingMoveOrForcedCheck(TChessboard* board)
 {
     TChessboard& b = *board;
-    if (!b.m_pAnalysisContext || b.m_shPliesLeft == 0 || b.m_shPliesLeft >= POSITION_STACK_SLOTS || b.m_cBlackKingFile < 0 ||
-        b.m_cBlackKingFile > 7 || b.m_cBlackKingRank < 0 || b.m_cBlackKingRank > 7)
+    if (!b.m_pAnalysisContext || b.m_shPliesLeft == 0 || b.m_shPliesLeft >= POSITION_STACK_SLOTS || !IsBlackKingOnBoard(b))
         return false;
     // Forcing lines need a Black reply and a mate after it within the plies left.
     const bool bDeep = b.m_shPliesLeft >= 3;

@@ -166,6 +166,21 @@ TEST(MateInOne, InCheckOnlyTheRepliesCount)
     EXPECT_FALSE(board->FindWhiteMateInOne());
 }
 
+// A black king's file or rank off the board (-1 or 8) answers no mate before any walk, also
+// for a position with a mate.
+TEST(MateInOne, BlackKingOffTheBoardHasNoMate)
+{
+    auto board = Position("Ka1 Re1 kg8 pf7 pg7 ph7", 5);
+    ASSERT_TRUE(board->HasWhiteMateInOne());
+    for (int8_t TChessboard::*member : {&TChessboard::m_cBlackKingFile, &TChessboard::m_cBlackKingRank})
+        for (const int8_t off : {int8_t{-1}, int8_t{8}}) {
+            auto copy = Position("Ka1 Re1 kg8 pf7 pg7 ph7", 5);
+            (*copy).*member = off;
+            EXPECT_FALSE(copy->HasWhiteMateInOne()) << int{off};
+            EXPECT_FALSE(FindMatingMoveOrForcedCheck(copy.get())) << int{off};
+        }
+}
+
 TEST(MateInOne, BlockedPawnStillCapturesTheChecker)
 {
     // Ra1+ mates but for the pawn on b2, which may step to b1 or take on a1. Blocked, it may not
