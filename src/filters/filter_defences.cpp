@@ -1331,8 +1331,9 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
     // copy's unmade steps wait for a walked line.
     bool bNoCandidates = !bBareKing && !bRepetitionTested;
     TPlainBlackKingSteps kingSteps = bBareKing ? TPlainBlackKingSteps(node) : TPlainBlackKingSteps();
-    // Whether the plain steps stay in the quiet king copy, asked on the first step's copy (as
-    // TPlainBlackKingSteps::MakePassed asks it): -1 not asked yet. That copy makes every step.
+    // Whether the plain steps stay in the quiet king copy, asked of the node for the first step
+    // (as TPlainBlackKingSteps::MakePassed asks it of that step's copy): -1 not asked yet. That
+    // copy makes every step.
     int8_t quietSteps = -1;
     // Past the first pass no cut-off test reads a reply's board, and a step of a bare king (a
     // side without sliders) gives no check: once the repetition test has nothing left to find,
@@ -1374,14 +1375,10 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
             // A step whose board nothing would read is left unmade: the quiet copy writes only
             // the slot (no one reads it after the call) and the child's repetition entry. It
             // scores the row's share alone, or nothing once a near repetition is found. The
-            // call's first such step is copied for the quiet test, and walks the line where its
-            // repetition test would.
-            TChessboard* after = nullptr;
+            // call's first such step walks the line where its repetition test would.
             if (bKingStep && bUnreadSteps && (bRepetition || frame.m_cKingStepFrom != NO_FIELD)) {
-                if (quietSteps < 0) {
-                    after = node.CopyToSlot(slot);
-                    quietSteps = IsBlackKingStepQuiet(*after) ? 1 : 0;
-                }
+                if (quietSteps < 0)
+                    quietSteps = IsBlackKingStepQuietFrom(node) ? 1 : 0;
                 if (quietSteps == 1 && !bNoCandidates && bRepetitionTested)
                     bNoCandidates = repetitionCandidates.IsEmptyOnceWalked();
                 if (quietSteps == 1 && bNoCandidates) {
@@ -1396,13 +1393,12 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
                     continue;
                 }
             }
-            if (!after)
-                after = bBareKing ? node.CopyToSlot(slot) : node.CopyToSlotKeepingContext(slot);
+            TChessboard* const after = bBareKing ? node.CopyToSlot(slot) : node.CopyToSlotKeepingContext(slot);
             TMove move = reply; // the make-move routine writes into its move
             int8_t made;
             if (bKingStep) {
                 if (quietSteps < 0)
-                    quietSteps = IsBlackKingStepQuiet(*after) ? 1 : 0;
+                    quietSteps = IsBlackKingStepQuietFrom(node) ? 1 : 0;
                 made = quietSteps ? MakeQuietBlackKingStep(*after, move) : after->MakeBlackMoveInFull(move, true);
             } else {
                 made = after->MakeBlackMove<false>(move);
