@@ -2,12 +2,14 @@
 // defence, counting captures and promotions by figure value; and White's safe heavy-figure moves
 // that cut the black king off from a file. Moves are made on the position stack.
 #include "analysis/analysis_guards.h"
+#include "analysis/captures/quiet_move_checks.h"
 #include "board/chessboard.h"
 #include "board/field_words.h"
 #include "board/tables.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -109,6 +111,7 @@ uint8_t ProbeMaterial(TChessboard& board, uint8_t plies, int16_t threshold, int1
         // Where the bound falls short, such a move counts only when it checks: with Black not in
         // check before it, one that gives none fails whether it is legal or not, and is not made.
         int quietBound = -1;
+        std::optional<TQuietMoveChecks> checks; // the check test's walks, once for the node
         for (int i = 0; i < n; ++i) {
             const uint8_t taken = board.m_cFields[moves[i].m_cTo];
             const uint8_t promotion = moves[i].m_cPromotion & FIGURE_TYPE_MASK;
@@ -122,8 +125,12 @@ uint8_t ProbeMaterial(TChessboard& board, uint8_t plies, int16_t threshold, int1
                 if (quietBound < 0)
                     quietBound = MostWhiteCanGainInOneMove<promotionCost, true>(board);
                 bBoundShort = total + quietBound < threshold;
-                if (bBoundShort && board.m_cBlackKingCheck == -1 && !board.DoesWhiteMoveGiveCheck(moves[i]))
-                    continue;
+                if (bBoundShort && board.m_cBlackKingCheck == -1) {
+                    if (!checks)
+                        checks.emplace(board);
+                    if (!checks->GivesCheck(board, moves[i]))
+                        continue;
+                }
             }
             TChessboard* after = board.CopyToNextSlot();
             TMove move = moves[i];
