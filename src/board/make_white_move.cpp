@@ -32,7 +32,7 @@ enum : int {
 // play, a figure move not in check, and no run of reversible moves to count anew. Their copy
 // leaves out the steps that call out, so that it keeps its values in registers the calls would
 // have it save and spill. Read before any step writes, from what the steps themselves test.
-// The tests every kind shares come before the dispatch on the figure's kind, the others in its
+// The tests every kind shares come before the dispatch on the figure's code, the others in its
 // case: there the kind is known, and a figure other than a pawn needs no pawn test at all.
 [[gnu::always_inline]] inline bool IsQuietForAnyFigure(const TChessboard& board, const TMove& move)
 {
@@ -40,7 +40,7 @@ enum : int {
 }
 
 template <uint8_t nType>
-[[gnu::always_inline]] inline bool IsQuietForFigure(const TChessboard& board, const TMove& move, uint8_t moving)
+[[gnu::always_inline]] inline bool IsQuietForFigure(const TChessboard& board, const TMove& move)
 {
     const uint8_t from = move.m_cFrom, to = move.m_cTo;
     if constexpr (nType == FIGURE_KING) {
@@ -51,9 +51,9 @@ template <uint8_t nType>
     }
     // A pawn's code may carry the blocked bit, which the reversible test counts as a figure: such
     // a pawn is made in full, so that the quiet pawn copy knows its move ends the run. The
-    // dispatch read the type bits as a pawn's: the blocked bit is the one left to test.
+    // dispatch compares whole codes, so such a pawn never comes here.
     if constexpr (nType == FIGURE_PAWN) {
-        return !(moving & FIGURE_BLOCKED);
+        return true;
     } else {
         const TChessboard* before = board.m_pPrevious;
         return !(before && before->m_pReversibleLink != before->m_pPrevious);
@@ -363,7 +363,9 @@ template <int nKind>
     // routine: most moves need it once, at the end.
     auto context = [this]() -> TAnalysisContext& { return *m_pAnalysisContext; };
     const uint8_t moving = m_cFields[from];
-    if (!bQuietKing && !(moving & FIGURE_WHITE))
+    // The quiet copy tests the colour with the kind: its dispatch compares whole codes, and one
+    // of no White figure goes to the full copy, which refuses it.
+    if (!bQuietKing && nKind != WHITE_MOVE_QUIET && !(moving & FIGURE_WHITE))
         return false;
 
     // 1. One-colour play.
@@ -376,7 +378,7 @@ template <int nKind>
     auto steps = [&]<uint8_t nType>() __attribute__((always_inline)) -> bool {
         // The quiet copy's tests of the kind it dispatched on; a move that fails them is made in full.
         if constexpr (nKind == WHITE_MOVE_QUIET)
-            if (!IsQuietForFigure<nType>(*this, move, moving)) [[unlikely]]
+            if (!IsQuietForFigure<nType>(*this, move)) [[unlikely]]
                 return MakeWhiteMoveSteps<WHITE_MOVE_ENGINE>(move);
         const uint8_t type = nType ? nType : bQuietKing ? FIGURE_KING : moving & FIGURE_TYPE_MASK;
         // 2. En-passant mark. The move is kept whole before its value byte is written: reading it
@@ -507,7 +509,7 @@ template <int nKind>
         const uint8_t movedFrom = move.m_cFrom, movedTo = move.m_cTo;
         StoreMoveWord(m_LastMove, bQuiet ? MoveWordWithValue(move, 0) : made);
         // A pawn's code may carry the blocked bit, which the reversible test counts as a figure.
-        // The quiet copies know their kind: their pawn carries no such bit (its quiet test said so).
+        // The quiet copies know their kind: their pawn carries no such bit (its dispatch said so).
         const bool bNotPawn = nType ? nType != FIGURE_PAWN : bQuietKing || (moving & 0x3F) != FIGURE_PAWN;
         KeepReversiblePlies<bQuiet>(*this, bNotPawn && !captured);
         UpdateCheckStateAfterMove<true>(movedFrom, movedTo, bEnPassant, bQuietKing, nType ? FIGURE_WHITE | nType : -1);
@@ -545,26 +547,26 @@ template <int nKind>
     if constexpr (nKind == WHITE_MOVE_QUIET) {
         if (!IsQuietForAnyFigure(*this, move)) [[unlikely]]
             return MakeWhiteMoveSteps<WHITE_MOVE_ENGINE>(move);
-        // The kind by tests, in the order of its share of the quiet moves (rooks and the king lead
-        // where few men stand): a rook move pays five instructions for it and a king step seven,
-        // where a jump table cost every move ten. The last two kinds stay a switch: a longer run
-        // of tests the compiler would make a table again.
-        const uint8_t type = moving & FIGURE_TYPE_MASK;
-        if (type == FIGURE_ROOK)
+        // The kind by tests of the whole code, in the order of its share of the quiet moves (rooks
+        // and the king lead where few men stand): one compare each, which tests the colour and the
+        // pawn's blocked bit too; a code with any other bit set (a blocked figure) is made in full.
+        // A jump table cost every move ten instructions. The last two kinds stay a switch: a longer
+        // run of tests the compiler would make a table again.
+        if (moving == WHITE_ROOK)
             return steps.template operator()<FIGURE_ROOK>();
-        if (type == FIGURE_KING) {
-            if (!IsQuietForFigure<FIGURE_KING>(*this, move, moving))
+        if (moving == WHITE_KING) {
+            if (!IsQuietForFigure<FIGURE_KING>(*this, move))
                 return MakeWhiteMoveSteps<WHITE_MOVE_ENGINE>(move);
             return MakeWhiteMoveSteps<WHITE_MOVE_QUIET_KING>(move);
         }
-        if (type == FIGURE_PAWN)
+        if (moving == WHITE_PAWN)
             return steps.template operator()<FIGURE_PAWN>();
-        if (type == FIGURE_BISHOP)
+        if (moving == WHITE_BISHOP)
             return steps.template operator()<FIGURE_BISHOP>();
-        switch (type) {
-        case FIGURE_QUEEN: return steps.template operator()<FIGURE_QUEEN>();
-        case FIGURE_KNIGHT: return steps.template operator()<FIGURE_KNIGHT>();
-        // No code of a legal position: the full copy, so that this one makes no call.
+        switch (moving) {
+        case WHITE_QUEEN: return steps.template operator()<FIGURE_QUEEN>();
+        case WHITE_KNIGHT: return steps.template operator()<FIGURE_KNIGHT>();
+        // No White figure or no code of a legal position: the full copy, so that this one makes no call.
         default: return MakeWhiteMoveSteps<WHITE_MOVE_ENGINE>(move);
         }
     } else {

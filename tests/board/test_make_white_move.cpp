@@ -368,6 +368,7 @@ TEST_F(MakeWhiteMoveTest, MovesOutsideTheBoardAreRefused)
     EXPECT_EQ(White(root, "e7", "e8", FIGURE_KING), nullptr); // no king or pawn promotion
     EXPECT_EQ(White(root, "e7", "e8", FIGURE_PAWN), nullptr);
     EXPECT_EQ(White(root, "c3", "c4"), nullptr);                // no White figure there
+    EXPECT_EQ(White(root, "d7", "d6"), nullptr);                // a Black figure
     EXPECT_EQ(White(root, "d1", "e1"), nullptr);                // its own king
     // Plies left index the context's tables: none left, or beyond the stack, is no move.
     for (uint16_t plies : {0, 601}) {
@@ -376,6 +377,26 @@ TEST_F(MakeWhiteMoveTest, MovesOutsideTheBoardAreRefused)
         board.m_shPliesLeft = plies;
         TMove move = Mv("d1", "d2");
         EXPECT_FALSE(board.MakeWhiteMove(move)) << plies;
+    }
+}
+
+// Figures whose codes carry the blocked bit: the quiet copy hands them to the full copy, with the
+// same answer and record, the bit kept on the new field.
+TEST_F(MakeWhiteMoveTest, BlockedFiguresMoveAsInTheFullCopy)
+{
+    SetUpRoot("Ke1 Nb1 Pa2 Rh1 ke8 rd8");
+    for (const char* field : {"b1", "a2", "h1"})
+        root.m_cFields[F(field)] |= FIGURE_BLOCKED;
+    for (const TMove move : {Mv("b1", "c3"), Mv("a2", "a3"), Mv("h1", "h4")}) {
+        TChessboard* slot = root.CopyToNextSlot();
+        TMove full = move;
+        const bool fullResult = slot->MakeWhiteMoveInFull(full);
+        const auto expected = MoveRecord(*slot, full, fullResult);
+        slot = root.CopyToNextSlot();
+        TMove quiet = move;
+        ASSERT_TRUE(slot->MakeWhiteMove<false>(quiet)) << int(move.m_cFrom);
+        EXPECT_EQ(MoveRecord(*slot, quiet, true), expected) << int(move.m_cFrom);
+        EXPECT_TRUE(slot->m_cFields[move.m_cTo] & FIGURE_BLOCKED) << int(move.m_cFrom);
     }
 }
 
