@@ -448,6 +448,20 @@ void BM_ScoreDefenceLeadingPawnHeldReplies(benchmark::State& state)
 }
 BENCHMARK(BM_ScoreDefenceLeadingPawnHeldReplies);
 
+// The leading-pawn group on king replies that step toward the field ahead of the pawn, White's
+// line figures on the board: each such reply gives a better hold, which counts only where the
+// king can stay, and a legal king move always can.
+void BM_ScoreDefenceLeadingPawnKingApproach(benchmark::State& state)
+{
+    ScoreRepliesNearTheKing(state,
+                            {
+                                {"Kg1", "Ra1", "Bb1", "Pc5", "Ph2", "kf7", "pa7"},
+                                {"Kg1", "Qa1", "Pd5", "Pa2", "ke8", "ph7"},
+                            },
+                            0, 21, true);
+}
+BENCHMARK(BM_ScoreDefenceLeadingPawnKingApproach);
+
 // The pawn group on the pawn replies around the black king and the promotion gate on the figure
 // replies beside it: black pawns in front of the king with a few figures behind them, so each
 // pawn reply asks whether it leaves the king's side and each figure reply the king's side.

@@ -144,8 +144,9 @@ void ScoreLeadingWhitePawn(TDefenceScoring& s)
     const int stopped = (changed & frame.m_nLeadingWhitePawnAheadReach) == 0 ? (frame.m_bLeadingWhitePawnAheadLifted ? 1 : 0)
                                                                               : IsAheadAttackedWithPawnLifted(after, occupiedAfter, pawn);
     delta += 4 * (2 * ((frame.m_bLeadingWhitePawnStopped ? 1 : 0) - stopped) + ((frame.m_bLeadingWhitePawnAttacked ? 1 : 0) - attacked));
-    // A better hold counts only when the figure that gives it can stay.
-    if (delta >= 0 || IsMovedBlackFigureSafe(*s.m_pAfter, s.m_cTo))
+    // A better hold counts only when the figure that gives it can stay. A legal king move ends
+    // where no white figure attacks the king and not beside the White king: the king can.
+    if (delta >= 0 || type == FIGURE_KING || IsMovedBlackFigureSafe(*s.m_pAfter, s.m_cTo))
         s.m_nFineScore += delta;
 }
 
