@@ -45,11 +45,11 @@ inline bool IsEnPassantOpen(const TChessboard& board, int rank, int targetFile)
 }
 
 // The last move may have opened en passant for the pawn on from: it ended on a field beside it.
-// Wider than IsEnPassantOpen (a field across the board's edge passes too); it only sends the
-// pawn to the path that asks that.
+// Wider than IsEnPassantOpen (a field across the board's edge passes too, and so does the root
+// board's last move, whatever it holds); it only sends the pawn to the path that asks that.
 inline bool LastMoveEndedBeside(const TChessboard& board, int from)
 {
-    return board.m_pPrevious && static_cast<unsigned>(board.m_LastMove.m_cTo - from + 1) <= 2u;
+    return static_cast<unsigned>(board.m_LastMove.m_cTo - from + 1) <= 2u;
 }
 
 static_assert(offsetof(TMove, m_cTo) == offsetof(TMove, m_cFrom) + 1 && std::endian::native == std::endian::little,
@@ -170,7 +170,8 @@ template <bool bBlack, bool bCaptures, bool bOffKingLine, bool bRareRank>
     const int file = FileOf(from), rank = RankOf(from);
     const bool bPromotionRank = bRareRank && rank == PromotionRank(bBlack);
     const bool bStartRank = bRareRank ? rank == startRank : (bBlack ? from >= 8 * startRank : from < 8 * startRank + 8);
-    const uint8_t* fields = board.m_cFields;
+    // The fields read through the pawn's own: each a constant displacement, no index to widen.
+    const uint8_t* at = board.m_cFields + from;
     const int front = from + forward;
     TMove* put = out;
     auto putMove = [&](int to) { PutPair(put, from | to << 8); };
@@ -182,12 +183,12 @@ template <bool bBlack, bool bCaptures, bool bOffKingLine, bool bRareRank>
         }
     };
     if constexpr (!bCaptures) {
-        if (fields[front] == 0 && !(bOffKingLine && StaysOnKingLine<bBlack>(board, file, rank, file))) {
+        if (at[forward] == 0 && !(bOffKingLine && StaysOnKingLine<bBlack>(board, file, rank, file))) {
             if (bPromotionRank)
                 putPromotions(front);
             else {
                 putMove(front);
-                if (bStartRank && fields[front + forward] == 0)
+                if (bStartRank && at[2 * forward] == 0)
                     putMove(front + forward);
             }
         }
@@ -197,7 +198,7 @@ template <bool bBlack, bool bCaptures, bool bOffKingLine, bool bRareRank>
     // on neither the first nor the last rank.
     if constexpr (!bRareRank) {
         uint32_t sides;
-        std::memcpy(&sides, fields + front - 1, sizeof(sides));
+        std::memcpy(&sides, at + forward - 1, sizeof(sides));
         sides &= CAPTURE_SIDE_MASKS<bBlack>[from];
         if (!sides)
             return static_cast<uint8_t>(put - out);
@@ -220,7 +221,7 @@ template <bool bBlack, bool bCaptures, bool bOffKingLine, bool bRareRank>
         if (bOffKingLine && StaysOnKingLine<bBlack>(board, file, rank, targetFile))
             return;
         const int to = front + side;
-        if (fields[to] & OtherColour(bBlack)) {
+        if (at[forward + side] & OtherColour(bBlack)) {
             if (bPromotionRank)
                 putPromotions(to);
             else
@@ -267,12 +268,13 @@ template <bool bBlack, bool bCaptures, bool bOffKingLine>
     }
     if ((RARE_PAWN_FIELDS<bBlack> >> from) & 1) [[unlikely]] {
         const int rank = RankOf(from);
+        // On the en-passant rank (most of the rare fields' pawns) the common path serves unless
+        // the last move ended beside the pawn.
+        if (rank == EnPassantRank(bBlack) && !LastMoveEndedBeside(board, from))
+            return PutPawnMoves<bBlack, bCaptures, bOffKingLine, false>(board, from, out);
         // A pawn never stands on its last rank in a valid position; the guard keeps the scan on the board.
         if (rank == (bBlack ? 0 : 7))
             return 0;
-        // On the en-passant rank the common path serves unless the last move ended beside the pawn.
-        if (rank == EnPassantRank(bBlack) && !LastMoveEndedBeside(board, from))
-            return PutPawnMoves<bBlack, bCaptures, bOffKingLine, false>(board, from, out);
         return PutPawnMovesOnRareRank<bBlack, bCaptures, bOffKingLine>(board, from, out);
     }
     return PutPawnMoves<bBlack, bCaptures, bOffKingLine, false>(board, from, out);
@@ -288,15 +290,25 @@ uint8_t ScanPawnMoves(const TChessboard& board, int file, int rank, TMove* out)
 
 namespace {
 
+// The on-board targets of a knight turned so that the jump by step is bit step + 17: one bit
+// test a jump in place of the file and rank tests. The jumps span 35 bits, so none meets another.
+// Turned in the table: the scan needs no rotation by the field.
+constexpr std::array<uint64_t, 64> BuildTurnedKnightJumps()
+{
+    std::array<uint64_t, 64> turned{};
+    for (int field = 0; field < 64; ++field)
+        turned[field] = std::rotr(KNIGHT_JUMP_FIELDS[field], field - 17);
+    return turned;
+}
+constexpr std::array<uint64_t, 64> TURNED_KNIGHT_JUMPS = BuildTurnedKnightJumps();
+
 // ScanKnightMoves by the knight's field, as the figure scan has it.
 template <bool bBlack, bool bCaptures>
 [[gnu::always_inline]] inline uint8_t ScanKnightMovesFrom(const TChessboard& board, int from, TMove* out)
 {
     const int fromTwice = from | from << 8;
     TMove* put = out;
-    // The on-board targets turned so that the jump by step is bit step + 17: one bit test a
-    // jump in place of the file and rank tests. The jumps span 35 bits, so none meets another.
-    const uint64_t onBoard = std::rotr(KNIGHT_JUMP_FIELDS[from], from - 17);
+    const uint64_t onBoard = TURNED_KNIGHT_JUMPS[from];
     const uint8_t* at = board.m_cFields + from;
     auto jump = [&](int df, int dr) {
         const int step = df + 8 * dr;
@@ -534,27 +546,29 @@ template <bool bBlack, bool bCaptures>
     // The field widened once, for the reads and scans below: no second zero extension of the byte.
     const std::size_t from = field;
     const uint8_t code = board.m_cFields[from];
-    // Most of Black's figures asked for are pawns: one compare before the jump table.
-    if constexpr (bBlack && !bCaptures)
+    // Most of the figures asked for, Black's and White's, are pawns: one compare first.
+    if constexpr (!bCaptures)
         if (code == (colour | FIGURE_PAWN))
             return ScanPawnMovesFrom<bBlack, bCaptures, false>(board, from, out);
-    // Exact codes only: a blocked pawn has no moves here, captures included.
-    switch (code) {
-    case colour | FIGURE_KING:
-        return ScanKingMovesFrom<bBlack, bCaptures>(board, from, out);
-    case colour | FIGURE_PAWN:
-        return ScanPawnMovesFrom<bBlack, bCaptures, false>(board, from, out);
-    case colour | FIGURE_BISHOP:
-        return ScanLineMovesFrom<bBlack, bCaptures, false>(board, from, out);
-    case colour | FIGURE_ROOK:
-        return ScanLineMovesFrom<bBlack, bCaptures, true>(board, from, out);
-    case colour | FIGURE_QUEEN:
-        return ScanQueenMoves<bBlack, bCaptures>(board, from, out);
-    case colour | FIGURE_KNIGHT:
-        return ScanKnightMovesFrom<bBlack, bCaptures>(board, from, out);
-    default:
+    // Exact codes only: a blocked pawn has no moves here, captures included. Split at the rook's
+    // code, so that each figure is two to four compares away, in place of the jump table's range
+    // test and load: king, pawn and bishop below it; knight, rook and queen from it on.
+    if (code < (colour | FIGURE_ROOK)) {
+        if (code == (colour | FIGURE_KING))
+            return ScanKingMovesFrom<bBlack, bCaptures>(board, from, out);
+        if (code == (colour | FIGURE_BISHOP))
+            return ScanLineMovesFrom<bBlack, bCaptures, false>(board, from, out);
+        if (code == (colour | FIGURE_PAWN)) // the captures' pawns: the others left above
+            return ScanPawnMovesFrom<bBlack, bCaptures, false>(board, from, out);
         return 0;
     }
+    if (code == (colour | FIGURE_KNIGHT))
+        return ScanKnightMovesFrom<bBlack, bCaptures>(board, from, out);
+    if (code == (colour | FIGURE_ROOK))
+        return ScanLineMovesFrom<bBlack, bCaptures, true>(board, from, out);
+    if (code == (colour | FIGURE_QUEEN))
+        return ScanQueenMoves<bBlack, bCaptures>(board, from, out);
+    return 0;
 }
 
 // The copies the engine uses: <black, captures, ...>.
