@@ -195,8 +195,11 @@ int ServeSwitchAtNode(TChessboard* node, TMove* list, int count, int& i, bool bA
     }
 }
 
-int PollEngineStateHeld(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder, int nPauseMs)
+int PollEngineStateHeld(TChessboard* node, TMove* list, int count, int& i, int flagsAndPause)
 {
+    const bool bAttacker = flagsAndPause & POLL_ATTACKER;
+    const bool bReorder = flagsAndPause & POLL_REORDER;
+    const int nPauseMs = flagsAndPause >> POLL_PAUSE_SHIFT;
     const TChessProblem& pr = *node->m_pProblem;
     const int32_t thread = node->m_pAnalysisContext->m_nThreadNumber;
     for (;;) {

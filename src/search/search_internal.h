@@ -37,8 +37,13 @@ constexpr int POLL_MATE = 2;    // the attacker's node one ply below a skip requ
 // stepping i back). A pause sleeps nPauseMs per cycle. Asked before every move, so its common
 // answer (the engine runs, or its state is meant for another thread) comes without a call.
 // The call gets a copy of the index: the caller's loop index then never has its address taken
-// and stays in a register.
-int PollEngineStateHeld(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder, int nPauseMs);
+// and stays in a register. The two flags and the pause come packed in one word (POLL_ATTACKER,
+// POLL_REORDER, the pause above POLL_PAUSE_SHIFT): with all arguments in registers, the nodes
+// that poll need no frame pointer for a stack argument.
+constexpr int POLL_ATTACKER = 1;
+constexpr int POLL_REORDER = 2;
+constexpr int POLL_PAUSE_SHIFT = 2;
+int PollEngineStateHeld(TChessboard* node, TMove* list, int count, int& i, int flagsAndPause);
 // The poll with the node's problem's solving state found by the caller: a node that polls before
 // each of many moves finds it once (the problem makes it once and keeps it).
 inline int PollEngineStateOf(const TProblemSolvingState& solving, TChessboard* node, TMove* list, int count, int& i, bool bAttacker,
@@ -48,7 +53,8 @@ inline int PollEngineStateOf(const TProblemSolvingState& solving, TChessboard* n
     if (v.m_cState == SCHEDULER_RUN || !v.IsForThread(node->m_pAnalysisContext->m_nThreadNumber))
         return POLL_GO_ON;
     int index = i;
-    const int served = PollEngineStateHeld(node, list, count, index, bAttacker, bReorder, nPauseMs);
+    const int flagsAndPause = (bAttacker ? POLL_ATTACKER : 0) | (bReorder ? POLL_REORDER : 0) | (nPauseMs << POLL_PAUSE_SHIFT);
+    const int served = PollEngineStateHeld(node, list, count, index, flagsAndPause);
     i = index;
     return served;
 }
