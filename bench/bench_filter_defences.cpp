@@ -529,6 +529,17 @@ void BM_ScoreDefenceRookReplies(benchmark::State& state)
 }
 BENCHMARK(BM_ScoreDefenceRookReplies)->Arg(21)->Arg(9);
 
+// The knight replies where White has two figures and Black several, a White rook and bishop
+// among the knights' jumps: each reply counts the White line figures beside its new field.
+void BM_ScoreDefenceKnightReplies(benchmark::State& state)
+{
+    ScoreRepliesNearTheKing(state, {
+                                       {"Kg1", "Rd1", "Bc4", "Ph2", "ke8", "nc6", "nf6", "pa7", "ph7"},
+                                       {"Kg1", "Rc1", "Bd3", "Pa2", "kf8", "nb5", "ng6", "pb7", "pg7"},
+                                   });
+}
+BENCHMARK(BM_ScoreDefenceKnightReplies);
+
 // The capture group alone on the replies of black figures that can take White's pawns and a
 // rook, at the plies left in the argument (9 near the leaves, where most captures are met, and
 // 21): most captures take a pawn, and near the leaves they make no call.

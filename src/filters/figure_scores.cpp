@@ -2,6 +2,7 @@
 // later, one that gains lines toward the kings, the centre or White's figures earlier.
 #include "analysis/figures/slider_box_walks.h"
 #include "board/field_geometry.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/ray_fields.h"
 #include "board/special_heuristic_bits.h"
@@ -138,9 +139,8 @@ void ScoreCornerKnights(TDefenceScoring& s)
         ScoreBishopLines(s);
 }
 
-// The node's fields as bit sets into the frame: in line where it would be a reply's only call
-// but one at its end.
-[[gnu::always_inline]] inline void TakeNodeFieldBitsInline(TDefenceScoring& s)
+// The node's fields as bit sets into the frame.
+[[gnu::noinline]] void TakeNodeFieldBits(TDefenceScoring& s)
 {
     TFilterDefencesFrame& frame = *s.m_pFrame;
     const TFieldBits node = FieldBitsOf(s.m_pNode->m_cFields);
@@ -148,8 +148,6 @@ void ScoreCornerKnights(TDefenceScoring& s)
     frame.m_nNodeBlack = node.m_nBlack;
     frame.m_bNodeFieldBits = true;
 }
-
-[[gnu::noinline]] void TakeNodeFieldBits(TDefenceScoring& s) { TakeNodeFieldBitsInline(s); }
 
 // The node's fields as bit sets, taken once per pass.
 inline TFieldBits NodeFieldBits(TDefenceScoring& s)
@@ -196,6 +194,42 @@ inline int NodeMobilityFrom(TDefenceScoring& s, bool bQueen)
     return frame.m_cMobilityFrom;
 }
 
+// The fields holding one of the codes, as bits: each sixteen fields loaded once for all codes.
+template <uint8_t... codes>
+inline uint64_t FieldsWithCodes(const uint8_t* fields)
+{
+#if defined(__SSE2__)
+    return MarkedFieldBits(fields, [](__m128i c) {
+        __m128i marks = _mm_setzero_si128();
+        ((marks = _mm_or_si128(marks, _mm_cmpeq_epi8(c, _mm_set1_epi8(static_cast<char>(codes))))), ...);
+        return marks;
+    });
+#else
+    return (FieldsWithCode(fields, codes) | ...);
+#endif
+}
+
+// The knight replies' line figures into the frame, once per pass. In line: a call would be the
+// replies' only one but one at the end, and each reply would save registers for it.
+[[gnu::always_inline]] inline void TakeKnightLineFigures(TDefenceScoring& s)
+{
+    TFilterDefencesFrame& frame = *s.m_pFrame;
+    frame.m_nKnightLineFigures = frame.m_cWhitePieces <= 2 && frame.m_cBlackPieces >= 2
+                                     ? FieldsWithCodes<WHITE_BISHOP, WHITE_ROOK, WHITE_QUEEN>(s.m_pNode->m_cFields)
+                                     : 0;
+    frame.m_bKnightLineFigures = true;
+}
+
+// The rook replies' White minors and king's lines into the frame, once per pass.
+[[gnu::noinline]] void TakeRookNodeSets(TDefenceScoring& s)
+{
+    TFilterDefencesFrame& frame = *s.m_pFrame;
+    const TChessboard& node = *s.m_pNode;
+    frame.m_nWhiteMinors = FieldsWithCodes<WHITE_BISHOP, WHITE_KNIGHT>(node.m_cFields);
+    frame.m_nWhiteKingLines = STRAIGHT_LINE_FIELDS[node.WhiteKingField()];
+    frame.m_bRookNodeSets = true;
+}
+
 // With the material judged, a knight nearing its king scores later: a call of its own, the
 // knight reply's last step, so that the replies keep no registers for its distances.
 [[gnu::noinline]] void ScoreKnightKingDistance(TDefenceScoring& s)
@@ -212,17 +246,12 @@ inline int NodeMobilityFrom(TDefenceScoring& s, bool bQueen)
     const TChessboard& node = *s.m_pNode;
     const TChessboard& after = *s.m_pAfter;
     const int from = s.m_cFrom, to = s.m_cTo;
-    if (frame.m_cWhitePieces <= 2 && frame.m_cBlackPieces >= 2) {
-        // The knight's jumps from its new field hold the node's White men (its from-field held
-        // the knight itself): only those few fields are read.
-        if (!frame.m_bNodeFieldBits) [[unlikely]]
-            TakeNodeFieldBitsInline(s);
-        for (uint64_t white = KNIGHT_JUMP_FIELDS[to] & frame.m_nNodeOccupied & ~frame.m_nNodeBlack; white != 0; white &= white - 1) {
-            const uint8_t type = after.m_cFields[std::countr_zero(white)] & FIGURE_TYPE_MASK;
-            if (type == FIGURE_BISHOP || type == FIGURE_ROOK || type == FIGURE_QUEEN)
-                s.m_nFineScore -= 1;
-        }
-    }
+    // The White line figures a jump from the new field away, where White has few figures and
+    // Black several (the set is empty otherwise).
+    if (!frame.m_bKnightLineFigures) [[unlikely]]
+        TakeKnightLineFigures(s);
+    for (uint64_t lines = KNIGHT_JUMP_FIELDS[to] & frame.m_nKnightLineFigures; lines != 0; lines &= lines - 1)
+        s.m_nFineScore -= 1;
     const bool bWasEnPrise = frame.m_cEnPriseFromField == from && frame.m_bEnPriseFrom;
     if ((s.m_cCapturedType == 0 || s.m_cCapturedType == FIGURE_PAWN) && after.m_cWhiteKingCheck == -1 && !bWasEnPrise) {
         s.m_nFineScore += CentreDistance(to) - CentreDistance(from);
@@ -327,7 +356,7 @@ bool ScoreRookExchange(TDefenceScoring& s)
     const int from = s.m_cFrom, to = s.m_cTo;
     // A rook leaving the White king's rank or file scores later, one reaching it earlier. Neither
     // field is the king's own, so its lines without that field answer both: two bits, no branch.
-    const uint64_t kingLines = STRAIGHT_LINE_FIELDS[s.m_pNode->WhiteKingField()];
+    const uint64_t kingLines = frame.m_nWhiteKingLines;
     const int kingLineChange = static_cast<int>((kingLines >> from) & 1) - static_cast<int>((kingLines >> to) & 1);
     const TFieldBits bits = FieldBitsAfterMove({frame.m_nNodeOccupied, frame.m_nNodeBlack}, from, to);
     // The mobility finds the nearest figures on the lines; the unguarded minor test reads them.
@@ -341,10 +370,10 @@ bool ScoreRookExchange(TDefenceScoring& s)
     else
         now = BlackLineMobility<DIR_DOWN>(bits, to, whiteNearest);
     s.m_nFineScore += kingLineChange - (now - frame.m_cMobilityFrom) / 4;
-    const TChessboard& after = *s.m_pAfter;
-    const uint8_t* n = after.m_cFigureCounts;
-    const uint64_t minors = n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 0 ? WhiteMinorsAmong(after, whiteNearest) : 0;
-    if (minors != 0 || n[COUNT_BLACK_QUEENS] != 0)
+    // The nearest White figures stand where the node has them: the rook's move empties only
+    // its own field, and the one it takes is on no line from its new field.
+    const uint64_t minors = whiteNearest & frame.m_nWhiteMinors;
+    if (minors != 0 || s.m_pAfter->m_cFigureCounts[COUNT_BLACK_QUEENS] != 0)
         ScoreRookTargets(s, bits, minors);
 }
 
@@ -372,6 +401,8 @@ template <bool bShallow>
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     if (!frame.m_bNodeFieldBits) [[unlikely]]
         TakeNodeFieldBits(s);
+    if (!frame.m_bRookNodeSets) [[unlikely]]
+        TakeRookNodeSets(s);
     if (frame.m_cMobilityFromField != s.m_cFrom) [[unlikely]]
         TakeNodeMobilityFrom(s, false);
     ScoreRookLines(s);

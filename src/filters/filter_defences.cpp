@@ -1182,6 +1182,7 @@ namespace {
     frame.m_cMobilityFromField = NO_FIELD;
     frame.m_cMobilityFrom = 0;
     frame.m_bNodeFieldBits = false;
+    frame.m_bKnightLineFigures = frame.m_bRookNodeSets = false;
     frame.m_bRingMen = false;
     frame.m_bWhitePromotionThreat = node.m_cFigureCounts[COUNT_WHITE_PAWNS] != 0 && HasWhitePromotionThreat(node);
     frame.m_bMaterial =

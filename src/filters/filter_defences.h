@@ -105,14 +105,26 @@ struct TFilterDefencesFrame {
     // the rook's nearest White figures on each: a quiet move along one line keeps its share.
     uint8_t m_cMobilityFromLines[4];
     uint64_t m_nWhiteNearestFromLines[2];
+    // The flags of the node's sets below that the first reply to ask takes, side by side: the
+    // pass start clears the four in one store.
+    bool m_bNodeFieldBits;
+    bool m_bKnightLineFigures;
+    bool m_bRookNodeSets;
+    bool m_bRingMen;
     // The node's fields as bit sets (all, black), taken at the first rook or queen reply that
     // asks: each reply's line mobility moves one figure in them.
-    bool m_bNodeFieldBits;
     uint64_t m_nNodeOccupied;
     uint64_t m_nNodeBlack;
+    // The White bishops, rooks and queens a knight reply counts beside its jumps, taken at the
+    // first knight reply: the node's where White has at most two figures and Black at least
+    // two, none otherwise. A knight's move leaves White's men where they stand.
+    uint64_t m_nKnightLineFigures;
+    // The node's White bishops and knights and the White king's rank and file without its
+    // field, taken at the first rook reply that asks: a rook's move moves neither.
+    uint64_t m_nWhiteMinors;
+    uint64_t m_nWhiteKingLines;
     // The node's men the black king's rings look for (filters/king_rings.h), taken at the first
     // king reply that asks: white men or black pawns, and black men.
-    bool m_bRingMen;
     uint64_t m_nRingWhiteOrPawn;
     uint64_t m_nRingBlack;
     bool m_bWhitePromotionThreat;

@@ -237,6 +237,71 @@ TEST(FigureScores, FigureReplies)
         ExpectScores(c, ScoreFigureReplies);
 }
 
+// The knight and rook replies take the node's White figures by kind once per pass: every such
+// reply of random nodes, scored in turn on one pass's frame, scores as on a fresh copy of it
+// (near the leaves too), and the kept sets are the board's.
+TEST(FigureScores, PassKeepsTheNodesWhiteFigures)
+{
+    size_t knightSets = 0, rookSets = 0;
+    auto boards = MakeRandomRootBoards(400, 4127u, 20);
+    // Knights beside White's two line figures; a rook beside White's minors.
+    for (const char* pieces : {"Kb1 Rd5 Bh5 kh8 ra7 ng8", "Kg1 Rc1 Bd3 kf8 nb5 ng6", "Kh1 Nf3 Bc3 ka8 ra5 pd6"})
+        boards.push_back(MakeRootBoard(pieces, 20));
+    for (const auto& board : boards)
+        for (const uint16_t plies : {20, 6}) {
+            if (!board || board->m_cWhiteKingCheck != -1)
+                continue;
+            TFilterLine line(board->m_cFields, plies);
+            TChessboard& node = *line.m_pLast;
+            auto shared = std::make_unique<TFilterDefencesFrame>();
+            SetUpFilterDefences(node, *shared, false);
+            StartFilterDefencesPass(node, *shared);
+            auto fresh = std::make_unique<TFilterDefencesFrame>();
+            const auto start = std::make_unique<TFilterDefencesFrame>(*shared);
+            for (const TMove& reply : BlackPseudoReplies(node)) {
+                const uint8_t type = node.m_cFields[reply.m_cFrom] & FIGURE_TYPE_MASK;
+                if (type != FIGURE_KNIGHT && type != FIGURE_ROOK)
+                    continue;
+                TChessboard* after = node.CopyToNextSlot();
+                TMove made = reply;
+                if (after->MakeBlackMove<false>(made) <= 0)
+                    continue;
+                *fresh = *start;
+                TDefenceScoring a, b;
+                BeginDefenceScoring(a, node, *after, *shared, reply, true, false);
+                BeginDefenceScoring(b, node, *after, *fresh, reply, true, false);
+                ScoreFigureReplies(a);
+                ScoreFigureReplies(b);
+                EXPECT_EQ(a.m_nMainScore, b.m_nMainScore) << int(reply.m_cFrom) << "-" << int(reply.m_cTo);
+                EXPECT_EQ(a.m_nFineScore, b.m_nFineScore) << int(reply.m_cFrom) << "-" << int(reply.m_cTo);
+            }
+            uint64_t lineFigures = 0, minors = 0;
+            for (int field = 0; field < 64; ++field) {
+                const uint8_t code = node.m_cFields[field];
+                if (code == WHITE_BISHOP || code == WHITE_ROOK || code == WHITE_QUEEN)
+                    lineFigures |= 1ull << field;
+                if (code == WHITE_BISHOP || code == WHITE_KNIGHT)
+                    minors |= 1ull << field;
+            }
+            if (shared->m_bKnightLineFigures) {
+                knightSets += lineFigures != 0;
+                const bool bCounted = shared->m_cWhitePieces <= 2 && shared->m_cBlackPieces >= 2;
+                EXPECT_EQ(shared->m_nKnightLineFigures, bCounted ? lineFigures : 0);
+            }
+            if (shared->m_bRookNodeSets) {
+                rookSets += minors != 0;
+                EXPECT_EQ(shared->m_nWhiteMinors, minors);
+                uint64_t kingLines = 0;
+                for (int field = 0; field < 64; ++field)
+                    if (field != node.WhiteKingField() && (FileOf(field) == node.m_cWhiteKingFile || RankOf(field) == node.m_cWhiteKingRank))
+                        kingLines |= 1ull << field;
+                EXPECT_EQ(shared->m_nWhiteKingLines, kingLines);
+            }
+        }
+    EXPECT_GE(knightSets, 4u);
+    EXPECT_GE(rookSets, 4u);
+}
+
 // The blocked-figure sum of an earlier group turns the en-prise bishop's main +2 into fine +1.
 TEST(FigureScores, EnPriseBishopWithBlockedFigures)
 {
