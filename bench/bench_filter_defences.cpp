@@ -91,8 +91,8 @@ void BM_FilterDefencesReduced(benchmark::State& state) { FilterAll(state, 15); }
 BENCHMARK(BM_FilterDefencesReduced);
 
 // The reduced set-up under the forced-mate heuristic beside an edge heuristic, as the forced-mate
-// passes meet it: the node runs under the forced-mate bit alone, and each reply asks whether the
-// full set doubts it.
+// passes meet it: the node runs under the forced-mate bit alone, and the full set holds no doubt
+// heuristic, so each reply's board only has the narrowed set written.
 void BM_FilterDefencesForcedMate(benchmark::State& state) { FilterAll(state, 15, SH_FINDFORCEDMATE | SH_KEEPKINGONTHEEDGE); }
 BENCHMARK(BM_FilterDefencesForcedMate);
 

@@ -1340,12 +1340,15 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
     // side without sliders) gives no check: once the repetition test has nothing left to find,
     // the plain steps' boards are read only by the scoring groups, which a step on the pass's
     // row leaves out.
-    const bool bUnreadSteps = bBareKing && node.m_cPass > 1;
-    // The narrowed node's doubt test under the full set: the call's narrowing and the search's
-    // forced-mate mode stay for the whole call, so each reply asks one flag.
+    const bool bFirstPass = node.m_cPass <= 1;
+    const bool bUnreadSteps = bBareKing && !bFirstPass;
+    // The narrowed node's doubt test under the full set, in the first pass: the call's narrowing,
+    // the search's forced-mate mode and the pass stay for the whole call, so each reply asks one
+    // flag, most of them only whether the narrowed set is written.
     const bool bNarrowedDoubtTest =
-        !bVerifyHeuristics && call.IsNarrowed() && context.m_cFFMWithOtherHeuristics == -1 && !context.m_bFFMCustom;
+        !bVerifyHeuristics && bFirstPass && call.IsNarrowed() && context.m_cFFMWithOtherHeuristics == -1 && !context.m_bFFMCustom;
     const bool bFullDoubtTest = bNarrowedDoubtTest && (call.FullHeuristics() & FULL_DOUBT_HEURISTICS) != 0;
+    const bool bNarrowedSetOnly = bNarrowedDoubtTest && !bFullDoubtTest;
     for (;;) {
         StartPass(node, frame, bBareKing);
         // Once a plain step is left unmade, so is every later one of the pass: the quiet answer
@@ -1466,9 +1469,10 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
                     }
                 }
             }
-            // The heuristic doubt test, in the first pass only.
-            if (node.m_cPass <= 1) {
-                if constexpr (bVerifyHeuristics) {
+            // The heuristic doubt test, in the first pass only. The cut-off copies read the pass
+            // from the node: the call's flag would cost their loop a register.
+            if constexpr (bVerifyHeuristics) {
+                if (node.m_cPass <= 1) {
                     const int k = RunCutOffTest<bLogMoves>(after, &reply);
                     if (k > 0) {
                         if constexpr (bLogMoves)
@@ -1482,16 +1486,15 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
                     } else if (k < 0) {
                         mainScore = fineScore = -2;
                     }
-                } else if (bNarrowedDoubtTest) {
-                    // Only the narrowed set is left written, as the full test leaves it.
-                    if (!bFullDoubtTest) {
-                        after->m_nSpecialHeuristics = SH_FINDFORCEDMATE;
-                    } else if (IsDoubtfulUnderFullHeuristics<bLogMoves>(*after, call.FullHeuristics(), call.FullParams(), reply)) {
-                        if constexpr (bLogMoves)
-                            after->LogMove(nullptr, true);
-                        return -1;
-                    }
                 }
+            } else if (bNarrowedSetOnly) {
+                // Only the narrowed set is left written, as the full test leaves it.
+                after->m_nSpecialHeuristics = SH_FINDFORCEDMATE;
+            } else if (bFullDoubtTest &&
+                       IsDoubtfulUnderFullHeuristics<bLogMoves>(*after, call.FullHeuristics(), call.FullParams(), reply)) {
+                if constexpr (bLogMoves)
+                    after->LogMove(nullptr, true);
+                return -1;
             }
             if (bRepetition)
                 continue;
