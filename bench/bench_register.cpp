@@ -110,13 +110,14 @@ void BM_RegisterLookupUnknownUnderSubregisterKey(benchmark::State& state)
 BENCHMARK(BM_RegisterLookupUnknownUnderSubregisterKey)->Threads(1)->Threads(16)->UseRealTime();
 
 // The searches' own look-up, TChessboard::LookUpTemporaryRegisterUnguarded, through a problem's
-// register: half of the positions are known, the others meet no sub-register of their key.
-void BM_BoardLookup(benchmark::State& state)
+// register of that many buckets: half of the positions are known, the others meet no
+// sub-register of their key.
+void LookUpBoards(benchmark::State& state, uint32_t bucketCount)
 {
     g_ProgramOptions.TempRegisterLimitMB = 1024;
     auto problem = std::make_unique<TChessProblem>();
     TAggregatedTemporaryChessboardRegister& reg = problem->Solving().m_TemporaryRegister;
-    reg.SetBucketCount(REGISTER_BUCKETS_LARGE);
+    reg.SetBucketCount(bucketCount);
     std::vector<TChessboard> boards(Positions().begin(), Positions().begin() + POSITIONS_PER_THREAD);
     for (uint32_t i = 0; i < boards.size(); ++i) {
         boards[i].m_pProblem = problem.get();
@@ -134,7 +135,14 @@ void BM_BoardLookup(benchmark::State& state)
     for (TChessboard& board : boards)
         board.m_pProblem = nullptr;
 }
+
+void BM_BoardLookup(benchmark::State& state) { LookUpBoards(state, REGISTER_BUCKETS_LARGE); }
 BENCHMARK(BM_BoardLookup);
+
+// BM_BoardLookup with four items a bucket: a look-up walks the items' hashes before it finds its
+// own or none.
+void BM_BoardLookupInFullBuckets(benchmark::State& state) { LookUpBoards(state, POSITIONS_PER_THREAD / 8); }
+BENCHMARK(BM_BoardLookupInFullBuckets);
 
 // BM_BoardLookup with the threads on one register: a stripe then often has another reader
 // inside, whom the look-up's own path joins without the wait of its full path.

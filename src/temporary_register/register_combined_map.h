@@ -260,11 +260,14 @@ inline TRegisterValue* TRegisterCombinedMap::Find(const uint8_t* fields, uint32_
     // The first item's key mostly lies in the block's second line: asked for now, it comes
     // while the first line (count, room, hashes) is on its way, not after it.
     __builtin_prefetch(reinterpret_cast<const char*>(&block) + 64);
-    const uint32_t count = block.m_nCount;
-    const uint32_t* hashes = block.Hashes();
-    for (uint32_t i = 0; i < count; ++i) {
-        if (hashes[i] == hash && TChessboardRegisterItem::AreEqual(block.Items()[i].m_Key.m_cFields, fields))
-            return &block.Items()[i].m_Value;
-    }
+    const uint32_t* itemHash = block.Hashes();
+    const uint32_t* const end = itemHash + block.m_nCount;
+    TTemporaryRegisterItem* item = block.Items();
+    // A block in a bucket holds one item at least: one left empty is freed at once.
+    do {
+        if (*itemHash == hash && TChessboardRegisterItem::AreEqual(item->m_Key.m_cFields, fields))
+            return &item->m_Value;
+        ++item;
+    } while (++itemHash != end);
     return nullptr;
 }

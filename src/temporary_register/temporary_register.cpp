@@ -7,7 +7,9 @@
 #include "problems/chess_problem.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -52,8 +54,12 @@ constexpr TFieldWeights FIELD_WEIGHTS;
 #pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
         const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16 * i));
-        sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_and_si128(codes, lowBytes), _mm_load_si128(weights + 2 * i)));
-        sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_srli_epi16(codes, 8), _mm_load_si128(weights + 2 * i + 1)));
+        __m128i even = _mm_madd_epi16(_mm_and_si128(codes, lowBytes), _mm_load_si128(weights + 2 * i));
+        __m128i odd = _mm_madd_epi16(_mm_srli_epi16(codes, 8), _mm_load_si128(weights + 2 * i + 1));
+        // Both products made before they are added: added one by one into the sum, each went
+        // through a register of its own by a copy (five of them on the look-up's path).
+        asm("" : "+x"(even), "+x"(odd));
+        sum = _mm_add_epi32(sum, _mm_add_epi32(even, odd));
     }
     sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
     sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
@@ -103,6 +109,12 @@ template <class TAnswer>
     if (value->MovesMate != 0 && value->MovesMate <= plies)
         return TEMPREG_MATE;
     return TEMPREG_NO_ENTRY;
+}
+
+// LookupNoMate's answer from the stored value: a no-mate known for the plies.
+[[gnu::always_inline]] inline bool IsNoMateKnown(const TRegisterValue* value, uint16_t plies)
+{
+    return value && value->MovesNoMate != 0 && value->MovesNoMate >= plies;
 }
 
 } // namespace
@@ -295,7 +307,7 @@ template <int nKind>
 uint8_t TTemporaryChessboardRegister<nKind>::LookupNoMate(uint16_t plies, const TChessboard& board, uint32_t hash) const
 {
     return AnswerFromTable(m_Table, m_TableLock, board, hash, [plies](const TRegisterValue* value) {
-        return value && value->MovesNoMate != 0 && value->MovesNoMate >= plies ? TEMPREG_NO_MATE : TEMPREG_NO_ENTRY;
+        return IsNoMateKnown(value, plies) ? TEMPREG_NO_MATE : TEMPREG_NO_ENTRY;
     });
 }
 
@@ -473,8 +485,10 @@ uint8_t TAggregatedTemporaryChessboardRegister::AskSubregister(uint16_t plies, c
     // write: many boards asked here have nothing stored under the key.
     if (sub.m_Table.IsBucketEmpty(hash))
         return TEMPREG_NO_ENTRY;
-    return sub.LookupNoMate(plies, board, hash) == TEMPREG_NO_MATE ? TEMPREG_NO_MATE_UNDER_HEURISTICS
-                                                                   : TEMPREG_NO_ENTRY;
+    // LookupNoMate in line: its call saved as many registers again as this one.
+    return AnswerFromTable(sub.m_Table, sub.m_TableLock, board, hash, [plies](const TRegisterValue* value) {
+        return IsNoMateKnown(value, plies) ? TEMPREG_NO_MATE_UNDER_HEURISTICS : TEMPREG_NO_ENTRY;
+    });
 }
 
 template <class THeuristics>
@@ -561,11 +575,15 @@ void TAggregatedTemporaryChessboardRegister::PrefetchReplies(const TChessboard& 
 {
     if (first >= end)
         return;
-    // A move off the board hints the board's own line: a wasted hint, like a castling's.
-    for (uint8_t i = first; i < end; ++i) {
-        const TMove& reply = replies[i];
-        hashes[i] = (reply.m_cFrom | reply.m_cTo) < 64 ? HashAfterPlainMove(board, boardHash, reply.m_cFrom, reply.m_cTo)
-                                                       : boardHash;
+    // A move off the board hints the board's own line: a wasted hint, like a castling's. A move
+    // is read as one word and tested by one mask: its two fields read apart, or-ed and compared
+    // were each widened twice over.
+    static_assert(offsetof(TMove, m_cFrom) == 0 && offsetof(TMove, m_cTo) == 1, "the fields in the word's low bytes");
+    for (uint32_t i = first; i < end; ++i) {
+        uint32_t word;
+        std::memcpy(&word, &replies[i], sizeof(word));
+        const uint32_t from = word & 0xFF, to = (word >> 8) & 0xFF;
+        hashes[i] = (word & 0xC0C0) == 0 ? HashAfterPlainMove(board, boardHash, from, to) : boardHash;
     }
     hashes += first;
     const uint32_t n = end - first;

@@ -53,8 +53,9 @@ inline constexpr std::array<uint32_t, 64> FIELD_HASH_WEIGHTS = [] {
 }();
 
 // The hash of the board after a plain move from one field to another, from the board's own
-// hash: castling, en passant and promotions change further fields.
-inline uint32_t HashAfterPlainMove(const TChessboard& board, uint32_t hash, uint8_t from, uint8_t to)
+// hash: castling, en passant and promotions change further fields. The fields come as words:
+// as bytes, each use widened them once more.
+inline uint32_t HashAfterPlainMove(const TChessboard& board, uint32_t hash, uint32_t from, uint32_t to)
 {
     const uint32_t fromWeight = FIELD_HASH_WEIGHTS[from], toWeight = FIELD_HASH_WEIGHTS[to];
     return hash + board.m_cFields[from] * (toWeight - fromWeight) - board.m_cFields[to] * toWeight;
