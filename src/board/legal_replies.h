@@ -51,18 +51,17 @@ inline bool HasTrialSlot(const TChessboard& board)
            board.m_shPliesLeft < POSITION_STACK_SLOTS;
 }
 
-// The legal-reply loop over the listed moves keep(move) accepts: a move it turns down is passed
-// over before it is made, as if it were not listed. Otherwise as TestBlackReplies below.
-template <class TKeep, class TReplyTest>
-int TestBlackRepliesWhere(TChessboard& board, const TMove* moves, uint8_t count, TKeep&& keep, TReplyTest&& test)
+// The legal-reply loop with the way each listed move is made handed in: make(listed, after)
+// copies the board and makes the move there (setting after), or turns the move down before any
+// copy; it answers as the make-move routine does, 0 for a move passed over. Otherwise as
+// TestBlackReplies below.
+template <class TMake, class TReplyTest>
+int TestBlackRepliesMadeBy(const TMove* moves, uint8_t count, TMake&& make, TReplyTest&& test)
 {
     int made = 0;
     for (uint8_t i = 0; i < count; ++i) {
-        if (!keep(moves[i]))
-            continue;
-        TChessboard* after = board.CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t result = after->MakeBlackMove<false>(move);
+        TChessboard* after = nullptr;
+        const int8_t result = make(moves[i], after);
         if (result == 0)
             continue;
         if (result < 0 || !test(*after, moves[i]))
@@ -70,6 +69,23 @@ int TestBlackRepliesWhere(TChessboard& board, const TMove* moves, uint8_t count,
         ++made;
     }
     return made;
+}
+
+// The legal-reply loop over the listed moves keep(move) accepts: a move it turns down is passed
+// over before it is made, as if it were not listed. Otherwise as TestBlackReplies below.
+template <class TKeep, class TReplyTest>
+int TestBlackRepliesWhere(TChessboard& board, const TMove* moves, uint8_t count, TKeep&& keep, TReplyTest&& test)
+{
+    return TestBlackRepliesMadeBy(
+        moves, count,
+        [&](const TMove& listed, TChessboard*& after) -> int8_t {
+            if (!keep(listed))
+                return 0;
+            after = board.CopyToNextSlot();
+            TMove move = listed;
+            return after->MakeBlackMove<false>(move);
+        },
+        std::forward<TReplyTest>(test));
 }
 
 // The one legal-reply loop. Guarantees: every Black move of the list, in list order, is made on

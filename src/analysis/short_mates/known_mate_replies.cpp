@@ -44,21 +44,17 @@ template <class TReplyTest>
 int TestBareKingReplies(TChessboard& board, const TMove* moves, uint8_t count, TReplyTest&& test)
 {
     TPlainBlackKingSteps steps(board);
-    int made = 0;
-    for (uint8_t i = 0; i < count; ++i) {
-        const bool bStep = steps.IsPlainStep(board, moves[i]);
-        if (bStep && steps.IsRefused(moves[i]))
-            continue;
-        TChessboard* after = board.CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t result = bStep ? steps.MakePassed(*after, move) : after->MakeBlackMove<false>(move);
-        if (result == 0)
-            continue;
-        if (result < 0 || !test(*after, moves[i]))
-            return -1;
-        ++made;
-    }
-    return made;
+    return TestBlackRepliesMadeBy(
+        moves, count,
+        [&](const TMove& listed, TChessboard*& after) -> int8_t {
+            const bool bStep = steps.IsPlainStep(board, listed);
+            if (bStep && steps.IsRefused(listed))
+                return 0;
+            after = board.CopyToNextSlot();
+            TMove move = listed;
+            return bStep ? steps.MakePassed(*after, move) : after->MakeBlackMove<false>(move);
+        },
+        std::forward<TReplyTest>(test));
 }
 
 int CountMen(const TChessboard& board)
