@@ -241,12 +241,11 @@ int SkipWorstWhiteMoves(const TChessboard& board, int nMoves)
     return std::max(25, 4 * nMoves / 5);
 }
 
-int EvaluateCandidateMoves(TChessboard* board, int nMoves, TMove* pMoves, int* pSettled, uint8_t* pMarked,
-                           uint8_t bLightEvaluation, bool* pBlockedFiguresApplied)
+int EvaluateCandidateMoves(TChessboard* board, int nMoves, TMove* pMoves, uint8_t* pMarked, uint8_t bLightEvaluation,
+                           bool* pBlockedFiguresApplied)
 {
     TEvaluationNesting nesting(board->m_pAnalysisContext);
     *pMarked = 0;
-    *pSettled = 0;
 
     GuardPromotedQueen(*board);
     TTablebaseValues tablebase;

@@ -8,16 +8,25 @@
 #include <cstdint>
 #include <utility>
 
-// Filters and orders the node's White candidates in place (White to move). *pSettled and
-// *pMarked are cleared at entry. A non-zero *pSettled would mean the node is a mate without a
-// search; nothing sets it now: the online tablebase answer comes from outside and only orders
-// the list, its mates are proved by the search like any other move. *pMarked counts the moves
-// marked as indicated (bit 7 of the promotion byte).
+// Filters and orders the node's White candidates in place (White to move). *pMarked is cleared
+// at entry and counts the moves marked as indicated (bit 7 of the promotion byte).
 // bLightEvaluation asks for the cheaper scoring unless White has two heavy figures.
 // *pBlockedFiguresApplied (when given) is set when the call switched SH_DONTLETFIGUREUNBLOCK on
 // for the node and kept it. The result: how many moves from the front the caller searches.
-int EvaluateCandidateMoves(TChessboard* board, int nMoves, TMove* pMoves, int* pSettled, uint8_t* pMarked,
-                           uint8_t bLightEvaluation, bool* pBlockedFiguresApplied);
+int EvaluateCandidateMoves(TChessboard* board, int nMoves, TMove* pMoves, uint8_t* pMarked, uint8_t bLightEvaluation,
+                           bool* pBlockedFiguresApplied);
+
+// The same with the settled output, cleared here. A non-zero *pSettled would mean the node is a
+// mate without a search; nothing sets it now: the online tablebase answer comes from outside and
+// only orders the list, its mates are proved by the search like any other move. In line, so that
+// the out-of-line call keeps its arguments in registers (a seventh goes on the stack and costs
+// the near-leaf node its frame pointer) and the callers' settled tests fold away.
+inline int EvaluateCandidateMoves(TChessboard* board, int nMoves, TMove* pMoves, int* pSettled, uint8_t* pMarked,
+                                  uint8_t bLightEvaluation, bool* pBlockedFiguresApplied)
+{
+    *pSettled = 0;
+    return EvaluateCandidateMoves(board, nMoves, pMoves, pMarked, bLightEvaluation, pBlockedFiguresApplied);
+}
 
 // ---- Phases of the evaluation (candidates/), each run once per call ----
 
