@@ -2,6 +2,7 @@
 // set of positions.
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/plain_black_king_steps.h"
 #include "board/tables.h"
 #include "bench_line.h"
 
@@ -106,6 +107,31 @@ void BM_MakeBlackKingMove(benchmark::State& state)
     MakeEveryBlackMove(state, boards);
 }
 BENCHMARK(BM_MakeBlackKingMove);
+
+// The quiet test of a bare king's steps, which the reply filter asks once a call, after a White
+// move: on a fresh copy of the node (Arg 0), or of the node itself (Arg 1), with no copy written.
+void BM_BlackKingStepQuietTest(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TBenchLine>> lines;
+    lines.push_back(MakeBenchLine({"Kc3", "Rh1", "kd6"}, "h1h2", 7));
+    lines.push_back(MakeBenchLine({"Kb1", "Qa8", "ke5"}, "a8a7", 9));
+    lines.push_back(MakeBenchLine({"Kb2", "Ra1", "Rh8", "ke4"}, "a1a2", 7));
+    for (auto& line : lines)
+        if (!line) {
+            state.SkipWithError("no line");
+            return;
+        }
+    for (auto _ : state)
+        for (auto& line : lines) {
+            const TChessboard& node = *line->m_pEnd;
+            if (state.range(0) == 0)
+                benchmark::DoNotOptimize(IsBlackKingStepQuiet(*node.CopyToSlot(node.NextSlot())));
+            else
+                benchmark::DoNotOptimize(IsBlackKingStepQuietFrom(node));
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
+}
+BENCHMARK(BM_BlackKingStepQuietTest)->Arg(0)->Arg(1);
 
 // Many men, as in game positions: every Black move (pawn steps, figure moves, captures, the
 // pin tests of a king on an open line) of a few such positions, each on a fresh slot.

@@ -200,12 +200,12 @@ template <bool bKing>
 
 // bPawn: the pawn's copy, which leaves the moves under the blocked-pawns level to the full copy
 // too: one test of the heuristic bits for both, where the pawn step's own test cost two
-// instructions on every pawn move.
+// instructions on every pawn move. before: the board's previous one, which the board copies.
 template <bool bSkipLegality, bool bKing, bool bPawn = false>
-[[gnu::always_inline]] inline bool IsQuietBlackMoveRest(const TChessboard& board, const TMove& move, uint8_t moving)
+[[gnu::always_inline]] inline bool IsQuietBlackMoveRest(const TChessboard& board, const TChessboard* before, const TMove& move,
+                                                        uint8_t moving)
 {
     const uint8_t from = move.m_cFrom, to = move.m_cTo;
-    const TChessboard* before = board.m_pPrevious;
     const uint8_t type = bKing ? FIGURE_KING : moving & FIGURE_TYPE_MASK;
     const uint8_t* n = board.m_cFigureCounts;
     if (type == FIGURE_KING) {
@@ -239,6 +239,12 @@ template <bool bSkipLegality, bool bKing, bool bPawn = false>
     // The single-queen review's own test, on the plies left after the move.
     return !(board.m_shPliesLeft > 10 && board.m_cPass == 1 && n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_PAWNS] == 0 &&
              n[COUNT_WHITE_QUEENS] == 1);
+}
+
+template <bool bSkipLegality, bool bKing, bool bPawn = false>
+[[gnu::always_inline]] inline bool IsQuietBlackMoveRest(const TChessboard& board, const TMove& move, uint8_t moving)
+{
+    return IsQuietBlackMoveRest<bSkipLegality, bKing, bPawn>(board, board.m_pPrevious, move, moving);
 }
 
 // The blocks below run on few moves: kept out of line, so that the common move saves and
@@ -894,6 +900,13 @@ int8_t TChessboard::MakeBlackMove(TMove& move)
 bool IsBlackKingStepQuiet(const TChessboard& copy)
 {
     return copy.m_pPrevious && IsBoardInRange(copy) && IsQuietBlackMoveRest<true, true>(copy, TMove{}, BLACK_KING);
+}
+
+// A fresh copy differs from its board only in the link, which the test reads as the previous
+// board: the board itself is asked in its place.
+bool IsBlackKingStepQuietFrom(const TChessboard& board)
+{
+    return IsBoardInRange(board) && IsQuietBlackMoveRest<true, true>(board, &board, TMove{}, BLACK_KING);
 }
 
 int8_t MakeQuietBlackKingStep(TChessboard& copy, TMove& move)

@@ -16,6 +16,8 @@
 // the make-move routine's quiet king copy (the board's own range tests included: the full copy
 // refuses a step outside them); that copy without the tests of the step's kind.
 bool IsBlackKingStepQuiet(const TChessboard& copy);
+// The same answer for a fresh copy of the board (CopyToSlot), asked of the board: no copy.
+bool IsBlackKingStepQuietFrom(const TChessboard& board);
 int8_t MakeQuietBlackKingStep(TChessboard& copy, TMove& move);
 
 // The plain steps of the black king: onto an empty neighbour field, with no promotion type.

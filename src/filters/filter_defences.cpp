@@ -1066,9 +1066,11 @@ void CarryRepetitionPly(uint16_t* table, int plies)
 
 namespace {
 
-// The set-up and the pass start in line in each copy of the filter (the reduced form's flag is
-// then a constant); the functions of the header call them for the tests.
-[[gnu::always_inline]] inline void SetUpFrame(TChessboard& node, TFilterDefencesFrame& frame, bool bBasic)
+// The set-up and the pass start in line in each copy of the filter (the reduced form's flag and
+// the bare king's are then constants); the functions of the header call them for the tests.
+// bBareKing: Black has only its king, so its figure counts are all 0 and the tests and the sums
+// that read them have their answers.
+[[gnu::always_inline]] inline void SetUpFrame(TChessboard& node, TFilterDefencesFrame& frame, bool bBasic, bool bBareKing)
 {
     TAnalysisContext& context = *node.m_pAnalysisContext;
     const uint32_t heuristics = node.m_nSpecialHeuristics;
@@ -1095,7 +1097,7 @@ namespace {
         frame.m_cEnPriseCount = node.ListBlackFiguresEnPrise(frame.m_cEnPriseFields, frame.m_cEnPriseFlags);
 
     frame.m_cWhitePieces = static_cast<uint8_t>(PieceCount(node, 0));
-    frame.m_cBlackPieces = static_cast<uint8_t>(PieceCount(node, 1));
+    frame.m_cBlackPieces = bBareKing ? 0 : static_cast<uint8_t>(PieceCount(node, 1));
 
     // The centre-access scores compare each reply's way to the centre with the node's.
     frame.m_cBlackKingStepsToCentre = NO_FIELD;
@@ -1105,7 +1107,7 @@ namespace {
     // Without black pawns both walks find nothing: out of check no call is made (the bare kings).
     frame.m_cPromotionCandidate = NO_FIELD;
     if (!frame.m_bShallow) {
-        if (node.m_cFigureCounts[COUNT_BLACK_PAWNS] != 0)
+        if (!bBareKing && node.m_cFigureCounts[COUNT_BLACK_PAWNS] != 0)
             frame.m_cPromotionCandidate = FindPromotionCandidate(node);
         else if (node.m_cBlackKingCheck != -1)
             frame.m_cPromotionCandidate = node.FindPromotableBlackPawn();
@@ -1114,7 +1116,7 @@ namespace {
 
     frame.m_cLoneBlackPieceState = 0;
     frame.m_cLoneBlackPieceField = NO_FIELD;
-    if (frame.m_cBlackPieces == 1 && !frame.m_bReduced && !frame.m_bPromotionCandidate)
+    if (!bBareKing && frame.m_cBlackPieces == 1 && !frame.m_bReduced && !frame.m_bPromotionCandidate)
         StudyLoneBlackPiece(node, frame);
 
     frame.m_BlackPawns.Clear();
@@ -1122,7 +1124,7 @@ namespace {
     std::memset(frame.m_cBlackPawnFlags, 0, sizeof frame.m_cBlackPawnFlags);
     frame.m_bBlackPawnCaptureFlags = false;
     // Without black pawns the classifications leave the sets empty.
-    if (!frame.m_bShallow && !(heuristics & SH_FINDFORCEDMATE) && node.m_cFigureCounts[COUNT_BLACK_PAWNS] != 0) {
+    if (!bBareKing && !frame.m_bShallow && !(heuristics & SH_FINDFORCEDMATE) && node.m_cFigureCounts[COUNT_BLACK_PAWNS] != 0) {
         // Against at most two white pieces the scores also need how well White takes each pawn.
         if (!frame.m_bReduced && frame.m_cWhitePieces <= 2) {
             node.ClassifyBlackPawnsWithCaptureFlags(frame.m_BlackPawns, frame.m_cBlackPawnFlags, frame.m_BlackPawnsSecond);
@@ -1133,7 +1135,8 @@ namespace {
     }
 
     // Only the scores of the pawns in the sets ask whether White is weak.
-    frame.m_bWeakWhite = frame.m_BlackPawns.m_cCount + frame.m_BlackPawnsSecond.m_cCount > 0 && node.IsWhiteWeakForPawnStops<false>();
+    frame.m_bWeakWhite =
+        !bBareKing && frame.m_BlackPawns.m_cCount + frame.m_BlackPawnsSecond.m_cCount > 0 && node.IsWhiteWeakForPawnStops<false>();
     if (frame.m_bWeakWhite && !frame.m_bReduced && frame.m_cWhitePieces <= 2)
         for (int i = 0; i < frame.m_BlackPawns.m_cCount; ++i)
             if (frame.m_cBlackPawnFlags[i] == 1)
@@ -1144,7 +1147,7 @@ namespace {
     frame.m_nEntryHeuristics = heuristics;
 }
 
-[[gnu::always_inline]] inline void StartPass(TChessboard& node, TFilterDefencesFrame& frame)
+[[gnu::always_inline]] inline void StartPass(TChessboard& node, TFilterDefencesFrame& frame, bool bBareKing)
 {
     const TAnalysisContext& context = *node.m_pAnalysisContext;
     const uint8_t* n = node.m_cFigureCounts;
@@ -1174,14 +1177,15 @@ namespace {
     frame.m_cKingEdgeWeight = KingEdgeWeightAt(kingPlace);
     frame.m_nWhiteQueensRooksBishops = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS];
     // Only the line changes of a black queen's node read the caches (a rook's too, beside a queen).
-    if (n[COUNT_BLACK_QUEENS] != 0)
+    if (!bBareKing && n[COUNT_BLACK_QUEENS] != 0)
         std::memset(frame.m_cFieldMap, 0xFF, sizeof(frame.m_cFieldMap));
     frame.m_cMobilityFromField = NO_FIELD;
     frame.m_cMobilityFrom = 0;
     frame.m_bNodeFieldBits = false;
     frame.m_bRingMen = false;
     frame.m_bWhitePromotionThreat = node.m_cFigureCounts[COUNT_WHITE_PAWNS] != 0 && HasWhitePromotionThreat(node);
-    frame.m_bMaterial = (node.m_shNodeFlags & NODE_FLAG_SMALL_WHITE_MATERIAL) || Material(node, 1) >= 2 * Material(node, 0) - 2;
+    frame.m_bMaterial =
+        (node.m_shNodeFlags & NODE_FLAG_SMALL_WHITE_MATERIAL) || (bBareKing ? 0 : Material(node, 1)) >= 2 * Material(node, 0) - 2;
 
     frame.m_cMainDiagonalFigure = NO_FIELD;
     if ((node.m_nSpecialHeuristics & SH_DONTLEAVEMAINDIAGONAL) && context.m_cMainDiagonalBlackFigureField != NO_FIELD) {
@@ -1226,9 +1230,9 @@ namespace {
 
 } // namespace
 
-void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bBasic) { SetUpFrame(node, frame, bBasic); }
+void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bBasic) { SetUpFrame(node, frame, bBasic, false); }
 
-void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame) { StartPass(node, frame); }
+void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame) { StartPass(node, frame, false); }
 
 namespace {
 
@@ -1281,7 +1285,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
     uint16_t* const repetitionPlies = context.m_shRepetitionPlies;
 
     TFilterDefencesFrame frame;
-    SetUpFrame(node, frame, bBasic);
+    SetUpFrame(node, frame, bBasic, bBareKing);
     if (call.IsNarrowed())
         frame.m_nEntryHeuristics = call.FullHeuristics();
 
@@ -1313,8 +1317,10 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
     SetUpDefenceScoring(scoring, node, *slot, frame, bVerifyHeuristics, bBasic);
 
     // The scores after the groups' (the lone black piece, en prise figures, one White move
-    // ahead) ask only the call's values: near the leaves most calls have none of them.
-    const bool bReplyTail = frame.m_cLoneBlackPieceState == 2 || (plies > 33 && !frame.m_bShallow) || !frame.m_bReduced;
+    // ahead) ask only the call's values: near the leaves most calls have none of them. The en
+    // prise figures' plies (over 33, not shallow) lie beyond the reduced set-up's, and a bare
+    // king has no piece to hang.
+    const bool bReplyTail = (!bBareKing && frame.m_cLoneBlackPieceState == 2) || !frame.m_bReduced;
 
     TRepetitionCandidates repetitionCandidates(node);
     // The node's answer stays for the call: the problem, its mode and the plies do.
@@ -1325,23 +1331,22 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
     // copy's unmade steps wait for a walked line.
     bool bNoCandidates = !bBareKing && !bRepetitionTested;
     TPlainBlackKingSteps kingSteps = bBareKing ? TPlainBlackKingSteps(node) : TPlainBlackKingSteps();
-    // Whether the plain steps stay in the quiet king copy, asked on the first step's copy (as
-    // TPlainBlackKingSteps::MakePassed asks it): -1 not asked yet. That copy makes every step.
+    // Whether the plain steps stay in the quiet king copy, asked of the node for the first step
+    // (as TPlainBlackKingSteps::MakePassed asks it of that step's copy): -1 not asked yet. That
+    // copy makes every step.
     int8_t quietSteps = -1;
-    // Past the first pass no cut-off test reads a reply's board, and a king step of a side
-    // without sliders gives no check: once the repetition test has nothing left to find, the
-    // plain steps' boards are read only by the scoring groups, which a step on the pass's row
-    // leaves out.
-    const uint8_t* const counts = node.m_cFigureCounts;
-    const bool bUnreadSteps = bBareKing && node.m_cPass > 1 &&
-                              counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_ROOKS] + counts[COUNT_BLACK_BISHOPS] == 0;
+    // Past the first pass no cut-off test reads a reply's board, and a step of a bare king (a
+    // side without sliders) gives no check: once the repetition test has nothing left to find,
+    // the plain steps' boards are read only by the scoring groups, which a step on the pass's
+    // row leaves out.
+    const bool bUnreadSteps = bBareKing && node.m_cPass > 1;
     // The narrowed node's doubt test under the full set: the call's narrowing and the search's
     // forced-mate mode stay for the whole call, so each reply asks one flag.
     const bool bNarrowedDoubtTest =
         !bVerifyHeuristics && call.IsNarrowed() && context.m_cFFMWithOtherHeuristics == -1 && !context.m_bFFMCustom;
     const bool bFullDoubtTest = bNarrowedDoubtTest && (call.FullHeuristics() & FULL_DOUBT_HEURISTICS) != 0;
     for (;;) {
-        StartPass(node, frame);
+        StartPass(node, frame, bBareKing);
         // Once a plain step is left unmade, so is every later one of the pass: the quiet answer
         // and the empty walk stay, and with no candidate no reply finds a repetition. The row is
         // the pass's own: the later steps skip the tests that decided it.
@@ -1370,14 +1375,10 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
             // A step whose board nothing would read is left unmade: the quiet copy writes only
             // the slot (no one reads it after the call) and the child's repetition entry. It
             // scores the row's share alone, or nothing once a near repetition is found. The
-            // call's first such step is copied for the quiet test, and walks the line where its
-            // repetition test would.
-            TChessboard* after = nullptr;
+            // call's first such step walks the line where its repetition test would.
             if (bKingStep && bUnreadSteps && (bRepetition || frame.m_cKingStepFrom != NO_FIELD)) {
-                if (quietSteps < 0) {
-                    after = node.CopyToSlot(slot);
-                    quietSteps = IsBlackKingStepQuiet(*after) ? 1 : 0;
-                }
+                if (quietSteps < 0)
+                    quietSteps = IsBlackKingStepQuietFrom(node) ? 1 : 0;
                 if (quietSteps == 1 && !bNoCandidates && bRepetitionTested)
                     bNoCandidates = repetitionCandidates.IsEmptyOnceWalked();
                 if (quietSteps == 1 && bNoCandidates) {
@@ -1392,13 +1393,12 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
                     continue;
                 }
             }
-            if (!after)
-                after = bBareKing ? node.CopyToSlot(slot) : node.CopyToSlotKeepingContext(slot);
+            TChessboard* const after = bBareKing ? node.CopyToSlot(slot) : node.CopyToSlotKeepingContext(slot);
             TMove move = reply; // the make-move routine writes into its move
             int8_t made;
             if (bKingStep) {
                 if (quietSteps < 0)
-                    quietSteps = IsBlackKingStepQuiet(*after) ? 1 : 0;
+                    quietSteps = IsBlackKingStepQuietFrom(node) ? 1 : 0;
                 made = quietSteps ? MakeQuietBlackKingStep(*after, move) : after->MakeBlackMoveInFull(move, true);
             } else {
                 made = after->MakeBlackMove<false>(move);

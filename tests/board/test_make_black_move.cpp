@@ -476,3 +476,77 @@ TEST(MakeBlackMove, JudgedKingStepsAgreeWithTheRoutine)
     EXPECT_GT(refused, 5000);
     EXPECT_GT(made, 8000);
 }
+
+// The quiet test of the bare king's steps asked of the node against the same test on a step's
+// fresh copy: the same answer, and each passed step made by the copy that answer picks leaves
+// the board the full copy leaves. Kings in corners, on edges and next to the White king and men,
+// under each node state that sends the steps out of the quiet copy; the node stays unwritten.
+TEST(MakeBlackMove, KingStepQuietTestOfTheNodeAgreesWithTheCopy)
+{
+    struct TCase {
+        const char* m_sText;
+        const char* m_sWhiteMove;
+        uint16_t m_shPlies;
+    };
+    const TCase cases[] = {
+        {"Kc3 Rh1 ka8", "h1h7", 9},       // a corner, the rank beside it cut off
+        {"Kb6 Rd1 kb8", "d1d7", 13},      // an edge in opposition, past ten plies
+        {"Kf6 Qa1 kh8", "a1a7", 13},      // the lone queen past ten plies, White's king beside
+        {"Kg6 Qa2 kh8", "a2a3", 7},       // and near the leaves
+        {"Kd2 Bc4 Nf3 ke4", "d2e2", 9},   // the middle, steps onto the men's fields
+        {"Ke3 Rd1 ke5", "d1d2", 9},       // next to the White king on the side
+        {"Kc2 Pe4 ke6", "c2d3", 13},      // king and pawn: that ending's own test
+        {"Kc2 Pa4 Bc1 ka8", "c2b3", 11},  // a pawn with a bishop
+        {"Ka1 Nb1 Nc3 kh1", "b1d2", 9},   // two knights, the far corner
+    };
+    int judged = 0, quiet = 0, full = 0;
+    for (const TCase& c : cases)
+        for (unsigned variant = 0; variant < 9; ++variant) {
+            auto root = MakeRootBoard(c.m_sText, c.m_shPlies);
+            ASSERT_TRUE(root) << c.m_sText;
+            TChessboard* node = root->CopyToNextSlot();
+            TMove white{Field(c.m_sWhiteMove), Field(c.m_sWhiteMove + 2), 0, 0};
+            ASSERT_TRUE(node->MakeWhiteMove<false>(white)) << c.m_sText << " " << c.m_sWhiteMove;
+            node->m_shNodeFlags |= NODE_FLAG_BARE_BLACK_KING;
+            switch (variant) {
+            case 1: node->m_shState |= STATE_MATERIAL_WATCHED; break;
+            case 2: node->m_nSpecialHeuristics |= SH_KEYWHITEFIGURE; break;
+            case 3: node->m_nSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK; break;
+            case 4: node->m_pReversibleLink = nullptr; break;
+            case 5: node->m_LastMove.m_cPromotion = FIGURE_KNIGHT; break;
+            case 6: node->m_LastMove.m_cPromotion = FIGURE_BISHOP; break;
+            case 7: node->m_cPass = 1; break;
+            case 8: node->m_cPass = 2; break;
+            default: break;
+            }
+            const TChessboard unchanged = *node;
+            const bool bQuiet = IsBlackKingStepQuietFrom(*node);
+            ASSERT_EQ(BoardRecord(*node), BoardRecord(unchanged));
+            TMove replies[MAX_MOVES];
+            const int count = node->GenerateAllBlackMoves(replies);
+            TPlainBlackKingSteps steps(*node);
+            for (int i = 0; i < count; ++i) {
+                if (!steps.IsPlainStep(*node, replies[i]) || steps.IsRefused(replies[i]))
+                    continue;
+                uint16_t& repetition = node->m_pAnalysisContext->m_shRepetitionPlies[node->m_shPliesLeft - 1];
+                TChessboard* slot = node->NextSlot();
+                repetition = 0xFFFF;
+                TMove inFull = replies[i];
+                const int8_t fullResult = node->CopyToSlot(slot)->MakeBlackMoveInFull(inFull, true);
+                const auto expected = MoveRecord(*slot, inFull, fullResult);
+                node->CopyToSlot(slot);
+                ASSERT_EQ(IsBlackKingStepQuiet(*slot), bQuiet)
+                    << c.m_sText << " " << c.m_sWhiteMove << " variant " << variant << " to " << int(replies[i].m_cTo);
+                repetition = 0xFFFF;
+                TMove made = replies[i];
+                const int8_t madeResult = bQuiet ? MakeQuietBlackKingStep(*slot, made) : slot->MakeBlackMoveInFull(made, true);
+                ASSERT_EQ(MoveRecord(*slot, made, madeResult), expected)
+                    << c.m_sText << " " << c.m_sWhiteMove << " variant " << variant << " to " << int(replies[i].m_cTo);
+                ++judged;
+                ++(bQuiet ? quiet : full);
+            }
+        }
+    EXPECT_GT(judged, 150);
+    EXPECT_GT(quiet, 30);
+    EXPECT_GT(full, 100);
+}
