@@ -323,19 +323,24 @@ template <bool bScreens = false>
     for (uint64_t jumpers = KNIGHT_JUMP_FIELDS[field] & figures; jumpers != 0; jumpers &= jumpers - 1)
         if (fields[std::countr_zero(jumpers)] & FIGURE_KNIGHT)
             return true;
-    for (uint64_t sliders = figures & QUEEN_LINE_FIELDS[field]; sliders != 0; sliders &= sliders - 1) {
-        const int slider = std::countr_zero(sliders);
-        const int d = DIRECTION_BETWEEN[field][slider];
-        if (!(fields[slider] & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)))
-            continue;
-        const uint64_t between = FIELDS_BETWEEN[field][slider] & occupied;
-        if (between == 0)
-            return true;
-        if constexpr (bScreens)
-            if ((between & (between - 1)) == 0)
-                *screens |= between;
-    }
-    return false;
+    // The diagonals and the straight lines apart: the line's kind is known without the direction
+    // looked up per figure. The answer and the screens do not depend on the order.
+    auto lineAttacks = [&](uint64_t sliders, uint8_t kind) {
+        for (; sliders != 0; sliders &= sliders - 1) {
+            const int slider = std::countr_zero(sliders);
+            if (!(fields[slider] & kind))
+                continue;
+            const uint64_t between = FIELDS_BETWEEN[field][slider] & occupied;
+            if (between == 0)
+                return true;
+            if constexpr (bScreens)
+                if ((between & (between - 1)) == 0)
+                    *screens |= between;
+        }
+        return false;
+    };
+    return lineAttacks(figures & DIAGONAL_LINE_FIELDS[field], FIGURE_BISHOP) ||
+           lineAttacks(figures & STRAIGHT_LINE_FIELDS[field], FIGURE_ROOK);
 }
 
 // The black king's file and rank both within 0..7: the two bytes read as one word, in which no
