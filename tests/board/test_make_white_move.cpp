@@ -402,7 +402,8 @@ TEST_F(MakeWhiteMoveTest, BlockedFiguresMoveAsInTheFullCopy)
 
 // The search's copy for quiet moves against its full copy: the same answer, move, record and
 // repetition entry for every White move after a Black move of random positions, with the
-// switches of the steps that copy leaves out set on some of the boards.
+// switches of the steps that copy leaves out set on some of the boards, and some copies made
+// without a previous board.
 TEST(MakeWhiteMove, QuietCopyAgreesWithTheFullCopy)
 {
     auto roots = MakeRandomRootBoards(1500, 70717u, 14);
@@ -426,17 +427,24 @@ TEST(MakeWhiteMove, QuietCopyAgreesWithTheFullCopy)
                 parent.m_cCaptures = static_cast<uint8_t>(parent.m_cCaptures | ((r & 4) ? ONE_COLOR_WHITE_FIELDS_ONLY : ONE_COLOR_BLACK_FIELDS_ONLY));
             if ((r & 3) == 2)
                 parent.m_pReversibleLink = nullptr;
+            const bool bNoPrevious = (r & 3) == 3;
+            auto copy = [&parent, bNoPrevious] {
+                TChessboard* slot = parent.CopyToNextSlot();
+                if (bNoPrevious)
+                    slot->m_pPrevious = nullptr;
+                return slot;
+            };
             TMove moves[MAX_MOVES];
             const int count = parent.GenerateAllWhiteMoves(moves);
             for (int i = 0; i < count; ++i) {
                 uint16_t& repetition = parent.m_pAnalysisContext->m_shRepetitionPlies[parent.m_shPliesLeft - 1];
                 repetition = 0xFFFF;
-                TChessboard* slot = parent.CopyToNextSlot();
+                TChessboard* slot = copy();
                 TMove full = moves[i];
                 const bool fullResult = slot->MakeWhiteMoveInFull(full);
                 const auto expected = MoveRecord(*slot, full, fullResult);
                 repetition = 0xFFFF;
-                slot = parent.CopyToNextSlot();
+                slot = copy();
                 TMove quiet = moves[i];
                 const bool quietResult = slot->MakeWhiteMove<false>(quiet);
                 ASSERT_EQ(MoveRecord(*slot, quiet, quietResult), expected)
