@@ -44,7 +44,9 @@ template <uint8_t nType>
 {
     const uint8_t from = move.m_cFrom, to = move.m_cTo;
     if constexpr (nType == FIGURE_KING) {
-        if (FileOf(from) == 4 && (FileOf(to) | 4) == 6)
+        // A step at most one file sideways: castling, and any longer move, is made in full, so
+        // that the king copy's check state knows the king stepped.
+        if (static_cast<unsigned>(FileOf(to) - FileOf(from) + 1) > 2u)
             return false;
     } else if ((nType == FIGURE_PAWN && FileOf(to) != FileOf(from)) || board.m_cWhiteKingCheck != -1) {
         return false;
@@ -52,11 +54,13 @@ template <uint8_t nType>
     // A pawn's code may carry the blocked bit, which the reversible test counts as a figure: such
     // a pawn is made in full, so that the quiet pawn copy knows its move ends the run. The
     // dispatch compares whole codes, so such a pawn never comes here.
+    // A figure's quiet move also needs a previous board (the search's copies always have one), so
+    // that keeping the run's count need not test for it; a board without one is made in full.
     if constexpr (nType == FIGURE_PAWN) {
         return true;
     } else {
         const TChessboard* before = board.m_pPrevious;
-        return !(before && before->m_pReversibleLink != before->m_pPrevious);
+        return before && before->m_pReversibleLink == before->m_pPrevious;
     }
 }
 
@@ -511,6 +515,12 @@ template <int nKind>
         // A pawn's code may carry the blocked bit, which the reversible test counts as a figure.
         // The quiet copies know their kind: their pawn carries no such bit (its dispatch said so).
         const bool bNotPawn = nType ? nType != FIGURE_PAWN : bQuietKing || (moving & 0x3F) != FIGURE_PAWN;
+        // The quiet test found a previous board for a figure (a pawn's run ends without one), and
+        // for the king a step.
+        if (bQuiet && nType != FIGURE_PAWN && !m_pPrevious)
+            __builtin_unreachable();
+        if (bQuietKing && static_cast<unsigned>(FileOf(movedTo) - FileOf(movedFrom) + 1) > 2u)
+            __builtin_unreachable();
         KeepReversiblePlies<bQuiet>(*this, bNotPawn && !captured);
         UpdateCheckStateAfterMove<true>(movedFrom, movedTo, bEnPassant, bQuietKing, nType ? FIGURE_WHITE | nType : -1);
         --m_shPliesLeft;

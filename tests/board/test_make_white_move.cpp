@@ -400,9 +400,42 @@ TEST_F(MakeWhiteMoveTest, BlockedFiguresMoveAsInTheFullCopy)
     }
 }
 
+// King moves of more than one file sideways: the quiet copy makes king steps only and hands the
+// rest to the full copy, with the same answer and record as that copy. Castling, moves no
+// generator lists, and the steps beside them, some opening a line onto the black king.
+TEST_F(MakeWhiteMoveTest, LongKingMovesAsInTheFullCopy)
+{
+    struct Case {
+        const char* pieces;
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"Ke1 Ra1 Rh1 kf8", "e1", "g1"}, {"Ke1 Ra1 Rh1 kf8", "e1", "c1"}, {"Ke1 Ra1 Rh1 kf8", "e1", "f1"},
+        {"Ke1 Ra1 Rh1 kf8", "e1", "d2"}, {"Kb2 Ba1 Rc1 kh8", "b2", "b3"}, {"Kb2 Ba1 Rc1 kh8", "b2", "d2"},
+        {"Kb2 Ba1 Rc1 kh8", "b2", "h2"}, {"Kd4 Qh4 ka8 rd8", "d4", "b4"}, {"Kd4 Qh4 ka8 rd8", "d4", "c5"},
+        {"Kh1 Ra1 kh8 bb7", "h1", "a8"},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SetUpRoot(c.pieces);
+        TChessboard* slot = root.CopyToNextSlot();
+        TMove full = Mv(c.from, c.to);
+        const bool fullResult = slot->MakeWhiteMoveInFull(full);
+        const auto expected = MoveRecord(*slot, full, fullResult);
+        slot = root.CopyToNextSlot();
+        TMove quiet = Mv(c.from, c.to);
+        const bool quietResult = slot->MakeWhiteMove<false>(quiet);
+        EXPECT_EQ(MoveRecord(*slot, quiet, quietResult), expected) << c.pieces << " " << c.from << "-" << c.to;
+        made += quietResult;
+    }
+    EXPECT_GE(made, 7);
+}
+
 // The search's copy for quiet moves against its full copy: the same answer, move, record and
 // repetition entry for every White move after a Black move of random positions, with the
-// switches of the steps that copy leaves out set on some of the boards.
+// switches of the steps that copy leaves out set on some of the boards, and some copies made
+// without a previous board.
 TEST(MakeWhiteMove, QuietCopyAgreesWithTheFullCopy)
 {
     auto roots = MakeRandomRootBoards(1500, 70717u, 14);
@@ -426,17 +459,24 @@ TEST(MakeWhiteMove, QuietCopyAgreesWithTheFullCopy)
                 parent.m_cCaptures = static_cast<uint8_t>(parent.m_cCaptures | ((r & 4) ? ONE_COLOR_WHITE_FIELDS_ONLY : ONE_COLOR_BLACK_FIELDS_ONLY));
             if ((r & 3) == 2)
                 parent.m_pReversibleLink = nullptr;
+            const bool bNoPrevious = (r & 3) == 3;
+            auto copy = [&parent, bNoPrevious] {
+                TChessboard* slot = parent.CopyToNextSlot();
+                if (bNoPrevious)
+                    slot->m_pPrevious = nullptr;
+                return slot;
+            };
             TMove moves[MAX_MOVES];
             const int count = parent.GenerateAllWhiteMoves(moves);
             for (int i = 0; i < count; ++i) {
                 uint16_t& repetition = parent.m_pAnalysisContext->m_shRepetitionPlies[parent.m_shPliesLeft - 1];
                 repetition = 0xFFFF;
-                TChessboard* slot = parent.CopyToNextSlot();
+                TChessboard* slot = copy();
                 TMove full = moves[i];
                 const bool fullResult = slot->MakeWhiteMoveInFull(full);
                 const auto expected = MoveRecord(*slot, full, fullResult);
                 repetition = 0xFFFF;
-                slot = parent.CopyToNextSlot();
+                slot = copy();
                 TMove quiet = moves[i];
                 const bool quietResult = slot->MakeWhiteMove<false>(quiet);
                 ASSERT_EQ(MoveRecord(*slot, quiet, quietResult), expected)
