@@ -213,6 +213,9 @@ public:
     // CopyToNextSlot in two steps, for a node that makes many moves: the slot (the board has a
     // context), picked once while the context's spare slot stays, then each copy into it.
     [[gnu::always_inline]] TChessboard* NextSlot() const;
+    // NextSlot of a board with the given plies left in the context: a node knows where its
+    // children's moves go before it makes the first child.
+    [[gnu::always_inline]] static TChessboard* NextSlotFor(const TAnalysisContext& context, uint16_t plies);
     [[gnu::always_inline]] TChessboard* CopyToSlot(TChessboard* slot) const
     {
         *slot = *this;
@@ -4181,9 +4184,10 @@ inline TChessboard* TChessboard::CopyToNextSlot() const
     return CopyToSlot(NextSlot());
 }
 
-inline TChessboard* TChessboard::NextSlot() const
+inline TChessboard* TChessboard::NextSlot() const { return NextSlotFor(*m_pAnalysisContext, m_shPliesLeft); }
+
+inline TChessboard* TChessboard::NextSlotFor(const TAnalysisContext& context, uint16_t plies)
 {
-    const TAnalysisContext& context = *m_pAnalysisContext;
     const uint16_t spare = context.m_shSpareSlot;
-    return (spare != NO_SPARE_SLOT && spare >= m_shPliesLeft) ? &context.m_pSpareBoards[spare] : &context.m_pBoards[m_shPliesLeft];
+    return (spare != NO_SPARE_SLOT && spare >= plies) ? &context.m_pSpareBoards[spare] : &context.m_pBoards[plies];
 }

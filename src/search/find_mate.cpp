@@ -435,6 +435,13 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     // with the first child), and with three plies left the context's part of the replies'
     // last-ply test with their counting. By value: the helpers' captures by reference live in memory.
     [[maybe_unused]] TChessboard* replySlot = nullptr;
+    if constexpr (bNearLeaf) {
+        // The children have two plies left: their replies' slot is known before the first child,
+        // and gets the context once, as every board copied into the context's slots has it.
+        // The node has no scheduler level, so no child searches its replies in another slot.
+        replySlot = TChessboard::NextSlotFor(c, static_cast<uint16_t>(p - 1));
+        replySlot->m_pAnalysisContext = &c;
+    }
     [[maybe_unused]] const TFramelessLastPlies framelessReplies =
         FramelessLastPliesOf(c, bNearLeaf && IsFramelessLastPlyContext<false>(c, true));
     // The problem makes its solving state once and keeps it: found here for the node's polls
@@ -546,7 +553,9 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
             if (poll != POLL_GO_ON)
                 return poll == POLL_MATE ? RESULT_MATE : RESULT_NO_MATE;
 
-            const TMove move = list[i];
+            // Read where used: the common move reads it once, for the copy it is made on; nothing
+            // writes the list while the move runs.
+            const TMove& move = list[i];
             if (bFirstPass && (node->m_nSpecialHeuristics & SH_DONTRECEDEBLACKKING) && move.m_cFrom < 64 &&
                 move.m_cTo < 64 && node->m_cFields[move.m_cFrom] == WHITE_KING) {
                 const int blackKing = node->BlackKingField();
@@ -656,16 +665,9 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
             }
 
             RelaxedStore(c.m_cPlyMoveIndex[p], static_cast<uint8_t>(i));
-            if constexpr (nVariant == 0) {
-                if (!replySlot) {
+            if constexpr (nVariant == 0 && !bNearLeaf) {
+                if (!replySlot)
                     replySlot = child->NextSlot();
-                    // The near-leaf node's children copy their replies there keeping the slot's
-                    // context, which it gets once: every board copied into the context's slots
-                    // has that context. The node has no scheduler level, so no child searches
-                    // its replies in another slot.
-                    if constexpr (bNearLeaf)
-                        replySlot->m_pAnalysisContext = &c;
-                }
             }
             const int8_t r = searchDefence(child, replySlot);
             if (takeResult(r, move, child))
