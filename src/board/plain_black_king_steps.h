@@ -46,17 +46,25 @@ public:
     // The move read as one word: its from field, the to byte's bits above a field and the
     // promotion byte's type and defer mark in one compare. A target off the board is no plain
     // step, so a passed step needs no field range test.
-    bool IsPlainStep(const TChessboard& board, const TMove& move) const
+    bool IsPlainStep(const TChessboard& board, const TMove& move) const { return IsPlainStepWord(board, MoveWord(move)); }
+    static uint32_t MoveWord(const TMove& move)
     {
         uint32_t word;
         std::memcpy(&word, &move, sizeof(word));
+        return word;
+    }
+    static unsigned TargetOfWord(uint32_t word) { return (word >> 8) & 63; }
+    bool IsPlainStepWord(const TChessboard& board, uint32_t word) const
+    {
         constexpr uint32_t key = 0xFFu | 0xC0u << 8 | uint32_t{FIGURE_TYPE_MASK | MOVE_FLAG_DEFERRED_CHECK} << 16;
-        const unsigned to = (word >> 8) & 63;
+        const unsigned to = TargetOfWord(word);
         return ((word ^ m_nKing) & key) == 0 && ((m_nTargets >> to) & 1) && !board.m_cFields[to];
     }
 
-    // The routine's attack test of the step's target, with the king lifted.
-    bool IsRefused(const TMove& move) const { return !((m_nPassed >> (move.m_cTo & 63)) & 1); }
+    // The routine's attack test of the step's target, with the king lifted; by the target field
+    // (a plain step's, on the board) for a caller that holds it.
+    bool IsRefused(const TMove& move) const { return !IsPassedTarget(move.m_cTo & 63); }
+    bool IsPassedTarget(unsigned to) const { return (m_nPassed >> to) & 1; }
 
     // Makes a plain step IsRefused let through on a copy of the judged board (its previous board):
     // the make-move routine's copy for the king without the tests made here, or its full copy

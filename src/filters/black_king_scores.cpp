@@ -341,6 +341,17 @@ uint8_t PlanBlackKingReplies(TChessboard& node, TFilterDefencesFrame& frame)
     return way;
 }
 
+// The filter writes a step's share as its value byte without the clamp.
+static_assert([] {
+    const TKingPlaceTables tables = MakeKingPlaceTables();
+    for (const auto& mode : tables.m_cStepValues)
+        for (const auto& from : mode)
+            for (const auto& few : from)
+                for (const int8_t share : few)
+                    if (share > VALUE_HIGHEST)
+                        return false;
+    return true;
+}());
 constinit const TKingPlaceTables KING_PLACE_TABLES = MakeKingPlaceTables();
 
 void ScoreBlackKingReplies(TDefenceScoring& s)

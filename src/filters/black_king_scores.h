@@ -59,7 +59,8 @@ inline TKingPlace KingPlaceOf(const TChessboard& node)
 
 // By mode and class: the king-edge weight of the place (high on the edge and in a corner,
 // falling toward the centre), and the row of a plain step's shares of the value byte
-// (4 x main + fine) by whether White has few heavy pieces and the new place's class.
+// (4 x main + fine) by whether White has few heavy pieces and the new place's class; a share
+// stays inside the value bytes' range, so it is its own byte.
 struct TKingPlaceTables {
     int8_t m_cEdgeWeights[3][8];
     int8_t m_cStepValues[3][8][2][8];

@@ -1252,22 +1252,23 @@ constexpr std::array<uint8_t, 64> PLAIN_STEP_PLACES = [] {
 // The plain steps from first on after an unread one, up to the first other reply (its index is
 // returned): each is dropped or scored from the pass's row as that one was. A loop of their own
 // passes over the reply loop's tests, which answer the same for each; the child's repetition
-// entry that step wrote stays, as nothing here writes it.
-[[gnu::always_inline]] inline int ScoreUnreadSteps(const TPlainBlackKingSteps& kingSteps, const TChessboard& node, TMove* replies,
-                                                   int first, int count, const int8_t* stepValues, TFilterDefencesFrame& frame)
+// entry that step wrote stays, as nothing here writes it. Out of line, with the judged sets and
+// the row in its own registers (in the filter's loop they were read back from the stack at every
+// step), each step read as one word, its target taken once; a row's share is its own value byte.
+[[gnu::noinline]] int ScoreUnreadSteps(const TPlainBlackKingSteps& kingSteps, const TChessboard& node, TMove* replies, int first,
+                                       int count, const int8_t* stepValues, TFilterDefencesFrame& frame)
 {
+    const TPlainBlackKingSteps steps = kingSteps;
     int i = first;
-    uint8_t kingMoves = 0;
+    unsigned kingMoves = 0;
     for (; i < count; ++i) {
-        TMove& step = replies[i];
-        if (!kingSteps.IsPlainStep(node, step))
+        const uint32_t word = TPlainBlackKingSteps::MoveWord(replies[i]);
+        if (!steps.IsPlainStepWord(node, word))
             break;
-        if (kingSteps.IsRefused(step)) {
-            step.m_cValue = MOVE_DROPPED;
-            continue;
-        }
-        ++kingMoves;
-        step.m_cValue = ReplyValueByte(0, stepValues[PLAIN_STEP_PLACES[step.m_cTo & 63]]);
+        const unsigned to = TPlainBlackKingSteps::TargetOfWord(word);
+        const unsigned passed = steps.IsPassedTarget(to) ? 1 : 0;
+        replies[i].m_cValue = passed ? static_cast<uint8_t>(stepValues[PLAIN_STEP_PLACES[to]]) : MOVE_DROPPED;
+        kingMoves += passed;
     }
     frame.m_cBlackKingMoves = static_cast<uint8_t>(frame.m_cBlackKingMoves + kingMoves);
     return i;
