@@ -79,16 +79,19 @@ template <int STEP, bool bBlack, int K>
     if (K > steps)
         return K - 1;
     const uint8_t code = at[K * STEP];
+    // The empty field first: most fields read are, and only a figure is asked its colour (for
+    // Black the sign of the same test).
+    if (code == 0) {
+        PutPairAt(put + (K - 1), fromTo + (K * STEP << 8));
+        if constexpr (K < 7)
+            return PutLineMovesFrom<STEP, bBlack, K + 1>(at, fromTo, steps, put);
+        else
+            return K;
+    }
     if (code & OwnColour(bBlack))
         return K - 1;
     PutPairAt(put + (K - 1), fromTo + (K * STEP << 8));
-    if constexpr (K < 7) {
-        if (code)
-            return K;
-        return PutLineMovesFrom<STEP, bBlack, K + 1>(at, fromTo, steps, put);
-    } else {
-        return K;
-    }
+    return K;
 }
 
 // Walks up to `steps` fields from `from` in the ray direction STEP. Moves: a figure of the

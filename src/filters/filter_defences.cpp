@@ -985,6 +985,21 @@ TMove* PartitionRoundPivot(TMove* first, int count)
 // no entry out of its part: it sorts each part stably, which the rank sort does without
 // branches. The splitting steps are the library's own, so that ties land as std::sort leaves
 // them. end: the end of the whole list, which the parts' windows stay inside.
+// A part of at most 16 entries, sorted stably.
+[[gnu::always_inline]] inline void SortListPart(TMove* first, int count, const TMove* end)
+{
+#if defined(__SSE2__)
+    if (count > 8)
+        RankSortPart<16>(first, count, end);
+    else if (count >= 2)
+        RankSortPart<8>(first, count, end);
+#else
+    (void)end;
+    if (count >= 2)
+        SortMovesByValue(first, count);
+#endif
+}
+
 void SplitAndSortReplyList(TMove* first, TMove* last, int depthLimit, const TMove* end)
 {
     while (last - first > 16) {
@@ -1004,20 +1019,14 @@ void SplitAndSortReplyList(TMove* first, TMove* last, int depthLimit, const TMov
             median = IsValueBelow(*a, *c) ? a : IsValueBelow(*b, *c) ? c : b;
         std::swap(*first, *median);
         TMove* const low = PartitionRoundPivot(first, static_cast<int>(last - first));
-        SplitAndSortReplyList(low, last, depthLimit, end);
+        // A short right part sorted here: no call, no registers saved for it.
+        if (last - low <= 16)
+            SortListPart(low, static_cast<int>(last - low), end);
+        else
+            SplitAndSortReplyList(low, last, depthLimit, end);
         last = low;
     }
-    const int count = static_cast<int>(last - first);
-#if defined(__SSE2__)
-    if (count > 8)
-        RankSortPart<16>(first, count, end);
-    else if (count >= 2)
-        RankSortPart<8>(first, count, end);
-#else
-    (void)end;
-    if (count >= 2)
-        SortMovesByValue(first, count);
-#endif
+    SortListPart(first, static_cast<int>(last - first), end);
 }
 
 // Kept out of line: the short lists then need no saved registers.
