@@ -979,13 +979,7 @@ TMove* PartitionRoundPivot(TMove* first, int count)
 }
 #endif
 
-// std::sort splits a longer list round median-of-three pivots into parts of at most 16 entries
-// (a heap sort past its depth limit), then runs one insertion sort over the whole list. Every
-// entry of a part is at most every entry of the parts behind it, so that insertion sort moves
-// no entry out of its part: it sorts each part stably, which the rank sort does without
-// branches. The splitting steps are the library's own, so that ties land as std::sort leaves
-// them. end: the end of the whole list, which the parts' windows stay inside.
-// A part of at most 16 entries, sorted stably.
+// A part of at most 16 entries, sorted stably (the end of the list bounds its windows).
 [[gnu::always_inline]] inline void SortListPart(TMove* first, int count, const TMove* end)
 {
 #if defined(__SSE2__)
@@ -1000,6 +994,12 @@ TMove* PartitionRoundPivot(TMove* first, int count)
 #endif
 }
 
+// std::sort splits a longer list round median-of-three pivots into parts of at most 16 entries
+// (a heap sort past its depth limit), then runs one insertion sort over the whole list. Every
+// entry of a part is at most every entry of the parts behind it, so that insertion sort moves
+// no entry out of its part: it sorts each part stably, which the rank sort does without
+// branches. The splitting steps are the library's own, so that ties land as std::sort leaves
+// them. end: the end of the whole list, which the parts' windows stay inside.
 void SplitAndSortReplyList(TMove* first, TMove* last, int depthLimit, const TMove* end)
 {
     while (last - first > 16) {
