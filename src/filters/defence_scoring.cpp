@@ -38,12 +38,16 @@ constexpr uint8_t MOVER_PIECE = 1; // a queen, rook, bishop or knight: most repl
 constexpr uint8_t MOVER_KING = 2;  // the king; a plain king step asks only two of its gates
 constexpr uint8_t MOVER_PAWN = 3;  // a pawn that is not blocked: most replies of the pawn endings
 
-// Group I's gate for the mover copy M.
-template <uint8_t I, uint8_t M>
-bool MayScoreGroup(const TDefenceScoring& s)
+// Group I's gate for the mover copy M; bRareClosed: the pass found the blocked-figure,
+// centre-access and flagged pawn-capture gates closed (a pawn mover opens the pawn group itself).
+template <uint8_t I, uint8_t M, bool bRareClosed>
+[[gnu::always_inline]] inline bool MayScoreGroup(const TDefenceScoring& s)
 {
     static_assert((BLACK_KING & (FIGURE_BISHOP | FIGURE_ROOK | FIGURE_KNIGHT | FIGURE_PAWN)) == 0, "the king is no other figure");
-    if constexpr (M == MOVER_PIECE && I == 5)
+    static_assert(!bRareClosed || M != MOVER_ANY, "the copy for any mover asks every gate");
+    if constexpr (bRareClosed && (I == 2 || I == 3 || (I == 7 && M != MOVER_PAWN)))
+        return false;
+    else if constexpr (M == MOVER_PIECE && I == 5)
         return (s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK) != 0 || IsToBlackKingSide(s);
     else if constexpr (M == MOVER_PIECE && I == 6)
         return false;
@@ -82,10 +86,10 @@ bool MayScoreGroup(const TDefenceScoring& s)
 // Group I on the reply, its gate inlined: false when the group acted otherwise than by scoring,
 // the runner's place then behind it. The action is read only after a group that may act: the
 // others leave it at SCORE.
-template <uint8_t I, uint8_t M>
-bool RunGroup(TDefenceScoring& s)
+template <uint8_t I, uint8_t M, bool bRareClosed = false>
+[[gnu::always_inline]] inline bool RunGroup(TDefenceScoring& s)
 {
-    if (!MayScoreGroup<I, M>(s))
+    if (!MayScoreGroup<I, M, bRareClosed>(s))
         return true;
     GROUPS[I].m_pfnScore(s);
     if (!GROUPS[I].m_bMayAct || s.m_Action == TDefenceAction::SCORE)
@@ -95,22 +99,22 @@ bool RunGroup(TDefenceScoring& s)
 }
 
 // The groups from `first` on; the mover copies start only at the first group.
-template <uint8_t M>
+template <uint8_t M, bool bRareClosed = false>
 [[gnu::always_inline]] inline TDefenceAction RunGroups(TDefenceScoring& s, uint8_t first)
 {
     static_assert(GROUP_COUNT == 11, "one case per group");
     switch (first) {
-    case 0: if (!RunGroup<0, M>(s)) return s.m_Action; [[fallthrough]];
-    case 1: if (!RunGroup<1, M>(s)) return s.m_Action; [[fallthrough]];
-    case 2: if (!RunGroup<2, M>(s)) return s.m_Action; [[fallthrough]];
-    case 3: if (!RunGroup<3, M>(s)) return s.m_Action; [[fallthrough]];
-    case 4: if (!RunGroup<4, M>(s)) return s.m_Action; [[fallthrough]];
-    case 5: if (!RunGroup<5, M>(s)) return s.m_Action; [[fallthrough]];
-    case 6: if (!RunGroup<6, M>(s)) return s.m_Action; [[fallthrough]];
-    case 7: if (!RunGroup<7, M>(s)) return s.m_Action; [[fallthrough]];
-    case 8: if (!RunGroup<8, M>(s)) return s.m_Action; [[fallthrough]];
-    case 9: if (!RunGroup<9, M>(s)) return s.m_Action; [[fallthrough]];
-    case 10: if (!RunGroup<10, M>(s)) return s.m_Action; [[fallthrough]];
+    case 0: if (!RunGroup<0, M, bRareClosed>(s)) return s.m_Action; [[fallthrough]];
+    case 1: if (!RunGroup<1, M, bRareClosed>(s)) return s.m_Action; [[fallthrough]];
+    case 2: if (!RunGroup<2, M, bRareClosed>(s)) return s.m_Action; [[fallthrough]];
+    case 3: if (!RunGroup<3, M, bRareClosed>(s)) return s.m_Action; [[fallthrough]];
+    case 4: if (!RunGroup<4, M, bRareClosed>(s)) return s.m_Action; [[fallthrough]];
+    case 5: if (!RunGroup<5, M, bRareClosed>(s)) return s.m_Action; [[fallthrough]];
+    case 6: if (!RunGroup<6, M, bRareClosed>(s)) return s.m_Action; [[fallthrough]];
+    case 7: if (!RunGroup<7, M, bRareClosed>(s)) return s.m_Action; [[fallthrough]];
+    case 8: if (!RunGroup<8, M, bRareClosed>(s)) return s.m_Action; [[fallthrough]];
+    case 9: if (!RunGroup<9, M, bRareClosed>(s)) return s.m_Action; [[fallthrough]];
+    case 10: if (!RunGroup<10, M, bRareClosed>(s)) return s.m_Action; [[fallthrough]];
     default: break;
     }
     s.m_cNextGroup = GROUP_COUNT;
@@ -122,10 +126,11 @@ template <uint8_t M>
 TDefenceAction ScoreDefence(TDefenceScoring& s)
 {
     if (s.m_cNextGroup == 0) {
+        // The king's replies, most of the bare endings', do not pay for the question.
         if (IsPieceMover(s.m_cMover))
-            return RunGroups<MOVER_PIECE>(s, 0);
+            return s.m_pFrame->m_bRareGatesClosed ? RunGroups<MOVER_PIECE, true>(s, 0) : RunGroups<MOVER_PIECE>(s, 0);
         if (s.m_cMover == BLACK_PAWN)
-            return RunGroups<MOVER_PAWN>(s, 0);
+            return s.m_pFrame->m_bRareGatesClosed ? RunGroups<MOVER_PAWN, true>(s, 0) : RunGroups<MOVER_PAWN>(s, 0);
         if (s.m_cMover == BLACK_KING) {
             if (IsPlainKingReply(s)) {
                 if (RunGroup<0, MOVER_KING>(s) && RunGroup<6, MOVER_KING>(s))

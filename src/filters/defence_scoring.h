@@ -230,27 +230,37 @@ inline bool MayScoreLeadingPawnReplies(const TDefenceScoring& s)
 // the frame).
 inline void PlanScoringGates(const TChessboard& node, TFilterDefencesFrame& frame)
 {
+    // Every answer is taken before the first store: a byte store may alias any field read here.
     const uint32_t heuristics = node.m_nSpecialHeuristics;
     constexpr uint32_t LOSS = SH_DONTLOSEANYFIGURES | SH_ASSERTBLACKKINGSURROUNDED;
     const bool bBlocked = (heuristics & (SH_DONTLETFIGUREUNBLOCK | SH_SEASNAKE)) != 0 || (heuristics & LOSS) == LOSS;
     const bool bNarrowedBlocked = (heuristics & SH_FINDFORCEDMATE) && (frame.m_nEntryHeuristics & SH_DONTLETFIGUREUNBLOCK);
-    frame.m_bBlockedFigureGate[0] = bBlocked || bNarrowedBlocked;
-    frame.m_bBlockedFigureGate[1] = bBlocked;
-    frame.m_bCentreAccessGate = (heuristics & (SH_KEEPKINGWITHINEXTEDGE | SH_SWEEPINGWHITEROOK)) != 0;
-    frame.m_bLeadingPawnGate =
+    const bool bCentreAccess = (heuristics & (SH_KEEPKINGWITHINEXTEDGE | SH_SWEEPINGWHITEROOK)) != 0;
+    const bool bLeadingPawn =
         ((node.m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) && frame.m_cLeadingWhitePawn < 64) || frame.m_bWhitePromotionThreat;
-    frame.m_bEdgeEscapeGate = (heuristics & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE)) != 0;
+    const bool bEdgeEscape = (heuristics & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE)) != 0;
+    // Gate [1] is open only where gate [0] is.
+    const bool bRareOpen = bBlocked || bNarrowedBlocked || bCentreAccess;
+    const uint8_t mainDiagonalFigure = frame.m_cMainDiagonalFigure;
+    const bool bNoBlackPawns = frame.m_BlackPawns.m_cCount == 0;
+    const bool bRareClosed = !bRareOpen && mainDiagonalFigure == NO_FIELD && (bNoBlackPawns || !frame.m_bBlackPawnCaptureFlags);
 
     // For a plain king step the figure gates ask the mover, the queen-attack gate the counts a
     // quiet king move keeps, the check gate the field below a first-rank king; the rest only the
     // node.
     static_assert((BLACK_KING & (FIGURE_BISHOP | FIGURE_ROOK)) == 0, "the king is no line figure");
-    frame.m_bPlainKingReplies =
-        frame.m_BlackPawns.m_cCount == 0 && !frame.m_bBlockedFigureGate[0] && !frame.m_bBlockedFigureGate[1] &&
-        !frame.m_bCentreAccessGate && !frame.m_bLeadingPawnGate && !frame.m_bEdgeEscapeGate &&
-        frame.m_cMainDiagonalFigure != node.BlackKingField() &&
+    const bool bPlainKing =
+        bNoBlackPawns && !bRareOpen && !bLeadingPawn && !bEdgeEscape && mainDiagonalFigure != node.BlackKingField() &&
         !(node.m_bWhiteFigureListsValid && node.m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 && HasBlackLineFigure(node)) &&
         BytesEqual(FieldWord(node.m_cFields, 8), BLACK_PAWN) == 0;
+
+    frame.m_bBlockedFigureGate[0] = bBlocked || bNarrowedBlocked;
+    frame.m_bBlockedFigureGate[1] = bBlocked;
+    frame.m_bCentreAccessGate = bCentreAccess;
+    frame.m_bLeadingPawnGate = bLeadingPawn;
+    frame.m_bEdgeEscapeGate = bEdgeEscape;
+    frame.m_bRareGatesClosed = bRareClosed;
+    frame.m_bPlainKingReplies = bPlainKing;
 }
 
 // A king step that captures nothing, gives no check and promotes nothing (mover and captured

@@ -140,6 +140,9 @@ struct TFilterDefencesFrame {
     bool m_bCentreAccessGate;
     bool m_bLeadingPawnGate;
     bool m_bEdgeEscapeGate;
+    // The blocked-figure gate of both copies, the centre-access gate with no main-diagonal
+    // figure and the flagged pawn captures are closed for every reply of the pass.
+    bool m_bRareGatesClosed;
     // Every gate but the king threats' and the black king's is closed for a king step that
     // captures nothing, gives no check and promotes nothing (defence_scoring.h).
     bool m_bPlainKingReplies;

@@ -161,8 +161,50 @@ TEST(ScoringGates, ClosedGateLeavesEverythingAsItIs)
     }
 }
 
-// The runner's short way for plain king steps gives what asking every gate in order gives: the
-// same scores, notes, action and place, and the same frame.
+namespace {
+
+// The runner on the reply against asking every gate in order, each on a fresh copy of the
+// pass's frame: the same scores, notes, action and place, and the same frame.
+void ExpectRunnerAsEveryGateAsked(TChessboard& node, TChessboard& after, const TFilterDefencesFrame& frame, const TMove& reply,
+                                  bool bVerify, const TConfig& config)
+{
+    auto copy = std::make_unique<TFilterDefencesFrame>();
+    std::memcpy(static_cast<void*>(copy.get()), &frame, sizeof(TFilterDefencesFrame));
+    TDefenceScoring shortWay;
+    BeginDefenceScoring(shortWay, node, after, *copy, reply, bVerify, config.m_bBasic);
+    TDefenceScoring everyGate = shortWay;
+    ScoreDefence(shortWay);
+    const std::vector<unsigned char> shortFrame(reinterpret_cast<unsigned char*>(copy.get()),
+                                                reinterpret_cast<unsigned char*>(copy.get()) + sizeof(TFilterDefencesFrame));
+    std::memcpy(static_cast<void*>(copy.get()), &frame, sizeof(TFilterDefencesFrame));
+    for (size_t g = 0; g < GATE_COUNT; ++g) {
+        if (!GATES[g].m_pfnMayScore(everyGate))
+            continue;
+        GATES[g].m_pfnScore(everyGate);
+        if (everyGate.m_Action != TDefenceAction::SCORE) {
+            everyGate.m_cNextGroup = static_cast<uint8_t>(g + 1);
+            break;
+        }
+    }
+    if (everyGate.m_Action == TDefenceAction::SCORE)
+        everyGate.m_cNextGroup = static_cast<uint8_t>(GATE_COUNT);
+    SCOPED_TRACE("plies " + std::to_string(config.m_shPlies) + ", reply " + std::to_string(reply.m_cFrom) + "-" +
+                 std::to_string(reply.m_cTo));
+    EXPECT_EQ(shortWay.m_nMainScore, everyGate.m_nMainScore);
+    EXPECT_EQ(shortWay.m_nFineScore, everyGate.m_nFineScore);
+    EXPECT_EQ(shortWay.m_nCapturedWeight, everyGate.m_nCapturedWeight);
+    EXPECT_EQ(shortWay.m_bCentreAccess, everyGate.m_bCentreAccess);
+    EXPECT_EQ(shortWay.m_nEdgeDelta, everyGate.m_nEdgeDelta);
+    EXPECT_EQ(shortWay.m_nBlockedSum, everyGate.m_nBlockedSum);
+    EXPECT_EQ(shortWay.m_Action, everyGate.m_Action);
+    EXPECT_EQ(shortWay.m_nSettleCode, everyGate.m_nSettleCode);
+    EXPECT_EQ(shortWay.m_cNextGroup, everyGate.m_cNextGroup);
+    EXPECT_EQ(std::memcmp(shortFrame.data(), copy.get(), sizeof(TFilterDefencesFrame)), 0);
+}
+
+} // namespace
+
+// The runner's short way for plain king steps gives what asking every gate in order gives.
 TEST(ScoringGates, PlainKingStepsScoreAsEveryGateAsked)
 {
     // Bare kings against White's men, a pawn below a king on the first rank, black line figures
@@ -172,54 +214,57 @@ TEST(ScoringGates, PlainKingStepsScoreAsEveryGateAsked)
     };
     size_t plain = 0, other = 0;
     ForEachConfiguredNode(40, 6203u, bare, [&](const TConfig& config, TChessboard& node, TFilterDefencesFrame& frame) {
-        auto copy = std::make_unique<TFilterDefencesFrame>();
         for (const TMove& reply : BlackPseudoReplies(node)) {
             TChessboard* after = node.CopyToNextSlot();
             TMove made = reply;
             if (after->MakeBlackMove<false>(made) <= 0)
                 continue;
             for (bool bVerify : {false, true}) {
-                std::memcpy(static_cast<void*>(copy.get()), &frame, sizeof(TFilterDefencesFrame));
-                TDefenceScoring shortWay;
-                BeginDefenceScoring(shortWay, node, *after, *copy, reply, bVerify, config.m_bBasic);
-                if (!IsPlainKingReply(shortWay)) {
+                TDefenceScoring s;
+                BeginDefenceScoring(s, node, *after, frame, reply, bVerify, config.m_bBasic);
+                if (!IsPlainKingReply(s)) {
                     ++other;
                     continue;
                 }
                 ++plain;
-                TDefenceScoring everyGate = shortWay;
-                ScoreDefence(shortWay);
-                const std::vector<unsigned char> shortFrame(reinterpret_cast<unsigned char*>(copy.get()),
-                                                            reinterpret_cast<unsigned char*>(copy.get()) + sizeof(TFilterDefencesFrame));
-                std::memcpy(static_cast<void*>(copy.get()), &frame, sizeof(TFilterDefencesFrame));
-                for (size_t g = 0; g < GATE_COUNT; ++g) {
-                    if (!GATES[g].m_pfnMayScore(everyGate))
-                        continue;
-                    GATES[g].m_pfnScore(everyGate);
-                    if (everyGate.m_Action != TDefenceAction::SCORE) {
-                        everyGate.m_cNextGroup = static_cast<uint8_t>(g + 1);
-                        break;
-                    }
-                }
-                if (everyGate.m_Action == TDefenceAction::SCORE)
-                    everyGate.m_cNextGroup = static_cast<uint8_t>(GATE_COUNT);
-                SCOPED_TRACE("plies " + std::to_string(config.m_shPlies) + ", reply " + std::to_string(reply.m_cFrom) + "-" +
-                             std::to_string(reply.m_cTo));
-                EXPECT_EQ(shortWay.m_nMainScore, everyGate.m_nMainScore);
-                EXPECT_EQ(shortWay.m_nFineScore, everyGate.m_nFineScore);
-                EXPECT_EQ(shortWay.m_nCapturedWeight, everyGate.m_nCapturedWeight);
-                EXPECT_EQ(shortWay.m_bCentreAccess, everyGate.m_bCentreAccess);
-                EXPECT_EQ(shortWay.m_nEdgeDelta, everyGate.m_nEdgeDelta);
-                EXPECT_EQ(shortWay.m_nBlockedSum, everyGate.m_nBlockedSum);
-                EXPECT_EQ(shortWay.m_Action, everyGate.m_Action);
-                EXPECT_EQ(shortWay.m_nSettleCode, everyGate.m_nSettleCode);
-                EXPECT_EQ(shortWay.m_cNextGroup, everyGate.m_cNextGroup);
-                EXPECT_EQ(std::memcmp(shortFrame.data(), copy.get(), sizeof(TFilterDefencesFrame)), 0);
+                ExpectRunnerAsEveryGateAsked(node, *after, frame, reply, bVerify, config);
             }
         }
     });
     EXPECT_GT(plain, 200u);
     EXPECT_GT(other, 200u);
+}
+
+// The piece and pawn copies for passes whose blocked-figure, centre-access and flagged
+// pawn-capture gates are all closed give what asking every gate gives; the watching figure of
+// the main diagonal, planned anew, opens a pass.
+TEST(ScoringGates, RareGatesClosedScoreAsEveryGateAsked)
+{
+    // Running black pawns, whose capture flags open the pawn group for every reply.
+    const std::vector<const char*> pawns = {"Kh1 Rd1 Bb1 kh8 pc3 nf6", "Ka1 Qh4 kd8 pe3 pf4 bc6"};
+    size_t closed = 0, open = 0;
+    ForEachConfiguredNode(30, 7411u, pawns, [&](const TConfig& config, TChessboard& node, TFilterDefencesFrame& frame) {
+        for (int f = 0; f < 64 && config.m_bWatchBlackPiece; ++f)
+            if ((node.m_cFields[f] & FIGURE_BLACK) && IsPiece(node.m_cFields[f])) {
+                frame.m_cMainDiagonalFigure = static_cast<uint8_t>(f);
+                PlanScoringGates(node, frame);
+                break;
+            }
+        for (const TMove& reply : BlackPseudoReplies(node)) {
+            TChessboard* after = node.CopyToNextSlot();
+            TMove made = reply;
+            if (after->MakeBlackMove<false>(made) <= 0)
+                continue;
+            const uint8_t mover = node.m_cFields[reply.m_cFrom];
+            if (mover == BLACK_KING)
+                continue;
+            ++(frame.m_bRareGatesClosed ? closed : open);
+            for (bool bVerify : {false, true})
+                ExpectRunnerAsEveryGateAsked(node, *after, frame, reply, bVerify, config);
+        }
+    });
+    EXPECT_GT(closed, 500u);
+    EXPECT_GT(open, 200u);
 }
 
 // The filter sets the scoring record's boards and frame up once per call and only the reply's
