@@ -227,8 +227,8 @@ inline bool MayScoreLeadingPawnReplies(const TDefenceScoring& s)
 }
 
 // The gates' parts that only the node decides, at the start of each pass (the gate fields of
-// the frame).
-inline void PlanScoringGates(const TChessboard& node, TFilterDefencesFrame& frame)
+// the frame); bLoneKing: Black has only its king.
+inline void PlanScoringGates(const TChessboard& node, TFilterDefencesFrame& frame, bool bLoneKing = false)
 {
     // Every answer is taken before the first store: a byte store may alias any field read here.
     const uint32_t heuristics = node.m_nSpecialHeuristics;
@@ -242,8 +242,10 @@ inline void PlanScoringGates(const TChessboard& node, TFilterDefencesFrame& fram
     // Gate [1] is open only where gate [0] is.
     const bool bRareOpen = bBlocked || bNarrowedBlocked || bCentreAccess;
     const uint8_t mainDiagonalFigure = frame.m_cMainDiagonalFigure;
-    const bool bNoBlackPawns = frame.m_BlackPawns.m_cCount == 0;
-    const bool bRareClosed = !bRareOpen && mainDiagonalFigure == NO_FIELD && (bNoBlackPawns || !frame.m_bBlackPawnCaptureFlags);
+    const bool bNoBlackPawns = bLoneKing || frame.m_BlackPawns.m_cCount == 0;
+    // Only a piece's or a pawn's reply reads it: a lone king's pass leaves it unasked.
+    const bool bRareClosed =
+        !bLoneKing && !bRareOpen && mainDiagonalFigure == NO_FIELD && (bNoBlackPawns || !frame.m_bBlackPawnCaptureFlags);
 
     // For a plain king step the figure gates ask the mover, the queen-attack gate the counts a
     // quiet king move keeps, the check gate the field below a first-rank king; the rest only the

@@ -1229,7 +1229,7 @@ namespace {
             static_cast<int8_t>(node.GetBlackKingDistanceScore(frame.m_cLastWhitePawnFile, frame.m_cLastWhitePawnRank));
     }
     frame.m_cKingReplyWay = PlanBlackKingReplies(node, frame);
-    PlanScoringGates(node, frame);
+    PlanScoringGates(node, frame, bBareKing);
     frame.m_cKingStepFrom = NO_FIELD;
     frame.m_pKingStepValues = nullptr;
     if (DoKingStepsScoreEdgeOnly(frame)) {
