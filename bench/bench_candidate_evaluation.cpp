@@ -3,7 +3,9 @@
 // evaluation (the program counts every operator new); and the known-mate test of the path's
 // fixed values on the boards after White's moves there, with a bare black king.
 #include "bench_line.h"
+#include "board/legal_replies.h"
 #include "candidates/candidate_evaluation.h"
+#include "temporary_register/temporary_register.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,6 +84,59 @@ void BM_EvaluateCandidateMovesBare(benchmark::State& state)
     state.SetItemsProcessed(calls);
 }
 
+// The same nodes with the temporary register knowing, after each White move, a Black reply that
+// is not mated: every move gets its fixed value from the known-mate test, before the rules.
+void BM_EvaluateCandidateMovesBareKnown(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TBenchLine>> nodes;
+    std::vector<std::vector<TMove>> lists;
+    for (const auto& [pieces, line] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"Kf7", "Rf8", "kd7"}, "f8g8 d7d6"},
+             {{"Kc6", "Ra5", "kg1"}, "a5a2 g1f1"},
+             {{"Kc6", "Rf7", "kc4"}, "f7d7 c4b4"},
+             {{"Kc2", "Re8", "kg3"}, "e8e4 g3f3"},
+             {{"Ke6", "Qd1", "ke8"}, "d1d2 e8f8"},
+         }) {
+        auto node = MakeBenchLine(pieces, line, 17);
+        if (!node) {
+            state.SkipWithError("no node");
+            return;
+        }
+        TAggregatedTemporaryChessboardRegister& reg = node->m_Problem.Solving().m_TemporaryRegister;
+        reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
+        TMove moves[MAX_MOVES];
+        const uint8_t count = node->m_pEnd->GenerateAllWhiteMoves(moves);
+        for (uint8_t i = 0; i < count; ++i) {
+            TChessboard* after = node->m_pEnd->CopyToNextSlot();
+            TMove move = moves[i];
+            if (!after->MakeWhiteMove(move))
+                continue;
+            TMove replies[MAX_MOVES];
+            const uint8_t n = GenerateBlackTrialMoves(*after, replies);
+            for (uint8_t j = 0; j < n; ++j) {
+                TChessboard* answered = after->CopyToNextSlot();
+                TMove reply = replies[j];
+                if (answered->MakeBlackMove<false>(reply) > 0) {
+                    reg.Insert(answered->m_shPliesLeft, *answered, false);
+                    break;
+                }
+            }
+        }
+        lists.emplace_back(moves, moves + count);
+        nodes.push_back(std::move(node));
+    }
+    TMove list[MAX_MOVES];
+    for (auto _ : state)
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            std::copy(lists[i].begin(), lists[i].end(), list);
+            int settled = 0;
+            uint8_t marked = 0;
+            benchmark::DoNotOptimize(
+                EvaluateCandidateMoves(nodes[i]->m_pEnd, static_cast<int>(lists[i].size()), list, &settled, &marked, 0, nullptr));
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nodes.size()));
+}
+
 // The test walks every reply: the register knows none of them.
 void BM_KnownMateRepliesBareKing(benchmark::State& state)
 {
@@ -111,4 +166,5 @@ void BM_KnownMateRepliesBareKing(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_EvaluateCandidateMovesBare);
+BENCHMARK(BM_EvaluateCandidateMovesBareKnown);
 BENCHMARK(BM_KnownMateRepliesBareKing);

@@ -33,14 +33,28 @@ uint8_t CheckLevel(const TChessboard& after)
     return after.m_cBlackKingCheck == -1 ? 0 : after.m_cBlackKingCheck == 64 ? 2 : 1;
 }
 
+// The move's own fields for the rules, on the board made for it.
+void StartMove(const TSecondScoringNode& node, TSecondScoringMove& move, const TMove& entry, TChessboard* after)
+{
+    move = TSecondScoringMove{};
+    move.m_Move = entry;
+    move.m_cFrom = entry.m_cFrom;
+    move.m_cTo = entry.m_cTo;
+    move.m_cFromFile = static_cast<uint8_t>(FileOf(entry.m_cFrom));
+    move.m_cFromRank = static_cast<uint8_t>(RankOf(entry.m_cFrom));
+    move.m_cToFile = static_cast<uint8_t>(FileOf(entry.m_cTo));
+    move.m_cToRank = static_cast<uint8_t>(RankOf(entry.m_cTo));
+    move.m_cMovedFigure = node.m_pBoard->m_cFields[entry.m_cFrom & 63];
+    move.m_pAfter = after;
+}
+
 // Makes the move on the position stack and gives its fixed value, when a verdict decides it.
-bool FindFixedValue(TSecondScoringNode& node, TSecondScoringMove& move, int8_t& value)
+bool FindFixedValue(TSecondScoringNode& node, const TMove& entry, TSecondScoringMove& move, int8_t& value)
 {
     TChessboard& b = *node.m_pBoard;
     TCandidateNodeFeatures& f = *node.m_pFeatures;
     TChessboard* after = b.CopyToNextSlot();
-    move.m_pAfter = after;
-    TMove made = move.m_Move;
+    TMove made = entry;
     if (!after->MakeWhiteMove(made)) {
         --node.m_nLiveCount;
         value = SECOND_VALUE_REFUSED;
@@ -56,6 +70,9 @@ bool FindFixedValue(TSecondScoringNode& node, TSecondScoringMove& move, int8_t& 
         value = known ? SECOND_VALUE_KNOWN_MATE : SECOND_VALUE_KNOWN_NO_MATE;
         return true;
     }
+    // Most moves get their value from the registers or the make-move routine above: the fields
+    // of the move that the indications and the rules read are set from here on.
+    StartMove(node, move, entry, after);
     if (!f.m_cValueBias)
         return false;
     if (f.m_bIndication && problem) {
@@ -80,19 +97,6 @@ bool FindFixedValue(TSecondScoringNode& node, TSecondScoringMove& move, int8_t& 
         return true;
     }
     return false;
-}
-
-void StartMove(const TSecondScoringNode& node, TSecondScoringMove& move, const TMove& entry)
-{
-    move = TSecondScoringMove{};
-    move.m_Move = entry;
-    move.m_cFrom = entry.m_cFrom;
-    move.m_cTo = entry.m_cTo;
-    move.m_cFromFile = static_cast<uint8_t>(FileOf(entry.m_cFrom));
-    move.m_cFromRank = static_cast<uint8_t>(RankOf(entry.m_cFrom));
-    move.m_cToFile = static_cast<uint8_t>(FileOf(entry.m_cTo));
-    move.m_cToRank = static_cast<uint8_t>(RankOf(entry.m_cTo));
-    move.m_cMovedFigure = node.m_pBoard->m_cFields[entry.m_cFrom & 63];
 }
 
 } // namespace
@@ -160,9 +164,8 @@ int RunSecondScoringLoop(TSecondScoringNode& node)
         node.m_nLiveCount = node.m_nMoves;
         for (node.m_nMoveIndex = 0; node.m_nMoveIndex < node.m_nMoves; ++node.m_nMoveIndex) {
             TMove& entry = node.m_pMoves[node.m_nMoveIndex];
-            StartMove(node, move, entry);
             int8_t value = 0;
-            if (FindFixedValue(node, move, value)) {
+            if (FindFixedValue(node, entry, move, value)) {
                 entry.m_cValue = static_cast<uint8_t>(value);
                 continue;
             }
