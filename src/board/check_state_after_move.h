@@ -76,17 +76,28 @@ template <bool bWhiteMoved>
                                                                           int movedCode)
 {
     using namespace check_state;
+    // White's quiet king copy stores the state once, on each way out: a -1 stored first is
+    // stored again, as the compiler cannot keep the byte apart from the fields read in between.
+    // The other copies keep the first store: without it their code came out longer, not shorter.
     int8_t& check = bWhiteMoved ? m_cBlackKingCheck : m_cWhiteKingCheck;
-    check = -1;
+    const bool bStoreOnExit = bWhiteMoved && bKingMoved;
+    if (!bStoreOnExit)
+        check = -1;
     // A king step (no castling) of a side without sliders gives no check: the bare king's moves.
-    if (bKingMoved && static_cast<unsigned>(FileOf(to) - FileOf(from) + 1) <= 2u && HasNoSliders<bWhiteMoved>(m_cFigureCounts))
+    if (bKingMoved && static_cast<unsigned>(FileOf(to) - FileOf(from) + 1) <= 2u && HasNoSliders<bWhiteMoved>(m_cFigureCounts)) {
+        if (bStoreOnExit)
+            check = -1;
         return;
+    }
     // Read as bytes: a negative value sets the high bit, so one test finds both on the board, and
     // the field needs no sign extension.
     const uint8_t kingFile = static_cast<uint8_t>(bWhiteMoved ? m_cBlackKingFile : m_cWhiteKingFile);
     const uint8_t kingRank = static_cast<uint8_t>(bWhiteMoved ? m_cBlackKingRank : m_cWhiteKingRank);
-    if ((kingFile | kingRank) > 7)
+    if ((kingFile | kingRank) > 7) {
+        if (bStoreOnExit)
+            check = -1;
         return;
+    }
     const int king = kingFile + 8 * kingRank;
     const uint8_t* const fields = m_cFields;
 
