@@ -491,11 +491,12 @@ uint8_t TAggregatedTemporaryChessboardRegister::AskSubregister(uint16_t plies, c
     });
 }
 
-template <class THeuristics>
+template <bool bHint, class THeuristics>
 [[gnu::always_inline]] inline uint8_t TAggregatedTemporaryChessboardRegister::AnswerWithHash(
     uint16_t plies, const TChessboard& board, uint32_t hash, THeuristics&& heuristics) const
 {
-    m_Table.PrefetchBucket(hash);
+    if constexpr (bHint)
+        m_Table.PrefetchBucket(hash);
     uint8_t answer = TEMPREG_NO_ENTRY;
     bool bHeld;
     {
@@ -525,14 +526,14 @@ uint8_t TAggregatedTemporaryChessboardRegister::AnswerWaiting(uint16_t plies, co
 uint8_t TAggregatedTemporaryChessboardRegister::IsMate(uint16_t plies, const TChessboard& board, uint32_t heuristics,
                                                        uint32_t params) const
 {
-    return AnswerWithHash(plies, board, FieldsHash(board.m_cFields),
-                          [heuristics, params] { return std::pair(heuristics, params); });
+    return AnswerWithHash<true>(plies, board, FieldsHash(board.m_cFields),
+                                [heuristics, params] { return std::pair(heuristics, params); });
 }
 
 uint8_t TAggregatedTemporaryChessboardRegister::IsMateWithHash(uint16_t plies, const TChessboard& board, uint32_t hash,
                                                                uint32_t heuristics, uint32_t params) const
 {
-    return AnswerWithHash(plies, board, hash, [heuristics, params] { return std::pair(heuristics, params); });
+    return AnswerWithHash<false>(plies, board, hash, [heuristics, params] { return std::pair(heuristics, params); });
 }
 
 namespace {
@@ -557,7 +558,7 @@ uint8_t TChessboard::LookUpTemporaryRegisterUnguarded(uint16_t plies, bool bNode
         return LookUpMakingSolvingState(*this, plies, bNodeHeuristics);
     // The heuristics are read after the main table's look-up, so that they are not kept in
     // registers over it.
-    return state->m_TemporaryRegister.AnswerWithHash(plies, *this, FieldsHash(m_cFields), [this, bNodeHeuristics] {
+    return state->m_TemporaryRegister.AnswerWithHash<true>(plies, *this, FieldsHash(m_cFields), [this, bNodeHeuristics] {
         return std::pair(bNodeHeuristics ? m_nSpecialHeuristics : 0u, bNodeHeuristics ? m_nHeuristicParams : 0u);
     });
 }

@@ -305,7 +305,8 @@ public:
     // 1 mate within plies, 0 no mate within plies, 0xFF no mate found for plies under these
     // heuristics, 0xFE unknown.
     uint8_t IsMate(uint16_t plies, const TChessboard& board, uint32_t heuristics, uint32_t params) const;
-    // IsMate with the board's hash (TChessboard::CalculateHash) already known.
+    // IsMate with the board's hash (TChessboard::CalculateHash) already known, and its bucket
+    // hinted already (PrefetchReplies): no hint of its own.
     uint8_t IsMateWithHash(uint16_t plies, const TChessboard& board, uint32_t hash, uint32_t heuristics,
                            uint32_t params) const;
     // Hints for the look-ups of Black's replies to the board that are to come: the lines of the
@@ -389,7 +390,8 @@ private:
     // heuristics() gives the special heuristics and their parameters, asked for only after the
     // main table. Its own path calls nothing but in its last step, so it keeps no value over
     // a call and saves few registers: a stripe held by a writer sends it to AnswerWaiting.
-    template <class THeuristics>
+    // bHint: the bucket word is asked for first, unless the caller did so earlier.
+    template <bool bHint, class THeuristics>
     uint8_t AnswerWithHash(uint16_t plies, const TChessboard& board, uint32_t hash, THeuristics&& heuristics) const;
     // AnswerWithHash with a wait for the stripe.
     uint8_t AnswerWaiting(uint16_t plies, const TChessboard& board, uint32_t hash, uint32_t heuristics,

@@ -109,9 +109,11 @@ int8_t TChessboard::AreAllBlackRepliesKnownMates()
                 reg->PrefetchReplies(*this, boardHash, replies, hinted, count, hashes);
                 hinted = count;
             }
-            const uint32_t hash = IsPlainMove(*this, move) ? hashes[i] : TChessboard::CalculateHash(after);
+            // A reply that changes more fields than its own two missed its hint: asked in full.
             const uint8_t answer =
-                reg->IsMateWithHash(plies, after, hash, after.m_nSpecialHeuristics, after.m_nHeuristicParams);
+                IsPlainMove(*this, move)
+                    ? reg->IsMateWithHash(plies, after, hashes[i], after.m_nSpecialHeuristics, after.m_nHeuristicParams)
+                    : reg->IsMate(plies, after, after.m_nSpecialHeuristics, after.m_nHeuristicParams);
             if (answer >= 1 && answer <= 127)
                 return true;
             if (answer != 0xFD && answer != TEMPREG_NO_ENTRY)
