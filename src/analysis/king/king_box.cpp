@@ -271,13 +271,16 @@ uint8_t CountBoxFlights(TChessboard& board, uint8_t a, int8_t mode)
                         removedCode[removed++] = board.m_cFields[field];
                     }
                 }
-                for (int i = 0; i < removed; ++i)
-                    board.m_cFields[removedField[i]] = 0;
                 board.m_cBlackKingFile = static_cast<int8_t>(kf);
-                count = ListBoxFlights(board, list);
-                r = FlightCount<bEdgeWeighted>(list, count);
-                for (int i = 0; i < removed; ++i)
-                    board.m_cFields[removedField[i]] = removedCode[i];
+                // With nothing taken off the board is the one just counted: the list stands.
+                if (removed) {
+                    for (int i = 0; i < removed; ++i)
+                        board.m_cFields[removedField[i]] = 0;
+                    count = ListBoxFlights(board, list);
+                    r = FlightCount<bEdgeWeighted>(list, count);
+                    for (int i = 0; i < removed; ++i)
+                        board.m_cFields[removedField[i]] = removedCode[i];
+                }
             }
         }
     }

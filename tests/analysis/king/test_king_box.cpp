@@ -1,0 +1,137 @@
+// The black king's box count against a plain walk: the flights field by field, then again with
+// the black figures next to the king that only the king defends and White attacks twice taken
+// off, then the dead-end look at every flight. Every count leaves the board as it found it.
+#include "board/board_guards.h"
+#include "board/chessboard.h"
+#include "board/geometry.h"
+#include "common/real_boards.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+bool IsEdge(int field)
+{
+    return FileOf(field) == 0 || FileOf(field) == 7 || RankOf(field) == 0 || RankOf(field) == 7;
+}
+
+// The count as the mode-0 box count gives it, or -1 where the four-flights line cases decide.
+int PlainBoxFlights(TChessboard& board, int allowance, bool bEdgeWeighted, bool& bTakenOff, std::vector<uint8_t>& flights)
+{
+    const int king = board.BlackKingField(), kf = board.m_cBlackKingFile;
+    TFieldRestore lifted(board, static_cast<uint8_t>(king), 0);
+    auto count = [&] {
+        int n = 0, e = 0;
+        flights.clear();
+        for (const uint8_t neighbour : KING_NEIGHBOURS[king])
+            if (!(board.m_cFields[neighbour] & FIGURE_BLACK) &&
+                !board.IsFieldAttackedByWhiteThroughWhiteFigure(FileOf(neighbour), RankOf(neighbour))) {
+                flights.push_back(neighbour);
+                ++n;
+                e += IsEdge(neighbour);
+            }
+        return bEdgeWeighted ? n - e / 2 : n;
+    };
+    const int r = count();
+    if (r <= allowance)
+        return r;
+    const uint8_t* n = board.m_cFigureCounts;
+    if (r == 4 && allowance == 3 && n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] >= 1)
+        return -1;
+    std::vector<uint8_t> gone;
+    board.m_cBlackKingFile = 15;
+    for (const uint8_t neighbour : KING_NEIGHBOURS[king]) {
+        uint8_t attackers[16];
+        if ((board.m_cFields[neighbour] & FIGURE_BLACK) && !board.IsFieldAttackedByBlack(FileOf(neighbour), RankOf(neighbour)) &&
+            board.ListWhiteAttackersWithPinFlags(FileOf(neighbour), RankOf(neighbour), attackers) >= 2)
+            gone.push_back(neighbour);
+    }
+    board.m_cBlackKingFile = static_cast<int8_t>(kf);
+    bTakenOff = !gone.empty();
+    uint8_t codes[8];
+    for (size_t i = 0; i < gone.size(); ++i) {
+        codes[i] = board.m_cFields[gone[i]];
+        board.m_cFields[gone[i]] = 0;
+    }
+    const int recount = count();
+    for (size_t i = 0; i < gone.size(); ++i)
+        board.m_cFields[gone[i]] = codes[i];
+    return recount;
+}
+
+// The count of modes 1 and -1 from the mode-0 count r and its flights.
+int PlainDeadEnds(TChessboard& board, int allowance, bool bEdgeWeighted, int r, const std::vector<uint8_t>& flights)
+{
+    if (r <= allowance)
+        return r;
+    const uint8_t* n = board.m_cFigureCounts;
+    const int wQ = n[COUNT_WHITE_QUEENS], wR = n[COUNT_WHITE_ROOKS];
+    const int white = wQ + wR + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
+    const int black = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
+    auto queenLands = [&](int flight) {
+        for (const uint8_t field : KING_NEIGHBOURS[flight]) {
+            uint8_t attackers[16];
+            const int f = FileOf(field), rr = RankOf(field);
+            if (board.IsFieldAttackedByBlackExceptKing(f, rr))
+                continue;
+            const uint8_t count = board.ListWhiteAttackersWithPinFlags(f, rr, attackers);
+            for (int i = 0; count >= 2 && i < count; ++i)
+                if ((board.m_cFields[attackers[i] & 63] & ~FIGURE_BLOCKED) == WHITE_QUEEN)
+                    return true;
+        }
+        return false;
+    };
+    for (const uint8_t flight : flights) {
+        const int f = FileOf(flight), rr = RankOf(flight);
+        const int k = bEdgeWeighted ? board.CountFreeFieldsAroundWithEdgeHalf(f, rr) : board.CountBlackKingFlightFieldsFrom(f, rr);
+        if (k <= allowance ||
+            (k == allowance + 1 && ((wQ > 0 && queenLands(flight)) || (IsEdge(flight) && wQ + wR >= 1 && white >= 3 && black == 0))))
+            continue;
+        if (wQ + wR >= 3 && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] > 2 && board.CountFreeFieldsTwoFromBlackKingUpTo3() < 3)
+            return 0;
+        return r;
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(BlackKingBoxFlights, MatchesThePlainWalkAndLeavesTheBoard)
+{
+    int compared = 0, takenOff = 0, deadEnded = 0;
+    for (const auto& board : MakeRandomAndRealBoards(3000, 6121u)) {
+        for (const bool bEdgeWeighted : {false, true})
+            for (uint8_t allowance = 0; allowance <= 4; ++allowance) {
+                bool bTakenOff = false;
+                std::vector<uint8_t> flights;
+                const int expected = PlainBoxFlights(*board, allowance, bEdgeWeighted, bTakenOff, flights);
+                auto count = [&](int8_t mode) {
+                    return bEdgeWeighted ? board->CountBlackKingBoxFlightsEdgeWeighted(allowance, mode)
+                                         : board->CountBlackKingBoxFlights(allowance, mode);
+                };
+                if (expected >= 0) {
+                    EXPECT_EQ(count(0), expected) << "allowance " << int(allowance) << " edge " << bEdgeWeighted;
+                    const int deadEnds = PlainDeadEnds(*board, allowance, bEdgeWeighted, expected, flights);
+                    EXPECT_EQ(count(1), deadEnds) << "allowance " << int(allowance) << " edge " << bEdgeWeighted;
+                    EXPECT_EQ(count(-1), deadEnds);
+                    ++compared;
+                    takenOff += bTakenOff;
+                    deadEnded += expected > allowance && deadEnds == 0;
+                }
+                const std::vector<uint8_t> before(board->m_cFields, board->m_cFields + 64);
+                const int8_t kf = board->m_cBlackKingFile;
+                for (const int8_t mode : {-2, -1, 1}) {
+                    count(mode);
+                    EXPECT_TRUE(std::equal(before.begin(), before.end(), board->m_cFields));
+                    EXPECT_EQ(board->m_cBlackKingFile, kf);
+                }
+            }
+    }
+    // Both ways of the recount are seen, and counts the dead ends bring to nothing.
+    EXPECT_GT(takenOff, 20);
+    EXPECT_GT(deadEnded, 20);
+    EXPECT_GT(compared - takenOff, 1000);
+}
