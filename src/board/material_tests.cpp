@@ -57,16 +57,37 @@ constexpr auto PAWN_REACH_FILES = [] {
 }();
 
 // The two above joined per plies left and black king field (rank * 8 + file): the fields whose
-// white pawn decides, one load for the test.
+// white pawn decides, one load for the test. Only fields 8 to 55 ever do, so field 8 + i is
+// bit i, as WhitePawnsOnRanks2To7 gives them.
 constexpr auto PAWN_REACH_DECIDING = [] {
     std::array<std::array<uint64_t, 64>, PAWN_REACH_PLIES> table{};
     for (int p = 0; p < PAWN_REACH_PLIES; ++p)
         for (int king = 0; king < 64; ++king) {
             const TPawnReachMasks& masks = PAWN_REACH_MASKS[p][king / 8];
-            table[p][king] = masks.m_nAnyFile | (masks.m_nNearFiles & PAWN_REACH_FILES[p][king % 8]);
+            table[p][king] = (masks.m_nAnyFile | (masks.m_nNearFiles & PAWN_REACH_FILES[p][king % 8])) >> 8;
         }
     return table;
 }();
+static_assert(std::ranges::all_of(PAWN_REACH_DECIDING, [](const auto& row) {
+    return std::ranges::all_of(row, [](uint64_t deciding) { return deciding >> 48 == 0; });
+}));
+
+// The white pawns, blocked or not, of fields 8 to 55, field 8 + i in bit i: three compares of
+// sixteen fields where the processor has SSE2, the edge ranks left unread.
+uint64_t WhitePawnsOnRanks2To7(const uint8_t* fields)
+{
+#if defined(__SSE2__)
+    const __m128i unblocked = _mm_set1_epi8(static_cast<char>(~FIGURE_BLOCKED));
+    const __m128i pawn = _mm_set1_epi8(static_cast<char>(WHITE_PAWN));
+    const auto bits = [&](int first) {
+        const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + first));
+        return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(codes, unblocked), pawn))));
+    };
+    return bits(8) | bits(24) << 16 | bits(40) << 32;
+#else
+    return (WhitePawnFieldsByWords(fields) >> 8) & ((uint64_t(1) << 48) - 1);
+#endif
+}
 
 int FirstFieldHolding(const uint8_t* fields, uint8_t code)
 {
@@ -164,7 +185,7 @@ bool TChessboard::AreWhitePawnsTooFarToPromote() const
     // decides, its file: the fields that decide are one mask, looked up per plies left and king.
     const int p = std::clamp<int>(m_shPliesLeft, 0, PAWN_REACH_PLIES - 1);
     const uint64_t deciding = PAWN_REACH_DECIDING[p][8 * (m_cBlackKingRank & 7) + (m_cBlackKingFile & 7)];
-    return (WhitePawnFields(m_cFields) & deciding) == 0;
+    return (WhitePawnsOnRanks2To7(m_cFields) & deciding) == 0;
 }
 
 bool TChessboard::IsKingPawnEndgameDraw() const

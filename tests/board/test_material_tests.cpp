@@ -54,6 +54,43 @@ TEST(MaterialTests, PawnsTooFarToPromoteAgreesWithFieldWalk)
     EXPECT_GT(near, 1000);
 }
 
+// The same on bare boards: one pawn, blocked or not, on every field (the edge ranks too, which
+// never decide), and random pawn groups among other figures, the black king and plies all over.
+TEST(MaterialTests, PawnsTooFarToPromoteAgreesOnEveryPawnField)
+{
+    const auto check = [](TChessboard& board, int& tooFar, int& near) {
+        for (int king = 0; king < 64; ++king) {
+            board.m_cBlackKingFile = static_cast<int8_t>(FileOf(king));
+            board.m_cBlackKingRank = static_cast<int8_t>(RankOf(king));
+            for (uint16_t plies = 0; plies <= 12; ++plies) {
+                board.m_shPliesLeft = plies;
+                const bool expected = PlainPawnsTooFar(board);
+                ASSERT_EQ(board.AreWhitePawnsTooFarToPromote(), expected) << "king " << king << " plies " << plies;
+                ++(expected ? tooFar : near);
+            }
+        }
+    };
+    int tooFar = 0, near = 0;
+    for (int field = 0; field < 64; ++field)
+        for (const uint8_t code : {WHITE_PAWN, WHITE_BLOCKED_PAWN}) {
+            auto board = std::make_unique<TChessboard>(false);
+            board->m_cFields[field] = code;
+            check(*board, tooFar, near);
+        }
+    std::mt19937 random(78);
+    const uint8_t others[] = {WHITE_BLOCKED_PAWN, BLACK_PAWN, BLACK_BLOCKED_PAWN, WHITE_KNIGHT, BLACK_ROOK};
+    for (int i = 0; i < 300; ++i) {
+        auto board = std::make_unique<TChessboard>(false);
+        for (int n = 1 + static_cast<int>(random() % 4); n > 0; --n)
+            board->m_cFields[random() % 64] = WHITE_PAWN;
+        for (int n = static_cast<int>(random() % 6); n > 0; --n)
+            board->m_cFields[random() % 64] = others[random() % 5];
+        check(*board, tooFar, near);
+    }
+    EXPECT_GT(tooFar, 10000);
+    EXPECT_GT(near, 10000);
+}
+
 // The rook-file test against a walk of the fields: pawns gathered on a rook file, now and then a
 // stray pawn, a blocked one or another figure (random boards seldom have such pawns), then
 // random and real boards.
