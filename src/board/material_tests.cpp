@@ -72,6 +72,15 @@ static_assert(std::ranges::all_of(PAWN_REACH_DECIDING, [](const auto& row) {
     return std::ranges::all_of(row, [](uint64_t deciding) { return deciding >> 48 == 0; });
 }));
 
+// For a file: FIGURE_BLACK in the bytes of it and the files beside it, as a rank word has them.
+constexpr auto NEIGHBOUR_FILE_BYTES = [] {
+    std::array<uint64_t, 8> table{};
+    for (int file = 0; file < 8; ++file)
+        for (int f = std::max(file - 1, 0); f <= std::min(file + 1, 7); ++f)
+            table[file] |= uint64_t(FIGURE_BLACK) << (8 * f);
+    return table;
+}();
+
 // The white pawns, blocked or not, of fields 8 to 55, field 8 + i in bit i: three compares of
 // sixteen fields where the processor has SSE2, the edge ranks left unread.
 uint64_t WhitePawnsOnRanks2To7(const uint8_t* fields)
@@ -161,11 +170,16 @@ uint8_t TChessboard::CountBlackFiguresAroundBlackKing() const
     if (n[COUNT_WHITE_QUEENS] || n[COUNT_WHITE_ROOKS] || n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] > 1 ||
         n[COUNT_WHITE_PAWNS] == 0)
         return 0;
-    uint8_t count = 0;
-    for (const uint8_t neighbour : KING_NEIGHBOURS[BlackKingField()])
-        if (m_cFields[neighbour] & FIGURE_BLACK)
-            ++count;
-    return count;
+    // The black bit is each byte's top bit: the king's rank and those beside it as words, the
+    // marks of the three files summed byte by byte, then the bytes summed.
+    const int file = m_cBlackKingFile, rank = m_cBlackKingRank;
+    const uint64_t files = NEIGHBOUR_FILE_BYTES[file];
+    uint64_t marks = (FieldWord(m_cFields, 8 * rank) & files & ~(uint64_t(FIGURE_BLACK) << (8 * file))) >> 7;
+    if (rank > 0)
+        marks += (FieldWord(m_cFields, 8 * rank - 8) & files) >> 7;
+    if (rank < 7)
+        marks += (FieldWord(m_cFields, 8 * rank + 8) & files) >> 7;
+    return static_cast<uint8_t>((marks * EachByte(1)) >> 56);
 }
 
 bool TChessboard::HasBlackPawnOnFile(int file) const

@@ -1,6 +1,7 @@
 // Material and pawn tests: small truths, brute-force lists, and the king-and-pawn draw rule
 // against a complete solution of the ending.
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "common/board_setup.h"
 #include "common/real_boards.h"
 
@@ -89,6 +90,37 @@ TEST(MaterialTests, PawnsTooFarToPromoteAgreesOnEveryPawnField)
     }
     EXPECT_GT(tooFar, 10000);
     EXPECT_GT(near, 10000);
+}
+
+// The black figures around the black king against a walk of its neighbours: the king on every
+// field among random figures, with material that lets the count through and some that stops it.
+TEST(MaterialTests, BlackFiguresAroundBlackKingAgreeWithNeighbourWalk)
+{
+    std::mt19937 random(79);
+    const uint8_t codes[] = {BLACK_PAWN, BLACK_BLOCKED_PAWN, BLACK_QUEEN, BLACK_KNIGHT, WHITE_PAWN, WHITE_ROOK, WHITE_KING};
+    int counted = 0;
+    for (int i = 0; i < 3000; ++i) {
+        auto board = std::make_unique<TChessboard>(false);
+        const int king = i % 64;
+        board->m_cFields[king] = BLACK_KING;
+        board->m_cBlackKingFile = static_cast<int8_t>(FileOf(king));
+        board->m_cBlackKingRank = static_cast<int8_t>(RankOf(king));
+        for (int n = static_cast<int>(random() % 24); n > 0; --n)
+            if (const int field = static_cast<int>(random() % 64); field != king)
+                board->m_cFields[field] = codes[random() % 7];
+        board->m_cFigureCounts[COUNT_WHITE_PAWNS] = static_cast<uint8_t>(i % 5 != 0);
+        board->m_cFigureCounts[COUNT_WHITE_BISHOPS] = static_cast<uint8_t>(i % 3 == 0);
+        board->m_cFigureCounts[COUNT_WHITE_KNIGHTS] = static_cast<uint8_t>(i % 7 == 0);
+        board->m_cFigureCounts[COUNT_WHITE_ROOKS] = static_cast<uint8_t>(i % 11 == 0);
+        const uint8_t* n = board->m_cFigureCounts;
+        int expected = 0;
+        if (!n[COUNT_WHITE_ROOKS] && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] <= 1 && n[COUNT_WHITE_PAWNS])
+            for (const uint8_t neighbour : KING_NEIGHBOURS[king])
+                expected += (board->m_cFields[neighbour] & FIGURE_BLACK) != 0;
+        ASSERT_EQ(board->CountBlackFiguresAroundBlackKing(), expected) << i;
+        counted += expected > 0;
+    }
+    EXPECT_GT(counted, 600);
 }
 
 // The rook-file test against a walk of the fields: pawns gathered on a rook file, now and then a
