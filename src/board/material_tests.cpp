@@ -133,13 +133,12 @@ bool TChessboard::AreWhiteBishopsOnDifferentColours() const
 {
     if (m_cFigureCounts[COUNT_WHITE_BISHOPS] < 2)
         return true;
-    const int first = FirstFieldHolding(m_cFields, WHITE_BISHOP);
-    if (first < 0)
+    // The first two bishops in field order decide.
+    const uint64_t bishops = FieldsWithCode(m_cFields, WHITE_BISHOP);
+    const uint64_t rest = bishops & (bishops - 1);
+    if (rest == 0)
         return true;
-    for (int field = first + 1; field < 64; ++field)
-        if (m_cFields[field] == WHITE_BISHOP)
-            return FieldColour(field) != FieldColour(first);
-    return true;
+    return FieldColour(std::countr_zero(rest)) != FieldColour(std::countr_zero(bishops));
 }
 
 uint8_t TChessboard::RemoveLoneWhiteMinorFigure(uint8_t& field)

@@ -123,6 +123,32 @@ TEST(MaterialTests, BlackFiguresAroundBlackKingAgreeWithNeighbourWalk)
     EXPECT_GT(counted, 600);
 }
 
+// The bishops' colours against the first two bishops in field order: up to four bishops on
+// random fields, now and then a black one or another white figure beside them.
+TEST(MaterialTests, BishopColoursAgreeWithFieldWalk)
+{
+    std::mt19937 random(80);
+    const uint8_t others[] = {BLACK_BISHOP, WHITE_KNIGHT, WHITE_QUEEN};
+    int same = 0;
+    for (int i = 0; i < 5000; ++i) {
+        auto board = std::make_unique<TChessboard>(false);
+        for (int n = static_cast<int>(random() % 5); n > 0; --n)
+            board->m_cFields[random() % 64] = WHITE_BISHOP;
+        for (int n = static_cast<int>(random() % 3); n > 0; --n)
+            board->m_cFields[random() % 64] = others[random() % 3];
+        std::vector<int> bishops;
+        for (int field = 0; field < 64; ++field)
+            if (board->m_cFields[field] == WHITE_BISHOP)
+                bishops.push_back(field);
+        board->m_cFigureCounts[COUNT_WHITE_BISHOPS] = static_cast<uint8_t>(i % 9 == 0 ? 1 : bishops.size());
+        const bool expected = board->m_cFigureCounts[COUNT_WHITE_BISHOPS] < 2 || bishops.size() < 2 ||
+                              FieldColour(bishops[0]) != FieldColour(bishops[1]);
+        ASSERT_EQ(board->AreWhiteBishopsOnDifferentColours(), expected) << i;
+        same += !expected;
+    }
+    EXPECT_GT(same, 500);
+}
+
 // The rook-file test against a walk of the fields: pawns gathered on a rook file, now and then a
 // stray pawn, a blocked one or another figure (random boards seldom have such pawns), then
 // random and real boards.
