@@ -128,6 +128,41 @@ void BM_CountWhitePawnsInBlackKingBox(benchmark::State& state)
 }
 BENCHMARK(BM_CountWhitePawnsInBlackKingBox)->ArgName("bare")->Arg(0)->Arg(1);
 
+// The black figures around the black king, counted only for a lone minor figure or none with
+// pawns: the kings on the edge, in a corner and in the open.
+void BM_CountBlackFiguresAroundBlackKing(benchmark::State& state)
+{
+    static const std::vector<std::unique_ptr<TChessboard>> boards = [] {
+        std::vector<std::unique_ptr<TChessboard>> made;
+        for (const char* text : {"Kf6 Pg5 kh8 ph7", "Kc6 Bd3 Pb5 Pc5 ka8 pa7 bb8", "Ke2 Nf3 Pe4 kd6 pd5 pc6 ne7 re6",
+                                 "Kg2 Pf4 kf6 qe6 re7 pf5 pg6", "Kb1 Ph4 kh8 bg8 pg7"})
+            made.push_back(BoardOf(text));
+        return made;
+    }();
+    for (auto _ : state)
+        for (const auto& board : boards)
+            benchmark::DoNotOptimize(board->CountBlackFiguresAroundBlackKing());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+BENCHMARK(BM_CountBlackFiguresAroundBlackKing);
+
+// The bishops' colours of the material tests, with two or three white bishops on the board.
+void BM_WhiteBishopsOnDifferentColours(benchmark::State& state)
+{
+    static const std::vector<std::unique_ptr<TChessboard>> boards = [] {
+        std::vector<std::unique_ptr<TChessboard>> made;
+        for (const char* text : {"Kg1 Bc1 Bf1 kg8 pg7", "Ke1 Bc4 Bh6 kh8 ph7", "Kb1 Ba8 Bh1 ke5", "Kd2 Bb2 Bg6 Pc3 kh8",
+                                 "Kh1 Bd3 Be3 Bf5 ka8 pa7"})
+            made.push_back(BoardOf(text));
+        return made;
+    }();
+    for (auto _ : state)
+        for (const auto& board : boards)
+            benchmark::DoNotOptimize(board->AreWhiteBishopsOnDifferentColours());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+BENCHMARK(BM_WhiteBishopsOnDifferentColours);
+
 // The pawns' promotion reach of the closing material tests, at the plies left they ask it.
 void BM_WhitePawnsTooFarToPromote(benchmark::State& state)
 {

@@ -57,16 +57,46 @@ constexpr auto PAWN_REACH_FILES = [] {
 }();
 
 // The two above joined per plies left and black king field (rank * 8 + file): the fields whose
-// white pawn decides, one load for the test.
+// white pawn decides, one load for the test. Only fields 8 to 55 ever do, so field 8 + i is
+// bit i, as WhitePawnsOnRanks2To7 gives them.
 constexpr auto PAWN_REACH_DECIDING = [] {
     std::array<std::array<uint64_t, 64>, PAWN_REACH_PLIES> table{};
     for (int p = 0; p < PAWN_REACH_PLIES; ++p)
         for (int king = 0; king < 64; ++king) {
             const TPawnReachMasks& masks = PAWN_REACH_MASKS[p][king / 8];
-            table[p][king] = masks.m_nAnyFile | (masks.m_nNearFiles & PAWN_REACH_FILES[p][king % 8]);
+            table[p][king] = (masks.m_nAnyFile | (masks.m_nNearFiles & PAWN_REACH_FILES[p][king % 8])) >> 8;
         }
     return table;
 }();
+static_assert(std::ranges::all_of(PAWN_REACH_DECIDING, [](const auto& row) {
+    return std::ranges::all_of(row, [](uint64_t deciding) { return deciding >> 48 == 0; });
+}));
+
+// For a file: FIGURE_BLACK in the bytes of it and the files beside it, as a rank word has them.
+constexpr auto NEIGHBOUR_FILE_BYTES = [] {
+    std::array<uint64_t, 8> table{};
+    for (int file = 0; file < 8; ++file)
+        for (int f = std::max(file - 1, 0); f <= std::min(file + 1, 7); ++f)
+            table[file] |= uint64_t(FIGURE_BLACK) << (8 * f);
+    return table;
+}();
+
+// The white pawns, blocked or not, of fields 8 to 55, field 8 + i in bit i: three compares of
+// sixteen fields where the processor has SSE2, the edge ranks left unread.
+uint64_t WhitePawnsOnRanks2To7(const uint8_t* fields)
+{
+#if defined(__SSE2__)
+    const __m128i unblocked = _mm_set1_epi8(static_cast<char>(~FIGURE_BLOCKED));
+    const __m128i pawn = _mm_set1_epi8(static_cast<char>(WHITE_PAWN));
+    const auto bits = [&](int first) {
+        const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + first));
+        return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(codes, unblocked), pawn))));
+    };
+    return bits(8) | bits(24) << 16 | bits(40) << 32;
+#else
+    return (WhitePawnFieldsByWords(fields) >> 8) & ((uint64_t(1) << 48) - 1);
+#endif
+}
 
 int FirstFieldHolding(const uint8_t* fields, uint8_t code)
 {
@@ -103,13 +133,12 @@ bool TChessboard::AreWhiteBishopsOnDifferentColours() const
 {
     if (m_cFigureCounts[COUNT_WHITE_BISHOPS] < 2)
         return true;
-    const int first = FirstFieldHolding(m_cFields, WHITE_BISHOP);
-    if (first < 0)
+    // The first two bishops in field order decide.
+    const uint64_t bishops = FieldsWithCode(m_cFields, WHITE_BISHOP);
+    const uint64_t rest = bishops & (bishops - 1);
+    if (rest == 0)
         return true;
-    for (int field = first + 1; field < 64; ++field)
-        if (m_cFields[field] == WHITE_BISHOP)
-            return FieldColour(field) != FieldColour(first);
-    return true;
+    return FieldColour(std::countr_zero(rest)) != FieldColour(std::countr_zero(bishops));
 }
 
 uint8_t TChessboard::RemoveLoneWhiteMinorFigure(uint8_t& field)
@@ -140,11 +169,16 @@ uint8_t TChessboard::CountBlackFiguresAroundBlackKing() const
     if (n[COUNT_WHITE_QUEENS] || n[COUNT_WHITE_ROOKS] || n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] > 1 ||
         n[COUNT_WHITE_PAWNS] == 0)
         return 0;
-    uint8_t count = 0;
-    for (const uint8_t neighbour : KING_NEIGHBOURS[BlackKingField()])
-        if (m_cFields[neighbour] & FIGURE_BLACK)
-            ++count;
-    return count;
+    // The black bit is each byte's top bit: the king's rank and those beside it as words, the
+    // marks of the three files summed byte by byte, then the bytes summed.
+    const int file = m_cBlackKingFile, rank = m_cBlackKingRank;
+    const uint64_t files = NEIGHBOUR_FILE_BYTES[file];
+    uint64_t marks = (FieldWord(m_cFields, 8 * rank) & files & ~(uint64_t(FIGURE_BLACK) << (8 * file))) >> 7;
+    if (rank > 0)
+        marks += (FieldWord(m_cFields, 8 * rank - 8) & files) >> 7;
+    if (rank < 7)
+        marks += (FieldWord(m_cFields, 8 * rank + 8) & files) >> 7;
+    return static_cast<uint8_t>((marks * EachByte(1)) >> 56);
 }
 
 bool TChessboard::HasBlackPawnOnFile(int file) const
@@ -164,7 +198,7 @@ bool TChessboard::AreWhitePawnsTooFarToPromote() const
     // decides, its file: the fields that decide are one mask, looked up per plies left and king.
     const int p = std::clamp<int>(m_shPliesLeft, 0, PAWN_REACH_PLIES - 1);
     const uint64_t deciding = PAWN_REACH_DECIDING[p][8 * (m_cBlackKingRank & 7) + (m_cBlackKingFile & 7)];
-    return (WhitePawnFields(m_cFields) & deciding) == 0;
+    return (WhitePawnsOnRanks2To7(m_cFields) & deciding) == 0;
 }
 
 bool TChessboard::IsKingPawnEndgameDraw() const

@@ -1,6 +1,7 @@
 // Material and pawn tests: small truths, brute-force lists, and the king-and-pawn draw rule
 // against a complete solution of the ending.
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "common/board_setup.h"
 #include "common/real_boards.h"
 
@@ -52,6 +53,100 @@ TEST(MaterialTests, PawnsTooFarToPromoteAgreesWithFieldWalk)
     }
     EXPECT_GT(tooFar, 1000);
     EXPECT_GT(near, 1000);
+}
+
+// The same on bare boards: one pawn, blocked or not, on every field (the edge ranks too, which
+// never decide), and random pawn groups among other figures, the black king and plies all over.
+TEST(MaterialTests, PawnsTooFarToPromoteAgreesOnEveryPawnField)
+{
+    const auto check = [](TChessboard& board, int& tooFar, int& near) {
+        for (int king = 0; king < 64; ++king) {
+            board.m_cBlackKingFile = static_cast<int8_t>(FileOf(king));
+            board.m_cBlackKingRank = static_cast<int8_t>(RankOf(king));
+            for (uint16_t plies = 0; plies <= 12; ++plies) {
+                board.m_shPliesLeft = plies;
+                const bool expected = PlainPawnsTooFar(board);
+                ASSERT_EQ(board.AreWhitePawnsTooFarToPromote(), expected) << "king " << king << " plies " << plies;
+                ++(expected ? tooFar : near);
+            }
+        }
+    };
+    int tooFar = 0, near = 0;
+    for (int field = 0; field < 64; ++field)
+        for (const uint8_t code : {WHITE_PAWN, WHITE_BLOCKED_PAWN}) {
+            auto board = std::make_unique<TChessboard>(false);
+            board->m_cFields[field] = code;
+            check(*board, tooFar, near);
+        }
+    std::mt19937 random(78);
+    const uint8_t others[] = {WHITE_BLOCKED_PAWN, BLACK_PAWN, BLACK_BLOCKED_PAWN, WHITE_KNIGHT, BLACK_ROOK};
+    for (int i = 0; i < 300; ++i) {
+        auto board = std::make_unique<TChessboard>(false);
+        for (int n = 1 + static_cast<int>(random() % 4); n > 0; --n)
+            board->m_cFields[random() % 64] = WHITE_PAWN;
+        for (int n = static_cast<int>(random() % 6); n > 0; --n)
+            board->m_cFields[random() % 64] = others[random() % 5];
+        check(*board, tooFar, near);
+    }
+    EXPECT_GT(tooFar, 10000);
+    EXPECT_GT(near, 10000);
+}
+
+// The black figures around the black king against a walk of its neighbours: the king on every
+// field among random figures, with material that lets the count through and some that stops it.
+TEST(MaterialTests, BlackFiguresAroundBlackKingAgreeWithNeighbourWalk)
+{
+    std::mt19937 random(79);
+    const uint8_t codes[] = {BLACK_PAWN, BLACK_BLOCKED_PAWN, BLACK_QUEEN, BLACK_KNIGHT, WHITE_PAWN, WHITE_ROOK, WHITE_KING};
+    int counted = 0;
+    for (int i = 0; i < 3000; ++i) {
+        auto board = std::make_unique<TChessboard>(false);
+        const int king = i % 64;
+        board->m_cFields[king] = BLACK_KING;
+        board->m_cBlackKingFile = static_cast<int8_t>(FileOf(king));
+        board->m_cBlackKingRank = static_cast<int8_t>(RankOf(king));
+        for (int n = static_cast<int>(random() % 24); n > 0; --n)
+            if (const int field = static_cast<int>(random() % 64); field != king)
+                board->m_cFields[field] = codes[random() % 7];
+        board->m_cFigureCounts[COUNT_WHITE_PAWNS] = static_cast<uint8_t>(i % 5 != 0);
+        board->m_cFigureCounts[COUNT_WHITE_BISHOPS] = static_cast<uint8_t>(i % 3 == 0);
+        board->m_cFigureCounts[COUNT_WHITE_KNIGHTS] = static_cast<uint8_t>(i % 7 == 0);
+        board->m_cFigureCounts[COUNT_WHITE_ROOKS] = static_cast<uint8_t>(i % 11 == 0);
+        const uint8_t* n = board->m_cFigureCounts;
+        int expected = 0;
+        if (!n[COUNT_WHITE_ROOKS] && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] <= 1 && n[COUNT_WHITE_PAWNS])
+            for (const uint8_t neighbour : KING_NEIGHBOURS[king])
+                expected += (board->m_cFields[neighbour] & FIGURE_BLACK) != 0;
+        ASSERT_EQ(board->CountBlackFiguresAroundBlackKing(), expected) << i;
+        counted += expected > 0;
+    }
+    EXPECT_GT(counted, 600);
+}
+
+// The bishops' colours against the first two bishops in field order: up to four bishops on
+// random fields, now and then a black one or another white figure beside them.
+TEST(MaterialTests, BishopColoursAgreeWithFieldWalk)
+{
+    std::mt19937 random(80);
+    const uint8_t others[] = {BLACK_BISHOP, WHITE_KNIGHT, WHITE_QUEEN};
+    int same = 0;
+    for (int i = 0; i < 5000; ++i) {
+        auto board = std::make_unique<TChessboard>(false);
+        for (int n = static_cast<int>(random() % 5); n > 0; --n)
+            board->m_cFields[random() % 64] = WHITE_BISHOP;
+        for (int n = static_cast<int>(random() % 3); n > 0; --n)
+            board->m_cFields[random() % 64] = others[random() % 3];
+        std::vector<int> bishops;
+        for (int field = 0; field < 64; ++field)
+            if (board->m_cFields[field] == WHITE_BISHOP)
+                bishops.push_back(field);
+        board->m_cFigureCounts[COUNT_WHITE_BISHOPS] = static_cast<uint8_t>(i % 9 == 0 ? 1 : bishops.size());
+        const bool expected = board->m_cFigureCounts[COUNT_WHITE_BISHOPS] < 2 || bishops.size() < 2 ||
+                              FieldColour(bishops[0]) != FieldColour(bishops[1]);
+        ASSERT_EQ(board->AreWhiteBishopsOnDifferentColours(), expected) << i;
+        same += !expected;
+    }
+    EXPECT_GT(same, 500);
 }
 
 // The rook-file test against a walk of the fields: pawns gathered on a rook file, now and then a
