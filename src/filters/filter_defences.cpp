@@ -845,10 +845,20 @@ template <int... I>
     ((replies[_mm_extract_epi16(places, I)] = aside[I]), ...);
 }
 
+// The bits clear in each byte value, for a count one load long.
+constexpr std::array<uint8_t, 256> BITS_CLEAR = [] {
+    std::array<uint8_t, 256> counts{};
+    for (int b = 0; b < 256; ++b)
+        counts[static_cast<size_t>(b)] = static_cast<uint8_t>(8 - CountBits(static_cast<uint64_t>(b)));
+    return counts;
+}();
+
 // Eight entries, the king's steps of the bare endings: the keys straight from the list's two
 // halves, each value byte the top of its entry's word; the entries placed from a copy of them.
 // Out of line: in the sort's one routine the other lengths' saved registers would cost it.
-[[gnu::noinline]] void SortEightReplies(TMove* replies)
+// Returns how many entries are not dropped, counted from the values in hand: the dropped mark is
+// the highest value, so the sort puts those entries last.
+[[gnu::noinline]] int SortEightReplies(TMove* replies)
 {
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(replies));
     const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(replies + 4));
@@ -859,6 +869,8 @@ template <int... I>
     _mm_store_si128(reinterpret_cast<__m128i*>(aside), first);
     _mm_store_si128(reinterpret_cast<__m128i*>(aside + 4), second);
     PlaceEightEntries(replies, aside, places, std::make_integer_sequence<int, 8>{});
+    const __m128i dropped = _mm_cmpeq_epi16(values, _mm_set1_epi16(static_cast<int8_t>(MOVE_DROPPED)));
+    return BITS_CLEAR[static_cast<uint8_t>(_mm_movemask_epi8(_mm_packs_epi16(dropped, dropped)))];
 }
 
 // The shifts that set the lanes of a window outside its part apart (keys lie within +-2048):
@@ -1050,19 +1062,22 @@ void SplitAndSortReplyList(TMove* first, TMove* last, int depthLimit, const TMov
 
 namespace {
 
-// The filter's sort of its list: the bare king's eight steps go straight to theirs, a call and
-// the length tests fewer.
+// The filter's sort of its list, and the number of replies it keeps (the dropped ones end it):
+// the bare king's eight steps go straight to theirs, a call and the length tests fewer, and
+// come back counted.
 template <bool bBareKing>
-[[gnu::always_inline]] inline void SortReplies(TMove* replies, int count)
+[[gnu::always_inline]] inline int SortReplies(TMove* replies, int count)
 {
 #if defined(__SSE2__)
     if constexpr (bBareKing)
-        if (count == 8) {
-            SortEightReplies(replies);
-            return;
-        }
+        if (count == 8)
+            return SortEightReplies(replies);
 #endif
     SortFilteredReplies(replies, count);
+    int kept = count;
+    while (kept > 0 && replies[kept - 1].m_cValue == MOVE_DROPPED)
+        --kept;
+    return kept;
 }
 
 } // namespace
@@ -1359,6 +1374,8 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
         !bVerifyHeuristics && bFirstPass && call.IsNarrowed() && context.m_cFFMWithOtherHeuristics == -1 && !context.m_bFFMCustom;
     const bool bFullDoubtTest = bNarrowedDoubtTest && (call.FullHeuristics() & FULL_DOUBT_HEURISTICS) != 0;
     const bool bNarrowedSetOnly = bNarrowedDoubtTest && !bFullDoubtTest;
+    // The replies the last pass's sort keeps: the dropped ones end the list.
+    int kept = 0;
     for (;;) {
         StartPass(node, frame, bBareKing);
         // Once a plain step is left unmade, so is every later one of the pass: the quiet answer
@@ -1680,7 +1697,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
             }
         }
 
-        SortReplies<bBareKing>(replies, count);
+        kept = SortReplies<bBareKing>(replies, count);
 
         // A list of one figure's moves away from its king is scored once more.
         bool bRookReplies = frame.m_bRetry;
@@ -1698,9 +1715,6 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
         break;
     }
 
-    int kept = count;
-    while (kept > 0 && replies[kept - 1].m_cValue == MOVE_DROPPED)
-        --kept;
     if (kept == 0)
         return 0;
 

@@ -153,6 +153,8 @@ TEST(FilterDefences, KeepsEachLegalReplyOnceAndDropsTheRest)
 // Random bare black kings: the copy that judges the king's steps before it copies (and scores a
 // plain step's edge weight from what the step test knew) leaves the same list as the logging copy,
 // which makes and scores every reply the plain way; near the leaves and further up, in both passes.
+// The copy counts a king's eight steps as it sorts them: lists of eight with dropped steps among
+// them are frequent.
 TEST(FilterDefences, BareKingCopyScoresAsThePlainCopy)
 {
     TChessProblem problem;
@@ -161,7 +163,7 @@ TEST(FilterDefences, BareKingCopyScoresAsThePlainCopy)
         uint8_t m_cPass;
     };
     const TCase cases[] = {{4, 1}, {6, 2}, {10, 1}, {12, 2}, {16, 2}};
-    int compared = 0, shortcut = 0;
+    int compared = 0, shortcut = 0, eightCounted = 0;
     for (const TCase& c : cases) {
         for (auto& random : MakeRandomBoards(250, 4713u + c.m_shPlies)) {
             for (uint8_t& code : random->m_cFields)
@@ -189,10 +191,12 @@ TEST(FilterDefences, BareKingCopyScoresAsThePlainCopy)
             }
             ++compared;
             shortcut += c.m_shPlies <= 7 && bareResult > 1;
+            eightCounted += replies.size() == 8 && bareResult > 0 && bareResult < 8;
         }
     }
     EXPECT_GT(compared, 600);
     EXPECT_GT(shortcut, 100);
+    EXPECT_GT(eightCounted, 300);
 }
 
 TEST(FilterDefences, EmptyListAndListWithoutLegalReply)
