@@ -26,13 +26,11 @@ constexpr std::array<std::array<uint8_t, 64>, 64> KING_DISTANCE = [] {
     return distance;
 }();
 
-// The field ahead of the pawn with the pawn lifted: a bit left out of the occupied fields that
-// occupied() gives, the board stays as it is.
-template <typename TOccupied>
-int IsAheadAttackedWithPawnLifted(const TChessboard& board, TOccupied occupied, int pawn)
+// The field ahead of the pawn with the pawn lifted: a bit left out of the occupied fields, the
+// board stays as it is.
+int IsAheadAttackedWithPawnLifted(const TChessboard& board, uint64_t occupied, int pawn)
 {
-    const int ahead = pawn + 8;
-    return AttackedByBlack<true>(board, FileOf(ahead), RankOf(ahead), [&] { return occupied() & ~(uint64_t(1) << pawn); }) ? 1 : 0;
+    return IsFieldAttackedByBlackOn(board, occupied & ~(uint64_t(1) << pawn), pawn + 8) ? 1 : 0;
 }
 
 // One answer of AttackedByBlack<true> that holds on the board with the given occupied fields, as
@@ -92,62 +90,106 @@ uint64_t BlackAttackHold(const TChessboard& board, uint64_t occupied, int field)
     const uint64_t lifted = occupied & ~(uint64_t(1) << pawn);
     const uint64_t hold = frame.m_bLeadingWhitePawnAttacked ? BlackAttackHold(*s.m_pNode, occupied, pawn) : 0;
     frame.m_nLeadingWhitePawnReach = hold != 0 ? hold : AttackReachOn(occupied, pawn);
-    frame.m_bLeadingWhitePawnAheadLifted = IsAheadAttackedWithPawnLifted(*s.m_pNode, [occupied] { return occupied; }, pawn) != 0;
+    frame.m_bLeadingWhitePawnAheadLifted = IsAheadAttackedWithPawnLifted(*s.m_pNode, occupied, pawn) != 0;
     const uint64_t aheadHold = frame.m_bLeadingWhitePawnAheadLifted ? BlackAttackHold(*s.m_pNode, lifted, pawn + 8) : 0;
     frame.m_nLeadingWhitePawnAheadReach = aheadHold != 0 ? aheadHold : AttackReachOn(lifted, pawn + 8);
     frame.m_bLeadingWhitePawnReach = true;
 }
 
-void ScoreLeadingWhitePawn(TDefenceScoring& s)
+// The reply took the leading pawn: rare, out of line.
+[[gnu::noinline]] void ScoreTakenLeadingPawn(TDefenceScoring& s)
+{
+    const int pawn = s.m_pFrame->m_cLeadingWhitePawn;
+    if (s.m_pNode->m_cFigureCounts[COUNT_WHITE_PAWNS] == 1)
+        s.m_nMainScore -= 10;
+    else if (RankOf(pawn) == 6 && !(s.m_cFrom == pawn + 8 && s.m_pAfter->IsFieldAttackedByWhite(FileOf(pawn), RankOf(pawn))))
+        s.m_nMainScore -= 5;
+}
+
+// A worse hold counts only when the figure that gives it can stay: few replies ask, out of line.
+[[gnu::noinline]] void AddWorseHoldIfSafe(TDefenceScoring& s, int delta)
+{
+    if (IsMovedBlackFigureSafe(*s.m_pAfter, s.m_cTo))
+        s.m_nFineScore += delta;
+}
+
+// A better hold counts only when the figure that gives it can stay. A legal king move ends
+// where no white figure attacks the king and not beside the White king: the king can.
+inline void AddHold(TDefenceScoring& s, int delta)
+{
+    if (delta >= 0 || (s.m_cMover & FIGURE_TYPE_MASK) == FIGURE_KING)
+        s.m_nFineScore += delta;
+    else
+        AddWorseHoldIfSafe(s, delta);
+}
+
+// The holds of a reply that changes fields within a reach: the two tests asked on the occupied
+// fields after it, out of line.
+[[gnu::noinline]] void ScoreHoldsAsked(TDefenceScoring& s, uint64_t changed, uint64_t occupied, int delta)
 {
     const TFilterDefencesFrame& frame = *s.m_pFrame;
-    const TChessboard& node = *s.m_pNode;
-    TChessboard& after = *s.m_pAfter;
+    const TChessboard& after = *s.m_pAfter;
     const int pawn = frame.m_cLeadingWhitePawn;
+    const int attacked = (changed & frame.m_nLeadingWhitePawnReach) == 0 ? (frame.m_bLeadingWhitePawnAttacked ? 1 : 0)
+                                                                         : (IsFieldAttackedByBlackOn(after, occupied, pawn) ? 1 : 0);
+    // A black line figure behind the pawn holds the field ahead once the pawn has moved on.
+    const int stopped = (changed & frame.m_nLeadingWhitePawnAheadReach) == 0 ? (frame.m_bLeadingWhitePawnAheadLifted ? 1 : 0)
+                                                                              : IsAheadAttackedWithPawnLifted(after, occupied, pawn);
+    delta += 4 * (2 * ((frame.m_bLeadingWhitePawnStopped ? 1 : 0) - stopped) + ((frame.m_bLeadingWhitePawnAttacked ? 1 : 0) - attacked));
+    AddHold(s, delta);
+}
+
+// Castling and en passant change more than the from- and to-field: both sets read from the
+// boards, rare, out of line.
+[[gnu::noinline]] void ScoreHoldsOfBoards(TDefenceScoring& s, int delta)
+{
+    ScoreHoldsAsked(s, ChangedFields(s.m_pNode->m_cFields, s.m_pAfter->m_cFields), OccupiedFields(s.m_pAfter->m_cFields), delta);
+}
+
+// Most replies change nothing within the node's reaches: the node's answers score them. Every
+// other way leaves by a tail call, so the common one saves no registers.
+[[gnu::always_inline]] inline void ScoreHolds(TDefenceScoring& s)
+{
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
     const int from = s.m_cFrom, to = s.m_cTo;
-    if ((after.m_cFields[pawn] & ~FIGURE_BLOCKED) != WHITE_PAWN) {
-        // The reply took it.
-        if (node.m_cFigureCounts[COUNT_WHITE_PAWNS] == 1)
-            s.m_nMainScore -= 10;
-        else if (RankOf(pawn) == 6 && !(from == pawn + 8 && after.IsFieldAttackedByWhite(FileOf(pawn), RankOf(pawn))))
-            s.m_nMainScore -= 5;
-        return;
-    }
-    const int ahead = pawn + 8;
     const uint8_t type = s.m_cMover & FIGURE_TYPE_MASK;
     int delta = 0;
     if (type == FIGURE_KING || type == FIGURE_KNIGHT) {
-        const std::array<uint8_t, 64>& distance = KING_DISTANCE[ahead];
+        const std::array<uint8_t, 64>& distance = KING_DISTANCE[frame.m_cLeadingWhitePawn + 8];
         delta = distance[to] - distance[from];
     }
-    // Where a reply changes nothing within the node's reach of a test, the node answers for it.
-    if (!frame.m_bLeadingWhitePawnReach)
-        TakeLeadingWhitePawnReach(s);
     // A reply other than castling and en passant changes its from- and to-field alone (the
     // record's mover and captured type are the node's codes there): the occupied fields after
     // it are the node's with the figure moved. The two tests share them.
     const bool bCastling = type == FIGURE_KING && (to - from == 2 || from - to == 2);
     const bool bEnPassant = type == FIGURE_PAWN && s.m_cCapturedType == 0 && ((to - from) & 7) != 0;
-    uint64_t changed, occupied;
-    if (!bCastling && !bEnPassant) [[likely]] {
-        changed = (uint64_t(1) << from) | (uint64_t(1) << to);
-        occupied = FieldBitsAfterMove({frame.m_nNodeOccupied, 0}, from, to).m_nOccupied;
-    } else {
-        changed = ChangedFields(node.m_cFields, after.m_cFields);
-        occupied = OccupiedFields(after.m_cFields);
-    }
-    auto occupiedAfter = [occupied] { return occupied; };
-    const int attacked = (changed & frame.m_nLeadingWhitePawnReach) == 0
-                             ? (frame.m_bLeadingWhitePawnAttacked ? 1 : 0)
-                             : (AttackedByBlack<true>(after, FileOf(pawn), RankOf(pawn), occupiedAfter) ? 1 : 0);
-    // A black line figure behind the pawn holds the field ahead once the pawn has moved on.
-    const int stopped = (changed & frame.m_nLeadingWhitePawnAheadReach) == 0 ? (frame.m_bLeadingWhitePawnAheadLifted ? 1 : 0)
-                                                                              : IsAheadAttackedWithPawnLifted(after, occupiedAfter, pawn);
-    delta += 4 * (2 * ((frame.m_bLeadingWhitePawnStopped ? 1 : 0) - stopped) + ((frame.m_bLeadingWhitePawnAttacked ? 1 : 0) - attacked));
-    // A better hold counts only when the figure that gives it can stay. A legal king move ends
-    // where no white figure attacks the king and not beside the White king: the king can.
-    if (delta >= 0 || type == FIGURE_KING || IsMovedBlackFigureSafe(*s.m_pAfter, s.m_cTo))
-        s.m_nFineScore += delta;
+    if (bCastling || bEnPassant) [[unlikely]]
+        return ScoreHoldsOfBoards(s, delta);
+    const uint64_t changed = (uint64_t(1) << from) | (uint64_t(1) << to);
+    if ((changed & (frame.m_nLeadingWhitePawnReach | frame.m_nLeadingWhitePawnAheadReach)) != 0)
+        return ScoreHoldsAsked(s, changed, FieldBitsAfterMove({frame.m_nNodeOccupied, 0}, from, to).m_nOccupied, delta);
+    // Where a reply changes nothing within the node's reach of a test, the node answers for it.
+    delta += 8 * ((frame.m_bLeadingWhitePawnStopped ? 1 : 0) - (frame.m_bLeadingWhitePawnAheadLifted ? 1 : 0));
+    AddHold(s, delta);
+}
+
+// The first reply of the pass to ask takes the node's reaches.
+[[gnu::noinline]] void TakeReachAndScoreHolds(TDefenceScoring& s)
+{
+    TakeLeadingWhitePawnReach(s);
+    ScoreHolds(s);
+}
+
+[[gnu::always_inline]] inline void ScoreLeadingWhitePawn(TDefenceScoring& s)
+{
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
+    if (!(s.m_pNode->m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) || frame.m_cLeadingWhitePawn >= 64)
+        return;
+    if ((s.m_pAfter->m_cFields[frame.m_cLeadingWhitePawn] & ~FIGURE_BLOCKED) != WHITE_PAWN)
+        return ScoreTakenLeadingPawn(s);
+    if (!frame.m_bLeadingWhitePawnReach)
+        return TakeReachAndScoreHolds(s);
+    ScoreHolds(s);
 }
 
 // Rare beside the leading pawn: a call of its own, which the pawn's scores save no registers for.
@@ -181,10 +223,11 @@ int EdgeDistance(int field) { return std::min(EDGE_DISTANCE[FileOf(field)], EDGE
 // A figure leaves a field beside the king on the line just inside the king's edge zone.
 void ScoreEdgeEscape(TDefenceScoring& s)
 {
+    // The pass start noted whether either heuristic is set.
+    if (!s.m_pFrame->m_bEdgeEscapeGate || !IsKingStepAway(s.m_cFrom, s.m_pAfter->BlackKingField()))
+        return;
     const TChessboard& node = *s.m_pNode;
     const uint32_t heuristics = node.m_nSpecialHeuristics;
-    if (!(heuristics & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE)) || !IsKingStepAway(s.m_cFrom, s.m_pAfter->BlackKingField()))
-        return;
     const int kingEdge = (node.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT;
     const int fromEdge = EdgeDistance(s.m_cFrom);
     if (heuristics & SH_KEEPKINGONTHEEDGE) {
@@ -195,14 +238,21 @@ void ScoreEdgeEscape(TDefenceScoring& s)
     }
 }
 
+// A promotion threat, rare: its score after the pawn's, out of line.
+[[gnu::noinline]] void ScoreLeadingWhitePawnAndStoppedPromotion(TDefenceScoring& s)
+{
+    ScoreLeadingWhitePawn(s);
+    ScoreStoppedPromotion(s);
+}
+
 } // namespace
 
 void ScoreLeadingPawnReplies(TDefenceScoring& s)
 {
-    const TFilterDefencesFrame& frame = *s.m_pFrame;
-    if ((s.m_pNode->m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) && frame.m_cLeadingWhitePawn < 64)
-        ScoreLeadingWhitePawn(s);
-    if (frame.m_bWhitePromotionThreat)
-        ScoreStoppedPromotion(s);
+    // The edge escape first: it reads the boards alone and calls nothing, so the pawn's ways can
+    // all end in tail calls.
     ScoreEdgeEscape(s);
+    if (s.m_pFrame->m_bWhitePromotionThreat) [[unlikely]]
+        return ScoreLeadingWhitePawnAndStoppedPromotion(s);
+    ScoreLeadingWhitePawn(s);
 }
