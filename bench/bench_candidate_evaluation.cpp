@@ -47,11 +47,10 @@ void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
-void BM_EvaluateCandidateMovesBare(benchmark::State& state)
+// The bare nodes of both benches, one move into their lines (the online tablebase is asked only
+// at the root), with White's moves there; false when a line cannot be set up.
+bool MakeBareCandidateNodes(std::vector<std::unique_ptr<TBenchLine>>& nodes, std::vector<std::vector<TMove>>& lists)
 {
-    std::vector<std::unique_ptr<TBenchLine>> nodes;
-    std::vector<std::vector<TMove>> lists;
-    // One move into the line: the online tablebase is asked only at the root.
     for (const auto& [pieces, line] : std::vector<std::pair<std::vector<std::string>, std::string>>{
              {{"Kf7", "Rf8", "kd7"}, "f8g8 d7d6"},
              {{"Kc6", "Ra5", "kg1"}, "a5a2 g1f1"},
@@ -60,17 +59,21 @@ void BM_EvaluateCandidateMovesBare(benchmark::State& state)
              {{"Ke6", "Qd1", "ke8"}, "d1d2 e8f8"},
          }) {
         auto node = MakeBenchLine(pieces, line, 17);
-        if (!node) {
-            state.SkipWithError("no node");
-            return;
-        }
+        if (!node)
+            return false;
         TMove moves[MAX_MOVES];
         const uint8_t count = node->m_pEnd->GenerateAllWhiteMoves(moves);
         lists.emplace_back(moves, moves + count);
         nodes.push_back(std::move(node));
     }
+    return true;
+}
+
+// The timed loop: each node's list evaluated from a fresh copy.
+void EvaluateBareCandidateNodes(benchmark::State& state, const std::vector<std::unique_ptr<TBenchLine>>& nodes,
+                                const std::vector<std::vector<TMove>>& lists)
+{
     TMove list[MAX_MOVES];
-    const int64_t allocationsBefore = g_nAllocations.load();
     for (auto _ : state)
         for (size_t i = 0; i < nodes.size(); ++i) {
             std::copy(lists[i].begin(), lists[i].end(), list);
@@ -79,6 +82,18 @@ void BM_EvaluateCandidateMovesBare(benchmark::State& state)
             benchmark::DoNotOptimize(
                 EvaluateCandidateMoves(nodes[i]->m_pEnd, static_cast<int>(lists[i].size()), list, &settled, &marked, 0, nullptr));
         }
+}
+
+void BM_EvaluateCandidateMovesBare(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TBenchLine>> nodes;
+    std::vector<std::vector<TMove>> lists;
+    if (!MakeBareCandidateNodes(nodes, lists)) {
+        state.SkipWithError("no node");
+        return;
+    }
+    const int64_t allocationsBefore = g_nAllocations.load();
+    EvaluateBareCandidateNodes(state, nodes, lists);
     const int64_t calls = state.iterations() * static_cast<int64_t>(nodes.size());
     state.counters["allocations"] = static_cast<double>(g_nAllocations.load() - allocationsBefore) / static_cast<double>(calls);
     state.SetItemsProcessed(calls);
@@ -90,25 +105,17 @@ void BM_EvaluateCandidateMovesBareKnown(benchmark::State& state)
 {
     std::vector<std::unique_ptr<TBenchLine>> nodes;
     std::vector<std::vector<TMove>> lists;
-    for (const auto& [pieces, line] : std::vector<std::pair<std::vector<std::string>, std::string>>{
-             {{"Kf7", "Rf8", "kd7"}, "f8g8 d7d6"},
-             {{"Kc6", "Ra5", "kg1"}, "a5a2 g1f1"},
-             {{"Kc6", "Rf7", "kc4"}, "f7d7 c4b4"},
-             {{"Kc2", "Re8", "kg3"}, "e8e4 g3f3"},
-             {{"Ke6", "Qd1", "ke8"}, "d1d2 e8f8"},
-         }) {
-        auto node = MakeBenchLine(pieces, line, 17);
-        if (!node) {
-            state.SkipWithError("no node");
-            return;
-        }
-        TAggregatedTemporaryChessboardRegister& reg = node->m_Problem.Solving().m_TemporaryRegister;
+    if (!MakeBareCandidateNodes(nodes, lists)) {
+        state.SkipWithError("no node");
+        return;
+    }
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        TChessboard* node = nodes[k]->m_pEnd;
+        TAggregatedTemporaryChessboardRegister& reg = nodes[k]->m_Problem.Solving().m_TemporaryRegister;
         reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
-        TMove moves[MAX_MOVES];
-        const uint8_t count = node->m_pEnd->GenerateAllWhiteMoves(moves);
-        for (uint8_t i = 0; i < count; ++i) {
-            TChessboard* after = node->m_pEnd->CopyToNextSlot();
-            TMove move = moves[i];
+        for (const TMove& listed : lists[k]) {
+            TChessboard* after = node->CopyToNextSlot();
+            TMove move = listed;
             if (!after->MakeWhiteMove(move))
                 continue;
             TMove replies[MAX_MOVES];
@@ -122,18 +129,8 @@ void BM_EvaluateCandidateMovesBareKnown(benchmark::State& state)
                 }
             }
         }
-        lists.emplace_back(moves, moves + count);
-        nodes.push_back(std::move(node));
     }
-    TMove list[MAX_MOVES];
-    for (auto _ : state)
-        for (size_t i = 0; i < nodes.size(); ++i) {
-            std::copy(lists[i].begin(), lists[i].end(), list);
-            int settled = 0;
-            uint8_t marked = 0;
-            benchmark::DoNotOptimize(
-                EvaluateCandidateMoves(nodes[i]->m_pEnd, static_cast<int>(lists[i].size()), list, &settled, &marked, 0, nullptr));
-        }
+    EvaluateBareCandidateNodes(state, nodes, lists);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nodes.size()));
 }
 
