@@ -448,6 +448,20 @@ void BM_ScoreDefenceLeadingPawnHeldReplies(benchmark::State& state)
 }
 BENCHMARK(BM_ScoreDefenceLeadingPawnHeldReplies);
 
+// The leading-pawn group where Black attacks neither the pawn's field nor the field ahead, its
+// line figures and a knight beside the pawn's lines: many replies touch a reach, and the reply's
+// two fields answer the tests.
+void BM_ScoreDefenceLeadingPawnOpenReplies(benchmark::State& state)
+{
+    ScoreRepliesNearTheKing(state,
+                            {
+                                {"Kg1", "Pd5", "Ph2", "kf8", "rb7", "ba6", "ng6", "pa7"},
+                                {"Kg1", "Pe5", "Pa2", "kf8", "ra8", "rc2", "nh5", "bh7", "pg6"},
+                            },
+                            0, 21, true);
+}
+BENCHMARK(BM_ScoreDefenceLeadingPawnOpenReplies);
+
 // The leading-pawn group on king replies that step toward the field ahead of the pawn, White's
 // line figures on the board: each such reply gives a better hold, which counts only where the
 // king can stay, and a legal king move always can.

@@ -3,12 +3,14 @@
 // the node's answer holds after the reply too, and the filter need not ask the board again.
 #pragma once
 
+#include "board/chessboard.h"
 #include "board/field_words.h"
 #include "board/ray_fields.h"
 #include "board/tables.h"
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 constexpr std::array<uint64_t, 64> BuildAttackReach()
@@ -53,4 +55,43 @@ inline uint64_t ReplyChangedFields(const uint8_t* node, const uint8_t* after, in
     if (bCastling || bEnPassant)
         return ChangedFields(node, after);
     return (uint64_t(1) << from) | (uint64_t(1) << to);
+}
+
+// Black's attack on the field after a reply that moved one figure from `from` to `to` and
+// changed no other field, where Black did not attack it before (`occupied`: the fields after the
+// reply): only the figure on its new field, or a line figure behind its old one, can attack it
+// now. IsFieldAttackedByBlackOn's answer there, without the walk of every line.
+[[gnu::always_inline]] inline bool IsAttackedAfterMoveFromNo(const TChessboard& after, uint64_t occupied, int field, int from, int to)
+{
+    const uint8_t* fields = after.m_cFields;
+    const uint8_t code = fields[to];
+    const uint64_t toBit = uint64_t(1) << to;
+    // The pawn, knight and king tests read the figure on the new field alone; the pawn's two
+    // fields and the king's step fields are those the test reads beside the field.
+    if ((code & BLACK_PAWN) == BLACK_PAWN) {
+        if (RankOf(field) <= 5 && ((to == field + 7 && FileOf(field) > 0) || (to == field + 9 && FileOf(field) < 7)))
+            return true;
+    } else if (code == BLACK_KNIGHT) {
+        if (KNIGHT_JUMP_FIELDS[field] & toBit)
+            return true;
+    } else if ((code & BLACK_KING) == BLACK_KING) {
+        if (std::abs(after.m_cBlackKingFile - FileOf(field)) <= 1 && std::abs(after.m_cBlackKingRank - RankOf(field)) <= 1)
+            return true;
+    }
+    // A line figure on the new field with nothing between.
+    const int toLine = DIRECTION_BETWEEN[field][to];
+    if (toLine >= 0 && (FIELDS_BETWEEN[field][to] & occupied) == 0) {
+        const uint8_t mask = IsDiagonalDirection(toLine) ? BLACK_BISHOP : BLACK_ROOK;
+        if ((code & mask) == mask)
+            return true;
+    }
+    // The first figure behind the old field, on its line from the field.
+    const int fromLine = DIRECTION_BETWEEN[field][from];
+    if (fromLine < 0)
+        return false;
+    const uint64_t onRay = occupied & RAY_FIELDS[field][fromLine];
+    if (onRay == 0)
+        return false;
+    const uint8_t mask = IsDiagonalDirection(fromLine) ? BLACK_BISHOP : BLACK_ROOK;
+    return (fields[NearestOnRay(onRay, fromLine)] & mask) == mask;
 }

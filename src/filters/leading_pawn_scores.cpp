@@ -123,18 +123,39 @@ inline void AddHold(TDefenceScoring& s, int delta)
         AddWorseHoldIfSafe(s, delta);
 }
 
+// The pawn's test after a reply within its reach. Where the node's answer was no, the reply's
+// two fields answer; a hold the reply touched asks the board.
+template <bool bOneFigure>
+[[gnu::always_inline]] inline int PawnAttackedAfter(const TDefenceScoring& s, uint64_t occupied, int pawn)
+{
+    if constexpr (bOneFigure)
+        if (!s.m_pFrame->m_bLeadingWhitePawnAttacked)
+            return IsAttackedAfterMoveFromNo(*s.m_pAfter, occupied, pawn, s.m_cFrom, s.m_cTo) ? 1 : 0;
+    return IsFieldAttackedByBlackOn(*s.m_pAfter, occupied, pawn) ? 1 : 0;
+}
+
+// The same for the field ahead with the pawn lifted.
+template <bool bOneFigure>
+[[gnu::always_inline]] inline int AheadAttackedAfter(const TDefenceScoring& s, uint64_t occupied, int pawn)
+{
+    if constexpr (bOneFigure)
+        if (!s.m_pFrame->m_bLeadingWhitePawnAheadLifted)
+            return IsAttackedAfterMoveFromNo(*s.m_pAfter, occupied & ~(uint64_t(1) << pawn), pawn + 8, s.m_cFrom, s.m_cTo) ? 1 : 0;
+    return IsAheadAttackedWithPawnLifted(*s.m_pAfter, occupied, pawn);
+}
+
 // The holds of a reply that changes fields within a reach: the two tests asked on the occupied
-// fields after it, out of line.
+// fields after it, out of line. bOneFigure: the reply moved one figure and changed no other field.
+template <bool bOneFigure>
 [[gnu::noinline]] void ScoreHoldsAsked(TDefenceScoring& s, uint64_t changed, uint64_t occupied, int delta)
 {
     const TFilterDefencesFrame& frame = *s.m_pFrame;
-    const TChessboard& after = *s.m_pAfter;
     const int pawn = frame.m_cLeadingWhitePawn;
     const int attacked = (changed & frame.m_nLeadingWhitePawnReach) == 0 ? (frame.m_bLeadingWhitePawnAttacked ? 1 : 0)
-                                                                         : (IsFieldAttackedByBlackOn(after, occupied, pawn) ? 1 : 0);
+                                                                         : PawnAttackedAfter<bOneFigure>(s, occupied, pawn);
     // A black line figure behind the pawn holds the field ahead once the pawn has moved on.
     const int stopped = (changed & frame.m_nLeadingWhitePawnAheadReach) == 0 ? (frame.m_bLeadingWhitePawnAheadLifted ? 1 : 0)
-                                                                              : IsAheadAttackedWithPawnLifted(after, occupied, pawn);
+                                                                              : AheadAttackedAfter<bOneFigure>(s, occupied, pawn);
     delta += 4 * (2 * ((frame.m_bLeadingWhitePawnStopped ? 1 : 0) - stopped) + ((frame.m_bLeadingWhitePawnAttacked ? 1 : 0) - attacked));
     AddHold(s, delta);
 }
@@ -143,7 +164,7 @@ inline void AddHold(TDefenceScoring& s, int delta)
 // boards, rare, out of line.
 [[gnu::noinline]] void ScoreHoldsOfBoards(TDefenceScoring& s, int delta)
 {
-    ScoreHoldsAsked(s, ChangedFields(s.m_pNode->m_cFields, s.m_pAfter->m_cFields), OccupiedFields(s.m_pAfter->m_cFields), delta);
+    ScoreHoldsAsked<false>(s, ChangedFields(s.m_pNode->m_cFields, s.m_pAfter->m_cFields), OccupiedFields(s.m_pAfter->m_cFields), delta);
 }
 
 // Most replies change nothing within the node's reaches: the node's answers score them. Every
@@ -167,7 +188,7 @@ inline void AddHold(TDefenceScoring& s, int delta)
         return ScoreHoldsOfBoards(s, delta);
     const uint64_t changed = (uint64_t(1) << from) | (uint64_t(1) << to);
     if ((changed & (frame.m_nLeadingWhitePawnReach | frame.m_nLeadingWhitePawnAheadReach)) != 0)
-        return ScoreHoldsAsked(s, changed, FieldBitsAfterMove({frame.m_nNodeOccupied, 0}, from, to).m_nOccupied, delta);
+        return ScoreHoldsAsked<true>(s, changed, FieldBitsAfterMove({frame.m_nNodeOccupied, 0}, from, to).m_nOccupied, delta);
     // Where a reply changes nothing within the node's reach of a test, the node answers for it.
     delta += 8 * ((frame.m_bLeadingWhitePawnStopped ? 1 : 0) - (frame.m_bLeadingWhitePawnAheadLifted ? 1 : 0));
     AddHold(s, delta);
