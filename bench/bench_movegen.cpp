@@ -93,6 +93,44 @@ BENCHMARK(BM_HasWhiteMateInOne);
 void BM_HasWhiteMateInOneInCheck(benchmark::State& state) { RunMateInOne(state, true); }
 BENCHMARK(BM_HasWhiteMateInOneInCheck);
 
+// White pawns on the seventh rank under a black king on the two top ranks, White not in check:
+// most promotions that check leave the king a flight, which the walk's pre-test sees before
+// the probe.
+void BM_HasWhiteMateInOnePromotions(benchmark::State& state)
+{
+    std::mt19937 random(7707);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    static constexpr uint8_t pool[] = {WHITE_ROOK, WHITE_BISHOP, WHITE_KNIGHT, BLACK_ROOK,
+                                       BLACK_BISHOP, BLACK_KNIGHT, BLACK_PAWN, BLACK_PAWN};
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    while (boards.size() < 256) {
+        auto board = std::make_unique<TChessboard>(true);
+        uint8_t* fields = board->m_cFields;
+        const int blackKing = FieldOf(below(8), 6 + below(2)), whiteKing = below(40);
+        if (std::abs(FileOf(blackKing) - FileOf(whiteKing)) <= 1 && std::abs(RankOf(blackKing) - RankOf(whiteKing)) <= 1)
+            continue;
+        fields[blackKing] = BLACK_KING;
+        fields[whiteKing] = WHITE_KING;
+        for (int n = 1 + below(3); n > 0; --n)
+            if (const int s = FieldOf(below(8), 6); !fields[s])
+                fields[s] = WHITE_PAWN;
+        for (int n = 2 + below(5); n > 0; --n) {
+            const uint8_t code = pool[below(sizeof(pool))];
+            const int s = code == BLACK_PAWN ? 8 + below(48) : below(64);
+            if (!fields[s])
+                fields[s] = code;
+        }
+        board->m_shPliesLeft = board->m_shPliesAtRoot = 5;
+        if (board->TryRecountAndValidate(false) && board->m_cBlackKingCheck == -1 && board->m_cWhiteKingCheck == -1)
+            boards.push_back(std::move(board));
+    }
+    for (auto _ : state)
+        for (const auto& board : boards)
+            benchmark::DoNotOptimize(board->HasWhiteMateInOne());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+BENCHMARK(BM_HasWhiteMateInOnePromotions);
+
 // Game positions with 20 to 30 men and White to move: the walk over every White figure finds
 // no mate, as in most nodes of such a search.
 void BM_HasWhiteMateInOneManyMen(benchmark::State& state)

@@ -601,7 +601,8 @@ private:
     }
 
     // An exact pre-test of a mate probe: false when some free flight stays free after the move.
-    // Castling, en passant and promotions change more than two fields and are always probed. A
+    // Castling and en passant change more than two fields and are always probed, and so are the
+    // promotions that come here (the walk's own take their new figure's test). A
     // kind the caller names is not read from the board; a knight or a line figure makes none of
     // those moves.
     template <uint8_t kType = 0>
@@ -814,11 +815,26 @@ private:
         const bool bStraightLine = (m_nKingRank == 7 || m_nKingFile == file) && IsOpenLineOnBoard(m_pFields, to, m_nKing, s);
         const bool bDiagonalLine = std::abs(m_nKingFile - file) == std::abs(m_nKingRank - 7) && m_nKingRank != 7 &&
                                    IsOpenLineOnBoard(m_pFields, to, m_nKing, s);
-        if (bStraightLine && (ProbeForcing(s, to, FIGURE_QUEEN) || ProbeForcing(s, to, FIGURE_ROOK)))
+        if (bStraightLine && (ProbePromotion<FIGURE_QUEEN>(s, to) || ProbePromotion<FIGURE_ROOK>(s, to)))
             return true;
-        if (bDiagonalLine && (ProbeForcing(s, to, FIGURE_QUEEN) || ProbeForcing(s, to, FIGURE_BISHOP)))
+        if (bDiagonalLine && (ProbePromotion<FIGURE_QUEEN>(s, to) || ProbePromotion<FIGURE_BISHOP>(s, to)))
             return true;
-        return IsKnightJump(to, m_nKing) && ProbeForcing(s, to, FIGURE_KNIGHT);
+        return IsKnightJump(to, m_nKing) && ProbePromotion<FIGURE_KNIGHT>(s, to);
+    }
+
+    // A promotion leaves `from` and fills `to` as any capture or step does, only with a figure of
+    // the new kind: the mate walk's pre-test asks that figure's cover from `to`.
+    template <uint8_t kPromoted>
+    bool ProbePromotion(int s, int to)
+    {
+        if constexpr (bOrForcedCheck || !bFlightTest) {
+            return ProbeForcing(s, to, kPromoted);
+        } else {
+            if (!CoversEveryFlightBy<kPromoted>(s, to))
+                return false;
+            return Mates(s, to, kPromoted,
+                         m_Board.ProbeMateByTrialMove(static_cast<uint8_t>(s), static_cast<uint8_t>(to), kPromoted));
+        }
     }
 
     // A line figure already on a line with the king (blocked) can only take the blocker.

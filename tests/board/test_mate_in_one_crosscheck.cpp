@@ -323,6 +323,46 @@ TEST(MateInOneCrossCheck, RookPositions)
     CrossCheckMateRichPositions(white, 31337, 200);
 }
 
+// White pawns on the seventh rank under a black king on the two top ranks, black men to take
+// on the eighth: the walk's flight pre-test asks a promotion with the new figure's cover.
+TEST(MateInOneCrossCheck, PromotionPositions)
+{
+    static constexpr uint8_t others[] = {WHITE_QUEEN, WHITE_ROOK,   WHITE_BISHOP, WHITE_KNIGHT, BLACK_QUEEN,
+                                         BLACK_ROOK,  BLACK_BISHOP, BLACK_KNIGHT, BLACK_PAWN};
+    std::mt19937 random(90917);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    int positions = 0, mates = 0, promotionMates = 0;
+    while (positions < 6000) {
+        TRandomPosition position;
+        position.m_pRoot = std::make_unique<TChessboard>(true);
+        TChessboard& root = *position.m_pRoot;
+        uint8_t* fields = root.m_cFields;
+        const int blackKing = FieldOf(below(8), 6 + below(2)), whiteKing = below(48);
+        if (IsNextTo(blackKing, whiteKing))
+            continue;
+        fields[blackKing] = BLACK_KING;
+        fields[whiteKing] = WHITE_KING;
+        for (int n = 1 + below(3); n > 0; --n)
+            if (const int s = FieldOf(below(8), 6); !fields[s])
+                fields[s] = WHITE_PAWN;
+        for (int n = below(6); n > 0; --n) {
+            const uint8_t code = others[below(std::size(others))];
+            const int s = code == BLACK_PAWN ? 8 + below(48) : below(3) ? FieldOf(below(8), 5 + below(3)) : below(64);
+            if (!fields[s])
+                fields[s] = code;
+        }
+        if (!root.TryRecountAndValidate(false) || RefAttacked(fields, blackKing, FIGURE_WHITE, true))
+            continue;
+        ++positions;
+        CrossCheck(root, position.m_State, mates);
+        TMove reference{};
+        promotionMates += SearchWhiteMateInOneByEveryProbe(root, &reference) && reference.m_cPromotion != 0;
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(promotionMates, 100) << promotionMates;
+}
+
 // Every pawn that can check the king by a move of its own on an otherwise empty board, a black
 // man to take on either side, stands on a field the walk visits.
 TEST(MateInOneCrossCheck, PawnFieldsCoverEveryDirectCheck)
