@@ -39,15 +39,16 @@ bool HasCastlingFigures(const TChessboard& board)
 
 // TestBlackReplies for a board where Black has only its king: the king's plain steps are judged
 // before the board is copied, so a step into an attack (refused unseen there) costs no copy and
-// a step let through skips the make-move routine's attack test. The walk is the same.
+// a step let through skips the make-move routine's attack test. The walk is the same. bStep
+// tells the test whether the reply it sees was a plain step.
 template <class TReplyTest>
-int TestBareKingReplies(TChessboard& board, const TMove* moves, uint8_t count, TReplyTest&& test)
+int TestBareKingReplies(TChessboard& board, const TMove* moves, uint8_t count, bool& bStep, TReplyTest&& test)
 {
     TPlainBlackKingSteps steps(board);
     return TestBlackRepliesMadeBy(
         moves, count,
         [&](const TMove& listed, TChessboard*& after) -> int8_t {
-            const bool bStep = steps.IsPlainStep(board, listed);
+            bStep = steps.IsPlainStep(board, listed);
             if (bStep && steps.IsRefused(listed))
                 return 0;
             after = board.CopyToNextSlot();
@@ -93,6 +94,9 @@ int8_t TChessboard::AreAllBlackRepliesKnownMates()
     if (reg)
         reg->PrefetchReplies(*this, boardHash, replies, 0, hinted, hashes);
     bool bProven = true;
+    // The reply the test sees is a plain king step: it changes no field but its own two, so
+    // IsPlainMove need not be asked.
+    bool bPlainStep = false;
     // A Black move brings no castling right back that the fields before it did not show, and
     // only a pawn's double step leaves an en-passant right: else the reply's fields describe it.
     const bool bCastlingFigures = HasCastlingFigures(*this);
@@ -111,7 +115,7 @@ int8_t TChessboard::AreAllBlackRepliesKnownMates()
             }
             // A reply that changes more fields than its own two missed its hint: asked in full.
             const uint8_t answer =
-                IsPlainMove(*this, move)
+                bPlainStep || IsPlainMove(*this, move)
                     ? reg->IsMateWithHash(plies, after, hashes[i], after.m_nSpecialHeuristics, after.m_nHeuristicParams)
                     : reg->IsMate(plies, after, after.m_nSpecialHeuristics, after.m_nHeuristicParams);
             if (answer >= 1 && answer <= 127)
@@ -143,8 +147,9 @@ int8_t TChessboard::AreAllBlackRepliesKnownMates()
         return true;
     };
     // A bare king has only king steps, many of them into an attack.
-    const int made = (m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING) ? TestBareKingReplies(*this, replies, count, isKnownMate)
-                                                                 : TestBlackReplies(*this, replies, count, isKnownMate);
+    const int made = (m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING)
+                         ? TestBareKingReplies(*this, replies, count, bPlainStep, isKnownMate)
+                         : TestBlackReplies(*this, replies, count, isKnownMate);
     if (made < 0)
         return 0;
     if (made > 0)
