@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/figures.h"
 #include "board/geometry.h"
 #include "board/white_attack_sets.h"
@@ -36,7 +37,8 @@ public:
         if (static_cast<unsigned>(board.m_cBlackKingFile) < 8 && static_cast<unsigned>(board.m_cBlackKingRank) < 8 &&
             board.m_cFields[king] == BLACK_KING) {
             m_nKing = static_cast<uint32_t>(king);
-            m_nTargets = NEIGHBOUR_MASKS[king];
+            // Only an empty neighbour takes a plain step: the steps' field tests read this set.
+            m_nTargets = NEIGHBOUR_MASKS[king] & ~OccupiedFields(board.m_cFields);
             board.m_cFields[king] = 0;
             m_nPassed = WhiteUnattackedFields(board, m_nTargets);
             board.m_cFields[king] = BLACK_KING;
@@ -45,7 +47,8 @@ public:
 
     // The move read as one word: its from field, the to byte's bits above a field and the
     // promotion byte's type and defer mark in one compare. A target off the board is no plain
-    // step, so a passed step needs no field range test.
+    // step, so a passed step needs no field range test; the target's emptiness was judged with
+    // the neighbours.
     bool IsPlainStep(const TChessboard& board, const TMove& move) const { return IsPlainStepWord(board, MoveWord(move)); }
     static uint32_t MoveWord(const TMove& move)
     {
@@ -54,11 +57,11 @@ public:
         return word;
     }
     static unsigned TargetOfWord(uint32_t word) { return (word >> 8) & 63; }
-    bool IsPlainStepWord(const TChessboard& board, uint32_t word) const
+    bool IsPlainStepWord(const TChessboard& /*judged*/, uint32_t word) const
     {
         constexpr uint32_t key = 0xFFu | 0xC0u << 8 | uint32_t{FIGURE_TYPE_MASK | MOVE_FLAG_DEFERRED_CHECK} << 16;
         const unsigned to = TargetOfWord(word);
-        return ((word ^ m_nKing) & key) == 0 && ((m_nTargets >> to) & 1) && !board.m_cFields[to];
+        return ((word ^ m_nKing) & key) == 0 && ((m_nTargets >> to) & 1);
     }
 
     // The routine's attack test of the step's target, with the king lifted; by the target field
@@ -88,7 +91,7 @@ private:
     }();
 
     uint32_t m_nKing = 64; // 64: no king on its field, no step is plain
-    uint64_t m_nTargets = 0;
+    uint64_t m_nTargets = 0; // the king's empty neighbours
     uint64_t m_nPassed = 0; // the targets White does not attack with the king lifted
     int8_t m_cQuiet = -1; // the steps stay in the quiet king copy: -1 not asked yet
 };
