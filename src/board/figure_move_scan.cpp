@@ -293,43 +293,82 @@ uint8_t ScanPawnMoves(const TChessboard& board, int file, int rank, TMove* out)
 
 namespace {
 
-// The on-board targets of a knight turned so that the jump by step is bit step + 17: one bit
-// test a jump in place of the file and rank tests. The jumps span 35 bits, so none meets another.
-// Turned in the table: the scan needs no rotation by the field.
-constexpr std::array<uint64_t, 64> BuildTurnedKnightJumps()
+// The kinds of a knight's field by its file and rank, each one of a, b, c to f, g, h (0 to 4):
+// the fields of a kind share the jumps that stay on the board. File kind times 5 plus rank kind.
+constexpr int KnightEdgeKind(int line) { return line < 2 ? line : line > 5 ? line - 3 : 2; }
+constexpr int KnightEdgeLine(int kind) { return kind < 2 ? kind : kind > 2 ? kind + 3 : 3; } // one line of the kind
+constexpr int KNIGHT_INSIDE = 2 * 5 + 2;
+constexpr std::array<uint8_t, 64> BuildKnightKinds()
 {
-    std::array<uint64_t, 64> turned{};
+    std::array<uint8_t, 64> kinds{};
     for (int field = 0; field < 64; ++field)
-        turned[field] = std::rotr(KNIGHT_JUMP_FIELDS[field], field - 17);
-    return turned;
+        kinds[field] = static_cast<uint8_t>(KnightEdgeKind(FileOf(field)) * 5 + KnightEdgeKind(RankOf(field)));
+    return kinds;
 }
-constexpr std::array<uint64_t, 64> TURNED_KNIGHT_JUMPS = BuildTurnedKnightJumps();
+constexpr std::array<uint8_t, 64> KNIGHT_KINDS = BuildKnightKinds();
 
-// ScanKnightMoves by the knight's field, as the figure scan has it.
+// The jumps from a field of one kind in their fixed order, the ones off the board left out
+// when compiled: no edge test at all.
+template <bool bBlack, bool bCaptures, int KIND>
+[[gnu::always_inline]] inline uint8_t PutKnightJumpsOf(const uint8_t* at, int fromTwice, TMove* out)
+{
+    constexpr int file = KnightEdgeLine(KIND / 5), rank = KnightEdgeLine(KIND % 5);
+    TMove* put = out;
+    auto jump = [&](auto dfConstant, auto drConstant) __attribute__((always_inline)) {
+        constexpr int df = decltype(dfConstant)::value, dr = decltype(drConstant)::value;
+        constexpr int step = df + 8 * dr;
+        if constexpr (IsOnBoard(file + df, rank + dr))
+            if (MayLandOn<bBlack, bCaptures>(at[step]))
+                PutPair(put, fromTwice + (step << 8));
+    };
+    using std::integral_constant;
+    // -17, +15, -10, +6, -15, +17, -6, +10
+    jump(integral_constant<int, -1>{}, integral_constant<int, -2>{});
+    jump(integral_constant<int, -1>{}, integral_constant<int, +2>{});
+    jump(integral_constant<int, -2>{}, integral_constant<int, -1>{});
+    jump(integral_constant<int, -2>{}, integral_constant<int, +1>{});
+    jump(integral_constant<int, +1>{}, integral_constant<int, -2>{});
+    jump(integral_constant<int, +1>{}, integral_constant<int, +2>{});
+    jump(integral_constant<int, +2>{}, integral_constant<int, -1>{});
+    jump(integral_constant<int, +2>{}, integral_constant<int, +1>{});
+    return static_cast<uint8_t>(put - out);
+}
+
+// ScanKnightMovesFrom by the knight's field, as the figure scan has it: one jump by the field's
+// kind in place of eight edge tests.
 template <bool bBlack, bool bCaptures>
 [[gnu::always_inline]] inline uint8_t ScanKnightMovesFrom(const TChessboard& board, int from, TMove* out)
 {
     const int fromTwice = from | from << 8;
-    TMove* put = out;
-    const uint64_t onBoard = TURNED_KNIGHT_JUMPS[from];
     const uint8_t* at = board.m_cFields + from;
-    auto jump = [&](int df, int dr) {
-        const int step = df + 8 * dr;
-        if (!(onBoard >> (step + 17) & 1))
-            return;
-        if (MayLandOn<bBlack, bCaptures>(at[step]))
-            PutPair(put, fromTwice + (step << 8));
-    };
-    // -17, +15, -10, +6, -15, +17, -6, +10
-    jump(-1, -2);
-    jump(-1, +2);
-    jump(-2, -1);
-    jump(-2, +1);
-    jump(+1, -2);
-    jump(+1, +2);
-    jump(+2, -1);
-    jump(+2, +1);
-    return static_cast<uint8_t>(put - out);
+    switch (KNIGHT_KINDS[from]) {
+    case 0: return PutKnightJumpsOf<bBlack, bCaptures, 0>(at, fromTwice, out);
+    case 1: return PutKnightJumpsOf<bBlack, bCaptures, 1>(at, fromTwice, out);
+    case 2: return PutKnightJumpsOf<bBlack, bCaptures, 2>(at, fromTwice, out);
+    case 3: return PutKnightJumpsOf<bBlack, bCaptures, 3>(at, fromTwice, out);
+    case 4: return PutKnightJumpsOf<bBlack, bCaptures, 4>(at, fromTwice, out);
+    case 5: return PutKnightJumpsOf<bBlack, bCaptures, 5>(at, fromTwice, out);
+    case 6: return PutKnightJumpsOf<bBlack, bCaptures, 6>(at, fromTwice, out);
+    case 7: return PutKnightJumpsOf<bBlack, bCaptures, 7>(at, fromTwice, out);
+    case 8: return PutKnightJumpsOf<bBlack, bCaptures, 8>(at, fromTwice, out);
+    case 9: return PutKnightJumpsOf<bBlack, bCaptures, 9>(at, fromTwice, out);
+    case 10: return PutKnightJumpsOf<bBlack, bCaptures, 10>(at, fromTwice, out);
+    case 11: return PutKnightJumpsOf<bBlack, bCaptures, 11>(at, fromTwice, out);
+    case KNIGHT_INSIDE: return PutKnightJumpsOf<bBlack, bCaptures, KNIGHT_INSIDE>(at, fromTwice, out);
+    case 13: return PutKnightJumpsOf<bBlack, bCaptures, 13>(at, fromTwice, out);
+    case 14: return PutKnightJumpsOf<bBlack, bCaptures, 14>(at, fromTwice, out);
+    case 15: return PutKnightJumpsOf<bBlack, bCaptures, 15>(at, fromTwice, out);
+    case 16: return PutKnightJumpsOf<bBlack, bCaptures, 16>(at, fromTwice, out);
+    case 17: return PutKnightJumpsOf<bBlack, bCaptures, 17>(at, fromTwice, out);
+    case 18: return PutKnightJumpsOf<bBlack, bCaptures, 18>(at, fromTwice, out);
+    case 19: return PutKnightJumpsOf<bBlack, bCaptures, 19>(at, fromTwice, out);
+    case 20: return PutKnightJumpsOf<bBlack, bCaptures, 20>(at, fromTwice, out);
+    case 21: return PutKnightJumpsOf<bBlack, bCaptures, 21>(at, fromTwice, out);
+    case 22: return PutKnightJumpsOf<bBlack, bCaptures, 22>(at, fromTwice, out);
+    case 23: return PutKnightJumpsOf<bBlack, bCaptures, 23>(at, fromTwice, out);
+    case 24: return PutKnightJumpsOf<bBlack, bCaptures, 24>(at, fromTwice, out);
+    default: __builtin_unreachable();
+    }
 }
 
 } // namespace
@@ -546,8 +585,13 @@ template <bool bBlack, bool bCaptures>
 [[gnu::flatten]] uint8_t ScanFigureMoves(const TChessboard& board, uint8_t field, TMove* out)
 {
     constexpr uint8_t colour = OwnColour(bBlack);
-    // The field widened once, for the reads and scans below: no second zero extension of the byte.
-    const std::size_t from = field;
+    // The field widened once, for the reads and scans below: the empty asm keeps the compiler
+    // from widening the byte a second time for the scans that take it as an int (one register
+    // copy a call); the bound restores what it knew of the value.
+    std::size_t from = field;
+    asm("" : "+r"(from));
+    if (from > 255)
+        __builtin_unreachable();
     const uint8_t code = board.m_cFields[from];
     // Most of the figures asked for, Black's and White's, are pawns: one compare first.
     if constexpr (!bCaptures)
