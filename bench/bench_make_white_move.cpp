@@ -118,6 +118,16 @@ void BM_MakeWhiteQuietFigureMoves(benchmark::State& state)
 }
 BENCHMARK(BM_MakeWhiteQuietFigureMoves);
 
+// Captures only (no promotion) in crowded positions: the quiet copy hands them to its capture
+// copy, which knows the figure's kind from its dispatch.
+void BM_MakeWhiteCaptures(benchmark::State& state)
+{
+    MakeEveryMoveWhere(state, CrowdedBenchBoards(), [](const TChessboard& board, const TMove& move) {
+        return board.m_cFields[move.m_cTo] && !(move.m_cPromotion & FIGURE_TYPE_MASK);
+    });
+}
+BENCHMARK(BM_MakeWhiteCaptures);
+
 // Knight moves only, many of them checks, the black king in the middle and at the edge: the
 // quiet copy's pin test and its knight check by the jump table.
 void BM_MakeWhiteQuietKnightMoves(benchmark::State& state)

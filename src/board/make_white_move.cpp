@@ -26,6 +26,7 @@ enum : int {
     WHITE_MOVE_TRIAL_INTERFACE, // the same for the interface's own short tests
     WHITE_MOVE_QUIET,           // the search's moves that meet none of the rare steps (below)
     WHITE_MOVE_QUIET_KING,      // the quiet copy's king steps, the one kind that calls out
+    WHITE_MOVE_CAPTURE,         // the quiet copy's captures: the search's copy, the figure known
 };
 
 // The moves the search makes most: no capture, promotion, en passant or castling, no one-colour
@@ -34,9 +35,10 @@ enum : int {
 // have it save and spill. Read before any step writes, from what the steps themselves test.
 // The tests every kind shares come before the dispatch on the figure's code, the others in its
 // case: there the kind is known, and a figure other than a pawn needs no pawn test at all.
-[[gnu::always_inline]] inline bool IsQuietForAnyFigure(const TChessboard& board, const TMove& move)
+// A capture that passes the first two tests goes to the capture copy, which knows them passed.
+[[gnu::always_inline]] inline bool IsPlainMove(const TChessboard& board, const TMove& move)
 {
-    return !((board.m_cCaptures & CAPTURES_ONE_COLOUR_MODE) || (move.m_cPromotion & FIGURE_TYPE_MASK) || board.m_cFields[move.m_cTo]);
+    return !((board.m_cCaptures & CAPTURES_ONE_COLOUR_MODE) || (move.m_cPromotion & FIGURE_TYPE_MASK));
 }
 
 template <uint8_t nType>
@@ -353,14 +355,18 @@ template <int nKind>
     // The quiet copy hands its king steps on, so that its other moves make no call and save no
     // registers; that copy knows the guards and the quiet test passed, and that the king moved.
     constexpr bool bQuietKing = nKind == WHITE_MOVE_QUIET_KING;
+    // The quiet copy hands on its captures too: the guards, the one-colour and the promotion tests
+    // passed, the field taken holds a figure (so no en passant) and the dispatch named the figure.
+    constexpr bool bCapture = nKind == WHITE_MOVE_CAPTURE;
+    constexpr bool bGuarded = bQuietKing || bCapture;
     const uint8_t from = move.m_cFrom;
     const uint8_t to = move.m_cTo;
     // Fields, plies and the context index fixed arrays: a move or board outside them is refused.
-    if (!bQuietKing && ((from | to) >= 64 || m_shPliesLeft == 0 || m_shPliesLeft > POSITION_STACK_SLOTS || !m_pAnalysisContext))
+    if (!bGuarded && ((from | to) >= 64 || m_shPliesLeft == 0 || m_shPliesLeft > POSITION_STACK_SLOTS || !m_pAnalysisContext))
         return false;
     // The type is tested only when the move promotes: one branch for the common move.
     // The quiet copy knows: no promotion, no capture, no en passant, no castling.
-    const uint8_t promotion = bQuiet ? 0 : move.m_cPromotion & FIGURE_TYPE_MASK;
+    const uint8_t promotion = bQuiet || bCapture ? 0 : move.m_cPromotion & FIGURE_TYPE_MASK;
     if (promotion && !IsPromotionTypeAllowed(promotion)) [[unlikely]]
         return false;
     // The context is read again where a step needs it, not held in a register for the whole
@@ -369,11 +375,11 @@ template <int nKind>
     const uint8_t moving = m_cFields[from];
     // The quiet copy tests the colour with the kind: its dispatch compares whole codes, and one
     // of no White figure goes to the full copy, which refuses it.
-    if (!bQuietKing && nKind != WHITE_MOVE_QUIET && !(moving & FIGURE_WHITE))
+    if (!bGuarded && nKind != WHITE_MOVE_QUIET && !(moving & FIGURE_WHITE))
         return false;
 
     // 1. One-colour play.
-    if (!bVerification && !bQuiet && (m_cCaptures & CAPTURES_ONE_COLOUR_MODE)) [[unlikely]]
+    if (!bVerification && !bQuiet && !bCapture && (m_cCaptures & CAPTURES_ONE_COLOUR_MODE)) [[unlikely]]
         if (!KeepsOneColourPlay<bInterface>(*this, from, to, moving))
             return false;
 
@@ -388,7 +394,7 @@ template <int nKind>
         // 2. En-passant mark. The move is kept whole before its value byte is written: reading it
         // back whole right after that store would stall the load.
         const bool bPawn = nType ? nType == FIGURE_PAWN : (moving & FIGURE_PAWN) != 0;
-        const bool bEnPassant = !bQuiet && bPawn && m_cFields[to] == 0 && FileOf(to) != FileOf(from);
+        const bool bEnPassant = !bQuiet && !bCapture && bPawn && m_cFields[to] == 0 && FileOf(to) != FileOf(from);
         const uint32_t made = MoveWordWithValue(move, bEnPassant ? 1 : 0);
         // The white king as the move finds it, read before the fields are written (each byte
         // written could be any of the board's values, which the compiler would read again).
@@ -397,6 +403,9 @@ template <int nKind>
 
         // 3. Placing the figure.
         uint8_t captured = bQuiet ? 0 : m_cFields[to];
+        // The quiet copy found the field taken, and called the capture copy with nothing changed.
+        if (bCapture && !captured)
+            __builtin_unreachable();
         if (promotion) [[unlikely]]
             PlaceWhitePromotion<bVerification>(*this, move, promotion);
         else
@@ -532,7 +541,7 @@ template <int nKind>
 
         // 9. After a capture.
         if (captured)
-            if (!ReviewAfterWhiteCapture<nKind>(*this, captured, captureField(), pliesLeft))
+            if (!ReviewAfterWhiteCapture<bCapture ? WHITE_MOVE_ENGINE : nKind>(*this, captured, captureField(), pliesLeft))
                 return false;
 
         if constexpr (bVerification) {
@@ -555,8 +564,10 @@ template <int nKind>
         return true;
     };
     if constexpr (nKind == WHITE_MOVE_QUIET) {
-        if (!IsQuietForAnyFigure(*this, move)) [[unlikely]]
+        if (!IsPlainMove(*this, move)) [[unlikely]]
             return MakeWhiteMoveSteps<WHITE_MOVE_ENGINE>(move);
+        if (m_cFields[to])
+            return MakeWhiteMoveSteps<WHITE_MOVE_CAPTURE>(move);
         // The kind by tests of the whole code, in the order of its share of the quiet moves (rooks
         // and the king lead where few men stand): one compare each, which tests the colour and the
         // pawn's blocked bit too; a code with any other bit set (a blocked figure) is made in full.
@@ -577,6 +588,22 @@ template <int nKind>
         case WHITE_QUEEN: return steps.template operator()<FIGURE_QUEEN>();
         case WHITE_KNIGHT: return steps.template operator()<FIGURE_KNIGHT>();
         // No White figure or no code of a legal position: the full copy, so that this one makes no call.
+        default: return MakeWhiteMoveSteps<WHITE_MOVE_ENGINE>(move);
+        }
+    } else if constexpr (bCapture) {
+        // The kind by tests of the whole code, as in the quiet copy (pawns and the king take most);
+        // a blocked figure is made in full.
+        if (moving == WHITE_PAWN)
+            return steps.template operator()<FIGURE_PAWN>();
+        if (moving == WHITE_KING)
+            return steps.template operator()<FIGURE_KING>();
+        if (moving == WHITE_KNIGHT)
+            return steps.template operator()<FIGURE_KNIGHT>();
+        if (moving == WHITE_BISHOP)
+            return steps.template operator()<FIGURE_BISHOP>();
+        switch (moving) {
+        case WHITE_ROOK: return steps.template operator()<FIGURE_ROOK>();
+        case WHITE_QUEEN: return steps.template operator()<FIGURE_QUEEN>();
         default: return MakeWhiteMoveSteps<WHITE_MOVE_ENGINE>(move);
         }
     } else {

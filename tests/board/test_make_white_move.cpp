@@ -445,6 +445,8 @@ TEST(MakeWhiteMove, QuietCopyAgreesWithTheFullCopy)
     // steps refused: the quiet king copy has its own attack test on the new field.
     int madeByKind[FIGURE_TYPE_MASK + 1] = {};
     int refusedKingSteps = 0;
+    // Captures made by the taker's kind: the quiet copy hands them to a capture copy of each kind.
+    int capturesByKind[FIGURE_TYPE_MASK + 1] = {};
     for (auto& root : roots) {
         TMove blackMoves[MAX_MOVES];
         const int blackCount = root->GenerateAllBlackMoves(blackMoves);
@@ -485,6 +487,8 @@ TEST(MakeWhiteMove, QuietCopyAgreesWithTheFullCopy)
                 made += quietResult;
                 madeByKind[parent.m_cFields[moves[i].m_cFrom] & FIGURE_TYPE_MASK] += quietResult;
                 refusedKingSteps += !quietResult && (parent.m_cFields[moves[i].m_cFrom] & FIGURE_TYPE_MASK) == FIGURE_KING;
+                if (parent.m_cFields[moves[i].m_cTo])
+                    capturesByKind[parent.m_cFields[moves[i].m_cFrom] & FIGURE_TYPE_MASK] += quietResult;
             }
         }
     }
@@ -492,5 +496,7 @@ TEST(MakeWhiteMove, QuietCopyAgreesWithTheFullCopy)
     EXPECT_GT(made, 20000);
     for (const uint8_t kind : {FIGURE_KING, FIGURE_PAWN, FIGURE_BISHOP, FIGURE_ROOK, FIGURE_QUEEN, FIGURE_KNIGHT})
         EXPECT_GT(madeByKind[kind], 500) << int(kind);
+    for (const uint8_t kind : {FIGURE_KING, FIGURE_PAWN, FIGURE_BISHOP, FIGURE_ROOK, FIGURE_QUEEN, FIGURE_KNIGHT})
+        EXPECT_GT(capturesByKind[kind], 50) << int(kind);
     EXPECT_GT(refusedKingSteps, 500);
 }
