@@ -36,7 +36,7 @@ enum : int {
 // The tests every kind shares come before the dispatch on the figure's code, the others in its
 // case: there the kind is known, and a figure other than a pawn needs no pawn test at all.
 // A capture that passes the first two tests goes to the capture copy, which knows them passed.
-[[gnu::always_inline]] inline bool IsPlainMove(const TChessboard& board, const TMove& move)
+[[gnu::always_inline]] inline bool IsFreeOfPromotionAndOneColourPlay(const TChessboard& board, const TMove& move)
 {
     return !((board.m_cCaptures & CAPTURES_ONE_COLOUR_MODE) || (move.m_cPromotion & FIGURE_TYPE_MASK));
 }
@@ -564,7 +564,7 @@ template <int nKind>
         return true;
     };
     if constexpr (nKind == WHITE_MOVE_QUIET) {
-        if (!IsPlainMove(*this, move)) [[unlikely]]
+        if (!IsFreeOfPromotionAndOneColourPlay(*this, move)) [[unlikely]]
             return MakeWhiteMoveSteps<WHITE_MOVE_ENGINE>(move);
         if (m_cFields[to])
             return MakeWhiteMoveSteps<WHITE_MOVE_CAPTURE>(move);
