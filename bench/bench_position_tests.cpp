@@ -362,11 +362,12 @@ BENCHMARK(BM_QueenMobilityAfterQuietMove)->Arg(0)->Arg(1);
 
 // The figure replies' line count toward the kings: every rook, bishop and queen against the
 // fields of both kings and of every field next to the white king; bits 1 the count on the
-// occupied fields as bits, as the figure replies ask it.
+// occupied fields as bits, bits 2 the same by the copy for the figure's code, as the rook and
+// queen replies ask it.
 void BM_SliderFieldsNextToField(benchmark::State& state)
 {
     auto& boards = Boards();
-    const bool bBits = state.range(0) != 0;
+    const int64_t form = state.range(0);
     std::vector<uint64_t> occupied;
     for (auto& board : boards) {
         uint64_t bits = 0;
@@ -385,15 +386,26 @@ void BM_SliderFieldsNextToField(benchmark::State& state)
                 const int white = board.WhiteKingField();
                 for (int target : {white, board.BlackKingField(), white ^ 1, white ^ 8, white ^ 9}) {
                     const uint8_t t = static_cast<uint8_t>(target);
-                    benchmark::DoNotOptimize(bBits ? CountSliderFieldsNextToFieldOnBits(occupied[i], code, t, s)
-                                                   : board.CountSliderFieldsNextToField(t, s));
+                    const uint8_t type = code & FIGURE_TYPE_MASK;
+                    uint8_t count;
+                    if (form == 0)
+                        count = board.CountSliderFieldsNextToField(t, s);
+                    else if (form == 1)
+                        count = CountSliderFieldsNextToFieldOnBits(occupied[i], code, t, s);
+                    else if (type == FIGURE_QUEEN)
+                        count = CountSliderFieldsNextToFieldOnBits<BLACK_QUEEN>(occupied[i], t, s);
+                    else if (type == FIGURE_ROOK)
+                        count = CountSliderFieldsNextToFieldOnBits<BLACK_ROOK>(occupied[i], t, s);
+                    else
+                        count = CountSliderFieldsNextToFieldOnBits<BLACK_BISHOP>(occupied[i], t, s);
+                    benchmark::DoNotOptimize(count);
                     ++calls;
                 }
             }
         }
     state.SetItemsProcessed(calls);
 }
-BENCHMARK(BM_SliderFieldsNextToField)->ArgName("bits")->Arg(0)->Arg(1);
+BENCHMARK(BM_SliderFieldsNextToField)->ArgName("bits")->Arg(0)->Arg(1)->Arg(2);
 
 // The box flight count of the surrounded-king heuristic, with its dead-end look at every flight
 // (where a queen's landing next to a flight is asked).

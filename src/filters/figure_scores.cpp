@@ -158,10 +158,6 @@ inline TFieldBits NodeFieldBits(TDefenceScoring& s)
     return {frame.m_nNodeOccupied, frame.m_nNodeBlack};
 }
 
-// The fields after the rook or queen reply as bit sets: the node's with the figure moved (a
-// rook or queen move changes no other field).
-inline TFieldBits AfterFieldBits(TDefenceScoring& s) { return FieldBitsAfterMove(NodeFieldBits(s), s.m_cFrom, s.m_cTo); }
-
 // The node's mobility of the moving rook or queen on its from-field, counted once per figure:
 // most replies of the figure find it counted.
 [[gnu::noinline]] void TakeNodeMobilityFrom(TDefenceScoring& s, bool bQueen)
@@ -274,18 +270,19 @@ inline uint64_t FieldsWithCodes(const uint8_t* fields)
 }
 
 // Lines toward the White king (and the black king while White keeps three line figures) that the
-// reply gives up score later; the ones it gains, earlier. `bits`: the fields after the reply.
+// reply gives up score later; the ones it gains, earlier. `bits`: the fields after the reply;
+// `code`: the moving rook's or queen's.
+template <uint8_t code>
 [[gnu::always_inline]] inline int SliderLineChange(TDefenceScoring& s, TFieldBits bits)
 {
     const TChessboard& node = *s.m_pNode;
     const uint8_t to = s.m_cTo;
-    const uint8_t code = s.m_pAfter->m_cFields[to];
     // A rook or queen reply leaves both kings where they stood in the node.
     const uint8_t whiteKing = static_cast<uint8_t>(node.WhiteKingField());
-    int change = NodeSliderFields(s, 0, whiteKing) - CountSliderFieldsNextToFieldOnBits(bits.m_nOccupied, code, whiteKing, to);
+    int change = NodeSliderFields(s, 0, whiteKing) - CountSliderFieldsNextToFieldOnBits<code>(bits.m_nOccupied, whiteKing, to);
     if (s.m_pFrame->m_nWhiteQueensRooksBishops >= 3) {
         const uint8_t blackKing = static_cast<uint8_t>(node.BlackKingField());
-        change += NodeSliderFields(s, 1, blackKing) - CountSliderFieldsNextToFieldOnBits(bits.m_nOccupied, code, blackKing, to);
+        change += NodeSliderFields(s, 1, blackKing) - CountSliderFieldsNextToFieldOnBits<code>(bits.m_nOccupied, blackKing, to);
     }
     return change;
 }
@@ -345,7 +342,7 @@ bool ScoreRookExchange(TDefenceScoring& s)
     if (IsAnyFieldUnguardedByWhite(*s.m_pAfter, minors))
         s.m_nFineScore -= 1;
     if (s.m_pNode->m_cFigureCounts[COUNT_BLACK_QUEENS] != 0)
-        s.m_nFineScore += SliderLineChange(s, bits);
+        s.m_nFineScore += SliderLineChange<BLACK_ROOK>(s, bits);
 }
 
 // The rook's lines after the reply against the node's. The node's values are taken before it
@@ -439,9 +436,12 @@ template <bool bShallow>
     if (s.m_cCapturedType != 0)
         return;
     const int before = NodeMobilityFrom(s, true);
-    const TFieldBits bits = AfterFieldBits(s);
+    // The fields after it as bit sets: the node's with the queen moved. The from-field's count
+    // took the node's sets in this pass, so they need no second test.
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
+    const TFieldBits bits = FieldBitsAfterMove({frame.m_nNodeOccupied, frame.m_nNodeBlack}, s.m_cFrom, to);
     // A quiet move keeps the share of the line it moves along: only the other three are counted.
-    const uint8_t* const lines = s.m_pFrame->m_cMobilityFromLines;
+    const uint8_t* const lines = frame.m_cMobilityFromLines;
     int now;
     switch (QueenLineOf(s.m_cFrom, to)) {
     case QUEEN_LINE_FILE: now = BlackQueenMobilityAlongLine<QUEEN_LINE_FILE>(bits, to, lines[QUEEN_LINE_FILE]); break;
@@ -455,7 +455,7 @@ template <bool bShallow>
         s.m_nMainScore -= gain;
     else if (now > 2 * before && before < 5)
         s.m_nMainScore -= 1;
-    s.m_nFineScore += SliderLineChange(s, bits);
+    s.m_nFineScore += SliderLineChange<BLACK_QUEEN>(s, bits);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "board/ray_fields.h"
 #include "board/tables.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <utility>
@@ -102,8 +103,8 @@ template <int Line>
     return BlackRayMobility<D>(bits, field, unused) + BlackRayMobility<OPPOSITE_DIRECTION[D]>(bits, field, unused);
 }
 
-// The line a queen moves along from one field to the other.
-inline int QueenLineOf(int from, int to)
+// The line a queen moves along from one field to the other, by the fields' files and ranks.
+constexpr int QueenLineOfFields(int from, int to)
 {
     if (FileOf(from) == FileOf(to))
         return QUEEN_LINE_FILE;
@@ -111,6 +112,17 @@ inline int QueenLineOf(int from, int to)
         return QUEEN_LINE_RANK;
     return (to > from) == (FileOf(to) > FileOf(from)) ? QUEEN_LINE_UP_RIGHT : QUEEN_LINE_UP_LEFT;
 }
+
+// The same as a table by both fields: each queen reply asks it, and a load replaces the compares.
+inline constexpr std::array<std::array<uint8_t, 64>, 64> QUEEN_LINE_OF = [] {
+    std::array<std::array<uint8_t, 64>, 64> table{};
+    for (int from = 0; from < 64; ++from)
+        for (int to = 0; to < 64; ++to)
+            table[from][to] = static_cast<uint8_t>(QueenLineOfFields(from, to));
+    return table;
+}();
+
+inline int QueenLineOf(int from, int to) { return QUEEN_LINE_OF[from][to]; }
 
 // BlackQueenMobility after a quiet queen move along `Line`, from that line's share in the
 // node: as with the rook, the line keeps it, and only the three others are counted. `bits`: the

@@ -100,6 +100,26 @@ TEST(LineMobility, QuietRookMoveKeepsItsLineShare)
     EXPECT_GT(alongRank, 200u);
 }
 
+// The queen-line table names the line of every pair of fields a queen move joins, as the
+// files and ranks do.
+TEST(LineMobility, QueenLineTableAsTheFieldsSay)
+{
+    int pairs = 0;
+    for (int from = 0; from < 64; ++from)
+        for (int to = 0; to < 64; ++to) {
+            const int df = FileOf(to) - FileOf(from), dr = RankOf(to) - RankOf(from);
+            if (from == to || (df != 0 && dr != 0 && df != dr && df != -dr))
+                continue;
+            ++pairs;
+            EXPECT_EQ(QueenLineOf(from, to), QueenLineOfFields(from, to)) << from << "-" << to;
+            int expected = df == dr ? QUEEN_LINE_UP_RIGHT : QUEEN_LINE_UP_LEFT;
+            if (df == 0 || dr == 0)
+                expected = df == 0 ? QUEEN_LINE_FILE : QUEEN_LINE_RANK;
+            EXPECT_EQ(QueenLineOf(from, to), expected) << from << "-" << to;
+        }
+    EXPECT_EQ(pairs, 1456); // a queen's moves from every field of the empty board
+}
+
 // A quiet queen move keeps the share of the line it moves along: the three other lines counted
 // after the move give the full count, along each of the four lines.
 TEST(LineMobility, QuietQueenMoveKeepsItsLineShare)

@@ -120,3 +120,17 @@ inline uint8_t CountSliderFieldsNextToFieldOnBits(uint64_t occupied, uint8_t cod
         n += (FIELDS_BETWEEN[figureField][std::countr_zero(fields)] & occupied) == 0;
     return static_cast<uint8_t>(n);
 }
+
+// The same for a figure code the caller knows (a rook's or queen's reply keeps its code): a copy
+// per code, which tests only the walks of its lines.
+template <uint8_t code>
+[[gnu::always_inline]] inline uint8_t CountSliderFieldsNextToFieldOnBits(uint64_t occupied, uint8_t target, uint8_t figureField)
+{
+    const TBoxWalkFields& walks = BOX_WALK_FIELDS[target][figureField];
+    uint64_t fields = ((code & FIGURE_ROOK) ? walks.m_nStraight : 0) | ((code & FIGURE_BISHOP) ? walks.m_nDiagonal : 0);
+    const auto& between = FIELDS_BETWEEN[figureField];
+    int n = 0;
+    for (; fields != 0; fields &= fields - 1)
+        n += (between[static_cast<unsigned>(std::countr_zero(fields))] & occupied) == 0;
+    return static_cast<uint8_t>(n);
+}

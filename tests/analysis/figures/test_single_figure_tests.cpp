@@ -163,6 +163,17 @@ TEST(SingleFigureTests, SliderFieldsNextToFieldAgreeWithPlainWalk)
                 ASSERT_EQ(CountSliderFieldsNextToFieldOnBits(occupied, fields[figure], static_cast<uint8_t>(target), static_cast<uint8_t>(figure)),
                           expected)
                     << "bits: " << BoardText(*board) << " figure " << figure << " target " << target;
+                // The copies by code: each as the plain count for a figure of that code.
+                const uint8_t t = static_cast<uint8_t>(target), f = static_cast<uint8_t>(figure);
+                ASSERT_EQ(CountSliderFieldsNextToFieldOnBits<BLACK_QUEEN>(occupied, t, f),
+                          CountSliderFieldsNextToFieldOnBits(occupied, BLACK_QUEEN, t, f))
+                    << BoardText(*board) << " queen " << figure << " target " << target;
+                ASSERT_EQ(CountSliderFieldsNextToFieldOnBits<BLACK_ROOK>(occupied, t, f),
+                          CountSliderFieldsNextToFieldOnBits(occupied, BLACK_ROOK, t, f))
+                    << BoardText(*board) << " rook " << figure << " target " << target;
+                ASSERT_EQ(CountSliderFieldsNextToFieldOnBits<BLACK_BISHOP>(occupied, t, f),
+                          CountSliderFieldsNextToFieldOnBits(occupied, BLACK_BISHOP, t, f))
+                    << BoardText(*board) << " bishop " << figure << " target " << target;
                 reaching += expected > 0;
             }
     }
