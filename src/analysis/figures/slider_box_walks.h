@@ -108,17 +108,24 @@ constexpr std::array<std::array<TBoxWalkFields, 64>, 64> BuildBoxWalkFields()
 }
 inline constexpr std::array<std::array<TBoxWalkFields, 64>, 64> BOX_WALK_FIELDS = BuildBoxWalkFields();
 
+// The walk fields of `fields` (from figureField) with no figure before them on their walk.
+[[gnu::always_inline]] inline uint8_t CountOpenWalkFields(uint64_t fields, uint64_t occupied, uint8_t figureField)
+{
+    const auto& between = FIELDS_BETWEEN[figureField];
+    int n = 0;
+    for (; fields != 0; fields &= fields - 1)
+        n += (between[static_cast<unsigned>(std::countr_zero(fields))] & occupied) == 0;
+    return static_cast<uint8_t>(n);
+}
+
 // CountSliderFieldsNextToField for a figure with the code on figureField, the board's occupied
 // fields given as bits (bit i for field i): a walk's field counts when no figure stands before
 // it on the walk.
 inline uint8_t CountSliderFieldsNextToFieldOnBits(uint64_t occupied, uint8_t code, uint8_t target, uint8_t figureField)
 {
     const TBoxWalkFields& walks = BOX_WALK_FIELDS[target][figureField];
-    uint64_t fields = ((code & FIGURE_ROOK) ? walks.m_nStraight : 0) | ((code & FIGURE_BISHOP) ? walks.m_nDiagonal : 0);
-    int n = 0;
-    for (; fields != 0; fields &= fields - 1)
-        n += (FIELDS_BETWEEN[figureField][std::countr_zero(fields)] & occupied) == 0;
-    return static_cast<uint8_t>(n);
+    return CountOpenWalkFields(((code & FIGURE_ROOK) ? walks.m_nStraight : 0) | ((code & FIGURE_BISHOP) ? walks.m_nDiagonal : 0),
+                               occupied, figureField);
 }
 
 // The same for a figure code the caller knows (a rook's or queen's reply keeps its code): a copy
@@ -127,10 +134,6 @@ template <uint8_t code>
 [[gnu::always_inline]] inline uint8_t CountSliderFieldsNextToFieldOnBits(uint64_t occupied, uint8_t target, uint8_t figureField)
 {
     const TBoxWalkFields& walks = BOX_WALK_FIELDS[target][figureField];
-    uint64_t fields = ((code & FIGURE_ROOK) ? walks.m_nStraight : 0) | ((code & FIGURE_BISHOP) ? walks.m_nDiagonal : 0);
-    const auto& between = FIELDS_BETWEEN[figureField];
-    int n = 0;
-    for (; fields != 0; fields &= fields - 1)
-        n += (between[static_cast<unsigned>(std::countr_zero(fields))] & occupied) == 0;
-    return static_cast<uint8_t>(n);
+    return CountOpenWalkFields(((code & FIGURE_ROOK) ? walks.m_nStraight : 0) | ((code & FIGURE_BISHOP) ? walks.m_nDiagonal : 0),
+                               occupied, figureField);
 }
