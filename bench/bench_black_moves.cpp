@@ -210,6 +210,45 @@ void BM_MakeBlackFigureMoveOffKingLines(benchmark::State& state)
 }
 BENCHMARK(BM_MakeBlackFigureMoveOffKingLines);
 
+// The reply filter's quiet replies after a White move, on a fresh slot each: the plain routine
+// (Arg 0), or the node's part of the quiet test asked once a node and the quiet-node copies
+// (Arg 1). Knights, pawns, sliders and the king, none of them in check.
+void BM_MakeBlackMoveOnQuietNode(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TBenchLine>> lines;
+    lines.push_back(MakeBenchLine({"Kg1", "Qg3", "Rd1", "Nd4", "Pf2", "Pg2", "Ph2", "kg8", "nc6", "ne7", "pf7", "pg7", "ph7", "pb5"},
+                                  "d1d2", 9));
+    lines.push_back(MakeBenchLine({"Kf2", "Re1", "Bb2", "Pa3", "Pg3", "ke8", "nd5", "nf6", "pe7", "pe6", "pd7", "pc6", "ph5"}, "a3a4", 9));
+    lines.push_back(MakeBenchLine({"Kd1", "Qh4", "Nf3", "Pb2", "kb8", "qf7", "rc8", "rh8", "be5", "pa7", "pb7"}, "h4h3", 9));
+    lines.push_back(MakeBenchLine({"Kh1", "Rd1", "Bb2", "Pg2", "Ph3", "ke7", "rd7", "bf6", "ba6", "pa5", "pe6", "ph6"}, "g2g3", 9));
+    std::vector<std::vector<TMove>> moves;
+    int64_t count = 0;
+    for (auto& line : lines) {
+        if (!line || !IsBlackReplyNodeQuiet(*line->m_pEnd)) {
+            state.SkipWithError("no quiet node");
+            return;
+        }
+        TMove list[MAX_MOVES];
+        const TChessboard& node = *line->m_pEnd;
+        moves.emplace_back(list, list + node.GenerateAllBlackMoves(list));
+        std::erase_if(moves.back(), [&](const TMove& m) { return node.m_cFields[m.m_cTo] != 0; });
+        count += static_cast<int64_t>(moves.back().size());
+    }
+    for (auto _ : state)
+        for (size_t b = 0; b < lines.size(); ++b) {
+            TChessboard& node = *lines[b]->m_pEnd;
+            if (state.range(0) == 0) {
+                for (TMove move : moves[b])
+                    benchmark::DoNotOptimize(node.CopyToNextSlot()->MakeBlackMove<false>(move));
+            } else if (IsBlackReplyNodeQuiet(node)) {
+                for (TMove move : moves[b])
+                    benchmark::DoNotOptimize(MakeBlackMoveOnQuietNode(*node.CopyToNextSlot(), move));
+            }
+        }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_MakeBlackMoveOnQuietNode)->Arg(0)->Arg(1);
+
 // The captures of men by figures, pawns and the king, in the endings of the long searches.
 void BM_MakeBlackCapture(benchmark::State& state)
 {

@@ -145,6 +145,9 @@ enum : int {
     BLACK_MOVE_QUIET_PAWN,   // and for those of a black pawn that is not blocked
     BLACK_MOVE_KING_STEP,    // the king's copy for a plain quiet step whose attack test was asked before
     BLACK_MOVE_CAPTURE,      // the search's captures of a white man, no promotion, a king's only as a step
+    BLACK_MOVE_NODE_QUIET,       // the three quiet copies on a node whose own tests passed
+    BLACK_MOVE_NODE_QUIET_KING,
+    BLACK_MOVE_NODE_QUIET_PAWN,
 };
 
 // How the first part of the quiet test sends a move on.
@@ -188,14 +191,14 @@ template <bool bKing, bool bPawn>
 // type (and the king's flagged move) and a board without its previous one send the move to the
 // full copy, which refuses a field off the board itself. One test of the move word for its
 // three bytes, where the bytes tested one by one cost three to four instructions more.
-template <bool bKing>
+template <bool bKing, bool bNodeQuiet = false>
 [[gnu::always_inline]] inline bool IsQuietBlackMoveEntry(const TChessboard& board, const TMove& move)
 {
     // The king's flagged move goes to the full copy: one test of the byte for both.
     constexpr uint8_t refused = bKing ? FIGURE_TYPE_MASK | MOVE_FLAG_DEFERRED_CHECK : FIGURE_TYPE_MASK;
     static_assert(offsetof(TMove, m_cFrom) == 0 && offsetof(TMove, m_cTo) == 1 && offsetof(TMove, m_cPromotion) == 2);
     constexpr uint32_t mask = 0xC0u | 0xC0u << 8 | static_cast<uint32_t>(refused) << 16;
-    return (MoveWordWithValue(move, 0) & mask) == 0 && board.m_pPrevious;
+    return (MoveWordWithValue(move, 0) & mask) == 0 && (bNodeQuiet || board.m_pPrevious);
 }
 
 // bPawn: the pawn's copy, which leaves the moves under the blocked-pawns level to the full copy
@@ -618,10 +621,12 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     // the code on the from field): it keeps fewer registers than the copy for the other figures.
     // So do those of a pawn: its copy knows the figure, so the tests of its kind fold away.
     // The plain step's caller has made the quiet test and the attack test.
+    constexpr bool bNodeQuiet = nKind >= BLACK_MOVE_NODE_QUIET;
+    constexpr int nQuietKind = bNodeQuiet ? nKind - BLACK_MOVE_NODE_QUIET + BLACK_MOVE_QUIET : nKind;
     constexpr bool bKnownStep = nKind == BLACK_MOVE_KING_STEP;
-    constexpr bool bQuietKing = nKind == BLACK_MOVE_QUIET_KING || bKnownStep;
-    constexpr bool bQuietPawn = nKind == BLACK_MOVE_QUIET_PAWN;
-    constexpr bool bQuiet = nKind == BLACK_MOVE_QUIET || bQuietKing || bQuietPawn;
+    constexpr bool bQuietKing = nQuietKind == BLACK_MOVE_QUIET_KING || bKnownStep;
+    constexpr bool bQuietPawn = nQuietKind == BLACK_MOVE_QUIET_PAWN;
+    constexpr bool bQuiet = nQuietKind == BLACK_MOVE_QUIET || bQuietKing || bQuietPawn;
     // The capture copy runs every step of the full one, less those its quiet caller found
     // pointless: no pass, promotion, en passant or castling, and a white man on the to field.
     constexpr bool bCapture = nKind == BLACK_MOVE_CAPTURE;
@@ -636,13 +641,13 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     // refuses, a field off the board among them, to the full copy.
     constexpr bool bQuietEntry = bQuiet && !bKnownStep;
     if constexpr (bQuietEntry) {
-        if (!IsQuietBlackMoveEntry<bQuietKing>(*this, move))
+        if (!IsQuietBlackMoveEntry<bQuietKing, bNodeQuiet>(*this, move))
             return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_ENGINE>(move);
         // Told to the compiler, so that the fields' own test below folds away.
         if ((from | to) >= 64)
             __builtin_unreachable();
     }
-    if (!bKnownStep && !bCapture && ((from | to) >= 64 || !IsBoardInRange(*this)))
+    if (!bKnownStep && !bCapture && !bNodeQuiet && ((from | to) >= 64 || !IsBoardInRange(*this)))
         return 0;
     // The context is read again where a step needs it, not held in a register for the whole
     // routine: most moves need it once, at the end.
@@ -669,14 +674,19 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     if (!(moving & FIGURE_BLACK))
         return bQuiet && from == to ? MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_ENGINE>(move) : 0;
     // The king's copy with its attack test asks the rest of the quiet test after that test.
-    constexpr bool bKingTestFirst = bQuietKing && !bSkipLegality;
+    constexpr bool bKingTestFirst = bQuietKing && !bSkipLegality && !bNodeQuiet;
     if constexpr (bQuietEntry) {
         const TQuietStart start = QuietBlackMoveStart<bQuietKing, bQuietPawn>(*this, move, moving);
         if (start == TQuietStart::CAPTURE)
             return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_CAPTURE>(move);
-        if (start == TQuietStart::FULL ||
-            (!bKingTestFirst && !IsQuietBlackMoveRest<bSkipLegality, bQuietKing, bQuietPawn>(*this, move, moving)))
+        if (start == TQuietStart::FULL)
             return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_ENGINE>(move);
+        if constexpr (bNodeQuiet) {
+            if (bQuietPawn && FileOf(to) != FileOf(from))
+                return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_ENGINE>(move);
+        } else if (!bKingTestFirst && !IsQuietBlackMoveRest<bSkipLegality, bQuietKing, bQuietPawn>(*this, move, moving)) {
+            return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_ENGINE>(move);
+        }
     }
     // The quiet copy knows: no promotion, no capture, no en passant, no castling; the capture
     // copy knows all but the capture.
@@ -803,7 +813,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         if constexpr (!bSkipLegality || bVerification) {
             if (bQuiet || m_cBlackKingCheck == -1) {
                 // The pin test asks for sliders of the line's kind itself.
-                constexpr bool bTableOnly = nKind == BLACK_MOVE_QUIET;
+                constexpr bool bTableOnly = nQuietKind == BLACK_MOVE_QUIET;
                 if ((bEnPassant && IsBlackKingExposedThrough<bTableOnly>(*this, to + 8)) || IsBlackKingExposedThrough<bTableOnly>(*this, from))
                     return 0;
             } else if (IsFieldAttackedByWhite(m_cBlackKingFile, m_cBlackKingRank)) {
@@ -901,6 +911,25 @@ int8_t TChessboard::MakeBlackMove(TMove& move)
     if (moving == BLACK_PAWN)
         return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_QUIET_PAWN>(move);
     return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_QUIET>(move);
+}
+
+bool IsBlackReplyNodeQuiet(const TChessboard& node)
+{
+    if (!IsBoardInRange(node) || (node.m_nSpecialHeuristics & (SH_DONTLETFIGUREUNBLOCK | SH_KEYWHITEFIGURE | SH_USEBLOCKBLACKPAWNSLEVEL)))
+        return false;
+    return IsQuietBlackMoveRest<false, true>(node, &node, TMove{}, BLACK_KING) &&
+           IsQuietBlackMoveRest<false, false>(node, &node, TMove{}, BLACK_KNIGHT);
+}
+
+int8_t MakeBlackMoveOnQuietNode(TChessboard& copy, TMove& move)
+{
+    const uint8_t& moving = copy.m_cFields[move.m_cFrom & 63];
+    if (moving == BLACK_KING)
+        return copy.MakeBlackMoveSteps<false, BLACK_MOVE_NODE_QUIET_KING>(move);
+    asm("" ::: "memory");
+    if (moving == BLACK_PAWN)
+        return copy.MakeBlackMoveSteps<false, BLACK_MOVE_NODE_QUIET_PAWN>(move);
+    return copy.MakeBlackMoveSteps<false, BLACK_MOVE_NODE_QUIET>(move);
 }
 
 bool IsBlackKingStepQuiet(const TChessboard& copy)

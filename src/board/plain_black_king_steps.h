@@ -20,6 +20,12 @@ bool IsBlackKingStepQuiet(const TChessboard& copy);
 // The same answer for a fresh copy of the board (CopyToSlot), asked of the board: no copy.
 bool IsBlackKingStepQuietFrom(const TChessboard& board);
 int8_t MakeQuietBlackKingStep(TChessboard& copy, TMove& move);
+// For a node's replies: whether the tests of the quiet copies that read only the node pass
+// (range, heuristic bits, check, reversible link, state, White's minor promotion, the single
+// queen), stricter than each copy's own; then MakeBlackMoveOnQuietNode on a fresh copy of the
+// node gives what MakeBlackMove<false> gives, asking only the tests of the move.
+bool IsBlackReplyNodeQuiet(const TChessboard& node);
+int8_t MakeBlackMoveOnQuietNode(TChessboard& copy, TMove& move);
 
 // The plain steps of the black king: onto an empty neighbour field, with no promotion type.
 // Every copy of the Black make-move routine refuses such a step when its target is attacked

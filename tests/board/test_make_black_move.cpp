@@ -550,3 +550,114 @@ TEST(MakeBlackMove, KingStepQuietTestOfTheNodeAgreesWithTheCopy)
     EXPECT_GT(quiet, 30);
     EXPECT_GT(full, 100);
 }
+
+namespace {
+
+// Every Black move of the node, and a few no generator makes (passes, castling's distance,
+// captures of the white king and of a black man, a pawn's straight step onto a man), each with
+// and without the deferred-check flag, made by the quiet-node copies and by MakeBlackMove<false>
+// on fresh copies of the node: the same answer, move, record and repetition entry.
+void ExpectQuietNodeCopiesAgree(TChessboard& node, int& compared, int& made)
+{
+    TMove moves[MAX_MOVES + 8];
+    int count = node.GenerateAllBlackMoves(moves);
+    const uint8_t king = static_cast<uint8_t>(node.BlackKingField());
+    moves[count++] = TMove{king, king, 0, 0};
+    const uint8_t aside = static_cast<uint8_t>(FileOf(king) < 4 ? king + 2 : king - 2);
+    if (!node.m_cFields[aside] || (node.m_cFields[aside] & FIGURE_WHITE))
+        moves[count++] = TMove{king, aside, 0, 0};
+    for (int f = 0; f < 64; ++f) {
+        const uint8_t code = node.m_cFields[f];
+        if (code == BLACK_PAWN && f >= 8 && node.m_cFields[f - 8] && count < MAX_MOVES + 6) {
+            moves[count++] = TMove{static_cast<uint8_t>(f), static_cast<uint8_t>(f - 8), 0, 0};
+            moves[count++] = TMove{static_cast<uint8_t>(f), static_cast<uint8_t>(f), 0, 0};
+        } else if ((code & FIGURE_BLACK) && code != BLACK_KING && code != BLACK_PAWN && count < MAX_MOVES + 6) {
+            moves[count++] = TMove{static_cast<uint8_t>(f), static_cast<uint8_t>(node.WhiteKingField()), 0, 0};
+            moves[count++] = TMove{king, static_cast<uint8_t>(f), 0, 0};
+        }
+    }
+    uint16_t& repetition = node.m_pAnalysisContext->m_shRepetitionPlies[node.m_shPliesLeft - 1];
+    for (int i = 0; i < count; ++i)
+        for (const uint8_t flag : {uint8_t{0}, uint8_t{MOVE_FLAG_DEFERRED_CHECK}}) {
+            TMove move = moves[i];
+            move.m_cPromotion |= flag;
+            repetition = 0xFFFF;
+            TChessboard* slot = node.CopyToNextSlot();
+            TMove plain = move;
+            const int8_t plainResult = slot->MakeBlackMove<false>(plain);
+            const auto expected = MoveRecord(*slot, plain, plainResult);
+            repetition = 0xFFFF;
+            slot = node.CopyToNextSlot();
+            TMove quiet = move;
+            const int8_t quietResult = MakeBlackMoveOnQuietNode(*slot, quiet);
+            ASSERT_EQ(MoveRecord(*slot, quiet, quietResult), expected)
+                << BoardText(node) << " " << int(move.m_cFrom) << "-" << int(move.m_cTo) << " flag " << int(flag);
+            ++compared;
+            made += quietResult == 1;
+        }
+}
+
+} // namespace
+
+// The reply filter's copies for a node whose own part of the quiet test passed, against the
+// plain routine: random positions after a White move, some with the node's switches set (the
+// test then fails and the node is left out), and the nodes after each White move of a few
+// problem-like positions. The node test reads only the node, so it holds for every copy.
+TEST(MakeBlackMove, QuietNodeCopiesAgreeWithThePlainRoutine)
+{
+    std::mt19937 random(17);
+    int nodes = 0, quietNodes = 0, compared = 0, made = 0;
+    auto visit = [&](TChessboard& node) {
+        ++nodes;
+        if (!IsBlackReplyNodeQuiet(node))
+            return;
+        ++quietNodes;
+        ExpectQuietNodeCopiesAgree(node, compared, made);
+    };
+    ForEachBoardAfterWhiteMove(80923u, 4, [&](TChessboard& parent) {
+            const unsigned r = random();
+            switch (r & 15) {
+            case 1: parent.m_shState |= STATE_MATERIAL_WATCHED; break;
+            case 2: parent.m_nSpecialHeuristics |= SH_KEYWHITEFIGURE; break;
+            case 3: parent.m_nSpecialHeuristics |= SH_USEBLOCKBLACKPAWNSLEVEL; break;
+            case 4: parent.m_pReversibleLink = nullptr; break;
+            case 5: parent.m_LastMove.m_cPromotion = (r & 16) ? FIGURE_KNIGHT : FIGURE_BISHOP; break;
+            case 6: parent.m_cPass = 1; break;
+            case 7: parent.m_shNodeFlags |= NODE_FLAG_BARE_BLACK_KING; break;
+            // Switches the node test does not read: the quiet copies must answer to them alike.
+            case 8: parent.m_nSpecialHeuristics |= SH_KEEPKINGONTHEEDGE; break;
+            case 9: parent.m_nSpecialHeuristics |= SH_SAVEQUEENROOK; break;
+            default: break;
+            }
+            visit(parent);
+    });
+    const char* const positions[] = {
+        "Kg1 Qd3 Rf1 Bc2 Nf3 Pe4 Pg2 Ph2 kg8 qd8 rf8 bc8 nc6 pf7 pg7 pd5",
+        "Kh1 Qh5 Re1 Bd3 Ng5 Pa3 Pd4 Pf4 Pg3 Ph2 kg8 qc7 re8 rc8 be7 nf6 pa6 pb5 pd5 pf7 pg7 ph7",
+        "Kf2 Re1 Bb2 Pa3 Pg3 ke8 nd5 nf6 pe7 pe6 pd7 pc6 ph5",
+        "Kc2 Qh4 Nf3 Pb2 kb8 qf7 rc8 rh8 be5 pa7 pb7",
+        "Kb6 Qc1 ke4",
+        "Ka1 Qf1 Rb3 Bc2 kh7 ne5 nd4 bc4 pg6 ph6",
+        "Kd3 Qh1 Rb1 Nc3 kb8 nd6 ng6 pb7 pa7 pc7 pg5 ph6",
+        "Kc3 Rf7 Rb2 Pe2 kd5 pe5 pd4",
+    };
+    for (const char* text : positions)
+        for (const uint16_t plies : {uint16_t{7}, uint16_t{13}}) {
+            auto root = MakeRootBoard(text, plies);
+            ASSERT_TRUE(root) << text;
+            TMove whiteMoves[MAX_MOVES];
+            const int whiteCount = root->GenerateAllWhiteMoves(whiteMoves);
+            for (int w = 0; w < whiteCount; ++w) {
+                TChessboard* after = root->CopyToNextSlot();
+                TMove white = whiteMoves[w];
+                if (!after->MakeWhiteMove<false>(white))
+                    continue;
+                TChessboard node = *after;
+                visit(node);
+            }
+        }
+    EXPECT_GT(quietNodes, 1000);
+    EXPECT_GT(nodes - quietNodes, 500);
+    EXPECT_GT(compared, 50000);
+    EXPECT_GT(made, 20000);
+}
