@@ -377,7 +377,9 @@ template <bool bLogMoves, int nVariant, bool bLastPly, bool bSlotHasContext = fa
     if (bInCheck) {
         count = board->GenerateBlackCheckReplies(list);
     } else if constexpr (bLastPly) {
-        bMore = NextBlackFigureMovesOf(*board, list, count, blackLeft);
+        // Its answer is count != 0, and with no figure left the next call finds none again: the
+        // lazy loop below needs no flag of its own.
+        NextBlackFigureMovesOf(*board, list, count, blackLeft);
     } else if (p <= 2) {
         bMore = NextBlackFigureMoves(*board, list, count, cursor);
     } else {
@@ -560,14 +562,16 @@ template <bool bLogMoves, int nVariant, bool bLastPly, bool bSlotHasContext = fa
         int none = 0;
         if (PollEngineStateOf(*solving, board, list, count, none, false, false) != POLL_GO_ON)
             return RESULT_NO_MATE;
-        if (!bMore)
-            break;
-        if constexpr (bLastPly)
-            bMore = NextBlackFigureMovesOf(*board, list, count, blackLeft);
-        else
+        if constexpr (bLastPly) {
+            if (bInCheck || !NextBlackFigureMovesOf(*board, list, count, blackLeft))
+                break;
+        } else {
+            if (!bMore)
+                break;
             bMore = NextBlackFigureMoves(*board, list, count, cursor);
-        if (count == 0)
-            break;
+            if (count == 0)
+                break;
+        }
         publish();
     }
     return bAnyLegal || bInCheck ? RESULT_MATE : RESULT_NO_MATE;
