@@ -55,7 +55,7 @@ public:
     // promotion byte's type and defer mark in one compare. A target off the board is no plain
     // step, so a passed step needs no field range test; the target's emptiness was judged with
     // the neighbours.
-    bool IsPlainStep(const TChessboard& board, const TMove& move) const { return IsPlainStepWord(board, MoveWord(move)); }
+    bool IsPlainStep(const TMove& move) const { return IsPlainStepWord(MoveWord(move)); }
     static uint32_t MoveWord(const TMove& move)
     {
         uint32_t word;
@@ -63,7 +63,7 @@ public:
         return word;
     }
     static unsigned TargetOfWord(uint32_t word) { return (word >> 8) & 63; }
-    bool IsPlainStepWord(const TChessboard& /*judged*/, uint32_t word) const
+    bool IsPlainStepWord(uint32_t word) const
     {
         constexpr uint32_t key = 0xFFu | 0xC0u << 8 | uint32_t{FIGURE_TYPE_MASK | MOVE_FLAG_DEFERRED_CHECK} << 16;
         const unsigned to = TargetOfWord(word);

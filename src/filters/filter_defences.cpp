@@ -1279,15 +1279,15 @@ constexpr std::array<uint8_t, 64> PLAIN_STEP_PLACES = [] {
 // entry that step wrote stays, as nothing here writes it. Out of line, with the judged sets and
 // the row in its own registers (in the filter's loop they were read back from the stack at every
 // step), each step read as one word, its target taken once; a row's share is its own value byte.
-[[gnu::noinline]] int ScoreUnreadSteps(const TPlainBlackKingSteps& kingSteps, const TChessboard& node, TMove* replies, int first,
-                                       int count, const int8_t* stepValues, TFilterDefencesFrame& frame)
+[[gnu::noinline]] int ScoreUnreadSteps(const TPlainBlackKingSteps& kingSteps, TMove* replies, int first, int count,
+                                       const int8_t* stepValues, TFilterDefencesFrame& frame)
 {
     const TPlainBlackKingSteps steps = kingSteps;
     int i = first;
     unsigned kingMoves = 0;
     for (; i < count; ++i) {
         const uint32_t word = TPlainBlackKingSteps::MoveWord(replies[i]);
-        if (!steps.IsPlainStepWord(node, word))
+        if (!steps.IsPlainStepWord(word))
             break;
         const unsigned to = TPlainBlackKingSteps::TargetOfWord(word);
         const unsigned passed = steps.IsPassedTarget(to) ? 1 : 0;
@@ -1394,7 +1394,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
             TMove& reply = replies[i];
             // A king step into an attack is refused by the make-move routine's attack test:
             // asked here, it costs no copy, and a step it lets through skips it there.
-            const bool bKingStep = bBareKing && kingSteps.IsPlainStep(node, reply);
+            const bool bKingStep = bBareKing && kingSteps.IsPlainStep(reply);
             if (bKingStep && kingSteps.IsRefused(reply)) {
                 reply.m_cValue = MOVE_DROPPED;
                 continue;
@@ -1403,7 +1403,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
                 repetitionPlies[plies - 1] = 0;
                 ++frame.m_cBlackKingMoves;
                 reply.m_cValue = ReplyValueByte(0, stepValues[PLAIN_STEP_PLACES[reply.m_cTo & 63]]);
-                i = ScoreUnreadSteps(kingSteps, node, replies, i + 1, count, stepValues, frame) - 1;
+                i = ScoreUnreadSteps(kingSteps, replies, i + 1, count, stepValues, frame) - 1;
                 continue;
             }
             // A step whose board nothing would read is left unmade: the quiet copy writes only
@@ -1422,7 +1422,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
                         reply.m_cValue = ReplyValueByte(0, frame.m_pKingStepValues[PLAIN_STEP_PLACES[reply.m_cTo & 63]]);
                         bStepsUnread = true;
                         stepValues = frame.m_pKingStepValues;
-                        i = ScoreUnreadSteps(kingSteps, node, replies, i + 1, count, stepValues, frame) - 1;
+                        i = ScoreUnreadSteps(kingSteps, replies, i + 1, count, stepValues, frame) - 1;
                     }
                     continue;
                 }

@@ -451,7 +451,7 @@ TEST(MakeBlackMove, JudgedKingStepsAgreeWithTheRoutine)
                 TChessboard* slot = copy();
                 const int8_t plainResult = slot->MakeBlackMove(plain, false);
                 const auto expected = MoveRecord(*slot, plain, plainResult);
-                const bool bPlainStep = steps.IsPlainStep(parent, moves[i]);
+                const bool bPlainStep = steps.IsPlainStep(moves[i]);
                 EXPECT_EQ(bPlainStep, moves[i].m_cFrom == king && moves[i].m_cTo < 64 && !parent.m_cFields[moves[i].m_cTo] &&
                                           KingDistance(king, moves[i].m_cTo) == 1 && moves[i].m_cPromotion == 0);
                 if (!bPlainStep)
@@ -526,7 +526,7 @@ TEST(MakeBlackMove, KingStepQuietTestOfTheNodeAgreesWithTheCopy)
             const int count = node->GenerateAllBlackMoves(replies);
             TPlainBlackKingSteps steps(*node);
             for (int i = 0; i < count; ++i) {
-                if (!steps.IsPlainStep(*node, replies[i]) || steps.IsRefused(replies[i]))
+                if (!steps.IsPlainStep(replies[i]) || steps.IsRefused(replies[i]))
                     continue;
                 uint16_t& repetition = node->m_pAnalysisContext->m_shRepetitionPlies[node->m_shPliesLeft - 1];
                 TChessboard* slot = node->NextSlot();

@@ -48,7 +48,7 @@ int TestBareKingReplies(TChessboard& board, const TMove* moves, uint8_t count, b
     return TestBlackRepliesMadeBy(
         moves, count,
         [&](const TMove& listed, TChessboard*& after) -> int8_t {
-            bStep = steps.IsPlainStep(board, listed);
+            bStep = steps.IsPlainStep(listed);
             if (bStep && steps.IsRefused(listed))
                 return 0;
             after = board.CopyToNextSlot();
