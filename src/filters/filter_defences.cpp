@@ -1283,19 +1283,22 @@ constexpr std::array<uint8_t, 64> PLAIN_STEP_PLACES = [] {
                                        const int8_t* stepValues, TFilterDefencesFrame& frame)
 {
     const TPlainBlackKingSteps steps = kingSteps;
-    int i = first;
+    // One pointer walks the steps, the index taken from it at the end: a counter beside it
+    // cost each step an add.
+    TMove* const end = replies + count;
+    TMove* step = replies + first;
     unsigned kingMoves = 0;
-    for (; i < count; ++i) {
-        const uint32_t word = TPlainBlackKingSteps::MoveWord(replies[i]);
+    for (; step < end; ++step) {
+        const uint32_t word = TPlainBlackKingSteps::MoveWord(*step);
         if (!steps.IsPlainStepWord(word))
             break;
         const unsigned to = TPlainBlackKingSteps::TargetOfWord(word);
         const unsigned passed = steps.IsPassedTarget(to) ? 1 : 0;
-        replies[i].m_cValue = passed ? static_cast<uint8_t>(stepValues[PLAIN_STEP_PLACES[to]]) : MOVE_DROPPED;
+        step->m_cValue = passed ? static_cast<uint8_t>(stepValues[PLAIN_STEP_PLACES[to]]) : MOVE_DROPPED;
         kingMoves += passed;
     }
     frame.m_cBlackKingMoves = static_cast<uint8_t>(frame.m_cBlackKingMoves + kingMoves);
-    return i;
+    return static_cast<int>(step - replies);
 }
 
 // bBareKing: the copy for a node where Black has only its king. Every reply is a king step
@@ -1393,16 +1396,19 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
         for (int i = 0; i < count; ++i) {
             TMove& reply = replies[i];
             // A king step into an attack is refused by the make-move routine's attack test:
-            // asked here, it costs no copy, and a step it lets through skips it there.
-            const bool bKingStep = bBareKing && kingSteps.IsPlainStep(reply);
-            if (bKingStep && kingSteps.IsRefused(reply)) {
+            // asked here, it costs no copy, and a step it lets through skips it there. The
+            // move is read as one word, its target taken from it for each test.
+            const uint32_t word = bBareKing ? TPlainBlackKingSteps::MoveWord(reply) : 0;
+            const unsigned target = TPlainBlackKingSteps::TargetOfWord(word);
+            const bool bKingStep = bBareKing && kingSteps.IsPlainStepWord(word);
+            if (bKingStep && !kingSteps.IsPassedTarget(target)) {
                 reply.m_cValue = MOVE_DROPPED;
                 continue;
             }
             if (bKingStep && bStepsUnread) {
                 repetitionPlies[plies - 1] = 0;
                 ++frame.m_cBlackKingMoves;
-                reply.m_cValue = ReplyValueByte(0, stepValues[PLAIN_STEP_PLACES[reply.m_cTo & 63]]);
+                reply.m_cValue = ReplyValueByte(0, stepValues[PLAIN_STEP_PLACES[target]]);
                 i = ScoreUnreadSteps(kingSteps, replies, i + 1, count, stepValues, frame) - 1;
                 continue;
             }
@@ -1419,7 +1425,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
                     repetitionPlies[plies - 1] = 0;
                     if (!bRepetition) {
                         ++frame.m_cBlackKingMoves;
-                        reply.m_cValue = ReplyValueByte(0, frame.m_pKingStepValues[PLAIN_STEP_PLACES[reply.m_cTo & 63]]);
+                        reply.m_cValue = ReplyValueByte(0, frame.m_pKingStepValues[PLAIN_STEP_PLACES[target]]);
                         bStepsUnread = true;
                         stepValues = frame.m_pKingStepValues;
                         i = ScoreUnreadSteps(kingSteps, replies, i + 1, count, stepValues, frame) - 1;

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 #include <new>
+#include <random>
 
 // Counts the allocations of the test thread. (GCC takes the malloc inside the replaced operator
 // new for a mismatch with the free inside the replaced operator delete.)
@@ -197,6 +199,56 @@ TEST(FilterDefences, BareKingCopyScoresAsThePlainCopy)
     EXPECT_GT(compared, 600);
     EXPECT_GT(shortcut, 100);
     EXPECT_GT(eightCounted, 300);
+}
+
+// The bare copy's steps in every list order: a king's captures (no plain step) placed among the
+// plain steps end each run of unread steps at another place, and the run may start, end or be
+// cut anywhere in the list. In a later pass, where the steps after the first unmade one are
+// scored in their own loop, the copy leaves the list the logging copy leaves.
+TEST(FilterDefences, BareKingCopyScoresAsThePlainCopyInEveryListOrder)
+{
+    TChessProblem problem;
+    std::mt19937 random(54);
+    int compared = 0, mixed = 0;
+    for (uint16_t plies : {4, 6}) {
+        for (auto& start : MakeRandomBoards(200, 977u + plies)) {
+            for (uint8_t& code : start->m_cFields)
+                if ((code & FIGURE_BLACK) && code != BLACK_KING)
+                    code = 0;
+                else
+                    code &= static_cast<uint8_t>(~FIGURE_BLOCKED);
+            auto board = MakeRootBoard(start->m_cFields, plies);
+            if (!board || board->m_cWhiteKingCheck != -1)
+                continue;
+            board->m_shNodeFlags |= NODE_FLAG_BARE_BLACK_KING;
+            board->m_pProblem = &problem;
+            board->m_cPass = 2;
+            std::vector<TMove> replies = BlackPseudoReplies(*board);
+            const bool bCaptures = std::any_of(replies.begin(), replies.end(),
+                                               [&](const TMove& move) { return board->m_cFields[move.m_cTo] != 0; });
+            for (int order = 0; order < 4; ++order) {
+                if (order == 1)
+                    std::reverse(replies.begin(), replies.end());
+                else if (order > 1)
+                    std::shuffle(replies.begin(), replies.end(), random);
+                std::vector<TMove> bare = replies, plain = replies;
+                const int bareResult = FilterDefences<true, false, false>(board.get(), static_cast<int>(bare.size()), bare.data());
+                const int plainResult = FilterDefences<true, true, false>(board.get(), static_cast<int>(plain.size()), plain.data());
+                SCOPED_TRACE(BoardText(*board) + " plies " + std::to_string(plies) + " order " + std::to_string(order));
+                ASSERT_EQ(bareResult, plainResult);
+                if (bareResult < 0)
+                    continue;
+                for (size_t i = 0; i < replies.size(); ++i) {
+                    EXPECT_TRUE(AreMovesEqual(bare[i], plain[i])) << i;
+                    EXPECT_EQ(bare[i].m_cValue, plain[i].m_cValue) << i;
+                }
+                ++compared;
+                mixed += bCaptures && bareResult > 1;
+            }
+        }
+    }
+    EXPECT_GT(compared, 400);
+    EXPECT_GT(mixed, 40);
 }
 
 TEST(FilterDefences, EmptyListAndListWithoutLegalReply)
