@@ -47,8 +47,9 @@ void BM_MakeWhiteMove(benchmark::State& state)
 }
 BENCHMARK(BM_MakeWhiteMove);
 
-// Makes each board's White moves that keep(board, move) takes on its next slot, one item a move.
-template <class Keep>
+// Makes each board's White moves that keep(board, move) takes on its next slot, one item a move;
+// bInSlot by the entry of the search's children, which knows the slot's guards hold.
+template <bool bInSlot = false, class Keep>
 void MakeEveryMoveWhere(benchmark::State& state, const std::vector<std::unique_ptr<TChessboard>>& boards, Keep keep)
 {
     std::vector<std::vector<TMove>> moves;
@@ -66,7 +67,7 @@ void MakeEveryMoveWhere(benchmark::State& state, const std::vector<std::unique_p
         for (size_t b = 0; b < boards.size(); ++b)
             for (TMove move : moves[b]) {
                 TChessboard* slot = boards[b]->CopyToNextSlot();
-                benchmark::DoNotOptimize(slot->MakeWhiteMove(move));
+                benchmark::DoNotOptimize(bInSlot ? slot->MakeWhiteMoveInSlot(move) : slot->MakeWhiteMove(move));
             }
     state.SetItemsProcessed(state.iterations() * count);
 }
@@ -117,6 +118,15 @@ void BM_MakeWhiteQuietFigureMoves(benchmark::State& state)
     });
 }
 BENCHMARK(BM_MakeWhiteQuietFigureMoves);
+
+// The same moves by the entry of the search's own children, without the guards of the slot.
+void BM_MakeWhiteQuietFigureMovesInSlot(benchmark::State& state)
+{
+    MakeEveryMoveWhere<true>(state, CrowdedBenchBoards(), [](const TChessboard& board, const TMove& move) {
+        return !IsKingMove(board, move) && !board.m_cFields[move.m_cTo] && !(move.m_cPromotion & FIGURE_TYPE_MASK);
+    });
+}
+BENCHMARK(BM_MakeWhiteQuietFigureMovesInSlot);
 
 // Captures only (no promotion) in crowded positions: the quiet copy hands them to its capture
 // copy, which knows the figure's kind from its dispatch.

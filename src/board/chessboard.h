@@ -534,6 +534,9 @@ public:
     // copy (bInterface) leaves out the search-only refusals.
     template <bool bInterface = false>
     bool MakeWhiteMove(TMove& move);
+    // MakeWhiteMove of a board the caller knows to be a slot of its context, its plies left
+    // between 1 and POSITION_STACK_SLOTS (a node's child): the guards on those are left out.
+    bool MakeWhiteMoveInSlot(TMove& move);
     // The check state of the opponent's king after a move of the given side from 'from' to 'to';
     // bKingMoved when the caller knows the king moved (its field is not read then); movedCode,
     // when not -1, the code now on 'to' as the caller holds it.

@@ -66,6 +66,12 @@ template <uint8_t nType>
     }
 }
 
+// The board's part of the guards: plies and the context index fixed arrays.
+[[gnu::always_inline]] inline bool IsSlotBoard(const TChessboard& board)
+{
+    return board.m_shPliesLeft != 0 && board.m_shPliesLeft <= POSITION_STACK_SLOTS && board.m_pAnalysisContext;
+}
+
 // Copies that leave out the root removal of the black bishop in mode 3, the king's refusal
 // under the single-queen mate and the refusal of a bare-king capture.
 constexpr bool IsInterfaceKind(int kind) { return kind == WHITE_MOVE_INTERFACE || kind == WHITE_MOVE_TRIAL_INTERFACE; }
@@ -362,7 +368,8 @@ template <int nKind>
     const uint8_t from = move.m_cFrom;
     const uint8_t to = move.m_cTo;
     // Fields, plies and the context index fixed arrays: a move or board outside them is refused.
-    if (!bGuarded && ((from | to) >= 64 || m_shPliesLeft == 0 || m_shPliesLeft > POSITION_STACK_SLOTS || !m_pAnalysisContext))
+    // The quiet copy's callers test the board's part (MakeWhiteMove) or know it (MakeWhiteMoveInSlot).
+    if (!bGuarded && ((from | to) >= 64 || (nKind != WHITE_MOVE_QUIET && !IsSlotBoard(*this))))
         return false;
     // The type is tested only when the move promotes: one branch for the common move.
     // The quiet copy knows: no promotion, no capture, no en passant, no castling.
@@ -614,7 +621,19 @@ template <int nKind>
 template <bool bInterface>
 bool TChessboard::MakeWhiteMove(TMove& move)
 {
-    return MakeWhiteMoveSteps<bInterface ? WHITE_MOVE_INTERFACE : WHITE_MOVE_QUIET>(move);
+    if constexpr (bInterface) {
+        return MakeWhiteMoveSteps<WHITE_MOVE_INTERFACE>(move);
+    } else {
+        // The board's guards before the move's, which the quiet copy tests: both refuse alike.
+        if (!IsSlotBoard(*this))
+            return false;
+        return MakeWhiteMoveSteps<WHITE_MOVE_QUIET>(move);
+    }
+}
+
+bool TChessboard::MakeWhiteMoveInSlot(TMove& move)
+{
+    return MakeWhiteMoveSteps<WHITE_MOVE_QUIET>(move);
 }
 
 template <bool bInterface>

@@ -505,6 +505,9 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     };
     // The children share one slot: the context's spare slot does not change while the node runs.
     TChessboard* const childSlot = node->NextSlot();
+    // A child has the node's plies (more than one) and, in childSlot, its context: within the
+    // stack's slots their make-move need not guard them.
+    const bool bChildInSlot = p <= POSITION_STACK_SLOTS;
     // Only the pass drivers set a pass, on the root board between passes: the node's stays.
     const bool bFirstPass = node->m_cPass == 1;
     for (;;) {
@@ -568,7 +571,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
 
             TChessboard* child = node->CopyToSlotKeepingContext(childSlot);
             TMove made = move;
-            if (!child->MakeWhiteMove(made))
+            if (!(bChildInSlot ? child->MakeWhiteMoveInSlot(made) : child->MakeWhiteMove(made)))
                 continue;
 
             const TChessboard* earlier = repeated.Find(*child);
