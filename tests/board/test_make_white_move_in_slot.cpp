@@ -1,5 +1,6 @@
 // MakeWhiteMoveInSlot against MakeWhiteMove: the same answer and the same board for every White
-// move of many positions, and the guards MakeWhiteMove keeps for boards outside the stack.
+// move of many positions, with and without the node's word for its part of the tests, and the
+// guards MakeWhiteMove keeps for boards outside the stack.
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 
@@ -49,7 +50,7 @@ TEST(MakeWhiteMoveInSlot, SameAnswerAndBoardAsMakeWhiteMove)
 {
     std::mt19937 random(20270101);
     TChessboard root(true);
-    int positions = 0, made = 0, refused = 0, captures = 0, promotions = 0;
+    int positions = 0, made = 0, refused = 0, captures = 0, promotions = 0, quietNodes = 0, inCheck = 0;
     // Plies of the near-leaf nodes, of deeper ones and of the last slot of the stack.
     const uint16_t pliesTable[] = {3, 5, 9, 17, POSITION_STACK_SLOTS - 1};
     while (positions < 4000) {
@@ -57,6 +58,11 @@ TEST(MakeWhiteMoveInSlot, SameAnswerAndBoardAsMakeWhiteMove)
         if (!PlaceRandomPosition(root, random, plies))
             continue;
         ++positions;
+        // The node's part of the tests, as the search's White node makes it.
+        const bool bQuietNode = root.m_cWhiteKingCheck == -1 && !(root.m_cCaptures & CAPTURES_ONE_COLOUR_MODE) &&
+                                root.m_pReversibleLink == root.m_pPrevious;
+        quietNodes += bQuietNode;
+        inCheck += root.m_cWhiteKingCheck != -1;
         TMove list[MAX_MOVES];
         const int count = root.GenerateAllWhiteMoves(list);
         for (int i = 0; i < count; ++i) {
@@ -69,6 +75,11 @@ TEST(MakeWhiteMoveInSlot, SameAnswerAndBoardAsMakeWhiteMove)
             root.m_pAnalysisContext->m_shRepetitionPlies[plies - 1] = 7;
             slot = root.CopyToNextSlot();
             const bool bInSlot = slot->MakeWhiteMoveInSlot(inSlot);
+            if (!bInSlot && bQuietNode) {
+                TMove byNode = list[i];
+                slot = root.CopyToNextSlot();
+                ASSERT_FALSE(slot->MakeWhiteMoveInSlot<true>(byNode));
+            }
             ASSERT_EQ(bFull, bInSlot) << "move " << int(list[i].m_cFrom) << "-" << int(list[i].m_cTo) << " position " << positions;
             ASSERT_EQ(std::memcmp(&full, &inSlot, sizeof(TMove)), 0);
             if (!bFull) {
@@ -81,12 +92,24 @@ TEST(MakeWhiteMoveInSlot, SameAnswerAndBoardAsMakeWhiteMove)
             ASSERT_EQ(std::memcmp(&afterFull, slot, sizeof(TChessboard)), 0)
                 << "move " << int(list[i].m_cFrom) << "-" << int(list[i].m_cTo) << " position " << positions;
             ASSERT_EQ(root.m_pAnalysisContext->m_shRepetitionPlies[plies - 1], repetitionFull);
+            if (!bQuietNode)
+                continue;
+            TMove byNode = list[i];
+            root.m_pAnalysisContext->m_shRepetitionPlies[plies - 1] = 7;
+            slot = root.CopyToNextSlot();
+            ASSERT_TRUE(slot->MakeWhiteMoveInSlot<true>(byNode));
+            ASSERT_EQ(std::memcmp(&full, &byNode, sizeof(TMove)), 0);
+            ASSERT_EQ(std::memcmp(&afterFull, slot, sizeof(TChessboard)), 0)
+                << "move " << int(list[i].m_cFrom) << "-" << int(list[i].m_cTo) << " position " << positions;
+            ASSERT_EQ(root.m_pAnalysisContext->m_shRepetitionPlies[plies - 1], repetitionFull);
         }
     }
     EXPECT_GT(made, 20000);
     EXPECT_GT(refused, 500);
     EXPECT_GT(captures, 2000);
     EXPECT_GT(promotions, 100);
+    EXPECT_GT(quietNodes, 2000);
+    EXPECT_GT(inCheck, 100);
 }
 
 // MakeWhiteMove still refuses a board outside the stack's plies or without a context, and both
