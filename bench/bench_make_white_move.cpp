@@ -47,8 +47,12 @@ void BM_MakeWhiteMove(benchmark::State& state)
 }
 BENCHMARK(BM_MakeWhiteMove);
 
+// The entries a benchmark makes its moves by: MakeWhiteMove, and those of the search's children,
+// which know the slot's guards hold, the second with the node's word for its part of the tests.
+enum TEntry { PLAIN, IN_SLOT, QUIET_NODE };
+
 // Makes each board's White moves that keep(board, move) takes on its next slot, one item a move.
-template <class Keep>
+template <TEntry nEntry = PLAIN, class Keep>
 void MakeEveryMoveWhere(benchmark::State& state, const std::vector<std::unique_ptr<TChessboard>>& boards, Keep keep)
 {
     std::vector<std::vector<TMove>> moves;
@@ -66,7 +70,9 @@ void MakeEveryMoveWhere(benchmark::State& state, const std::vector<std::unique_p
         for (size_t b = 0; b < boards.size(); ++b)
             for (TMove move : moves[b]) {
                 TChessboard* slot = boards[b]->CopyToNextSlot();
-                benchmark::DoNotOptimize(slot->MakeWhiteMove(move));
+                benchmark::DoNotOptimize(nEntry == QUIET_NODE ? slot->MakeWhiteMoveInSlot<true>(move)
+                                         : nEntry == IN_SLOT  ? slot->MakeWhiteMoveInSlot(move)
+                                                              : slot->MakeWhiteMove(move));
             }
     state.SetItemsProcessed(state.iterations() * count);
 }
@@ -117,6 +123,21 @@ void BM_MakeWhiteQuietFigureMoves(benchmark::State& state)
     });
 }
 BENCHMARK(BM_MakeWhiteQuietFigureMoves);
+
+// The same moves by the entries of the search's own children: Arg 0 without the slot's guards,
+// Arg 1 without the node's part of the tests too (the boards play no one-colour mode, White is
+// not in check, and a board without a previous one has its run its own).
+void BM_MakeWhiteQuietFigureMovesInSlot(benchmark::State& state)
+{
+    auto keep = [](const TChessboard& board, const TMove& move) {
+        return !IsKingMove(board, move) && !board.m_cFields[move.m_cTo] && !(move.m_cPromotion & FIGURE_TYPE_MASK);
+    };
+    if (state.range(0) == 0)
+        MakeEveryMoveWhere<IN_SLOT>(state, CrowdedBenchBoards(), keep);
+    else
+        MakeEveryMoveWhere<QUIET_NODE>(state, CrowdedBenchBoards(), keep);
+}
+BENCHMARK(BM_MakeWhiteQuietFigureMovesInSlot)->Arg(0)->Arg(1);
 
 // Captures only (no promotion) in crowded positions: the quiet copy hands them to its capture
 // copy, which knows the figure's kind from its dispatch.

@@ -534,6 +534,13 @@ public:
     // copy (bInterface) leaves out the search-only refusals.
     template <bool bInterface = false>
     bool MakeWhiteMove(TMove& move);
+    // MakeWhiteMove of a board the caller knows to be a slot of its context, its plies left
+    // between 1 and POSITION_STACK_SLOTS (a node's child): the guards on those are left out.
+    // bQuietNode: the board is a copy of its previous board, the node, which plays no one-colour
+    // mode, has White out of check and its run of reversible plies its own (its link is its
+    // previous board); the tests of those are left out too.
+    template <bool bQuietNode = false>
+    bool MakeWhiteMoveInSlot(TMove& move);
     // The check state of the opponent's king after a move of the given side from 'from' to 'to';
     // bKingMoved when the caller knows the king moved (its field is not read then); movedCode,
     // when not -1, the code now on 'to' as the caller holds it.

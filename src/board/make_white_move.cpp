@@ -27,6 +27,7 @@ enum : int {
     WHITE_MOVE_QUIET,           // the search's moves that meet none of the rare steps (below)
     WHITE_MOVE_QUIET_KING,      // the quiet copy's king steps, the one kind that calls out
     WHITE_MOVE_CAPTURE,         // the quiet copy's captures: the search's copy, the figure known
+    WHITE_MOVE_QUIET_NODE,      // the quiet copy for a node that vouches for its part of the tests
 };
 
 // The moves the search makes most: no capture, promotion, en passant or castling, no one-colour
@@ -36,12 +37,16 @@ enum : int {
 // The tests every kind shares come before the dispatch on the figure's code, the others in its
 // case: there the kind is known, and a figure other than a pawn needs no pawn test at all.
 // A capture that passes the first two tests goes to the capture copy, which knows them passed.
+// bQuietNode: the node moved from (the board's previous board, of which it is a copy) plays no
+// one-colour mode, White is not in check there and its run of reversible plies is its own; the
+// node's caller tests that once for all its moves, so that these tests read the move alone.
+template <bool bQuietNode>
 [[gnu::always_inline]] inline bool IsFreeOfPromotionAndOneColourPlay(const TChessboard& board, const TMove& move)
 {
-    return !((board.m_cCaptures & CAPTURES_ONE_COLOUR_MODE) || (move.m_cPromotion & FIGURE_TYPE_MASK));
+    return !((!bQuietNode && (board.m_cCaptures & CAPTURES_ONE_COLOUR_MODE)) || (move.m_cPromotion & FIGURE_TYPE_MASK));
 }
 
-template <uint8_t nType>
+template <uint8_t nType, bool bQuietNode>
 [[gnu::always_inline]] inline bool IsQuietForFigure(const TChessboard& board, const TMove& move)
 {
     const uint8_t from = move.m_cFrom, to = move.m_cTo;
@@ -50,7 +55,7 @@ template <uint8_t nType>
         // that the king copy's check state knows the king stepped.
         if (static_cast<unsigned>(FileOf(to) - FileOf(from) + 1) > 2u)
             return false;
-    } else if ((nType == FIGURE_PAWN && FileOf(to) != FileOf(from)) || board.m_cWhiteKingCheck != -1) {
+    } else if ((nType == FIGURE_PAWN && FileOf(to) != FileOf(from)) || (!bQuietNode && board.m_cWhiteKingCheck != -1)) {
         return false;
     }
     // A pawn's code may carry the blocked bit, which the reversible test counts as a figure: such
@@ -58,7 +63,7 @@ template <uint8_t nType>
     // dispatch compares whole codes, so such a pawn never comes here.
     // A figure's quiet move also needs a previous board (the search's copies always have one), so
     // that keeping the run's count need not test for it; a board without one is made in full.
-    if constexpr (nType == FIGURE_PAWN) {
+    if constexpr (nType == FIGURE_PAWN || bQuietNode) {
         return true;
     } else {
         const TChessboard* before = board.m_pPrevious;
@@ -66,11 +71,19 @@ template <uint8_t nType>
     }
 }
 
+// The board's part of the guards: plies and the context index fixed arrays.
+[[gnu::always_inline]] inline bool IsSlotBoard(const TChessboard& board)
+{
+    return board.m_shPliesLeft != 0 && board.m_shPliesLeft <= POSITION_STACK_SLOTS && board.m_pAnalysisContext;
+}
+
 // Copies that leave out the root removal of the black bishop in mode 3, the king's refusal
 // under the single-queen mate and the refusal of a bare-king capture.
 constexpr bool IsInterfaceKind(int kind) { return kind == WHITE_MOVE_INTERFACE || kind == WHITE_MOVE_TRIAL_INTERFACE; }
 constexpr bool IsTrialKind(int kind) { return kind == WHITE_MOVE_TRIAL || kind == WHITE_MOVE_TRIAL_INTERFACE; }
-constexpr bool IsQuietKind(int kind) { return kind == WHITE_MOVE_QUIET || kind == WHITE_MOVE_QUIET_KING; }
+// The two entries of the quiet copy, and with them its king copy.
+constexpr bool IsQuietEntry(int kind) { return kind == WHITE_MOVE_QUIET || kind == WHITE_MOVE_QUIET_NODE; }
+constexpr bool IsQuietKind(int kind) { return IsQuietEntry(kind) || kind == WHITE_MOVE_QUIET_KING; }
 
 // One-colour play: the fields and lines the mode leaves White; false refuses the move. The
 // separated black bishop leaves the board at the root (not in the interface copies).
@@ -355,6 +368,7 @@ template <int nKind>
     // The quiet copy hands its king steps on, so that its other moves make no call and save no
     // registers; that copy knows the guards and the quiet test passed, and that the king moved.
     constexpr bool bQuietKing = nKind == WHITE_MOVE_QUIET_KING;
+    constexpr bool bQuietNode = nKind == WHITE_MOVE_QUIET_NODE;
     // The quiet copy hands on its captures too: the guards, the one-colour and the promotion tests
     // passed, the field taken holds a figure (so no en passant) and the dispatch named the figure.
     constexpr bool bCapture = nKind == WHITE_MOVE_CAPTURE;
@@ -362,7 +376,8 @@ template <int nKind>
     const uint8_t from = move.m_cFrom;
     const uint8_t to = move.m_cTo;
     // Fields, plies and the context index fixed arrays: a move or board outside them is refused.
-    if (!bGuarded && ((from | to) >= 64 || m_shPliesLeft == 0 || m_shPliesLeft > POSITION_STACK_SLOTS || !m_pAnalysisContext))
+    // The quiet copy's callers test the board's part (MakeWhiteMove) or know it (MakeWhiteMoveInSlot).
+    if (!bGuarded && ((from | to) >= 64 || (!IsQuietEntry(nKind) && !IsSlotBoard(*this))))
         return false;
     // The type is tested only when the move promotes: one branch for the common move.
     // The quiet copy knows: no promotion, no capture, no en passant, no castling.
@@ -375,7 +390,7 @@ template <int nKind>
     const uint8_t moving = m_cFields[from];
     // The quiet copy tests the colour with the kind: its dispatch compares whole codes, and one
     // of no White figure goes to the full copy, which refuses it.
-    if (!bGuarded && nKind != WHITE_MOVE_QUIET && !(moving & FIGURE_WHITE))
+    if (!bGuarded && !IsQuietEntry(nKind) && !(moving & FIGURE_WHITE))
         return false;
 
     // 1. One-colour play.
@@ -387,8 +402,8 @@ template <int nKind>
     // so that the figure-kind tests of the steps and of the check state fold away.
     auto steps = [&]<uint8_t nType>() __attribute__((always_inline)) -> bool {
         // The quiet copy's tests of the kind it dispatched on; a move that fails them is made in full.
-        if constexpr (nKind == WHITE_MOVE_QUIET)
-            if (!IsQuietForFigure<nType>(*this, move)) [[unlikely]]
+        if constexpr (IsQuietEntry(nKind))
+            if (!IsQuietForFigure<nType, bQuietNode>(*this, move)) [[unlikely]]
                 return MakeWhiteMoveSteps<WHITE_MOVE_ENGINE>(move);
         const uint8_t type = nType ? nType : bQuietKing ? FIGURE_KING : moving & FIGURE_TYPE_MASK;
         // 2. En-passant mark. The move is kept whole before its value byte is written: reading it
@@ -559,12 +574,12 @@ template <int nKind>
 
         // 12. Done. The quiet copy makes its figure moves only out of check: the field holds -1.
         context().m_shRepetitionPlies[m_shPliesLeft] = 0;
-        if constexpr (nKind != WHITE_MOVE_QUIET)
+        if constexpr (!IsQuietEntry(nKind))
             m_cWhiteKingCheck = -1;
         return true;
     };
-    if constexpr (nKind == WHITE_MOVE_QUIET) {
-        if (!IsFreeOfPromotionAndOneColourPlay(*this, move)) [[unlikely]]
+    if constexpr (IsQuietEntry(nKind)) {
+        if (!IsFreeOfPromotionAndOneColourPlay<bQuietNode>(*this, move)) [[unlikely]]
             return MakeWhiteMoveSteps<WHITE_MOVE_ENGINE>(move);
         if (m_cFields[to])
             return MakeWhiteMoveSteps<WHITE_MOVE_CAPTURE>(move);
@@ -576,7 +591,7 @@ template <int nKind>
         if (moving == WHITE_ROOK)
             return steps.template operator()<FIGURE_ROOK>();
         if (moving == WHITE_KING) {
-            if (!IsQuietForFigure<FIGURE_KING>(*this, move))
+            if (!IsQuietForFigure<FIGURE_KING, bQuietNode>(*this, move))
                 return MakeWhiteMoveSteps<WHITE_MOVE_ENGINE>(move);
             return MakeWhiteMoveSteps<WHITE_MOVE_QUIET_KING>(move);
         }
@@ -614,7 +629,20 @@ template <int nKind>
 template <bool bInterface>
 bool TChessboard::MakeWhiteMove(TMove& move)
 {
-    return MakeWhiteMoveSteps<bInterface ? WHITE_MOVE_INTERFACE : WHITE_MOVE_QUIET>(move);
+    if constexpr (bInterface) {
+        return MakeWhiteMoveSteps<WHITE_MOVE_INTERFACE>(move);
+    } else {
+        // The board's guards before the move's, which the quiet copy tests: both refuse alike.
+        if (!IsSlotBoard(*this))
+            return false;
+        return MakeWhiteMoveSteps<WHITE_MOVE_QUIET>(move);
+    }
+}
+
+template <bool bQuietNode>
+bool TChessboard::MakeWhiteMoveInSlot(TMove& move)
+{
+    return MakeWhiteMoveSteps<bQuietNode ? WHITE_MOVE_QUIET_NODE : WHITE_MOVE_QUIET>(move);
 }
 
 template <bool bInterface>
@@ -635,5 +663,7 @@ bool TChessboard::MakeWhiteMoveForVerification(TMove& move)
 
 template bool TChessboard::MakeWhiteMove<false>(TMove&);
 template bool TChessboard::MakeWhiteMove<true>(TMove&);
+template bool TChessboard::MakeWhiteMoveInSlot<false>(TMove&);
+template bool TChessboard::MakeWhiteMoveInSlot<true>(TMove&);
 template bool TChessboard::TryMakeWhiteMove<false>(TMove&);
 template bool TChessboard::TryMakeWhiteMove<true>(TMove&);

@@ -505,6 +505,13 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     };
     // The children share one slot: the context's spare slot does not change while the node runs.
     TChessboard* const childSlot = node->NextSlot();
+    // A child has the node's plies (more than one) and, in childSlot, its context: within the
+    // stack's slots their make-move need not guard them.
+    const bool bChildInSlot = p <= POSITION_STACK_SLOTS;
+    // The node's part of the quiet make-move's tests, the same for every child, made once. No
+    // move of the loop writes the node.
+    const bool bQuietNode = bChildInSlot && node->m_cWhiteKingCheck == -1 && !(node->m_cCaptures & CAPTURES_ONE_COLOUR_MODE) &&
+                            node->m_pReversibleLink == node->m_pPrevious;
     // Only the pass drivers set a pass, on the root board between passes: the node's stays.
     const bool bFirstPass = node->m_cPass == 1;
     for (;;) {
@@ -568,7 +575,9 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
 
             TChessboard* child = node->CopyToSlotKeepingContext(childSlot);
             TMove made = move;
-            if (!child->MakeWhiteMove(made))
+            if (!(bQuietNode     ? child->MakeWhiteMoveInSlot<true>(made)
+                  : bChildInSlot ? child->MakeWhiteMoveInSlot(made)
+                                 : child->MakeWhiteMove(made)))
                 continue;
 
             const TChessboard* earlier = repeated.Find(*child);
