@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -239,8 +240,33 @@ void BM_MateInOneQueenOnFullBoards(benchmark::State& state)
     RunMateInOne(state, boards);
 }
 
+// A king on the back rank behind its three pawns, a white queen on every free field and one black
+// rook, knight, bishop or queen on a few fields: most of the queen's checks that leave no flight
+// are answered by a black figure that takes the queen or steps between.
+void BM_MateInOneQueenChecksAnswered(benchmark::State& state)
+{
+    static constexpr std::pair<char, int> DEFENDERS[] = {{'r', 56}, {'r', 59}, {'n', 51}, {'n', 45}, {'b', 42}, {'q', 24}};
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    for (const auto& [defender, field] : DEFENDERS)
+        for (int s = 0; s < 64; ++s) {
+            std::string letters(64, '.');
+            letters[62] = 'k';
+            letters[53] = letters[54] = letters[55] = 'p';
+            letters[6] = 'K';
+            letters[field] = defender;
+            if (letters[s] != '.')
+                continue;
+            letters[s] = 'Q';
+            if (auto board = MakeBoard(PlacementOf(letters).c_str(), 1);
+                board && board->m_cBlackKingCheck == -1 && board->m_cWhiteKingCheck == -1)
+                boards.push_back(std::move(board));
+        }
+    RunMateInOne(state, boards);
+}
+
 } // namespace
 
+BENCHMARK(BM_MateInOneQueenChecksAnswered)->Name("HasWhiteMateInOneQueenChecksAnswered");
 BENCHMARK(BM_MateInOneQueenOnFullBoards)->Name("HasWhiteMateInOneQueenOnFullBoards");
 BENCHMARK(BM_MateInOneKnightAndRook)->Name("HasWhiteMateInOneKnightAndRook");
 BENCHMARK(BM_MateInOneKnightAndHeldNeighbour)->Name("HasWhiteMateInOneKnightAndHeldNeighbour");

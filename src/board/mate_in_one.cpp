@@ -293,6 +293,23 @@ constexpr std::array<uint64_t, 64> PAWN_GUARD_FIELDS = BuildPawnGuardFields();
 static_assert(PAWN_GUARD_FIELDS[16] == uint64_t{1} << 9 && PAWN_GUARD_FIELDS[63] == uint64_t{1} << 54 &&
               PAWN_GUARD_FIELDS[27] == (uint64_t{1} << 18 | uint64_t{1} << 20) && PAWN_GUARD_FIELDS[15] == 0);
 
+// Per field: the fields from which a black pawn guards it.
+constexpr std::array<uint64_t, 64> BuildBlackPawnGuardFields()
+{
+    std::array<uint64_t, 64> table{};
+    for (int field = 0; field < 48; ++field) {
+        if (FileOf(field) > 0)
+            table[field] |= uint64_t{1} << (field + 7);
+        if (FileOf(field) < 7)
+            table[field] |= uint64_t{1} << (field + 9);
+    }
+    return table;
+}
+
+constexpr std::array<uint64_t, 64> BLACK_PAWN_GUARD_FIELDS = BuildBlackPawnGuardFields();
+static_assert(BLACK_PAWN_GUARD_FIELDS[40] == uint64_t{1} << 49 && BLACK_PAWN_GUARD_FIELDS[0] == uint64_t{1} << 9 &&
+              BLACK_PAWN_GUARD_FIELDS[35] == (uint64_t{1} << 42 | uint64_t{1} << 44) && BLACK_PAWN_GUARD_FIELDS[48] == 0);
+
 // Per field: the field itself and its neighbours, the fields of a king that is at most one step
 // away; one bit test where two distances were.
 constexpr std::array<uint64_t, 64> BuildKingBoxFields()
@@ -541,6 +558,70 @@ private:
     {
         const uint64_t lifted = ~(uint64_t{1} << from | uint64_t{1} << m_nKing);
         return !IsFieldAttackedByWhiteOnBits(m_Board, to, m_Bits.m_nOccupied & lifted, m_Bits.m_nPawns, m_Bits.m_nFigures & lifted);
+    }
+
+    // The queen's check from `to` is answered by a black figure that takes the queen or steps
+    // between: no mate. Asked on the walk's field bits as they stand after the move, and only
+    // when the move uncovers no second check. A figure is held when nothing stands between it
+    // and its king and the first man behind it is a white line figure of the line's kind (the
+    // queen on `to` counted as one), so that an answer it finds is legal.
+    [[gnu::noinline]] bool IsQueenCheckAnsweredByFigure(int from, int to) const
+    {
+        if ((m_nScreens >> from) & 1)
+            return false;
+        const uint64_t occupied = (m_Bits.m_nOccupied & ~(uint64_t{1} << from)) | uint64_t{1} << to;
+        const uint64_t black = m_Bits.m_nOccupied & ~m_Bits.m_nWhite & ~(uint64_t{1} << to);
+        const uint64_t kingLines = QUEEN_LINE_FIELDS[m_nKing];
+        const std::array<uint64_t, 64>& fromKing = FIELDS_BETWEEN[m_nKing];
+        auto isFree = [&](int b) {
+            if (!((kingLines >> b) & 1) || (fromKing[b] & occupied) != 0)
+                return true;
+            const int d = DIRECTION_BETWEEN[m_nKing][b];
+            const uint64_t behind = RAY_FIELDS[b][d] & occupied;
+            if (behind == 0)
+                return true;
+            const int p = NearestOnRay(behind, d);
+            const uint8_t kind = IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK;
+            return p != to && (m_pFields[p] & (FIGURE_WHITE | kind)) != (FIGURE_WHITE | kind);
+        };
+        // A black knight or line figure that reaches the field f and is free to go.
+        auto figureReaches = [&](int f) {
+            for (uint64_t jumpers = KNIGHT_JUMP_FIELDS[f] & black; jumpers != 0; jumpers &= jumpers - 1) {
+                const int b = std::countr_zero(jumpers);
+                if (m_pFields[b] == BLACK_KNIGHT && isFree(b))
+                    return true;
+            }
+            auto lineReaches = [&](uint64_t sliders, uint8_t kind) {
+                for (; sliders != 0; sliders &= sliders - 1) {
+                    const int b = std::countr_zero(sliders);
+                    if ((m_pFields[b] & kind) && (FIELDS_BETWEEN[f][b] & occupied) == 0 && isFree(b))
+                        return true;
+                }
+                return false;
+            };
+            return lineReaches(black & DIAGONAL_LINE_FIELDS[f], FIGURE_BISHOP) || lineReaches(black & STRAIGHT_LINE_FIELDS[f], FIGURE_ROOK);
+        };
+        for (uint64_t pawns = BLACK_PAWN_GUARD_FIELDS[to] & black; pawns != 0; pawns &= pawns - 1) {
+            const int b = std::countr_zero(pawns);
+            if ((m_pFields[b] & BLACK_PAWN) == BLACK_PAWN && isFree(b))
+                return true;
+        }
+        if (figureReaches(to))
+            return true;
+        // The fields between are empty: the queen checks across them. A black pawn steps onto
+        // one from the field above it, or from two above on its home rank (a pawn marked as
+        // blocked is left out, and so is one the queen takes).
+        auto isPawn = [&](int b) { return ((black >> b) & 1) && m_pFields[b] == BLACK_PAWN && isFree(b); };
+        for (uint64_t between = fromKing[to]; between != 0; between &= between - 1) {
+            const int f = std::countr_zero(between);
+            if (f < 56 && isPawn(f + 8))
+                return true;
+            if (RankOf(f) == 4 && !((occupied >> (f + 8)) & 1) && isPawn(f + 16))
+                return true;
+            if (figureReaches(f))
+                return true;
+        }
+        return false;
     }
 
     // The king's neighbour f, found free: not held by Black and not attacked by White with the
@@ -987,7 +1068,7 @@ private:
             // refuses more, at less cost, than the cover loop.
             if (((KING_STEP_FIELDS[m_nKing] >> to) & 1) && IsCheckerTakenByKing(s, to))
                 return false;
-            if (!CoversEveryFlightInTurn<FIGURE_QUEEN>(s, to))
+            if (!CoversEveryFlightInTurn<FIGURE_QUEEN>(s, to) || IsQueenCheckAnsweredByFigure(s, to))
                 return false;
             return Mates(s, to, 0, m_Board.ProbeMateByTrialMove(static_cast<uint8_t>(s), static_cast<uint8_t>(to), 0));
         } else {

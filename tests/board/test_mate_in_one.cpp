@@ -268,6 +268,28 @@ TEST(MateInOne, QueenCheckNextToTheKing)
         ExpectFirstMate(*Position(c.pieces, 5), c.pieces, c.mateFrom, c.mateTo);
 }
 
+TEST(MateInOne, QueenCheckAnsweredByABlackFigure)
+{
+    // The queen's check across the board on a king without flights: no mate where a black figure
+    // takes the queen or steps between, also by a pawn's step or double step.
+    const struct {
+        const char* pieces;
+        const char* mateFrom; // "" where White has no mate in one
+        const char* mateTo;
+    } cases[] = {
+        {"Kg1 Qd1 kh8 pg7 ph7", "d1", "d8"},             // along the eighth rank
+        {"Kg1 Qd1 kh8 ra8 pg7 ph7", "", ""},             // the rook takes on d8
+        {"Kg1 Qd1 kh8 nf6 pg7 ph7", "", ""},             // the knight steps between
+        {"Kg1 Qb1 kh8 bg8 ph7 pf7", "", ""},             // f7-f6 shuts the long diagonal
+        {"Kg1 Qb1 kh8 bg8 ph7 pe7", "", ""},             // and so does e7-e5
+        {"Kg1 Qb1 Pe6 kh8 bg8 ph7 pe7", "b1", "a1"},     // the pawn on e7 is blocked
+        {"Kg1 Qd1 kh8 nh7 pg7", "", ""},                 // the knight steps to f8
+        {"Kg1 Qd1 Rh2 kh8 nh7 pg7", "d1", "d8"},         // the rook holds it on the h-file
+    };
+    for (const auto& c : cases)
+        ExpectFirstMate(*Position(c.pieces, 5), c.pieces, c.mateFrom, c.mateTo);
+}
+
 TEST(MateInOne, CastlingThatChecks)
 {
     // Castling is tried only when the rook stands at home and the fields to its new field and

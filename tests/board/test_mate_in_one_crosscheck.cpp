@@ -315,6 +315,14 @@ TEST(MateInOneCrossCheck, QueenKnightPawnPositions)
     CrossCheckMateRichPositions(white, 60211, 600);
 }
 
+// Queens with white line figures behind the black men: the walk refuses a queen's check that a
+// black figure answers by taking the queen or stepping between, unless a line holds it.
+TEST(MateInOneCrossCheck, QueenChecksAnsweredByFigures)
+{
+    static constexpr uint8_t white[] = {WHITE_QUEEN, WHITE_QUEEN, WHITE_QUEEN, WHITE_ROOK, WHITE_ROOK, WHITE_BISHOP, WHITE_BISHOP};
+    CrossCheckMateRichPositions(white, 90125, 500);
+}
+
 // Rooks among blockers of both colours, whose checks by one turn the walk takes from the table
 // of crossing paths.
 TEST(MateInOneCrossCheck, RookPositions)
