@@ -8,7 +8,8 @@
 // the queen, with the queen-check block on, which then has nothing to look at, or with the
 // save-queen block instead, which leaves the frame no promotion or queen-check test to ask;
 // and a black king hemmed in by its own men with the surrounded-king block on, whose first
-// test the frame asks so that the walk over the blocks is left out.
+// test the frame asks so that the walk over the blocks is left out; and a lone rook or no figure
+// two moves from the leaves, where the closing material tests walk to their end.
 // Beside it the quick tests on a White move with heuristics on that test no White figure, as
 // most nodes have them.
 #include "bench_line.h"
@@ -142,6 +143,19 @@ void BM_CutOffTestSurroundedKingHemmedIn(benchmark::State& state)
                 {{"Kb1", "Qh1", "Pa2", "Pb2", "ke5", "pd5", "pe4", "pf5", "pd6", "pf6", "pe6"}, "h1h2 f5f4"}});
 }
 
+// A lone rook or no figure against a king in the middle, with a set of no block of its own, two
+// White moves from the leaves: the closing material tests walk to their end, the black men
+// near the king, the pawns' promotion zone and the pawns near the king, which the counts
+// answer without a walk where White has no pawn.
+void BM_CutOffTestLoneRookToTheEnd(benchmark::State& state)
+{
+    CutOffTest(state, 5, SH_FINDFORCEDMATE,
+               {{{"Ka1", "Rh1", "ke4"}, "h1h2 e4d4"},
+                {{"Kh8", "Ra1", "kd4", "pb6"}, "a1b1 d4e4"},
+                {{"Ka8", "Pb2", "ke5"}, "b2b3 e5e4"},
+                {{"Kh1", "Rb1", "ke5", "nc7"}, "b1b2 e5d5"}});
+}
+
 // The quick tests before a White move is searched further, with the three-moves-to-mate rule and
 // the lost-figure mark on: neither looks at the figure just moved.
 void BM_HeuristicPreChecksNoFigureTest(benchmark::State& state)
@@ -170,4 +184,5 @@ BENCHMARK(BM_CutOffTestRuleHandsOnAtOnce);
 BENCHMARK(BM_CutOffTestCheckByOtherMan);
 BENCHMARK(BM_CutOffTestCheckWithoutQueenBlock);
 BENCHMARK(BM_CutOffTestSurroundedKingHemmedIn);
+BENCHMARK(BM_CutOffTestLoneRookToTheEnd);
 BENCHMARK(BM_HeuristicPreChecksNoFigureTest);

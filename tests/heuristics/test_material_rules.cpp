@@ -233,21 +233,23 @@ TEST_F(MaterialRules, CountShortcutAnswersAsTheFullTests)
     EXPECT_GT(minorsWithPawns, 250);
 }
 
-// A lone rook or no figure: the three tests that let the line go on are asked cheapest and
-// likeliest first, and the black men's count stands in for the walk round a bare king; the
-// answer is that of the tests in the order the rule gives them. Random boards, half of them
-// with a bare black king.
-TEST_F(MaterialRules, LoneRookTestsAnswerAsInTheRulesOrder)
+namespace {
+
+// A lone rook or no figure on random boards, half of them with a bare black king and with up
+// to maxPawns white pawns: the closing tests with a heuristic against the rule's tests in the
+// rule's order, and with none against the proof alone (no figure at all). The boards cut.
+template <class Root>
+int CompareLoneRookTests(Root root, unsigned seed, int maxPawns, int samples)
 {
-    std::mt19937 random(8821);
+    std::mt19937 random(seed);
     const uint8_t blackMen[] = {BLACK_PAWN, BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK, BLACK_QUEEN};
     int tried = 0, cut = 0;
-    while (tried < 800) {
+    while (tried < samples) {
         uint8_t fields[64];
         int rooks = 0, pawns = 0;
         const auto men = [&] {
             rooks = static_cast<int>(random() % 2);
-            pawns = static_cast<int>(random() % 4);
+            pawns = static_cast<int>(random() % (maxPawns + 1));
             return rooks + pawns + (tried % 2 ? 0 : static_cast<int>(random() % 4));
         };
         const auto pick = [&](int i) { return i < rooks ? WHITE_ROOK : i < rooks + pawns ? WHITE_PAWN : blackMen[random() % 5]; };
@@ -258,7 +260,7 @@ TEST_F(MaterialRules, LoneRookTestsAnswerAsInTheRulesOrder)
         ++tried;
         const std::string fen = FenOf(fields);
         const uint16_t plies = static_cast<uint16_t>(1 + 2 * (tried % 6));
-        TChessboard& b = Root(fen, plies);
+        TChessboard& b = root(fen, plies);
         const int K = (plies + 1) / 2, H = plies / 2 + 1;
         const int d = KingDistance(wk, bk);
         const int e = std::min({FileOf(bk), 7 - FileOf(bk), RankOf(bk), 7 - RankOf(bk)});
@@ -269,7 +271,30 @@ TEST_F(MaterialRules, LoneRookTestsAnswerAsInTheRulesOrder)
                              b.CountWhitePawnsNearBlackKing(static_cast<uint8_t>(K + 1)) > 1;
         const int8_t expected = bGoesOn ? CUT_OFF_ALLOWED : CUT_OFF_MATE_IMPOSSIBLE;
         EXPECT_EQ(ClosingTests(b, ANY_HEURISTIC), expected) << fen << " " << plies;
+        // With no heuristic active only no white man at all (no rook, no pawn) is a proof.
+        const bool bProof = !bGoesOn && b.m_cFigureCounts[COUNT_WHITE_ROOKS] == 0 && b.m_cFigureCounts[COUNT_WHITE_PAWNS] == 0;
+        EXPECT_EQ(ClosingTests(b, 0), bProof ? CUT_OFF_MATE_IMPOSSIBLE : CUT_OFF_ALLOWED) << fen << " " << plies;
         cut += !bGoesOn;
     }
-    EXPECT_GT(cut, 40);
+    return cut;
+}
+
+} // namespace
+
+// A lone rook or no figure: the three tests that let the line go on are asked cheapest and
+// likeliest first, and the black men's count stands in for the walk round a bare king; the
+// answer is that of the tests in the order the rule gives them.
+TEST_F(MaterialRules, LoneRookTestsAnswerAsInTheRulesOrder)
+{
+    EXPECT_GT(CompareLoneRookTests([&](const std::string& fen, uint16_t plies) -> TChessboard& { return Root(fen, plies); }, 8821, 3, 800),
+              40);
+}
+
+// The same with no white pawn, as in the bare endings: the counts stand in for the walks over
+// the promotion zone and round the king, and the kings' distance comes from their files and
+// ranks.
+TEST_F(MaterialRules, LoneRookTestsWithoutWhitePawns)
+{
+    EXPECT_GT(CompareLoneRookTests([&](const std::string& fen, uint16_t plies) -> TChessboard& { return Root(fen, plies); }, 4107, 0, 1200),
+              150);
 }

@@ -6,6 +6,9 @@
 #include "heuristics/cut_off_rules.h"
 #include "heuristics/probes/probes_internal.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace probes;
 
 namespace {
@@ -13,6 +16,9 @@ namespace {
 // A white pawn within K moves of promotion: on the K ranks below the eighth.
 bool HasWhitePawnInPromotionZone(const TChessboard& b, int moves)
 {
+    // The count first: the lone rook's and the bare endings have no pawn to look for.
+    if (b.m_cFigureCounts[COUNT_WHITE_PAWNS] == 0)
+        return false;
     // The zone's ranks one word each, the seventh first: only those few are read.
     for (int first = 48; first >= std::max(0, 56 - 8 * moves); first -= 8)
         if (WhitePawnBytes(FieldWord(b.m_cFields, first)) != 0)
@@ -41,17 +47,22 @@ template <bool bLogMoves>
 [[gnu::noinline]] int8_t LoneRookTests(TCutOffTest<bLogMoves>& test)
 {
     TChessboard& b = test.m_Node;
+    const uint8_t* n = b.m_cFigureCounts;
     const int plies = b.m_shPliesLeft;
     const int K = (plies + 1) / 2;
     const int H = plies / 2 + 1;
-    const int d = KingDistance(b.WhiteKingField(), b.BlackKingField());
+    // The kings' distance from their files and ranks, which the fields would only be split into.
+    const int d = std::max(std::abs(b.m_cWhiteKingFile - b.m_cBlackKingFile), std::abs(b.m_cWhiteKingRank - b.m_cBlackKingRank));
     const int e = BlackKingEdgeDistance(b);
     if (d + 2 * (e - 1) <= K)
         return CUT_OFF_ALLOWED;
-    const bool bBlackMen = BlackPieceCount(b) + b.m_cFigureCounts[COUNT_BLACK_PAWNS] != 0;
+    // Black's figure counts are the odd bytes of the first count word.
+    static_assert(COUNT_BLACK_QUEENS == 1 && COUNT_BLACK_ROOKS == 3 && COUNT_BLACK_BISHOPS == 5 && COUNT_BLACK_KNIGHTS == 7);
+    const bool bBlackMen = (FieldWord(n, 0) & 0xFF00FF00FF00FF00ull) != 0 || n[COUNT_BLACK_PAWNS] != 0;
     if ((bBlackMen && b.HasBlackFigureNearBlackKing(static_cast<uint8_t>(H))) || HasWhitePawnInPromotionZone(b, K))
         return CUT_OFF_ALLOWED;
-    if (b.CountWhitePawnsNearBlackKing(static_cast<uint8_t>(K + 1)) <= 1) {
+    // No white pawn: none near the king either.
+    if (n[COUNT_WHITE_PAWNS] == 0 || b.CountWhitePawnsNearBlackKing(static_cast<uint8_t>(K + 1)) <= 1) {
         // With no heuristic active only a proof may end the line.
         if (b.m_nSpecialHeuristics != 0 || IsMateImpossibleByMaterial(b))
             return test.Doubtful(-2, CUT_OFF_MATE_IMPOSSIBLE);
