@@ -1,7 +1,8 @@
 // The candidate-move evaluation at White nodes of bare endings far from the leaves, where the
 // second scoring path scores every move and orders the list; with the heap allocations made per
 // evaluation (the program counts every operator new); and the known-mate test of the path's
-// fixed values on the boards after White's moves there, with a bare black king.
+// fixed values on the boards after White's moves there, with a bare black king and with black
+// figures whose replies are all known mates.
 #include "bench_line.h"
 #include "board/legal_replies.h"
 #include "candidates/candidate_evaluation.h"
@@ -160,8 +161,48 @@ void BM_KnownMateRepliesBareKing(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nodes.size()));
 }
 
+// Black with figures, every reply's position a mate the register knows: the test walks all
+// replies, each asked whether it is a plain move for its hinted hash.
+void BM_KnownMateRepliesAllKnown(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TBenchLine>> nodes;
+    for (const auto& [pieces, line] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"Kf6", "Rg1", "Nc3", "kh8", "pa7", "pb6", "nb8"}, "c3d5"},
+             {{"Kc6", "Qa5", "kg1", "nh1", "pc7", "pf3"}, "a5a4"},
+             {{"Kc3", "Rd1", "Bb2", "kg8", "bh3", "pg7", "ph6"}, "d1d2"},
+             {{"Kd6", "Qg5", "Pb5", "ke4", "nf1", "pa4", "pc5"}, "g5g3"},
+         }) {
+        auto node = MakeBenchLine(pieces, line, 17);
+        if (!node) {
+            state.SkipWithError("no node");
+            return;
+        }
+        TChessboard* after = node->m_pEnd;
+        TAggregatedTemporaryChessboardRegister& reg = node->m_Problem.Solving().m_TemporaryRegister;
+        reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
+        TMove replies[MAX_MOVES];
+        const uint8_t n = GenerateBlackTrialMoves(*after, replies);
+        for (uint8_t j = 0; j < n; ++j) {
+            TChessboard* answered = after->CopyToNextSlot();
+            TMove reply = replies[j];
+            if (answered->MakeBlackMove<false>(reply) > 0)
+                reg.Insert(answered->m_shPliesLeft, *answered, true);
+        }
+        if (after->AreAllBlackRepliesKnownMates() != 1) {
+            state.SkipWithError("a reply not known");
+            return;
+        }
+        nodes.push_back(std::move(node));
+    }
+    for (auto _ : state)
+        for (const auto& node : nodes)
+            benchmark::DoNotOptimize(node->m_pEnd->AreAllBlackRepliesKnownMates());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nodes.size()));
+}
+
 } // namespace
 
 BENCHMARK(BM_EvaluateCandidateMovesBare);
 BENCHMARK(BM_EvaluateCandidateMovesBareKnown);
 BENCHMARK(BM_KnownMateRepliesBareKing);
+BENCHMARK(BM_KnownMateRepliesAllKnown);

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <cstdio>
@@ -62,16 +63,24 @@ inline uint32_t HashAfterPlainMove(const TChessboard& board, uint32_t hash, uint
 }
 
 // The move, made on the board, changes no field but its own two (no promotion, castling or en
-// passant), so that HashAfterPlainMove gives the hash of the board after it.
+// passant), so that HashAfterPlainMove gives the hash of the board after it. Of the moves the
+// generators make, a king's step of two fields is a castling and a pawn's step off its file a
+// capture, en passant where the target is empty: no files are taken apart. The move is read as
+// one word, its fields and promotion tested by one mask.
 inline bool IsPlainMove(const TChessboard& board, const TMove& move)
 {
-    if (move.m_cFrom >= 64 || move.m_cTo >= 64 || (move.m_cPromotion & FIGURE_TYPE_MASK) != 0)
+    static_assert(offsetof(TMove, m_cFrom) == 0 && offsetof(TMove, m_cTo) == 1 && offsetof(TMove, m_cPromotion) == 2,
+                  "the fields and the promotion in the word's low bytes");
+    uint32_t word;
+    std::memcpy(&word, &move, sizeof(word));
+    if ((word & (0xC0C0u | static_cast<uint32_t>(FIGURE_TYPE_MASK) << 16)) != 0)
         return false;
-    const uint8_t type = board.m_cFields[move.m_cFrom] & FIGURE_TYPE_MASK;
-    const int fileStep = FileOf(move.m_cTo) - FileOf(move.m_cFrom);
+    const uint32_t from = word & 0xFF, to = (word >> 8) & 0xFF;
+    const uint8_t type = board.m_cFields[from] & FIGURE_TYPE_MASK;
+    const uint32_t step = to - from;
     if (type == FIGURE_KING)
-        return fileStep >= -1 && fileStep <= 1;
-    return type != FIGURE_PAWN || fileStep == 0 || board.m_cFields[move.m_cTo] != 0;
+        return step != 2 && step != 0u - 2;
+    return type != FIGURE_PAWN || (step & 7) == 0 || board.m_cFields[to] != 0;
 }
 
 // The heuristics key: the special-heuristic bits low, the heuristic parameters high.

@@ -88,3 +88,92 @@ TEST(ReplyHashes, PlainRepliesGetTheHashOfTheBoardAfterThem)
     EXPECT_GT(enPassant, 50);
     EXPECT_GT(promotions, 100);
 }
+
+namespace {
+
+// IsPlainMove as it was written by files: the word form must agree with it on every move.
+bool IsPlainMoveByFiles(const TChessboard& board, const TMove& move)
+{
+    if (move.m_cFrom >= 64 || move.m_cTo >= 64 || (move.m_cPromotion & FIGURE_TYPE_MASK) != 0)
+        return false;
+    const uint8_t type = board.m_cFields[move.m_cFrom] & FIGURE_TYPE_MASK;
+    const int fileStep = FileOf(move.m_cTo) - FileOf(move.m_cFrom);
+    if (type == FIGURE_KING)
+        return fileStep >= -1 && fileStep <= 1;
+    return type != FIGURE_PAWN || fileStep == 0 || board.m_cFields[move.m_cTo] != 0;
+}
+
+// White to move: random positions, on every other one a black pawn just made its double step
+// beside a white pawn; and positions with White's castlings and promotions.
+std::vector<std::unique_ptr<TChessboard>> WhiteMoveBoards(TChessboard& previous)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    int n = 0;
+    for (auto& board : MakeRandomRootBoards(3000, 271828u, 11)) {
+        const int file = n % 8, side = file == 7 ? -1 : 1;
+        if (++n % 2 == 0) {
+            uint8_t fields[64];
+            std::memcpy(fields, board->m_cFields, 64);
+            const int pawn = FieldOf(file, 4), beside = FieldOf(file + side, 4);
+            const bool bFree = fields[pawn] == 0 && fields[pawn + 8] == 0 && fields[pawn + 16] == 0 && fields[beside] == 0;
+            fields[pawn] = BLACK_PAWN;
+            fields[beside] = WHITE_PAWN;
+            if (auto withPawns = bFree ? MakeRootBoard(fields, 11) : nullptr) {
+                board = std::move(withPawns);
+                SetDoubleStepLastMove(*board, previous, pawn);
+            }
+        }
+        boards.push_back(std::move(board));
+    }
+    for (const char* text : {"Ke1 Ra1 Rh1 kh8 Pb7", "Ke1 Rh1 kd8 Pg7 nf8", "Ke1 Ra1 kh5 Pc7 bb8"})
+        boards.push_back(MakeRootBoard(text, 11));
+    return boards;
+}
+
+} // namespace
+
+TEST(ReplyHashes, PlainWhiteMovesChangeTheHashByTheirTwoFields)
+{
+    TChessboard previous;
+    int plain = 0, castlings = 0, enPassant = 0, promotions = 0;
+    for (const auto& board : WhiteMoveBoards(previous)) {
+        ASSERT_NE(board, nullptr);
+        if (board->m_cBlackKingCheck != -1)
+            continue;
+        const uint32_t boardHash = TChessboard::CalculateHash(*board);
+        for (int field = 0; field < 64; ++field) {
+            if ((board->m_cFields[field] & FIGURE_WHITE) == 0)
+                continue;
+            TMove moves[MAX_MOVES];
+            const uint8_t count = board->GenerateWhiteFigureMoves(static_cast<uint8_t>(field), moves);
+            for (int i = 0; i < count; ++i) {
+                const TMove& move = moves[i];
+                EXPECT_EQ(IsPlainMove(*board, move), IsPlainMoveByFiles(*board, move)) << BoardText(*board);
+                TChessboard* after = board->CopyToNextSlot();
+                TMove made = move;
+                if (!after->MakeWhiteMove(made))
+                    continue;
+                uint8_t fields[64];
+                std::memcpy(fields, board->m_cFields, 64);
+                fields[move.m_cTo] = fields[move.m_cFrom];
+                fields[move.m_cFrom] = 0;
+                const bool bPlain = std::memcmp(fields, after->m_cFields, 64) == 0;
+                EXPECT_EQ(IsPlainMove(*board, move), bPlain) << BoardText(*board) << int(move.m_cFrom) << "-" << int(move.m_cTo);
+                if (bPlain) {
+                    EXPECT_EQ(HashAfterPlainMove(*board, boardHash, move.m_cFrom, move.m_cTo), TChessboard::CalculateHash(*after))
+                        << BoardText(*board);
+                    ++plain;
+                } else {
+                    const uint8_t moving = board->m_cFields[move.m_cFrom];
+                    castlings += moving == WHITE_KING;
+                    promotions += (move.m_cPromotion & FIGURE_TYPE_MASK) != 0;
+                    enPassant += moving == WHITE_PAWN && board->m_cFields[move.m_cTo] == 0 && FileOf(move.m_cFrom) != FileOf(move.m_cTo);
+                }
+            }
+        }
+    }
+    EXPECT_GT(plain, 10000);
+    EXPECT_GT(castlings, 2);
+    EXPECT_GT(enPassant, 50);
+    EXPECT_GT(promotions, 10);
+}
