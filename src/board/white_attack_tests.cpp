@@ -412,14 +412,38 @@ unsigned OpenFieldsAgainstWhite(const TChessboard& board, const TTargets& target
                 open &= ~(1u << i);
         }
     }
+    // The fields between a slider and a target on its line, read as one set against the board's
+    // sets in place of a walk: the walk asks only whether they are empty, or with bThrough
+    // whether one white figure other than a pawn at most stands there. Made at the first slider
+    // with a target on its lines.
+    uint64_t occupied = 0, stoppers = 0;
+    bool bSets = false;
     auto slider = [&](int from, TSliderLines lines) __attribute__((always_inline)) {
         unsigned bits = open;
-        if (from < 64)
-            bits &= (lines.m_nFirst + lines.m_nCount > DIR_DOWN ? targets.Straight(from) : 0u) |
-                    (lines.m_nFirst < DIR_DOWN ? targets.Diagonal(from) : 0u);
+        if (from >= 64) {
+            for (; bits; bits &= bits - 1) {
+                const int i = std::countr_zero(bits);
+                if (ListedSliderReaches<bThrough>(fields, targets.Target(i), from, lines))
+                    open &= ~(1u << i);
+            }
+            return;
+        }
+        // The targets on the slider's lines of its kind: the walk's direction test passes for them.
+        bits &= (lines.m_nFirst + lines.m_nCount > DIR_DOWN ? targets.Straight(from) : 0u) |
+                (lines.m_nFirst < DIR_DOWN ? targets.Diagonal(from) : 0u);
+        if (!bits)
+            return;
+        if (!bSets) {
+            occupied = OccupiedFields(fields);
+            if constexpr (bThrough)
+                stoppers = FieldsOfColour<FIGURE_BLACK>(fields) | FieldsWithCode(fields, WHITE_PAWN);
+            bSets = true;
+        }
         for (; bits; bits &= bits - 1) {
             const int i = std::countr_zero(bits);
-            if (ListedSliderReaches<bThrough>(fields, targets.Target(i), from, lines))
+            const uint64_t between = FIELDS_BETWEEN[targets.Target(i)][from] & occupied;
+            const bool bReaches = bThrough ? !(between & stoppers) && !(between & (between - 1)) : !between;
+            if (bReaches)
                 open &= ~(1u << i);
         }
     };
