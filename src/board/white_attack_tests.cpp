@@ -524,6 +524,15 @@ int8_t ListAttackersAsPairs(const TChessboard& board, int file, int rank, uint8_
     return static_cast<int8_t>(result);
 }
 
+// The lone slider's set reads the slider's row of the between table for the target's column.
+static_assert([] {
+    for (int a = 0; a < 64; ++a)
+        for (int b = 0; b < 64; ++b)
+            if (FIELDS_BETWEEN[a][b] != FIELDS_BETWEEN[b][a])
+                return false;
+    return true;
+}());
+
 // The targets no white man attacks, one field test each. Out of line: the lone slider's case
 // then needs no frame of its own.
 [[gnu::noinline]] uint64_t WhiteUnattackedFieldByField(const TChessboard& board, uint64_t open)
@@ -563,11 +572,12 @@ uint64_t WhiteUnattackedFields(const TChessboard& board, uint64_t targets)
             if (!reachable)
                 return true;
             const uint64_t occupied = OccupiedFields(board.m_cFields);
-            for (; reachable; reachable &= reachable - 1) {
-                const int target = std::countr_zero(reachable);
-                if (!(FIELDS_BETWEEN[target][slider] & occupied))
-                    targets &= ~(reachable & (0 - reachable)); // the target's bit, no shift count to hold
-            }
+            // The slider's row of the between table, the same as its column: no index to work
+            // out per target.
+            const uint64_t* between = FIELDS_BETWEEN[slider].data();
+            for (; reachable; reachable &= reachable - 1)
+                if (!(between[std::countr_zero(reachable)] & occupied))
+                    targets ^= reachable & (0 - reachable); // the target's bit, set in targets
             return true;
         }
         for (; reachable; reachable &= reachable - 1) {

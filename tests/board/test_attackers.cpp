@@ -344,6 +344,36 @@ TEST(Attackers, UnattackedFieldSetAgreesWithFieldByField)
     EXPECT_GT(shortcuts, 300);
 }
 
+TEST(Attackers, LoneSliderSetStopsAtTheFirstMan)
+{
+    // A lone rook or queen covers the fields up to and with the first man of each line, and
+    // none behind it; the white king's block is covered in any case.
+    struct TCase {
+        const char* m_sBoard;
+        const char* m_sCovered;
+        const char* m_sOpen;
+    };
+    const TCase cases[] = {
+        {"Kh1 kh8 Ra1 pa4", "a2 a3 a4 b1 g1", "a5 a8 b2 c3"},
+        {"Kh1 kh8 Rd4 pd6 nf4", "d5 d6 e4 f4 d1 a4", "d7 d8 g4 h4 e5"},
+        {"Kh1 ka8 Qd4 bf6 pb2", "e5 f6 c3 b2 a7 b6 d8 h4 g1", "g7 a1 h8 c6"},
+        // A white pawn leaves the lone case: the field tests answer alike.
+        {"Ka1 kh8 Qh1 Pg2", "g2 h7 b1 h2 f3 h3", "a8 b3 e4"},
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeBoard(c.m_sBoard);
+        auto bitsOf = [](const char* fields) {
+            uint64_t bits = 0;
+            for (const char* f = fields; *f; f += *f == ' ' ? 1 : 2)
+                if (*f != ' ')
+                    bits |= uint64_t{1} << Field(f);
+            return bits;
+        };
+        const uint64_t covered = bitsOf(c.m_sCovered), open = bitsOf(c.m_sOpen);
+        EXPECT_EQ(WhiteUnattackedFields(*board, covered | open), open) << c.m_sBoard;
+    }
+}
+
 TEST(Attackers, SecondRingAgreesWithFieldByField)
 {
     // The ring of every field on every random board, with the lists trusted and with the board
