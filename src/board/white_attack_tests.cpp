@@ -396,7 +396,7 @@ unsigned OpenFieldsAgainstWhite(const TChessboard& board, const TTargets& target
         // and pawn tests. A pawn on the first rank takes nothing, as in the field test.
         const int king = FieldOf(kingFile, kingRank);
         const uint64_t pawns = FieldsWithCode(fields, WHITE_PAWN) & ~RANK_1_FIELDS;
-        const uint64_t covered = KING_STEP_FIELDS[king] | uint64_t{1} << king | (pawns & ~FILE_H_FIELDS) << 9 |
+        const uint64_t covered = KING_AREA_FIELDS[king] | (pawns & ~FILE_H_FIELDS) << 9 |
                                  (pawns & ~FILE_A_FIELDS) << 7;
         for (unsigned bits = open; bits; bits &= bits - 1) {
             const int i = std::countr_zero(bits);
@@ -559,7 +559,7 @@ uint64_t WhiteUnattackedFields(const TChessboard& board, uint64_t targets)
     if (!IsOnBoard(kingFile, kingRank))
         return WhiteUnattackedFieldByField(board, targets);
     const int king = FieldOf(kingFile, kingRank);
-    targets &= ~(KING_STEP_FIELDS[king] | uint64_t{1} << king);
+    targets &= ~KING_AREA_FIELDS[king];
     // The lone slider's case read once. Only a target on one of the slider's lines can be
     // reached: the direction toward the slider is of another kind, or none, for the rest.
     auto lone = [&](uint8_t slider, TSliderLines lines) __attribute__((always_inline)) {
