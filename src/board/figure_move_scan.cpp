@@ -12,6 +12,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr uint8_t OwnColour(bool bBlack) { return bBlack ? FIGURE_BLACK : FIGURE_WHITE; }
@@ -491,6 +495,34 @@ template <bool bBlack>
     return ((beside & own * 0x010001u) | (above & own * 0x01010100u)) != 0;
 }
 
+// The eight steps of a king off the edges, in their order: down, down-left, down-right, up,
+// up-left, up-right, left, right.
+constexpr int INSIDE_KING_STEPS[8] = {-8, -9, -7, +8, +7, +9, -1, +1};
+
+// Writes them from out on. With SSE2 the eight entries are two words of four: each entry's pair
+// a constant add to the king's, its promotion byte cleared, its value byte kept.
+[[gnu::always_inline]] inline void PutEightKingSteps(TMove* out, int fromTwice)
+{
+#if defined(__SSE2__)
+    static_assert(offsetof(TMove, m_cPromotion) == 2 && offsetof(TMove, m_cValue) == 3 && sizeof(TMove) == 4);
+    // A step's pair stays within the low two bytes: the target is on the board.
+    const __m128i pair = _mm_set1_epi32(fromTwice);
+    const __m128i value = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    auto put = [&](int first) __attribute__((always_inline)) {
+        const int* step = INSIDE_KING_STEPS + first;
+        const __m128i steps = _mm_setr_epi32(step[0] << 8, step[1] << 8, step[2] << 8, step[3] << 8);
+        auto* at = reinterpret_cast<__m128i*>(out + first);
+        const __m128i held = _mm_and_si128(_mm_loadu_si128(at), value);
+        _mm_storeu_si128(at, _mm_or_si128(held, _mm_add_epi32(pair, steps)));
+    };
+    put(0);
+    put(4);
+#else
+    for (int i = 0; i < 8; ++i)
+        PutPairAt(out + i, fromTwice + (INSIDE_KING_STEPS[i] << 8));
+#endif
+}
+
 // The castlings of a king on its home field put behind the count steps; the new count. Out of
 // line, so that the steps need no frame.
 template <bool bBlack>
@@ -518,9 +550,7 @@ template <bool bBlack, bool bCaptures>
         // Off the edges with none of its own men around (most scans of a bare king): the eight
         // steps in their order, with no test and no count between them.
         if (KING_SIDES[from] == (KING_DOWN | KING_UP | KING_LEFT | KING_RIGHT) && !OwnMenAroundInside<bBlack>(at)) {
-            int i = 0;
-            for (const int step : {-8, -9, -7, +8, +7, +9, -1, +1})
-                PutPairAt(out + i++, fromTwice + (step << 8));
+            PutEightKingSteps(out, fromTwice);
             return 8;
         }
     }

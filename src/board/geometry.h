@@ -66,6 +66,15 @@ constexpr std::array<uint64_t, 64> BuildKingStepFields()
 }
 inline constexpr std::array<uint64_t, 64> KING_STEP_FIELDS = BuildKingStepFields();
 
+// The field itself and its neighbours: the fields a king covers or stands on.
+inline constexpr std::array<uint64_t, 64> KING_AREA_FIELDS = [] {
+    std::array<uint64_t, 64> table{};
+    for (int field = 0; field < 64; ++field)
+        table[field] = KING_STEP_FIELDS[field] | uint64_t(1) << field;
+    return table;
+}();
+static_assert(KING_AREA_FIELDS[0] == 0x0303 && KING_AREA_FIELDS[63] == 0xC0C0ull << 48);
+
 // The walk of the line tests: every field strictly between from and to, stepping along
 // direction d (from toward to), is empty or `emptied`.
 template <bool bEmptied>

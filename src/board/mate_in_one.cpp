@@ -310,19 +310,6 @@ constexpr std::array<uint64_t, 64> BLACK_PAWN_GUARD_FIELDS = BuildBlackPawnGuard
 static_assert(BLACK_PAWN_GUARD_FIELDS[40] == uint64_t{1} << 49 && BLACK_PAWN_GUARD_FIELDS[0] == uint64_t{1} << 9 &&
               BLACK_PAWN_GUARD_FIELDS[35] == (uint64_t{1} << 42 | uint64_t{1} << 44) && BLACK_PAWN_GUARD_FIELDS[48] == 0);
 
-// Per field: the field itself and its neighbours, the fields of a king that is at most one step
-// away; one bit test where two distances were.
-constexpr std::array<uint64_t, 64> BuildKingBoxFields()
-{
-    std::array<uint64_t, 64> table{};
-    for (int field = 0; field < 64; ++field)
-        table[field] = KING_STEP_FIELDS[field] | uint64_t{1} << field;
-    return table;
-}
-
-constexpr std::array<uint64_t, 64> KING_BOX_FIELDS = BuildKingBoxFields();
-static_assert(KING_BOX_FIELDS[0] == 0x0303 && KING_BOX_FIELDS[63] == 0xC0C0ull << 48);
-
 // Whether a white man attacks the field, asked on field bits: the occupied fields, the white
 // pawns (blocked ones count: they still take) and the other white men. Generous only where the
 // full attack test is strict, so that a field it finds unattacked is unattacked. bScreens: an
@@ -333,7 +320,7 @@ template <bool bScreens = false>
                                                                 uint64_t pawns, uint64_t figures, uint64_t* screens = nullptr)
 {
     const uint8_t* fields = board.m_cFields;
-    if ((KING_BOX_FIELDS[field] >> board.WhiteKingField()) & 1)
+    if ((KING_AREA_FIELDS[field] >> board.WhiteKingField()) & 1)
         return true;
     if (PAWN_GUARD_FIELDS[field] & pawns)
         return true;

@@ -18,13 +18,6 @@ constexpr uint64_t FILE_A_FIELDS = 0x0101010101010101ull;
 constexpr uint64_t FILE_H_FIELDS = FILE_A_FIELDS << 7;
 constexpr uint64_t RANK_1_FIELDS = 0xFF;
 
-// The field and its neighbours: the king stands next to its own field too.
-constexpr std::array<uint64_t, 64> KING_AREA = [] {
-    std::array<uint64_t, 64> table{};
-    for (int field = 0; field < 64; ++field)
-        table[field] = KING_STEP_FIELDS[field] | uint64_t(1) << field;
-    return table;
-}();
 
 // The ray from `from` in direction D up to its first occupied field, that one included.
 template <int D>
@@ -56,7 +49,7 @@ bool FieldsAttackedByWhite(const TChessboard& board, uint64_t& attacked)
     const uint8_t* counts = board.m_cFigureCounts;
     if (!IsOnBoard(board.m_cWhiteKingFile, board.m_cWhiteKingRank))
         return false;
-    uint64_t a = KING_AREA[FieldOf(board.m_cWhiteKingFile, board.m_cWhiteKingRank)];
+    uint64_t a = KING_AREA_FIELDS[FieldOf(board.m_cWhiteKingFile, board.m_cWhiteKingRank)];
     if (counts[COUNT_WHITE_PAWNS]) {
         // A pawn on the first rank takes nothing: the field test looks from the third rank on.
         const uint64_t pawns = FieldsWithCode(fields, WHITE_PAWN) & ~RANK_1_FIELDS;

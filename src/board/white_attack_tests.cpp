@@ -396,7 +396,7 @@ unsigned OpenFieldsAgainstWhite(const TChessboard& board, const TTargets& target
         // and pawn tests. A pawn on the first rank takes nothing, as in the field test.
         const int king = FieldOf(kingFile, kingRank);
         const uint64_t pawns = FieldsWithCode(fields, WHITE_PAWN) & ~RANK_1_FIELDS;
-        const uint64_t covered = KING_STEP_FIELDS[king] | uint64_t{1} << king | (pawns & ~FILE_H_FIELDS) << 9 |
+        const uint64_t covered = KING_AREA_FIELDS[king] | (pawns & ~FILE_H_FIELDS) << 9 |
                                  (pawns & ~FILE_A_FIELDS) << 7;
         for (unsigned bits = open; bits; bits &= bits - 1) {
             const int i = std::countr_zero(bits);
@@ -412,14 +412,38 @@ unsigned OpenFieldsAgainstWhite(const TChessboard& board, const TTargets& target
                 open &= ~(1u << i);
         }
     }
+    // The fields between a slider and a target on its line, read as one set against the board's
+    // sets in place of a walk: the walk asks only whether they are empty, or with bThrough
+    // whether one white figure other than a pawn at most stands there. Made at the first slider
+    // with a target on its lines.
+    uint64_t occupied = 0, stoppers = 0;
+    bool bSets = false;
     auto slider = [&](int from, TSliderLines lines) __attribute__((always_inline)) {
         unsigned bits = open;
-        if (from < 64)
-            bits &= (lines.m_nFirst + lines.m_nCount > DIR_DOWN ? targets.Straight(from) : 0u) |
-                    (lines.m_nFirst < DIR_DOWN ? targets.Diagonal(from) : 0u);
+        if (from >= 64) {
+            for (; bits; bits &= bits - 1) {
+                const int i = std::countr_zero(bits);
+                if (ListedSliderReaches<bThrough>(fields, targets.Target(i), from, lines))
+                    open &= ~(1u << i);
+            }
+            return;
+        }
+        // The targets on the slider's lines of its kind: the walk's direction test passes for them.
+        bits &= (lines.m_nFirst + lines.m_nCount > DIR_DOWN ? targets.Straight(from) : 0u) |
+                (lines.m_nFirst < DIR_DOWN ? targets.Diagonal(from) : 0u);
+        if (!bits)
+            return;
+        if (!bSets) {
+            occupied = OccupiedFields(fields);
+            if constexpr (bThrough)
+                stoppers = FieldsOfColour<FIGURE_BLACK>(fields) | FieldsWithCode(fields, WHITE_PAWN);
+            bSets = true;
+        }
         for (; bits; bits &= bits - 1) {
             const int i = std::countr_zero(bits);
-            if (ListedSliderReaches<bThrough>(fields, targets.Target(i), from, lines))
+            const uint64_t between = FIELDS_BETWEEN[targets.Target(i)][from] & occupied;
+            const bool bReaches = bThrough ? !(between & stoppers) && !(between & (between - 1)) : !between;
+            if (bReaches)
                 open &= ~(1u << i);
         }
     };
@@ -500,6 +524,15 @@ int8_t ListAttackersAsPairs(const TChessboard& board, int file, int rank, uint8_
     return static_cast<int8_t>(result);
 }
 
+// The lone slider's set reads the slider's row of the between table for the target's column.
+static_assert([] {
+    for (int a = 0; a < 64; ++a)
+        for (int b = 0; b < 64; ++b)
+            if (FIELDS_BETWEEN[a][b] != FIELDS_BETWEEN[b][a])
+                return false;
+    return true;
+}());
+
 // The targets no white man attacks, one field test each. Out of line: the lone slider's case
 // then needs no frame of its own.
 [[gnu::noinline]] uint64_t WhiteUnattackedFieldByField(const TChessboard& board, uint64_t open)
@@ -526,7 +559,7 @@ uint64_t WhiteUnattackedFields(const TChessboard& board, uint64_t targets)
     if (!IsOnBoard(kingFile, kingRank))
         return WhiteUnattackedFieldByField(board, targets);
     const int king = FieldOf(kingFile, kingRank);
-    targets &= ~(KING_STEP_FIELDS[king] | uint64_t{1} << king);
+    targets &= ~KING_AREA_FIELDS[king];
     // The lone slider's case read once. Only a target on one of the slider's lines can be
     // reached: the direction toward the slider is of another kind, or none, for the rest.
     auto lone = [&](uint8_t slider, TSliderLines lines) __attribute__((always_inline)) {
@@ -539,11 +572,12 @@ uint64_t WhiteUnattackedFields(const TChessboard& board, uint64_t targets)
             if (!reachable)
                 return true;
             const uint64_t occupied = OccupiedFields(board.m_cFields);
-            for (; reachable; reachable &= reachable - 1) {
-                const int target = std::countr_zero(reachable);
-                if (!(FIELDS_BETWEEN[target][slider] & occupied))
-                    targets &= ~(reachable & (0 - reachable)); // the target's bit, no shift count to hold
-            }
+            // The slider's row of the between table, the same as its column: no index to work
+            // out per target.
+            const uint64_t* between = FIELDS_BETWEEN[slider].data();
+            for (; reachable; reachable &= reachable - 1)
+                if (!(between[std::countr_zero(reachable)] & occupied))
+                    targets ^= reachable & (0 - reachable); // the target's bit, set in targets
             return true;
         }
         for (; reachable; reachable &= reachable - 1) {

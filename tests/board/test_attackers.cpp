@@ -245,6 +245,53 @@ TEST(Attackers, BoxFieldsAgreeWithFieldByField)
     EXPECT_EQ(knight->BoxFieldsNotAttackedByWhiteThroughWhiteFigure(d4, bitOf(e4)), bitOf(e4));
 }
 
+TEST(Attackers, BoxFieldsOnCrowdedLinesAgreeWithFieldByField)
+{
+    // Listed sliders of every kind behind white figures, white pawns (blocked or not) and black
+    // men: the box forms against the field tests for every centre, the whole box and part of it.
+    std::mt19937 random(8803);
+    static constexpr uint8_t white[] = {WHITE_KNIGHT, WHITE_PAWN, WHITE_BLOCKED_PAWN, WHITE_BISHOP, WHITE_ROOK};
+    static constexpr uint8_t black[] = {BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT, BLACK_PAWN, BLACK_BLOCKED_PAWN};
+    int boards = 0, batteries = 0;
+    while (boards < 300) {
+        auto board = std::make_unique<TChessboard>(false);
+        uint8_t* fields = board->m_cFields;
+        auto put = [&](uint8_t code, unsigned first, unsigned count) {
+            if (const unsigned field = first + random() % count; !fields[field])
+                fields[field] = code;
+        };
+        put(WHITE_KING, 0, 64);
+        put(BLACK_KING, 0, 64);
+        put(WHITE_QUEEN, 0, 64);
+        for (unsigned n = random() % 6; n > 0; --n)
+            put(white[random() % 5], 8, 48);
+        for (unsigned n = random() % 8; n > 0; --n)
+            put(black[random() % 6], 8, 48);
+        if (!board->TryRecountAndValidate(false) || !board->m_bWhiteFigureListsValid)
+            continue;
+        ++boards;
+        const unsigned part = random() % 256;
+        for (int king = 0; king < 64; ++king) {
+            const TKingNeighbours& box = KING_NEIGHBOURS[king];
+            const unsigned all = (1u << box.m_cCount) - 1;
+            unsigned answers[2];
+            for (int form = 0; form < 2; ++form) {
+                const auto& [fieldForm, boxForm] = BOX_FORMS[form];
+                unsigned expected = 0;
+                for (int i = 0; i < box.m_cCount; ++i)
+                    if (!((*board).*fieldForm)(FileOf(box.m_cFields[i]), RankOf(box.m_cFields[i])))
+                        expected |= 1u << i;
+                answers[form] = ((*board).*boxForm)(king, all);
+                ASSERT_EQ(answers[form], expected) << king << " " << form << " " << BoardText(*board);
+                ASSERT_EQ(((*board).*boxForm)(king, all & part), expected & part) << king << " " << form << " " << BoardText(*board);
+            }
+            batteries += answers[0] != answers[1];
+        }
+    }
+    // Enough boxes where a figure between gives the line through it.
+    EXPECT_GT(batteries, 500);
+}
+
 TEST(Attackers, UnattackedFieldSetAgreesWithFieldByField)
 {
     // The random boards, and boards of a lone white rook or queen among black figures, which the
@@ -295,6 +342,36 @@ TEST(Attackers, UnattackedFieldSetAgreesWithFieldByField)
             board->m_cWhiteKingFile = kingFile;
         }
     EXPECT_GT(shortcuts, 300);
+}
+
+TEST(Attackers, LoneSliderSetStopsAtTheFirstMan)
+{
+    // A lone rook or queen covers the fields up to and with the first man of each line, and
+    // none behind it; the white king's block is covered in any case.
+    struct TCase {
+        const char* m_sBoard;
+        const char* m_sCovered;
+        const char* m_sOpen;
+    };
+    const TCase cases[] = {
+        {"Kh1 kh8 Ra1 pa4", "a2 a3 a4 b1 g1", "a5 a8 b2 c3"},
+        {"Kh1 kh8 Rd4 pd6 nf4", "d5 d6 e4 f4 d1 a4", "d7 d8 g4 h4 e5"},
+        {"Kh1 ka8 Qd4 bf6 pb2", "e5 f6 c3 b2 a7 b6 d8 h4 g1", "g7 a1 h8 c6"},
+        // A white pawn leaves the lone case: the field tests answer alike.
+        {"Ka1 kh8 Qh1 Pg2", "g2 h7 b1 h2 f3 h3", "a8 b3 e4"},
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeBoard(c.m_sBoard);
+        auto bitsOf = [](const char* fields) {
+            uint64_t bits = 0;
+            for (const char* f = fields; *f; f += *f == ' ' ? 1 : 2)
+                if (*f != ' ')
+                    bits |= uint64_t{1} << Field(f);
+            return bits;
+        };
+        const uint64_t covered = bitsOf(c.m_sCovered), open = bitsOf(c.m_sOpen);
+        EXPECT_EQ(WhiteUnattackedFields(*board, covered | open), open) << c.m_sBoard;
+    }
 }
 
 TEST(Attackers, SecondRingAgreesWithFieldByField)

@@ -139,3 +139,40 @@ TEST(KingScanSteps, OwnMenOnlyOutsideTheBoxOffTheEdges)
         }
     EXPECT_GT(whole, 100);
 }
+
+// The steps of a king off the edges with none of its own men around write from, to and a
+// cleared promotion into eight entries and keep each entry's value byte; nothing past them.
+TEST(KingScanSteps, EightStepsKeepTheValueBytes)
+{
+    constexpr int steps[8] = {-8, -9, -7, +8, +7, +9, -1, +1};
+    int asked = 0;
+    for (int king = 9; king < 55; ++king) {
+        if (FileOf(king) == 0 || FileOf(king) == 7)
+            continue;
+        for (const bool bBlack : {false, true}) {
+            TChessboard board(false);
+            board.m_cFields[king] = bBlack ? BLACK_KING : WHITE_KING;
+            board.m_cFields[(king + 32) % 64] = bBlack ? BLACK_ROOK : WHITE_ROOK; // outside the box
+            board.m_cFields[king + 9] = bBlack ? WHITE_KNIGHT : BLACK_KNIGHT;    // taken, as any step
+            TMove moves[10];
+            for (int i = 0; i < 10; ++i)
+                moves[i] = {0xEE, 0xEE, 0x55, static_cast<uint8_t>(i + 1)};
+            const uint8_t n = bBlack ? board.GenerateBlackFigureMoves(static_cast<uint8_t>(king), moves)
+                                     : board.GenerateWhiteFigureMoves(static_cast<uint8_t>(king), moves);
+            ASSERT_EQ(n, 8);
+            for (int i = 0; i < 8; ++i) {
+                EXPECT_EQ(moves[i].m_cFrom, king);
+                EXPECT_EQ(moves[i].m_cTo, king + steps[i]);
+                EXPECT_EQ(moves[i].m_cPromotion, 0);
+                EXPECT_EQ(moves[i].m_cValue, i + 1);
+            }
+            for (int i = 8; i < 10; ++i) {
+                EXPECT_EQ(moves[i].m_cFrom, 0xEE);
+                EXPECT_EQ(moves[i].m_cPromotion, 0x55);
+                EXPECT_EQ(moves[i].m_cValue, i + 1);
+            }
+            ++asked;
+        }
+    }
+    EXPECT_EQ(asked, 72);
+}
