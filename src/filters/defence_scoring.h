@@ -28,9 +28,8 @@ struct TDefenceScoring {
     bool m_bVerifyHeuristics; // the VerifyHeuristics 1 flavour
     bool m_bBasic;            // the reduced form
     // The node's black king field and the fields a king step from it: the king's side that the
-    // promotion gate asks for, one bit instead of a file and a rank compare per reply. Taken at
-    // the first reply that asks (0 until then): most calls of the bare endings never ask.
-    mutable uint64_t m_nBlackKingSide;
+    // promotion gate asks for, one bit instead of a file and a rank compare per reply.
+    uint64_t m_nBlackKingSide;
 
     // The reply's own, set anew for each reply.
     TMove m_Reply;
@@ -74,16 +73,17 @@ inline uint64_t BlackKingSideOf(const TChessboard& node)
 }
 
 // The record's boards, frame and flavour, once for all the replies a filter call makes on the
-// slot `after`.
+// slot `after`. bKingRepliesOnly: Black has only its king, whose replies never ask the king's
+// side (left 0).
 inline void SetUpDefenceScoring(TDefenceScoring& s, TChessboard& node, TChessboard& after, TFilterDefencesFrame& frame,
-                                bool bVerifyHeuristics, bool bBasic)
+                                bool bVerifyHeuristics, bool bBasic, bool bKingRepliesOnly = false)
 {
     s.m_pNode = &node;
     s.m_pAfter = &after;
     s.m_pFrame = &frame;
     s.m_bVerifyHeuristics = bVerifyHeuristics;
     s.m_bBasic = bBasic;
-    s.m_nBlackKingSide = 0;
+    s.m_nBlackKingSide = bKingRepliesOnly ? 0 : BlackKingSideOf(node);
 }
 
 // The reply's part of the record, the slot fresh from the make-move routine: the scores as
@@ -166,8 +166,6 @@ inline bool MayScoreCaptureReplies(const TDefenceScoring& s) { return s.m_cCaptu
 // unsigned compare.
 inline bool IsToBlackKingSide(const TDefenceScoring& s)
 {
-    if (s.m_nBlackKingSide == 0)
-        s.m_nBlackKingSide = BlackKingSideOf(*s.m_pNode);
     return ((s.m_nBlackKingSide >> s.m_cTo) & 1) != 0;
 }
 inline bool MayScorePromotionReplies(const TDefenceScoring& s)
