@@ -460,3 +460,38 @@ TEST(ScoringGates, PieceKeepsItsLineBitsOnItsToField)
     EXPECT_GT(pieces, 2000u);
     EXPECT_GT(lines, 1000u);
 }
+
+// The queen-attack gate first reads the record's note of the node's listed queens: it answers
+// as the lists' flag, the count after the reply and the line figures answer, also where a reply
+// takes the queen or the lists are not valid.
+TEST(ScoringGates, QueenAttackGateAsTheBoardsAnswer)
+{
+    const std::vector<const char*> queens = {"Kh1 Qd4 Qb5 ka6 rc5 nd6 pb7", "Ka1 Qe4 Qh5 kg6 bf5 pg7", "Kc1 Qd1 kf8 nb2 rd8"};
+    size_t open = 0, closed = 0, taken = 0;
+    ForEachConfiguredNode(30, 3391u, queens, [&](const TConfig& config, TChessboard& node, TFilterDefencesFrame& frame) {
+        for (const bool bValid : {true, false}) {
+            const uint8_t valid = node.m_bWhiteFigureListsValid;
+            if (!bValid)
+                node.m_bWhiteFigureListsValid = 0;
+            for (const TMove& reply : BlackPseudoReplies(node)) {
+                TChessboard* after = node.CopyToNextSlot();
+                TMove made = reply;
+                if (after->MakeBlackMove<false>(made) <= 0)
+                    continue;
+                TDefenceScoring s;
+                BeginDefenceScoring(s, node, *after, frame, reply, true, config.m_bBasic);
+                const uint8_t mover = node.m_cFields[reply.m_cFrom];
+                const bool bBoards = node.m_bWhiteFigureListsValid && after->m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 &&
+                                     ((mover & (FIGURE_KNIGHT | FIGURE_PAWN)) != 0 || HasBlackLineFigure(*after));
+                EXPECT_EQ(MayScoreQueenAttackReplies(s), bBoards) << "reply " << int(reply.m_cFrom) << "-" << int(reply.m_cTo);
+                ++(bBoards ? open : closed);
+                taken += node.m_bWhiteFigureListsValid && node.m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 &&
+                         after->m_cFigureCounts[COUNT_WHITE_QUEENS] == 0;
+            }
+            node.m_bWhiteFigureListsValid = valid;
+        }
+    });
+    EXPECT_GT(open, 100u);
+    EXPECT_GT(closed, 1000u);
+    EXPECT_GT(taken, 0u);
+}
