@@ -409,15 +409,18 @@ void ScoreRepliesNearTheKing(benchmark::State& state, const std::vector<std::vec
 
 // The figure and leading-pawn groups: black queens and rooks with open lines, and a white pawn
 // ahead near the black king, so each reply asks the line mobility, the lines toward the kings
-// and Black's hold on the pawn's fields.
+// and Black's hold on the pawn's fields. Arg 0 sets each reply's record up anew, 1 one record
+// per node and pass as the filter does (the piece gates and the king's side of the pass).
 void BM_ScoreDefenceFigureReplies(benchmark::State& state)
 {
-    ScoreRepliesNearTheKing(state, {
-                                       {"Kg1", "Qd1", "Pe5", "Ph2", "kf7", "qb5", "ra8", "rh8", "pa7", "pg7"},
-                                       {"Kg1", "Rd1", "Pd6", "Ph2", "ke8", "qa5", "rc8", "pb7", "pf7"},
-                                   });
+    ScoreRepliesNearTheKing(state,
+                            {
+                                {"Kg1", "Qd1", "Pe5", "Ph2", "kf7", "qb5", "ra8", "rh8", "pa7", "pg7"},
+                                {"Kg1", "Rd1", "Pd6", "Ph2", "ke8", "qa5", "rc8", "pb7", "pf7"},
+                            },
+                            0, 21, state.range(0) != 0);
 }
-BENCHMARK(BM_ScoreDefenceFigureReplies);
+BENCHMARK(BM_ScoreDefenceFigureReplies)->Arg(0)->Arg(1);
 
 // The leading-pawn group on king and knight replies: a white pawn ahead near the black king,
 // black knights beside it, and an edge heuristic set (0 none, 1 SH_KEEPKINGONTHEEDGE), so each

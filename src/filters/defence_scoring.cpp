@@ -47,6 +47,11 @@ template <uint8_t I, uint8_t M, bool bRareClosed>
     static_assert(!bRareClosed || M != MOVER_ANY, "the copy for any mover asks every gate");
     if constexpr (bRareClosed && (I == 2 || I == 3 || (I == 7 && M != MOVER_PAWN)))
         return false;
+    else if constexpr (M == MOVER_PIECE && I == 1)
+        // A piece keeps its type on its to-field: the mover's code answers for the board's.
+        return s.m_pAfter->m_cWhiteKingCheck != -1 ||
+               ((s.m_cMover & (FIGURE_BISHOP | FIGURE_ROOK)) != 0 && s.m_pFrame->m_bMaterial) ||
+               (RankOf(s.m_cFrom) == 0 && s.m_pNode->m_cFields[s.m_cFrom + 8] == BLACK_PAWN);
     else if constexpr (M == MOVER_PIECE && I == 5)
         return (s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK) != 0 || IsToBlackKingSide(s);
     else if constexpr (M == MOVER_PIECE && I == 6)
@@ -67,7 +72,8 @@ template <uint8_t I, uint8_t M, bool bRareClosed>
     else if constexpr (M == MOVER_KING && I == 8)
         return s.m_pFrame->m_BlackPawns.m_cCount != 0;
     else if constexpr (M == MOVER_KING && I == 9)
-        return s.m_pNode->m_bWhiteFigureListsValid && s.m_pAfter->m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 &&
+        return s.m_bWhiteQueenListed && s.m_pNode->m_bWhiteFigureListsValid &&
+               s.m_pAfter->m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 &&
                HasBlackLineFigure(*s.m_pAfter);
     else if constexpr (M == MOVER_PAWN && I == 5)
         return (s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK) != 0 || IsToBlackKingSide(s);
@@ -78,7 +84,8 @@ template <uint8_t I, uint8_t M, bool bRareClosed>
     else if constexpr (M == MOVER_PAWN && I == 8)
         return false;
     else if constexpr (M == MOVER_PAWN && I == 9)
-        return s.m_pNode->m_bWhiteFigureListsValid && s.m_pAfter->m_cFigureCounts[COUNT_WHITE_QUEENS] == 1;
+        return s.m_bWhiteQueenListed && s.m_pNode->m_bWhiteFigureListsValid &&
+               s.m_pAfter->m_cFigureCounts[COUNT_WHITE_QUEENS] == 1;
     else
         return GROUPS[I].m_pfnMayScore(s);
 }

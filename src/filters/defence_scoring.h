@@ -27,10 +27,13 @@ struct TDefenceScoring {
     TFilterDefencesFrame* m_pFrame;
     bool m_bVerifyHeuristics; // the VerifyHeuristics 1 flavour
     bool m_bBasic;            // the reduced form
+    // The node's White figure lists are valid and list one or two queens: a reply takes at most
+    // one, so only then may one be left for the queen-attack gate. One byte of the record for
+    // the lists' flag and the count on both boards, for most replies.
+    bool m_bWhiteQueenListed;
     // The node's black king field and the fields a king step from it: the king's side that the
-    // promotion gate asks for, one bit instead of a file and a rank compare per reply. Taken at
-    // the first reply that asks (0 until then): most calls of the bare endings never ask.
-    mutable uint64_t m_nBlackKingSide;
+    // promotion gate asks for, one bit instead of a file and a rank compare per reply.
+    uint64_t m_nBlackKingSide;
 
     // The reply's own, set anew for each reply.
     TMove m_Reply;
@@ -74,16 +77,19 @@ inline uint64_t BlackKingSideOf(const TChessboard& node)
 }
 
 // The record's boards, frame and flavour, once for all the replies a filter call makes on the
-// slot `after`.
+// slot `after`. bKingRepliesOnly: Black has only its king, whose replies never ask the king's
+// side (left 0) and uncover no line figure for the queen-attack gate (left closed).
 inline void SetUpDefenceScoring(TDefenceScoring& s, TChessboard& node, TChessboard& after, TFilterDefencesFrame& frame,
-                                bool bVerifyHeuristics, bool bBasic)
+                                bool bVerifyHeuristics, bool bBasic, bool bKingRepliesOnly = false)
 {
     s.m_pNode = &node;
     s.m_pAfter = &after;
     s.m_pFrame = &frame;
     s.m_bVerifyHeuristics = bVerifyHeuristics;
     s.m_bBasic = bBasic;
-    s.m_nBlackKingSide = 0;
+    const uint8_t queens = node.m_cFigureCounts[COUNT_WHITE_QUEENS];
+    s.m_bWhiteQueenListed = !bKingRepliesOnly && node.m_bWhiteFigureListsValid && (queens == 1 || queens == 2);
+    s.m_nBlackKingSide = bKingRepliesOnly ? 0 : BlackKingSideOf(node);
 }
 
 // The reply's part of the record, the slot fresh from the make-move routine: the scores as
@@ -166,8 +172,6 @@ inline bool MayScoreCaptureReplies(const TDefenceScoring& s) { return s.m_cCaptu
 // unsigned compare.
 inline bool IsToBlackKingSide(const TDefenceScoring& s)
 {
-    if (s.m_nBlackKingSide == 0)
-        s.m_nBlackKingSide = BlackKingSideOf(*s.m_pNode);
     return ((s.m_nBlackKingSide >> s.m_cTo) & 1) != 0;
 }
 inline bool MayScorePromotionReplies(const TDefenceScoring& s)
@@ -207,7 +211,7 @@ inline bool MayScoreQueenAttackReplies(const TDefenceScoring& s)
     // A king move only uncovers a line figure, and without a black line figure there is none; a
     // knight or pawn may attack the queen itself.
     const TChessboard& after = *s.m_pAfter;
-    return s.m_pNode->m_bWhiteFigureListsValid && after.m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 &&
+    return s.m_bWhiteQueenListed && s.m_pNode->m_bWhiteFigureListsValid && after.m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 &&
            ((s.m_cMover & (FIGURE_KNIGHT | FIGURE_PAWN)) != 0 || HasBlackLineFigure(after));
 }
 // The fields are a king step apart (KingDistance 1): one bit of the neighbour sets, where `b`

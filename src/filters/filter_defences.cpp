@@ -1343,7 +1343,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
     if constexpr (!bBareKing)
         slot->m_pAnalysisContext = node.m_pAnalysisContext;
     TDefenceScoring scoring;
-    SetUpDefenceScoring(scoring, node, *slot, frame, bVerifyHeuristics, bBasic);
+    SetUpDefenceScoring(scoring, node, *slot, frame, bVerifyHeuristics, bBasic, bBareKing);
 
     // The scores after the groups' (the lone black piece, en prise figures, one White move
     // ahead) ask only the call's values: near the leaves most calls have none of them. The en

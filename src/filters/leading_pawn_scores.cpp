@@ -201,11 +201,19 @@ template <bool bOneFigure>
     ScoreHolds(s);
 }
 
+// bPromotionThreat: the pass found White threatening to promote, which opens the gate alone.
+template <bool bPromotionThreat>
 [[gnu::always_inline]] inline void ScoreLeadingWhitePawn(TDefenceScoring& s)
 {
     const TFilterDefencesFrame& frame = *s.m_pFrame;
-    if (!(s.m_pNode->m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) || frame.m_cLeadingWhitePawn >= 64)
+    // Without the threat the pass's gate is open only for a leading pawn of a node with black
+    // figures near the king: one load of the frame instead of the node's flag and the field.
+    if constexpr (bPromotionThreat) {
+        if (!(s.m_pNode->m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) || frame.m_cLeadingWhitePawn >= 64)
+            return;
+    } else if (!frame.m_bLeadingPawnGate) {
         return;
+    }
     if ((s.m_pAfter->m_cFields[frame.m_cLeadingWhitePawn] & ~FIGURE_BLOCKED) != WHITE_PAWN)
         return ScoreTakenLeadingPawn(s);
     if (!frame.m_bLeadingWhitePawnReach)
@@ -262,7 +270,7 @@ void ScoreEdgeEscape(TDefenceScoring& s)
 // A promotion threat, rare: its score after the pawn's, out of line.
 [[gnu::noinline]] void ScoreLeadingWhitePawnAndStoppedPromotion(TDefenceScoring& s)
 {
-    ScoreLeadingWhitePawn(s);
+    ScoreLeadingWhitePawn<true>(s);
     ScoreStoppedPromotion(s);
 }
 
@@ -275,5 +283,5 @@ void ScoreLeadingPawnReplies(TDefenceScoring& s)
     ScoreEdgeEscape(s);
     if (s.m_pFrame->m_bWhitePromotionThreat) [[unlikely]]
         return ScoreLeadingWhitePawnAndStoppedPromotion(s);
-    ScoreLeadingWhitePawn(s);
+    ScoreLeadingWhitePawn<false>(s);
 }

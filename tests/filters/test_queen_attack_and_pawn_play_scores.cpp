@@ -182,6 +182,48 @@ TEST(LeadingPawnScores, HoldOfOneAttackerAnswersAsTheTests)
     EXPECT_GT(held, 100u); // the holds do decide
 }
 
+// Without White's promotion threat the leading-pawn scores read the pass's gate for the node's
+// near-king flag and the leading pawn: the gate must be exactly that, also where the pawn was
+// found without the flag (White has pawns only) or the flag is set without a pawn.
+TEST(LeadingPawnScores, GateWithoutThreatIsTheFlagAndThePawn)
+{
+    size_t open = 0, pawnOnly = 0, flagOnly = 0, threats = 0;
+    auto boards = MakeRandomRootBoards(300, 6217u, 20);
+    for (const char* pieces : {"Ka1 Pd5 Ph2 ke6 pa7", "Kh1 Pe5 Pa2 kh8 bb8", "Kb1 Pb6 kh8 ng6", "Ka1 Rh2 kh8 pa7"})
+        boards.push_back(MakeRootBoard(pieces, 20));
+    for (const auto& board : boards) {
+        if (!board || board->m_cWhiteKingCheck != -1)
+            continue;
+        for (const bool bNear : {false, true}) {
+            TFilterLine line(board->m_cFields, 20);
+            if (!line.m_pLast)
+                continue;
+            TChessboard& node = *line.m_pLast;
+            if (bNear)
+                node.m_shNodeFlags |= NODE_FLAG_BLACK_NEAR_KING;
+            else
+                node.m_shNodeFlags &= ~NODE_FLAG_BLACK_NEAR_KING;
+            auto frame = std::make_unique<TFilterDefencesFrame>();
+            SetUpFilterDefences(node, *frame, false);
+            StartFilterDefencesPass(node, *frame);
+            if (frame->m_bWhitePromotionThreat) {
+                ++threats;
+                continue;
+            }
+            const bool bPawn = frame->m_cLeadingWhitePawn < 64;
+            EXPECT_EQ(frame->m_bLeadingPawnGate, bNear && bPawn)
+                << "near " << bNear << ", pawn " << int(frame->m_cLeadingWhitePawn);
+            open += frame->m_bLeadingPawnGate;
+            pawnOnly += bPawn && !bNear;
+            flagOnly += bNear && !bPawn;
+        }
+    }
+    EXPECT_GT(open, 50u);
+    EXPECT_GT(pawnOnly, 2u);
+    EXPECT_GT(flagOnly, 50u);
+    EXPECT_GT(threats, 0u);
+}
+
 TEST(LeadingPawnScores, StoppedPromotion)
 {
     const TGroupCase cases[] = {

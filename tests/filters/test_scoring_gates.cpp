@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -368,4 +369,129 @@ TEST(ScoringGates, BlackLineFigureCountsMatchTheBoardAfterEachReply)
     }
     EXPECT_GT(without, 30u);
     EXPECT_GT(with, 30u);
+}
+
+// The record takes the king's side once per filter call: the king's field and the fields a king
+// step from it, as the file and rank compares give them, and 0 where only king replies follow.
+TEST(ScoringGates, KingSideIsTheFieldsAKingStepFromTheKing)
+{
+    size_t inside = 0, outside = 0;
+    const std::vector<const char*> corners = {"Kh5 Pa4 ka8 nb1", "Kc3 Qd4 kh1 pg2"};
+    ForEachConfiguredNode(20, 9127u, corners, [&](const TConfig& config, TChessboard& node, TFilterDefencesFrame& frame) {
+        TDefenceScoring s{};
+        SetUpDefenceScoring(s, node, *node.NextSlot(), frame, true, config.m_bBasic);
+        EXPECT_EQ(s.m_nBlackKingSide, BlackKingSideOf(node));
+        for (int to = 0; to < 64; ++to) {
+            s.m_cTo = static_cast<uint8_t>(to);
+            const bool bSide =
+                std::abs(FileOf(to) - node.m_cBlackKingFile) <= 1 && std::abs(RankOf(to) - node.m_cBlackKingRank) <= 1;
+            EXPECT_EQ(IsToBlackKingSide(s), bSide) << "king " << node.BlackKingField() << ", field " << to;
+            ++(bSide ? inside : outside);
+        }
+        TDefenceScoring kingOnly{};
+        SetUpDefenceScoring(kingOnly, node, *node.NextSlot(), frame, true, config.m_bBasic, true);
+        EXPECT_EQ(kingOnly.m_nBlackKingSide, 0u);
+    });
+    EXPECT_GT(inside, 500u);
+    EXPECT_GT(outside, 5000u);
+}
+
+// A lone king's replies never ask the king's side: a record set up without it scores every
+// reply as one set up with it.
+TEST(ScoringGates, LoneKingRepliesScoreWithoutTheKingSide)
+{
+    const std::vector<const char*> bare = {"Kc3 Qd4 ka8", "Kf6 Rh1 Bc4 kh8", "Kd6 Pe6 Nf5 ke8", "Ke4 Qa1 Nb3 kc2", "Kg6 Pb7 kd7"};
+    size_t replies = 0;
+    for (const TConfig& config : CONFIGS)
+        for (const char* pieces : bare) {
+            const auto board = MakeRootBoard(pieces, config.m_shPlies);
+            ASSERT_NE(board, nullptr);
+            TFilterLine line(board->m_cFields, config.m_shPlies);
+            ASSERT_NE(line.m_pRoot, nullptr);
+            TChessboard& node = *line.m_pLast;
+            const auto frame = StartConfiguredPass(node, config);
+            for (const TMove& reply : BlackPseudoReplies(node)) {
+                TChessboard* after = node.CopyToNextSlot();
+                TMove made = reply;
+                if (after->MakeBlackMove<false>(made) <= 0)
+                    continue;
+                ++replies;
+                auto withFrame = std::make_unique<TFilterDefencesFrame>();
+                auto withoutFrame = std::make_unique<TFilterDefencesFrame>();
+                std::memcpy(static_cast<void*>(withFrame.get()), frame.get(), sizeof(TFilterDefencesFrame));
+                std::memcpy(static_cast<void*>(withoutFrame.get()), frame.get(), sizeof(TFilterDefencesFrame));
+                TDefenceScoring with{}, without{};
+                SetUpDefenceScoring(with, node, *after, *withFrame, true, config.m_bBasic);
+                SetUpDefenceScoring(without, node, *after, *withoutFrame, true, config.m_bBasic, true);
+                ASSERT_NE(with.m_nBlackKingSide, without.m_nBlackKingSide);
+                BeginReplyScoring(with, reply, 0, 0);
+                BeginReplyScoring(without, reply, 0, 0);
+                SCOPED_TRACE(std::string(pieces) + ", plies " + std::to_string(config.m_shPlies));
+                EXPECT_EQ(ScoreDefence(with), ScoreDefence(without));
+                EXPECT_EQ(with.m_nMainScore, without.m_nMainScore);
+                EXPECT_EQ(with.m_nFineScore, without.m_nFineScore);
+                EXPECT_EQ(with.m_cNextGroup, without.m_cNextGroup);
+                EXPECT_EQ(std::memcmp(withFrame.get(), withoutFrame.get(), sizeof(TFilterDefencesFrame)), 0);
+            }
+        }
+    EXPECT_GT(replies, 80u);
+}
+
+// The check gate of a piece's reply reads the line-figure bits of the mover's code: a queen,
+// rook, bishop or knight stands on its to-field with the type it had.
+TEST(ScoringGates, PieceKeepsItsLineBitsOnItsToField)
+{
+    size_t pieces = 0, lines = 0;
+    ForEachConfiguredNode(30, 4409u, {}, [&](const TConfig&, TChessboard& node, TFilterDefencesFrame&) {
+        for (const TMove& reply : BlackPseudoReplies(node)) {
+            const uint8_t mover = node.m_cFields[reply.m_cFrom];
+            if (!IsPiece(mover))
+                continue;
+            TChessboard* after = node.CopyToNextSlot();
+            TMove made = reply;
+            if (after->MakeBlackMove<false>(made) <= 0)
+                continue;
+            ++pieces;
+            lines += (mover & (FIGURE_BISHOP | FIGURE_ROOK)) != 0;
+            EXPECT_EQ(after->m_cFields[reply.m_cTo] & (FIGURE_BISHOP | FIGURE_ROOK), mover & (FIGURE_BISHOP | FIGURE_ROOK))
+                << "reply " << int(reply.m_cFrom) << "-" << int(reply.m_cTo);
+        }
+    });
+    EXPECT_GT(pieces, 2000u);
+    EXPECT_GT(lines, 1000u);
+}
+
+// The queen-attack gate first reads the record's note of the node's listed queens: it answers
+// as the lists' flag, the count after the reply and the line figures answer, also where a reply
+// takes the queen or the lists are not valid.
+TEST(ScoringGates, QueenAttackGateAsTheBoardsAnswer)
+{
+    const std::vector<const char*> queens = {"Kh1 Qd4 Qb5 ka6 rc5 nd6 pb7", "Ka1 Qe4 Qh5 kg6 bf5 pg7", "Kc1 Qd1 kf8 nb2 rd8"};
+    size_t open = 0, closed = 0, taken = 0;
+    ForEachConfiguredNode(30, 3391u, queens, [&](const TConfig& config, TChessboard& node, TFilterDefencesFrame& frame) {
+        for (const bool bValid : {true, false}) {
+            const uint8_t valid = node.m_bWhiteFigureListsValid;
+            if (!bValid)
+                node.m_bWhiteFigureListsValid = 0;
+            for (const TMove& reply : BlackPseudoReplies(node)) {
+                TChessboard* after = node.CopyToNextSlot();
+                TMove made = reply;
+                if (after->MakeBlackMove<false>(made) <= 0)
+                    continue;
+                TDefenceScoring s;
+                BeginDefenceScoring(s, node, *after, frame, reply, true, config.m_bBasic);
+                const uint8_t mover = node.m_cFields[reply.m_cFrom];
+                const bool bBoards = node.m_bWhiteFigureListsValid && after->m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 &&
+                                     ((mover & (FIGURE_KNIGHT | FIGURE_PAWN)) != 0 || HasBlackLineFigure(*after));
+                EXPECT_EQ(MayScoreQueenAttackReplies(s), bBoards) << "reply " << int(reply.m_cFrom) << "-" << int(reply.m_cTo);
+                ++(bBoards ? open : closed);
+                taken += node.m_bWhiteFigureListsValid && node.m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 &&
+                         after->m_cFigureCounts[COUNT_WHITE_QUEENS] == 0;
+            }
+            node.m_bWhiteFigureListsValid = valid;
+        }
+    });
+    EXPECT_GT(open, 100u);
+    EXPECT_GT(closed, 1000u);
+    EXPECT_GT(taken, 0u);
 }
