@@ -765,8 +765,9 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
             MoveBlockedFigureEntry(*this, from, to);
 
         // 10. The quiet copies of the other figures that test legality leave every move in check
-        // to the full copy: there the byte is -1 already.
-        if constexpr (!(bQuiet && !bKingMove && !bSkipLegality))
+        // to the full copy: there the byte is -1 already. So it is on a node whose own tests
+        // passed (they refuse a node in check), in the fresh copy each of its moves is made on.
+        if constexpr (!(bQuiet && !bKingMove && !bSkipLegality) && !bNodeQuiet)
             m_cBlackKingCheck = -1;
 
         const uint16_t pliesLeft = m_shPliesLeft;
