@@ -998,8 +998,10 @@ int8_t MakeBlackMoveOnQuietNode(TChessboard& copy, TMove& move, uint64_t pinned)
         return copy.MakeBlackMoveSteps<false, BLACK_MOVE_NODE_QUIET_KING>(move);
     asm("" ::: "memory");
     // The list first: one bit test, where a test in each branch of the pawn's put the bit
-    // together first.
-    if ((pinned >> from) & 1) [[unlikely]]
+    // together first. Written out: the compiler's own kept the field in a second register.
+    bool bPinned;
+    asm("btq %2, %1" : "=@ccc"(bPinned) : "r"(pinned), "r"(from));
+    if (bPinned) [[unlikely]]
         return moving == BLACK_PAWN ? copy.MakeBlackMoveSteps<false, BLACK_MOVE_NODE_QUIET_PAWN>(move)
                                     : copy.MakeBlackMoveSteps<false, BLACK_MOVE_NODE_QUIET>(move);
     if (moving == BLACK_PAWN)
