@@ -148,6 +148,8 @@ enum : int {
     BLACK_MOVE_NODE_QUIET,       // the three quiet copies on a node whose own tests passed
     BLACK_MOVE_NODE_QUIET_KING,
     BLACK_MOVE_NODE_QUIET_PAWN,
+    BLACK_MOVE_NODE_FREE,        // the figures' and the pawn's of those for a man the node's
+    BLACK_MOVE_NODE_FREE_PAWN,   // pin list leaves out: they skip the pin test
 };
 
 // How the first part of the quiet test sends a move on.
@@ -622,7 +624,11 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     // So do those of a pawn: its copy knows the figure, so the tests of its kind fold away.
     // The plain step's caller has made the quiet test and the attack test.
     constexpr bool bNodeQuiet = nKind >= BLACK_MOVE_NODE_QUIET;
-    constexpr int nQuietKind = bNodeQuiet ? nKind - BLACK_MOVE_NODE_QUIET + BLACK_MOVE_QUIET : nKind;
+    constexpr bool bNodeFree = nKind == BLACK_MOVE_NODE_FREE || nKind == BLACK_MOVE_NODE_FREE_PAWN;
+    constexpr int nQuietKind = nKind == BLACK_MOVE_NODE_FREE        ? BLACK_MOVE_QUIET
+                               : nKind == BLACK_MOVE_NODE_FREE_PAWN ? BLACK_MOVE_QUIET_PAWN
+                               : bNodeQuiet                         ? nKind - BLACK_MOVE_NODE_QUIET + BLACK_MOVE_QUIET
+                                                                    : nKind;
     constexpr bool bKnownStep = nKind == BLACK_MOVE_KING_STEP;
     constexpr bool bQuietKing = nQuietKind == BLACK_MOVE_QUIET_KING || bKnownStep;
     constexpr bool bQuietPawn = nQuietKind == BLACK_MOVE_QUIET_PAWN;
@@ -671,6 +677,11 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     // below fold away there.
     if (bCapture && (!(moving & FIGURE_BLACK) || (m_cFields[to] & (FIGURE_WHITE | FIGURE_BLACK)) != FIGURE_WHITE))
         __builtin_unreachable();
+    // The free figures' copy takes a code of Black's colour alone: one of both colours, met
+    // before its first man on a king line, would be read as a white slider there.
+    if constexpr (nKind == BLACK_MOVE_NODE_FREE)
+        if ((moving & (FIGURE_WHITE | FIGURE_BLACK)) != FIGURE_BLACK)
+            return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_NODE_QUIET>(move);
     if (!(moving & FIGURE_BLACK))
         return bQuiet && from == to ? MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_ENGINE>(move) : 0;
     // The king's copy with its attack test asks the rest of the quiet test after that test.
@@ -765,8 +776,9 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
             MoveBlockedFigureEntry(*this, from, to);
 
         // 10. The quiet copies of the other figures that test legality leave every move in check
-        // to the full copy: there the byte is -1 already.
-        if constexpr (!(bQuiet && !bKingMove && !bSkipLegality))
+        // to the full copy: there the byte is -1 already. So it is on a node whose own tests
+        // passed (they refuse a node in check), in the fresh copy each of its moves is made on.
+        if constexpr (!(bQuiet && !bKingMove && !bSkipLegality) && !bNodeQuiet)
             m_cBlackKingCheck = -1;
 
         const uint16_t pliesLeft = m_shPliesLeft;
@@ -812,9 +824,11 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         // 6. Legality of a figure move: one line can open, or in check the king must be safe.
         if constexpr (!bSkipLegality || bVerification) {
             if (bQuiet || m_cBlackKingCheck == -1) {
-                // The pin test asks for sliders of the line's kind itself.
+                // The pin test asks for sliders of the line's kind itself. A man off the node's pin
+                // list opens no line by leaving (PinnedBlackMenOfQuietNode).
                 constexpr bool bTableOnly = nQuietKind == BLACK_MOVE_QUIET;
-                if ((bEnPassant && IsBlackKingExposedThrough<bTableOnly>(*this, to + 8)) || IsBlackKingExposedThrough<bTableOnly>(*this, from))
+                if (!bNodeFree &&
+                    ((bEnPassant && IsBlackKingExposedThrough<bTableOnly>(*this, to + 8)) || IsBlackKingExposedThrough<bTableOnly>(*this, from)))
                     return 0;
             } else if (IsFieldAttackedByWhite(m_cBlackKingFile, m_cBlackKingRank)) {
                 return 0;
@@ -921,15 +935,78 @@ bool IsBlackReplyNodeQuiet(const TChessboard& node)
            IsQuietBlackMoveRest<false, false>(node, &node, TMove{}, BLACK_KNIGHT);
 }
 
-int8_t MakeBlackMoveOnQuietNode(TChessboard& copy, TMove& move)
+// One line's share of the list, its step and kind known to the copy: false when a slider of
+// the kind stands first on it.
+template <int d>
+[[gnu::always_inline]] inline bool AddPinOfLine(const uint8_t* fields, int king, uint64_t& pinned)
 {
-    const uint8_t& moving = copy.m_cFields[move.m_cFrom & 63];
+    constexpr uint8_t mask = IsDiagonalDirection(d) ? WHITE_BISHOP : WHITE_ROOK;
+    constexpr int step = DIRECTION_OFFSET[d];
+    // Walked by pointer to the line's last field: one compare a field for the line's end.
+    const uint8_t* s = fields + king;
+    const uint8_t* const end = s + step * RAY_LENGTH[king][d];
+    do {
+        if (s == end)
+            return true;
+        s += step;
+    } while (!*s);
+    if ((*s & mask) == mask)
+        return false;
+    const uint8_t* const first = s;
+    while (s != end) {
+        s += step;
+        if (const uint8_t code = *s) {
+            if ((code & mask) == mask)
+                pinned |= uint64_t{1} << (first - fields);
+            return true;
+        }
+    }
+    return true;
+}
+
+// Each line from the king, walked as the pin test walks it: its first man is on the list when
+// the next one is a white slider of the line's kind (tested as the pin test tests it). A move
+// of a man off the list then opens no line: the first man of its line stays (the to field,
+// empty before, can only come first on the line, with the moving code), or the one behind
+// it is no such slider. A slider of the kind first on a line, or a king off the board, puts
+// every field on the list, for the pin test to judge each move.
+uint64_t PinnedBlackMenOfQuietNode(const TChessboard& node)
+{
+    const int king = node.BlackKingField();
+    if (king & ~63)
+        return ~uint64_t{0};
+    const uint8_t* n = node.m_cFigureCounts;
+    const uint8_t* fields = node.m_cFields;
+    uint64_t pinned = 0;
+    static_assert(IsDiagonalDirection(0) && IsDiagonalDirection(3) && !IsDiagonalDirection(4) && !IsDiagonalDirection(7));
+    if (n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_BISHOPS] != 0 &&
+        !(AddPinOfLine<0>(fields, king, pinned) && AddPinOfLine<1>(fields, king, pinned) && AddPinOfLine<2>(fields, king, pinned) &&
+          AddPinOfLine<3>(fields, king, pinned)))
+        return ~uint64_t{0};
+    if (n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] != 0 &&
+        !(AddPinOfLine<4>(fields, king, pinned) && AddPinOfLine<5>(fields, king, pinned) && AddPinOfLine<6>(fields, king, pinned) &&
+          AddPinOfLine<7>(fields, king, pinned)))
+        return ~uint64_t{0};
+    return pinned;
+}
+
+int8_t MakeBlackMoveOnQuietNode(TChessboard& copy, TMove& move, uint64_t pinned)
+{
+    const uint64_t from = move.m_cFrom & 63;
+    const uint8_t& moving = copy.m_cFields[from];
     if (moving == BLACK_KING)
         return copy.MakeBlackMoveSteps<false, BLACK_MOVE_NODE_QUIET_KING>(move);
     asm("" ::: "memory");
+    // The list first: one bit test, where a test in each branch of the pawn's put the bit
+    // together first. Written out: the compiler's own kept the field in a second register.
+    bool bPinned;
+    asm("btq %2, %1" : "=@ccc"(bPinned) : "r"(pinned), "r"(from));
+    if (bPinned) [[unlikely]]
+        return moving == BLACK_PAWN ? copy.MakeBlackMoveSteps<false, BLACK_MOVE_NODE_QUIET_PAWN>(move)
+                                    : copy.MakeBlackMoveSteps<false, BLACK_MOVE_NODE_QUIET>(move);
     if (moving == BLACK_PAWN)
-        return copy.MakeBlackMoveSteps<false, BLACK_MOVE_NODE_QUIET_PAWN>(move);
-    return copy.MakeBlackMoveSteps<false, BLACK_MOVE_NODE_QUIET>(move);
+        return copy.MakeBlackMoveSteps<false, BLACK_MOVE_NODE_FREE_PAWN>(move);
+    return copy.MakeBlackMoveSteps<false, BLACK_MOVE_NODE_FREE>(move);
 }
 
 bool IsBlackKingStepQuiet(const TChessboard& copy)

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstring>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -577,8 +578,11 @@ void ExpectQuietNodeCopiesAgree(TChessboard& node, int& compared, int& made)
         }
     }
     uint16_t& repetition = node.m_pAnalysisContext->m_shRepetitionPlies[node.m_shPliesLeft - 1];
+    // The node's pin list, and a list of every field, which sends each move to the pin test.
+    const uint64_t pinList = PinnedBlackMenOfQuietNode(node);
     for (int i = 0; i < count; ++i)
-        for (const uint8_t flag : {uint8_t{0}, uint8_t{MOVE_FLAG_DEFERRED_CHECK}}) {
+        for (const uint8_t flag : {uint8_t{0}, uint8_t{MOVE_FLAG_DEFERRED_CHECK}})
+        for (const uint64_t pinned : {pinList, ~uint64_t{0}}) {
             TMove move = moves[i];
             move.m_cPromotion |= flag;
             repetition = 0xFFFF;
@@ -589,9 +593,10 @@ void ExpectQuietNodeCopiesAgree(TChessboard& node, int& compared, int& made)
             repetition = 0xFFFF;
             slot = node.CopyToNextSlot();
             TMove quiet = move;
-            const int8_t quietResult = MakeBlackMoveOnQuietNode(*slot, quiet);
+            const int8_t quietResult = MakeBlackMoveOnQuietNode(*slot, quiet, pinned);
             ASSERT_EQ(MoveRecord(*slot, quiet, quietResult), expected)
-                << BoardText(node) << " " << int(move.m_cFrom) << "-" << int(move.m_cTo) << " flag " << int(flag);
+                << BoardText(node) << " " << int(move.m_cFrom) << "-" << int(move.m_cTo) << " flag " << int(flag) << " pins "
+                << pinned;
             ++compared;
             made += quietResult == 1;
         }
@@ -640,6 +645,10 @@ TEST(MakeBlackMove, QuietNodeCopiesAgreeWithThePlainRoutine)
         "Ka1 Qf1 Rb3 Bc2 kh7 ne5 nd4 bc4 pg6 ph6",
         "Kd3 Qh1 Rb1 Nc3 kb8 nd6 ng6 pb7 pa7 pc7 pg5 ph6",
         "Kc3 Rf7 Rb2 Pe2 kd5 pe5 pd4",
+        // Men pinned on a file, a rank and the diagonals, some with room to move along the line.
+        "Kg1 Re1 Ba4 Qh5 ke8 ne7 pd7 bf7 pa7 pb7",
+        "Ka1 Qh4 Rb1 kb8 nb7 pc7 qe7 pd6",
+        "Kh1 Ra5 Be2 kh5 rd5 ng4 pg7 ph7",
     };
     for (const char* text : positions)
         for (const uint16_t plies : {uint16_t{7}, uint16_t{13}}) {
@@ -660,4 +669,40 @@ TEST(MakeBlackMove, QuietNodeCopiesAgreeWithThePlainRoutine)
     EXPECT_GT(nodes - quietNodes, 500);
     EXPECT_GT(compared, 50000);
     EXPECT_GT(made, 20000);
+}
+
+// The node's pin list for the quiet copies: the first man on a line from the black king with a
+// white slider of the line's kind behind it, every field with such a slider first, none where
+// White has no slider of a line's kind.
+TEST(MakeBlackMove, PinListOfQuietNode)
+{
+    auto field = [](const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); };
+    constexpr uint64_t ALL = ~uint64_t{0};
+    struct TCase {
+        const char* text;
+        std::vector<const char*> pinned; // fields, or {"all"}
+    };
+    const TCase cases[] = {
+        {"Kg1 Re1 Ba4 ke8 ne7 pd7", {"e7", "d7"}},
+        {"Kg1 Qe1 ke8 ne7", {"e7"}},
+        {"Kg1 Qa4 ke8 pd7", {"d7"}},
+        {"Kg1 Qh5 ke8 bf7", {"f7"}},
+        {"Ka1 Rh8 kc8 rd8", {"d8"}},
+        {"Kh1 Ra5 Be2 kh5 rd5 ng4", {"d5", "g4"}},
+        {"Kg1 Re1 ke8 ne7 pe6", {}},        // two men on the line
+        {"Kg1 Be1 ke8 ne7", {}},            // a bishop on a file
+        {"Kg1 Re5 ka1 bc3", {}},            // a rook on a diagonal
+        {"Kg1 Nf3 Pe2 ke8 ne7 pd7", {}},    // no slider at all
+        {"Kg1 Bh4 Ra4 ke7 nf6 pc5", {"f6"}}, // c5 is no pin: the rook stands on another rank
+        {"Kg1 Re1 ke8 nd7", {"all"}},       // the king in check on the file
+        {"Kg1 Bb5 ke8 ne7", {"all"}},       // and on the diagonal
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeRootBoard(c.text, 7);
+        ASSERT_TRUE(board) << c.text;
+        uint64_t expected = 0;
+        for (const char* name : c.pinned)
+            expected |= std::strcmp(name, "all") == 0 ? ALL : uint64_t{1} << field(name);
+        EXPECT_EQ(PinnedBlackMenOfQuietNode(*board), expected) << c.text;
+    }
 }
