@@ -999,8 +999,12 @@ int8_t MakeBlackMoveOnQuietNode(TChessboard& copy, TMove& move, uint64_t pinned)
     asm("" ::: "memory");
     // The list first: one bit test, where a test in each branch of the pawn's put the bit
     // together first. Written out: the compiler's own kept the field in a second register.
+#if defined(__x86_64__)
     bool bPinned;
     asm("btq %2, %1" : "=@ccc"(bPinned) : "r"(pinned), "r"(from));
+#else
+    const bool bPinned = ((pinned >> from) & 1) != 0;
+#endif
     if (bPinned) [[unlikely]]
         return moving == BLACK_PAWN ? copy.MakeBlackMoveSteps<false, BLACK_MOVE_NODE_QUIET_PAWN>(move)
                                     : copy.MakeBlackMoveSteps<false, BLACK_MOVE_NODE_QUIET>(move);
