@@ -152,6 +152,39 @@ TEST(FilterDefences, KeepsEachLegalReplyOnceAndDropsTheRest)
     EXPECT_GT(bare, 400);
 }
 
+// A random board's white men and black king, as a node of the problem where Black has only its
+// king; null where that king stands in check.
+std::unique_ptr<TChessboard> BareKingNode(const TChessboard& random, uint16_t plies, TChessProblem& problem)
+{
+    uint8_t fields[64];
+    for (int f = 0; f < 64; ++f) {
+        const uint8_t code = random.m_cFields[f];
+        fields[f] = (code & FIGURE_BLACK) && code != BLACK_KING ? 0 : static_cast<uint8_t>(code & ~FIGURE_BLOCKED);
+    }
+    auto board = MakeRootBoard(fields, plies);
+    if (!board || board->m_cWhiteKingCheck != -1)
+        return nullptr;
+    board->m_shNodeFlags |= NODE_FLAG_BARE_BLACK_KING;
+    board->m_pProblem = &problem;
+    return board;
+}
+
+// The replies filtered by the bare-king copy and by the logging copy, which makes and scores
+// every reply the plain way: the same answer and, where replies are kept, the same list.
+int FilterAsBareAndAsPlain(TChessboard& board, const std::vector<TMove>& replies)
+{
+    std::vector<TMove> bare = replies, plain = replies;
+    const int bareResult = FilterDefences<true, false, false>(&board, static_cast<int>(bare.size()), bare.data());
+    const int plainResult = FilterDefences<true, true, false>(&board, static_cast<int>(plain.size()), plain.data());
+    EXPECT_EQ(bareResult, plainResult);
+    if (bareResult >= 0 && bareResult == plainResult)
+        for (size_t i = 0; i < replies.size(); ++i) {
+            EXPECT_TRUE(AreMovesEqual(bare[i], plain[i])) << i;
+            EXPECT_EQ(bare[i].m_cValue, plain[i].m_cValue) << i;
+        }
+    return bareResult;
+}
+
 // Random bare black kings: the copy that judges the king's steps before it copies (and scores a
 // plain step's edge weight from what the step test knew) leaves the same list as the logging copy,
 // which makes and scores every reply the plain way; near the leaves and further up, in both passes.
@@ -168,29 +201,15 @@ TEST(FilterDefences, BareKingCopyScoresAsThePlainCopy)
     int compared = 0, shortcut = 0, eightCounted = 0;
     for (const TCase& c : cases) {
         for (auto& random : MakeRandomBoards(250, 4713u + c.m_shPlies)) {
-            for (uint8_t& code : random->m_cFields)
-                if ((code & FIGURE_BLACK) && code != BLACK_KING)
-                    code = 0;
-                else
-                    code &= static_cast<uint8_t>(~FIGURE_BLOCKED);
-            auto board = MakeRootBoard(random->m_cFields, c.m_shPlies);
-            if (!board || board->m_cWhiteKingCheck != -1)
+            auto board = BareKingNode(*random, c.m_shPlies, problem);
+            if (!board)
                 continue;
-            board->m_shNodeFlags |= NODE_FLAG_BARE_BLACK_KING;
-            board->m_pProblem = &problem;
             board->m_cPass = c.m_cPass;
             const std::vector<TMove> replies = BlackPseudoReplies(*board);
-            std::vector<TMove> bare = replies, plain = replies;
-            const int bareResult = FilterDefences<true, false, false>(board.get(), static_cast<int>(bare.size()), bare.data());
-            const int plainResult = FilterDefences<true, true, false>(board.get(), static_cast<int>(plain.size()), plain.data());
             SCOPED_TRACE(BoardText(*board) + " plies " + std::to_string(c.m_shPlies));
-            ASSERT_EQ(bareResult, plainResult);
+            const int bareResult = FilterAsBareAndAsPlain(*board, replies);
             if (bareResult < 0)
                 continue;
-            for (size_t i = 0; i < replies.size(); ++i) {
-                EXPECT_TRUE(AreMovesEqual(bare[i], plain[i])) << i;
-                EXPECT_EQ(bare[i].m_cValue, plain[i].m_cValue) << i;
-            }
             ++compared;
             shortcut += c.m_shPlies <= 7 && bareResult > 1;
             eightCounted += replies.size() == 8 && bareResult > 0 && bareResult < 8;
@@ -212,16 +231,9 @@ TEST(FilterDefences, BareKingCopyScoresAsThePlainCopyInEveryListOrder)
     int compared = 0, mixed = 0;
     for (uint16_t plies : {4, 6}) {
         for (auto& start : MakeRandomBoards(200, 977u + plies)) {
-            for (uint8_t& code : start->m_cFields)
-                if ((code & FIGURE_BLACK) && code != BLACK_KING)
-                    code = 0;
-                else
-                    code &= static_cast<uint8_t>(~FIGURE_BLOCKED);
-            auto board = MakeRootBoard(start->m_cFields, plies);
-            if (!board || board->m_cWhiteKingCheck != -1)
+            auto board = BareKingNode(*start, plies, problem);
+            if (!board)
                 continue;
-            board->m_shNodeFlags |= NODE_FLAG_BARE_BLACK_KING;
-            board->m_pProblem = &problem;
             board->m_cPass = 2;
             std::vector<TMove> replies = BlackPseudoReplies(*board);
             const bool bCaptures = std::any_of(replies.begin(), replies.end(),
@@ -231,17 +243,10 @@ TEST(FilterDefences, BareKingCopyScoresAsThePlainCopyInEveryListOrder)
                     std::reverse(replies.begin(), replies.end());
                 else if (order > 1)
                     std::shuffle(replies.begin(), replies.end(), random);
-                std::vector<TMove> bare = replies, plain = replies;
-                const int bareResult = FilterDefences<true, false, false>(board.get(), static_cast<int>(bare.size()), bare.data());
-                const int plainResult = FilterDefences<true, true, false>(board.get(), static_cast<int>(plain.size()), plain.data());
                 SCOPED_TRACE(BoardText(*board) + " plies " + std::to_string(plies) + " order " + std::to_string(order));
-                ASSERT_EQ(bareResult, plainResult);
+                const int bareResult = FilterAsBareAndAsPlain(*board, replies);
                 if (bareResult < 0)
                     continue;
-                for (size_t i = 0; i < replies.size(); ++i) {
-                    EXPECT_TRUE(AreMovesEqual(bare[i], plain[i])) << i;
-                    EXPECT_EQ(bare[i].m_cValue, plain[i].m_cValue) << i;
-                }
                 ++compared;
                 mixed += bCaptures && bareResult > 1;
             }
