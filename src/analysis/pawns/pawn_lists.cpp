@@ -31,18 +31,27 @@ uint8_t TChessboard::FindLeadingWhitePawn() const
     uint64_t top = pawns & (0xFFull << (8 * topRank));
     if ((top & (top - 1)) == 0)
         return static_cast<uint8_t>(std::countr_zero(top));
+    // The men ahead of every file at once, a rank word at a time: a black man 2 and a white
+    // one 1 in the file's byte (at most 14, so no byte spills into the next).
+    uint64_t ahead = 0;
+    for (int rank = topRank + 1; rank < 8; ++rank) {
+        const uint64_t word = FieldWord(m_cFields, 8 * rank);
+        const uint64_t black = (word >> 7) & EachByte(1);
+        ahead += 2 * black + ((word >> 6) & EachByte(1) & ~black);
+    }
+    // A board without a black king has it at -1, -1: next to no field, as the distance had it.
+    const int king = BlackKingField();
+    const uint64_t nearKing = (king & ~63) == 0 ? KING_STEP_FIELDS[king] | uint64_t(1) << king : 0;
     uint8_t best = NO_FIELD;
     int bestCost = 0;
     // From the highest file down; a later pawn needs a strictly lower cost. The men ahead are
     // counted first, so that a pawn's attack tests stop once it has reached the best one's.
     for (; top; top &= ~(1ull << (63 - std::countl_zero(top)))) {
         const int pawn = 63 - std::countl_zero(top);
-        int cost = 0;
-        for (int s = pawn + 8; s < 64; s += 8)
-            cost += (m_cFields[s] & FIGURE_BLACK) ? 2 : (m_cFields[s] & FIGURE_WHITE) ? 1 : 0;
+        int cost = static_cast<int>((ahead >> (8 * FileOf(pawn))) & 0xFF);
         for (int s = pawn + 8; s < 64 && (best == NO_FIELD || cost < bestCost); s += 8) {
             const int f = FileOf(s), r = RankOf(s);
-            const bool bNextToKing = KingDistance(s, BlackKingField()) <= 1;
+            const bool bNextToKing = (nearKing >> s) & 1;
             if (IsFieldAttackedByBlackExceptKing(f, r) || (bNextToKing && !IsFieldAttackedByWhite(f, r)))
                 cost += 4;
         }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <random>
 
 TEST(PawnLists, LeadingWhitePawn)
 {
@@ -119,4 +121,49 @@ TEST(PawnLists, PromotingInTimeKeepsTheOtherBoard)
     EXPECT_EQ(std::memcmp(before, kept.get(), sizeof(before)), 0);
     board->m_shPliesLeft = 3;
     EXPECT_FALSE(board->HasWhitePawnPromotingInTime(*kept));
+}
+
+// Pawns tied on every rank from the second to the seventh, some blocked, under columns of men of
+// both colours stacked ahead of them and the black king anywhere: the men-ahead sums and the
+// king's nearness must pick what the full walk picks. A few boards keep no pawn at all.
+TEST(PawnLists, LeadingWhitePawnAgreesWithFullWalkOnTiedRanks)
+{
+    std::mt19937 random(4712u);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    static constexpr uint8_t types[5] = {FIGURE_QUEEN, FIGURE_ROOK, FIGURE_BISHOP, FIGURE_KNIGHT, FIGURE_PAWN};
+    int tried[8] = {}, none = 0;
+    for (int n = 0; n < 40000; ++n) {
+        auto board = std::make_unique<TChessboard>(false);
+        uint8_t* fields = board->m_cFields;
+        const int rank = 1 + n % 6;
+        for (int i = below(9); i > 0; --i)
+            fields[FieldOf(below(8), rank)] = below(4) == 0 ? WHITE_PAWN | FIGURE_BLOCKED : WHITE_PAWN;
+        // Men ahead: high on the board most of the time, so that columns fill up.
+        for (int i = below(14); i > 0; --i) {
+            const uint8_t type = types[below(5)];
+            const int field = FieldOf(below(8), rank + 1 + below(8 - rank));
+            if (!fields[field] && (type != FIGURE_PAWN || field < 56))
+                fields[field] = static_cast<uint8_t>(type | (below(2) ? FIGURE_BLACK : FIGURE_WHITE));
+        }
+        int whiteKing, blackKing;
+        do
+            whiteKing = below(64);
+        while (fields[whiteKing]);
+        do
+            blackKing = below(64);
+        while (fields[blackKing] || IsNextTo(whiteKing, blackKing));
+        fields[whiteKing] = WHITE_KING;
+        fields[blackKing] = BLACK_KING;
+        if (!board->TryRecountAndValidate(false))
+            continue;
+        const uint8_t leading = board->FindLeadingWhitePawn();
+        ASSERT_EQ(leading, LeadingWhitePawnByFullWalk(*board)) << BoardText(*board);
+        if (leading == NO_FIELD)
+            ++none;
+        else
+            ++tried[RankOf(leading)];
+    }
+    for (int r = 1; r <= 6; ++r)
+        EXPECT_GT(tried[r], 1000) << "rank " << r + 1;
+    EXPECT_GT(none, 50);
 }
