@@ -546,16 +546,26 @@ void BM_ScoreDefenceRookReplies(benchmark::State& state)
 }
 BENCHMARK(BM_ScoreDefenceRookReplies)->Arg(21)->Arg(9);
 
+// The knight's line figures taken anew for each reply, as the first knight reply of a pass takes them.
+void ScoreWithKnightLineFiguresAnew(TDefenceScoring& scoring)
+{
+    scoring.m_pFrame->m_bKnightLineFigures = false;
+    ScoreFromTheFirstGroup(scoring);
+}
+
 // The knight replies where White has two figures and Black several, a White rook and bishop
 // among the knights' jumps: each reply counts the White line figures beside its new field.
+// Arg 1: each reply takes the line figures from the node's fields anew.
 void BM_ScoreDefenceKnightReplies(benchmark::State& state)
 {
-    ScoreRepliesNearTheKing(state, {
-                                       {"Kg1", "Rd1", "Bc4", "Ph2", "ke8", "nc6", "nf6", "pa7", "ph7"},
-                                       {"Kg1", "Rc1", "Bd3", "Pa2", "kf8", "nb5", "ng6", "pb7", "pg7"},
-                                   });
+    ScoreRepliesNearTheKing(state,
+                            {
+                                {"Kg1", "Rd1", "Bc4", "Ph2", "ke8", "nc6", "nf6", "pa7", "ph7"},
+                                {"Kg1", "Rc1", "Bd3", "Pa2", "kf8", "nb5", "ng6", "pb7", "pg7"},
+                            },
+                            0, 21, false, state.range(0) != 0 ? ScoreWithKnightLineFiguresAnew : ScoreFromTheFirstGroup);
 }
-BENCHMARK(BM_ScoreDefenceKnightReplies);
+BENCHMARK(BM_ScoreDefenceKnightReplies)->Arg(0)->Arg(1);
 
 // The capture group alone on the replies of black figures that can take White's pawns and a
 // rook, at the plies left in the argument (9 near the leaves, where most captures are met, and

@@ -205,13 +205,29 @@ inline uint64_t FieldsWithCodes(const uint8_t* fields)
 #endif
 }
 
+// The fields of White's bishops, rooks and queens, as bits: a White code whose type, its line
+// bits taken off, is none - the plain colour code left out - two compares to sixteen fields
+// instead of three, and exact for every byte.
+inline uint64_t WhiteLineFigureFields(const uint8_t* fields)
+{
+#if defined(__SSE2__)
+    return MarkedFieldBits(fields, [](__m128i c) {
+        const __m128i white = _mm_set1_epi8(static_cast<char>(FIGURE_WHITE));
+        const __m128i lineless = _mm_and_si128(c, _mm_set1_epi8(static_cast<char>(~FIGURE_QUEEN & 0xFF)));
+        return _mm_andnot_si128(_mm_cmpeq_epi8(c, white), _mm_cmpeq_epi8(lineless, white));
+    });
+#else
+    return FieldsWithCodes<WHITE_BISHOP, WHITE_ROOK, WHITE_QUEEN>(fields);
+#endif
+}
+
 // The knight replies' line figures into the frame, once per pass. In line: a call would be the
 // replies' only one but one at the end, and each reply would save registers for it.
 [[gnu::always_inline]] inline void TakeKnightLineFigures(TDefenceScoring& s)
 {
     TFilterDefencesFrame& frame = *s.m_pFrame;
     frame.m_nKnightLineFigures = frame.m_cWhitePieces <= 2 && frame.m_cBlackPieces >= 2
-                                     ? FieldsWithCodes<WHITE_BISHOP, WHITE_ROOK, WHITE_QUEEN>(s.m_pNode->m_cFields)
+                                     ? WhiteLineFigureFields(s.m_pNode->m_cFields)
                                      : 0;
     frame.m_bKnightLineFigures = true;
 }

@@ -327,3 +327,34 @@ TEST(FigureScores, EnPriseKnightHasNoCentreScore)
     ScoreFigureReplies(run->m_Scoring);
     EXPECT_EQ(run->m_Scoring.m_nFineScore, 0);
 }
+
+// The knight's line-figure set, one code at a time on a field a jump from the new field: only
+// White's bishops, rooks and queens cost the reply a point, every other byte (the bare colour
+// codes among them) nothing.
+TEST(FigureScores, KnightLineFiguresAreWhiteBishopsRooksQueensAlone)
+{
+    TFilterLine line("Ka1 kh8 nb8 ng8", 20);
+    line.m_pLast->m_shNodeFlags = 0;
+    auto run = RunScoringGroup(line, "b8c6", NoGroup);
+    ASSERT_TRUE(run->m_bMade);
+    TDefenceScoring& s = run->m_Scoring;
+    uint8_t* field = &line.m_pLast->m_cFields[Field("d4")];
+    ASSERT_EQ(*field, 0);
+    auto fineWith = [&](uint8_t code) {
+        *field = code;
+        run->m_Frame.m_bKnightLineFigures = false;
+        s.m_nMainScore = s.m_nFineScore = 0;
+        ScoreFigureReplies(s);
+        *field = 0;
+        EXPECT_EQ(s.m_nMainScore, 0) << int(code);
+        return s.m_nFineScore;
+    };
+    const int empty = fineWith(0);
+    int lineFigures = 0;
+    for (int code = 0; code < 256; ++code) {
+        const bool bLine = code == WHITE_BISHOP || code == WHITE_ROOK || code == WHITE_QUEEN;
+        EXPECT_EQ(fineWith(static_cast<uint8_t>(code)), empty - (bLine ? 1 : 0)) << code;
+        lineFigures += bLine;
+    }
+    EXPECT_EQ(lineFigures, 3);
+}
