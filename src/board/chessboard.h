@@ -225,15 +225,23 @@ public:
     // CopyToSlot onto a slot that already holds this board's context pointer (a node copying
     // each of its moves onto one slot writes it there once): the members before the two
     // pointers and those after them, and the link. One 16-byte word a copy fewer.
+    // bRunLinkMade: a Black move other than a pass is made on the copy next, whose routine sets
+    // the run's link (KeepReversiblePlies) before anything reads it, and no one reads a refused
+    // move's slot: the link, the last member, is left as it is.
+    template <bool bRunLinkMade = false>
     [[gnu::always_inline]] TChessboard* CopyToSlotKeepingContext(TChessboard* slot) const
     {
         // The gap left out holds the two pointers alone: a member put between them would go uncopied.
         static_assert(offsetof(TChessboard, m_pAnalysisContext) == offsetof(TChessboard, m_pPrevious) + sizeof(TChessboard*) &&
                       offsetof(TChessboard, m_LastMove) == offsetof(TChessboard, m_pAnalysisContext) + sizeof(TAnalysisContext*));
+        // The link ends the board, whole 16-byte words after the move.
+        static_assert(offsetof(TChessboard, m_pReversibleLink) + sizeof(const TChessboard*) == sizeof(TChessboard) &&
+                      (offsetof(TChessboard, m_pReversibleLink) - offsetof(TChessboard, m_LastMove)) % 16 == 0);
         auto* const to = reinterpret_cast<unsigned char*>(slot);
         const auto* const from = reinterpret_cast<const unsigned char*>(this);
         CopyBoardBytes<0, offsetof(TChessboard, m_pPrevious)>(to, from);
-        CopyBoardBytes<offsetof(TChessboard, m_LastMove), sizeof(TChessboard)>(to, from);
+        constexpr size_t END = bRunLinkMade ? offsetof(TChessboard, m_pReversibleLink) : sizeof(TChessboard);
+        CopyBoardBytes<offsetof(TChessboard, m_LastMove), END>(to, from);
         slot->m_pPrevious = const_cast<TChessboard*>(this);
         return slot;
     }

@@ -1435,7 +1435,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
                     continue;
                 }
             }
-            TChessboard* const after = bBareKing ? node.CopyToSlot(slot) : node.CopyToSlotKeepingContext(slot);
+            TChessboard* const after = bBareKing ? node.CopyToSlot(slot) : node.CopyToSlotKeepingContext<true>(slot);
             TMove move = reply; // the make-move routine writes into its move
             int8_t made;
             if (bKingStep) {

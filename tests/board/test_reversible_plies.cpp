@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -124,4 +125,62 @@ TEST(ReversiblePlies, KeptRunAndBoundedRepetitionTestAnswerAsTheWalk)
     // The games reach what the test is about.
     EXPECT_GT(repetitions, 100);
     EXPECT_GT(longRuns, 100);
+}
+
+// The reply filter's copy leaves the run's link out: the Black make-move sets it. On random
+// games' Black nodes every legal and refused move gives the same answer, and every made move
+// the same board byte for byte, as on the whole copy, whatever link the slot held before.
+TEST(ReversiblePlies, CopyWithoutLinkMakesTheSameBlackMoves)
+{
+    const TGameCase cases[] = {
+        {"the initial position: castling, captures, pawn moves", ""},
+        {"promotions on both sides", "Ke1 Rh1 Pb7 Pg6 Nc3 ke8 ra8 pa2 ph3 bf5"},
+        {"few men: long reversible runs", "Kc3 Rh1 Bb1 kf8 nb8"},
+    };
+    int made = 0;
+    for (const TGameCase& c : cases) {
+        SCOPED_TRACE(c.m_pName);
+        for (unsigned seed = 1; seed <= 12; ++seed) {
+            constexpr uint16_t PLIES = 301;
+            auto root = *c.m_pSetup ? MakeRootBoard(c.m_pSetup, PLIES) : MakeInitialBoard(PLIES);
+            ASSERT_NE(root, nullptr);
+            TChessProblem problem;
+            problem.m_shSolvePlies = PLIES;
+            root->m_pProblem = &problem;
+            std::mt19937 random(seed);
+            TChessboard* board = root.get();
+            for (int ply = 0; ply < 160 && board && board->m_shPliesLeft > 1; ++ply) {
+                if (!board->IsWhiteToMove()) {
+                    TChessboard* const slot = board->NextSlot();
+                    const TChessboard* const links[] = {nullptr, board, root.get(), slot};
+                    for (const TBruteMove& m : BruteLegalMoves(board->m_cFields, true, board->m_LastMove, true)) {
+                        for (int full = 0; full < 2; ++full) {
+                            TMove wholeMove = ToMove(m);
+                            TChessboard* after = board->CopyToSlot(slot);
+                            const int8_t wholeMade =
+                                full ? after->MakeBlackMoveInFull(wholeMove, false) : after->MakeBlackMove<false>(wholeMove);
+                            alignas(TChessboard) unsigned char whole[sizeof(TChessboard)];
+                            std::memcpy(whole, static_cast<const void*>(after), sizeof whole);
+                            for (const TChessboard* link : links) {
+                                slot->m_pReversibleLink = link;
+                                TMove move = ToMove(m);
+                                after = board->CopyToSlotKeepingContext<true>(slot);
+                                const int8_t answer =
+                                    full ? after->MakeBlackMoveInFull(move, false) : after->MakeBlackMove<false>(move);
+                                ASSERT_EQ(answer, wholeMade) << "seed " << seed << ", ply " << ply;
+                                if (answer == 0)
+                                    continue;
+                                ++made;
+                                ASSERT_EQ(std::memcmp(whole, static_cast<const void*>(after), sizeof whole), 0)
+                                    << "seed " << seed << ", ply " << ply << ", " << m.m_nFrom << "-" << m.m_nTo;
+                                ASSERT_EQ(std::memcmp(&move, &wholeMove, sizeof move), 0);
+                            }
+                        }
+                    }
+                }
+                board = PlayRandomPly(board, random);
+            }
+        }
+    }
+    EXPECT_GT(made, 1000);
 }
