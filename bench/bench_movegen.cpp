@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <memory>
 #include <random>
 #include <vector>
@@ -131,18 +132,10 @@ void BM_HasWhiteMateInOnePromotions(benchmark::State& state)
 }
 BENCHMARK(BM_HasWhiteMateInOnePromotions);
 
-// Game positions with 20 to 30 men and White to move: the walk over every White figure finds
-// no mate, as in most nodes of such a search.
-void BM_HasWhiteMateInOneManyMen(benchmark::State& state)
+// The walk on positions given as FEN, White to move, neither in check nor with a mate.
+template <std::size_t N>
+void RunMateInOneOnFens(benchmark::State& state, const char* const (&fens)[N])
 {
-    static const char* const fens[] = {
-        "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8",
-        "r2q1rk1/1b1nbppp/p2ppn2/1p6/3NP3/1BN1B3/PPP1QPPP/R4RK1 w - - 0 11",
-        "2rq1rk1/pb2bppp/1pn1pn2/2pp4/3P4/1PNBPN2/PBQ2PPP/R4RK1 w - - 0 12",
-        "r4rk1/pp1qbppp/2n1bn2/3p4/3P4/2NBBN2/PPQ2PPP/R4RK1 w - - 0 13",
-        "3r1rk1/ppq1bppp/2n1pn2/8/2BP4/P1N1PN2/1PQ2PPP/3R1RK1 w - - 0 15",
-        "r1b2rk1/2q1bppp/p1nppn2/1p6/4PP2/1NN1B3/PPP1B1PP/R2Q1R1K w - - 0 12",
-    };
     std::vector<perft::TPerftRoot> roots;
     for (const char* fen : fens) {
         roots.push_back(perft::ReadFen(fen, 5));
@@ -156,7 +149,35 @@ void BM_HasWhiteMateInOneManyMen(benchmark::State& state)
             benchmark::DoNotOptimize(root.m_pBoard->HasWhiteMateInOne());
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(roots.size()));
 }
+
+// Game positions with 20 to 30 men and White to move: the walk over every White figure finds
+// no mate, as in most nodes of such a search.
+void BM_HasWhiteMateInOneManyMen(benchmark::State& state)
+{
+    static const char* const fens[] = {
+        "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8",
+        "r2q1rk1/1b1nbppp/p2ppn2/1p6/3NP3/1BN1B3/PPP1QPPP/R4RK1 w - - 0 11",
+        "2rq1rk1/pb2bppp/1pn1pn2/2pp4/3P4/1PNBPN2/PBQ2PPP/R4RK1 w - - 0 12",
+        "r4rk1/pp1qbppp/2n1bn2/3p4/3P4/2NBBN2/PPQ2PPP/R4RK1 w - - 0 13",
+        "3r1rk1/ppq1bppp/2n1pn2/8/2BP4/P1N1PN2/1PQ2PPP/3R1RK1 w - - 0 15",
+        "r1b2rk1/2q1bppp/p1nppn2/1p6/4PP2/1NN1B3/PPP1B1PP/R2Q1R1K w - - 0 12",
+    };
+    RunMateInOneOnFens(state, fens);
+}
 BENCHMARK(BM_HasWhiteMateInOneManyMen);
+
+// A lone queen that guards a flight from its field and checks from one that does not: the
+// check is refused before the probe.
+void BM_HasWhiteMateInOneQueenGivesUpAFlight(benchmark::State& state)
+{
+    static const char* const fens[] = {
+        "7k/6p1/8/8/8/8/Q7/K7 w - - 0 1",
+        "7k/7p/8/8/8/8/8/2K3Q1 w - - 0 1",
+        "k7/p7/8/8/8/8/7Q/6K1 w - - 0 1",
+    };
+    RunMateInOneOnFens(state, fens);
+}
+BENCHMARK(BM_HasWhiteMateInOneQueenGivesUpAFlight);
 
 // The game positions of the full corpus part and positions two and four random plies from them,
 // White to move and not in check: queens and rooks with many checking fields, most of which

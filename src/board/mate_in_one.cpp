@@ -611,6 +611,34 @@ private:
         return false;
     }
 
+    // The flight tests count a neighbour found attacked as covered for every move, but an
+    // attack by the queen from its old field s goes with the move. A neighbour the queen reached
+    // from s and does not cover from `to` is asked again on the fields after the move: found
+    // unattacked, the king steps there and the check is no mate. Asked after the cover loop,
+    // which leaves unasked only the neighbours the queen covers from `to`; the queen's own
+    // neighbours on `to` are left out in line, as it covers them whatever stands around.
+    [[gnu::always_inline]] bool LeavesFlightFreedByQueen(int s, int to) const
+    {
+        const uint64_t black = m_Bits.m_nOccupied & ~m_Bits.m_nWhite;
+        const uint64_t attacked = KING_STEP_FIELDS[m_nKing] & QUEEN_LINE_FIELDS[s] &
+                                  ~(black | m_nUnknownFlights | m_nFreeFlightFields | KING_STEP_FIELDS[to] | uint64_t{1} << to);
+        return attacked != 0 && IsAttackedFlightFreedByQueen(s, to, attacked);
+    }
+
+    [[gnu::noinline]] bool IsAttackedFlightFreedByQueen(int s, int to, uint64_t attacked) const
+    {
+        const uint64_t before = m_Bits.m_nOccupied & ~(uint64_t{1} << m_nKing);
+        const uint64_t after = (before & ~(uint64_t{1} << s)) | uint64_t{1} << to;
+        for (; attacked != 0; attacked &= attacked - 1) {
+            const int f = std::countr_zero(attacked);
+            if ((FIELDS_BETWEEN[s][f] & before) != 0 || (((QUEEN_LINE_FIELDS[to] >> f) & 1) && (FIELDS_BETWEEN[to][f] & after) == 0))
+                continue;
+            if (!IsFieldAttackedByWhiteOnBits(m_Board, f, after, m_Bits.m_nPawns, m_Bits.m_nFigures & ~(uint64_t{1} << s)))
+                return true;
+        }
+        return false;
+    }
+
     // The king's neighbour f, found free: not held by Black and not attacked by White with the
     // king lifted off its field. screens: its lone screens.
     void AddFreeFlight(int f, uint64_t screens)
@@ -1055,7 +1083,7 @@ private:
             // refuses more, at less cost, than the cover loop.
             if (((KING_STEP_FIELDS[m_nKing] >> to) & 1) && IsCheckerTakenByKing(s, to))
                 return false;
-            if (!CoversEveryFlightInTurn<FIGURE_QUEEN>(s, to) || IsQueenCheckAnsweredByFigure(s, to))
+            if (!CoversEveryFlightInTurn<FIGURE_QUEEN>(s, to) || LeavesFlightFreedByQueen(s, to) || IsQueenCheckAnsweredByFigure(s, to))
                 return false;
             return Mates(s, to, 0, m_Board.ProbeMateByTrialMove(static_cast<uint8_t>(s), static_cast<uint8_t>(to), 0));
         } else {

@@ -290,6 +290,25 @@ TEST(MateInOne, QueenCheckAnsweredByABlackFigure)
         ExpectFirstMate(*Position(c.pieces, 5), c.pieces, c.mateFrom, c.mateTo);
 }
 
+TEST(MateInOne, QueenCheckThatGivesUpTheCoverOfAFlight)
+{
+    // The queen guarded a flight from the field it leaves and checks from a field that does not
+    // reach it: no mate unless another man guards the flight.
+    const struct {
+        const char* pieces;
+        const char* mateFrom; // "" where White has no mate in one
+        const char* mateTo;
+    } cases[] = {
+        {"Ka1 Qa2 kh8 pg7", "", ""},          // Qh2+ Kg8, on the a2-g8 diagonal
+        {"Ka1 Qa2 Ne7 kh8 pg7", "a2", "h2"},  // the knight guards g8
+        {"Kc1 Qg1 kh8 ph7", "", ""},          // Qd4+ or Qa1+ Kg8, on the g-file
+        {"Kc1 Qg1 Ne7 kh8 ph7", "g1", "d4"},  // the knight guards g8
+        {"Kc1 Qg1 Bd5 kh8 ph7", "g1", "d4"},  // the bishop guards g8
+    };
+    for (const auto& c : cases)
+        ExpectFirstMate(*Position(c.pieces, 5), c.pieces, c.mateFrom, c.mateTo);
+}
+
 TEST(MateInOne, CastlingThatChecks)
 {
     // Castling is tried only when the rook stands at home and the fields to its new field and

@@ -323,6 +323,14 @@ TEST(MateInOneCrossCheck, QueenChecksAnsweredByFigures)
     CrossCheckMateRichPositions(white, 90125, 500);
 }
 
+// Queens with little else around the king: a queen that leaves a field from which it guarded a
+// flight often checks from one that does not, and the walk refuses those checks before the probe.
+TEST(MateInOneCrossCheck, QueenChecksThatGiveUpAFlight)
+{
+    static constexpr uint8_t white[] = {WHITE_QUEEN, WHITE_QUEEN, WHITE_QUEEN, WHITE_KNIGHT, WHITE_BISHOP};
+    CrossCheckMateRichPositions(white, 70431, 400);
+}
+
 // Rooks among blockers of both colours, whose checks by one turn the walk takes from the table
 // of crossing paths.
 TEST(MateInOneCrossCheck, RookPositions)
