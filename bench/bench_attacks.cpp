@@ -87,9 +87,9 @@ void OverAllFields(benchmark::State& state, F question, const TBenchBoards& set 
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()) * 64);
 }
 
-void BM_IsFieldAttackedByBlack(benchmark::State& state)
+void BM_IsFieldAttackedByBlack(benchmark::State& state, const TBenchBoards& (*set)())
 {
-    OverAllFields(state, [](const TChessboard& b, int f, int r) { return b.IsFieldAttackedByBlack(f, r); });
+    OverAllFields(state, [](const TChessboard& b, int f, int r) { return b.IsFieldAttackedByBlack(f, r); }, set());
 }
 
 void BM_IsFieldAttackedByWhite(benchmark::State& state)
@@ -301,7 +301,9 @@ BENCHMARK(BM_FlightCountFieldByField);
 BENCHMARK(BM_CountBlackKingFlightFieldsFrom);
 BENCHMARK(BM_SecondRingFieldByField);
 BENCHMARK(BM_SecondRingFieldsNotAttackedByWhite);
-BENCHMARK(BM_IsFieldAttackedByBlack);
+BENCHMARK_CAPTURE(BM_IsFieldAttackedByBlack, Problems, &Boards);
+BENCHMARK_CAPTURE(BM_IsFieldAttackedByBlack, Bare, &BareBoards);
+BENCHMARK_CAPTURE(BM_IsFieldAttackedByBlack, Pawns, &PawnBoards);
 BENCHMARK(BM_IsFieldAttackedByWhite);
 BENCHMARK(BM_IsFieldAttackedByWhiteBare);
 BENCHMARK(BM_IsFieldAttackedByWhitePawns);

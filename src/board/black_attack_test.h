@@ -18,6 +18,11 @@ constexpr uint8_t STRAIGHT = BLACK_ROOK;   // rook or queen
 constexpr uint64_t FIGURE_COUNT_BYTES = 0xFFull << 8 * COUNT_BLACK_QUEENS | 0xFFull << 8 * COUNT_BLACK_ROOKS |
                                         0xFFull << 8 * COUNT_BLACK_BISHOPS | 0xFFull << 8 * COUNT_BLACK_KNIGHTS;
 static_assert(COUNT_BLACK_KNIGHTS < 8);
+static_assert(BLACK_PAWN == (FIGURE_BLACK | FIGURE_PAWN) && FIGURE_PAWN << 6 == FIGURE_BLACK);
+constexpr int PAWN_BIT_TO_COLOUR_BIT = 6;
+// The colour bits of the pawn fields, left of the field (byte 0) and right of it (byte 2), that
+// lie on the board for a field on the given file.
+constexpr uint64_t PAWN_SIDES[8] = {0x800000, 0x800080, 0x800080, 0x800080, 0x800080, 0x800080, 0x800080, 0x000080};
 
 // Whether the first figure on the ray from the field in direction D has every bit of mask: the
 // nearest occupied field is one bit scan, however open the line.
@@ -42,11 +47,11 @@ template <bool bWithKing, typename TOccupied>
             return true;
     const uint8_t* fields = board.m_cFields;
     const int field = file + 8 * rank;
-    // Blocked pawns still capture.
+    // Blocked pawns still capture. Both pawn fields in one word: a byte holds a black pawn when
+    // its pawn bit, shifted onto the colour bit, meets the colour bit.
     if (rank <= 5) {
-        if (file > 0 && (fields[field + 7] & BLACK_PAWN) == BLACK_PAWN)
-            return true;
-        if (file < 7 && (fields[field + 9] & BLACK_PAWN) == BLACK_PAWN)
+        const uint64_t sides = FieldWord(fields, field + 7);
+        if (sides & sides << PAWN_BIT_TO_COLOUR_BIT & PAWN_SIDES[file])
             return true;
     }
     const uint8_t* counts = board.m_cFigureCounts;

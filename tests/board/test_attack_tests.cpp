@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 const auto& RandomBoards()
@@ -43,6 +45,39 @@ TEST(AttackTests, BlackAttacksOnRealBoardsAgreeWithBruteForce)
     ASSERT_GT(boards.size(), 150u);
     for (const auto& board : boards)
         ExpectBlackAttacksAsBruteForce(*board);
+}
+
+// The test skips kinds by Black's figure counts and reads both pawn fields as one word: every
+// mix of the black kinds, down to the king alone, must agree with the field-by-field count.
+TEST(AttackTests, BlackAttacksWithEachMixOfBlackKinds)
+{
+    static constexpr uint8_t kinds[5] = {FIGURE_PAWN, FIGURE_KNIGHT, FIGURE_BISHOP, FIGURE_ROOK, FIGURE_QUEEN};
+    static constexpr int counts[5] = {COUNT_BLACK_PAWNS, COUNT_BLACK_KNIGHTS, COUNT_BLACK_BISHOPS, COUNT_BLACK_ROOKS,
+                                      COUNT_BLACK_QUEENS};
+    for (int kept = 0; kept < 32; ++kept) {
+        int checked = 0;
+        for (const auto& random : RandomBoards()) {
+            auto board = std::make_unique<TChessboard>(false);
+            uint8_t* fields = board->m_cFields;
+            for (int s = 0; s < 64; ++s) {
+                const uint8_t code = random->m_cFields[s];
+                bool keep = true;
+                for (int k = 0; k < 5; ++k)
+                    if ((code & FIGURE_BLACK) && (code & ~(FIGURE_BLACK | FIGURE_BLOCKED)) == kinds[k])
+                        keep = (kept >> k) & 1;
+                fields[s] = keep ? code : 0;
+            }
+            if (!board->TryRecountAndValidate(false))
+                continue;
+            for (int k = 0; k < 5; ++k)
+                if (!((kept >> k) & 1)) {
+                    ASSERT_EQ(board->m_cFigureCounts[counts[k]], 0);
+                }
+            ExpectBlackAttacksAsBruteForce(*board);
+            ++checked;
+        }
+        EXPECT_GT(checked, 100) << kept;
+    }
 }
 
 TEST(AttackTests, PinsAgreeWithBruteForce)
