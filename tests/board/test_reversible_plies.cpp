@@ -88,25 +88,35 @@ struct TGameCase {
     const char* m_pSetup; // empty: the initial position
 };
 
+constexpr TGameCase GAME_CASES[] = {
+    {"the initial position: castling, captures, pawn moves", ""},
+    {"promotions on both sides", "Ke1 Rh1 Pb7 Pg6 Nc3 ke8 ra8 pa2 ph3 bf5"},
+    {"few men: long reversible runs", "Kc3 Rh1 Bb1 kf8 nb8"},
+};
+
+// The game's first board, with plies enough for a long game, linked to the problem.
+std::unique_ptr<TChessboard> GameRoot(const TGameCase& c, TChessProblem& problem)
+{
+    constexpr uint16_t PLIES = 301;
+    auto root = *c.m_pSetup ? MakeRootBoard(c.m_pSetup, PLIES) : MakeInitialBoard(PLIES);
+    if (root) {
+        problem.m_shSolvePlies = PLIES;
+        root->m_pProblem = &problem;
+    }
+    return root;
+}
+
 } // namespace
 
 TEST(ReversiblePlies, KeptRunAndBoundedRepetitionTestAnswerAsTheWalk)
 {
-    const TGameCase cases[] = {
-        {"the initial position: castling, captures, pawn moves", ""},
-        {"promotions on both sides", "Ke1 Rh1 Pb7 Pg6 Nc3 ke8 ra8 pa2 ph3 bf5"},
-        {"few men: long reversible runs", "Kc3 Rh1 Bb1 kf8 nb8"},
-    };
     int repetitions = 0, longRuns = 0;
-    for (const TGameCase& c : cases) {
+    for (const TGameCase& c : GAME_CASES) {
         SCOPED_TRACE(c.m_pName);
         for (unsigned seed = 1; seed <= 40; ++seed) {
-            constexpr uint16_t PLIES = 301;
-            auto root = *c.m_pSetup ? MakeRootBoard(c.m_pSetup, PLIES) : MakeInitialBoard(PLIES);
-            ASSERT_NE(root, nullptr);
             TChessProblem problem;
-            problem.m_shSolvePlies = PLIES;
-            root->m_pProblem = &problem;
+            auto root = GameRoot(c, problem);
+            ASSERT_NE(root, nullptr);
             std::mt19937 random(seed);
             TChessboard* board = root.get();
             for (int ply = 0; ply < 240 && board && board->m_shPliesLeft > 1; ++ply) {
@@ -132,21 +142,13 @@ TEST(ReversiblePlies, KeptRunAndBoundedRepetitionTestAnswerAsTheWalk)
 // the same board byte for byte, as on the whole copy, whatever link the slot held before.
 TEST(ReversiblePlies, CopyWithoutLinkMakesTheSameBlackMoves)
 {
-    const TGameCase cases[] = {
-        {"the initial position: castling, captures, pawn moves", ""},
-        {"promotions on both sides", "Ke1 Rh1 Pb7 Pg6 Nc3 ke8 ra8 pa2 ph3 bf5"},
-        {"few men: long reversible runs", "Kc3 Rh1 Bb1 kf8 nb8"},
-    };
     int made = 0;
-    for (const TGameCase& c : cases) {
+    for (const TGameCase& c : GAME_CASES) {
         SCOPED_TRACE(c.m_pName);
         for (unsigned seed = 1; seed <= 12; ++seed) {
-            constexpr uint16_t PLIES = 301;
-            auto root = *c.m_pSetup ? MakeRootBoard(c.m_pSetup, PLIES) : MakeInitialBoard(PLIES);
-            ASSERT_NE(root, nullptr);
             TChessProblem problem;
-            problem.m_shSolvePlies = PLIES;
-            root->m_pProblem = &problem;
+            auto root = GameRoot(c, problem);
+            ASSERT_NE(root, nullptr);
             std::mt19937 random(seed);
             TChessboard* board = root.get();
             for (int ply = 0; ply < 160 && board && board->m_shPliesLeft > 1; ++ply) {
