@@ -621,7 +621,7 @@ private:
     {
         const uint64_t black = m_Bits.m_nOccupied & ~m_Bits.m_nWhite;
         const uint64_t attacked = KING_STEP_FIELDS[m_nKing] & QUEEN_LINE_FIELDS[s] &
-                                  ~(black | m_nUnknownFlights | m_nFreeFlightFields | KING_STEP_FIELDS[to] | uint64_t{1} << to);
+                                  ~(black | m_nUnknownFlights | m_nFreeFlightFields | KING_AREA_FIELDS[to]);
         return attacked != 0 && IsAttackedFlightFreedByQueen(s, to, attacked);
     }
 

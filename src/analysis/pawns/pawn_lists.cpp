@@ -41,7 +41,7 @@ uint8_t TChessboard::FindLeadingWhitePawn() const
     }
     // A board without a black king has it at -1, -1: next to no field, as the distance had it.
     const int king = BlackKingField();
-    const uint64_t nearKing = (king & ~63) == 0 ? KING_STEP_FIELDS[king] | uint64_t(1) << king : 0;
+    const uint64_t nearKing = (king & ~63) == 0 ? KING_AREA_FIELDS[king] : 0;
     uint8_t best = NO_FIELD;
     int bestCost = 0;
     // From the highest file down; a later pawn needs a strictly lower cost. The men ahead are
