@@ -72,7 +72,7 @@ template <uint8_t I, uint8_t M, bool bRareClosed>
     else if constexpr (M == MOVER_KING && I == 8)
         return s.m_pFrame->m_BlackPawns.m_cCount != 0;
     else if constexpr (M == MOVER_KING && I == 9)
-        return s.m_bWhiteQueenListed && s.m_pNode->m_bWhiteFigureListsValid &&
+        return s.m_bWhiteQueenListed &&
                s.m_pAfter->m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 &&
                HasBlackLineFigure(*s.m_pAfter);
     else if constexpr (M == MOVER_PAWN && I == 5)
@@ -84,7 +84,7 @@ template <uint8_t I, uint8_t M, bool bRareClosed>
     else if constexpr (M == MOVER_PAWN && I == 8)
         return false;
     else if constexpr (M == MOVER_PAWN && I == 9)
-        return s.m_bWhiteQueenListed && s.m_pNode->m_bWhiteFigureListsValid &&
+        return s.m_bWhiteQueenListed &&
                s.m_pAfter->m_cFigureCounts[COUNT_WHITE_QUEENS] == 1;
     else
         return GROUPS[I].m_pfnMayScore(s);

@@ -211,7 +211,7 @@ inline bool MayScoreQueenAttackReplies(const TDefenceScoring& s)
     // A king move only uncovers a line figure, and without a black line figure there is none; a
     // knight or pawn may attack the queen itself.
     const TChessboard& after = *s.m_pAfter;
-    return s.m_bWhiteQueenListed && s.m_pNode->m_bWhiteFigureListsValid && after.m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 &&
+    return s.m_bWhiteQueenListed && after.m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 &&
            ((s.m_cMover & (FIGURE_KNIGHT | FIGURE_PAWN)) != 0 || HasBlackLineFigure(after));
 }
 // The fields are a king step apart (KingDistance 1): one bit of the neighbour sets, where `b`
