@@ -148,14 +148,15 @@ void BM_BareKingBoxes(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()) * 64);
 }
 
-// The black attackers of every field as the check replies list them, with the problems' black
-// knights among them.
-void BM_ListBlackAttackersOfField(benchmark::State& state)
+// The attackers of every field as the check states list them, with the problems' knights among
+// them; the side's sliders walk their rays. The black list with the argument 1, the white with 0.
+void BM_ListAttackersOfField(benchmark::State& state)
 {
+    const bool bBlack = state.range(0) != 0;
     uint8_t pairs[2 * 20];
     OverAllFields(state, [&](const TChessboard& b, int f, int r) {
         uint64_t count = 0;
-        const int8_t check = b.ListBlackAttackersOfField(f, r, pairs, &count);
+        const int8_t check = bBlack ? b.ListBlackAttackersOfField(f, r, pairs, &count) : b.ListWhiteAttackersOfField(f, r, pairs, &count);
         benchmark::DoNotOptimize(pairs);
         return check + static_cast<int>(count);
     });
@@ -308,7 +309,7 @@ BENCHMARK(BM_IsFieldAttackedByWhite);
 BENCHMARK(BM_IsFieldAttackedByWhiteBare);
 BENCHMARK(BM_IsFieldAttackedByWhitePawns);
 BENCHMARK(BM_ListWhiteAttackersWithPinFlags);
-BENCHMARK(BM_ListBlackAttackersOfField);
+BENCHMARK(BM_ListAttackersOfField)->Arg(1)->Arg(0);
 BENCHMARK(BM_MovedFigureSafetyByList);
 BENCHMARK(BM_MovedFigureSafety);
 BENCHMARK(BM_ListBoxFlights);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 // Knight jumps of each field: the on-board offsets among -17, -15, -10, -6, +6, +10, +15, +17 in
 // that order, padded to eight by repeating the last one so that a test can read all eight
@@ -158,8 +159,11 @@ template <class TAdd>
 inline void ForEachFirstSliderOnRays(const uint8_t* fields, const uint8_t* counts, int side, uint8_t colour,
                                      int target, TAdd&& add)
 {
-    auto scanRay = [&](int d, uint8_t mask) {
-        const int step = DIRECTION_OFFSET[d];
+    // Each ray's direction a constant: its step folds into the walk and the rays into one
+    // straight run, with no loop over a list of directions.
+    auto scanRay = [&](auto direction, uint8_t mask) __attribute__((always_inline)) {
+        constexpr int d = decltype(direction)::value;
+        constexpr int step = DIRECTION_OFFSET[d];
         int s = target;
         for (int n = RAY_LENGTH[target][d]; n > 0; --n) {
             s += step;
@@ -170,10 +174,19 @@ inline void ForEachFirstSliderOnRays(const uint8_t* fields, const uint8_t* count
             }
         }
     };
-    if (counts[COUNT_WHITE_QUEENS + side] + counts[COUNT_WHITE_BISHOPS + side])
-        for (TDirection d : {DIR_UP_RIGHT, DIR_DOWN_RIGHT, DIR_UP_LEFT, DIR_DOWN_LEFT})
-            scanRay(d, colour | FIGURE_BISHOP);
-    if (counts[COUNT_WHITE_QUEENS + side] + counts[COUNT_WHITE_ROOKS + side])
-        for (TDirection d : {DIR_DOWN, DIR_UP, DIR_LEFT, DIR_RIGHT})
-            scanRay(d, colour | FIGURE_ROOK);
+    using std::integral_constant;
+    if (counts[COUNT_WHITE_QUEENS + side] + counts[COUNT_WHITE_BISHOPS + side]) {
+        const uint8_t mask = colour | FIGURE_BISHOP;
+        scanRay(integral_constant<int, DIR_UP_RIGHT>{}, mask);
+        scanRay(integral_constant<int, DIR_DOWN_RIGHT>{}, mask);
+        scanRay(integral_constant<int, DIR_UP_LEFT>{}, mask);
+        scanRay(integral_constant<int, DIR_DOWN_LEFT>{}, mask);
+    }
+    if (counts[COUNT_WHITE_QUEENS + side] + counts[COUNT_WHITE_ROOKS + side]) {
+        const uint8_t mask = colour | FIGURE_ROOK;
+        scanRay(integral_constant<int, DIR_DOWN>{}, mask);
+        scanRay(integral_constant<int, DIR_UP>{}, mask);
+        scanRay(integral_constant<int, DIR_LEFT>{}, mask);
+        scanRay(integral_constant<int, DIR_RIGHT>{}, mask);
+    }
 }
