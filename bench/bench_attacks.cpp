@@ -97,6 +97,12 @@ void BM_IsFieldAttackedByWhite(benchmark::State& state)
     OverAllFields(state, [](const TChessboard& b, int f, int r) { return b.IsFieldAttackedByWhite(f, r); });
 }
 
+// The board scan for the white sliders, which trusts no figure list.
+void BM_IsFieldAttackedByWhiteByScan(benchmark::State& state)
+{
+    OverAllFields(state, [](const TChessboard& b, int f, int r) { return b.IsFieldAttackedByWhiteByScan(f, r); });
+}
+
 void BM_IsFieldAttackedByWhiteBare(benchmark::State& state)
 {
     OverAllFields(state, [](const TChessboard& b, int f, int r) { return b.IsFieldAttackedByWhite(f, r); }, BareBoards());
@@ -306,6 +312,7 @@ BENCHMARK_CAPTURE(BM_IsFieldAttackedByBlack, Problems, &Boards);
 BENCHMARK_CAPTURE(BM_IsFieldAttackedByBlack, Bare, &BareBoards);
 BENCHMARK_CAPTURE(BM_IsFieldAttackedByBlack, Pawns, &PawnBoards);
 BENCHMARK(BM_IsFieldAttackedByWhite);
+BENCHMARK(BM_IsFieldAttackedByWhiteByScan);
 BENCHMARK(BM_IsFieldAttackedByWhiteBare);
 BENCHMARK(BM_IsFieldAttackedByWhitePawns);
 BENCHMARK(BM_ListWhiteAttackersWithPinFlags);

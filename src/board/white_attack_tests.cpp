@@ -168,8 +168,11 @@ bool ScannedSliderAttacks(const TChessboard& board, int target)
 {
     const uint8_t* fields = board.m_cFields;
     const uint8_t* counts = board.m_cFigureCounts;
-    auto onRay = [&](int d, uint8_t mask) {
-        const int step = DIRECTION_OFFSET[d];
+    // Each ray's direction a constant: its step folds into the walk, and the four rays of a
+    // kind run one after the other with no loop over a list of directions.
+    auto onRay = [&](auto direction, uint8_t mask) __attribute__((always_inline)) {
+        constexpr int d = decltype(direction)::value;
+        constexpr int step = DIRECTION_OFFSET[d];
         int s = target;
         for (int n = RAY_LENGTH[target][d]; n > 0; --n) {
             s += step;
@@ -185,14 +188,15 @@ bool ScannedSliderAttacks(const TChessboard& board, int target)
         }
         return false;
     };
+    using std::integral_constant;
     if (counts[COUNT_WHITE_QUEENS] + counts[COUNT_WHITE_BISHOPS])
-        for (TDirection d : {DIR_UP_RIGHT, DIR_UP_LEFT, DIR_DOWN_RIGHT, DIR_DOWN_LEFT})
-            if (onRay(d, WHITE_DIAGONAL))
-                return true;
+        if (onRay(integral_constant<int, DIR_UP_RIGHT>{}, WHITE_DIAGONAL) || onRay(integral_constant<int, DIR_UP_LEFT>{}, WHITE_DIAGONAL) ||
+            onRay(integral_constant<int, DIR_DOWN_RIGHT>{}, WHITE_DIAGONAL) || onRay(integral_constant<int, DIR_DOWN_LEFT>{}, WHITE_DIAGONAL))
+            return true;
     if (counts[COUNT_WHITE_QUEENS] + counts[COUNT_WHITE_ROOKS])
-        for (TDirection d : {DIR_DOWN, DIR_UP, DIR_LEFT, DIR_RIGHT})
-            if (onRay(d, WHITE_STRAIGHT))
-                return true;
+        if (onRay(integral_constant<int, DIR_DOWN>{}, WHITE_STRAIGHT) || onRay(integral_constant<int, DIR_UP>{}, WHITE_STRAIGHT) ||
+            onRay(integral_constant<int, DIR_LEFT>{}, WHITE_STRAIGHT) || onRay(integral_constant<int, DIR_RIGHT>{}, WHITE_STRAIGHT))
+            return true;
     return false;
 }
 

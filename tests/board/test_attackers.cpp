@@ -597,3 +597,27 @@ TEST(Attackers, CheckStateListsEndWithTheRaysInTheirOrder)
             }
     EXPECT_GT(rayEntries, 1000);
 }
+
+TEST(Attackers, ScannedSlidersAgreeWithTheListedOnes)
+{
+    // Without valid figure lists the field test scans the board's rays for sliders; its answers
+    // must be the lists' ones on every field.
+    int attacked = 0, fields = 0;
+    for (const auto& board : RandomBoards()) {
+        if (!board->m_bWhiteFigureListsValid)
+            continue;
+        for (int t = 0; t < 64; ++t) {
+            const int file = FileOf(t), rank = RankOf(t);
+            const bool listed = board->IsFieldAttackedByWhite(file, rank);
+            board->m_bWhiteFigureListsValid = 0;
+            const bool scanned = board->IsFieldAttackedByWhite(file, rank);
+            board->m_bWhiteFigureListsValid = 1;
+            ASSERT_EQ(scanned, listed) << t << " " << BoardText(*board);
+            ASSERT_EQ(board->IsFieldAttackedByWhiteByScan(file, rank), listed) << t;
+            attacked += listed;
+            ++fields;
+        }
+    }
+    EXPECT_GT(attacked, 1000);
+    EXPECT_GT(fields - attacked, 1000);
+}
