@@ -675,20 +675,24 @@ void RaiseRepetitionPly(uint16_t* table, int index, uint16_t ply)
 namespace {
 
 // -1 in each lane of k for every key of o below it, o's lanes taken in each turn but the one
-// that meets k's own lane (o = k) or in all eight turns.
+// that meets k's own lane (o = k) or in all eight turns; the keys compared with a lane are
+// distinct from its own (the lanes whose count is read hold distinct keys). The compares find the
+// keys above, each turn of o the written operand: SSE2's compare overwrites its first operand, and
+// with k there each turn cost a copy of k. Below is then the turns taken less above.
 [[gnu::always_inline]] inline __m128i CountKeysBelow(__m128i k, __m128i o, bool bSelf)
 {
     const __m128i turned = _mm_or_si128(_mm_srli_si128(o, 2), _mm_slli_si128(o, 14));
-    __m128i below = _mm_cmpgt_epi16(k, turned);
-    below = _mm_add_epi16(below, _mm_cmpgt_epi16(k, _mm_shuffle_epi32(o, 0x39)));
-    below = _mm_add_epi16(below, _mm_cmpgt_epi16(k, _mm_shuffle_epi32(turned, 0x39)));
-    below = _mm_add_epi16(below, _mm_cmpgt_epi16(k, _mm_shuffle_epi32(o, 0x4E)));
-    below = _mm_add_epi16(below, _mm_cmpgt_epi16(k, _mm_shuffle_epi32(turned, 0x4E)));
-    below = _mm_add_epi16(below, _mm_cmpgt_epi16(k, _mm_shuffle_epi32(o, 0x93)));
-    below = _mm_add_epi16(below, _mm_cmpgt_epi16(k, _mm_shuffle_epi32(turned, 0x93)));
+    __m128i above = _mm_cmpgt_epi16(_mm_shuffle_epi32(o, 0x39), k);
+    above = _mm_add_epi16(above, _mm_cmpgt_epi16(_mm_shuffle_epi32(turned, 0x39), k));
+    above = _mm_add_epi16(above, _mm_cmpgt_epi16(_mm_shuffle_epi32(o, 0x4E), k));
+    above = _mm_add_epi16(above, _mm_cmpgt_epi16(_mm_shuffle_epi32(turned, 0x4E), k));
+    above = _mm_add_epi16(above, _mm_cmpgt_epi16(_mm_shuffle_epi32(o, 0x93), k));
+    above = _mm_add_epi16(above, _mm_cmpgt_epi16(_mm_shuffle_epi32(turned, 0x93), k));
+    above = _mm_add_epi16(above, _mm_cmpgt_epi16(turned, k));
     if (!bSelf)
-        below = _mm_add_epi16(below, _mm_cmpgt_epi16(k, o));
-    return below;
+        above = _mm_add_epi16(above, _mm_cmpgt_epi16(o, k));
+    // above holds -1 per key above: -below = above's count less the turns taken.
+    return _mm_sub_epi16(_mm_set1_epi16(static_cast<int16_t>(bSelf ? -7 : -8)), above);
 }
 
 // The rank sort's key of entry I (value * 16 + index), INT16_MAX (no entry) from count on, and
@@ -722,7 +726,7 @@ template <int First, int... I>
 [[gnu::always_inline]] inline void RankSortReplies(TMove* replies, int count)
 {
     alignas(16) TMove aside[16];
-    alignas(16) int16_t places[16];
+    alignas(16) uint16_t places[16];
     const auto lanes = std::make_integer_sequence<int, 8>{};
     const __m128i low = LaneKeys<0>(replies, count, aside, lanes);
     const __m128i zero = _mm_setzero_si128();
@@ -893,10 +897,10 @@ constexpr TPartShifts PART_SHIFTS = [] {
 // The rank sort of a part of a longer list (2 <= count <= Lanes, the list [.., end) holds more
 // than 16 entries): the keys come straight from the value bytes of a window of Lanes list
 // entries that holds the part, as in the sort of eight. The window lies inside the list; its
-// lanes before and after the part hold other entries, whose keys are set below and above every
-// key of the part: the places then count from the window's start. bBeforePart: the window
-// starts before the part, which lies too near the list's end; most parts start their window,
-// and their offsets and places are then constants.
+// lanes before and after the part hold other entries, whose keys are their lanes alone, set below
+// and above every key of the part: each keeps its place, and every lane is written back, with no
+// test of the part's length. bBeforePart: the window starts before the part, which lies too near
+// the list's end; most parts start their window, and their offsets are then constants.
 template <int Lanes, bool bBeforePart>
 [[gnu::always_inline]] inline void RankSortPart(TMove* first, int count, const TMove* end)
 {
@@ -905,6 +909,7 @@ template <int Lanes, bool bBeforePart>
     const int skip = bBeforePart ? static_cast<int>(first - (end - Lanes)) : 0;
     TMove* const window = first - skip;
     const int16_t* const from = PART_SHIFTS.m_shFrom[skip + count];
+    const __m128i zero = _mm_setzero_si128();
     alignas(16) TMove aside[Lanes];
     __m128i keys[REGISTERS];
     for (int r = 0; r < REGISTERS; ++r) {
@@ -918,10 +923,11 @@ template <int Lanes, bool bBeforePart>
         __m128i shifts = _mm_load_si128(reinterpret_cast<const __m128i*>(from + 8 * r));
         if constexpr (bBeforePart)
             shifts = _mm_add_epi16(shifts, _mm_load_si128(reinterpret_cast<const __m128i*>(PART_SHIFTS.m_shBefore[skip] + 8 * r)));
-        keys[r] = _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(values, 4), lanes), shifts);
+        // The part's lanes are those without a shift.
+        const __m128i inPart = _mm_cmpeq_epi16(shifts, zero);
+        keys[r] = _mm_add_epi16(_mm_add_epi16(_mm_and_si128(_mm_slli_epi16(values, 4), inPart), lanes), shifts);
     }
-    alignas(16) int16_t places[Lanes];
-    const __m128i zero = _mm_setzero_si128();
+    alignas(16) uint16_t places[Lanes];
     if constexpr (REGISTERS == 1) {
         _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(zero, CountKeysBelow(keys[0], keys[0], true)));
     } else {
@@ -930,12 +936,9 @@ template <int Lanes, bool bBeforePart>
         _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(zero, lowBelow));
         _mm_store_si128(reinterpret_cast<__m128i*>(places + 8), _mm_sub_epi16(zero, highBelow));
     }
-    const int16_t* const partPlaces = places + skip;
-    const TMove* const partEntries = aside + skip;
-    // Unrolled to the window's length: one compare per entry, no loop counter.
 #pragma GCC unroll 16
-    for (int i = 0; i < Lanes && i < count; ++i)
-        window[partPlaces[i]] = partEntries[i];
+    for (int i = 0; i < Lanes; ++i)
+        window[places[i]] = aside[i];
 }
 
 template <int Lanes>

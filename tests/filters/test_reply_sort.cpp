@@ -97,4 +97,27 @@ TEST(ReplySort, MatchesStdSortOnPivotKillers)
     }
 }
 
+// The rank sorts count each key's place from the keys above it: values over the whole signed
+// range (the keys' extremes), a narrow band at each end of it, and lists all of one value.
+TEST(ReplySort, MatchesStdSortOverTheWholeValueRange)
+{
+    std::mt19937 random(91);
+    for (int count = 0; count <= 130; ++count)
+        for (int round = 0; round < 60; ++round) {
+            std::vector<TMove> list(static_cast<size_t>(count));
+            const int kind = round % 4;
+            const int one = static_cast<int>(random() % 256) - 128;
+            for (int i = 0; i < count; ++i) {
+                const int value = kind == 0   ? static_cast<int>(random() % 256) - 128
+                                  : kind == 1 ? -128 + static_cast<int>(random() % 3)
+                                  : kind == 2 ? 127 - static_cast<int>(random() % 3)
+                                              : one;
+                list[static_cast<size_t>(i)] = TMove{static_cast<uint8_t>(i), static_cast<uint8_t>(random() % 64),
+                                                     static_cast<uint8_t>(random() % 32),
+                                                     static_cast<uint8_t>(static_cast<int8_t>(value))};
+            }
+            ExpectStdSortOrder(list, "whole range", round);
+        }
+}
+
 } // namespace
