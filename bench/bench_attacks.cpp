@@ -1,7 +1,9 @@
 // Attack tests over every field of a fixed set of positions.
 #include "analysis/king/king_box.h"
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
+#include "board/plain_black_king_steps.h"
 #include "board/white_attack_sets.h"
 #include "filters/moved_figure_safety.h"
 
@@ -141,7 +143,7 @@ void BM_BareKingBoxes(benchmark::State& state)
                 const uint64_t box = KING_STEP_FIELDS[king];
                 uint64_t open = 0;
                 if (bSet) {
-                    open = WhiteUnattackedFields(*board, box);
+                    open = WhiteUnattackedFields(*board, box, OccupiedFields(board->m_cFields));
                 } else {
                     for (uint64_t bits = box; bits; bits &= bits - 1) {
                         const int field = std::countr_zero(bits);
@@ -152,6 +154,41 @@ void BM_BareKingBoxes(benchmark::State& state)
                 benchmark::DoNotOptimize(open);
             }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()) * 64);
+}
+
+// The bare boards with the black king moved to every empty field in turn.
+const std::vector<std::unique_ptr<TChessboard>>& BareBoardsKingEverywhere()
+{
+    static const std::vector<std::unique_ptr<TChessboard>> boards = [] {
+        std::vector<std::unique_ptr<TChessboard>> made;
+        for (const auto& bare : BareBoards().m_vBoards)
+            for (int field = 0; field < 64; ++field) {
+                if (bare->m_cFields[field])
+                    continue;
+                auto board = std::make_unique<TChessboard>(false);
+                *board = *bare;
+                board->m_cFields[bare->BlackKingField()] = 0;
+                board->m_cFields[field] = BLACK_KING;
+                board->m_cBlackKingFile = static_cast<int8_t>(FileOf(field));
+                board->m_cBlackKingRank = static_cast<int8_t>(RankOf(field));
+                made.push_back(std::move(board));
+            }
+        return made;
+    }();
+    return boards;
+}
+
+// The lone king's plain steps judged at once, as the reply filter judges them before it copies
+// a step, on every board of the set above.
+void BM_BareKingStepsJudged(benchmark::State& state)
+{
+    const auto& boards = BareBoardsKingEverywhere();
+    for (auto _ : state)
+        for (const auto& board : boards) {
+            const TPlainBlackKingSteps steps(*board);
+            benchmark::DoNotOptimize(steps);
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
 }
 
 // The attackers of every field as the check states list them, with the problems' knights among
@@ -321,3 +358,4 @@ BENCHMARK(BM_MovedFigureSafetyByList);
 BENCHMARK(BM_MovedFigureSafety);
 BENCHMARK(BM_ListBoxFlights);
 BENCHMARK(BM_BareKingBoxes)->Arg(0)->Arg(1);
+BENCHMARK(BM_BareKingStepsJudged);

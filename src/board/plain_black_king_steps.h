@@ -47,10 +47,12 @@ public:
         if (static_cast<unsigned>(board.m_cBlackKingFile) < 8 && static_cast<unsigned>(board.m_cBlackKingRank) < 8 &&
             board.m_cFields[king] == BLACK_KING) {
             m_nKing = static_cast<uint32_t>(king);
-            // Only an empty neighbour takes a plain step: the steps' field tests read this set.
-            m_nTargets = NEIGHBOUR_MASKS[king] & ~OccupiedFields(board.m_cFields);
+            // The men with the king lifted, read by the attack test too. Only an empty
+            // neighbour takes a plain step: the steps' field tests read this set.
+            const uint64_t occupied = OccupiedFields(board.m_cFields) & ~(uint64_t{1} << king);
+            m_nTargets = NEIGHBOUR_MASKS[king] & ~occupied;
             board.m_cFields[king] = 0;
-            m_nPassed = WhiteUnattackedFields(board, m_nTargets);
+            m_nPassed = WhiteUnattackedFields(board, m_nTargets, occupied);
             board.m_cFields[king] = BLACK_KING;
         }
     }

@@ -12,5 +12,6 @@
 bool FieldsAttackedByWhite(const TChessboard& board, uint64_t& attacked);
 
 // The fields of a set that IsFieldAttackedByWhite finds unattacked, asked as a whole: the fields
-// share the attackers and the board's counts.
-uint64_t WhiteUnattackedFields(const TChessboard& board, uint64_t targets);
+// share the attackers and the board's counts. occupied: the board's OccupiedFields, which a
+// caller has in hand (the lone slider's lines read it).
+uint64_t WhiteUnattackedFields(const TChessboard& board, uint64_t targets, uint64_t occupied);

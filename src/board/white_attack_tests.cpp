@@ -556,7 +556,7 @@ bool TChessboard::IsFieldAttackedByWhite(int file, int rank) const
     return FieldAttackedByWhite<false>(*this, file, rank);
 }
 
-uint64_t WhiteUnattackedFields(const TChessboard& board, uint64_t targets)
+uint64_t WhiteUnattackedFields(const TChessboard& board, uint64_t targets, uint64_t occupied)
 {
     // A king on the board covers its block of fields, as the distance test finds.
     const int kingFile = board.m_cWhiteKingFile, kingRank = board.m_cWhiteKingRank;
@@ -575,7 +575,6 @@ uint64_t WhiteUnattackedFields(const TChessboard& board, uint64_t targets)
             // set of occupied fields answers that for every target.
             if (!reachable)
                 return true;
-            const uint64_t occupied = OccupiedFields(board.m_cFields);
             // The slider's row of the between table, the same as its column: no index to work
             // out per target.
             const uint64_t* between = FIELDS_BETWEEN[slider].data();

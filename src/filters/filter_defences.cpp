@@ -1276,32 +1276,53 @@ constexpr std::array<uint8_t, 64> PLAIN_STEP_PLACES = [] {
     return places;
 }();
 
-// The plain steps from first on after an unread one, up to the first other reply (its index is
-// returned): each is dropped or scored from the pass's row as that one was. A loop of their own
-// passes over the reply loop's tests, which answer the same for each; the child's repetition
-// entry that step wrote stays, as nothing here writes it. Out of line, with the judged sets and
-// the row in its own registers (in the filter's loop they were read back from the stack at every
-// step), each step read as one word, its target taken once; a row's share is its own value byte.
-[[gnu::noinline]] int ScoreUnreadSteps(const TPlainBlackKingSteps& kingSteps, TMove* replies, int first, int count,
-                                       const int8_t* stepValues, TFilterDefencesFrame& frame)
+// The end of a run of unread steps (the first reply after them) and how many of them passed,
+// in the two return registers: the frame's count and the index are the caller's to work out,
+// and the walk keeps a register for the places' table.
+struct TUnreadSteps {
+    const TMove* m_pEnd;
+    size_t m_nKingMoves;
+};
+
+// The plain steps from first on after an unread one, up to the first other reply: each is
+// dropped or scored from the pass's row as that one was. A loop of their own passes over the
+// reply loop's tests, which answer the same for each; the child's repetition entry that step
+// wrote stays, as nothing here writes it. Out of line, with the judged sets and the row in its
+// own registers (in the filter's loop they were read back from the stack at every step), each
+// step read as one word, its target taken once; a row's share is its own value byte.
+[[gnu::noinline]] TUnreadSteps ScoreUnreadSteps(const TPlainBlackKingSteps& kingSteps, TMove* replies, int first, int count,
+                                                const int8_t* stepValues)
 {
     const TPlainBlackKingSteps steps = kingSteps;
-    // One pointer walks the steps, the index taken from it at the end: a counter beside it
-    // cost each step an add.
+    // One pointer walks the steps, the caller's index taken from it: a counter beside it cost
+    // each step an add.
     TMove* const end = replies + count;
     TMove* step = replies + first;
-    unsigned kingMoves = 0;
+    size_t kingMoves = 0;
+    // The table's address held in a register: the compiler would make it again at every step.
+    const uint8_t* places = PLAIN_STEP_PLACES.data();
+    asm("" : "+r"(places));
     for (; step < end; ++step) {
         const uint32_t word = TPlainBlackKingSteps::MoveWord(*step);
         if (!steps.IsPlainStepWord(word))
             break;
-        const unsigned to = TPlainBlackKingSteps::TargetOfWord(word);
+        // The word's test left no bit above the field in the to byte: it is the target.
+        const unsigned to = static_cast<uint8_t>(word >> 8);
         const unsigned passed = steps.IsPassedTarget(to) ? 1 : 0;
-        step->m_cValue = passed ? static_cast<uint8_t>(stepValues[PLAIN_STEP_PLACES[to]]) : MOVE_DROPPED;
+        step->m_cValue = passed ? static_cast<uint8_t>(stepValues[places[to]]) : MOVE_DROPPED;
         kingMoves += passed;
     }
-    frame.m_cBlackKingMoves = static_cast<uint8_t>(frame.m_cBlackKingMoves + kingMoves);
-    return static_cast<int>(step - replies);
+    return {step, kingMoves};
+}
+
+// The unread steps after the one at `at`, scored from the row and counted in the frame: the
+// index of the last of them.
+[[gnu::always_inline]] inline int LastUnreadStep(const TPlainBlackKingSteps& kingSteps, TMove* replies, int at, int count,
+                                                 const int8_t* stepValues, TFilterDefencesFrame& frame)
+{
+    const TUnreadSteps unread = ScoreUnreadSteps(kingSteps, replies, at + 1, count, stepValues);
+    frame.m_cBlackKingMoves = static_cast<uint8_t>(frame.m_cBlackKingMoves + unread.m_nKingMoves);
+    return static_cast<int>(unread.m_pEnd - replies) - 1;
 }
 
 // bBareKing: the copy for a node where Black has only its king. Every reply is a king step
@@ -1414,7 +1435,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
                 repetitionPlies[plies - 1] = 0;
                 ++frame.m_cBlackKingMoves;
                 reply.m_cValue = ReplyValueByte(0, stepValues[PLAIN_STEP_PLACES[target]]);
-                i = ScoreUnreadSteps(kingSteps, replies, i + 1, count, stepValues, frame) - 1;
+                i = LastUnreadStep(kingSteps, replies, i, count, stepValues, frame);
                 continue;
             }
             // A step whose board nothing would read is left unmade: the quiet copy writes only
@@ -1433,7 +1454,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
                         reply.m_cValue = ReplyValueByte(0, frame.m_pKingStepValues[PLAIN_STEP_PLACES[target]]);
                         bStepsUnread = true;
                         stepValues = frame.m_pKingStepValues;
-                        i = ScoreUnreadSteps(kingSteps, replies, i + 1, count, stepValues, frame) - 1;
+                        i = LastUnreadStep(kingSteps, replies, i, count, stepValues, frame);
                     }
                     continue;
                 }

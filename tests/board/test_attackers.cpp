@@ -1,5 +1,6 @@
 #include "board/attacker_scan.h"
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/white_attack_sets.h"
 #include "common/board_setup.h"
@@ -320,9 +321,9 @@ TEST(Attackers, UnattackedFieldSetAgreesWithFieldByField)
         for (int field = 0; field < 64; ++field)
             if (!board.IsFieldAttackedByWhite(FileOf(field), RankOf(field)))
                 expected |= uint64_t{1} << field;
-        ASSERT_EQ(WhiteUnattackedFields(board, ~uint64_t{0}), expected) << BoardText(board);
+        ASSERT_EQ(WhiteUnattackedFields(board, ~uint64_t{0}, OccupiedFields(board.m_cFields)), expected) << BoardText(board);
         const uint64_t box = KING_STEP_FIELDS[board.BlackKingField()];
-        ASSERT_EQ(WhiteUnattackedFields(board, box), expected & box) << BoardText(board);
+        ASSERT_EQ(WhiteUnattackedFields(board, box, OccupiedFields(board.m_cFields)), expected & box) << BoardText(board);
     };
     using TBoards = std::vector<std::unique_ptr<TChessboard>>;
     for (const TBoards* boards : {&RandomBoards(), static_cast<const TBoards*>(&lone)})
@@ -370,7 +371,7 @@ TEST(Attackers, LoneSliderSetStopsAtTheFirstMan)
             return bits;
         };
         const uint64_t covered = bitsOf(c.m_sCovered), open = bitsOf(c.m_sOpen);
-        EXPECT_EQ(WhiteUnattackedFields(*board, covered | open), open) << c.m_sBoard;
+        EXPECT_EQ(WhiteUnattackedFields(*board, covered | open, OccupiedFields(board->m_cFields)), open) << c.m_sBoard;
     }
 }
 

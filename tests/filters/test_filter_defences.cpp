@@ -256,6 +256,42 @@ TEST(FilterDefences, BareKingCopyScoresAsThePlainCopyInEveryListOrder)
     EXPECT_GT(mixed, 40);
 }
 
+// A step with a list flag in its promotion byte is no plain step: a run of unread steps ends
+// before it and starts anew after it, anywhere in the list. In a later pass, with some steps so
+// marked, the bare copy leaves the list the logging copy leaves.
+TEST(FilterDefences, BareKingCopyEndsAnUnreadRunAtAFlaggedStep)
+{
+    TChessProblem problem;
+    std::mt19937 random(91);
+    int compared = 0, cut = 0;
+    for (uint16_t plies : {4, 6}) {
+        for (auto& start : MakeRandomBoards(200, 5309u + plies)) {
+            auto board = BareKingNode(*start, plies, problem);
+            if (!board)
+                continue;
+            board->m_cPass = 2;
+            std::vector<TMove> replies = BlackPseudoReplies(*board);
+            for (int round = 0; round < 3; ++round) {
+                std::vector<TMove> marked = replies;
+                int flagged = 0;
+                for (TMove& move : marked)
+                    if (random() % 3 == 0) {
+                        move.m_cPromotion |= MOVE_FLAG_DEFERRED_CHECK;
+                        ++flagged;
+                    }
+                SCOPED_TRACE(BoardText(*board) + " plies " + std::to_string(plies) + " round " + std::to_string(round));
+                const int bareResult = FilterAsBareAndAsPlain(*board, marked);
+                if (bareResult < 0)
+                    continue;
+                ++compared;
+                cut += flagged > 0 && flagged < static_cast<int>(marked.size()) && bareResult > 1;
+            }
+        }
+    }
+    EXPECT_GT(compared, 400);
+    EXPECT_GT(cut, 200);
+}
+
 TEST(FilterDefences, EmptyListAndListWithoutLegalReply)
 {
     TFilterLine line("Kh1 Ra2 kb1 pf4", 20);
