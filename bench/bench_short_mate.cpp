@@ -264,8 +264,34 @@ void BM_MateInOneQueenChecksAnswered(benchmark::State& state)
     RunMateInOne(state, boards);
 }
 
+// The white king in check from a black rook, bishop or knight on every field that gives it, a
+// white rook on a corner: most replies are king's steps, which check only by uncovering a line.
+void BM_MateInOneKingInCheck(benchmark::State& state)
+{
+    static constexpr int KINGS[][2] = {{56, 42}, {60, 44}, {39, 37}, {35, 19}, {63, 46}, {7, 21}};
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    for (const auto& [black, white] : KINGS)
+        for (const char checker : {'r', 'b', 'n'})
+            for (const int rook : {0, 7})
+                for (int s = 0; s < 64; ++s) {
+                    std::string letters(64, '.');
+                    letters[black] = 'k';
+                    letters[white] = 'K';
+                    if (letters[rook] == '.')
+                        letters[rook] = 'R';
+                    if (letters[s] != '.')
+                        continue;
+                    letters[s] = checker;
+                    if (auto board = MakeBoard(PlacementOf(letters).c_str(), 1);
+                        board && board->m_cBlackKingCheck == -1 && board->m_cWhiteKingCheck != -1)
+                        boards.push_back(std::move(board));
+                }
+    RunMateInOne(state, boards);
+}
+
 } // namespace
 
+BENCHMARK(BM_MateInOneKingInCheck)->Name("HasWhiteMateInOneKingInCheck");
 BENCHMARK(BM_MateInOneQueenChecksAnswered)->Name("HasWhiteMateInOneQueenChecksAnswered");
 BENCHMARK(BM_MateInOneQueenOnFullBoards)->Name("HasWhiteMateInOneQueenOnFullBoards");
 BENCHMARK(BM_MateInOneKnightAndRook)->Name("HasWhiteMateInOneKnightAndRook");

@@ -1188,18 +1188,43 @@ private:
 
 namespace {
 
+// The white king stands alone between the black king and a white line figure of the line's kind
+// (it screens that line, as the walk's screens list it). Asked on the fields: a board in check
+// that has only the king's replies to try builds no field bits.
+bool IsWhiteKingAScreen(const TChessboard& b)
+{
+    const int king = b.BlackKingField(), screen = b.WhiteKingField();
+    const int d = DIRECTION_BETWEEN[king][screen];
+    if (d < 0 || !IsRayEmptyBetween(b.m_cFields, king, screen, d, -1))
+        return false;
+    const uint8_t mask = FIGURE_WHITE | (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK);
+    const int step = DIRECTION_OFFSET[d];
+    for (int t = screen + step, n = RAY_LENGTH[screen][d]; n > 0; --n, t += step)
+        if (const uint8_t code = b.m_cFields[t])
+            return (code & mask) == mask;
+    return false;
+}
+
 // White in check: each reply probed as a candidate of the walk, so that one which leaves a flight
-// free needs no probe. Out of line: the walk's own registers stay with the common case.
+// free needs no probe. A king's reply checks only by uncovering a line it screens (it cannot
+// castle out of check): the mate walk passes over the others, and needs no walk at all where
+// nothing else is left, as on most such boards. Out of line: the walk's own registers stay with
+// the common case.
 template <bool bFlightTest>
 [[gnu::noinline]] bool SearchMatingCheckReply(TChessboard& b, TMove* matingMove)
 {
     TMove replies[MAX_MOVES];
     const uint8_t count = b.GenerateWhiteCheckReplies(replies);
-    if (count == 0)
+    const bool bKingMayCheck = !bFlightTest || IsWhiteKingAScreen(b);
+    auto isTried = [&](const TMove& reply) { return bKingMayCheck || b.m_cFields[reply.m_cFrom] != WHITE_KING; };
+    int first = 0;
+    while (first < count && !isTried(replies[first]))
+        ++first;
+    if (first == count)
         return false;
     TMateInOneWalk<false, bFlightTest> walk(b);
-    for (int i = 0; i < count; ++i)
-        if (walk.ProbeReply(replies[i])) {
+    for (int i = first; i < count; ++i)
+        if (isTried(replies[i]) && walk.ProbeReply(replies[i])) {
             if (matingMove)
                 *matingMove = walk.MatingMove();
             return true;

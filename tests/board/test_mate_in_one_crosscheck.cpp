@@ -3,6 +3,7 @@
 // The tested board must come back byte for byte, and the test must not allocate.
 #include "board/geometry.h"
 #include "board/mate_in_one_walk.h"
+#include "board/tables.h"
 #include "board/white_move_reference.h"
 #include "common/board_setup.h"
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -337,6 +339,76 @@ TEST(MateInOneCrossCheck, RookPositions)
 {
     static constexpr uint8_t white[] = {WHITE_ROOK, WHITE_ROOK, WHITE_ROOK, WHITE_PAWN, WHITE_PAWN, WHITE_KNIGHT};
     CrossCheckMateRichPositions(white, 31337, 200);
+}
+
+// White in check with its king alone between the black king and a white line figure of the line's
+// kind: a king's reply that leaves the line checks, and the walk refuses every other king's reply
+// before its flight test. Black men around the white king give the check, more of both colours
+// stand around the black king.
+TEST(MateInOneCrossCheck, KingRepliesThatUncoverALine)
+{
+    static constexpr uint8_t checkers[] = {BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT, BLACK_PAWN};
+    static constexpr uint8_t others[] = {WHITE_ROOK, WHITE_BISHOP, WHITE_KNIGHT, BLACK_PAWN,
+                                         BLACK_PAWN, BLACK_PAWN,   BLACK_KNIGHT, BLACK_BISHOP};
+    std::mt19937 random(24681);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    int positions = 0, mates = 0, kingMates = 0, screened = 0;
+    for (int tries = 0; positions < 40000 && tries < 8000000; ++tries) {
+        TRandomPosition position;
+        position.m_pRoot = std::make_unique<TChessboard>(true);
+        TChessboard& root = *position.m_pRoot;
+        uint8_t* fields = root.m_cFields;
+        const int edge = below(8);
+        const int blackKing = below(4) ? (below(2) ? FieldOf(7 * below(2), edge) : FieldOf(edge, 7 * below(2))) : below(64);
+        // The line from the black king: the white king on it, a line figure of the line's kind
+        // further out.
+        const int d = below(8);
+        const int fileStep = DIRECTION_FILE_STEP[d], rankStep = DIRECTION_RANK_STEP[d];
+        std::vector<int> ray;
+        for (int f = FileOf(blackKing) + fileStep, r = RankOf(blackKing) + rankStep; f >= 0 && f < 8 && r >= 0 && r < 8;
+             f += fileStep, r += rankStep)
+            ray.push_back(FieldOf(f, r));
+        if (ray.size() < 3)
+            continue;
+        const int at = 1 + below(static_cast<int>(ray.size()) - 2);
+        const int whiteKing = ray[at];
+        const int slider = ray[at + 1 + below(static_cast<int>(ray.size()) - at - 1)];
+        fields[blackKing] = BLACK_KING;
+        fields[whiteKing] = WHITE_KING;
+        fields[slider] = below(3) ? (fileStep != 0 && rankStep != 0 ? WHITE_BISHOP : WHITE_ROOK) : WHITE_QUEEN;
+        auto place = [&](uint8_t code, int centre) {
+            for (int tries = 0; tries < 20; ++tries) {
+                const int f = FileOf(centre) + below(5) - 2, r = RankOf(centre) + below(5) - 2;
+                const int s = FieldOf(f, r);
+                if (f < 0 || f > 7 || r < 0 || r > 7 || fields[s] || ((code & FIGURE_PAWN) && (s < 8 || s > 55)))
+                    continue;
+                fields[s] = code;
+                return;
+            }
+        };
+        for (int n = 1 + below(2); n > 0; --n)
+            place(checkers[below(std::size(checkers))], whiteKing);
+        for (int n = 2 + below(5); n > 0; --n)
+            place(others[below(std::size(others))], blackKing);
+        if (!root.TryRecountAndValidate(false) || root.m_cWhiteKingCheck == -1 ||
+            RefAttacked(fields, blackKing, FIGURE_WHITE, true))
+            continue;
+        ++positions;
+        bool bScreen = true;
+        for (int i = 0; i < at; ++i)
+            bScreen = bScreen && !fields[ray[i]];
+        for (int i = at + 1; ray[i] != slider; ++i)
+            bScreen = bScreen && !fields[ray[i]];
+        screened += bScreen;
+        CrossCheck(root, position.m_State, mates);
+        TMove reference{};
+        kingMates += SearchWhiteMateInOneByEveryProbe(root, &reference) && reference.m_cFrom == whiteKing;
+        if (HasFailure())
+            break;
+    }
+    EXPECT_EQ(positions, 40000);
+    EXPECT_GT(screened, 8000) << screened;
+    EXPECT_GT(kingMates, 100) << kingMates;
 }
 
 // White pawns on the seventh rank under a black king on the two top ranks, black men to take
