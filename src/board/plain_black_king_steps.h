@@ -80,6 +80,8 @@ public:
     // (a plain step's, on the board) for a caller that holds it.
     bool IsRefused(const TMove& move) const { return !IsPassedTarget(move.m_cTo & 63); }
     bool IsPassedTarget(unsigned to) const { return (m_nPassed >> to) & 1; }
+    // The targets of the steps IsRefused lets through, a bit each.
+    uint64_t PassedTargets() const { return m_nPassed; }
 
     // Makes a plain step IsRefused let through on a copy of the judged board (its previous board):
     // the make-move routine's copy for the king without the tests made here, or its full copy

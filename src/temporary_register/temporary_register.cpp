@@ -563,6 +563,32 @@ uint8_t TChessboard::LookUpTemporaryRegisterUnguarded(uint16_t plies, bool bNode
     });
 }
 
+[[gnu::always_inline]] inline void TAggregatedTemporaryChessboardRegister::HintHashes(const TChessboard& board,
+                                                                                     const uint32_t* hashes,
+                                                                                     uint32_t n) const
+{
+    const uint64_t key = HeuristicsKey(board.m_nSpecialHeuristics, board.m_nHeuristicParams);
+    if ((m_nSubregisterKeyBits.load(std::memory_order_relaxed) & SubregisterKeyBit(key)) == 0) {
+        CRegisterTableLock::LockBucket<false> lock(m_TableLock, hashes[0]);
+        m_Table.Prefetch(hashes, n);
+        return;
+    }
+    // Both tables' bucket words first, then the blocks: the waits for the words of the two
+    // overlap. One stripe of the main table keeps its array; the sub-register's array changes
+    // only under the exclusive m_Lock, so it needs none of its own (a stripe taken is a write
+    // to a line every thread's look-ups write).
+    CSharedSpinLock::LockShared outer(m_Lock);
+    const auto it = m_mapSubregisters.find(key);
+    const TTemporaryChessboardRegister<1>* sub = it == m_mapSubregisters.end() ? nullptr : it->second;
+    CRegisterTableLock::LockBucket<false> lock(m_TableLock, hashes[0]);
+    m_Table.PrefetchBuckets(hashes, n);
+    if (sub)
+        sub->m_Table.PrefetchBuckets(hashes, n);
+    m_Table.PrefetchBlocks(hashes, n);
+    if (sub)
+        sub->m_Table.PrefetchBlocks(hashes, n);
+}
+
 void TAggregatedTemporaryChessboardRegister::PrefetchReplies(const TChessboard& board, const TMove* replies,
                                                              uint8_t count, uint32_t* hashes) const
 {
@@ -586,28 +612,13 @@ void TAggregatedTemporaryChessboardRegister::PrefetchReplies(const TChessboard& 
         const uint32_t from = word & 0xFF, to = (word >> 8) & 0xFF;
         hashes[i] = (word & 0xC0C0) == 0 ? HashAfterPlainMove(board, boardHash, from, to) : boardHash;
     }
-    hashes += first;
-    const uint32_t n = end - first;
-    const uint64_t key = HeuristicsKey(board.m_nSpecialHeuristics, board.m_nHeuristicParams);
-    if ((m_nSubregisterKeyBits.load(std::memory_order_relaxed) & SubregisterKeyBit(key)) == 0) {
-        CRegisterTableLock::LockBucket<false> lock(m_TableLock, hashes[0]);
-        m_Table.Prefetch(hashes, n);
-        return;
-    }
-    // Both tables' bucket words first, then the blocks: the waits for the words of the two
-    // overlap. One stripe of the main table keeps its array; the sub-register's array changes
-    // only under the exclusive m_Lock, so it needs none of its own (a stripe taken is a write
-    // to a line every thread's look-ups write).
-    CSharedSpinLock::LockShared outer(m_Lock);
-    const auto it = m_mapSubregisters.find(key);
-    const TTemporaryChessboardRegister<1>* sub = it == m_mapSubregisters.end() ? nullptr : it->second;
-    CRegisterTableLock::LockBucket<false> lock(m_TableLock, hashes[0]);
-    m_Table.PrefetchBuckets(hashes, n);
-    if (sub)
-        sub->m_Table.PrefetchBuckets(hashes, n);
-    m_Table.PrefetchBlocks(hashes, n);
-    if (sub)
-        sub->m_Table.PrefetchBlocks(hashes, n);
+    HintHashes(board, hashes + first, end - first);
+}
+
+void TAggregatedTemporaryChessboardRegister::PrefetchHashes(const TChessboard& board, const uint32_t* hashes,
+                                                            uint32_t n) const
+{
+    HintHashes(board, hashes, n);
 }
 
 uint8_t TAggregatedTemporaryChessboardRegister::IsMateInRange(uint16_t plies, uint16_t upper, const TChessboard& board,

@@ -328,6 +328,9 @@ public:
     // a walk that mostly ends at its first replies asks for the others once it gets to them.
     void PrefetchReplies(const TChessboard& board, uint32_t boardHash, const TMove* replies, uint8_t first, uint8_t end,
                          uint32_t* hashes) const;
+    // The hints of PrefetchReplies for the positions of the given hashes (n > 0), reached from
+    // the board by Black's replies: the sub-register asked is that of the board's heuristics.
+    void PrefetchHashes(const TChessboard& board, const uint32_t* hashes, uint32_t n) const;
     // As IsMate, and 2 for a known mate longer than plies but within upper.
     uint8_t IsMateInRange(uint16_t plies, uint16_t upper, const TChessboard& board, uint32_t heuristics,
                           uint32_t params) const;
@@ -392,6 +395,8 @@ private:
     // results, which empties a sub-register under the exclusive m_Lock.
     uint8_t LookupSubregister(uint16_t plies, const TChessboard& board, uint32_t hash, uint32_t heuristics,
                               uint32_t params) const;
+    // PrefetchHashes' work, in line in temporary_register.cpp for it and PrefetchReplies.
+    void HintHashes(const TChessboard& board, const uint32_t* hashes, uint32_t n) const;
     // LookupSubregister once the key's bit is seen: the sub-register's answer under m_Lock.
     uint8_t AskSubregister(uint16_t plies, const TChessboard& board, uint32_t hash, uint64_t key) const;
     // IsMateWithHash's work, written once for it and IsMate, and in line in temporary_register.cpp

@@ -177,3 +177,46 @@ TEST(ReplyHashes, PlainWhiteMovesChangeTheHashByTheirTwoFields)
     EXPECT_GT(enPassant, 50);
     EXPECT_GT(promotions, 10);
 }
+
+TEST(ReplyHashes, HintsByHashChangeNoAnswer)
+{
+    // The hints by hash, with and without a sub-register for the board's heuristics: every
+    // reply's answer is the one it had before them.
+    TAggregatedTemporaryChessboardRegister reg;
+    reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
+    int asked = 0, known = 0;
+    int n = 0;
+    for (auto& board : MakeRandomRootBoards(400, 161803u, 12)) {
+        if (board->m_cWhiteKingCheck != -1)
+            continue;
+        board->m_nSpecialHeuristics = ++n % 2 == 0 ? 0x10u : 0u;
+        TMove replies[MAX_MOVES];
+        const uint8_t count = GenerateBlackTrialMoves(*board, replies);
+        std::vector<uint32_t> hashes;
+        std::vector<uint8_t> before;
+        TestBlackReplies(*board, replies, count, [&](TChessboard& after, const TMove&) {
+            hashes.push_back(TChessboard::CalculateHash(after));
+            const int i = static_cast<int>(hashes.size());
+            if (i % 3 == 0)
+                reg.Insert(after.m_shPliesLeft, after, i % 2 == 0);
+            else if (i % 3 == 1)
+                reg.InsertIntoSubregister(after.m_shPliesLeft, after, board->m_nSpecialHeuristics, 0);
+            before.push_back(reg.IsMate(after.m_shPliesLeft, after, board->m_nSpecialHeuristics, 0));
+            return true;
+        });
+        if (hashes.empty())
+            continue;
+        reg.PrefetchHashes(*board, hashes.data(), static_cast<uint32_t>(hashes.size()));
+        size_t i = 0;
+        TestBlackReplies(*board, replies, count, [&](TChessboard& after, const TMove&) {
+            const uint8_t answer = reg.IsMateWithHash(after.m_shPliesLeft, after, hashes[i], board->m_nSpecialHeuristics, 0);
+            EXPECT_EQ(answer, before[i]) << BoardText(after);
+            known += answer != TEMPREG_NO_ENTRY;
+            ++asked;
+            ++i;
+            return true;
+        });
+    }
+    EXPECT_GT(asked, 3000);
+    EXPECT_GT(known, 1000);
+}

@@ -9,6 +9,8 @@
 #include "temporary_register/temporary_register.h"
 
 #include <algorithm>
+#include <bit>
+#include <type_traits>
 
 namespace {
 
@@ -37,14 +39,14 @@ bool HasCastlingFigures(const TChessboard& board)
            (f[E8] == BLACK_KING && (f[A8] == BLACK_ROOK || f[H8] == BLACK_ROOK));
 }
 
-// TestBlackReplies for a board where Black has only its king: the king's plain steps are judged
-// before the board is copied, so a step into an attack (refused unseen there) costs no copy and
-// a step let through skips the make-move routine's attack test. The walk is the same. bStep
+// TestBlackReplies for a board where Black has only its king, its plain steps judged on the
+// board (steps) before it is copied: a step into an attack (refused unseen there) costs no copy
+// and a step let through skips the make-move routine's attack test. The walk is the same. bStep
 // tells the test whether the reply it sees was a plain step.
 template <class TReplyTest>
-int TestBareKingReplies(TChessboard& board, const TMove* moves, uint8_t count, bool& bStep, TReplyTest&& test)
+int TestBareKingReplies(TChessboard& board, TPlainBlackKingSteps& steps, const TMove* moves, uint8_t count, bool& bStep,
+                        TReplyTest&& test)
 {
-    TPlainBlackKingSteps steps(board);
     return TestBlackRepliesMadeBy(
         moves, count,
         [&](const TMove& listed, TChessboard*& after) -> int8_t {
@@ -77,6 +79,12 @@ int8_t TChessboard::AreAllBlackRepliesKnownMates()
     const uint16_t plies = static_cast<uint16_t>(m_shPliesLeft - 1);
     TMove replies[MAX_MOVES];
     const uint8_t count = GenerateBlackTrialMoves(*this, replies);
+    // A bare king has only king steps, many of them into an attack: they are judged at once,
+    // before anything is hinted or copied.
+    const bool bBareKing = (m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING) != 0;
+    TPlainBlackKingSteps steps;
+    if (bBareKing)
+        steps = TPlainBlackKingSteps(*this);
 
     const bool bAskTemporary = m_pProblem && m_shPliesAtRoot > 9 &&
                                (m_shPliesLeft >= 3 ||
@@ -91,7 +99,22 @@ int8_t TChessboard::AreAllBlackRepliesKnownMates()
     uint32_t hashes[MAX_MOVES];
     const uint32_t boardHash = reg ? CalculateHash(*this) : 0;
     uint8_t hinted = std::min(count, FIRST_HINTS); // replies[0, hinted) have their hints and hashes
-    if (reg)
+    // A plain step of the bare king moves its code onto an empty field: the hash after it is
+    // HashAfterPlainMove's with both codes known, the king's weight traded for the target's
+    // (the board's hash less the king's, set where a bare king's walk asks the register).
+    uint32_t kinglessHash = 0;
+    auto stepHash = [&kinglessHash](uint32_t to) { return kinglessHash + uint32_t{BLACK_KING} * FIELD_HASH_WEIGHTS[to]; };
+    if (reg && bBareKing) {
+        kinglessHash = boardHash - uint32_t{BLACK_KING} * FIELD_HASH_WEIGHTS[static_cast<uint32_t>(BlackKingField()) & 63];
+        // The steps let through are hinted by their targets, all at once: the refused ones,
+        // about half of the list, get no hint, and no walk asks for a second. Their hashes are
+        // taken again at their look-ups; the other replies are asked in full.
+        uint32_t n = 0;
+        for (uint64_t passed = steps.PassedTargets(); passed != 0; passed &= passed - 1)
+            hashes[n++] = stepHash(static_cast<uint32_t>(std::countr_zero(passed)));
+        if (n != 0)
+            reg->PrefetchHashes(*this, hashes, n);
+    } else if (reg)
         reg->PrefetchReplies(*this, boardHash, replies, 0, hinted, hashes);
     bool bProven = true;
     // The reply the test sees is a plain king step: it changes no field but its own two, so
@@ -100,24 +123,32 @@ int8_t TChessboard::AreAllBlackRepliesKnownMates()
     // A Black move brings no castling right back that the fields before it did not show, and
     // only a pawn's double step leaves an en-passant right: else the reply's fields describe it.
     const bool bCastlingFigures = HasCastlingFigures(*this);
-    // A reply proven not to be a mate in time ends the walk.
-    auto isKnownMate = [&](TChessboard& after, const TMove& move) {
+    // A reply proven not to be a mate in time ends the walk. bare: the walk of a bare king, as
+    // std::bool_constant, so that each walk has its own copy.
+    auto isKnownMate = [&](auto bare, TChessboard& after, const TMove& move) __attribute__((always_inline)) {
+        constexpr bool bBare = decltype(bare)::value;
         // The registers key positions by their fields: castling and en-passant rights the fields
         // do not show keep a position out of both.
         const bool bDescribed = (!bCastlingFigures && after.m_LastMove.m_cFrom != after.m_LastMove.m_cTo + 16) ||
                                 after.HasNoCastlingOrEnPassantRights();
         if (reg && bDescribed) {
-            // The loop hands over the listed move itself: its place in the list is its hint's.
-            const auto i = static_cast<uint8_t>(&move - replies);
-            if (i >= hinted) {
-                reg->PrefetchReplies(*this, boardHash, replies, hinted, count, hashes);
-                hinted = count;
+            uint8_t answer;
+            if constexpr (bBare) {
+                answer = bPlainStep ? reg->IsMateWithHash(plies, after, stepHash(move.m_cTo & 63u), after.m_nSpecialHeuristics,
+                                                          after.m_nHeuristicParams)
+                                    : reg->IsMate(plies, after, after.m_nSpecialHeuristics, after.m_nHeuristicParams);
+            } else {
+                // The loop hands over the listed move itself: its place in the list is its hint's.
+                const auto i = static_cast<uint8_t>(&move - replies);
+                if (i >= hinted) {
+                    reg->PrefetchReplies(*this, boardHash, replies, hinted, count, hashes);
+                    hinted = count;
+                }
+                // A reply that changes more fields than its own two missed its hint: asked in full.
+                answer = IsPlainMove(*this, move)
+                             ? reg->IsMateWithHash(plies, after, hashes[i], after.m_nSpecialHeuristics, after.m_nHeuristicParams)
+                             : reg->IsMate(plies, after, after.m_nSpecialHeuristics, after.m_nHeuristicParams);
             }
-            // A reply that changes more fields than its own two missed its hint: asked in full.
-            const uint8_t answer =
-                bPlainStep || IsPlainMove(*this, move)
-                    ? reg->IsMateWithHash(plies, after, hashes[i], after.m_nSpecialHeuristics, after.m_nHeuristicParams)
-                    : reg->IsMate(plies, after, after.m_nSpecialHeuristics, after.m_nHeuristicParams);
             if (answer >= 1 && answer <= 127)
                 return true;
             if (answer != 0xFD && answer != TEMPREG_NO_ENTRY)
@@ -146,10 +177,11 @@ int8_t TChessboard::AreAllBlackRepliesKnownMates()
             bProven = false;
         return true;
     };
-    // A bare king has only king steps, many of them into an attack.
-    const int made = (m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING)
-                         ? TestBareKingReplies(*this, replies, count, bPlainStep, isKnownMate)
-                         : TestBlackReplies(*this, replies, count, isKnownMate);
+    const int made =
+        bBareKing ? TestBareKingReplies(*this, steps, replies, count, bPlainStep,
+                                        [&](TChessboard& after, const TMove& move) { return isKnownMate(std::true_type{}, after, move); })
+                  : TestBlackReplies(*this, replies, count,
+                                     [&](TChessboard& after, const TMove& move) { return isKnownMate(std::false_type{}, after, move); });
     if (made < 0)
         return 0;
     if (made > 0)

@@ -190,3 +190,48 @@ TEST(KnownMateReplies, BareKingStepsJudgedBeforeTheirCopies)
     EXPECT_GT(decided[1], 100);
     EXPECT_GT(refused, 300);
 }
+
+TEST(KnownMateReplies, BareKingWalkAnswersAsTheGeneralOne)
+{
+    // A bare black king's walk (its passed steps hinted by their targets, the other replies asked
+    // in full) against the walk over the listed replies, on the same boards and register: mates,
+    // positions not mated and positions not stored mixed among the replies.
+    TChessProblem problem;
+    TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
+    int answers[3] = {};
+    int n = 0;
+    for (auto& random : MakeRandomBoards(800, 1618u)) {
+        for (uint8_t& code : random->m_cFields)
+            if ((code & FIGURE_BLACK) && code != BLACK_KING)
+                code = 0;
+            else
+                code &= static_cast<uint8_t>(~FIGURE_BLOCKED);
+        auto board = MakeRootBoard(random->m_cFields, 12);
+        // With one white pawn the flag also has the make-move routine judge the pawn ending.
+        if (!board || board->m_cWhiteKingCheck != -1 || board->m_cFigureCounts[COUNT_WHITE_PAWNS] == 1)
+            continue;
+        board->m_pProblem = &problem;
+        reg.Clear(0, true);
+        reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
+        TMove replies[MAX_MOVES];
+        const uint8_t count = GenerateBlackTrialMoves(*board, replies);
+        ++n;
+        int index = 0;
+        TestBlackReplies(*board, replies, count, [&](TChessboard& after, const TMove&) {
+            // Every third board leaves its second reply unknown, every fifth has its last not mated.
+            const int i = index++;
+            if (n % 3 == 0 && i == 1)
+                return true;
+            reg.Insert(after.m_shPliesLeft, after, !(n % 5 == 0 && i + 1 == count));
+            return true;
+        });
+        const int8_t general = board->AreAllBlackRepliesKnownMates();
+        board->m_shNodeFlags |= NODE_FLAG_BARE_BLACK_KING;
+        EXPECT_EQ(board->AreAllBlackRepliesKnownMates(), general) << BoardText(*board);
+        ++answers[general + 1];
+        board->m_pProblem = nullptr;
+    }
+    EXPECT_GT(answers[0], 50);
+    EXPECT_GT(answers[1], 20);
+    EXPECT_GT(answers[2], 100);
+}
