@@ -94,6 +94,10 @@ struct TFilterDefencesFrame {
     bool m_bLeadingWhitePawnAheadLifted;
     uint64_t m_nLeadingWhitePawnReach;
     uint64_t m_nLeadingWhitePawnAheadReach;
+    // With the reaches: the fields a reply must leave alone for the node's answers to score it,
+    // and the fine score they then give (the stop's and the lifted test's).
+    uint64_t m_nLeadingWhitePawnAsked;
+    int8_t m_cLeadingWhitePawnKept;
     int8_t m_cKingEdgeWeight;
     int m_nWhiteQueensRooksBishops;
     uint8_t m_cFieldMap[2][64]; // per-field caches of the node, 0xFF = not yet computed
