@@ -519,6 +519,20 @@ void BM_ScoreDefenceFarPawnReplies(benchmark::State& state)
 }
 BENCHMARK(BM_ScoreDefenceFarPawnReplies);
 
+// The figure group beside running black pawns: passed pawns far down the board with knights,
+// a bishop and a rook behind them, so each figure reply asks whether it now stands in front of
+// one of the pass's running pawns.
+void BM_ScoreDefenceFigureRepliesBesideRunningPawns(benchmark::State& state)
+{
+    ScoreRepliesNearTheKing(state,
+                            {
+                                {"Kg1", "Rd1", "Ph2", "ke8", "nc6", "bd7", "ra8", "pa4", "pb3", "pc4"},
+                                {"Kg1", "Qe2", "Ph2", "kf8", "nb6", "be6", "rd8", "pa3", "pc3", "pd4"},
+                            },
+                            0, 21, true);
+}
+BENCHMARK(BM_ScoreDefenceFigureRepliesBesideRunningPawns);
+
 // The king and pawn replies of pawn endings, Black without a figure: with black pawns on the
 // board no king reply is a plain king step, so each reply passes every gate, which the runner's
 // copy for its mover answers in part from the mover alone.
