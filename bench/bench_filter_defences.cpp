@@ -465,6 +465,20 @@ void BM_ScoreDefenceLeadingPawnOpenReplies(benchmark::State& state)
 }
 BENCHMARK(BM_ScoreDefenceLeadingPawnOpenReplies);
 
+// The leading-pawn group where most replies change no field of the pass's asked set: the black
+// figures stand off the pawn's lines and jumps, so the node's answers score them with one test
+// of the reply's two fields; a few castle or cross a reach.
+void BM_ScoreDefenceLeadingPawnQuietReplies(benchmark::State& state)
+{
+    ScoreRepliesNearTheKing(state,
+                            {
+                                {"Kg1", "Pc5", "Ph2", "kf8", "rh8", "ng6", "bh7", "ph6"},
+                                {"Kg1", "Pb5", "Pa2", "ke8", "rh8", "nh6", "bg8", "pg7"},
+                            },
+                            0, 21, true);
+}
+BENCHMARK(BM_ScoreDefenceLeadingPawnQuietReplies);
+
 // The leading-pawn group on king replies that step toward the field ahead of the pawn, White's
 // line figures on the board: each such reply gives a better hold, which counts only where the
 // king can stay, and a legal king move always can.
@@ -504,6 +518,20 @@ void BM_ScoreDefenceFarPawnReplies(benchmark::State& state)
                             0, 9);
 }
 BENCHMARK(BM_ScoreDefenceFarPawnReplies);
+
+// The figure group beside running black pawns: passed pawns far down the board with knights,
+// a bishop and a rook behind them, so each figure reply asks whether it now stands in front of
+// one of the pass's running pawns.
+void BM_ScoreDefenceFigureRepliesBesideRunningPawns(benchmark::State& state)
+{
+    ScoreRepliesNearTheKing(state,
+                            {
+                                {"Kg1", "Rd1", "Ph2", "ke8", "nc6", "bd7", "ra8", "pa4", "pb3", "pc4"},
+                                {"Kg1", "Qe2", "Ph2", "kf8", "nb6", "be6", "rd8", "pa3", "pc3", "pd4"},
+                            },
+                            0, 21, true);
+}
+BENCHMARK(BM_ScoreDefenceFigureRepliesBesideRunningPawns);
 
 // The king and pawn replies of pawn endings, Black without a figure: with black pawns on the
 // board no king reply is a plain king step, so each reply passes every gate, which the runner's

@@ -259,6 +259,11 @@ inline void PlanScoringGates(const TChessboard& node, TFilterDefencesFrame& fram
         bNoBlackPawns && !bRareOpen && !bLeadingPawn && !bEdgeEscape && mainDiagonalFigure != node.BlackKingField() &&
         !(node.m_bWhiteFigureListsValid && node.m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 && HasBlackLineFigure(node)) &&
         BytesEqual(FieldWord(node.m_cFields, 8), BLACK_PAWN) == 0;
+    // A field of the first rank has no front: its bit leaves the word.
+    uint64_t pawnFronts = 0;
+    if (!bNoBlackPawns)
+        for (int i = 0; i < frame.m_BlackPawns.m_cCount; ++i)
+            pawnFronts |= (uint64_t(1) << frame.m_BlackPawns.m_cFields[i]) >> 8;
 
     frame.m_bBlockedFigureGate[0] = bBlocked || bNarrowedBlocked;
     frame.m_bBlockedFigureGate[1] = bBlocked;
@@ -267,6 +272,8 @@ inline void PlanScoringGates(const TChessboard& node, TFilterDefencesFrame& fram
     frame.m_bEdgeEscapeGate = bEdgeEscape;
     frame.m_bRareGatesClosed = bRareClosed;
     frame.m_bPlainKingReplies = bPlainKing;
+    if (!bLoneKing) // a lone king's pass runs no figure reply: the word stays unread
+        frame.m_nBlackPawnFronts = pawnFronts;
 }
 
 // A king step that captures nothing, gives no check and promotes nothing (mover and captured

@@ -482,8 +482,7 @@ void ScoreFigureReplies(TDefenceScoring& s)
         return;
     const uint8_t type = s.m_cMover & FIGURE_TYPE_MASK;
     // The figure now stands in front of a running pawn.
-    if (s.m_cTo + 8 < 64 && s.m_pFrame->m_BlackPawns.Contains(static_cast<uint8_t>(s.m_cTo + 8)))
-        s.m_nFineScore += 1;
+    s.m_nFineScore += static_cast<int>((s.m_pFrame->m_nBlackPawnFronts >> s.m_cTo) & 1);
     switch (type) {
     case FIGURE_BISHOP: ScoreBishopReply(s); break;
     case FIGURE_KNIGHT: ScoreKnightReply(s); break;

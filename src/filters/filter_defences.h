@@ -94,6 +94,10 @@ struct TFilterDefencesFrame {
     bool m_bLeadingWhitePawnAheadLifted;
     uint64_t m_nLeadingWhitePawnReach;
     uint64_t m_nLeadingWhitePawnAheadReach;
+    // With the reaches: the fields a reply must leave alone for the node's answers to score it,
+    // and the fine score they then give (the stop's and the lifted test's).
+    uint64_t m_nLeadingWhitePawnAsked;
+    int8_t m_cLeadingWhitePawnKept;
     int8_t m_cKingEdgeWeight;
     int m_nWhiteQueensRooksBishops;
     uint8_t m_cFieldMap[2][64]; // per-field caches of the node, 0xFF = not yet computed
@@ -146,6 +150,9 @@ struct TFilterDefencesFrame {
     // Every gate but the king threats' and the black king's is closed for a king step that
     // captures nothing, gives no check and promotes nothing (defence_scoring.h).
     bool m_bPlainKingReplies;
+    // The fields in front of the running pawns (m_BlackPawns): a figure reply onto one scores a
+    // point, one bit instead of a walk of the set.
+    uint64_t m_nBlackPawnFronts;
     // When the edge weight is all the plain king steps score (black_king_scores.h): the king's
     // field and the row of the steps' shares of the value byte; NO_FIELD and null otherwise.
     uint8_t m_cKingStepFrom;

@@ -93,6 +93,14 @@ uint64_t BlackAttackHold(const TChessboard& board, uint64_t occupied, int field)
     frame.m_bLeadingWhitePawnAheadLifted = IsAheadAttackedWithPawnLifted(*s.m_pNode, occupied, pawn) != 0;
     const uint64_t aheadHold = frame.m_bLeadingWhitePawnAheadLifted ? BlackAttackHold(*s.m_pNode, lifted, pawn + 8) : 0;
     frame.m_nLeadingWhitePawnAheadReach = aheadHold != 0 ? aheadHold : AttackReachOn(lifted, pawn + 8);
+    // Castling starts from e8 and Black's en passant from a4-h4: Black's men there, with the
+    // pawn's own field and both reaches, are the fields a reply must leave alone for the node's
+    // answers to score it. A reply never moves onto a black man's field, nor from the pawn's.
+    constexpr uint64_t CASTLING_FROM = uint64_t(1) << 60, EN_PASSANT_FROM = uint64_t(0xFF) << 24;
+    frame.m_nLeadingWhitePawnAsked = frame.m_nLeadingWhitePawnReach | frame.m_nLeadingWhitePawnAheadReach |
+                                     (uint64_t(1) << pawn) | (frame.m_nNodeBlack & (CASTLING_FROM | EN_PASSANT_FROM));
+    frame.m_cLeadingWhitePawnKept =
+        static_cast<int8_t>(8 * ((frame.m_bLeadingWhitePawnStopped ? 1 : 0) - (frame.m_bLeadingWhitePawnAheadLifted ? 1 : 0)));
     frame.m_bLeadingWhitePawnReach = true;
 }
 
@@ -160,38 +168,60 @@ template <bool bOneFigure>
     AddHold(s, delta);
 }
 
-// Castling and en passant change more than the from- and to-field: both sets read from the
-// boards, rare, out of line.
-[[gnu::noinline]] void ScoreHoldsOfBoards(TDefenceScoring& s, int delta)
+// A king's or knight's way to the field ahead of the pawn: two loads of the distance table.
+[[gnu::always_inline]] inline int AheadDistanceDelta(const TDefenceScoring& s)
 {
-    ScoreHoldsAsked<false>(s, ChangedFields(s.m_pNode->m_cFields, s.m_pAfter->m_cFields), OccupiedFields(s.m_pAfter->m_cFields), delta);
+    const uint8_t type = s.m_cMover & FIGURE_TYPE_MASK;
+    if (type != FIGURE_KING && type != FIGURE_KNIGHT)
+        return 0;
+    const std::array<uint8_t, 64>& distance = KING_DISTANCE[s.m_pFrame->m_cLeadingWhitePawn + 8];
+    return distance[s.m_cTo] - distance[s.m_cFrom];
 }
 
-// Most replies change nothing within the node's reaches: the node's answers score them. Every
-// other way leaves by a tail call, so the common one saves no registers.
-[[gnu::always_inline]] inline void ScoreHolds(TDefenceScoring& s)
+// Castling and en passant change more than the from- and to-field: the pawn's field (only en
+// passant takes off a pawn it does not move onto) and both sets read from the boards, rare, out
+// of line.
+[[gnu::noinline]] void ScoreHoldsOfBoards(TDefenceScoring& s)
+{
+    const TChessboard& after = *s.m_pAfter;
+    if ((after.m_cFields[s.m_pFrame->m_cLeadingWhitePawn] & ~FIGURE_BLOCKED) != WHITE_PAWN)
+        return ScoreTakenLeadingPawn(s);
+    ScoreHoldsAsked<false>(s, ChangedFields(s.m_pNode->m_cFields, after.m_cFields), OccupiedFields(after.m_cFields), AheadDistanceDelta(s));
+}
+
+// A reply that changes a field of the pass's asked set (`changed`: its two fields): it took the
+// pawn, castled or took en passant, or changed a field within a reach. Every way leaves by a
+// tail call.
+[[gnu::noinline]] void ScoreHoldsOfReply(TDefenceScoring& s, uint64_t changed)
 {
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     const int from = s.m_cFrom, to = s.m_cTo;
-    const uint8_t type = s.m_cMover & FIGURE_TYPE_MASK;
-    int delta = 0;
-    if (type == FIGURE_KING || type == FIGURE_KNIGHT) {
-        const std::array<uint8_t, 64>& distance = KING_DISTANCE[frame.m_cLeadingWhitePawn + 8];
-        delta = distance[to] - distance[from];
-    }
+    if (to == frame.m_cLeadingWhitePawn)
+        return ScoreTakenLeadingPawn(s);
     // A reply other than castling and en passant changes its from- and to-field alone (the
     // record's mover and captured type are the node's codes there): the occupied fields after
     // it are the node's with the figure moved. The two tests share them.
+    const uint8_t type = s.m_cMover & FIGURE_TYPE_MASK;
     const bool bCastling = type == FIGURE_KING && (to - from == 2 || from - to == 2);
     const bool bEnPassant = type == FIGURE_PAWN && s.m_cCapturedType == 0 && ((to - from) & 7) != 0;
     if (bCastling || bEnPassant) [[unlikely]]
-        return ScoreHoldsOfBoards(s, delta);
-    const uint64_t changed = (uint64_t(1) << from) | (uint64_t(1) << to);
+        return ScoreHoldsOfBoards(s);
+    const int delta = AheadDistanceDelta(s);
     if ((changed & (frame.m_nLeadingWhitePawnReach | frame.m_nLeadingWhitePawnAheadReach)) != 0)
         return ScoreHoldsAsked<true>(s, changed, FieldBitsAfterMove({frame.m_nNodeOccupied, 0}, from, to).m_nOccupied, delta);
+    AddHold(s, delta + frame.m_cLeadingWhitePawnKept);
+}
+
+// Most replies change no field of the asked set: the node's answers score them, one test of
+// the reply's two fields.
+[[gnu::always_inline]] inline void ScoreHolds(TDefenceScoring& s)
+{
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
+    const uint64_t changed = (uint64_t(1) << s.m_cFrom) | (uint64_t(1) << s.m_cTo);
+    if ((changed & frame.m_nLeadingWhitePawnAsked) != 0) [[unlikely]]
+        return ScoreHoldsOfReply(s, changed);
     // Where a reply changes nothing within the node's reach of a test, the node answers for it.
-    delta += 8 * ((frame.m_bLeadingWhitePawnStopped ? 1 : 0) - (frame.m_bLeadingWhitePawnAheadLifted ? 1 : 0));
-    AddHold(s, delta);
+    AddHold(s, AheadDistanceDelta(s) + frame.m_cLeadingWhitePawnKept);
 }
 
 // The first reply of the pass to ask takes the node's reaches.
@@ -214,8 +244,7 @@ template <bool bPromotionThreat>
     } else if (!frame.m_bLeadingPawnGate) {
         return;
     }
-    if ((s.m_pAfter->m_cFields[frame.m_cLeadingWhitePawn] & ~FIGURE_BLOCKED) != WHITE_PAWN)
-        return ScoreTakenLeadingPawn(s);
+    // The pass's asked set holds the pawn's field: a reply that takes it goes the long way.
     if (!frame.m_bLeadingWhitePawnReach)
         return TakeReachAndScoreHolds(s);
     ScoreHolds(s);

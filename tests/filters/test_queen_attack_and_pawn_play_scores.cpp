@@ -12,6 +12,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -168,6 +170,7 @@ TEST(LeadingPawnScores, HoldOfOneAttackerAnswersAsTheTests)
             // All fields as the reach: every reply runs both tests.
             *full = *frame;
             full->m_nLeadingWhitePawnReach = full->m_nLeadingWhitePawnAheadReach = ~uint64_t(0);
+            full->m_nLeadingWhitePawnAsked = ~uint64_t(0);
             BeginDefenceScoring(b, node, *after, *full, reply, true, false);
             ScoreLeadingPawnReplies(b);
             EXPECT_EQ(a.m_nMainScore, b.m_nMainScore);
@@ -180,6 +183,79 @@ TEST(LeadingPawnScores, HoldOfOneAttackerAnswersAsTheTests)
     }
     EXPECT_GT(replies, 500u);
     EXPECT_GT(held, 100u); // the holds do decide
+}
+
+// A reply that changes no field of the pass's asked set is scored by the node's answers alone:
+// it must have changed its two fields only, left the pawn standing and touched neither reach.
+// Every reply of random and built nodes (castling and en passant among them) scores the same
+// with every reply sent the long way.
+TEST(LeadingPawnScores, AskedSetHoldsEveryReplyTheNodeCannotScore)
+{
+    size_t quick = 0, asked = 0, special = 0;
+    std::vector<std::unique_ptr<TFilterLine>> lines;
+    for (const auto& board : MakeRandomRootBoards(600, 7349u, 20))
+        if (board && board->m_cWhiteKingCheck == -1)
+            lines.push_back(std::make_unique<TFilterLine>(board->m_cFields, 20));
+    // Castling beside the rooks; en passant after White's double step beside a black pawn.
+    for (const char* pieces : {"Ka1 Pd5 Ph2 ke8 rh8 ra8 pa7", "Kh1 Pe5 Pa2 ke8 rh8 nd4 pg7"})
+        lines.push_back(std::make_unique<TFilterLine>(pieces, 20));
+    for (const auto& [pieces, step] : {std::pair{"Kh1 Pd2 Pe5 ke8 rh8 ra8 pe4 pg7", "d2d4"}, std::pair{"Ka1 Pf2 Pc6 kg8 pg4 pe4 nb6", "f2f4"},
+                                       std::pair{"Kh1 Pb2 Pd6 ke8 rh8 pa4 pc4", "b2b4"}}) {
+        auto line = std::make_unique<TFilterLine>(pieces, 21);
+        if (line->Play(step))
+            lines.push_back(std::move(line));
+    }
+    for (const auto& line : lines) {
+        if (!line->m_pLast)
+            continue;
+        TChessboard& node = *line->m_pLast;
+        node.m_shNodeFlags |= NODE_FLAG_BLACK_NEAR_KING;
+        auto frame = std::make_unique<TFilterDefencesFrame>();
+        SetUpFilterDefences(node, *frame, false);
+        StartFilterDefencesPass(node, *frame);
+        const int pawn = frame->m_cLeadingWhitePawn;
+        if (pawn >= 64)
+            continue;
+        std::vector<TMove> replies = BlackPseudoReplies(node);
+        for (const char* castling : {"e8g8", "e8c8"})
+            replies.push_back(MoveOf(castling));
+        auto full = std::make_unique<TFilterDefencesFrame>();
+        for (const TMove& reply : replies) {
+            TChessboard* after = node.CopyToNextSlot();
+            TMove made = reply;
+            if (after->MakeBlackMove<false>(made) <= 0)
+                continue;
+            SCOPED_TRACE(std::to_string(reply.m_cFrom) + "-" + std::to_string(reply.m_cTo));
+            TDefenceScoring a, b;
+            BeginDefenceScoring(a, node, *after, *frame, reply, true, false);
+            ScoreLeadingPawnReplies(a);
+            ASSERT_TRUE(frame->m_bLeadingWhitePawnReach);
+            const uint64_t moved = (uint64_t(1) << reply.m_cFrom) | (uint64_t(1) << reply.m_cTo);
+            const uint64_t changed = ChangedFields(node.m_cFields, after->m_cFields);
+            special += changed != moved;
+            // Only a reply onto the pawn's field or en passant takes the pawn.
+            if ((after->m_cFields[pawn] & ~FIGURE_BLOCKED) != WHITE_PAWN && reply.m_cTo != pawn) {
+                EXPECT_NE(changed, moved);
+            }
+            if ((moved & frame->m_nLeadingWhitePawnAsked) == 0) {
+                ++quick;
+                EXPECT_EQ(changed, moved);
+                EXPECT_EQ(after->m_cFields[pawn] & ~FIGURE_BLOCKED, WHITE_PAWN);
+                EXPECT_EQ(changed & (frame->m_nLeadingWhitePawnReach | frame->m_nLeadingWhitePawnAheadReach), 0u);
+            } else {
+                ++asked;
+            }
+            *full = *frame;
+            full->m_nLeadingWhitePawnAsked = ~uint64_t(0);
+            BeginDefenceScoring(b, node, *after, *full, reply, true, false);
+            ScoreLeadingPawnReplies(b);
+            EXPECT_EQ(a.m_nMainScore, b.m_nMainScore);
+            EXPECT_EQ(a.m_nFineScore, b.m_nFineScore);
+        }
+    }
+    EXPECT_GT(quick, 500u);
+    EXPECT_GT(asked, 500u);
+    EXPECT_GE(special, 3u); // castling and en passant met
 }
 
 // Without White's promotion threat the leading-pawn scores read the pass's gate for the node's

@@ -396,6 +396,23 @@ TEST(ScoringGates, KingSideIsTheFieldsAKingStepFromTheKing)
     EXPECT_GT(outside, 5000u);
 }
 
+// The pass's word of the running pawns' fronts: a figure reply onto a field scores the point
+// exactly where the field in front of one of the pawns is.
+TEST(ScoringGates, PawnFrontsAreTheFieldsBelowTheRunningPawns)
+{
+    size_t fronts = 0, others = 0;
+    const std::vector<const char*> runners = {"Kh1 Ra1 ke8 pd4 pc3 nb8", "Ka1 Bh1 kh8 pb2 pg3 rf8", "Kh5 Nc4 ka8 pa2 ph3 bb7"};
+    ForEachConfiguredNode(20, 4421u, runners, [&](const TConfig&, TChessboard&, TFilterDefencesFrame& frame) {
+        for (int to = 0; to < 64; ++to) {
+            const bool bFront = to + 8 < 64 && frame.m_BlackPawns.Contains(static_cast<uint8_t>(to + 8));
+            EXPECT_EQ(((frame.m_nBlackPawnFronts >> to) & 1) != 0, bFront) << "field " << to;
+            ++(bFront ? fronts : others);
+        }
+    });
+    EXPECT_GT(fronts, 50u);
+    EXPECT_GT(others, 5000u);
+}
+
 // A lone king's replies never ask the king's side: a record set up without it scores every
 // reply as one set up with it.
 TEST(ScoringGates, LoneKingRepliesScoreWithoutTheKingSide)
