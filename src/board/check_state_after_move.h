@@ -71,7 +71,7 @@ inline bool HasNoSliders(const uint8_t* counts)
 
 // Always inlined: the black routine calls it twice, and the call's register saves cost as much
 // as the common case's work.
-template <bool bWhiteMoved>
+template <bool bWhiteMoved, bool bLinesShut>
 [[gnu::always_inline]] inline void TChessboard::UpdateCheckStateAfterMove(uint8_t from, uint8_t to, bool bEnPassant, bool bKingMoved,
                                                                           int movedCode)
 {
@@ -140,5 +140,8 @@ template <bool bWhiteMoved>
                 checker = rook;
         }
     }
-    check = static_cast<int8_t>(AddChecker(checker, DiscoveredChecker<bWhiteMoved>(fields, m_cFigureCounts, king, from, to)));
+    if constexpr (bLinesShut)
+        check = static_cast<int8_t>(checker);
+    else
+        check = static_cast<int8_t>(AddChecker(checker, DiscoveredChecker<bWhiteMoved>(fields, m_cFigureCounts, king, from, to)));
 }
