@@ -1385,7 +1385,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
         // it is for the pass. A bare king's node makes too few replies here for it to pay.
         const bool bQuietNode = !bBareKing && IsBlackReplyNodeQuiet(node);
         // The node's list pays on a node with many replies: with few the tests of each cost less.
-        const uint64_t listedOnNode = !bQuietNode ? 0 : count >= 16 ? ListedBlackMenOfQuietNode(node) : ~uint64_t{0};
+        const uint64_t listedOnNode = !bQuietNode ? 0 : count >= 10 ? ListedBlackMenOfQuietNode(node) : ~uint64_t{0};
         // Once a plain step is left unmade, so is every later one of the pass: the quiet answer
         // and the empty walk stay, and with no candidate no reply finds a repetition. The row is
         // the pass's own: the later steps skip the tests that decided it.
