@@ -1,6 +1,7 @@
 // Making Black moves: the bookkeeping against a recount of the result on random positions, the
 // pass, the pawn refusals and the material verdicts.
 #include "board/analysis_context.h"
+#include "board/check_state_after_move.h"
 #include "board/plain_black_king_steps.h"
 #include "board/special_heuristic_bits.h"
 #include "board_record.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -747,4 +749,15 @@ TEST(MakeBlackMove, DiscoveryListOfQuietNode)
         EXPECT_EQ(DiscoveringBlackMenOfQuietNode(*board), expected) << c.text;
         EXPECT_EQ(ListedBlackMenOfQuietNode(*board), expected | PinnedBlackMenOfQuietNode(*board)) << c.text;
     }
+}
+
+// The check state's table for a black pawn's own check: the king on the rank below the pawn,
+// one file aside, and nothing for a pawn on the first rank.
+TEST(MakeBlackMove, BlackPawnCheckFieldsAreTheRankBelowOneFileAside)
+{
+    for (int pawn = 0; pawn < 64; ++pawn)
+        for (int king = 0; king < 64; ++king) {
+            const bool bCheck = RankOf(king) == RankOf(pawn) - 1 && std::abs(FileOf(pawn) - FileOf(king)) == 1;
+            EXPECT_EQ(((check_state::BLACK_PAWN_CHECK_FIELDS[pawn] >> king) & 1) != 0, bCheck) << pawn << " " << king;
+        }
 }
