@@ -211,8 +211,9 @@ void BM_MakeBlackFigureMoveOffKingLines(benchmark::State& state)
 BENCHMARK(BM_MakeBlackFigureMoveOffKingLines);
 
 // The reply filter's quiet replies after a White move, on a fresh slot each: the plain routine
-// (Arg 0), or the node's part of the quiet test and its pin list asked once a node and the
-// quiet-node copies (Arg 1). Knights, pawns, sliders and the king, none of them in check.
+// (Arg 0), or the node's part of the quiet test and its list (pins, discovered checks) asked
+// once a node and the quiet-node copies (Arg 1). Knights, pawns, sliders and the king, none of
+// them in check.
 void BM_MakeBlackMoveOnQuietNode(benchmark::State& state)
 {
     std::vector<std::unique_ptr<TBenchLine>> lines;
@@ -241,9 +242,9 @@ void BM_MakeBlackMoveOnQuietNode(benchmark::State& state)
                 for (TMove move : moves[b])
                     benchmark::DoNotOptimize(node.CopyToNextSlot()->MakeBlackMove<false>(move));
             } else if (IsBlackReplyNodeQuiet(node)) {
-                const uint64_t pinned = PinnedBlackMenOfQuietNode(node);
+                const uint64_t listed = ListedBlackMenOfQuietNode(node);
                 for (TMove move : moves[b])
-                    benchmark::DoNotOptimize(MakeBlackMoveOnQuietNode(*node.CopyToNextSlot(), move, pinned));
+                    benchmark::DoNotOptimize(MakeBlackMoveOnQuietNode(*node.CopyToNextSlot(), move, listed));
             }
         }
     state.SetItemsProcessed(state.iterations() * count);

@@ -90,6 +90,20 @@ BENCHMARK(BM_FilterDefencesFull);
 void BM_FilterDefencesReduced(benchmark::State& state) { FilterAll(state, 15); }
 BENCHMARK(BM_FilterDefencesReduced);
 
+// A node with fewer replies (a dozen), where the quiet-node list is asked or left out by count.
+void BM_FilterDefencesFewReplies(benchmark::State& state)
+{
+    auto node = Node({"Kg1", "Rb1", "Pf2", "Pg2", "ke8", "nc6", "pa7", "pf7"}, "g1h1 e8d8 h1g1 d8e8 g1h1", 21);
+    if (!node) {
+        state.SkipWithError("no node");
+        return;
+    }
+    std::vector<std::unique_ptr<TFilterNode>> nodes;
+    nodes.push_back(std::move(node));
+    FilterEveryNode<false>(state, nodes);
+}
+BENCHMARK(BM_FilterDefencesFewReplies);
+
 // The reduced set-up under the forced-mate heuristic beside an edge heuristic, as the forced-mate
 // passes meet it: the node runs under the forced-mate bit alone, and the full set holds no doubt
 // heuristic, so each reply's board only has the narrowed set written.

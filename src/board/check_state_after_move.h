@@ -5,6 +5,7 @@
 #include "board/chessboard.h"
 #include "board/tables.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,18 @@ template <bool bWhiteMoved>
     return -1;
 }
 
+// The fields a black pawn on each field gives check to: the rank below, one file aside.
+constexpr std::array<uint64_t, 64> BuildBlackPawnCheckFields()
+{
+    std::array<uint64_t, 64> table{};
+    for (int field = 8; field < 64; ++field)
+        for (int side : {-1, 1})
+            if (FileOf(field) + side >= 0 && FileOf(field) + side < 8)
+                table[field] |= uint64_t{1} << (field - 8 + side);
+    return table;
+}
+inline constexpr std::array<uint64_t, 64> BLACK_PAWN_CHECK_FIELDS = BuildBlackPawnCheckFields();
+
 // The moving side has no queen, rook or bishop by the counts: then nothing it moves away can
 // open a line. One word read for the three counts of its colour.
 template <bool bWhiteMoved>
@@ -71,7 +84,7 @@ inline bool HasNoSliders(const uint8_t* counts)
 
 // Always inlined: the black routine calls it twice, and the call's register saves cost as much
 // as the common case's work.
-template <bool bWhiteMoved>
+template <bool bWhiteMoved, bool bLinesShut>
 [[gnu::always_inline]] inline void TChessboard::UpdateCheckStateAfterMove(uint8_t from, uint8_t to, bool bEnPassant, bool bKingMoved,
                                                                           int movedCode)
 {
@@ -109,8 +122,13 @@ template <bool bWhiteMoved>
     const uint8_t type = code & FIGURE_TYPE_MASK;
     constexpr uint32_t SLIDERS = 1u << FIGURE_BISHOP | 1u << FIGURE_ROOK | 1u << FIGURE_QUEEN;
     if (type == FIGURE_PAWN) {
-        if (kingRank == RankOf(to) + (bWhiteMoved ? 1 : -1) && std::abs(FileOf(to) - kingFile) == 1)
+        // Black's pawn moves are most of its quiet replies: one bit of a table, as for knights.
+        if constexpr (bWhiteMoved) {
+            if (kingRank == RankOf(to) + 1 && std::abs(FileOf(to) - kingFile) == 1)
+                checker = to;
+        } else if ((BLACK_PAWN_CHECK_FIELDS[to & 63] >> king) & 1) {
             checker = to;
+        }
         if (bEnPassant)
             checker = AddChecker(checker, DiscoveredChecker<bWhiteMoved>(fields, m_cFigureCounts, king,
                                                                          FieldOf(FileOf(to), RankOf(from)), to));
@@ -140,5 +158,8 @@ template <bool bWhiteMoved>
                 checker = rook;
         }
     }
-    check = static_cast<int8_t>(AddChecker(checker, DiscoveredChecker<bWhiteMoved>(fields, m_cFigureCounts, king, from, to)));
+    if constexpr (bLinesShut)
+        check = static_cast<int8_t>(checker);
+    else
+        check = static_cast<int8_t>(AddChecker(checker, DiscoveredChecker<bWhiteMoved>(fields, m_cFigureCounts, king, from, to)));
 }

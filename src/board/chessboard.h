@@ -551,8 +551,9 @@ public:
     bool MakeWhiteMoveInSlot(TMove& move);
     // The check state of the opponent's king after a move of the given side from 'from' to 'to';
     // bKingMoved when the caller knows the king moved (its field is not read then); movedCode,
-    // when not -1, the code now on 'to' as the caller holds it.
-    template <bool bWhiteMoved>
+    // when not -1, the code now on 'to' as the caller holds it. bLinesShut: the caller knows
+    // that leaving 'from' opens no line of the moving side onto the king.
+    template <bool bWhiteMoved, bool bLinesShut = false>
     void UpdateCheckStateAfterMove(uint8_t from, uint8_t to, bool bEnPassant, bool bKingMoved = false, int movedCode = -1);
 
     // The one White make-move routine behind MakeWhiteMove, TryMakeWhiteMove and

@@ -130,6 +130,26 @@ inline uint64_t FieldsWithCode(const uint8_t* fields, uint8_t code)
 #endif
 }
 
+// The fields whose code has every bit of `bits`, as bits, a rank word at a time.
+inline uint64_t FieldsWithAllBitsByWords(const uint8_t* fields, uint8_t bits)
+{
+    uint64_t found = 0;
+    for (int rank = 0; rank < 8; ++rank)
+        found |= MarkerBits(BytesEqual(FieldWord(fields, 8 * rank) & EachByte(bits), bits)) << (8 * rank);
+    return found;
+}
+
+// The same, sixteen fields to a compare where the processor has SSE2.
+inline uint64_t FieldsWithAllBits(const uint8_t* fields, uint8_t bits)
+{
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(bits));
+    return MarkedFieldBits(fields, [wanted](__m128i codes) { return _mm_cmpeq_epi8(_mm_and_si128(codes, wanted), wanted); });
+#else
+    return FieldsWithAllBitsByWords(fields, bits);
+#endif
+}
+
 // The fields whose bytes differ between two boards, bit i for field i: every field a move
 // touched (castling's rook and the pawn taken en passant included).
 inline uint64_t ChangedFields(const uint8_t* a, const uint8_t* b)

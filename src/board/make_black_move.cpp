@@ -4,6 +4,7 @@
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/check_state_after_move.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/locks.h"
 #include "board/make_move_shared.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -148,8 +150,9 @@ enum : int {
     BLACK_MOVE_NODE_QUIET,       // the three quiet copies on a node whose own tests passed
     BLACK_MOVE_NODE_QUIET_KING,
     BLACK_MOVE_NODE_QUIET_PAWN,
-    BLACK_MOVE_NODE_FREE,        // the figures' and the pawn's of those for a man the node's
-    BLACK_MOVE_NODE_FREE_PAWN,   // pin list leaves out: they skip the pin test
+    BLACK_MOVE_NODE_FREE,        // the figures', the pawn's and the king's of those for a man
+    BLACK_MOVE_NODE_FREE_PAWN,   // the node's list leaves out: they skip the pin test (the
+    BLACK_MOVE_NODE_FREE_KING,   // king has none) and the discovery walk
 };
 
 // How the first part of the quiet test sends a move on.
@@ -624,9 +627,11 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     // So do those of a pawn: its copy knows the figure, so the tests of its kind fold away.
     // The plain step's caller has made the quiet test and the attack test.
     constexpr bool bNodeQuiet = nKind >= BLACK_MOVE_NODE_QUIET;
-    constexpr bool bNodeFree = nKind == BLACK_MOVE_NODE_FREE || nKind == BLACK_MOVE_NODE_FREE_PAWN;
+    constexpr bool bNodeFree =
+        nKind == BLACK_MOVE_NODE_FREE || nKind == BLACK_MOVE_NODE_FREE_PAWN || nKind == BLACK_MOVE_NODE_FREE_KING;
     constexpr int nQuietKind = nKind == BLACK_MOVE_NODE_FREE        ? BLACK_MOVE_QUIET
                                : nKind == BLACK_MOVE_NODE_FREE_PAWN ? BLACK_MOVE_QUIET_PAWN
+                               : nKind == BLACK_MOVE_NODE_FREE_KING ? BLACK_MOVE_QUIET_KING
                                : bNodeQuiet                         ? nKind - BLACK_MOVE_NODE_QUIET + BLACK_MOVE_QUIET
                                                                     : nKind;
     constexpr bool bKnownStep = nKind == BLACK_MOVE_KING_STEP;
@@ -768,7 +773,10 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         // A promotion on a king move leaves that figure on the field, so it is no known king move.
         // The quiet and capture copies placed the moving figure itself: its code and what the
         // quiet test knew of its kind stay in hand.
-        UpdateCheckStateAfterMove<false>(from, to, !bKingMove && bEnPassant, bKingMove && !bPromotion, bQuiet || bCapture ? moving : -1);
+        // A man off the node's list opens no black line onto the white king by leaving either
+        // (DiscoveringBlackMenOfQuietNode).
+        UpdateCheckStateAfterMove<false, bNodeFree>(from, to, !bKingMove && bEnPassant, bKingMove && !bPromotion,
+                                                    bQuiet || bCapture ? moving : -1);
 
         // 9. One ply less; a blocked figure moves with its entry.
         --m_shPliesLeft;
@@ -935,12 +943,29 @@ bool IsBlackReplyNodeQuiet(const TChessboard& node)
            IsQuietBlackMoveRest<false, false>(node, &node, TMove{}, BLACK_KNIGHT);
 }
 
-// One line's share of the list, its step and kind known to the copy: false when a slider of
-// the kind stands first on it.
-template <int d>
-[[gnu::always_inline]] inline bool AddPinOfLine(const uint8_t* fields, int king, uint64_t& pinned)
+// The fields of each line from a field, a bit each: those the walks below visit on it.
+constexpr std::array<std::array<uint64_t, 8>, 64> BuildLineFields()
 {
-    constexpr uint8_t mask = IsDiagonalDirection(d) ? WHITE_BISHOP : WHITE_ROOK;
+    std::array<std::array<uint64_t, 8>, 64> table{};
+    for (int field = 0; field < 64; ++field)
+        for (int d = 0; d < 8; ++d)
+            for (int k = 1; k <= RAY_LENGTH[field][d]; ++k)
+                table[field][d] |= uint64_t{1} << (field + k * DIRECTION_OFFSET[d]);
+    return table;
+}
+constexpr std::array<std::array<uint64_t, 8>, 64> LINE_FIELDS = BuildLineFields();
+
+// One line's share of a list, its step and kind known to the copy: false when a slider of
+// the kind and colour stands first on it. bBlackSliders: the sliders behind are Black's;
+// sliders: the fields of those of the line's kind. A line none of them stands on adds no
+// field and ends no list, and is not walked.
+template <int d, bool bBlackSliders>
+[[gnu::always_inline]] inline bool AddManBeforeSliderOfLine(const uint8_t* fields, int king, uint64_t sliders, uint64_t& listed)
+{
+    constexpr uint8_t mask = IsDiagonalDirection(d) ? (bBlackSliders ? BLACK_BISHOP : WHITE_BISHOP)
+                                                    : (bBlackSliders ? BLACK_ROOK : WHITE_ROOK);
+    if (!(sliders & LINE_FIELDS[king][d]))
+        return true;
     constexpr int step = DIRECTION_OFFSET[d];
     // Walked by pointer to the line's last field: one compare a field for the line's end.
     const uint8_t* s = fields + king;
@@ -957,16 +982,51 @@ template <int d>
         s += step;
         if (const uint8_t code = *s) {
             if ((code & mask) == mask)
-                pinned |= uint64_t{1} << (first - fields);
+                listed |= uint64_t{1} << (first - fields);
             return true;
         }
     }
     return true;
 }
 
-// Each line from the king, walked as the pin test walks it: its first man is on the list when
-// the next one is a white slider of the line's kind (tested as the pin test tests it). A move
-// of a man off the list then opens no line: the first man of its line stays (the to field,
+// The lines d... in turn, up to the first that ends the list.
+template <bool bBlackSliders, int... d>
+[[gnu::always_inline]] inline bool AddMenBeforeSlidersOfLines(const uint8_t* fields, int king, uint64_t sliders, uint64_t& listed,
+                                                              std::integer_sequence<int, d...>)
+{
+    return (AddManBeforeSliderOfLine<d, bBlackSliders>(fields, king, sliders, listed) && ...);
+}
+
+// The first men of the lines from the king (on the board) with a slider of the colour and the
+// line's kind next behind them, the lines of a kind asked only when the counts give that colour
+// such a slider; every field when one stands first on a line. The sliders are told by the
+// walks' own mask test.
+template <bool bBlackSliders>
+[[gnu::always_inline]] inline uint64_t MenBeforeSliders(const TChessboard& node, int king)
+{
+    const uint8_t* n = node.m_cFigureCounts;
+    const uint8_t* fields = node.m_cFields;
+    constexpr int queens = bBlackSliders ? COUNT_BLACK_QUEENS : COUNT_WHITE_QUEENS;
+    constexpr int bishops = bBlackSliders ? COUNT_BLACK_BISHOPS : COUNT_WHITE_BISHOPS;
+    constexpr int rooks = bBlackSliders ? COUNT_BLACK_ROOKS : COUNT_WHITE_ROOKS;
+    uint64_t listed = 0;
+    static_assert(IsDiagonalDirection(0) && IsDiagonalDirection(3) && !IsDiagonalDirection(4) && !IsDiagonalDirection(7));
+    if (n[queens] + n[bishops] != 0) {
+        const uint64_t sliders = FieldsWithAllBits(fields, bBlackSliders ? BLACK_BISHOP : WHITE_BISHOP);
+        if (!AddMenBeforeSlidersOfLines<bBlackSliders>(fields, king, sliders, listed, std::integer_sequence<int, 0, 1, 2, 3>{}))
+            return ~uint64_t{0};
+    }
+    if (n[queens] + n[rooks] != 0) {
+        const uint64_t sliders = FieldsWithAllBits(fields, bBlackSliders ? BLACK_ROOK : WHITE_ROOK);
+        if (!AddMenBeforeSlidersOfLines<bBlackSliders>(fields, king, sliders, listed, std::integer_sequence<int, 4, 5, 6, 7>{}))
+            return ~uint64_t{0};
+    }
+    return listed;
+}
+
+// Each line from the black king, walked as the pin test walks it: its first man is on the list
+// when the next one is a white slider of the line's kind (tested as the pin test tests it). A
+// move of a man off the list then opens no line: the first man of its line stays (the to field,
 // empty before, can only come first on the line, with the moving code), or the one behind
 // it is no such slider. A slider of the kind first on a line, or a king off the board, puts
 // every field on the list, for the pin test to judge each move.
@@ -975,37 +1035,42 @@ uint64_t PinnedBlackMenOfQuietNode(const TChessboard& node)
     const int king = node.BlackKingField();
     if (king & ~63)
         return ~uint64_t{0};
-    const uint8_t* n = node.m_cFigureCounts;
-    const uint8_t* fields = node.m_cFields;
-    uint64_t pinned = 0;
-    static_assert(IsDiagonalDirection(0) && IsDiagonalDirection(3) && !IsDiagonalDirection(4) && !IsDiagonalDirection(7));
-    if (n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_BISHOPS] != 0 &&
-        !(AddPinOfLine<0>(fields, king, pinned) && AddPinOfLine<1>(fields, king, pinned) && AddPinOfLine<2>(fields, king, pinned) &&
-          AddPinOfLine<3>(fields, king, pinned)))
-        return ~uint64_t{0};
-    if (n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] != 0 &&
-        !(AddPinOfLine<4>(fields, king, pinned) && AddPinOfLine<5>(fields, king, pinned) && AddPinOfLine<6>(fields, king, pinned) &&
-          AddPinOfLine<7>(fields, king, pinned)))
-        return ~uint64_t{0};
-    return pinned;
+    return MenBeforeSliders<false>(node, king);
 }
 
-int8_t MakeBlackMoveOnQuietNode(TChessboard& copy, TMove& move, uint64_t pinned)
+// The same walk from the white king for black sliders, as the check state's discovery walk
+// reads the lines: a quiet move of a man off the list leaves that walk finding no checker. A
+// white king off the board lists no field: the check state reads no line then.
+uint64_t DiscoveringBlackMenOfQuietNode(const TChessboard& node)
+{
+    const uint8_t file = static_cast<uint8_t>(node.m_cWhiteKingFile), rank = static_cast<uint8_t>(node.m_cWhiteKingRank);
+    if ((file | rank) > 7)
+        return 0;
+    return MenBeforeSliders<true>(node, file + 8 * rank);
+}
+
+uint64_t ListedBlackMenOfQuietNode(const TChessboard& node)
+{
+    return PinnedBlackMenOfQuietNode(node) | DiscoveringBlackMenOfQuietNode(node);
+}
+
+int8_t MakeBlackMoveOnQuietNode(TChessboard& copy, TMove& move, uint64_t listed)
 {
     const uint64_t from = move.m_cFrom & 63;
     const uint8_t& moving = copy.m_cFields[from];
-    if (moving == BLACK_KING)
-        return copy.MakeBlackMoveSteps<false, BLACK_MOVE_NODE_QUIET_KING>(move);
-    asm("" ::: "memory");
-    // The list first: one bit test, where a test in each branch of the pawn's put the bit
-    // together first. Written out: the compiler's own kept the field in a second register.
+    // The list first: one bit test, where a test in each branch put the bit together first.
+    // Written out: the compiler's own kept the field in a second register.
 #if defined(__x86_64__)
-    bool bPinned;
-    asm("btq %2, %1" : "=@ccc"(bPinned) : "r"(pinned), "r"(from));
+    bool bListed;
+    asm("btq %2, %1" : "=@ccc"(bListed) : "r"(listed), "r"(from));
 #else
-    const bool bPinned = ((pinned >> from) & 1) != 0;
+    const bool bListed = ((listed >> from) & 1) != 0;
 #endif
-    if (bPinned) [[unlikely]]
+    if (moving == BLACK_KING)
+        return bListed ? copy.MakeBlackMoveSteps<false, BLACK_MOVE_NODE_QUIET_KING>(move)
+                       : copy.MakeBlackMoveSteps<false, BLACK_MOVE_NODE_FREE_KING>(move);
+    asm("" ::: "memory");
+    if (bListed) [[unlikely]]
         return moving == BLACK_PAWN ? copy.MakeBlackMoveSteps<false, BLACK_MOVE_NODE_QUIET_PAWN>(move)
                                     : copy.MakeBlackMoveSteps<false, BLACK_MOVE_NODE_QUIET>(move);
     if (moving == BLACK_PAWN)

@@ -23,13 +23,18 @@ int8_t MakeQuietBlackKingStep(TChessboard& copy, TMove& move);
 // For a node's replies: whether the tests of the quiet copies that read only the node pass
 // (range, heuristic bits, check, reversible link, state, White's minor promotion, the single
 // queen), stricter than each copy's own; then MakeBlackMoveOnQuietNode on a fresh copy of the
-// node, given the node's PinnedBlackMenOfQuietNode, gives what MakeBlackMove<false> gives,
-// asking only the tests of the move, and the pin test only for a man on the list.
+// node, given the node's ListedBlackMenOfQuietNode (or any wider set), gives what
+// MakeBlackMove<false> gives, asking only the tests of the move, and the pin test and the
+// walk for a discovered check only for a man on the list.
 bool IsBlackReplyNodeQuiet(const TChessboard& node);
 // The fields (a bit each) of the men that may be pinned to the black king, for the moves of a
 // node asked once for them all: every field when it cannot tell.
 uint64_t PinnedBlackMenOfQuietNode(const TChessboard& node);
-int8_t MakeBlackMoveOnQuietNode(TChessboard& copy, TMove& move, uint64_t pinned);
+// The same for the men whose leaving may open a black line onto the white king.
+uint64_t DiscoveringBlackMenOfQuietNode(const TChessboard& node);
+// Both lists in one.
+uint64_t ListedBlackMenOfQuietNode(const TChessboard& node);
+int8_t MakeBlackMoveOnQuietNode(TChessboard& copy, TMove& move, uint64_t listed);
 
 // The plain steps of the black king: onto an empty neighbour field, with no promotion type.
 // Every copy of the Black make-move routine refuses such a step when its target is attacked

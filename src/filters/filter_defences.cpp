@@ -1408,8 +1408,8 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
         // The node's own part of the quiet copies' test, asked once a pass: the node stays as
         // it is for the pass. A bare king's node makes too few replies here for it to pay.
         const bool bQuietNode = !bBareKing && IsBlackReplyNodeQuiet(node);
-        // The pin list pays on a node with many replies: with few the pin test of each costs less.
-        const uint64_t pinnedOnNode = !bQuietNode ? 0 : count >= 16 ? PinnedBlackMenOfQuietNode(node) : ~uint64_t{0};
+        // The node's list pays on a node with many replies: with few the tests of each cost less.
+        const uint64_t listedOnNode = !bQuietNode ? 0 : count >= 10 ? ListedBlackMenOfQuietNode(node) : ~uint64_t{0};
         // Once a plain step is left unmade, so is every later one of the pass: the quiet answer
         // and the empty walk stay, and with no candidate no reply finds a repetition. The row is
         // the pass's own: the later steps skip the tests that decided it.
@@ -1467,7 +1467,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
                     quietSteps = IsBlackKingStepQuietFrom(node) ? 1 : 0;
                 made = quietSteps ? MakeQuietBlackKingStep(*after, move) : after->MakeBlackMoveInFull(move, true);
             } else {
-                made = bQuietNode ? MakeBlackMoveOnQuietNode(*after, move, pinnedOnNode) : after->MakeBlackMove<false>(move);
+                made = bQuietNode ? MakeBlackMoveOnQuietNode(*after, move, listedOnNode) : after->MakeBlackMove<false>(move);
             }
             if (made == 0) {
                 reply.m_cValue = MOVE_DROPPED;

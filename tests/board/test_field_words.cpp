@@ -135,6 +135,27 @@ TEST(FieldWords, FieldsWithCodeAreExactlyThoseFields)
     }
 }
 
+// The sliders' sets of the make-move routines' line lists: every bit of the mask, so that a
+// queen counts as both kinds and a code of both colours as either.
+TEST(FieldWords, FieldsWithAllBitsAreExactlyThoseFields)
+{
+    std::mt19937 random(66);
+    const uint8_t codes[] = {0, 0, BLACK_BISHOP, BLACK_ROOK, BLACK_QUEEN, WHITE_BISHOP, WHITE_ROOK, WHITE_QUEEN, BLACK_KNIGHT, 0xC4, 0xFF};
+    for (int board = 0; board < 4000; ++board) {
+        uint8_t fields[64];
+        for (uint8_t& code : fields)
+            code = board % 2 ? codes[random() % std::size(codes)] : static_cast<uint8_t>(random());
+        for (const uint8_t bits : {BLACK_BISHOP, BLACK_ROOK, WHITE_BISHOP, WHITE_ROOK, uint8_t(0x80), fields[random() % 64]}) {
+            uint64_t expected = 0;
+            for (int s = 0; s < 64; ++s)
+                if ((fields[s] & bits) == bits)
+                    expected |= uint64_t(1) << s;
+            ASSERT_EQ(FieldsWithAllBitsByWords(fields, bits), expected) << "board " << board << " bits " << int(bits);
+            ASSERT_EQ(FieldsWithAllBits(fields, bits), expected) << "board " << board << " bits " << int(bits);
+        }
+    }
+}
+
 TEST(FieldWords, WhitePawnFieldsAreThePawnsBlockedOrNot)
 {
     std::mt19937 random(67);

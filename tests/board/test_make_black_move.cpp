@@ -1,6 +1,7 @@
 // Making Black moves: the bookkeeping against a recount of the result on random positions, the
 // pass, the pawn refusals and the material verdicts.
 #include "board/analysis_context.h"
+#include "board/check_state_after_move.h"
 #include "board/plain_black_king_steps.h"
 #include "board/special_heuristic_bits.h"
 #include "board_record.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -578,11 +580,12 @@ void ExpectQuietNodeCopiesAgree(TChessboard& node, int& compared, int& made)
         }
     }
     uint16_t& repetition = node.m_pAnalysisContext->m_shRepetitionPlies[node.m_shPliesLeft - 1];
-    // The node's pin list, and a list of every field, which sends each move to the pin test.
-    const uint64_t pinList = PinnedBlackMenOfQuietNode(node);
+    // The node's list, and a list of every field, which sends each move to the pin test and the
+    // discovery walk.
+    const uint64_t nodeList = ListedBlackMenOfQuietNode(node);
     for (int i = 0; i < count; ++i)
         for (const uint8_t flag : {uint8_t{0}, uint8_t{MOVE_FLAG_DEFERRED_CHECK}})
-        for (const uint64_t pinned : {pinList, ~uint64_t{0}}) {
+        for (const uint64_t listed : {nodeList, ~uint64_t{0}}) {
             TMove move = moves[i];
             move.m_cPromotion |= flag;
             repetition = 0xFFFF;
@@ -593,10 +596,10 @@ void ExpectQuietNodeCopiesAgree(TChessboard& node, int& compared, int& made)
             repetition = 0xFFFF;
             slot = node.CopyToNextSlot();
             TMove quiet = move;
-            const int8_t quietResult = MakeBlackMoveOnQuietNode(*slot, quiet, pinned);
+            const int8_t quietResult = MakeBlackMoveOnQuietNode(*slot, quiet, listed);
             ASSERT_EQ(MoveRecord(*slot, quiet, quietResult), expected)
-                << BoardText(node) << " " << int(move.m_cFrom) << "-" << int(move.m_cTo) << " flag " << int(flag) << " pins "
-                << pinned;
+                << BoardText(node) << " " << int(move.m_cFrom) << "-" << int(move.m_cTo) << " flag " << int(flag) << " list "
+                << listed;
             ++compared;
             made += quietResult == 1;
         }
@@ -649,6 +652,11 @@ TEST(MakeBlackMove, QuietNodeCopiesAgreeWithThePlainRoutine)
         "Kg1 Re1 Ba4 Qh5 ke8 ne7 pd7 bf7 pa7 pb7",
         "Ka1 Qh4 Rb1 kb8 nb7 pc7 qe7 pd6",
         "Kh1 Ra5 Be2 kh5 rd5 ng4 pg7 ph7",
+        // Black men before black sliders on the white king's lines: a move of one may give check.
+        "Kg1 Qa8 Rb2 kh8 qb6 nd4 rg8 ng5 ph7",
+        "Kh1 Rd1 Pa2 kb8 rh8 nh4 bb7 pf3 pc7",
+        "Ke1 Qh2 Bg3 kc8 qe8 ne5 bb4 pc3 ph5",
+        "Kh1 Rd1 Pa2 kh5 rh8 bb7 pf3 pa7",
     };
     for (const char* text : positions)
         for (const uint16_t plies : {uint16_t{7}, uint16_t{13}}) {
@@ -705,4 +713,51 @@ TEST(MakeBlackMove, PinListOfQuietNode)
             expected |= std::strcmp(name, "all") == 0 ? ALL : uint64_t{1} << field(name);
         EXPECT_EQ(PinnedBlackMenOfQuietNode(*board), expected) << c.text;
     }
+}
+
+// The node's discovery list: the first man on a line from the white king with a black slider
+// of the line's kind behind it, every field with such a slider first (White in check), none
+// where Black has no slider of a line's kind.
+TEST(MakeBlackMove, DiscoveryListOfQuietNode)
+{
+    auto field = [](const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); };
+    constexpr uint64_t ALL = ~uint64_t{0};
+    struct TCase {
+        const char* text;
+        std::vector<const char*> listed; // fields, or {"all"}
+    };
+    const TCase cases[] = {
+        {"Kg1 kh8 qb6 nd4", {"d4"}},
+        {"Kh1 kb8 rh8 nh4", {"h4"}},
+        {"Kh1 ka8 bb7 pf3", {"f3"}},               // a pawn's step opens the diagonal
+        {"Kh1 ka8 bb7 pf3 rh8 nh4", {"f3", "h4"}},
+        {"Kh1 kh5 rh8", {"h5"}},                   // the black king's own step may give check
+        {"Kg1 Nd4 kh8 qb6", {"d4"}},               // a white man too: no Black move leaves it
+        {"Kg1 kh8 qb6 nc5 pd4", {}},               // two men on the line
+        {"Kg1 ka8 bg8 ng4", {}},                   // a bishop on a file
+        {"Kg1 ka8 rb6 nd4", {}},                   // a rook on a diagonal
+        {"Kg1 ka8 nd4 pb6", {}},                   // no slider at all
+        {"Kg1 ka8 rg8", {"all"}},                  // White in check on the file
+        {"Kg1 ka8 bc5", {"all"}},                  // and on the diagonal
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeRootBoard(c.text, 7);
+        ASSERT_TRUE(board) << c.text;
+        uint64_t expected = 0;
+        for (const char* name : c.listed)
+            expected |= std::strcmp(name, "all") == 0 ? ALL : uint64_t{1} << field(name);
+        EXPECT_EQ(DiscoveringBlackMenOfQuietNode(*board), expected) << c.text;
+        EXPECT_EQ(ListedBlackMenOfQuietNode(*board), expected | PinnedBlackMenOfQuietNode(*board)) << c.text;
+    }
+}
+
+// The check state's table for a black pawn's own check: the king on the rank below the pawn,
+// one file aside, and nothing for a pawn on the first rank.
+TEST(MakeBlackMove, BlackPawnCheckFieldsAreTheRankBelowOneFileAside)
+{
+    for (int pawn = 0; pawn < 64; ++pawn)
+        for (int king = 0; king < 64; ++king) {
+            const bool bCheck = RankOf(king) == RankOf(pawn) - 1 && std::abs(FileOf(pawn) - FileOf(king)) == 1;
+            EXPECT_EQ(((check_state::BLACK_PAWN_CHECK_FIELDS[pawn] >> king) & 1) != 0, bCheck) << pawn << " " << king;
+        }
 }
