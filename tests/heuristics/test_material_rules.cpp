@@ -145,6 +145,29 @@ TEST_F(MaterialRules, FrameTurnsTheAllowedTailIntoTolerated)
     EXPECT_EQ(proof.Run(), CUT_OFF_MATE_IMPOSSIBLE);
 }
 
+// With no ply left the frame runs neither the blocks nor the closing tests: a lone knight, whose
+// line they cut or prove no mate with plies left, is let through, tolerated where the test was
+// already.
+TEST_F(MaterialRules, FrameWithNoPlyLeftLetsTheLineThrough)
+{
+    TChessboard& lone = Root("8/8/8/3k4/8/8/8/N6K w - - 0 1", 5);
+    TChessboard before;
+    for (const uint32_t set : {0u, ANY_HEURISTIC, SH_KEEPKINGONTHEEDGE | SH_AREKINGSNEAR | SH_ASSERTBLACKKINGSURROUNDED}) {
+        lone.m_nSpecialHeuristics = set;
+        lone.m_shPliesLeft = 5;
+        EXPECT_NE(TCutOffTest<false>(lone, nullptr).Run(), CUT_OFF_ALLOWED) << set;
+        lone.m_shPliesLeft = 0;
+        std::memcpy(static_cast<void*>(&before), &lone, sizeof lone);
+        EXPECT_EQ(TCutOffTest<false>(lone, nullptr).Run(), CUT_OFF_ALLOWED) << set;
+        EXPECT_EQ(TCutOffTest<false>(lone, nullptr).Run<false>(), CUT_OFF_ALLOWED) << set;
+        EXPECT_EQ(IsMateDoubtfulByHeuristics(&lone, nullptr), CUT_OFF_ALLOWED) << set;
+        TCutOffTest<true> tolerated(lone, nullptr);
+        tolerated.m_bTolerated = true;
+        EXPECT_EQ(tolerated.Run(), CUT_OFF_TOLERATED) << set;
+        EXPECT_EQ(std::memcmp(&before, &lone, sizeof lone), 0) << set;
+    }
+}
+
 // With no heuristic the tests never call a line doubtful, and an impossible mate is one the
 // exhaustive search cannot find either.
 TEST_F(MaterialRules, WithoutHeuristicsOnlyProofs)
@@ -208,7 +231,7 @@ TEST_F(MaterialRules, CountShortcutAnswersAsTheFullTests)
     for (const auto& board : MakeRealBoards())
         if (board->m_cBlackKingCheck == -1)
             fens.push_back(FenOf(board->m_cFields));
-    int cut = 0, minorsWithPawns = 0;
+    int cut = 0, minorsWithPawns = 0, quiet = 0;
     for (size_t i = 0; i < fens.size(); ++i)
         for (const uint32_t set : {0u, ANY_HEURISTIC}) {
             TChessboard& b = Root(fens[i], static_cast<uint16_t>(1 + 2 * (i % 5)));
@@ -223,6 +246,11 @@ TEST_F(MaterialRules, CountShortcutAnswersAsTheFullTests)
             b.m_pAnalysisContext->m_nDoubtfulReason = 0;
             EXPECT_EQ(full.ClosingMaterialTestsInFull<false>(), r) << fens[i] << " set " << set;
             EXPECT_EQ(b.m_pAnalysisContext->m_nDoubtfulReason, reason) << fens[i] << " set " << set;
+            // The first answer holds only where the tests in full let the line go on.
+            if (AreClosingMaterialTestsQuiet(b)) {
+                EXPECT_EQ(full.ClosingMaterialTestsInFull<false>(), CUT_OFF_ALLOWED) << fens[i] << " set " << set;
+                ++quiet;
+            }
             const uint8_t* n = b.m_cFigureCounts;
             minorsWithPawns += n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_PAWNS] != 0 &&
                                n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 0;
@@ -231,6 +259,7 @@ TEST_F(MaterialRules, CountShortcutAnswersAsTheFullTests)
     // The sample reaches the decisive tests and the minor figures' shortcut too.
     EXPECT_GT(cut, 20);
     EXPECT_GT(minorsWithPawns, 250);
+    EXPECT_GT(quiet, 100);
 }
 
 namespace {

@@ -52,7 +52,10 @@ template <bool bShortcuts>
     // White checkmated by the reply: doubtful whatever the set.
     if (b.m_cWhiteKingCheck >= 0 && !b.HasWhiteKingFlightFieldByDirections() && !b.CanWhiteParryCheckWithoutKingMove())
         return CUT_OFF_DOUBTFUL;
-    if (set != 0 && b.m_shPliesLeft != 0) {
+    // No ply left: neither the blocks nor the closing tests look at the node.
+    if (b.m_shPliesLeft == 0)
+        return m_bTolerated ? CUT_OFF_TOLERATED : CUT_OFF_ALLOWED;
+    if (set != 0) {
         // Each block decides (cut or accept for good) or hands on; a block may switch bits of
         // the node for its own probes, and the blocks after it follow the bits it leaves.
         using TBlock = int8_t (TCutOffTest::*)();
@@ -184,9 +187,10 @@ template <bool bShortcuts>
                 return r;
         }
     }
-    // The tail runs for every set.
-    if (b.m_shPliesLeft != 0) {
-        const int8_t r = ClosingMaterialTests();
+    // The tail runs for every set: the closing material tests, their first answer on the node
+    // the frame holds.
+    if (!AreClosingMaterialTestsQuiet(b)) {
+        const int8_t r = ClosingMaterialTestsInFull();
         if (r != CUT_OFF_ALLOWED)
             return r;
     }
@@ -205,8 +209,10 @@ int8_t RunCutOffTest(TChessboard* node, TMove* move)
 {
     if (!node || !node->m_pAnalysisContext)
         return CUT_OFF_ALLOWED;
-    TNestingGuard nesting(node->m_pAnalysisContext->m_cHeuristicTestNesting);
+    // The test first: the guard then raises the counter of the context it has read, and the
+    // context is not read again past the counter's store.
     TCutOffTest<bLogMoves> test(*node, move);
+    TNestingGuard nesting(test.m_Context.m_cHeuristicTestNesting);
     return test.RunInLine();
 }
 
