@@ -138,10 +138,17 @@ namespace three_moves_to_mate {
     using namespace three_moves_to_mate;
     const uint8_t* n = b.m_cFigureCounts;
     const int minors = n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_BISHOPS];
-    const int e = (b.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT;
-    const int m = (b.m_shPliesLeft + 1) / 2;
-    if (minors != 0 && (qr != 0 || minors > 2))
-        return b.m_shPliesLeft < 9 && minors == 1 && m <= e && IsKingOutOfReachOfMajorAndMinor(b, m) ? RULE_DOUBTFUL : RULE_GO_ON;
+    // The edge distance and the moves left worked out past the tests that need neither.
+    const auto edgeDistance = [&] { return (b.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT; };
+    const auto movesLeft = [&] { return (b.m_shPliesLeft + 1) / 2; };
+    if (minors != 0 && (qr != 0 || minors > 2)) {
+        if (b.m_shPliesLeft >= 9 || minors != 1)
+            return RULE_GO_ON;
+        const int m = movesLeft();
+        return m <= edgeDistance() && IsKingOutOfReachOfMajorAndMinor(b, m) ? RULE_DOUBTFUL : RULE_GO_ON;
+    }
+    const int e = edgeDistance();
+    const int m = movesLeft();
     // Twelve free fields of the second ring need the whole ring on the board: the king on the
     // inner 4 x 4 fields.
     if (e != 0)

@@ -146,7 +146,8 @@ template <bool bShortcuts>
         // The bits stay the same over long runs of nodes: the blocks of the last ones asked
         // are kept (each thread its own).
         static thread_local uint32_t s_nBitsSeen = 0, s_nBlocksSeen = 0;
-        uint32_t bits = b.m_nSpecialHeuristics;
+        // The set read at the start: the tests before leave the node as they found it.
+        uint32_t bits = set;
         if (bits != s_nBitsSeen) {
             s_nBitsSeen = bits;
             s_nBlocksSeen = blocksOf(bits);
