@@ -67,6 +67,16 @@ void BM_CutOffTestNearLeaves(benchmark::State& state) { CutOffTest(state, 9); }
 // Three White moves left: the rule's own case for the flights before and after the reply.
 void BM_CutOffTestThreeMovesLeft(benchmark::State& state) { CutOffTest(state, 7); }
 
+// No ply left after the reply (the line's end told so): the frame answers before the blocks
+// and the closing tests.
+void BM_CutOffTestNoPlyLeft(benchmark::State& state)
+{
+    TestEveryLineEnd(state, 3, SH_KEEPKINGONTHEEDGE | SH_AREKINGSNEAR, BARE_LINES, [](TChessboard* board) {
+        board->m_shPliesLeft = 0;
+        return IsMateDoubtfulByHeuristics(board, nullptr);
+    });
+}
+
 void BM_CutOffTestEarlyBlock(benchmark::State& state)
 {
     CutOffTest(state, 15, SH_3MOVESTOMATE | SH_DONTLETPROMOTEDQUEENMOVE);
@@ -176,6 +186,7 @@ void BM_HeuristicPreChecksNoFigureTest(benchmark::State& state)
 BENCHMARK(BM_CutOffTestFarFromLeaves);
 BENCHMARK(BM_CutOffTestNearLeaves);
 BENCHMARK(BM_CutOffTestThreeMovesLeft);
+BENCHMARK(BM_CutOffTestNoPlyLeft);
 BENCHMARK(BM_CutOffTestEarlyBlock);
 BENCHMARK(BM_CutOffTestLateBlock);
 BENCHMARK(BM_CutOffTestMinorFigureAndPawns);

@@ -94,24 +94,25 @@ public:
     bool m_bTolerated = false;   // a blocked figure got loose through a tolerated exception
 };
 
-// In line in the frame.
-template <bool bLogMoves>
-inline int8_t TCutOffTest<bLogMoves>::ClosingMaterialTests()
+// The closing material tests' first answer (plies left above 0), from the figure counts: a rook
+// or a queen beside other white men, where no test applies but the lone rook's and the lone
+// queen's (with no pawn), lets the line go on. The frame asks it of its own node, the tests in
+// full only where it does not answer.
+inline bool AreClosingMaterialTestsQuiet(const TChessboard& b)
 {
-    const TChessboard& b = m_Node;
-    if (b.m_shPliesLeft == 0)
-        return CUT_OFF_ALLOWED;
-    // A rook or a queen beside other white men: no test below applies but the lone rook's and
-    // the lone queen's (with no pawn), so the counts answer most nodes.
     // White's queens, rooks, bishops and knights are the even bytes of the first count word:
     // one mask holds all four, and the lone rook and the lone queen are two values of it.
     static_assert(COUNT_WHITE_QUEENS == 0 && COUNT_WHITE_ROOKS == 2 && COUNT_WHITE_BISHOPS == 4 && COUNT_WHITE_KNIGHTS == 6);
     const uint8_t* n = b.m_cFigureCounts;
     const uint64_t figures = FieldWord(n, 0) & 0x00FF00FF00FF00FFull;
     constexpr uint64_t LONE_QUEEN = 1, LONE_ROOK = uint64_t(1) << 16;
-    if ((figures & 0x00FF00FF) != 0 && figures != LONE_ROOK && !(figures == LONE_QUEEN && n[COUNT_WHITE_PAWNS] == 0))
-        return CUT_OFF_ALLOWED;
-    return ClosingMaterialTestsInFull();
+    return (figures & 0x00FF00FF) != 0 && figures != LONE_ROOK && !(figures == LONE_QUEEN && n[COUNT_WHITE_PAWNS] == 0);
+}
+
+template <bool bLogMoves>
+inline int8_t TCutOffTest<bLogMoves>::ClosingMaterialTests()
+{
+    return AreClosingMaterialTestsQuiet(m_Node) ? CUT_OFF_ALLOWED : ClosingMaterialTestsInFull();
 }
 
 // The three-moves-to-mate rule on a node whose set has its bit and whose White has at most one
@@ -137,10 +138,17 @@ namespace three_moves_to_mate {
     using namespace three_moves_to_mate;
     const uint8_t* n = b.m_cFigureCounts;
     const int minors = n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_BISHOPS];
-    const int e = (b.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT;
-    const int m = (b.m_shPliesLeft + 1) / 2;
-    if (minors != 0 && (qr != 0 || minors > 2))
-        return b.m_shPliesLeft < 9 && minors == 1 && m <= e && IsKingOutOfReachOfMajorAndMinor(b, m) ? RULE_DOUBTFUL : RULE_GO_ON;
+    // The edge distance and the moves left worked out past the tests that need neither.
+    const auto edgeDistance = [&] { return (b.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT; };
+    const auto movesLeft = [&] { return (b.m_shPliesLeft + 1) / 2; };
+    if (minors != 0 && (qr != 0 || minors > 2)) {
+        if (b.m_shPliesLeft >= 9 || minors != 1)
+            return RULE_GO_ON;
+        const int m = movesLeft();
+        return m <= edgeDistance() && IsKingOutOfReachOfMajorAndMinor(b, m) ? RULE_DOUBTFUL : RULE_GO_ON;
+    }
+    const int e = edgeDistance();
+    const int m = movesLeft();
     // Twelve free fields of the second ring need the whole ring on the board: the king on the
     // inner 4 x 4 fields.
     if (e != 0)

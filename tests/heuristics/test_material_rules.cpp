@@ -145,6 +145,29 @@ TEST_F(MaterialRules, FrameTurnsTheAllowedTailIntoTolerated)
     EXPECT_EQ(proof.Run(), CUT_OFF_MATE_IMPOSSIBLE);
 }
 
+// With no ply left the frame runs neither the blocks nor the closing tests: a lone knight, whose
+// line they cut or prove no mate with plies left, is let through, tolerated where the test was
+// already.
+TEST_F(MaterialRules, FrameWithNoPlyLeftLetsTheLineThrough)
+{
+    TChessboard& lone = Root("8/8/8/3k4/8/8/8/N6K w - - 0 1", 5);
+    TChessboard before;
+    for (const uint32_t set : {0u, ANY_HEURISTIC, SH_KEEPKINGONTHEEDGE | SH_AREKINGSNEAR | SH_ASSERTBLACKKINGSURROUNDED}) {
+        lone.m_nSpecialHeuristics = set;
+        lone.m_shPliesLeft = 5;
+        EXPECT_NE(TCutOffTest<false>(lone, nullptr).Run(), CUT_OFF_ALLOWED) << set;
+        lone.m_shPliesLeft = 0;
+        std::memcpy(static_cast<void*>(&before), &lone, sizeof lone);
+        EXPECT_EQ(TCutOffTest<false>(lone, nullptr).Run(), CUT_OFF_ALLOWED) << set;
+        EXPECT_EQ(TCutOffTest<false>(lone, nullptr).Run<false>(), CUT_OFF_ALLOWED) << set;
+        EXPECT_EQ(IsMateDoubtfulByHeuristics(&lone, nullptr), CUT_OFF_ALLOWED) << set;
+        TCutOffTest<true> tolerated(lone, nullptr);
+        tolerated.m_bTolerated = true;
+        EXPECT_EQ(tolerated.Run(), CUT_OFF_TOLERATED) << set;
+        EXPECT_EQ(std::memcmp(&before, &lone, sizeof lone), 0) << set;
+    }
+}
+
 // With no heuristic the tests never call a line doubtful, and an impossible mate is one the
 // exhaustive search cannot find either.
 TEST_F(MaterialRules, WithoutHeuristicsOnlyProofs)
@@ -208,7 +231,7 @@ TEST_F(MaterialRules, CountShortcutAnswersAsTheFullTests)
     for (const auto& board : MakeRealBoards())
         if (board->m_cBlackKingCheck == -1)
             fens.push_back(FenOf(board->m_cFields));
-    int cut = 0, minorsWithPawns = 0;
+    int cut = 0, minorsWithPawns = 0, quiet = 0;
     for (size_t i = 0; i < fens.size(); ++i)
         for (const uint32_t set : {0u, ANY_HEURISTIC}) {
             TChessboard& b = Root(fens[i], static_cast<uint16_t>(1 + 2 * (i % 5)));
@@ -223,6 +246,11 @@ TEST_F(MaterialRules, CountShortcutAnswersAsTheFullTests)
             b.m_pAnalysisContext->m_nDoubtfulReason = 0;
             EXPECT_EQ(full.ClosingMaterialTestsInFull<false>(), r) << fens[i] << " set " << set;
             EXPECT_EQ(b.m_pAnalysisContext->m_nDoubtfulReason, reason) << fens[i] << " set " << set;
+            // The first answer holds only where the tests in full let the line go on.
+            if (AreClosingMaterialTestsQuiet(b)) {
+                EXPECT_EQ(full.ClosingMaterialTestsInFull<false>(), CUT_OFF_ALLOWED) << fens[i] << " set " << set;
+                ++quiet;
+            }
             const uint8_t* n = b.m_cFigureCounts;
             minorsWithPawns += n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_PAWNS] != 0 &&
                                n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 0;
@@ -231,6 +259,7 @@ TEST_F(MaterialRules, CountShortcutAnswersAsTheFullTests)
     // The sample reaches the decisive tests and the minor figures' shortcut too.
     EXPECT_GT(cut, 20);
     EXPECT_GT(minorsWithPawns, 250);
+    EXPECT_GT(quiet, 100);
 }
 
 namespace {
@@ -297,4 +326,69 @@ TEST_F(MaterialRules, LoneRookTestsWithoutWhitePawns)
 {
     EXPECT_GT(CompareLoneRookTests([&](const std::string& fen, uint16_t plies) -> TChessboard& { return Root(fen, plies); }, 4107, 0, 1200),
               150);
+}
+
+// The three-moves-to-mate rule's common part against its first tests in their old order, which
+// worked out the edge distance and the moves left before any of them: random boards of weak
+// material (at most one queen or rook, up to three minor figures, pawns) and the real positions,
+// at every depth the rule takes.
+TEST_F(MaterialRules, ThreeMovesToMateCommonPartAsTheOldOrder)
+{
+    const auto oldOrder = [](TChessboard& b, const TAnalysisContext& c, int qr) -> int8_t {
+        using namespace three_moves_to_mate;
+        const uint8_t* n = b.m_cFigureCounts;
+        const int minors = n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_BISHOPS];
+        const int e = (b.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT;
+        const int m = (b.m_shPliesLeft + 1) / 2;
+        if (minors != 0 && (qr != 0 || minors > 2))
+            return b.m_shPliesLeft < 9 && minors == 1 && m <= e && IsKingOutOfReachOfMajorAndMinor(b, m) ? RULE_DOUBTFUL
+                                                                                                        : RULE_GO_ON;
+        if (e != 0)
+            return static_cast<unsigned>(b.m_cBlackKingFile - 2) <= 3 && static_cast<unsigned>(b.m_cBlackKingRank - 2) <= 3 &&
+                           IsOpenKingOutOfReachBelowRoot(b, c, m, e)
+                       ? RULE_DOUBTFUL
+                       : RULE_GO_ON;
+        const TChessboard* p = c.m_pQuickerMateRoot ? c.m_pQuickerMateRoot->m_pPrevious : nullptr;
+        return qr + minors <= 1 && (!p || p->m_shPliesLeft + 7 < p->m_shPliesAtRoot) && IsEdgeKingOutOfReach(b, m)
+                   ? RULE_DOUBTFUL
+                   : RULE_GO_ON;
+    };
+    std::mt19937 random(9203);
+    const uint8_t blackMen[] = {BLACK_PAWN, BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK, BLACK_QUEEN};
+    const uint8_t minorMen[] = {WHITE_BISHOP, WHITE_KNIGHT, WHITE_PAWN};
+    std::vector<std::string> fens;
+    while (fens.size() < 1500) {
+        uint8_t fields[64];
+        int whites = 0;
+        const auto men = [&] {
+            whites = static_cast<int>(random() % 5);
+            return whites + static_cast<int>(random() % 3);
+        };
+        // At most one queen or rook, first.
+        const auto pick = [&](int i) {
+            if (i >= whites)
+                return blackMen[random() % 5];
+            return i == 0 && random() % 2 ? (random() % 2 ? WHITE_QUEEN : WHITE_ROOK) : minorMen[random() % 3];
+        };
+        if (RandomBoard(random, fields, men, pick))
+            fens.push_back(FenOf(fields));
+    }
+    for (const auto& board : MakeRealBoards())
+        if (board->m_cBlackKingCheck == -1)
+            fens.push_back(FenOf(board->m_cFields));
+    int asked = 0, cut = 0;
+    for (size_t i = 0; i < fens.size(); ++i) {
+        TChessboard& b = Root(fens[i], static_cast<uint16_t>(1 + 2 * (i % 7)));
+        b.m_nSpecialHeuristics = SH_3MOVESTOMATE;
+        const uint8_t* n = b.m_cFigureCounts;
+        const int qr = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS];
+        if (qr > 1)
+            continue;
+        const int8_t r = ThreeMovesToMateRuleB(b, *b.m_pAnalysisContext, qr);
+        EXPECT_EQ(r, oldOrder(b, *b.m_pAnalysisContext, qr)) << fens[i] << " plies " << b.m_shPliesLeft;
+        ++asked;
+        cut += r == RULE_DOUBTFUL;
+    }
+    EXPECT_GT(asked, 800);
+    EXPECT_GT(cut, 10);
 }

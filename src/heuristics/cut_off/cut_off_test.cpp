@@ -52,7 +52,10 @@ template <bool bShortcuts>
     // White checkmated by the reply: doubtful whatever the set.
     if (b.m_cWhiteKingCheck >= 0 && !b.HasWhiteKingFlightFieldByDirections() && !b.CanWhiteParryCheckWithoutKingMove())
         return CUT_OFF_DOUBTFUL;
-    if (set != 0 && b.m_shPliesLeft != 0) {
+    // No ply left: neither the blocks nor the closing tests look at the node.
+    if (b.m_shPliesLeft == 0)
+        return m_bTolerated ? CUT_OFF_TOLERATED : CUT_OFF_ALLOWED;
+    if (set != 0) {
         // Each block decides (cut or accept for good) or hands on; a block may switch bits of
         // the node for its own probes, and the blocks after it follow the bits it leaves.
         using TBlock = int8_t (TCutOffTest::*)();
@@ -143,7 +146,8 @@ template <bool bShortcuts>
         // The bits stay the same over long runs of nodes: the blocks of the last ones asked
         // are kept (each thread its own).
         static thread_local uint32_t s_nBitsSeen = 0, s_nBlocksSeen = 0;
-        uint32_t bits = b.m_nSpecialHeuristics;
+        // The set read at the start: the tests before leave the node as they found it.
+        uint32_t bits = set;
         if (bits != s_nBitsSeen) {
             s_nBitsSeen = bits;
             s_nBlocksSeen = blocksOf(bits);
@@ -184,9 +188,10 @@ template <bool bShortcuts>
                 return r;
         }
     }
-    // The tail runs for every set.
-    if (b.m_shPliesLeft != 0) {
-        const int8_t r = ClosingMaterialTests();
+    // The tail runs for every set: the closing material tests, their first answer on the node
+    // the frame holds.
+    if (!AreClosingMaterialTestsQuiet(b)) {
+        const int8_t r = ClosingMaterialTestsInFull();
         if (r != CUT_OFF_ALLOWED)
             return r;
     }
@@ -205,8 +210,10 @@ int8_t RunCutOffTest(TChessboard* node, TMove* move)
 {
     if (!node || !node->m_pAnalysisContext)
         return CUT_OFF_ALLOWED;
-    TNestingGuard nesting(node->m_pAnalysisContext->m_cHeuristicTestNesting);
+    // The test first: the guard then raises the counter of the context it has read, and the
+    // context is not read again past the counter's store.
     TCutOffTest<bLogMoves> test(*node, move);
+    TNestingGuard nesting(test.m_Context.m_cHeuristicTestNesting);
     return test.RunInLine();
 }
 
