@@ -5,6 +5,7 @@
 #include "board/analysis_context.h"
 #include "platform/relaxed.h"
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/legal_replies.h"
 #include "problems/chess_problem.h"
@@ -12,6 +13,7 @@
 #include "temporary_register/temporary_register.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 
 namespace {
@@ -136,6 +138,27 @@ bool MayStoreShortMate(const TChessboard& b)
     return b.IsRegisterKeyUnambiguous();
 }
 
+// TestBlackReplies over Black's trial moves (GenerateBlackTrialMoves), out of check listed figure
+// by figure in the same order and with the same cap: most walks end at an early reply that
+// escapes the mate, and the later figures' moves then need no generating.
+template <class TReplyTest>
+int TestBlackTrialReplies(TChessboard& board, TReplyTest&& test)
+{
+    TMove replies[LIST_SIZE];
+    if (board.m_cBlackKingCheck >= 0)
+        return TestBlackReplies(board, replies, board.GenerateBlackCheckReplies(replies), test);
+    int listed = 0, made = 0;
+    for (uint64_t bits = FieldsOfColour<FIGURE_BLACK>(board.m_cFields); bits && listed < MAX_MOVES - 32; bits &= bits - 1) {
+        const uint8_t count = board.GenerateBlackFigureMoves(static_cast<uint8_t>(std::countr_zero(bits)), replies);
+        listed += count;
+        const int figureMade = TestBlackReplies(board, replies, count, test);
+        if (figureMade < 0)
+            return -1;
+        made += figureMade;
+    }
+    return made;
+}
+
 // After the reply (White to move, at least 2 plies left): a White check that leaves Black at
 // most two legal answers, each mated at once.
 bool HasCheckWithFewRepliesEachMatedInOne(TChessboard& board)
@@ -168,9 +191,7 @@ bool DoesWhiteMoveForceShortMate(TChessboard& board, const TMove& whiteMove, boo
     TMove move = whiteMove;
     if (!child->MakeWhiteMove(move))
         return false;
-    TMove replies[LIST_SIZE];
-    const uint8_t replyCount = GenerateBlackTrialMoves(*child, replies);
-    const int made = TestBlackReplies(*child, replies, replyCount, [&bCheckUsed](TChessboard& answered, const TMove&) {
+    const int made = TestBlackTrialReplies(*child, [&bCheckUsed](TChessboard& answered, const TMove&) {
         if (answered.HasWhiteMateInOne())
             return true;
         if constexpr (nKind == MATE_IN_THREE) {
@@ -278,9 +299,7 @@ bool TChessboard::CanWhiteMateAfterEveryBlackReply()
     assert(m_pAnalysisContext && m_shPliesLeft < POSITION_STACK_SLOTS);
     if (!m_pAnalysisContext || m_shPliesLeft < 2 || m_shPliesLeft >= POSITION_STACK_SLOTS)
         return false;
-    TMove replies[LIST_SIZE];
-    const uint8_t count = GenerateBlackTrialMoves(*this, replies);
-    const int made = TestBlackReplies(*this, replies, count, [this](TChessboard& answered, const TMove&) {
+    const int made = TestBlackTrialReplies(*this, [this](TChessboard& answered, const TMove&) {
         if (answered.m_shPliesLeft <= 1)
             return answered.HasWhiteMateInOne();
         if (answered.m_shPliesLeft <= 3)

@@ -2,6 +2,7 @@
 // (tests/analysis/fixtures/make_mate_in_two_table.py) and the tests' own brute-force search as
 // oracles, the board unchanged and nothing allocated, the stalemate and check rules, the threat
 // tests, and the temporary-register rules.
+#include "board/legal_replies.h"
 #include "common/search_boards.h"
 #include "search/search_setup.h"
 #include "temporary_register/register_item.h"
@@ -207,6 +208,42 @@ TEST_F(ShortMateTest, ThreatTests)
     EXPECT_TRUE(root.HasWhiteMoveThreateningMateInOne());
     SetUpFen("7k/8/8/8/8/8/8/K7 w - - 0 1", 5);
     EXPECT_FALSE(root.HasWhiteMoveThreateningMateInOne());
+}
+
+// Black to move after each legal White move of the table's positions, in check or not: every
+// legal reply met by a mate in two (no reply: a mate in check, a stalemate otherwise), as the
+// brute-force search finds it. The reply walk ends early on most boards.
+TEST_F(ShortMateTest, MateAfterEveryBlackReplyAgreesWithBruteForce)
+{
+    const std::vector<TTableEntry> table = ReadMateInTwoTable();
+    ASSERT_GE(table.size(), 60u);
+    int boards = 0, checks = 0, forced = 0;
+    for (size_t i = 0; i < 60; ++i) {
+        SetUp(table[i].m_sFen, 5);
+        TMove moves[MAX_MOVES];
+        const uint8_t count = GenerateWhiteTrialMoves(root, moves);
+        for (uint8_t m = 0; m < count; ++m) {
+            TChessboard* child = root.CopyToNextSlot();
+            TMove move = moves[m];
+            if (!child->MakeWhiteMove(move))
+                continue;
+            const TBrutePosition b = BruteFrom(*child);
+            const std::vector<TBruteMove> replies = BruteMoves(b, true);
+            bool bOracle = replies.empty() ? BruteBlackInCheck(b) : true;
+            for (const TBruteMove& r : replies)
+                if (!BruteWhiteMates(BruteAfter(b, r), 3)) {
+                    bOracle = false;
+                    break;
+                }
+            ASSERT_EQ(child->CanWhiteMateAfterEveryBlackReply(), bOracle) << table[i].m_sFen << " move " << int(m);
+            ++boards;
+            checks += child->m_cBlackKingCheck != -1;
+            forced += bOracle;
+        }
+    }
+    EXPECT_GT(boards, 1000);
+    EXPECT_GT(checks, 50);
+    EXPECT_GT(forced, 20);
 }
 
 TEST_F(ShortMateTest, RegisterItemsDecideWithoutSearch)
