@@ -117,6 +117,18 @@ void BM_GetWhitePawnPromotionDistance(benchmark::State& state)
 }
 BENCHMARK(BM_GetWhitePawnPromotionDistance)->ArgName("bare")->Arg(0)->Arg(1);
 
+// The width of the black king's region, which the second scoring loop asks of the node and of
+// the boards after its candidate moves: the walk over every field the king reaches unattacked.
+void BM_GetBlackKingRegionWidth(benchmark::State& state)
+{
+    auto& boards = state.range(0) ? BareBoards() : Boards();
+    for (auto _ : state)
+        for (auto& board : boards)
+            benchmark::DoNotOptimize(board->GetBlackKingRegionWidth());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+BENCHMARK(BM_GetBlackKingRegionWidth)->ArgName("bare")->Arg(0)->Arg(1);
+
 // The white pawns in the black king's box, which the three-moves-to-mate rule counts.
 void BM_CountWhitePawnsInBlackKingBox(benchmark::State& state)
 {

@@ -181,9 +181,9 @@ void ScoreKingApproach(TRuleContext& c)
         AddMain(m, b);
         AddFine(m, a);
     }
+    // The king moves from its own field: the count there is the node's, taken once per node.
     const int around = c.node.CountBlackFiguresAroundField(m.m_cToFile, m.m_cToRank);
-    const int before = c.node.CountBlackFiguresAroundField(m.m_cFromFile, m.m_cFromRank);
-    AddFine(m, -Sign(around - before));
+    AddFine(m, -Sign(around - lf.m_cBlackFiguresAroundWhiteKing));
 }
 
 void ScoreKingMove(TRuleContext& c)

@@ -12,23 +12,29 @@ void TChessboard::CollectBlackKingRegion(TFieldSet& region)
     const uint8_t king = static_cast<uint8_t>(BlackKingField());
     // With the king lifted, a line through its field counts as attacked behind it.
     TFieldRestore lifted(*this, king, 0);
-    if (m_cBlackKingCheck == -1)
-        region.Add(king);
+    // The walk meets a field from several sides: the board stays as it is during the walk, so a
+    // field met once (taken into the region or refused) is not looked at again, and a new field
+    // is appended without a search of the set.
+    uint64_t met = 0;
+    if (m_cBlackKingCheck == -1) {
+        region.m_cFields[region.m_cCount++] = king;
+        met |= uint64_t{1} << king;
+    }
     uint8_t frontier[64], next[64];
     int frontierCount = 1, nextCount = 0;
     frontier[0] = king;
-    bool bInNext[64] = {};
     while (frontierCount) {
         nextCount = 0;
         for (int i = 0; i < frontierCount; ++i)
             for (const uint8_t s : KING_NEIGHBOURS[frontier[i]]) {
-                if ((m_cFields[s] & FIGURE_BLACK) || region.Contains(s) || IsFieldAttackedByWhite(FileOf(s), RankOf(s)))
+                const uint64_t bit = uint64_t{1} << s;
+                if (met & bit)
                     continue;
-                region.Add(s);
-                if (!bInNext[s]) {
-                    bInNext[s] = true;
-                    next[nextCount++] = s;
-                }
+                met |= bit;
+                if ((m_cFields[s] & FIGURE_BLACK) || IsFieldAttackedByWhite(FileOf(s), RankOf(s)))
+                    continue;
+                region.m_cFields[region.m_cCount++] = s;
+                next[nextCount++] = s;
             }
         for (int i = 0; i < nextCount; ++i)
             frontier[i] = next[i];

@@ -106,7 +106,7 @@ struct TSecondLoopFeatures {
     uint8_t m_cWhiteFigureEnPriseField = 255;
     uint8_t m_cWhiteFigureEnPriseValue = 0;
     bool m_bLoopRestarted = false;         // the scoring loop's restart mark
-    uint8_t m_cBlackFiguresAroundWhiteKing = 0;
+    uint8_t m_cBlackFiguresAroundWhiteKing = 0; // the king-move rules compare the count at the to field
     uint8_t m_cKingDistance = 0;           // between the kings
     uint8_t m_cKingFileRankDistance = 0;   // file plus rank difference between the kings
     uint8_t m_cOneColourTargetValue = 255;

@@ -145,6 +145,33 @@ TEST_F(CandidateTest, SecondLoopKingAndFigureFeatures)
     EXPECT_EQ(f->m_cLongThreatLine, 0);
 }
 
+// The black figures around the White king, counted once for the node: the king-move rules
+// compare a move's to field with it, so it is the count of the king's own field.
+TEST_F(CandidateTest, SecondLoopBlackFiguresAroundWhiteKing)
+{
+    struct Case {
+        const char* fen;
+        uint8_t count;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 0, "nothing near the king"},
+        {"4k3/8/8/8/8/2p5/3K4/R7 w - - 0 1", 1, "a pawn on a diagonal neighbour"},
+        {"7k/8/8/8/8/2pnb3/3K4/R7 w - - 0 1", 3, "three figures on the rank above"},
+        {"7k/8/8/8/8/8/6pn/R5bK w - - 0 1", 3, "the king in the corner, every neighbour black"},
+        {"7k/8/8/8/2n1n3/8/3K4/R7 w - - 0 1", 0, "knights two fields away are not around it"},
+    };
+    for (const Case& c : cases) {
+        Root(c.fen, 9);
+        TFeatures f = Compute(root);
+        EXPECT_EQ(f->m_cBlackFiguresAroundWhiteKing, c.count) << c.why;
+        const int king = root.WhiteKingField();
+        EXPECT_EQ(f->m_cBlackFiguresAroundWhiteKing,
+                  root.CountBlackFiguresAroundField(static_cast<uint8_t>(FileOf(king)), static_cast<uint8_t>(RankOf(king))))
+            << c.why;
+    }
+}
+
 TEST_F(CandidateTest, SecondLoopCaptureKnightRookTarget)
 {
     // The knight's fields two steps away from the black king: (cf, cr).

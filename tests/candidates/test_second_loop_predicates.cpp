@@ -2,7 +2,9 @@
 // knight and check predicates, the black king's region, the capture tests and the pawn-catching
 // probe. Every case also checks that the board is left as it was.
 #include "candidate_setup.h"
+#include "common/real_boards.h"
 
+#include "board/board_guards.h"
 #include "board/geometry.h"
 #include "candidates/no_move_data.h"
 
@@ -299,6 +301,60 @@ TEST_F(SecondLoopPredicates, BlackKingRegion)
     EXPECT_EQ(BoardBytes(rook), before);
     Root("8/3k4/R7/8/8/8/6K1/7n w - - 0 1", 9);
     EXPECT_EQ(width, root.GetBlackKingRegionWidth());
+}
+
+// The plain walk of the region: a field is looked at from every side it is met, and the set is
+// searched before each step.
+TFieldSet PlainBlackKingRegion(TChessboard& board)
+{
+    TFieldSet region;
+    const uint8_t king = static_cast<uint8_t>(board.BlackKingField());
+    TFieldRestore lifted(board, king, 0);
+    if (board.m_cBlackKingCheck == -1)
+        region.Add(king);
+    std::vector<uint8_t> frontier{king};
+    while (!frontier.empty()) {
+        std::vector<uint8_t> next;
+        for (const uint8_t f : frontier)
+            for (const uint8_t s : KING_NEIGHBOURS[f]) {
+                if ((board.m_cFields[s] & FIGURE_BLACK) || region.Contains(s) ||
+                    board.IsFieldAttackedByWhite(FileOf(s), RankOf(s)))
+                    continue;
+                region.Add(s);
+                next.push_back(s);
+            }
+        frontier = next;
+    }
+    return region;
+}
+
+// The walk that looks at each field once gives the plain walk's fields in the plain walk's order,
+// on random and real boards, with and without the black king's check mark.
+TEST_F(SecondLoopPredicates, BlackKingRegionAsPlainWalk)
+{
+    int tested = 0, checked = 0, wide = 0;
+    for (auto& board : MakeRandomAndRealBoards(3000, 20270101u)) {
+        for (const bool bCheck : {false, true}) {
+            // With the check mark set the walk starts without the king's own field.
+            if (bCheck) {
+                board->m_cBlackKingCheck = 64;
+                ++checked;
+            }
+            const auto before = BoardBytes(*board);
+            const TFieldSet plain = PlainBlackKingRegion(*board);
+            TFieldSet region;
+            board->CollectBlackKingRegion(region);
+            ASSERT_EQ(region.m_cCount, plain.m_cCount);
+            for (int i = 0; i < plain.m_cCount; ++i)
+                ASSERT_EQ(region.m_cFields[i], plain.m_cFields[i]) << "entry " << i;
+            EXPECT_EQ(BoardBytes(*board), before);
+            wide += region.m_cCount >= 20 ? 1 : 0;
+            ++tested;
+        }
+    }
+    EXPECT_GT(checked, 100);
+    EXPECT_GT(wide, 100);
+    EXPECT_GT(tested, 3000);
 }
 
 TEST_F(SecondLoopPredicates, BlackKingLeavesEdge)
