@@ -105,6 +105,16 @@ inline bool BruteMoveExposesKing(const uint8_t* fields, int from, int to, int ki
     return (BruteSliderAttackers(copy, king, enemy) & ~before) != 0;
 }
 
+// A board's white men and black king alone, blocked marks cleared: the bare-king boards the
+// tests make from random ones.
+inline void KeepWhiteMenAndBlackKing(uint8_t* fields)
+{
+    for (int f = 0; f < 64; ++f) {
+        const uint8_t code = fields[f];
+        fields[f] = (code & FIGURE_BLACK) && code != BLACK_KING ? 0 : static_cast<uint8_t>(code & ~FIGURE_BLOCKED);
+    }
+}
+
 // Random positions: two kings apart, up to 24 tries at another figure (no pawn on the first or last
 // rank, some pawns blocked), accepted by the position validation.
 inline std::vector<std::unique_ptr<TChessboard>> MakeRandomBoards(int count, unsigned seed)

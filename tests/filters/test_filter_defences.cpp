@@ -89,11 +89,7 @@ TEST(FilterDefences, KeepsEachLegalReplyOnceAndDropsTheRest)
     // Bare black kings: the copy that judges the king's steps before it copies the board, also
     // against White's king and first rook or queen alone.
     for (auto& random : MakeRandomBoards(300, 4712u)) {
-        for (uint8_t& code : random->m_cFields)
-            if ((code & FIGURE_BLACK) && code != BLACK_KING)
-                code = 0;
-            else
-                code &= static_cast<uint8_t>(~FIGURE_BLOCKED);
+        KeepWhiteMenAndBlackKing(random->m_cFields);
         uint8_t lone[64];
         std::memcpy(lone, random->m_cFields, sizeof lone);
         bool bSlider = false;
@@ -157,10 +153,8 @@ TEST(FilterDefences, KeepsEachLegalReplyOnceAndDropsTheRest)
 std::unique_ptr<TChessboard> BareKingNode(const TChessboard& random, uint16_t plies, TChessProblem& problem)
 {
     uint8_t fields[64];
-    for (int f = 0; f < 64; ++f) {
-        const uint8_t code = random.m_cFields[f];
-        fields[f] = (code & FIGURE_BLACK) && code != BLACK_KING ? 0 : static_cast<uint8_t>(code & ~FIGURE_BLOCKED);
-    }
+    std::memcpy(fields, random.m_cFields, sizeof fields);
+    KeepWhiteMenAndBlackKing(fields);
     auto board = MakeRootBoard(fields, plies);
     if (!board || board->m_cWhiteKingCheck != -1)
         return nullptr;

@@ -156,11 +156,7 @@ TEST(KnownMateReplies, BareKingStepsJudgedBeforeTheirCopies)
     int refused = 0;
     int n = 0;
     for (auto& random : MakeRandomBoards(600, 4711u)) {
-        for (uint8_t& code : random->m_cFields)
-            if ((code & FIGURE_BLACK) && code != BLACK_KING)
-                code = 0;
-            else
-                code &= static_cast<uint8_t>(~FIGURE_BLOCKED);
+        KeepWhiteMenAndBlackKing(random->m_cFields);
         auto board = MakeRootBoard(random->m_cFields, 12);
         if (!board || board->m_cWhiteKingCheck != -1)
             continue;
@@ -201,11 +197,7 @@ TEST(KnownMateReplies, BareKingWalkAnswersAsTheGeneralOne)
     int answers[3] = {};
     int n = 0;
     for (auto& random : MakeRandomBoards(800, 1618u)) {
-        for (uint8_t& code : random->m_cFields)
-            if ((code & FIGURE_BLACK) && code != BLACK_KING)
-                code = 0;
-            else
-                code &= static_cast<uint8_t>(~FIGURE_BLOCKED);
+        KeepWhiteMenAndBlackKing(random->m_cFields);
         auto board = MakeRootBoard(random->m_cFields, 12);
         // With one white pawn the flag also has the make-move routine judge the pawn ending.
         if (!board || board->m_cWhiteKingCheck != -1 || board->m_cFigureCounts[COUNT_WHITE_PAWNS] == 1)
