@@ -199,4 +199,28 @@ void BM_FlagRuleShortOfPlies(benchmark::State& state)
 }
 BENCHMARK(BM_FlagRuleShortOfPlies);
 
+// The probe after a capture with 0 to 4 plies left, as at most captures near the leaves: the
+// search form ends at the plies test without queen, at 0 to 2 plies with it.
+void BM_ProbeAfterCaptureShortOfPlies(benchmark::State& state)
+{
+    std::vector<TChessboard> boards = Boards();
+    TChessboard root(true);
+    for (size_t i = 0; i < boards.size(); ++i) {
+        boards[i].m_pAnalysisContext = root.m_pAnalysisContext;
+        boards[i].m_shPliesLeft = static_cast<uint16_t>(i % 5);
+        if (i % 2 != 0)
+            boards[i].m_cFigureCounts[COUNT_WHITE_QUEENS] = 0;
+    }
+    size_t i = 0;
+    unsigned hits = 0;
+    for (auto _ : state) {
+        TChessboard& board = boards[i++ % BOARD_COUNT];
+        board.ProbeGlobalRegisterAfterMaterialChange<false>();
+        hits += board.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER;
+    }
+    benchmark::DoNotOptimize(hits);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ProbeAfterCaptureShortOfPlies);
+
 } // namespace

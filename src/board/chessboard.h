@@ -750,6 +750,11 @@ public:
     // cheaply at this node (m_shNodeFlags 0x800).
     template <bool bWhiteMoved>
     void ProbeGlobalRegisterAfterMaterialChange();
+    // Too few plies left for even loaded data to pay: 2 at most, or 4 at most without a white queen.
+    bool IsShortOfPliesForGlobalRegister() const
+    {
+        return m_shPliesLeft < 3 || (m_shPliesLeft < 5 && m_cFigureCounts[COUNT_WHITE_QUEENS] == 0);
+    }
     // The same rule for a node as it stands (the roots of a pass, the candidate evaluation): the
     // search form, or the form of a running quicker-mate look-up. True when the flag ends set.
     bool UpdateGlobalRegisterFlag(bool bQuickerMateVariant);
@@ -4198,6 +4203,19 @@ inline TChessboard* TChessboard::CopyToNextSlot() const
     if (!m_pAnalysisContext) [[unlikely]]
         return CopyToNextSlotMakingContext();
     return CopyToSlot(NextSlot());
+}
+
+// In line: most calls come after captures a few plies from the leaves and end at the plies test.
+template <bool bWhiteMoved>
+inline void TChessboard::ProbeGlobalRegisterAfterMaterialChange()
+{
+    const TAnalysisContext& context = *m_pAnalysisContext;
+    if (context.m_cQuickerMateNesting != 0 && context.m_shQuickerMateAdditionalMoves != 0)
+        ApplyGlobalRegisterRule<true, bWhiteMoved>();
+    else if (IsShortOfPliesForGlobalRegister())
+        m_shNodeFlags &= ~NODE_FLAG_GLOBAL_REGISTER;
+    else
+        ApplyGlobalRegisterRule<false, false>();
 }
 
 inline TChessboard* TChessboard::NextSlot() const { return NextSlotFor(*m_pAnalysisContext, m_shPliesLeft); }

@@ -35,7 +35,7 @@ bool TChessboard::ApplyGlobalRegisterRule()
     };
     // Only data already loaded, plain and in memory count; nothing is loaded or released.
     auto lookUpLoaded = [&]() {
-        if (pliesLeft < 3 || (pliesLeft < 5 && n[COUNT_WHITE_QUEENS] == 0) || !container)
+        if (IsShortOfPliesForGlobalRegister() || !container)
             return setFlag(false);
         return setFlag(container->IsRegisterInMemory(GetMaterialSignature()));
     };
@@ -93,18 +93,9 @@ bool TChessboard::ApplyGlobalRegisterRule()
     return bHit;
 }
 
-template <bool bWhiteMoved>
-void TChessboard::ProbeGlobalRegisterAfterMaterialChange()
-{
-    const TAnalysisContext& context = *m_pAnalysisContext;
-    if (context.m_cQuickerMateNesting != 0 && context.m_shQuickerMateAdditionalMoves != 0)
-        ApplyGlobalRegisterRule<true, bWhiteMoved>();
-    else
-        ApplyGlobalRegisterRule<false, false>();
-}
-
-template void TChessboard::ProbeGlobalRegisterAfterMaterialChange<true>();
-template void TChessboard::ProbeGlobalRegisterAfterMaterialChange<false>();
+template bool TChessboard::ApplyGlobalRegisterRule<true, true>();
+template bool TChessboard::ApplyGlobalRegisterRule<true, false>();
+template bool TChessboard::ApplyGlobalRegisterRule<false, false>();
 
 bool TChessboard::UpdateGlobalRegisterFlag(bool bQuickerMateVariant)
 {

@@ -121,3 +121,52 @@ TEST(MaterialSignature, Examples)
         EXPECT_EQ(board.GetMaterialSignature(), c.signature) << c.pieces;
     }
 }
+
+TEST_F(ProbeFixture, ShortOfPliesTable)
+{
+    // Plies left 0..6, with and without a white queen: short at 0..2, and at 3..4 without a queen.
+    for (uint16_t plies = 0; plies <= 6; ++plies) {
+        for (bool bQueen : {true, false}) {
+            const TChessboard* b = AfterCapture(plies, bQueen);
+            EXPECT_EQ(b->IsShortOfPliesForGlobalRegister(), plies < 3 || (plies < 5 && !bQueen)) << plies << " " << bQueen;
+        }
+    }
+}
+
+TEST_F(ProbeFixture, SearchFormProbeAgreesWithTheFullRule)
+{
+    // The in-line probe after a capture against the full search-form rule, on every mix of
+    // plies, queen, loaded data, memory setting and the flag's previous state.
+    TLoadedRegister plain(true, false);
+    for (uint8_t ratio : {0, 20}) {
+        g_ProgramOptions.MaxMemRatioForPrecalculatedData = ratio;
+        for (uint16_t plies = 0; plies <= 14; ++plies) {
+            for (bool bQueen : {true, false}) {
+                for (bool bLoaded : {false, true}) {
+                    for (bool bFlagBefore : {false, true}) {
+                        TChessboard* b = AfterCapture(plies, bQueen);
+                        container.m_mapRegisters.clear();
+                        if (bLoaded)
+                            container.m_mapRegisters[b->GetMaterialSignature()] = &plain;
+                        const uint16_t before = bFlagBefore ? (b->m_shNodeFlags | NODE_FLAG_GLOBAL_REGISTER)
+                                                            : (b->m_shNodeFlags & ~NODE_FLAG_GLOBAL_REGISTER);
+                        b->m_shNodeFlags = before;
+                        const bool bExpected = b->ApplyGlobalRegisterRule<false, false>();
+                        const uint16_t expectedFlags = b->m_shNodeFlags;
+                        b->m_shNodeFlags = before;
+                        b->ProbeGlobalRegisterAfterMaterialChange<false>();
+                        EXPECT_EQ(b->m_shNodeFlags, expectedFlags) << int(ratio) << " " << plies << " " << bQueen << " " << bLoaded;
+                        EXPECT_EQ((b->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) != 0, bExpected);
+                        if (plies < 3) {
+                            EXPECT_FALSE(bExpected);
+                        }
+                        if (bLoaded && ratio == 0 && plies >= 5) {
+                            EXPECT_TRUE(bExpected);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    container.m_mapRegisters.clear();
+}
