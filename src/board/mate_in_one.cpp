@@ -1188,21 +1188,61 @@ private:
 
 namespace {
 
-// The white king stands alone between the black king and a white line figure of the line's kind
-// (it screens that line, as the walk's screens list it). Asked on the fields: a board in check
-// that has only the king's replies to try builds no field bits.
+// The white figure that stands alone on the ray d from the black king before a white line figure
+// of the ray's kind (a screen of that line, as the walk's screens list it), or -1. Asked on the
+// fields: a board in check that has only the king's replies to try builds no field bits.
+int LoneWhiteScreenOnRay(const TChessboard& b, int d)
+{
+    const int king = b.BlackKingField(), step = DIRECTION_OFFSET[d];
+    const uint8_t mask = FIGURE_WHITE | (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK);
+    int screen = -1;
+    for (int t = king + step, n = RAY_LENGTH[king][d]; n > 0; --n, t += step) {
+        const uint8_t code = b.m_cFields[t];
+        if (!code)
+            continue;
+        if (screen >= 0)
+            return (code & mask) == mask ? screen : -1;
+        if (!(code & FIGURE_WHITE))
+            return -1;
+        screen = t;
+    }
+    return -1;
+}
+
+// The white king screens a line to the black king.
 bool IsWhiteKingAScreen(const TChessboard& b)
 {
-    const int king = b.BlackKingField(), screen = b.WhiteKingField();
-    const int d = DIRECTION_BETWEEN[king][screen];
-    if (d < 0 || !IsRayEmptyBetween(b.m_cFields, king, screen, d, -1))
-        return false;
-    const uint8_t mask = FIGURE_WHITE | (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK);
-    const int step = DIRECTION_OFFSET[d];
-    for (int t = screen + step, n = RAY_LENGTH[screen][d]; n > 0; --n, t += step)
-        if (const uint8_t code = b.m_cFields[t])
-            return (code & mask) == mask;
+    const int screen = b.WhiteKingField();
+    const int d = DIRECTION_BETWEEN[b.BlackKingField()][screen];
+    return d >= 0 && LoneWhiteScreenOnRay(b, d) == screen;
+}
+
+// A white figure other than the king screens a line to the black king: moving it off the line
+// may uncover a check.
+bool HasWhiteFigureScreen(const TChessboard& b)
+{
+    for (int d = 0; d < 8; ++d)
+        if (const int screen = LoneWhiteScreenOnRay(b, d); screen >= 0 && screen != b.WhiteKingField())
+            return true;
     return false;
+}
+
+// Only the king's replies can give check: every other reply (a capture of the checker, a block, or
+// the en-passant capture) lands on a field that has no line and no knight's jump to the black king,
+// so the figure, or a promoted one, gives no check from there, and the taken checker opens no line;
+// and no figure that could move screens a line. Asked before the list is built.
+bool CanOnlyKingReplyCheck(const TChessboard& b)
+{
+    const int checker = b.m_cWhiteKingCheck;
+    if (checker < 0 || checker >= 64)
+        return true;
+    const int king = b.BlackKingField();
+    uint64_t targets = (uint64_t(1) << checker) | FIELDS_BETWEEN[b.WhiteKingField()][checker];
+    if (b.m_cFields[checker] == BLACK_PAWN && checker < 56)
+        targets |= uint64_t(1) << (checker + 8);
+    if (targets & (QUEEN_LINE_FIELDS[king] | KNIGHT_JUMP_FIELDS[king]))
+        return false;
+    return !HasWhiteFigureScreen(b);
 }
 
 // White in check: each reply probed as a candidate of the walk, so that one which leaves a flight
@@ -1213,9 +1253,11 @@ bool IsWhiteKingAScreen(const TChessboard& b)
 template <bool bFlightTest>
 [[gnu::noinline]] bool SearchMatingCheckReply(TChessboard& b, TMove* matingMove)
 {
+    const bool bKingMayCheck = !bFlightTest || IsWhiteKingAScreen(b);
+    if (bFlightTest && !bKingMayCheck && CanOnlyKingReplyCheck(b))
+        return false;
     TMove replies[MAX_MOVES];
     const uint8_t count = b.GenerateWhiteCheckReplies(replies);
-    const bool bKingMayCheck = !bFlightTest || IsWhiteKingAScreen(b);
     auto isTried = [&](const TMove& reply) { return bKingMayCheck || b.m_cFields[reply.m_cFrom] != WHITE_KING; };
     int first = 0;
     while (first < count && !isTried(replies[first]))

@@ -2,6 +2,7 @@
 // move made with the engine's make-move, then Black's replies tried one by one on plain fields.
 // The tested board must come back byte for byte, and the test must not allocate.
 #include "board/geometry.h"
+#include "board/ray_fields.h"
 #include "board/mate_in_one_walk.h"
 #include "board/tables.h"
 #include "board/white_move_reference.h"
@@ -409,6 +410,79 @@ TEST(MateInOneCrossCheck, KingRepliesThatUncoverALine)
     EXPECT_EQ(positions, 40000);
     EXPECT_GT(screened, 8000) << screened;
     EXPECT_GT(kingMates, 100) << kingMates;
+}
+
+// White in check with white figures to take the checker or step between, some of them screens of
+// a white line figure towards the black king: the replies that land off every line and jump of
+// the black king check only by uncovering a line, and the mate test asks that before the list.
+TEST(MateInOneCrossCheck, CheckRepliesOffTheBlackKingsLines)
+{
+    static constexpr uint8_t checkers[] = {BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT, BLACK_PAWN};
+    static constexpr uint8_t whites[] = {WHITE_ROOK, WHITE_BISHOP, WHITE_KNIGHT, WHITE_QUEEN, WHITE_PAWN, WHITE_KNIGHT};
+    static constexpr uint8_t blacks[] = {BLACK_PAWN, BLACK_PAWN, BLACK_KNIGHT, BLACK_BISHOP};
+    std::mt19937 random(51807);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    int positions = 0, mates = 0, otherMates = 0, uncovered = 0;
+    for (int tries = 0; positions < 40000 && tries < 8000000; ++tries) {
+        TRandomPosition position;
+        position.m_pRoot = std::make_unique<TChessboard>(true);
+        TChessboard& root = *position.m_pRoot;
+        uint8_t* fields = root.m_cFields;
+        const int blackKing = below(64), whiteKing = below(64);
+        if (blackKing == whiteKing)
+            continue;
+        fields[blackKing] = BLACK_KING;
+        fields[whiteKing] = WHITE_KING;
+        auto place = [&](uint8_t code, int centre, int spread) {
+            for (int tries = 0; tries < 20; ++tries) {
+                const int f = FileOf(centre) + below(2 * spread + 1) - spread, r = RankOf(centre) + below(2 * spread + 1) - spread;
+                const int s = FieldOf(f, r);
+                if (f < 0 || f > 7 || r < 0 || r > 7 || fields[s] || ((code & FIGURE_PAWN) && (s < 8 || s > 55)))
+                    continue;
+                fields[s] = code;
+                return s;
+            }
+            return -1;
+        };
+        place(checkers[below(std::size(checkers))], whiteKing, 3);
+        // A white line figure on a line from the black king with a white figure between.
+        if (below(4)) {
+            const int d = below(8);
+            std::vector<int> ray;
+            for (int f = FileOf(blackKing) + DIRECTION_FILE_STEP[d], r = RankOf(blackKing) + DIRECTION_RANK_STEP[d];
+                 f >= 0 && f < 8 && r >= 0 && r < 8; f += DIRECTION_FILE_STEP[d], r += DIRECTION_RANK_STEP[d])
+                ray.push_back(FieldOf(f, r));
+            if (ray.size() >= 3) {
+                const int at = below(static_cast<int>(ray.size()) - 1);
+                const int slider = ray[at + 1 + below(static_cast<int>(ray.size()) - at - 1)];
+                if (!fields[ray[at]] && !fields[slider]) {
+                    fields[ray[at]] = whites[below(std::size(whites))];
+                    fields[slider] = below(2) ? (IsDiagonalDirection(d) ? WHITE_BISHOP : WHITE_ROOK) : WHITE_QUEEN;
+                    if ((fields[ray[at]] & FIGURE_PAWN) && (ray[at] < 8 || ray[at] > 55))
+                        fields[ray[at]] = WHITE_KNIGHT;
+                }
+            }
+        }
+        for (int n = 1 + below(4); n > 0; --n)
+            place(whites[below(std::size(whites))], below(2) ? whiteKing : below(64), 3);
+        for (int n = below(4); n > 0; --n)
+            place(blacks[below(std::size(blacks))], blackKing, 2);
+        if (!root.TryRecountAndValidate(false) || root.m_cWhiteKingCheck == -1 ||
+            RefAttacked(fields, blackKing, FIGURE_WHITE, true))
+            continue;
+        ++positions;
+        CrossCheck(root, position.m_State, mates);
+        TMove reference{};
+        if (SearchWhiteMateInOneByEveryProbe(root, &reference) && reference.m_cFrom != whiteKing) {
+            ++otherMates;
+            uncovered += !(QUEEN_LINE_FIELDS[blackKing] >> reference.m_cTo & 1) && !(KNIGHT_JUMP_FIELDS[blackKing] >> reference.m_cTo & 1);
+        }
+        if (HasFailure())
+            break;
+    }
+    EXPECT_EQ(positions, 40000);
+    EXPECT_GT(otherMates, 60) << otherMates;
+    EXPECT_GE(uncovered, 2) << uncovered;
 }
 
 // White pawns on the seventh rank under a black king on the two top ranks, black men to take
