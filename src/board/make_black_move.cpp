@@ -9,6 +9,7 @@
 #include "board/locks.h"
 #include "board/make_move_shared.h"
 #include "board/plain_black_king_steps.h"
+#include "board/ray_fields.h"
 #include "board/reversible_plies.h"
 #include "board/tables.h"
 #include "board/special_heuristic_bits.h"
@@ -943,18 +944,6 @@ bool IsBlackReplyNodeQuiet(const TChessboard& node)
            IsQuietBlackMoveRest<false, false>(node, &node, TMove{}, BLACK_KNIGHT);
 }
 
-// The fields of each line from a field, a bit each: those the walks below visit on it.
-constexpr std::array<std::array<uint64_t, 8>, 64> BuildLineFields()
-{
-    std::array<std::array<uint64_t, 8>, 64> table{};
-    for (int field = 0; field < 64; ++field)
-        for (int d = 0; d < 8; ++d)
-            for (int k = 1; k <= RAY_LENGTH[field][d]; ++k)
-                table[field][d] |= uint64_t{1} << (field + k * DIRECTION_OFFSET[d]);
-    return table;
-}
-constexpr std::array<std::array<uint64_t, 8>, 64> LINE_FIELDS = BuildLineFields();
-
 // One line's share of a list, its step and kind known to the copy: false when a slider of
 // the kind and colour stands first on it. bBlackSliders: the sliders behind are Black's;
 // sliders: the fields of those of the line's kind. A line none of them stands on adds no
@@ -964,7 +953,7 @@ template <int d, bool bBlackSliders>
 {
     constexpr uint8_t mask = IsDiagonalDirection(d) ? (bBlackSliders ? BLACK_BISHOP : WHITE_BISHOP)
                                                     : (bBlackSliders ? BLACK_ROOK : WHITE_ROOK);
-    if (!(sliders & LINE_FIELDS[king][d]))
+    if (!(sliders & RAY_FIELDS[king][d]))
         return true;
     constexpr int step = DIRECTION_OFFSET[d];
     // Walked by pointer to the line's last field: one compare a field for the line's end.
