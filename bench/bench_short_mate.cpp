@@ -264,6 +264,31 @@ void BM_MateInOneQueenChecksAnswered(benchmark::State& state)
     RunMateInOne(state, boards);
 }
 
+// An open black king in the middle with a few men of both sides, a white queen on every free
+// field: many of its checks land next to the king, where its steps cover most of the flights.
+void BM_MateInOneQueenBesideTheKing(benchmark::State& state)
+{
+    static constexpr int KINGS[] = {35, 44, 60, 27};
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    for (const int king : KINGS)
+        for (int s = 0; s < 64; ++s) {
+            std::string letters(64, '.');
+            letters[king] = 'k';
+            letters[0] = 'K';
+            letters[42] = 'p';
+            letters[21] = 'N';
+            letters[14] = 'B';
+            letters[30] = 'p';
+            if (letters[s] != '.')
+                continue;
+            letters[s] = 'Q';
+            if (auto board = MakeBoard(PlacementOf(letters).c_str(), 1);
+                board && board->m_cBlackKingCheck == -1 && board->m_cWhiteKingCheck == -1)
+                boards.push_back(std::move(board));
+        }
+    RunMateInOne(state, boards);
+}
+
 // The white king in check from a black rook, bishop or knight on every field that gives it, a
 // white rook on a corner: most replies are king's steps, which check only by uncovering a line.
 void BM_MateInOneKingInCheck(benchmark::State& state)
@@ -292,6 +317,7 @@ void BM_MateInOneKingInCheck(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_MateInOneKingInCheck)->Name("HasWhiteMateInOneKingInCheck");
+BENCHMARK(BM_MateInOneQueenBesideTheKing)->Name("HasWhiteMateInOneQueenBesideTheKing");
 BENCHMARK(BM_MateInOneQueenChecksAnswered)->Name("HasWhiteMateInOneQueenChecksAnswered");
 BENCHMARK(BM_MateInOneQueenOnFullBoards)->Name("HasWhiteMateInOneQueenOnFullBoards");
 BENCHMARK(BM_MateInOneKnightAndRook)->Name("HasWhiteMateInOneKnightAndRook");

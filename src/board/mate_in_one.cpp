@@ -682,17 +682,15 @@ private:
     }
 
     // After a move from -> to, a free flight f is attacked only by the moved figure itself or
-    // by a line figure behind the vacated field; every other attack on f existed before. steps
-    // and lines: StepCover and LineCover of the move, worked out once for all its flights, so
-    // that a flight on the figure's lines needs only the fields between it and `to` asked.
-    // blockers: the occupied fields without the vacated one and the king's, as the answer test
-    // lifts the king for a line check. The vacated field opens a line onto f when it is one of
-    // f's lone screens, listed by f's attack test (m_nScreensOfFlight).
-    template <uint8_t kType>
-    [[gnu::always_inline]] static bool CoversByMovedFigure(int to, int f, uint64_t steps, uint64_t lines, uint64_t blockers)
+    // by a line figure behind the vacated field; every other attack on f existed before. The
+    // figure's steps (StepCover) are taken out of the flights before they are looked at; lines:
+    // its LineCover, worked out once for all its flights, so that a flight on the figure's lines
+    // needs only the fields between it and `to` asked. blockers: the occupied fields without the
+    // vacated one and the king's, as the answer test lifts the king for a line check. The vacated
+    // field opens a line onto f when it is one of f's lone screens, listed by f's attack test
+    // (m_nScreensOfFlight).
+    [[gnu::always_inline]] static bool CoversByMovedLine(int to, int f, uint64_t lines, uint64_t blockers)
     {
-        if ((steps >> f) & 1)
-            return true;
         return ((lines >> f) & 1) && (FIELDS_BETWEEN[to][f] & blockers) == 0;
     }
 
@@ -743,19 +741,19 @@ private:
     }
 
     // The flights known to be free first; then the cheap geometry before the attack test of a
-    // neighbour not asked about yet. Both as field bits: a figure without a line of its own
-    // covers the flights its steps reach and no others, so only the rest are looked at.
+    // neighbour not asked about yet. Both as field bits: the flights the figure's steps reach
+    // (all a figure without a line of its own covers, the queen's neighbours) are left out at
+    // once, so only the rest are looked at.
     template <uint8_t kType>
     [[gnu::noinline]] bool CoversEveryFlightInTurn(int from, int to)
     {
         constexpr bool bLine = (kType & FIGURE_QUEEN) != 0;
-        const uint64_t steps = StepCover<kType>(to), lines = LineCover<kType>(to);
+        const uint64_t covered = StepCover<kType>(to), lines = LineCover<kType>(to);
         const uint64_t blockers = m_Bits.m_nOccupied & ~(uint64_t{1} << from | uint64_t{1} << m_nKing);
-        const uint64_t covered = bLine ? 0 : steps;
         // A free flight's lone screens are known: a line opened onto it is one bit test.
         for (uint64_t flights = m_nFreeFlightFields & ~covered; flights != 0; flights &= flights - 1) {
             const int f = std::countr_zero(flights);
-            if (!(bLine && CoversByMovedFigure<kType>(to, f, steps, lines, blockers)) && !((m_nScreensOfFlight[f] >> from) & 1))
+            if (!(bLine && CoversByMovedLine(to, f, lines, blockers)) && !((m_nScreensOfFlight[f] >> from) & 1))
                 return false;
         }
         // The neighbours asked about are kept in a local and stored once: a store of the walk's
@@ -764,7 +762,7 @@ private:
         uint64_t unknown = m_nUnknownFlights & ~(m_Bits.m_nOccupied & ~m_Bits.m_nWhite);
         for (uint64_t flights = unknown & ~covered; flights != 0; flights &= flights - 1) {
             const int f = std::countr_zero(flights);
-            if (bLine && CoversByMovedFigure<kType>(to, f, steps, lines, blockers))
+            if (bLine && CoversByMovedLine(to, f, lines, blockers))
                 continue;
             // The attack test before any line test, on the walk's field bits (they hold while no
             // probe is under way): a free flight has its lone screens listed, so a line the move

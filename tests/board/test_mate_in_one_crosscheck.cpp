@@ -485,6 +485,60 @@ TEST(MateInOneCrossCheck, CheckRepliesOffTheBlackKingsLines)
     EXPECT_GE(uncovered, 2) << uncovered;
 }
 
+// A white queen two fields from the black king, so that many of its checks land next to it,
+// white and black men around: the flight test leaves out the flights the queen's steps cover
+// before it looks at the rest, and the queen's mates next to the king must all be found.
+TEST(MateInOneCrossCheck, QueenChecksBesideTheKing)
+{
+    static constexpr uint8_t whites[] = {WHITE_KNIGHT, WHITE_BISHOP, WHITE_ROOK, WHITE_PAWN, WHITE_QUEEN};
+    static constexpr uint8_t blacks[] = {BLACK_PAWN, BLACK_PAWN, BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK};
+    std::mt19937 random(61223);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    int positions = 0, mates = 0, besideMates = 0;
+    for (int tries = 0; positions < 20000 && tries < 4000000; ++tries) {
+        TRandomPosition position;
+        position.m_pRoot = std::make_unique<TChessboard>(true);
+        TChessboard& root = *position.m_pRoot;
+        uint8_t* fields = root.m_cFields;
+        const int blackKing = below(64), whiteKing = below(64);
+        const int queenFile = FileOf(blackKing) + below(5) - 2, queenRank = RankOf(blackKing) + below(5) - 2;
+        if (queenFile < 0 || queenFile > 7 || queenRank < 0 || queenRank > 7)
+            continue;
+        const int queen = FieldOf(queenFile, queenRank);
+        if (IsNextTo(blackKing, queen) || queen == blackKing || IsNextTo(blackKing, whiteKing) || whiteKing == blackKing ||
+            whiteKing == queen)
+            continue;
+        fields[blackKing] = BLACK_KING;
+        fields[whiteKing] = WHITE_KING;
+        fields[queen] = WHITE_QUEEN;
+        auto place = [&](uint8_t code, int centre, int spread) {
+            for (int tries = 0; tries < 20; ++tries) {
+                const int f = FileOf(centre) + below(2 * spread + 1) - spread, r = RankOf(centre) + below(2 * spread + 1) - spread;
+                const int s = FieldOf(f, r);
+                if (f < 0 || f > 7 || r < 0 || r > 7 || fields[s] || ((code & FIGURE_PAWN) && (s < 8 || s > 55)))
+                    continue;
+                fields[s] = code;
+                return;
+            }
+        };
+        for (int n = below(4); n > 0; --n)
+            place(whites[below(std::size(whites))], below(2) ? blackKing : below(64), 3);
+        for (int n = below(4); n > 0; --n)
+            place(blacks[below(std::size(blacks))], blackKing, 2);
+        if (!root.TryRecountAndValidate(false) || root.m_cWhiteKingCheck != -1 || RefAttacked(fields, blackKing, FIGURE_WHITE, true))
+            continue;
+        ++positions;
+        CrossCheck(root, position.m_State, mates);
+        TMove reference{};
+        besideMates += SearchWhiteMateInOneByEveryProbe(root, &reference) && fields[reference.m_cFrom] == WHITE_QUEEN &&
+                       IsNextTo(blackKing, reference.m_cTo);
+        if (HasFailure())
+            break;
+    }
+    EXPECT_EQ(positions, 20000);
+    EXPECT_GT(besideMates, 1500) << besideMates;
+}
+
 // White pawns on the seventh rank under a black king on the two top ranks, black men to take
 // on the eighth: the walk's flight pre-test asks a promotion with the new figure's cover.
 TEST(MateInOneCrossCheck, PromotionPositions)
