@@ -58,6 +58,9 @@ void MakeEveryMoveWhere(benchmark::State& state, const std::vector<std::unique_p
     std::vector<std::vector<TMove>> moves;
     int64_t count = 0;
     for (auto& board : boards) {
+        // The node's entry is a search node's, whose first White move is made.
+        if constexpr (nEntry == QUIET_NODE)
+            board->m_shState &= ~STATE_NO_WHITE_MOVE_YET;
         TMove list[MAX_MOVES];
         const int n = board->GenerateAllWhiteMoves(list);
         moves.emplace_back();
@@ -91,16 +94,21 @@ void BM_MakeWhiteMoveFewMen(benchmark::State& state)
 BENCHMARK(BM_MakeWhiteMoveFewMen);
 
 // Quiet rook and king moves against a bare king, the moves of the bare-king searches: the quiet
-// copy's first tests on the figure's kind.
+// copy's first tests on the figure's kind. Arg 1 by the entry of a search node's children that
+// vouches for the node's part of the tests, as the bare-king searches make them.
 void BM_MakeWhiteQuietMovesBareKing(benchmark::State& state)
 {
     std::vector<std::unique_ptr<TChessboard>> boards;
     boards.push_back(MakeBenchBoard({"Kc3", "Rf8", "Rb2", "kd5"}, 21));
     boards.push_back(MakeBenchBoard({"Kg6", "Ra1", "kh8"}, 11));
     boards.push_back(MakeBenchBoard({"Kd4", "Rh7", "Ra3", "ke6"}, 11));
-    MakeEveryMoveWhere(state, boards, [](const TChessboard& board, const TMove& move) { return !board.m_cFields[move.m_cTo]; });
+    auto keep = [](const TChessboard& board, const TMove& move) { return !board.m_cFields[move.m_cTo]; };
+    if (state.range(0) == 0)
+        MakeEveryMoveWhere(state, boards, keep);
+    else
+        MakeEveryMoveWhere<QUIET_NODE>(state, boards, keep);
 }
-BENCHMARK(BM_MakeWhiteQuietMovesBareKing);
+BENCHMARK(BM_MakeWhiteQuietMovesBareKing)->Arg(0)->Arg(1);
 
 // King steps only, against black rooks, bishops and a knight whose lines pass the king's fields:
 // the quiet king copy with its attack test on the new field.

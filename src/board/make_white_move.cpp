@@ -38,8 +38,9 @@ enum : int {
 // case: there the kind is known, and a figure other than a pawn needs no pawn test at all.
 // A capture that passes the first two tests goes to the capture copy, which knows them passed.
 // bQuietNode: the node moved from (the board's previous board, of which it is a copy) plays no
-// one-colour mode, White is not in check there and its run of reversible plies is its own; the
-// node's caller tests that once for all its moves, so that these tests read the move alone.
+// one-colour mode, White is not in check there, its run of reversible plies is its own and its
+// first White move is made; the node's caller tests that once for all its moves, so that these
+// tests read the move alone.
 template <bool bQuietNode>
 [[gnu::always_inline]] inline bool IsFreeOfPromotionAndOneColourPlay(const TChessboard& board, const TMove& move)
 {
@@ -414,7 +415,9 @@ template <int nKind>
         // The white king as the move finds it, read before the fields are written (each byte
         // written could be any of the board's values, which the compiler would read again).
         const uint8_t kingFile = static_cast<uint8_t>(m_cWhiteKingFile), kingRank = static_cast<uint8_t>(m_cWhiteKingRank);
-        move.m_cValue = bEnPassant ? 1 : 0;
+        // The node's copy leaves the byte: its one caller makes each move on a copy it never reads again.
+        if constexpr (!bQuietNode)
+            move.m_cValue = bEnPassant ? 1 : 0;
 
         // 3. Placing the figure.
         uint8_t captured = bQuiet ? 0 : m_cFields[to];
@@ -564,8 +567,9 @@ template <int nKind>
             return true;
         }
 
-        // 10. The first White move without the sort-indication flag.
-        if ((m_shState & STATE_NO_WHITE_MOVE_YET) && !(move.m_cPromotion & PROMOTION_FLAG_SORT_INDICATION))
+        // 10. The first White move without the sort-indication flag. The node's copy knows the
+        // node made its first one.
+        if (!bQuietNode && (m_shState & STATE_NO_WHITE_MOVE_YET) && !(move.m_cPromotion & PROMOTION_FLAG_SORT_INDICATION))
             m_shState &= ~STATE_NO_WHITE_MOVE_YET;
 
         // 11. After a promotion.

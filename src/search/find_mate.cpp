@@ -511,7 +511,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     // The node's part of the quiet make-move's tests, the same for every child, made once. No
     // move of the loop writes the node.
     const bool bQuietNode = bChildInSlot && node->m_cWhiteKingCheck == -1 && !(node->m_cCaptures & CAPTURES_ONE_COLOUR_MODE) &&
-                            node->m_pReversibleLink == node->m_pPrevious;
+                            node->m_pReversibleLink == node->m_pPrevious && !(node->m_shState & STATE_NO_WHITE_MOVE_YET);
     // Only the pass drivers set a pass, on the root board between passes: the node's stays.
     const bool bFirstPass = node->m_cPass == 1;
     for (;;) {

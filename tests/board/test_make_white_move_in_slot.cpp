@@ -50,7 +50,7 @@ TEST(MakeWhiteMoveInSlot, SameAnswerAndBoardAsMakeWhiteMove)
 {
     std::mt19937 random(20270101);
     TChessboard root(true);
-    int positions = 0, made = 0, refused = 0, captures = 0, promotions = 0, quietNodes = 0, inCheck = 0;
+    int positions = 0, made = 0, refused = 0, captures = 0, promotions = 0, quietNodes = 0, inCheck = 0, byNodeUnwritten = 0;
     // Plies of the near-leaf nodes, of deeper ones and of the last slot of the stack.
     const uint16_t pliesTable[] = {3, 5, 9, 17, POSITION_STACK_SLOTS - 1};
     while (positions < 4000) {
@@ -58,9 +58,15 @@ TEST(MakeWhiteMoveInSlot, SameAnswerAndBoardAsMakeWhiteMove)
         if (!PlaceRandomPosition(root, random, plies))
             continue;
         ++positions;
+        // Three positions in four as a board of the search, whose first White move is made; the
+        // others as a new board, whose first move clears the mark.
+        if (positions % 4)
+            root.m_shState &= ~STATE_NO_WHITE_MOVE_YET;
+        else
+            root.m_shState |= STATE_NO_WHITE_MOVE_YET;
         // The node's part of the tests, as the search's White node makes it.
         const bool bQuietNode = root.m_cWhiteKingCheck == -1 && !(root.m_cCaptures & CAPTURES_ONE_COLOUR_MODE) &&
-                                root.m_pReversibleLink == root.m_pPrevious;
+                                root.m_pReversibleLink == root.m_pPrevious && !(root.m_shState & STATE_NO_WHITE_MOVE_YET);
         quietNodes += bQuietNode;
         inCheck += root.m_cWhiteKingCheck != -1;
         TMove list[MAX_MOVES];
@@ -97,8 +103,13 @@ TEST(MakeWhiteMoveInSlot, SameAnswerAndBoardAsMakeWhiteMove)
             TMove byNode = list[i];
             root.m_pAnalysisContext->m_shRepetitionPlies[plies - 1] = 7;
             slot = root.CopyToNextSlot();
+            byNode.m_cValue = 0x5A;
             ASSERT_TRUE(slot->MakeWhiteMoveInSlot<true>(byNode));
-            ASSERT_EQ(std::memcmp(&full, &byNode, sizeof(TMove)), 0);
+            // The node's copy leaves the en-passant mark unwritten in its own moves (all have 0);
+            // those it hands on get it.
+            ASSERT_EQ(std::memcmp(&full, &byNode, 3), 0);
+            ASSERT_TRUE(byNode.m_cValue == full.m_cValue || (byNode.m_cValue == 0x5A && full.m_cValue == 0));
+            byNodeUnwritten += byNode.m_cValue == 0x5A;
             ASSERT_EQ(std::memcmp(&afterFull, slot, sizeof(TChessboard)), 0)
                 << "move " << int(list[i].m_cFrom) << "-" << int(list[i].m_cTo) << " position " << positions;
             ASSERT_EQ(root.m_pAnalysisContext->m_shRepetitionPlies[plies - 1], repetitionFull);
@@ -108,8 +119,9 @@ TEST(MakeWhiteMoveInSlot, SameAnswerAndBoardAsMakeWhiteMove)
     EXPECT_GT(refused, 500);
     EXPECT_GT(captures, 2000);
     EXPECT_GT(promotions, 100);
-    EXPECT_GT(quietNodes, 2000);
+    EXPECT_GT(quietNodes, 1500);
     EXPECT_GT(inCheck, 100);
+    EXPECT_GT(byNodeUnwritten, 5000);
 }
 
 // MakeWhiteMove still refuses a board outside the stack's plies or without a context, and both
