@@ -1423,9 +1423,10 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
             TMove& reply = replies[i];
             // A king step into an attack is refused by the make-move routine's attack test:
             // asked here, it costs no copy, and a step it lets through skips it there. The
-            // move is read as one word, its target taken from it for each test.
+            // move is read as one word, its target taken from it for each test: only a plain
+            // step reads it, whose test left no bit above the field in the to byte.
             const uint32_t word = bBareKing ? TPlainBlackKingSteps::MoveWord(reply) : 0;
-            const unsigned target = TPlainBlackKingSteps::TargetOfWord(word);
+            const unsigned target = static_cast<uint8_t>(word >> 8);
             const bool bKingStep = bBareKing && kingSteps.IsPlainStepWord(word);
             if (bKingStep && !kingSteps.IsPassedTarget(target)) {
                 reply.m_cValue = MOVE_DROPPED;

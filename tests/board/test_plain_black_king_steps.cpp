@@ -2,6 +2,7 @@
 // White does not attack with the king lifted, above all on the lines of a lone rook or queen,
 // whose walk reads the men with the king taken off.
 #include "board/chessboard.h"
+#include "board/figures.h"
 #include "board/geometry.h"
 #include "board/plain_black_king_steps.h"
 #include "board/ray_fields.h"
@@ -112,6 +113,40 @@ TEST(PlainBlackKingSteps, LoneSliderStepsAgreeWithFieldByField)
         ++boards;
     }
     EXPECT_GT(kingOnLine, 1000);
+}
+
+// The reply filter takes a plain step's target as the word's whole to byte: every move word a
+// plain step is (any to byte, promotion byte and value) holds its neighbour field there with no
+// bit above it, and a word with such a bit, or another from field, is none.
+TEST(PlainBlackKingSteps, PlainStepWordHoldsItsTargetAsTheToByte)
+{
+    const char* boards[] = {"Ka1 Rd1 kd5", "Kh1 Qa1 kd4 pd3", "Kf6 Ra8 kh8", "Kc3 Qh8 ka1", "Ka1 Rd1 kd5 ne5"};
+    int plain = 0;
+    for (const char* text : boards) {
+        auto board = MakeBoard(text);
+        const TPlainBlackKingSteps steps(*board);
+        const int king = board->BlackKingField();
+        uint64_t neighbours = 0;
+        for (int i = 0; i < KING_NEIGHBOURS[king].m_cCount; ++i)
+            neighbours |= uint64_t{1} << KING_NEIGHBOURS[king].m_cFields[i];
+        for (int from : {king, (king + 1) & 63})
+            for (int to = 0; to < 256; ++to)
+                for (int promotion : {0, 0x20, 0x40, 0x80, 0x01, 0x12})
+                    for (int value : {0, 0x7F, 0x80}) {
+                        const TMove move{static_cast<uint8_t>(from), static_cast<uint8_t>(to), static_cast<uint8_t>(promotion),
+                                         static_cast<uint8_t>(value)};
+                        const uint32_t word = TPlainBlackKingSteps::MoveWord(move);
+                        const bool bExpected = from == king && to < 64 && ((neighbours >> to) & 1) && !board->m_cFields[to] &&
+                                               (promotion & (FIGURE_TYPE_MASK | MOVE_FLAG_DEFERRED_CHECK)) == 0;
+                        ASSERT_EQ(steps.IsPlainStepWord(word), bExpected) << text << " " << from << "-" << to << " " << promotion;
+                        if (!bExpected)
+                            continue;
+                        ++plain;
+                        EXPECT_EQ(static_cast<uint8_t>(word >> 8), TPlainBlackKingSteps::TargetOfWord(word));
+                        EXPECT_EQ(static_cast<unsigned>(to), TPlainBlackKingSteps::TargetOfWord(word));
+                    }
+    }
+    EXPECT_GT(plain, 100);
 }
 
 } // namespace
