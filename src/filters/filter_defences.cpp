@@ -1325,6 +1325,114 @@ struct TUnreadSteps {
     return static_cast<int>(unread.m_pEnd - replies) - 1;
 }
 
+// The scores after the groups' (the lone black piece, en prise figures, one White move ahead)
+// and the reply's value byte. Out of line: most calls have none of them, and in the loop
+// their calls' live values cost the common path its registers.
+[[gnu::noinline]] uint8_t ScoreReplyTail(TChessboard& node, TChessboard* after, TFilterDefencesFrame& frame, const TMove& reply,
+                                         int mainScore, int fineScore)
+{
+    const TAnalysisContext& context = *node.m_pAnalysisContext;
+    const int plies = node.m_shPliesLeft;
+    const uint8_t from = reply.m_cFrom;
+    const uint8_t to = reply.m_cTo;
+
+    // The lone black piece hangs in the node: saving or guarding it is a defence.
+    if (frame.m_cLoneBlackPieceState == 2) {
+        const uint8_t home = frame.m_cLoneBlackPieceField;
+        const int field = from == home ? to : home;
+        const uint8_t piece = node.m_cFields[home];
+        const bool bMinorAsThree = HasNoQueenOrRook(*after) && !frame.m_bPromotionCandidate;
+        uint8_t attackers[32];
+        const uint8_t attackerCount = after->ListWhiteAttackersOfFieldLegalWithXRays(FileOf(field), RankOf(field), attackers);
+        if (attackerCount == 0) {
+            uint8_t protector;
+            const bool bKingTakes = KingDistance(node.WhiteKingField(), field) == 1 &&
+                                    !after->FindBlackAttackerOfFieldInclKingWithPinFlag(FileOf(field), RankOf(field), &protector);
+            if (!bKingTakes)
+                mainScore -= FigureWeight(piece, bMinorAsThree);
+        } else {
+            const uint8_t least = GetFieldOfLeastValuableFigure(node, attackerCount, attackers);
+            uint8_t defenders[32];
+            if (least < 64 && node.m_cFields[least] != WHITE_PAWN &&
+                after->ListBlackAttackersOfFieldInclKing(FileOf(field), RankOf(field), defenders) != 0)
+                mainScore -= std::min(FigureWeight(piece, bMinorAsThree),
+                                      FigureWeight(node.m_cFields[least], HasNoQueenOrRook(*after)));
+        }
+    } else if (plies > 33 && !frame.m_bShallow) {
+        // Black figures left en prise, and White line figures the reply unmasked.
+        const int e = after->EvaluateListedCaptures(frame.m_cEnPriseCount, frame.m_cEnPriseFields, frame.m_cEnPriseFlags,
+                                                    frame.m_bPromotionCandidate ? 1 : 0);
+        mainScore += e;
+        if (e < 5) {
+            uint8_t sliders[32], sliderFlags[32];
+            const uint8_t sliderCount = after->CollectSlidersUnmaskedByLastMove(sliders, sliderFlags);
+            const bool bMinorAsThree = HasNoQueenOrRook(node) && !frame.m_bPromotionCandidate;
+            int u = 0;
+            uint8_t protector;
+            for (int s = 0; s < sliderCount; ++s) {
+                const uint8_t field = sliders[s];
+                if (std::find(frame.m_cEnPriseFields, frame.m_cEnPriseFields + frame.m_cEnPriseCount, field) !=
+                    frame.m_cEnPriseFields + frame.m_cEnPriseCount)
+                    continue;
+                const int w = FigureWeight(after->m_cFields[field], bMinorAsThree);
+                if (after->m_cWhiteKingCheck == -1)
+                    u = std::max(u, after->IsFieldAttackedByBlack(FileOf(field), RankOf(field)) ? w - 2 : w);
+                else if (KingDistance(node.WhiteKingField(), field) == 1 &&
+                         !after->FindBlackAttackerOfFieldInclKingWithFieldEmptied(FileOf(field), RankOf(field), &protector,
+                                                                          static_cast<uint8_t>(node.WhiteKingField())))
+                    u = std::max(u, w);
+            }
+            if (u > 0) {
+                if (e >= 0)
+                    mainScore += std::max(e, u) - e;
+                else
+                    mainScore += u > -e ? u - e : u;
+            }
+        }
+    }
+
+    if (!frame.m_bReduced) {
+        // One White move ahead: a forced mate needs White's checks, and a reply that
+        // leaves White no mate, no threat and no candidate of the kind defends well.
+        if (node.m_nSpecialHeuristics & SH_FINDFORCEDMATE) {
+            if (!after->CanWhiteGiveCheck())
+                mainScore -= 1;
+            if (plies > 15) {
+                if (after->HasWhiteMateInOne())
+                    mainScore += 6;
+                else if (!after->HasWhiteMoveThreateningMateInOneAfterReply() &&
+                         after->BuildWhiteCandidatesForKind(frame.m_WhiteCandidates,
+                                                            after->IsRepetitionAfterWhiteKnightChecks(8)) == 0)
+                    mainScore -= 3;
+            }
+        }
+        // A reply that wins a pinned figure beside the White king.
+        if (after->AnalyseWhiteKingNeighbourhood() != 0) {
+            const uint8_t strict = after->AnalyseWhiteKingNeighbourhoodStrict();
+            if (strict >= 2)
+                mainScore -= 2;
+            else if (strict == 1)
+                mainScore -= 1;
+            else
+                fineScore -= 2;
+        }
+        // Under a forced mate a reply White cannot answer safely, nor take, holds out.
+        const uint8_t mover = node.m_cFields[from];
+        if (plies > 19 && (node.m_nSpecialHeuristics & SH_FINDFORCEDMATE) && context.m_cFindForcedMateKind < 3 &&
+            (mover & FIGURE_TYPE_MASK) != FIGURE_KING && !after->HasWhiteSafeMove() &&
+            !after->CanWhiteCaptureOnFieldSafely(FileOf(to), RankOf(to)))
+            fineScore -= 14;
+        // The reply the lone White piece would win by is worth trying early.
+        for (int m = 0; m < frame.m_cLoneWhiteWinningMoveCount; ++m)
+            if (AreMovesEqual(reply, frame.m_LoneWhiteWinningMoves[m])) {
+                mainScore -= 5;
+                break;
+            }
+    }
+
+    return ReplyValueByte(mainScore, fineScore);
+}
+
 // bBareKing: the copy for a node where Black has only its king. Every reply is a king step
 // there, judged before it is copied; elsewhere the steps are too few to pay for the question
 // at every reply.
@@ -1616,104 +1724,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
                 continue;
             }
 
-            const uint8_t from = reply.m_cFrom;
-            const uint8_t to = reply.m_cTo;
-
-            // The lone black piece hangs in the node: saving or guarding it is a defence.
-            if (frame.m_cLoneBlackPieceState == 2) {
-                const uint8_t home = frame.m_cLoneBlackPieceField;
-                const int field = from == home ? to : home;
-                const uint8_t piece = node.m_cFields[home];
-                const bool bMinorAsThree = HasNoQueenOrRook(*after) && !frame.m_bPromotionCandidate;
-                uint8_t attackers[32];
-                const uint8_t attackerCount = after->ListWhiteAttackersOfFieldLegalWithXRays(FileOf(field), RankOf(field), attackers);
-                if (attackerCount == 0) {
-                    uint8_t protector;
-                    const bool bKingTakes = KingDistance(node.WhiteKingField(), field) == 1 &&
-                                            !after->FindBlackAttackerOfFieldInclKingWithPinFlag(FileOf(field), RankOf(field), &protector);
-                    if (!bKingTakes)
-                        mainScore -= FigureWeight(piece, bMinorAsThree);
-                } else {
-                    const uint8_t least = GetFieldOfLeastValuableFigure(node, attackerCount, attackers);
-                    uint8_t defenders[32];
-                    if (least < 64 && node.m_cFields[least] != WHITE_PAWN &&
-                        after->ListBlackAttackersOfFieldInclKing(FileOf(field), RankOf(field), defenders) != 0)
-                        mainScore -= std::min(FigureWeight(piece, bMinorAsThree),
-                                              FigureWeight(node.m_cFields[least], HasNoQueenOrRook(*after)));
-                }
-            } else if (plies > 33 && !frame.m_bShallow) {
-                // Black figures left en prise, and White line figures the reply unmasked.
-                const int e = after->EvaluateListedCaptures(frame.m_cEnPriseCount, frame.m_cEnPriseFields, frame.m_cEnPriseFlags,
-                                                            frame.m_bPromotionCandidate ? 1 : 0);
-                mainScore += e;
-                if (e < 5) {
-                    uint8_t sliders[32], sliderFlags[32];
-                    const uint8_t sliderCount = after->CollectSlidersUnmaskedByLastMove(sliders, sliderFlags);
-                    const bool bMinorAsThree = HasNoQueenOrRook(node) && !frame.m_bPromotionCandidate;
-                    int u = 0;
-                    uint8_t protector;
-                    for (int s = 0; s < sliderCount; ++s) {
-                        const uint8_t field = sliders[s];
-                        if (std::find(frame.m_cEnPriseFields, frame.m_cEnPriseFields + frame.m_cEnPriseCount, field) !=
-                            frame.m_cEnPriseFields + frame.m_cEnPriseCount)
-                            continue;
-                        const int w = FigureWeight(after->m_cFields[field], bMinorAsThree);
-                        if (after->m_cWhiteKingCheck == -1)
-                            u = std::max(u, after->IsFieldAttackedByBlack(FileOf(field), RankOf(field)) ? w - 2 : w);
-                        else if (KingDistance(node.WhiteKingField(), field) == 1 &&
-                                 !after->FindBlackAttackerOfFieldInclKingWithFieldEmptied(FileOf(field), RankOf(field), &protector,
-                                                                                  static_cast<uint8_t>(node.WhiteKingField())))
-                            u = std::max(u, w);
-                    }
-                    if (u > 0) {
-                        if (e >= 0)
-                            mainScore += std::max(e, u) - e;
-                        else
-                            mainScore += u > -e ? u - e : u;
-                    }
-                }
-            }
-
-            if (!frame.m_bReduced) {
-                // One White move ahead: a forced mate needs White's checks, and a reply that
-                // leaves White no mate, no threat and no candidate of the kind defends well.
-                if (node.m_nSpecialHeuristics & SH_FINDFORCEDMATE) {
-                    if (!after->CanWhiteGiveCheck())
-                        mainScore -= 1;
-                    if (plies > 15) {
-                        if (after->HasWhiteMateInOne())
-                            mainScore += 6;
-                        else if (!after->HasWhiteMoveThreateningMateInOneAfterReply() &&
-                                 after->BuildWhiteCandidatesForKind(frame.m_WhiteCandidates,
-                                                                    after->IsRepetitionAfterWhiteKnightChecks(8)) == 0)
-                            mainScore -= 3;
-                    }
-                }
-                // A reply that wins a pinned figure beside the White king.
-                if (after->AnalyseWhiteKingNeighbourhood() != 0) {
-                    const uint8_t strict = after->AnalyseWhiteKingNeighbourhoodStrict();
-                    if (strict >= 2)
-                        mainScore -= 2;
-                    else if (strict == 1)
-                        mainScore -= 1;
-                    else
-                        fineScore -= 2;
-                }
-                // Under a forced mate a reply White cannot answer safely, nor take, holds out.
-                const uint8_t mover = node.m_cFields[from];
-                if (plies > 19 && (node.m_nSpecialHeuristics & SH_FINDFORCEDMATE) && context.m_cFindForcedMateKind < 3 &&
-                    (mover & FIGURE_TYPE_MASK) != FIGURE_KING && !after->HasWhiteSafeMove() &&
-                    !after->CanWhiteCaptureOnFieldSafely(FileOf(to), RankOf(to)))
-                    fineScore -= 14;
-                // The reply the lone White piece would win by is worth trying early.
-                for (int m = 0; m < frame.m_cLoneWhiteWinningMoveCount; ++m)
-                    if (AreMovesEqual(reply, frame.m_LoneWhiteWinningMoves[m])) {
-                        mainScore -= 5;
-                        break;
-                    }
-            }
-
-            reply.m_cValue = ReplyValueByte(mainScore, fineScore);
+            reply.m_cValue = ScoreReplyTail(node, after, frame, reply, mainScore, fineScore);
         }
 
         if (bRepetition) {

@@ -144,6 +144,32 @@ TEST(LookAheadScores, PinnedFigureBesideTheWhiteKing)
     }
 }
 
+// Black's only piece hangs: far from the leaves a reply that takes it to a field White does not
+// reach is tried early (main less its weight, a knight's two beside White's rooks); one onto a
+// field White holds, or a reply that leaves it where it hangs undefended, scores nothing. Near
+// the leaves none of them does.
+TEST(LookAheadScores, LoneBlackPieceLeftHanging)
+{
+    struct TCase {
+        const char* m_sReply;
+        int m_nFar;
+    };
+    const TCase cases[] = {
+        {"e5c6", -8}, // no White figure reaches c6
+        {"e5f3", 0},   // the f-rook takes it there
+        {"e5f7", 0},   // and there
+        {"a8b8", 0},   // the knight stays, taken by the e-rook
+    };
+    for (uint16_t plies : {14, 16, 12}) {
+        SCOPED_TRACE(std::to_string(plies) + " plies");
+        TFilterLine line("Kh1 Re1 Rf2 Pa2 ka8 pa3 ne5", plies);
+        const auto values = ValuesOf(line, "e5c6 e5f3 e5f7 a8b8", 0, 0);
+        ASSERT_EQ(values.size(), 4u);
+        for (const TCase& c : cases)
+            EXPECT_EQ(values.at(c.m_sReply), plies > 13 ? c.m_nFar : 0) << c.m_sReply;
+    }
+}
+
 // The value byte is 4 x main + fine held within -128 .. 126, however large the scores.
 TEST(LookAheadScores, ValueByteIsClamped)
 {
