@@ -91,9 +91,10 @@ template <bool bWhiteMoved, bool bLinesShut>
     using namespace check_state;
     // White's quiet king copy stores the state once, on each way out: a -1 stored first is
     // stored again, as the compiler cannot keep the byte apart from the fields read in between.
-    // The other copies keep the first store: without it their code came out longer, not shorter.
+    // So do the copies for lines kept shut, which read no field after the moved man's own
+    // check. The other copies keep the first store: without it their code came out longer.
     int8_t& check = bWhiteMoved ? m_cBlackKingCheck : m_cWhiteKingCheck;
-    const bool bStoreOnExit = bWhiteMoved && bKingMoved;
+    const bool bStoreOnExit = (bWhiteMoved && bKingMoved) || bLinesShut;
     if (!bStoreOnExit)
         check = -1;
     // A king step (no castling) of a side without sliders gives no check: the bare king's moves.

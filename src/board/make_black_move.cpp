@@ -156,6 +156,25 @@ enum : int {
     BLACK_MOVE_NODE_FREE_KING,   // king has none) and the discovery walk
 };
 
+// Where the free figures' copy sends each code: FREE_FIGURE, one of Black's colour alone that
+// is no king or pawn, stays; one of another colour goes to the node's listed copy, and a king
+// or pawn code to the full copy, as the tests of colour and kind send them. One load for both
+// tests, where they cost eight instructions on every figure move of a quiet node.
+enum : uint8_t { FREE_FIGURE, FREE_TO_LISTED, FREE_TO_FULL };
+constexpr std::array<uint8_t, 256> BuildFreeBlackFigureRoutes()
+{
+    std::array<uint8_t, 256> table{};
+    for (int code = 0; code < 256; ++code) {
+        const int type = code & FIGURE_TYPE_MASK;
+        if ((code & (FIGURE_WHITE | FIGURE_BLACK)) != FIGURE_BLACK)
+            table[code] = FREE_TO_LISTED;
+        else if (type == FIGURE_KING || type == FIGURE_PAWN)
+            table[code] = FREE_TO_FULL;
+    }
+    return table;
+}
+constexpr std::array<uint8_t, 256> FREE_BLACK_FIGURE_ROUTE = BuildFreeBlackFigureRoutes();
+
 // How the first part of the quiet test sends a move on.
 enum class TQuietStart : uint8_t { QUIET, CAPTURE, FULL };
 
@@ -183,9 +202,13 @@ template <bool bKing, bool bPawn>
         if (type == FIGURE_KING || (!bPawn && type == FIGURE_PAWN))
             return TQuietStart::FULL;
     } else {
-        // A step, at most one file aside: castling and any other king move go to the full copy.
-        if (static_cast<unsigned>(FileOf(to) - FileOf(from) + 1) > 2u)
+        // A step: castling and any other king move go to the full copy. One bit of the step
+        // table, where the files' difference cost twice the instructions; told to the compiler
+        // as at most one file aside, so that the tests of castling fold away.
+        if (!((KING_STEP_FIELDS[from] >> to) & 1))
             return TQuietStart::FULL;
+        if (static_cast<unsigned>(FileOf(to) - FileOf(from) + 1) > 2u)
+            __builtin_unreachable();
     }
     const uint8_t target = board.m_cFields[to];
     if (!target)
@@ -684,10 +707,18 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     if (bCapture && (!(moving & FIGURE_BLACK) || (m_cFields[to] & (FIGURE_WHITE | FIGURE_BLACK)) != FIGURE_WHITE))
         __builtin_unreachable();
     // The free figures' copy takes a code of Black's colour alone: one of both colours, met
-    // before its first man on a king line, would be read as a white slider there.
-    if constexpr (nKind == BLACK_MOVE_NODE_FREE)
-        if ((moving & (FIGURE_WHITE | FIGURE_BLACK)) != FIGURE_BLACK)
-            return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_NODE_QUIET>(move);
+    // before its first man on a king line, would be read as a white slider there. Its tests of
+    // colour and kind are one read of the routes.
+    if constexpr (nKind == BLACK_MOVE_NODE_FREE) {
+        if (const uint8_t route = FREE_BLACK_FIGURE_ROUTE[moving]; route != FREE_FIGURE) [[unlikely]]
+            return route == FREE_TO_LISTED ? MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_NODE_QUIET>(move)
+                                           : MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_ENGINE>(move);
+        // Told to the compiler, so that the start's test of the kind and the check state's of
+        // a pawn fold away.
+        const uint8_t type = moving & FIGURE_TYPE_MASK;
+        if ((moving & (FIGURE_WHITE | FIGURE_BLACK)) != FIGURE_BLACK || type == FIGURE_KING || type == FIGURE_PAWN)
+            __builtin_unreachable();
+    }
     if (!(moving & FIGURE_BLACK))
         return bQuiet && from == to ? MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_ENGINE>(move) : 0;
     // The king's copy with its attack test asks the rest of the quiet test after that test.

@@ -556,29 +556,11 @@ TEST(MakeBlackMove, KingStepQuietTestOfTheNodeAgreesWithTheCopy)
 
 namespace {
 
-// Every Black move of the node, and a few no generator makes (passes, castling's distance,
-// captures of the white king and of a black man, a pawn's straight step onto a man), each with
-// and without the deferred-check flag, made by the quiet-node copies and by MakeBlackMove<false>
-// on fresh copies of the node: the same answer, move, record and repetition entry.
-void ExpectQuietNodeCopiesAgree(TChessboard& node, int& compared, int& made)
+// The moves given, each with and without the deferred-check flag, made by the quiet-node copies
+// and by MakeBlackMove<false> on fresh copies of the node: the same answer, move, record and
+// repetition entry.
+void ExpectQuietNodeMovesAgree(TChessboard& node, const TMove* moves, int count, int& compared, int& made)
 {
-    TMove moves[MAX_MOVES + 8];
-    int count = node.GenerateAllBlackMoves(moves);
-    const uint8_t king = static_cast<uint8_t>(node.BlackKingField());
-    moves[count++] = TMove{king, king, 0, 0};
-    const uint8_t aside = static_cast<uint8_t>(FileOf(king) < 4 ? king + 2 : king - 2);
-    if (!node.m_cFields[aside] || (node.m_cFields[aside] & FIGURE_WHITE))
-        moves[count++] = TMove{king, aside, 0, 0};
-    for (int f = 0; f < 64; ++f) {
-        const uint8_t code = node.m_cFields[f];
-        if (code == BLACK_PAWN && f >= 8 && node.m_cFields[f - 8] && count < MAX_MOVES + 6) {
-            moves[count++] = TMove{static_cast<uint8_t>(f), static_cast<uint8_t>(f - 8), 0, 0};
-            moves[count++] = TMove{static_cast<uint8_t>(f), static_cast<uint8_t>(f), 0, 0};
-        } else if ((code & FIGURE_BLACK) && code != BLACK_KING && code != BLACK_PAWN && count < MAX_MOVES + 6) {
-            moves[count++] = TMove{static_cast<uint8_t>(f), static_cast<uint8_t>(node.WhiteKingField()), 0, 0};
-            moves[count++] = TMove{king, static_cast<uint8_t>(f), 0, 0};
-        }
-    }
     uint16_t& repetition = node.m_pAnalysisContext->m_shRepetitionPlies[node.m_shPliesLeft - 1];
     // The node's list, and a list of every field, which sends each move to the pin test and the
     // discovery walk.
@@ -605,6 +587,65 @@ void ExpectQuietNodeCopiesAgree(TChessboard& node, int& compared, int& made)
         }
 }
 
+// Every Black move of the node, and a few no generator makes (passes, castling's distance,
+// captures of the white king and of a black man, a pawn's straight step onto a man, king moves
+// of two ranks), as ExpectQuietNodeMovesAgree makes them.
+void ExpectQuietNodeCopiesAgree(TChessboard& node, int& compared, int& made)
+{
+    TMove moves[MAX_MOVES + 16];
+    int count = node.GenerateAllBlackMoves(moves);
+    const uint8_t king = static_cast<uint8_t>(node.BlackKingField());
+    moves[count++] = TMove{king, king, 0, 0};
+    const uint8_t aside = static_cast<uint8_t>(FileOf(king) < 4 ? king + 2 : king - 2);
+    if (!node.m_cFields[aside] || (node.m_cFields[aside] & FIGURE_WHITE))
+        moves[count++] = TMove{king, aside, 0, 0};
+    for (int f = 0; f < 64; ++f) {
+        const uint8_t code = node.m_cFields[f];
+        if (code == BLACK_PAWN && f >= 8 && node.m_cFields[f - 8] && count < MAX_MOVES + 6) {
+            moves[count++] = TMove{static_cast<uint8_t>(f), static_cast<uint8_t>(f - 8), 0, 0};
+            moves[count++] = TMove{static_cast<uint8_t>(f), static_cast<uint8_t>(f), 0, 0};
+        } else if ((code & FIGURE_BLACK) && code != BLACK_KING && code != BLACK_PAWN && count < MAX_MOVES + 6) {
+            moves[count++] = TMove{static_cast<uint8_t>(f), static_cast<uint8_t>(node.WhiteKingField()), 0, 0};
+            moves[count++] = TMove{king, static_cast<uint8_t>(f), 0, 0};
+        }
+    }
+    // King moves of two ranks at most one file aside: no steps, for the full copy to make.
+    for (const int offset : {16, 15, 17, -16, -15, -17}) {
+        const int to = king + offset;
+        if (to >= 0 && to < 64 && std::abs(FileOf(to) - FileOf(king)) <= 1 && count < MAX_MOVES + 16)
+            moves[count++] = TMove{king, static_cast<uint8_t>(to), 0, 0};
+    }
+    ExpectQuietNodeMovesAgree(node, moves, count, compared, made);
+}
+
+// The moves of one black man of the node with odd codes put in its place (a blocked pawn, a
+// king or pawn code with the blocked bit, codes of both colours, a code of kind 3): the
+// quiet-node copies send each where the plain routine's tests do.
+void ExpectOddCodesAgree(const TChessboard& node, int& compared, int& made)
+{
+    TMove moves[MAX_MOVES];
+    TChessboard probe = node;
+    const int count = probe.GenerateAllBlackMoves(moves);
+    for (int i = 0; i < count; i += 3) {
+        const uint8_t from = moves[i].m_cFrom;
+        const uint8_t code = node.m_cFields[from];
+        if (code == BLACK_KING)
+            continue;
+        TMove own[MAX_MOVES];
+        int owned = 0;
+        for (int j = 0; j < count; ++j)
+            if (moves[j].m_cFrom == from)
+                own[owned++] = moves[j];
+        for (const uint8_t odd : {BLACK_BLOCKED_PAWN, uint8_t{BLACK_KING | FIGURE_BLOCKED}, static_cast<uint8_t>(code | FIGURE_WHITE),
+                                  uint8_t{FIGURE_WHITE | FIGURE_BLACK | FIGURE_KING}, uint8_t{FIGURE_BLACK | 3},
+                                  uint8_t{BLACK_KNIGHT | FIGURE_BLOCKED}, uint8_t{BLACK_QUEEN | FIGURE_BLOCKED}}) {
+            TChessboard odder = node;
+            odder.m_cFields[from] = odd;
+            ExpectQuietNodeMovesAgree(odder, own, owned, compared, made);
+        }
+    }
+}
+
 } // namespace
 
 // The reply filter's copies for a node whose own part of the quiet test passed, against the
@@ -621,6 +662,8 @@ TEST(MakeBlackMove, QuietNodeCopiesAgreeWithThePlainRoutine)
             return;
         ++quietNodes;
         ExpectQuietNodeCopiesAgree(node, compared, made);
+        if (quietNodes % 4 == 0)
+            ExpectOddCodesAgree(node, compared, made);
     };
     ForEachBoardAfterWhiteMove(80923u, 4, [&](TChessboard& parent) {
             const unsigned r = random();
