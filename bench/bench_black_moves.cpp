@@ -97,6 +97,18 @@ void MakeEveryBlackMove(benchmark::State& state, const std::vector<std::unique_p
     });
 }
 
+// Black's captures of White's last knight, which leave a bishop and pawns on one rook file:
+// each asks the wrong-bishop test for the first and the last white pawn.
+void BM_MakeBlackCaptureLeavingRookPawns(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(MakeBenchBoard({"Kg1", "Bc1", "Pa5", "Pa3", "Nb8", "ka8", "rb7", "pe5"}, 10));
+    boards.push_back(MakeBenchBoard({"Kb1", "Bd1", "Ph6", "Ph3", "Nf6", "kg7", "qe7", "pf7"}, 10));
+    boards.push_back(MakeBenchBoard({"Kb1", "Be2", "Ph4", "Ph2", "Nd4", "ke5", "nb5", "bc5", "pc3"}, 10));
+    MakeEveryBlackMove(state, boards, true);
+}
+BENCHMARK(BM_MakeBlackCaptureLeavingRookPawns);
+
 // A bare king's steps, the black moves of the long bare-board problems, from a few fields.
 void BM_MakeBlackKingMove(benchmark::State& state)
 {

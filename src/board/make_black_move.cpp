@@ -429,6 +429,14 @@ template <bool bVerification>
     }
 }
 
+// The white pawns of the second to the seventh rank, in one pass over the board: the test for
+// a wrong bishop reads the first and the last of them, where a scan field by field ran on every
+// capture with its men on the board. Out of line: the capture copies lay out worse with it.
+[[gnu::noinline]] uint64_t WhitePawnsOffEdgeRanks(const TChessboard& board)
+{
+    return FieldsWithCode(board.m_cFields, WHITE_PAWN) & 0x00FF'FFFF'FFFF'FF00ull;
+}
+
 // The answer of the material verdicts when none ends the move.
 constexpr int8_t NO_VERDICT = 2;
 
@@ -546,18 +554,15 @@ template <int nKind>
     int lastPawn = -1;
     if (board.m_shState & STATE_WRONG_BISHOP) {
         if (n[COUNT_WHITE_BISHOPS] == 1 && n[COUNT_WHITE_PAWNS] > 0) {
-            for (int f = 55; f >= 8 && lastPawn < 0; --f)
-                if (board.m_cFields[f] == WHITE_PAWN)
-                    lastPawn = f;
+            const uint64_t pawns = WhitePawnsOffEdgeRanks(board);
+            lastPawn = pawns ? 63 - std::countl_zero(pawns) : -1;
         } else {
             board.m_shState &= ~STATE_WRONG_BISHOP;
         }
     } else if (n[COUNT_WHITE_BISHOPS] == 1 && n[COUNT_WHITE_KNIGHTS] == 0 && n[COUNT_WHITE_ROOKS] == 0 &&
                n[COUNT_WHITE_QUEENS] == 0 && n[COUNT_WHITE_PAWNS] > 0 && board.AreWhitePawnsOnOneRookFile()) {
-        int firstPawn = -1;
-        for (int f = 8; f < 56 && firstPawn < 0; ++f)
-            if (board.m_cFields[f] == WHITE_PAWN)
-                firstPawn = f;
+        const uint64_t pawns = WhitePawnsOffEdgeRanks(board);
+        const int firstPawn = pawns ? std::countr_zero(pawns) : -1;
         int bishop = board.m_bWhiteFigureListsValid ? board.m_cWhiteBishops[0] : -1;
         if (bishop < 0 || bishop >= 64 || board.m_cFields[bishop] != WHITE_BISHOP)
             for (int f = 0; f < 64; ++f)
@@ -568,9 +573,7 @@ template <int nKind>
         if (firstPawn >= 0 && bishop >= 0 && bishop < 64 &&
             ((FileOf(firstPawn) == 0 && FieldColour(bishop) == 0) || (FileOf(firstPawn) == 7 && FieldColour(bishop) == 1))) {
             board.m_shState |= STATE_WRONG_BISHOP;
-            for (int f = 55; f >= 8 && lastPawn < 0; --f)
-                if (board.m_cFields[f] == WHITE_PAWN)
-                    lastPawn = f;
+            lastPawn = 63 - std::countl_zero(pawns);
         }
     }
     if (lastPawn >= 0 && board.m_cBlackKingRank >= 6 && std::abs(board.m_cBlackKingFile - FileOf(lastPawn)) <= 1 &&

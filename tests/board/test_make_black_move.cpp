@@ -240,6 +240,41 @@ TEST(MakeBlackMove, MaterialVerdicts)
     crowded->m_shState |= 0x400;
     EXPECT_EQ(MakeResult(*crowded, TMove{Field("c7"), Field("b7"), 0, 0}), 1);
 
+    // The capture of White's last knight leaves a bishop and pawns on one rook file: a bishop
+    // of the other colour than the promotion field is marked wrong, and the black king next to
+    // the pawns' file on the last two ranks, with no man of its own beside it, holds the draw.
+    struct TKnightCase {
+        const char* m_sText;
+        const char* m_sMove;
+        int m_nResult;
+        bool m_bWrongBishop; // the mark, where the move goes on
+    };
+    const TKnightCase lastKnight[] = {
+        {"Kg1 Bc1 Pa5 Pa3 Nb8 ka8", "a8b8", -1, true},
+        {"Kg1 Bc1 Pa6 Pa2 Nb8 ka8", "a8b8", -1, true},
+        {"Kg1 Bd1 Pa5 Pa3 Nb8 ka8", "a8b8", 1, false},
+        {"Kb1 Bd1 Ph5 Ph3 Ng8 kh8", "h8g8", -1, true},
+        {"Kb1 Bc1 Ph5 Ph3 Ng8 kh8", "h8g8", 1, false},
+        {"Kb1 Bd1 Ph2 Ng8 kh8", "h8g8", -1, true},
+        // Pawns on two files: no mark; a king too far from their file: marked, no draw.
+        {"Kg1 Bc1 Pa5 Pb3 Nb8 ka8", "a8b8", 1, false},
+        {"Kb1 Bd1 Ph5 Ph3 Ne8 kf8", "f8e8", 1, true},
+    };
+    for (const TKnightCase& c : lastKnight) {
+        auto root = MakeRootBoard(c.m_sText, 20);
+        TMove move{Field(c.m_sMove), Field(c.m_sMove + 2), 0, 0};
+        TChessboard* after = root->CopyToNextSlot();
+        EXPECT_EQ(after->MakeBlackMove<false>(move), c.m_nResult) << c.m_sText << " " << c.m_sMove;
+        if (c.m_nResult == 1) {
+            EXPECT_EQ((after->m_shState & STATE_WRONG_BISHOP) != 0, c.m_bWrongBishop) << c.m_sText;
+        }
+    }
+    // Marked already: the last pawn is found again on each move.
+    auto marked = MakeRootBoard("Kb1 Bd1 Ph5 Ph3 kg7", 20);
+    marked->m_shState |= STATE_WRONG_BISHOP;
+    EXPECT_EQ(MakeResult(*marked, TMove{Field("g7"), Field("g8"), 0, 0}), -1);
+    EXPECT_EQ(MakeResult(*marked, TMove{Field("g7"), Field("f6"), 0, 0}), 1);
+
     // King and pawn against the bare king: the king in front of the pawn draws.
     auto pawnEnding = MakeRootBoard("Ke2 Pe4 kd6", 20);
     pawnEnding->m_shNodeFlags |= 0x400;
