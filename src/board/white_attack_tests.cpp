@@ -392,7 +392,7 @@ unsigned OpenFieldsAgainstWhite(const TChessboard& board, const TTargets& target
         for (unsigned bits = open; bits; bits &= bits - 1) {
             const int i = std::countr_zero(bits);
             const int target = targets.Target(i);
-            if (FieldAttackedByWhite<bThrough>(board, FileOf(target), RankOf(target)))
+            if (FieldAttackedByWhite<bThrough, true>(board, FileOf(target), RankOf(target), target))
                 open &= ~(1u << i);
         }
         return open;
@@ -548,7 +548,7 @@ static_assert([] {
 {
     for (uint64_t bits = open; bits; bits &= bits - 1) {
         const int target = std::countr_zero(bits);
-        if (FieldAttackedByWhite<false>(board, FileOf(target), RankOf(target)))
+        if (FieldAttackedByWhite<false, true>(board, FileOf(target), RankOf(target), target))
             open &= ~(uint64_t{1} << target);
     }
     return open;
