@@ -252,12 +252,15 @@ void OverAllKingFields(benchmark::State& state, F question)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()) * 64);
 }
 
+// Arg 1: each neighbour asked by its field index, as the check answers ask it.
 void BM_FlightCountFieldByField(benchmark::State& state)
 {
-    OverAllKingFields(state, [](const TChessboard& b, int king) {
+    const bool bIndex = state.range(0) != 0;
+    OverAllKingFields(state, [bIndex](const TChessboard& b, int king) {
         int n = 0;
         for (const uint8_t neighbour : KING_NEIGHBOURS[king])
-            n += !(b.m_cFields[neighbour] & FIGURE_BLACK) && !b.IsFieldAttackedByWhite(FileOf(neighbour), RankOf(neighbour));
+            n += !(b.m_cFields[neighbour] & FIGURE_BLACK) &&
+                 !(bIndex ? b.IsFieldIndexAttackedByWhite(neighbour) : b.IsFieldAttackedByWhite(FileOf(neighbour), RankOf(neighbour)));
         return n;
     });
 }
@@ -341,7 +344,7 @@ BENCHMARK_CAPTURE(BM_OpenKingFreeRings, BareShared, &BareBoards, true);
 BENCHMARK_CAPTURE(BM_FieldsAttackedByWhite, Problems, &Boards);
 BENCHMARK_CAPTURE(BM_FieldsAttackedByWhite, Bare, &BareBoards);
 BENCHMARK(BM_HasBlackKingMoreFlightFieldsThanBare);
-BENCHMARK(BM_FlightCountFieldByField);
+BENCHMARK(BM_FlightCountFieldByField)->Arg(0)->Arg(1);
 BENCHMARK(BM_CountBlackKingFlightFieldsFrom);
 BENCHMARK(BM_SecondRingFieldByField);
 BENCHMARK(BM_SecondRingFieldsNotAttackedByWhite);

@@ -1,6 +1,6 @@
 // The figure move scans: every figure's moves on positions with many pawns, as in game
 // positions, by colour, and their pawns alone (blocked, advancing, on the en-passant rank); the
-// king's steps (among men, and bare), and a knight, bishop or rook, from every field.
+// king's steps (among men, and bare), and a knight, bishop, rook or queen, from every field.
 #include "board/chessboard.h"
 #include "bench_line.h"
 
@@ -189,7 +189,7 @@ void BM_ScanBareKingSteps(benchmark::State& state)
 }
 BENCHMARK(BM_ScanBareKingSteps);
 
-// One figure (knight, bishop or rook) on every field among men of both colours, sparse and
+// One figure (knight, bishop, rook or queen) on every field among men of both colours, sparse and
 // crowded: the jumps' edge tests and the rays of every length.
 void BM_ScanFigureFromEveryField(benchmark::State& state, uint8_t code, int crowd)
 {
@@ -219,5 +219,7 @@ BENCHMARK_CAPTURE(BM_ScanFigureFromEveryField, black_bishop_sparse, BLACK_BISHOP
 BENCHMARK_CAPTURE(BM_ScanFigureFromEveryField, black_bishop_crowded, BLACK_BISHOP, 4);
 BENCHMARK_CAPTURE(BM_ScanFigureFromEveryField, black_rook_sparse, BLACK_ROOK, 1);
 BENCHMARK_CAPTURE(BM_ScanFigureFromEveryField, white_rook_crowded, WHITE_ROOK, 4);
+BENCHMARK_CAPTURE(BM_ScanFigureFromEveryField, black_queen_sparse, BLACK_QUEEN, 1);
+BENCHMARK_CAPTURE(BM_ScanFigureFromEveryField, white_queen_crowded, WHITE_QUEEN, 4);
 
 } // namespace

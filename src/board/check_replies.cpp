@@ -118,7 +118,7 @@ bool TChessboard::CanBlackAnswerCheck()
     for (const uint8_t neighbour : KING_NEIGHBOURS[king]) {
         if (m_cFields[neighbour] & FIGURE_BLACK)
             continue;
-        if (!IsFieldAttackedByWhite(FileOf(neighbour), RankOf(neighbour))) {
+        if (!IsFieldIndexAttackedByWhite(neighbour)) {
             bFlight = true;
             break;
         }

@@ -293,6 +293,8 @@ public:
     bool FindBlackAttackerOfFieldWithFieldEmptied(int file, int rank, uint8_t* out, uint8_t fieldToEmpty);
     int8_t SumBlockedFiguresAttackingField(uint8_t field) const;
     bool IsFieldAttackedByWhite(int file, int rank) const;
+    // The same for a field known on the board (0..63): no file and rank to split and join.
+    bool IsFieldIndexAttackedByWhite(int field) const;
     int8_t ListWhiteAttackersOfField(int file, int rank, uint8_t* pairs, uint64_t* pairCount) const;
     int8_t ListBlackAttackersOfField(int file, int rank, uint8_t* pairs, uint64_t* pairCount) const;
     bool FindBlackAttackerOfField(int file, int rank, uint8_t* out) const;

@@ -385,8 +385,9 @@ uint8_t ScanKnightMoves(const TChessboard& board, int file, int rank, TMove* out
 
 namespace {
 
-// ScanLineMoves by the figure's field as an int, as the figure scan has it.
-template <bool bBlack, bool bCaptures, bool bStraight>
+// ScanLineMoves by the figure's field as an int, as the figure scan has it: the straight lines,
+// then the diagonal ones, of those asked (a queen asks both, in one pass with one put pointer).
+template <bool bBlack, bool bCaptures, bool bStraight, bool bDiagonal>
 [[gnu::always_inline]] inline uint8_t ScanLineMovesFrom(const TChessboard& board, int field, TMove* out)
 {
     const uint8_t* fields = board.m_cFields;
@@ -398,7 +399,8 @@ template <bool bBlack, bool bCaptures, bool bStraight>
         PutLineMoves<-8, bBlack, bCaptures>(fields, field, length[DIR_DOWN], put);
         PutLineMoves<+1, bBlack, bCaptures>(fields, field, length[DIR_RIGHT], put);
         PutLineMoves<-1, bBlack, bCaptures>(fields, field, length[DIR_LEFT], put);
-    } else {
+    }
+    if constexpr (bDiagonal) {
         PutLineMoves<+9, bBlack, bCaptures>(fields, field, length[DIR_UP_RIGHT], put);
         PutLineMoves<+7, bBlack, bCaptures>(fields, field, length[DIR_UP_LEFT], put);
         PutLineMoves<-7, bBlack, bCaptures>(fields, field, length[DIR_DOWN_RIGHT], put);
@@ -412,7 +414,7 @@ template <bool bBlack, bool bCaptures, bool bStraight>
 template <bool bBlack, bool bCaptures, bool bStraight>
 uint8_t ScanLineMoves(const TChessboard& board, uint8_t field, TMove* out)
 {
-    return ScanLineMovesFrom<bBlack, bCaptures, bStraight>(board, field, out);
+    return ScanLineMovesFrom<bBlack, bCaptures, bStraight, !bStraight>(board, field, out);
 }
 
 namespace {
@@ -598,13 +600,12 @@ void PutKingStepsOffKingLine(const TChessboard& board, int file, int rank, TMove
 
 namespace {
 
-// The queen's rook moves, then its bishop moves. Out of line: the only case of the dispatch that
-// makes two calls, so that the others need no saved registers.
+// The queen's rook moves, then its bishop moves, the eight rays in one body. Out of line: the
+// dispatch's other cases then stay small.
 template <bool bBlack, bool bCaptures>
 [[gnu::noinline]] uint8_t ScanQueenMoves(const TChessboard& board, uint8_t field, TMove* out)
 {
-    const uint8_t count = ScanLineMoves<bBlack, bCaptures, true>(board, field, out);
-    return static_cast<uint8_t>(count + ScanLineMoves<bBlack, bCaptures, false>(board, field, out + count));
+    return ScanLineMovesFrom<bBlack, bCaptures, true, true>(board, field, out);
 }
 
 } // namespace
@@ -634,7 +635,7 @@ template <bool bBlack, bool bCaptures>
         if (code == (colour | FIGURE_KING))
             return ScanKingMovesFrom<bBlack, bCaptures>(board, from, out);
         if (code == (colour | FIGURE_BISHOP))
-            return ScanLineMovesFrom<bBlack, bCaptures, false>(board, from, out);
+            return ScanLineMovesFrom<bBlack, bCaptures, false, true>(board, from, out);
         if (code == (colour | FIGURE_PAWN)) // the captures' pawns: the others left above
             return ScanPawnMovesFrom<bBlack, bCaptures, false>(board, from, out);
         return 0;
@@ -642,7 +643,7 @@ template <bool bBlack, bool bCaptures>
     if (code == (colour | FIGURE_KNIGHT))
         return ScanKnightMovesFrom<bBlack, bCaptures>(board, from, out);
     if (code == (colour | FIGURE_ROOK))
-        return ScanLineMovesFrom<bBlack, bCaptures, true>(board, from, out);
+        return ScanLineMovesFrom<bBlack, bCaptures, true, false>(board, from, out);
     if (code == (colour | FIGURE_QUEEN))
         return ScanQueenMoves<bBlack, bCaptures>(board, from, out);
     return 0;

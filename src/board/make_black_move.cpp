@@ -898,7 +898,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         // are written after it: a refused move (the board is left half-made) skips them, and a
         // move that is not quiet after all has only its two fields to put back.
         if constexpr (!bSkipLegality || bVerification)
-            if (IsFieldAttackedByWhite(FileOf(to), RankOf(to)))
+            if (IsFieldIndexAttackedByWhite(to))
                 return 0;
         // Not quiet after all: the board goes back as it came, for the full copy to make the move.
         if constexpr (bKingTestFirst)

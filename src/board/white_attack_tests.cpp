@@ -232,21 +232,20 @@ template <typename TLone>
     return false;
 }
 
-// The whole field test.
-template <bool bThrough>
-[[gnu::always_inline]] inline bool FieldAttackedByWhite(const TChessboard& board, int file, int rank)
+// The whole field test. bOnBoard: the caller knows file and rank on the board, so neither the
+// pawns' sides nor the lists' rows ask it again. target is file + 8 * rank, as the caller has it.
+template <bool bThrough, bool bOnBoard = false>
+[[gnu::always_inline]] inline bool FieldAttackedByWhite(const TChessboard& board, int file, int rank, int target)
 {
     if (AttackedByWhiteKing(board, file, rank))
         return true;
     auto lone = [&](uint8_t slider, TSliderLines lines) __attribute__((always_inline)) {
-        const int target = file + 8 * rank;
-        if (target & ~63) [[unlikely]]
+        if (!bOnBoard && (target & ~63)) [[unlikely]]
             return ListedSliderAttacksOffBoard<bThrough>(board, target);
         return ListedSliderReachesAlong<bThrough>(board.m_cFields, target, slider, LISTED_DIRECTION[target][slider], lines);
     };
     if (bool bLone; AskLoneListedSlider(board, bLone, lone))
         return bLone;
-    const int target = file + 8 * rank;
     // Knights and sliders; bOnBoard: file and rank were found on the board, so the lists' rows
     // need no range test.
     auto rest = [&](auto onBoard) __attribute__((always_inline)) {
@@ -258,7 +257,7 @@ template <bool bThrough>
     };
     // The pawns' sides ask whether file and rank are on the board; the rest then knows it too.
     if (board.m_cFigureCounts[COUNT_WHITE_PAWNS]) {
-        if (!((file | rank) & ~7)) [[likely]] {
+        if (bOnBoard || !((file | rank) & ~7)) [[likely]] {
             if (AttackedByWhitePawnFrom(board.m_cFields, target, PAWN_TAKING_SIDES[target]))
                 return true;
             return rest(std::true_type{});
@@ -266,7 +265,13 @@ template <bool bThrough>
         if (AttackedByWhitePawnFrom(board.m_cFields, target, PawnTakingSides(file, rank)))
             return true;
     }
-    return rest(std::false_type{});
+    return rest(std::bool_constant<bOnBoard>{});
+}
+
+template <bool bThrough>
+[[gnu::always_inline]] inline bool FieldAttackedByWhite(const TChessboard& board, int file, int rank)
+{
+    return FieldAttackedByWhite<bThrough>(board, file, rank, file + 8 * rank);
 }
 
 constexpr uint64_t FILE_A_FIELDS = 0x0101010101010101ull;
@@ -387,7 +392,7 @@ unsigned OpenFieldsAgainstWhite(const TChessboard& board, const TTargets& target
         for (unsigned bits = open; bits; bits &= bits - 1) {
             const int i = std::countr_zero(bits);
             const int target = targets.Target(i);
-            if (FieldAttackedByWhite<bThrough>(board, FileOf(target), RankOf(target)))
+            if (FieldAttackedByWhite<bThrough, true>(board, FileOf(target), RankOf(target), target))
                 open &= ~(1u << i);
         }
         return open;
@@ -543,7 +548,7 @@ static_assert([] {
 {
     for (uint64_t bits = open; bits; bits &= bits - 1) {
         const int target = std::countr_zero(bits);
-        if (FieldAttackedByWhite<false>(board, FileOf(target), RankOf(target)))
+        if (FieldAttackedByWhite<false, true>(board, FileOf(target), RankOf(target), target))
             open &= ~(uint64_t{1} << target);
     }
     return open;
@@ -554,6 +559,13 @@ static_assert([] {
 bool TChessboard::IsFieldAttackedByWhite(int file, int rank) const
 {
     return FieldAttackedByWhite<false>(*this, file, rank);
+}
+
+bool TChessboard::IsFieldIndexAttackedByWhite(int field) const
+{
+    if (field & ~63)
+        __builtin_unreachable();
+    return FieldAttackedByWhite<false, true>(*this, FileOf(field), RankOf(field), field);
 }
 
 uint64_t WhiteUnattackedFields(const TChessboard& board, uint64_t targets, uint64_t occupied)

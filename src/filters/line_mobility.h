@@ -162,7 +162,7 @@ inline bool IsAnyFieldUnguardedByWhite(const TChessboard& board, uint64_t fields
 {
     for (; fields != 0; fields &= fields - 1) {
         const int field = std::countr_zero(fields);
-        if (!board.IsFieldAttackedByWhite(FileOf(field), RankOf(field)))
+        if (!board.IsFieldIndexAttackedByWhite(field))
             return true;
     }
     return false;

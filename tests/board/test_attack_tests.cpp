@@ -369,3 +369,44 @@ TEST(AttackTests, LoneWhiteSliderAsBoardScanAndBruteForce)
         }
     }
 }
+
+// The field-index test drops the board checks of file and rank: on every field of every mix of
+// the white kinds (the pawnless lone-slider shortcut among them), with the lists trusted and
+// not, and with the black king lifted as the king's moves and check answers ask it, it must
+// answer as the test by file and rank.
+TEST(AttackTests, FieldIndexTestAgreesWithFileAndRankTest)
+{
+    static constexpr uint8_t kinds[5] = {FIGURE_PAWN, FIGURE_KNIGHT, FIGURE_BISHOP, FIGURE_ROOK, FIGURE_QUEEN};
+    auto expectSame = [](const TChessboard& board) {
+        for (int t = 0; t < 64; ++t)
+            ASSERT_EQ(board.IsFieldIndexAttackedByWhite(static_cast<uint8_t>(t)), board.IsFieldAttackedByWhite(FileOf(t), RankOf(t)))
+                << BoardText(board) << t;
+    };
+    auto boards = MakeRealBoards();
+    for (auto& random : MakeRandomBoards(300, 20270102u))
+        boards.push_back(std::move(random));
+    int checked = 0;
+    for (int kept = 0; kept < 32; ++kept)
+        for (const auto& source : boards) {
+            auto board = std::make_unique<TChessboard>(false);
+            for (int s = 0; s < 64; ++s) {
+                const uint8_t code = source->m_cFields[s];
+                bool keep = true;
+                for (int k = 0; k < 5; ++k)
+                    if ((code & FIGURE_WHITE) && (code & ~(FIGURE_WHITE | FIGURE_BLOCKED)) == kinds[k])
+                        keep = (kept >> k) & 1;
+                board->m_cFields[s] = keep ? code : 0;
+            }
+            if (!board->TryRecountAndValidate(false))
+                continue;
+            expectSame(*board);
+            const int king = board->BlackKingField();
+            board->m_cFields[king] = 0;
+            expectSame(*board);
+            board->m_cFields[king] = BLACK_KING;
+            board->m_bWhiteFigureListsValid = false;
+            expectSame(*board);
+            ++checked;
+        }
+    EXPECT_GT(checked, 3000);
+}

@@ -117,3 +117,47 @@ TEST(FigureMoveScanOrder, KnightsAndLinesMatchThePlainWalk)
     }
     EXPECT_GT(checked, 3000);
 }
+
+// The queen's eight rays are one pass: its list must be the rook scan's list followed by the
+// bishop scan's, move for move, for both colours and White's captures, on every field of boards
+// from empty to crowded (a queen on the field in place of what stood there).
+TEST(FigureMoveScanOrder, QueenIsTheRookScanThenTheBishopScan)
+{
+    std::mt19937 rng(20270102u);
+    const uint8_t pool[] = {BLACK_PAWN, BLACK_KNIGHT, BLACK_ROOK, WHITE_PAWN, WHITE_BISHOP, WHITE_QUEEN, 0};
+    int checked = 0;
+    for (int trial = 0; trial < 120; ++trial) {
+        TChessboard board(false);
+        const int crowd = trial % 9;
+        for (int field = 0; field < 64; ++field)
+            if (static_cast<int>(rng() % 10) < crowd)
+                board.m_cFields[field] = pool[rng() % sizeof(pool)];
+        for (int field = 0; field < 64; ++field)
+            for (const uint8_t queen : {BLACK_QUEEN, WHITE_QUEEN}) {
+                const uint8_t held = board.m_cFields[field];
+                board.m_cFields[field] = queen;
+                const auto f = static_cast<uint8_t>(field);
+                auto joined = [&](uint8_t (TChessboard::*rook)(uint8_t, TMove*) const, uint8_t (TChessboard::*bishop)(uint8_t, TMove*) const) {
+                    return Scan([&](TMove* out) {
+                        const uint8_t n = (board.*rook)(f, out);
+                        return static_cast<uint8_t>(n + (board.*bishop)(f, out + n));
+                    });
+                };
+                if (queen == BLACK_QUEEN) {
+                    ASSERT_TRUE(SameMoves(Scan([&](TMove* out) { return board.GenerateBlackFigureMoves(f, out); }),
+                                          joined(&TChessboard::GenerateBlackRookMoves, &TChessboard::GenerateBlackBishopMoves)))
+                        << "black, trial " << trial << " field " << field;
+                } else {
+                    ASSERT_TRUE(SameMoves(Scan([&](TMove* out) { return board.GenerateWhiteFigureMoves(f, out); }),
+                                          joined(&TChessboard::GenerateWhiteRookMoves, &TChessboard::GenerateWhiteBishopMoves)))
+                        << "white, trial " << trial << " field " << field;
+                    ASSERT_TRUE(SameMoves(Scan([&](TMove* out) { return board.GenerateWhiteFigureCaptures(f, out); }),
+                                          joined(&TChessboard::GenerateWhiteRookCaptures, &TChessboard::GenerateWhiteBishopCaptures)))
+                        << "white captures, trial " << trial << " field " << field;
+                }
+                board.m_cFields[field] = held;
+                ++checked;
+            }
+    }
+    EXPECT_EQ(checked, 120 * 64 * 2);
+}

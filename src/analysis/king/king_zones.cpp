@@ -356,10 +356,9 @@ bool TChessboard::HasBlackKingFlightFieldFrom(int file, int rank)
     // real black king where it stands.
     TFieldRestore lifted(*this, FieldOf(file, rank), 0);
     for (const uint8_t neighbour : KING_NEIGHBOURS[FieldOf(file, rank)]) {
-        const int f = FileOf(neighbour), r = RankOf(neighbour);
         if (IsBlackCode(m_cFields[neighbour]))
             continue;
-        if (!IsFieldAttackedByWhite(f, r))
+        if (!IsFieldIndexAttackedByWhite(neighbour))
             return true;
     }
     return false;

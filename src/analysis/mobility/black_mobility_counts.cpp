@@ -106,7 +106,7 @@ uint8_t TChessboard::CountBlackKingFlightFieldsUpTo2() const
 {
     int count = 0;
     for (const uint8_t neighbour : KING_NEIGHBOURS[BlackKingField()]) {
-        if ((m_cFields[neighbour] & FIGURE_BLACK) || IsFieldAttackedByWhite(FileOf(neighbour), RankOf(neighbour)))
+        if ((m_cFields[neighbour] & FIGURE_BLACK) || IsFieldIndexAttackedByWhite(neighbour))
             continue;
         if (++count == 2)
             return 2;
