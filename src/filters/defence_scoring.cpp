@@ -1,6 +1,8 @@
 // The order of the reply filter's scoring groups.
 #include "filters/defence_scoring.h"
 
+#include <array>
+
 namespace {
 
 struct TScoringGroup {
@@ -24,19 +26,33 @@ constexpr TScoringGroup GROUPS[] = {
 };
 constexpr uint8_t GROUP_COUNT = sizeof(GROUPS) / sizeof(GROUPS[0]);
 
-// The mover is a queen, rook, bishop or knight: one bit test of its type.
-inline bool IsPieceMover(uint8_t mover)
-{
-    constexpr uint32_t PIECE_TYPES = 1u << FIGURE_QUEEN | 1u << FIGURE_ROOK | 1u << FIGURE_BISHOP | 1u << FIGURE_KNIGHT;
-    return ((PIECE_TYPES >> (mover & FIGURE_TYPE_MASK)) & 1) != 0;
-}
-
 // The runner's copies by the mover: each answers the gates' questions of the mover once for
 // all its replies. A blocked pawn takes the copy for any mover.
 constexpr uint8_t MOVER_ANY = 0;
-constexpr uint8_t MOVER_PIECE = 1; // a queen, rook, bishop or knight: most replies of the figure-rich boards
-constexpr uint8_t MOVER_KING = 2;  // the king; a plain king step asks only two of its gates
-constexpr uint8_t MOVER_PAWN = 3;  // a pawn that is not blocked: most replies of the pawn endings
+constexpr uint8_t MOVER_KING = 2; // the king; a plain king step asks only two of its gates
+constexpr uint8_t MOVER_PAWN = 3; // a pawn that is not blocked: most replies of the pawn endings
+// A queen, rook, bishop or knight, most replies of the figure-rich boards: the copy's M is the
+// piece's type (FIGURE_BISHOP and up), and the figure group is its type's scorer.
+constexpr bool IsPieceCopy(uint8_t M) { return M >= FIGURE_BISHOP; }
+
+// The copy for each mover's code, read at the runner's start: one load and one jump for every
+// mover instead of a row of compares. A piece is known by its type, the pawn and the king by
+// their codes; every other code takes the copy for any mover.
+constexpr std::array<uint8_t, 256> MOVER_COPIES = [] {
+    std::array<uint8_t, 256> copies{};
+    for (int code = 0; code < 256; ++code) {
+        const uint8_t type = code & FIGURE_TYPE_MASK;
+        if (type == FIGURE_BISHOP || type == FIGURE_KNIGHT || type == FIGURE_ROOK || type == FIGURE_QUEEN)
+            copies[code] = type;
+        else if (code == BLACK_PAWN)
+            copies[code] = MOVER_PAWN;
+        else if (code == BLACK_KING)
+            copies[code] = MOVER_KING;
+        else
+            copies[code] = MOVER_ANY;
+    }
+    return copies;
+}();
 
 // Group I's gate for the mover copy M; bRareClosed: the pass found the blocked-figure,
 // centre-access and flagged pawn-capture gates closed (a pawn mover opens the pawn group itself).
@@ -45,21 +61,25 @@ template <uint8_t I, uint8_t M, bool bRareClosed>
 {
     static_assert((BLACK_KING & (FIGURE_BISHOP | FIGURE_ROOK | FIGURE_KNIGHT | FIGURE_PAWN)) == 0, "the king is no other figure");
     static_assert(!bRareClosed || M != MOVER_ANY, "the copy for any mover asks every gate");
+    constexpr bool bPiece = IsPieceCopy(M);
     if constexpr (bRareClosed && (I == 2 || I == 3 || (I == 7 && M != MOVER_PAWN)))
         return false;
-    else if constexpr (M == MOVER_PIECE && I == 1)
-        // A piece keeps its type on its to-field: the mover's code answers for the board's.
-        return s.m_pAfter->m_cWhiteKingCheck != -1 ||
-               ((s.m_cMover & (FIGURE_BISHOP | FIGURE_ROOK)) != 0 && s.m_pFrame->m_bMaterial) ||
+    else if constexpr (bPiece && I == 1)
+        // A piece keeps its type on its to-field: the copy's type answers for the board's.
+        return s.m_pAfter->m_cWhiteKingCheck != -1 || ((M & (FIGURE_BISHOP | FIGURE_ROOK)) != 0 && s.m_pFrame->m_bMaterial) ||
                (RankOf(s.m_cFrom) == 0 && s.m_pNode->m_cFields[s.m_cFrom + 8] == BLACK_PAWN);
-    else if constexpr (M == MOVER_PIECE && I == 5)
+    else if constexpr (bPiece && I == 5)
         return (s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK) != 0 || IsToBlackKingSide(s);
-    else if constexpr (M == MOVER_PIECE && I == 6)
+    else if constexpr (bPiece && I == 6)
         return false;
-    else if constexpr (M == MOVER_PIECE && I == 7)
+    else if constexpr (bPiece && I == 7)
         return HasBlackPawnCaptureFlags(*s.m_pFrame);
-    else if constexpr (M == MOVER_PIECE && I == 8)
+    else if constexpr (bPiece && I == 8)
         return true;
+    else if constexpr (bPiece && I == 9)
+        // A knight may attack the queen itself.
+        return s.m_bWhiteQueenListed && s.m_pAfter->m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 &&
+               ((M & FIGURE_KNIGHT) != 0 || HasBlackLineFigure(*s.m_pAfter));
     else if constexpr (M == MOVER_KING && I == 1)
         // The king on its to-field is no line figure.
         return s.m_pAfter->m_cWhiteKingCheck != -1 || (RankOf(s.m_cFrom) == 0 && s.m_pNode->m_cFields[s.m_cFrom + 8] == BLACK_PAWN);
@@ -98,7 +118,10 @@ template <uint8_t I, uint8_t M, bool bRareClosed = false>
 {
     if (!MayScoreGroup<I, M, bRareClosed>(s))
         return true;
-    GROUPS[I].m_pfnScore(s);
+    if constexpr (IsPieceCopy(M) && I == 8)
+        ScorePieceReply<M>(s);
+    else
+        GROUPS[I].m_pfnScore(s);
     if (!GROUPS[I].m_bMayAct || s.m_Action == TDefenceAction::SCORE)
         return true;
     s.m_cNextGroup = I + 1;
@@ -128,23 +151,35 @@ template <uint8_t M, bool bRareClosed = false>
     return s.m_Action;
 }
 
+// A piece's replies from the first group on, by the pass's rare gates.
+template <uint8_t type>
+[[gnu::always_inline]] inline TDefenceAction RunPieceGroups(TDefenceScoring& s)
+{
+    return s.m_pFrame->m_bRareGatesClosed ? RunGroups<type, true>(s, 0) : RunGroups<type>(s, 0);
+}
+
 } // namespace
 
 TDefenceAction ScoreDefence(TDefenceScoring& s)
 {
     if (s.m_cNextGroup == 0) {
-        // The king's replies, most of the bare endings', do not pay for the question.
-        if (IsPieceMover(s.m_cMover))
-            return s.m_pFrame->m_bRareGatesClosed ? RunGroups<MOVER_PIECE, true>(s, 0) : RunGroups<MOVER_PIECE>(s, 0);
-        if (s.m_cMover == BLACK_PAWN)
+        // The king's replies, most of the bare endings', do not pay for the rare gates' question.
+        switch (MOVER_COPIES[s.m_cMover]) {
+        case FIGURE_BISHOP: return RunPieceGroups<FIGURE_BISHOP>(s);
+        case FIGURE_KNIGHT: return RunPieceGroups<FIGURE_KNIGHT>(s);
+        case FIGURE_ROOK: return RunPieceGroups<FIGURE_ROOK>(s);
+        case FIGURE_QUEEN: return RunPieceGroups<FIGURE_QUEEN>(s);
+        case MOVER_PAWN:
             return s.m_pFrame->m_bRareGatesClosed ? RunGroups<MOVER_PAWN, true>(s, 0) : RunGroups<MOVER_PAWN>(s, 0);
-        if (s.m_cMover == BLACK_KING) {
+        case MOVER_KING:
             if (IsPlainKingReply(s)) {
                 if (RunGroup<0, MOVER_KING>(s) && RunGroup<6, MOVER_KING>(s))
                     s.m_cNextGroup = GROUP_COUNT;
                 return s.m_Action;
             }
             return RunGroups<MOVER_KING>(s, 0);
+        case MOVER_ANY: break;
+        default: __builtin_unreachable();
         }
     }
     // The level searches come back behind a settling group.

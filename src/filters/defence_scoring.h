@@ -136,6 +136,10 @@ void ScorePromotionReplies(TDefenceScoring& s);     // promotions, moves toward 
 void ScoreBlackKingReplies(TDefenceScoring& s);     // the black king: its place, neighbourhood, White's answers
 void ScoreBlackPawnReplies(TDefenceScoring& s);     // passed black pawns and pawn replies
 void ScoreFigureReplies(TDefenceScoring& s);        // bishops, knights, rooks and queens
+// The figure group's copy for a mover of the given type (FIGURE_BISHOP, FIGURE_KNIGHT,
+// FIGURE_ROOK or FIGURE_QUEEN): the runner's piece copies call it without the group's dispatch.
+template <uint8_t type>
+void ScorePieceReply(TDefenceScoring& s);
 void ScoreQueenAttackReplies(TDefenceScoring& s);   // attacks on the White queen
 void ScoreLeadingPawnReplies(TDefenceScoring& s);   // the leading pawn, stopped promotions, edge escapes
 

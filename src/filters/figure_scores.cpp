@@ -126,11 +126,11 @@ void ScoreCornerKnights(TDefenceScoring& s)
     }
 }
 
-// Each figure's scorer is a call of its own: the dispatch below saves no registers for them.
-// The scores only add up, so the corner knights, which make no call, come first, and the rest
-// is one call at the end behind the node tests: most bishop replies make none and save no
-// registers.
-[[gnu::noinline]] void ScoreBishopReply(TDefenceScoring& s)
+// Each figure's scorer is the body of its own copy of ScorePieceReply, which the runner calls
+// by the mover's type. The scores only add up, so the corner knights, which make no call, come
+// first, and the rest is one call at the end behind the node tests: most bishop replies make
+// none and save no registers.
+[[gnu::always_inline]] inline void ScoreBishopReply(TDefenceScoring& s)
 {
     ScoreCornerKnights(s);
     const TChessboard& node = *s.m_pNode;
@@ -252,7 +252,7 @@ inline uint64_t WhiteLineFigureFields(const uint8_t* fields)
 
 // The scores only add up, so the White men beside the new field come first and the king's
 // distance, a call, last.
-[[gnu::noinline]] void ScoreKnightReply(TDefenceScoring& s)
+[[gnu::always_inline]] inline void ScoreKnightReply(TDefenceScoring& s)
 {
     TFilterDefencesFrame& frame = *s.m_pFrame;
     const TChessboard& node = *s.m_pNode;
@@ -421,7 +421,7 @@ template <bool bShallow>
     ScoreRookLines(s);
 }
 
-[[gnu::noinline]] void ScoreQueenReply(TDefenceScoring& s)
+[[gnu::always_inline]] inline void ScoreQueenReply(TDefenceScoring& s)
 {
     const TChessboard& node = *s.m_pNode;
     const TChessboard& after = *s.m_pAfter;
@@ -474,25 +474,44 @@ template <bool bShallow>
     s.m_nFineScore += SliderLineChange<BLACK_QUEEN>(s, bits);
 }
 
+// The figure now stands in front of a running pawn.
+inline void ScoreRunningPawnFront(TDefenceScoring& s)
+{
+    s.m_nFineScore += static_cast<int>((s.m_pFrame->m_nBlackPawnFronts >> s.m_cTo) & 1);
+}
+
 } // namespace
+
+template <uint8_t type>
+void ScorePieceReply(TDefenceScoring& s)
+{
+    ScoreRunningPawnFront(s);
+    if constexpr (type == FIGURE_BISHOP)
+        ScoreBishopReply(s);
+    else if constexpr (type == FIGURE_KNIGHT)
+        ScoreKnightReply(s);
+    else if constexpr (type == FIGURE_QUEEN)
+        ScoreQueenReply(s);
+    else if (s.m_pFrame->m_bShallow)
+        ScoreRookReply<true>(s);
+    else
+        ScoreRookReply<false>(s);
+}
+
+template void ScorePieceReply<FIGURE_BISHOP>(TDefenceScoring& s);
+template void ScorePieceReply<FIGURE_KNIGHT>(TDefenceScoring& s);
+template void ScorePieceReply<FIGURE_ROOK>(TDefenceScoring& s);
+template void ScorePieceReply<FIGURE_QUEEN>(TDefenceScoring& s);
 
 void ScoreFigureReplies(TDefenceScoring& s)
 {
     if (s.m_cMover == BLACK_PAWN)
         return;
-    const uint8_t type = s.m_cMover & FIGURE_TYPE_MASK;
-    // The figure now stands in front of a running pawn.
-    s.m_nFineScore += static_cast<int>((s.m_pFrame->m_nBlackPawnFronts >> s.m_cTo) & 1);
-    switch (type) {
-    case FIGURE_BISHOP: ScoreBishopReply(s); break;
-    case FIGURE_KNIGHT: ScoreKnightReply(s); break;
-    case FIGURE_ROOK:
-        if (s.m_pFrame->m_bShallow)
-            ScoreRookReply<true>(s);
-        else
-            ScoreRookReply<false>(s);
-        break;
-    case FIGURE_QUEEN: ScoreQueenReply(s); break;
-    default: break; // the king, a blocked pawn: nothing beyond the running pawn
+    switch (s.m_cMover & FIGURE_TYPE_MASK) {
+    case FIGURE_BISHOP: return ScorePieceReply<FIGURE_BISHOP>(s);
+    case FIGURE_KNIGHT: return ScorePieceReply<FIGURE_KNIGHT>(s);
+    case FIGURE_ROOK: return ScorePieceReply<FIGURE_ROOK>(s);
+    case FIGURE_QUEEN: return ScorePieceReply<FIGURE_QUEEN>(s);
+    default: return ScoreRunningPawnFront(s); // the king, a blocked pawn: nothing beyond the running pawn
     }
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -266,6 +267,43 @@ TEST(ScoringGates, RareGatesClosedScoreAsEveryGateAsked)
     });
     EXPECT_GT(closed, 500u);
     EXPECT_GT(open, 200u);
+}
+
+// The piece copies, one per type, call the type's figure scorer without the group's dispatch and
+// answer the check and queen-attack gates from the type: for every piece reply, near the leaves
+// and deeper, with a lone White queen or not, they give what asking every gate gives.
+TEST(ScoringGates, PieceCopiesByTypeScoreAsEveryGateAsked)
+{
+    // Every piece type of Black's beside a lone White queen, and beside two.
+    const std::vector<const char*> pieces = {"Kh1 Qd4 ka6 rc5 nd6 bc8 qg8 pb6", "Ka1 Qe4 Qh5 kg6 bf5 nc7 re8 qb8",
+                                             "Kc1 Qd1 Rh4 kf8 nb2 rd8 bc8 qh8 pg6"};
+    constexpr uint8_t TYPES[] = {FIGURE_BISHOP, FIGURE_KNIGHT, FIGURE_ROOK, FIGURE_QUEEN};
+    size_t seen[4][2] = {}, queenGate[4] = {};
+    ForEachConfiguredNode(30, 5581u, pieces, [&](const TConfig& config, TChessboard& node, TFilterDefencesFrame& frame) {
+        for (const TMove& reply : BlackPseudoReplies(node)) {
+            const uint8_t mover = node.m_cFields[reply.m_cFrom];
+            if (!IsPiece(mover))
+                continue;
+            TChessboard* after = node.CopyToNextSlot();
+            TMove made = reply;
+            if (after->MakeBlackMove<false>(made) <= 0)
+                continue;
+            const size_t type = static_cast<size_t>(std::find(std::begin(TYPES), std::end(TYPES), mover & FIGURE_TYPE_MASK) - TYPES);
+            ASSERT_LT(type, 4u);
+            ++seen[type][frame.m_bShallow ? 1 : 0];
+            TDefenceScoring s;
+            BeginDefenceScoring(s, node, *after, frame, reply, true, config.m_bBasic);
+            queenGate[type] += MayScoreQueenAttackReplies(s);
+            for (bool bVerify : {false, true})
+                ExpectRunnerAsEveryGateAsked(node, *after, frame, reply, bVerify, config);
+        }
+    });
+    for (size_t type = 0; type < 4; ++type) {
+        SCOPED_TRACE("type " + std::to_string(TYPES[type]));
+        EXPECT_GT(seen[type][0], 200u);
+        EXPECT_GT(seen[type][1], 50u);
+        EXPECT_GT(queenGate[type], 20u);
+    }
 }
 
 // The filter sets the scoring record's boards and frame up once per call and only the reply's
