@@ -1316,13 +1316,13 @@ struct TUnreadSteps {
 }
 
 // The unread steps after the one at `at`, scored from the row and counted in the frame: the
-// index of the last of them.
-[[gnu::always_inline]] inline int LastUnreadStep(const TPlainBlackKingSteps& kingSteps, TMove* replies, int at, int count,
-                                                 const int8_t* stepValues, TFilterDefencesFrame& frame)
+// last of them.
+[[gnu::always_inline]] inline TMove* LastUnreadStep(const TPlainBlackKingSteps& kingSteps, TMove* replies, TMove* at, int count,
+                                                    const int8_t* stepValues, TFilterDefencesFrame& frame)
 {
-    const TUnreadSteps unread = ScoreUnreadSteps(kingSteps, replies, at + 1, count, stepValues);
+    const TUnreadSteps unread = ScoreUnreadSteps(kingSteps, replies, static_cast<int>(at - replies) + 1, count, stepValues);
     frame.m_cBlackKingMoves = static_cast<uint8_t>(frame.m_cBlackKingMoves + unread.m_nKingMoves);
-    return static_cast<int>(unread.m_pEnd - replies) - 1;
+    return replies + (unread.m_pEnd - replies) - 1;
 }
 
 // The scores after the groups' (the lone black piece, en prise figures, one White move ahead)
@@ -1527,8 +1527,9 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
         // so that each reply tests a register and not the frame.
         bool bRepetition = false;
 
-        for (int i = 0; i < count; ++i) {
-            TMove& reply = replies[i];
+        // One pointer walks the list: an index beside it cost each reply an add.
+        for (TMove* at = replies; at < replies + count; ++at) {
+            TMove& reply = *at;
             // A king step into an attack is refused by the make-move routine's attack test:
             // asked here, it costs no copy, and a step it lets through skips it there. The
             // move is read as one word, its target taken from it for each test: only a plain
@@ -1544,7 +1545,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
                 repetitionPlies[plies - 1] = 0;
                 ++frame.m_cBlackKingMoves;
                 reply.m_cValue = ReplyValueByte(0, stepValues[PLAIN_STEP_PLACES[target]]);
-                i = LastUnreadStep(kingSteps, replies, i, count, stepValues, frame);
+                at = LastUnreadStep(kingSteps, replies, at, count, stepValues, frame);
                 continue;
             }
             // A step whose board nothing would read is left unmade: the quiet copy writes only
@@ -1563,7 +1564,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
                         reply.m_cValue = ReplyValueByte(0, frame.m_pKingStepValues[PLAIN_STEP_PLACES[target]]);
                         bStepsUnread = true;
                         stepValues = frame.m_pKingStepValues;
-                        i = LastUnreadStep(kingSteps, replies, i, count, stepValues, frame);
+                        at = LastUnreadStep(kingSteps, replies, at, count, stepValues, frame);
                     }
                     continue;
                 }
