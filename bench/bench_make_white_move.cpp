@@ -111,16 +111,20 @@ void BM_MakeWhiteQuietMovesBareKing(benchmark::State& state)
 BENCHMARK(BM_MakeWhiteQuietMovesBareKing)->Arg(0)->Arg(1);
 
 // King steps only, against black rooks, bishops and a knight whose lines pass the king's fields:
-// the quiet king copy with its attack test on the new field.
+// the quiet king copy with its attack test on the new field. Arg 1 by the entry of a search
+// node's children, whose king copy has the node's word.
 void BM_MakeWhiteKingSteps(benchmark::State& state)
 {
     std::vector<std::unique_ptr<TChessboard>> boards;
     boards.push_back(MakeBenchBoard({"Ke4", "Rh2", "ka8", "rd8", "bh8", "nc3", "pg6"}, 11));
     boards.push_back(MakeBenchBoard({"Kd5", "Qb1", "kh8", "ra6", "rh4", "bb8", "pe7"}, 11));
     boards.push_back(MakeBenchBoard({"Kf3", "Ra1", "Nc4", "kc8", "qh8", "ne7", "pd6"}, 11));
-    MakeEveryMoveWhere(state, boards, IsKingMove);
+    if (state.range(0) == 0)
+        MakeEveryMoveWhere(state, boards, IsKingMove);
+    else
+        MakeEveryMoveWhere<QUIET_NODE>(state, boards, IsKingMove);
 }
-BENCHMARK(BM_MakeWhiteKingSteps);
+BENCHMARK(BM_MakeWhiteKingSteps)->Arg(0)->Arg(1);
 
 // Quiet moves of the figures other than the king (no capture, no promotion) in a crowded
 // position: the quiet copy's dispatch on the figure's kind.

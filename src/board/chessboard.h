@@ -549,8 +549,8 @@ public:
     // bQuietNode: the board is a copy of its previous board, the node, which plays no one-colour
     // mode, has White out of check, its run of reversible plies its own (its link is its
     // previous board) and its first White move made; the tests of those are left out too, and
-    // so is the en-passant mark (0 for every move of that copy's own): the caller reads no
-    // move it made this way.
+    // so is the en-passant mark (0 for every move those copies make themselves, the quiet moves
+    // and king steps): the caller reads no move it made this way.
     template <bool bQuietNode = false>
     bool MakeWhiteMoveInSlot(TMove& move);
     // The check state of the opponent's king after a move of the given side from 'from' to 'to';

@@ -28,6 +28,7 @@ enum : int {
     WHITE_MOVE_QUIET_KING,      // the quiet copy's king steps, the one kind that calls out
     WHITE_MOVE_CAPTURE,         // the quiet copy's captures: the search's copy, the figure known
     WHITE_MOVE_QUIET_NODE,      // the quiet copy for a node that vouches for its part of the tests
+    WHITE_MOVE_QUIET_NODE_KING, // that copy's king steps: the quiet king copy with the node's word
 };
 
 // The moves the search makes most: no capture, promotion, en passant or castling, no one-colour
@@ -84,7 +85,8 @@ constexpr bool IsInterfaceKind(int kind) { return kind == WHITE_MOVE_INTERFACE |
 constexpr bool IsTrialKind(int kind) { return kind == WHITE_MOVE_TRIAL || kind == WHITE_MOVE_TRIAL_INTERFACE; }
 // The two entries of the quiet copy, and with them its king copy.
 constexpr bool IsQuietEntry(int kind) { return kind == WHITE_MOVE_QUIET || kind == WHITE_MOVE_QUIET_NODE; }
-constexpr bool IsQuietKind(int kind) { return IsQuietEntry(kind) || kind == WHITE_MOVE_QUIET_KING; }
+constexpr bool IsQuietKingKind(int kind) { return kind == WHITE_MOVE_QUIET_KING || kind == WHITE_MOVE_QUIET_NODE_KING; }
+constexpr bool IsQuietKind(int kind) { return IsQuietEntry(kind) || IsQuietKingKind(kind); }
 
 // One-colour play: the fields and lines the mode leaves White; false refuses the move. The
 // separated black bishop leaves the board at the root (not in the interface copies).
@@ -368,8 +370,11 @@ template <int nKind>
     constexpr bool bQuiet = IsQuietKind(nKind);
     // The quiet copy hands its king steps on, so that its other moves make no call and save no
     // registers; that copy knows the guards and the quiet test passed, and that the king moved.
-    constexpr bool bQuietKing = nKind == WHITE_MOVE_QUIET_KING;
+    constexpr bool bQuietKing = IsQuietKingKind(nKind);
     constexpr bool bQuietNode = nKind == WHITE_MOVE_QUIET_NODE;
+    // The node's copy and its king copy: the node vouches that its first White move is made, and
+    // the caller reads no move it made this way.
+    constexpr bool bNodeVouches = bQuietNode || nKind == WHITE_MOVE_QUIET_NODE_KING;
     // The quiet copy hands on its captures too: the guards, the one-colour and the promotion tests
     // passed, the field taken holds a figure (so no en passant) and the dispatch named the figure.
     constexpr bool bCapture = nKind == WHITE_MOVE_CAPTURE;
@@ -415,8 +420,8 @@ template <int nKind>
         // The white king as the move finds it, read before the fields are written (each byte
         // written could be any of the board's values, which the compiler would read again).
         const uint8_t kingFile = static_cast<uint8_t>(m_cWhiteKingFile), kingRank = static_cast<uint8_t>(m_cWhiteKingRank);
-        // The node's copy leaves the byte: its one caller makes each move on a copy it never reads again.
-        if constexpr (!bQuietNode)
+        // The node's copies leave the byte: their one caller makes each move on a copy it never reads again.
+        if constexpr (!bNodeVouches)
             move.m_cValue = bEnPassant ? 1 : 0;
 
         // 3. Placing the figure.
@@ -567,9 +572,9 @@ template <int nKind>
             return true;
         }
 
-        // 10. The first White move without the sort-indication flag. The node's copy knows the
+        // 10. The first White move without the sort-indication flag. The node's copies know the
         // node made its first one.
-        if (!bQuietNode && (m_shState & STATE_NO_WHITE_MOVE_YET) && !(move.m_cPromotion & PROMOTION_FLAG_SORT_INDICATION))
+        if (!bNodeVouches && (m_shState & STATE_NO_WHITE_MOVE_YET) && !(move.m_cPromotion & PROMOTION_FLAG_SORT_INDICATION))
             m_shState &= ~STATE_NO_WHITE_MOVE_YET;
 
         // 11. After a promotion.
@@ -597,7 +602,7 @@ template <int nKind>
         if (moving == WHITE_KING) {
             if (!IsQuietForFigure<FIGURE_KING, bQuietNode>(*this, move))
                 return MakeWhiteMoveSteps<WHITE_MOVE_ENGINE>(move);
-            return MakeWhiteMoveSteps<WHITE_MOVE_QUIET_KING>(move);
+            return MakeWhiteMoveSteps<bQuietNode ? WHITE_MOVE_QUIET_NODE_KING : WHITE_MOVE_QUIET_KING>(move);
         }
         if (moving == WHITE_PAWN)
             return steps.template operator()<FIGURE_PAWN>();

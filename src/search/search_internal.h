@@ -355,7 +355,9 @@ template <bool bLogMoves, int nVariant, bool bLastPly, bool bSlotHasContext = fa
     const uint16_t p = bLastPly ? 2 : board->m_shPliesLeft;
     const uint16_t R = board->m_shPliesAtRoot;
     const int32_t thread = c.m_nThreadNumber;
-    uint16_t* repetition = c.m_shRepetitionPlies;
+    // The repetition entries through the context, where used: only the rare repetition answers
+    // read them, and a pointer taken here was computed and kept in the frame of every node.
+    auto repetition = [&c](int plies) -> uint16_t& { return c.m_shRepetitionPlies[plies]; };
 
     // 1. Suspended by the thread's scheduler level. The problem read in the rare branch: read
     // through pr, gcc loaded it on every node.
@@ -396,8 +398,8 @@ template <bool bLogMoves, int nVariant, bool bLastPly, bool bSlotHasContext = fa
                 c.m_pDeepeningRoot->m_shPliesLeft < pr.Solving().m_shSchedulerPly.load(std::memory_order_relaxed))
                 return RESULT_NO_MATE;
             if (filtered <= RESULT_REPETITION) {
-                if (repetition[p - 1] > p) {
-                    repetition[p] = repetition[p - 1];
+                if (repetition(p - 1) > p) {
+                    repetition(p) = repetition(p - 1);
                     return static_cast<int8_t>(std::max<int32_t>(filtered, -128));
                 }
                 return RESULT_DOUBTFUL;
@@ -538,9 +540,9 @@ template <bool bLogMoves, int nVariant, bool bLastPly, bool bSlotHasContext = fa
                     return r;
                 }
                 if (r <= RESULT_REPETITION) {
-                    const uint16_t start = repetition[p - 1];
+                    const uint16_t start = repetition(p - 1);
                     if (start > p) {
-                        repetition[p] = start;
+                        repetition(p) = start;
                         return r;
                     }
                     return board->m_cPass <= 1 ? RESULT_DOUBTFUL : RESULT_NO_MATE;
