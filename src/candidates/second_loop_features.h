@@ -131,6 +131,9 @@ struct TSecondLoopFeatures {
     TMove m_CaptureRaceMoves[SECOND_LOOP_PROBE_MOVES];
     uint8_t m_cShortThreatLine = 0;
     TMove m_ShortThreatMoves[SECOND_LOOP_PROBE_MOVES];
+    // The threshold of the race probe whose list (capture race 10, short threat line 1) is made
+    // when the first move asks for it (CollectAskedRaceMoves); 0: none is left to make.
+    uint8_t m_cAskedRaceThreshold = 0;
     uint8_t m_cQueenRaceDepth = 3;
 
     // ---- Promotion guard and traps ----
@@ -162,6 +165,11 @@ void ComputeSecondLoopFeatures(TChessboard& board, TCandidateNodeFeatures& node,
 void ComputeSecondLoopFirstFeatures(TChessboard& board, TCandidateNodeFeatures& node, TSecondLoopFeatures& features);
 // The pawn, king, figure and threat features that follow the first half.
 void ComputeSecondLoopRemainingFeatures(TChessboard& board, TCandidateNodeFeatures& node, TSecondLoopFeatures& features);
+
+// The race probe's list that ComputeSecondLoopFeatures left to be made (its count stays 0
+// until then), for the node board and the board made for the move that asks first. The probe
+// makes its moves on the slot of that board: its bytes are kept and put back.
+void CollectAskedRaceMoves(TChessboard& board, TChessboard& after, TSecondLoopFeatures& features);
 
 // The root of a solve under SH_CAPTUREKNIGHT with a lone White figure and no black pawn: a
 // quick search for a short mate (mate in one, two, ... up to half the plies left), unless the

@@ -105,3 +105,45 @@ TEST_F(FinalAdjustments, NoMoveDataBonusWithoutData)
     ApplyNoMoveDataBonus(node, move);
     EXPECT_EQ(move.m_cMainScore, 0);
 }
+
+TEST_F(CandidateTest, RaceListMadeWhenAskedIsTheProbes)
+{
+    // The race probe left to the first move that asks: the same list as the probe made on the
+    // node at once, and the board of the asking move, on the slot the probe makes its moves on,
+    // left byte for byte.
+    struct TCase {
+        const char* fen;
+        uint8_t threshold;
+        const char* move;
+    };
+    const TCase cases[] = {
+        {"k7/8/8/3r4/8/8/2q5/K2Q3R w - - 0 1", 10, "h1h2"},
+        {"1k6/8/8/1r6/3n4/8/8/K2Q3R w - - 0 1", 10, "d1d4"},
+        {"6k1/5ppp/8/8/8/8/5PPP/3RR1K1 w - - 0 1", 1, "d1d7"},
+        {"k7/p7/8/8/8/8/8/K2Q3R w - - 0 1", 1, "h1h2"},
+        {"8/8/8/8/4k3/8/2Q5/K6R w - - 0 1", 1, "c2c3"},
+    };
+    int found = 0;
+    for (const TCase& c : cases) {
+        TChessboard& node = Root(c.fen, 13);
+        TMove direct[SECOND_LOOP_PROBE_MOVES];
+        const uint8_t count = node.CollectMaterialRaceMoves(5, c.threshold, 0, direct);
+        TChessboard* after = White(node, c.move);
+        ASSERT_NE(after, nullptr) << c.fen;
+        ASSERT_EQ(after, node.NextSlot());
+        const std::vector<unsigned char> bytes = BoardBytes(*after);
+        auto loop = std::make_unique<TSecondLoopFeatures>();
+        loop->m_cAskedRaceThreshold = c.threshold;
+        CollectAskedRaceMoves(node, *after, *loop);
+        EXPECT_EQ(loop->m_cAskedRaceThreshold, 0);
+        EXPECT_TRUE(BoardBytes(*after) == bytes) << c.fen;
+        const uint8_t made = c.threshold == 10 ? loop->m_cCaptureRace : loop->m_cShortThreatLine;
+        const TMove* list = c.threshold == 10 ? loop->m_CaptureRaceMoves : loop->m_ShortThreatMoves;
+        EXPECT_EQ(c.threshold == 10 ? loop->m_cShortThreatLine : loop->m_cCaptureRace, 0) << c.fen;
+        ASSERT_EQ(made, count) << c.fen;
+        for (uint8_t i = 0; i < count; ++i)
+            EXPECT_TRUE(AreMovesEqual(list[i], direct[i])) << c.fen << " " << int(i);
+        found += count;
+    }
+    EXPECT_GT(found, 0);
+}
