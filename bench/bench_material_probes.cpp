@@ -3,6 +3,8 @@
 // (threshold 10), the three-ply race after a queen promotion, and the White figure en prise.
 #include "bench_line.h"
 
+#include "board/legal_replies.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -35,14 +37,34 @@ void MaterialRace(benchmark::State& state, const std::vector<std::vector<std::st
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nodes.size()));
 }
 
-// Only a mate can succeed: no black figure to take.
-void BM_MaterialRaceBareKing(benchmark::State& state)
+// The same probe asked of one move, the node's first: what a scored move that asks pays.
+void MaterialRaceMove(benchmark::State& state, const std::vector<std::vector<std::string>>& positions, int16_t threshold)
 {
-    MaterialRace(state,
-                 {{"Kf7", "Rf8", "kd7"}, {"Kc6", "Ra5", "kg1"}, {"Kc6", "Rf7", "kc4"}, {"Kc2", "Re8", "kg3"}, {"Kf7", "Ra7", "ke1"},
-                  {"Ke6", "Rd1", "ke8"}, {"Kd6", "Qe2", "kd8"}},
-                 1);
+    const auto nodes = Nodes(positions, state);
+    std::vector<std::vector<TMove>> lists;
+    for (const auto& node : nodes) {
+        TMove moves[MAX_MOVES];
+        const uint8_t n = GenerateWhiteTrialMoves(*node->m_pEnd, moves);
+        if (n == 0) {
+            state.SkipWithError("no move");
+            return;
+        }
+        lists.emplace_back(moves, moves + n);
+    }
+    for (auto _ : state)
+        for (size_t i = 0; i < nodes.size(); ++i)
+            benchmark::DoNotOptimize(nodes[i]->m_pEnd->IsMaterialRaceMove(5, threshold, 0, lists[i].data(),
+                                                                          static_cast<uint8_t>(lists[i].size()), lists[i][0]));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nodes.size()));
 }
+
+const std::vector<std::vector<std::string>> BARE_KING_NODES = {{"Kf7", "Rf8", "kd7"}, {"Kc6", "Ra5", "kg1"}, {"Kc6", "Rf7", "kc4"},
+                                                               {"Kc2", "Re8", "kg3"}, {"Kf7", "Ra7", "ke1"}, {"Ke6", "Rd1", "ke8"},
+                                                               {"Kd6", "Qe2", "kd8"}};
+
+// Only a mate can succeed: no black figure to take.
+void BM_MaterialRaceBareKing(benchmark::State& state) { MaterialRace(state, BARE_KING_NODES, 1); }
+void BM_MaterialRaceMoveBareKing(benchmark::State& state) { MaterialRaceMove(state, BARE_KING_NODES, 1); }
 
 // Black's rook or queen may be won.
 void BM_MaterialRaceHeavyFigure(benchmark::State& state)
@@ -77,5 +99,6 @@ void BM_FindWhiteFigureEnPrise(benchmark::State& state)
 
 BENCHMARK(BM_FindWhiteFigureEnPrise);
 BENCHMARK(BM_MaterialRaceBareKing);
+BENCHMARK(BM_MaterialRaceMoveBareKing);
 BENCHMARK(BM_MaterialRaceHeavyFigure);
 BENCHMARK(BM_MaterialRaceAfterPromotion);

@@ -1718,6 +1718,9 @@ public:
     bool ProbeMaterialRace(uint8_t plies, int16_t threshold, int16_t balance);
     // With out (the top level) every successful White first move is listed and counted.
     uint8_t CollectMaterialRaceMoves(uint8_t plies, int16_t threshold, int16_t balance, TMove* out);
+    // Whether that list (odd plies) holds a move equal to this one, the other moves not made;
+    // moves: the board's GenerateWhiteTrialMoves, listed once for all the moves asked.
+    bool IsMaterialRaceMove(uint8_t plies, int16_t threshold, int16_t balance, const TMove* moves, uint8_t n, const TMove& move);
     bool ProbeMaterialGain(uint8_t plies, int16_t threshold, int16_t balance);
     bool ProbeMaterialGainWithPawnWeights(uint8_t plies, int16_t threshold, int16_t balance);
     // Black to move: White wins back every reply's gain and two more within the depth.

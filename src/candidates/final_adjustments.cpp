@@ -277,10 +277,8 @@ void ApplyFinalMoveAdjustments(TSecondScoringNode& node, TSecondScoringMove& mov
     const TMove& m = move.m_Move;
     if (IsListed(m, loop.m_LongThreatMoves, std::min<int>(loop.m_cLongThreatLine, SECOND_LOOP_PROBE_MOVES)))
         AddMain(move, -5);
-    if (IsListed(m, loop.m_CaptureRaceMoves, std::min<int>(loop.m_cCaptureRace, SECOND_LOOP_PROBE_MOVES)))
-        AddMain(move, move.m_cCapturedValue - move.m_cMovedFigureRisk - 9);
-    if (IsListed(m, loop.m_ShortThreatMoves, std::min<int>(loop.m_cShortThreatLine, SECOND_LOOP_PROBE_MOVES)))
-        AddMain(move, -2);
+    if (loop.m_cRaceThreshold != 0 && IsRaceMoveOfNode(N, A, loop, m))
+        AddMain(move, loop.m_cRaceThreshold == 10 ? move.m_cCapturedValue - move.m_cMovedFigureRisk - 9 : -2);
 
     if (!loop.m_bWinsMaterialOutOfCheck && !move.IsQueenPromotion()) {
         // The White move before Black's last one made a queen: the race of that queen.

@@ -6,6 +6,7 @@
 #include "board/analysis_context.h"
 #include "board/board_guards.h"
 #include "board/geometry.h"
+#include "board/legal_replies.h"
 #include "board/pin_rule.h"
 #include "board/special_heuristic_bits.h"
 #include "board/tables.h"
@@ -444,10 +445,12 @@ void ComputeThreatProbes(TChessboard& b, const TCandidateNodeFeatures& node, TSe
     const int blackOfficers = BlackOfficers(b);
     if (plies >= 15)
         f.m_cLongThreatLine = b.CollectMaterialWinMoves(9, f.m_LongThreatMoves, 0);
+    // Most moves get their value before the rules that read the race probe: only a move that
+    // asks is probed (the two never meet: the second has no black officer).
     if (plies >= 13 && (blackOfficers >= 2 || n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_QUEENS] != 0))
-        f.m_cCaptureRace = b.CollectMaterialRaceMoves(5, 10, 0, f.m_CaptureRaceMoves);
+        f.m_cRaceThreshold = 10;
     if (plies >= 13 && blackOfficers == 0)
-        f.m_cShortThreatLine = b.CollectMaterialRaceMoves(5, 1, 0, f.m_ShortThreatMoves);
+        f.m_cRaceThreshold = 1;
     // White's move before the last one promoted to a queen.
     f.m_cQueenRaceDepth = 3;
     if (b.m_pPrevious && (b.m_pPrevious->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) == FIGURE_QUEEN)
@@ -577,4 +580,15 @@ void ComputeSecondLoopFeatures(TChessboard& b, TCandidateNodeFeatures& node, TSe
 {
     ComputeSecondLoopFirstFeatures(b, node, f);
     ComputeSecondLoopRemainingFeatures(b, node, f);
+}
+
+bool IsRaceMoveOfNode(TChessboard& b, TChessboard& after, TSecondLoopFeatures& f, const TMove& move)
+{
+    if (f.m_cRaceMoveCount == 255)
+        f.m_cRaceMoveCount = GenerateWhiteTrialMoves(b, f.m_RaceMoves);
+    alignas(TChessboard) unsigned char kept[sizeof(TChessboard)];
+    std::memcpy(kept, static_cast<const void*>(&after), sizeof(TChessboard));
+    const bool bListed = b.IsMaterialRaceMove(5, f.m_cRaceThreshold, 0, f.m_RaceMoves, f.m_cRaceMoveCount, move);
+    std::memcpy(static_cast<void*>(&after), kept, sizeof(TChessboard));
+    return bListed;
 }

@@ -127,10 +127,12 @@ struct TSecondLoopFeatures {
     // ---- Threat probes: counts and the White moves they found ----
     uint8_t m_cLongThreatLine = 0;
     TMove m_LongThreatMoves[SECOND_LOOP_PROBE_MOVES];
-    uint8_t m_cCaptureRace = 0;
-    TMove m_CaptureRaceMoves[SECOND_LOOP_PROBE_MOVES];
-    uint8_t m_cShortThreatLine = 0;
-    TMove m_ShortThreatMoves[SECOND_LOOP_PROBE_MOVES];
+    // The threshold of the node's race probe (capture race 10, short threat line 1; 0 none):
+    // each move that asks is judged alone (IsRaceMoveOfNode), the list is not made. The node's
+    // White trial moves that the probe walks, listed at the first ask (count 255 till then).
+    uint8_t m_cRaceThreshold = 0;
+    uint8_t m_cRaceMoveCount = 255;
+    TMove m_RaceMoves[SECOND_LOOP_PROBE_MOVES];
     uint8_t m_cQueenRaceDepth = 3;
 
     // ---- Promotion guard and traps ----
@@ -162,6 +164,11 @@ void ComputeSecondLoopFeatures(TChessboard& board, TCandidateNodeFeatures& node,
 void ComputeSecondLoopFirstFeatures(TChessboard& board, TCandidateNodeFeatures& node, TSecondLoopFeatures& features);
 // The pawn, king, figure and threat features that follow the first half.
 void ComputeSecondLoopRemainingFeatures(TChessboard& board, TCandidateNodeFeatures& node, TSecondLoopFeatures& features);
+
+// Whether the node's race probe (m_cRaceThreshold) lists the move, for the node board and the
+// board made for the move. The probe makes its moves on the slot of that board: its bytes are
+// kept and put back.
+bool IsRaceMoveOfNode(TChessboard& board, TChessboard& after, TSecondLoopFeatures& features, const TMove& move);
 
 // The root of a solve under SH_CAPTUREKNIGHT with a lone White figure and no black pawn: a
 // quick search for a short mate (mate in one, two, ... up to half the plies left), unless the

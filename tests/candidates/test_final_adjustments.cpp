@@ -2,6 +2,7 @@
 // endings where each rule's effect on the main score can be counted by hand.
 #include "candidate_setup.h"
 
+#include "board/legal_replies.h"
 #include "candidates/second_loop_features.h"
 #include "candidates/second_scoring.h"
 
@@ -46,13 +47,8 @@ TEST_F(FinalAdjustments, ThreatListsApplyOncePerList)
     const TMove m = move.m_Move;
     loop->m_LongThreatMoves[0] = m;
     loop->m_cLongThreatLine = 1;
-    loop->m_CaptureRaceMoves[0] = m;
-    loop->m_CaptureRaceMoves[1] = m;
-    loop->m_cCaptureRace = 2;
-    loop->m_ShortThreatMoves[0] = TMove{0, 9, 0, 0};
-    loop->m_cShortThreatLine = 1;
     ApplyFinalMoveAdjustments(node, move);
-    EXPECT_EQ(move.m_cMainScore, -5 - 9) << "long line -5, capture race once: 0 - 0 - 9; not in the short list";
+    EXPECT_EQ(move.m_cMainScore, -5) << "long line -5, no race probe";
 }
 
 TEST_F(FinalAdjustments, RunnerReplySkippedForALowDangerousPawn)
@@ -104,4 +100,43 @@ TEST_F(FinalAdjustments, NoMoveDataBonusWithoutData)
     features.m_bFirstRankRook = false;
     ApplyNoMoveDataBonus(node, move);
     EXPECT_EQ(move.m_cMainScore, 0);
+}
+
+TEST_F(CandidateTest, RaceMoveOfNodeIsTheProbesList)
+{
+    // Each move judged alone: listed exactly when the probe's list of the node holds it, and
+    // the board of the move, on the slot the probe makes its moves on, left byte for byte.
+    const char* const fens[] = {
+        "k7/8/8/3r4/8/8/2q5/K2Q3R w - - 0 1",   "1k6/8/8/1r6/3n4/8/8/K2Q3R w - - 0 1",
+        "6k1/5ppp/8/8/8/8/5PPP/3RR1K1 w - - 0 1", "k7/p7/8/8/8/8/8/K2Q3R w - - 0 1",
+        "8/8/8/8/4k3/8/2Q5/K6R w - - 0 1",       "r3k3/8/8/8/8/8/8/R3K2Q w - - 0 1",
+        "4k3/1P6/8/8/8/8/6p1/4K3 w - - 0 1",     "2r3k1/5ppp/8/8/2n5/8/5PPP/R2Q2K1 w - - 0 1",
+    };
+    int listed = 0, moves = 0;
+    for (const char* fen : fens)
+        for (const uint8_t threshold : {uint8_t{10}, uint8_t{1}}) {
+            TChessboard& node = Root(fen, 13);
+            TMove list[SECOND_LOOP_PROBE_MOVES];
+            const uint8_t count = node.CollectMaterialRaceMoves(5, threshold, 0, list);
+            TMove generated[MAX_MOVES];
+            const uint8_t n = GenerateWhiteTrialMoves(node, generated);
+            auto loop = std::make_unique<TSecondLoopFeatures>();
+            loop->m_cRaceThreshold = threshold;
+            for (uint8_t i = 0; i < n; ++i) {
+                TChessboard* after = node.CopyToNextSlot();
+                TMove made = generated[i];
+                if (!after->MakeWhiteMove(made))
+                    continue;
+                const std::vector<unsigned char> bytes = BoardBytes(*after);
+                bool bInList = false;
+                for (uint8_t j = 0; j < count; ++j)
+                    bInList = bInList || AreMovesEqual(list[j], generated[i]);
+                EXPECT_EQ(IsRaceMoveOfNode(node, *after, *loop, generated[i]), bInList) << fen << " " << int(i);
+                EXPECT_TRUE(BoardBytes(*after) == bytes) << fen << " " << int(i);
+                listed += bInList;
+                ++moves;
+            }
+        }
+    EXPECT_GT(listed, 3);
+    EXPECT_GT(moves, listed * 2);
 }

@@ -17,6 +17,10 @@ namespace {
 // rank and the condition of a White success.
 enum EMaterialProbe { PROBE_RACE, PROBE_RACE_MOVES, PROBE_GAIN, PROBE_GAIN_PAWN_WEIGHTS };
 
+// What a promotion's gain is less than its figure's value.
+template <int nKind>
+constexpr int PROMOTION_COST = nKind == PROBE_RACE || nKind == PROBE_GAIN_PAWN_WEIGHTS ? 3 : 1;
+
 bool HasBlackOfficers(const TChessboard& board)
 {
     const uint8_t* n = board.m_cFigureCounts;
@@ -85,6 +89,92 @@ bool HasBlackNoTrialReply(TChessboard& board)
     return TestBlackReplies(board, moves, n, [](TChessboard&, const TMove&) { return false; }) == 0;
 }
 
+template <int nKind>
+uint8_t ProbeMaterial(TChessboard& board, uint8_t plies, int16_t threshold, int16_t balance, TMove* out);
+
+// A White node of a probe (odd plies left), its first moves judged one at a time: whether a
+// move succeeds reads only the node and the move, and what the node's moves share is taken at
+// the first that needs it.
+template <int nKind>
+class TWhiteProbeNode {
+public:
+    TWhiteProbeNode(TChessboard& board, uint8_t plies, int16_t threshold, int16_t balance)
+        : m_Board(board), m_cPlies(plies), m_shThreshold(threshold), m_shBalance(balance)
+    {
+    }
+
+    [[gnu::always_inline]] bool Succeeds(const TMove& listed)
+    {
+        TChessboard& board = m_Board;
+        const uint8_t plies = m_cPlies;
+        const int16_t threshold = m_shThreshold;
+        const uint8_t taken = board.m_cFields[listed.m_cTo];
+        const uint8_t promotion = listed.m_cPromotion & FIGURE_TYPE_MASK;
+        const int gain =
+            ((taken & FIGURE_BLACK) ? FigureValue(taken) : 0) + (promotion ? FigureValue(promotion) - PROMOTION_COST<nKind> : 0);
+        const int total = m_shBalance + gain;
+        // The same per move: a refused move and one short of the threshold fail alike.
+        if (plies == 1 && total < threshold)
+            return false;
+        bool bBoundShort = false;
+        if (plies == 3 && !taken && (board.m_cFields[listed.m_cFrom] & FIGURE_TYPE_MASK) != FIGURE_PAWN) {
+            if (m_nQuietBound < 0)
+                m_nQuietBound = MostWhiteCanGainInOneMove<PROMOTION_COST<nKind>, true>(board);
+            bBoundShort = total + m_nQuietBound < threshold;
+            if (bBoundShort && board.m_cBlackKingCheck == -1) {
+                if (!m_Checks)
+                    m_Checks.emplace(board);
+                if (!m_Checks->GivesCheck(board, listed))
+                    return false;
+            }
+        }
+        TChessboard* after = board.CopyToNextSlot();
+        TMove move = listed;
+        if (!after->MakeWhiteMove(move))
+            return false;
+        if (bBoundShort && after->m_cBlackKingCheck == -1)
+            return false;
+        // A check under the short bound: no reply lets White reach the threshold on the last
+        // ply, so only a Black node without any reply succeeds.
+        bool bSuccess = bBoundShort && HasBlackNoTrialReply(*after);
+        if (total >= threshold) {
+            const int reduced = total - std::max(after->GetMaxBlackPromotionGain(), after->GetMaxValueWinnableByBlack());
+            if (reduced >= threshold) {
+                if constexpr (nKind == PROBE_RACE)
+                    bSuccess = true;
+                else if constexpr (nKind == PROBE_RACE_MOVES)
+                    bSuccess = !HasBlackOfficers(*after) || reduced >= 11;
+                else if constexpr (nKind == PROBE_GAIN)
+                    bSuccess = !HasBlackOfficers(*after);
+                else
+                    bSuccess = gain > 1;
+            }
+        }
+        if (!bSuccess && !bBoundShort && plies > 1) {
+            const auto next = static_cast<int16_t>(total);
+            if constexpr (nKind == PROBE_GAIN_PAWN_WEIGHTS)
+                bSuccess = gain > 1 ? after->ProbeMaterialRace(static_cast<uint8_t>(plies - 1), threshold, next)
+                                    : after->ProbeMaterialGainWithPawnWeights(static_cast<uint8_t>(plies - 1), threshold, next);
+            else
+                bSuccess = ProbeMaterial<nKind>(*after, static_cast<uint8_t>(plies - 1), threshold, next, nullptr) != 0;
+        }
+        return bSuccess;
+    }
+
+private:
+    TChessboard& m_Board;
+    const uint8_t m_cPlies;
+    const int16_t m_shThreshold;
+    const int16_t m_shBalance;
+    // A quiet move of a figure other than a pawn leaves the black men and the white pawns as
+    // they are, and so the bound of the next White move after Black's reply: taken once for all
+    // of them, it ends the Black node, not in check, before it is entered. Where the bound falls
+    // short, such a move counts only when it checks: with Black not in check before it, one that
+    // gives none fails whether it is legal or not, and is not made.
+    int m_nQuietBound = -1;
+    std::optional<TQuietMoveChecks> m_Checks; // the check test's walks, once for the node
+};
+
 // With a list (the top level of the move-collecting probe) every successful White first move is
 // stored and counted; otherwise the answer is 1 at the first success.
 template <int nKind>
@@ -92,77 +182,21 @@ uint8_t ProbeMaterial(TChessboard& board, uint8_t plies, int16_t threshold, int1
 {
     if (plies == 0 || !HasTrialSlot(board))
         return 0;
-    constexpr int promotionCost = nKind == PROBE_RACE || nKind == PROBE_GAIN_PAWN_WEIGHTS ? 3 : 1;
     // On the last ply only a move that reaches the threshold can succeed: when no capture and
     // promotion on the board could, no move needs to be generated or made.
-    if (plies == 1 && balance + MostWhiteCanGainInOneMove<promotionCost, false>(board) < threshold)
+    if (plies == 1 && balance + MostWhiteCanGainInOneMove<PROMOTION_COST<nKind>, false>(board) < threshold)
         return 0;
     // Black's replies cost nothing or more: when the last ply fails after every one of them,
     // Black, not in check, escapes by any legal move or is stalemated, and none needs making.
-    if (plies == 2 && board.m_cBlackKingCheck == -1 && balance + MostWhiteCanGainInOneMove<promotionCost, true>(board) < threshold)
+    if (plies == 2 && board.m_cBlackKingCheck == -1 && balance + MostWhiteCanGainInOneMove<PROMOTION_COST<nKind>, true>(board) < threshold)
         return 0;
     TMove moves[MAX_MOVES];
     if (plies & 1) {
         uint8_t found = 0;
         const uint8_t n = GenerateWhiteTrialMoves(board, moves);
-        // A quiet move of a figure other than a pawn leaves the black men and the white pawns
-        // as they are, and so the bound of the next White move after Black's reply: taken once
-        // here for all of them, it ends the Black node below, not in check, before it is entered.
-        // Where the bound falls short, such a move counts only when it checks: with Black not in
-        // check before it, one that gives none fails whether it is legal or not, and is not made.
-        int quietBound = -1;
-        std::optional<TQuietMoveChecks> checks; // the check test's walks, once for the node
+        TWhiteProbeNode<nKind> node(board, plies, threshold, balance);
         for (int i = 0; i < n; ++i) {
-            const uint8_t taken = board.m_cFields[moves[i].m_cTo];
-            const uint8_t promotion = moves[i].m_cPromotion & FIGURE_TYPE_MASK;
-            const int gain = ((taken & FIGURE_BLACK) ? FigureValue(taken) : 0) + (promotion ? FigureValue(promotion) - promotionCost : 0);
-            const int total = balance + gain;
-            // The same per move: a refused move and one short of the threshold fail alike.
-            if (plies == 1 && total < threshold)
-                continue;
-            bool bBoundShort = false;
-            if (plies == 3 && !taken && (board.m_cFields[moves[i].m_cFrom] & FIGURE_TYPE_MASK) != FIGURE_PAWN) {
-                if (quietBound < 0)
-                    quietBound = MostWhiteCanGainInOneMove<promotionCost, true>(board);
-                bBoundShort = total + quietBound < threshold;
-                if (bBoundShort && board.m_cBlackKingCheck == -1) {
-                    if (!checks)
-                        checks.emplace(board);
-                    if (!checks->GivesCheck(board, moves[i]))
-                        continue;
-                }
-            }
-            TChessboard* after = board.CopyToNextSlot();
-            TMove move = moves[i];
-            if (!after->MakeWhiteMove(move))
-                continue;
-            if (bBoundShort && after->m_cBlackKingCheck == -1)
-                continue;
-            // A check under the short bound: no reply lets White reach the threshold on the last
-            // ply, so only a Black node without any reply succeeds.
-            bool bSuccess = bBoundShort && HasBlackNoTrialReply(*after);
-            if (total >= threshold) {
-                const int reduced = total - std::max(after->GetMaxBlackPromotionGain(), after->GetMaxValueWinnableByBlack());
-                if (reduced >= threshold) {
-                    if constexpr (nKind == PROBE_RACE)
-                        bSuccess = true;
-                    else if constexpr (nKind == PROBE_RACE_MOVES)
-                        bSuccess = !HasBlackOfficers(*after) || reduced >= 11;
-                    else if constexpr (nKind == PROBE_GAIN)
-                        bSuccess = !HasBlackOfficers(*after);
-                    else
-                        bSuccess = gain > 1;
-                }
-            }
-            if (!bSuccess && !bBoundShort && plies > 1) {
-                const auto next = static_cast<int16_t>(total);
-                if constexpr (nKind == PROBE_GAIN_PAWN_WEIGHTS)
-                    bSuccess = gain > 1 ? after->ProbeMaterialRace(static_cast<uint8_t>(plies - 1), threshold, next)
-                                        : after->ProbeMaterialGainWithPawnWeights(static_cast<uint8_t>(plies - 1), threshold, next);
-                else
-                    bSuccess = ProbeMaterial<nKind>(*after, static_cast<uint8_t>(plies - 1), threshold, next, nullptr) != 0;
-            }
-            if (!bSuccess)
+            if (!node.Succeeds(moves[i]))
                 continue;
             if (!out)
                 return 1;
@@ -326,6 +360,21 @@ bool TChessboard::ProbeMaterialRace(uint8_t plies, int16_t threshold, int16_t ba
 uint8_t TChessboard::CollectMaterialRaceMoves(uint8_t plies, int16_t threshold, int16_t balance, TMove* out)
 {
     return ProbeMaterial<PROBE_RACE_MOVES>(*this, plies, threshold, balance, out);
+}
+
+bool TChessboard::IsMaterialRaceMove(uint8_t plies, int16_t threshold, int16_t balance, const TMove* moves, uint8_t n,
+                                     const TMove& move)
+{
+    // ProbeMaterial's tests of the node, then its test of each listed move equal to this one.
+    if (!(plies & 1) || !HasTrialSlot(*this))
+        return false;
+    if (plies == 1 && balance + MostWhiteCanGainInOneMove<PROMOTION_COST<PROBE_RACE_MOVES>, false>(*this) < threshold)
+        return false;
+    TWhiteProbeNode<PROBE_RACE_MOVES> node(*this, plies, threshold, balance);
+    for (int i = 0; i < n; ++i)
+        if (AreMovesEqual(moves[i], move) && node.Succeeds(moves[i]))
+            return true;
+    return false;
 }
 
 bool TChessboard::ProbeMaterialGain(uint8_t plies, int16_t threshold, int16_t balance)

@@ -39,23 +39,34 @@ bool HasCastlingFigures(const TChessboard& board)
            (f[E8] == BLACK_KING && (f[A8] == BLACK_ROOK || f[H8] == BLACK_ROOK));
 }
 
-// TestBlackReplies for a board where Black has only its king, its plain steps judged on the
-// board (steps) before it is copied: a step into an attack (refused unseen there) costs no copy
-// and a step let through skips the make-move routine's attack test. The walk is the same. bStep
-// tells the test whether the reply it sees was a plain step.
-template <class TReplyTest>
-int TestBareKingReplies(TChessboard& board, TPlainBlackKingSteps& steps, const TMove* moves, uint8_t count, bool& bStep,
-                        TReplyTest&& test)
+// TestBlackReplies with every reply made on one slot: the board's plies and the spare slot stay
+// as they are for the whole walk, so CopyToNextSlot would choose it for each, and the context
+// pointer is written there once. Each reply's copy leaves that word and the run's link, which
+// the make-move routine sets before anything reads it (the list holds no pass).
+// bBare: Black has only its king, its plain steps judged on the board (steps) before it is
+// copied: a step into an attack (refused unseen there) costs no copy and a step let through
+// skips the make-move routine's attack test. The walk is the same. bStep tells the test whether
+// the reply it sees was a plain step.
+template <bool bBare, class TReplyTest>
+int TestRepliesOnOneSlot(TChessboard& board, TPlainBlackKingSteps& steps, const TMove* moves, uint8_t count, bool& bStep,
+                         TReplyTest&& test)
 {
+    TChessboard* const slot = board.NextSlot();
+    slot->m_pAnalysisContext = board.m_pAnalysisContext;
     return TestBlackRepliesMadeBy(
         moves, count,
         [&](const TMove& listed, TChessboard*& after) -> int8_t {
-            bStep = steps.IsPlainStep(listed);
-            if (bStep && steps.IsRefused(listed))
-                return 0;
-            after = board.CopyToNextSlot();
+            if constexpr (bBare) {
+                bStep = steps.IsPlainStep(listed);
+                if (bStep && steps.IsRefused(listed))
+                    return 0;
+            }
+            after = board.CopyToSlotKeepingContext<true>(slot);
             TMove move = listed;
-            return bStep ? steps.MakePassed(*after, move) : after->MakeBlackMove<false>(move);
+            if constexpr (bBare)
+                if (bStep)
+                    return steps.MakePassed(*after, move);
+            return after->MakeBlackMove<false>(move);
         },
         std::forward<TReplyTest>(test));
 }
@@ -178,10 +189,10 @@ int8_t TChessboard::AreAllBlackRepliesKnownMates()
         return true;
     };
     const int made =
-        bBareKing ? TestBareKingReplies(*this, steps, replies, count, bPlainStep,
-                                        [&](TChessboard& after, const TMove& move) { return isKnownMate(std::true_type{}, after, move); })
-                  : TestBlackReplies(*this, replies, count,
-                                     [&](TChessboard& after, const TMove& move) { return isKnownMate(std::false_type{}, after, move); });
+        bBareKing ? TestRepliesOnOneSlot<true>(*this, steps, replies, count, bPlainStep,
+                                               [&](TChessboard& after, const TMove& move) { return isKnownMate(std::true_type{}, after, move); })
+                  : TestRepliesOnOneSlot<false>(*this, steps, replies, count, bPlainStep,
+                                                [&](TChessboard& after, const TMove& move) { return isKnownMate(std::false_type{}, after, move); });
     if (made < 0)
         return 0;
     if (made > 0)

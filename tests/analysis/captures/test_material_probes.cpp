@@ -131,3 +131,35 @@ TEST(MaterialProbes, QuietMovesJudgedUnmadeCheckAsMade)
     }
     EXPECT_GT(checks, 500);
 }
+
+TEST(MaterialProbes, RaceMoveAskedAloneIsInTheList)
+{
+    // Each White move judged alone against the list of the whole node, on random positions, at
+    // one, three and five plies and both thresholds of the scoring loop: the shared bound and
+    // check walks of three plies are taken at the first move that needs them.
+    int listed = 0, asked = 0;
+    for (auto& board : MakeRandomRootBoards(120, 9173u, 13)) {
+        if (!board->IsWhiteToMove())
+            continue;
+        TMove moves[MAX_MOVES];
+        const uint8_t n = GenerateWhiteTrialMoves(*board, moves);
+        for (const uint8_t plies : {uint8_t{1}, uint8_t{3}, uint8_t{5}})
+            for (const int16_t threshold : {int16_t{1}, int16_t{10}}) {
+                if (plies == 5 && threshold == 1 && asked > 3000)
+                    continue;
+                TMove list[MAX_MOVES];
+                const uint8_t count = board->CollectMaterialRaceMoves(plies, threshold, 0, list);
+                for (uint8_t i = 0; i < n; ++i) {
+                    bool bInList = false;
+                    for (uint8_t j = 0; j < count; ++j)
+                        bInList = bInList || AreMovesEqual(list[j], moves[i]);
+                    EXPECT_EQ(board->IsMaterialRaceMove(plies, threshold, 0, moves, n, moves[i]), bInList)
+                        << BoardText(*board) << " plies " << int(plies) << " threshold " << threshold << " move " << int(i);
+                    listed += bInList;
+                    ++asked;
+                }
+            }
+    }
+    EXPECT_GT(listed, 50);
+    EXPECT_GT(asked, listed * 3);
+}

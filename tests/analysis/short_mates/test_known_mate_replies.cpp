@@ -227,3 +227,51 @@ TEST(KnownMateReplies, BareKingWalkAnswersAsTheGeneralOne)
     EXPECT_GT(answers[1], 20);
     EXPECT_GT(answers[2], 100);
 }
+
+TEST(KnownMateReplies, RepliesMadeOnOneSlotLeftAsAnyBoard)
+{
+    // Every reply is made on the one slot the next copy takes, whatever a walk before left there:
+    // the slot is filled with another board and a foreign run link first, and the answer stays
+    // the one on a clean stack, for bare kings (steps judged before their copies) and figures.
+    TChessProblem problem;
+    TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
+    auto foreign = MakeRootBoard("Ka1 Qd4 Rh2 kf8 pb7 nc6", 12);
+    ASSERT_NE(foreign, nullptr);
+    int answers[3] = {};
+    int n = 0;
+    for (auto& random : MakeRandomBoards(800, 2718u)) {
+        const bool bBare = ++n % 2 == 0;
+        if (bBare)
+            KeepWhiteMenAndBlackKing(random->m_cFields);
+        auto board = MakeRootBoard(random->m_cFields, 12);
+        if (!board || board->m_cWhiteKingCheck != -1 || (bBare && board->m_cFigureCounts[COUNT_WHITE_PAWNS] == 1))
+            continue;
+        if (bBare)
+            board->m_shNodeFlags |= NODE_FLAG_BARE_BLACK_KING;
+        board->m_pProblem = &problem;
+        reg.Clear(0, true);
+        reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
+        TMove replies[MAX_MOVES];
+        const uint8_t count = GenerateBlackTrialMoves(*board, replies);
+        int index = 0;
+        TestBlackReplies(*board, replies, count, [&](TChessboard& after, const TMove&) {
+            const int i = index++;
+            if (n % 3 == 0 && i == 1)
+                return true;
+            reg.Insert(after.m_shPliesLeft, after, !(n % 5 == 0 && i + 1 == count));
+            return true;
+        });
+        const int8_t clean = board->AreAllBlackRepliesKnownMates();
+        TChessboard* const slot = board->NextSlot();
+        *slot = *foreign;
+        slot->m_pAnalysisContext = nullptr;
+        slot->m_pReversibleLink = foreign.get();
+        EXPECT_EQ(board->AreAllBlackRepliesKnownMates(), clean) << BoardText(*board);
+        EXPECT_EQ(slot->m_pAnalysisContext, board->m_pAnalysisContext) << BoardText(*board);
+        ++answers[clean + 1];
+        board->m_pProblem = nullptr;
+    }
+    EXPECT_GT(answers[0], 50);
+    EXPECT_GT(answers[1], 20);
+    EXPECT_GT(answers[2], 100);
+}
