@@ -671,12 +671,20 @@ void ExpectOddCodesAgree(const TChessboard& node, int& compared, int& made)
         for (int j = 0; j < count; ++j)
             if (moves[j].m_cFrom == from)
                 own[owned++] = moves[j];
+        // A pawn code reads a step aside onto an empty field as en passant, which takes the
+        // field behind it: a figure's moves onto the last rank have none on the board.
+        TMove asPawn[MAX_MOVES];
+        int pawnMoves = 0;
+        for (int j = 0; j < owned; ++j)
+            if (own[j].m_cTo < 56)
+                asPawn[pawnMoves++] = own[j];
         for (const uint8_t odd : {BLACK_BLOCKED_PAWN, uint8_t{BLACK_KING | FIGURE_BLOCKED}, static_cast<uint8_t>(code | FIGURE_WHITE),
                                   uint8_t{FIGURE_WHITE | FIGURE_BLACK | FIGURE_KING}, uint8_t{FIGURE_BLACK | 3},
                                   uint8_t{BLACK_KNIGHT | FIGURE_BLOCKED}, uint8_t{BLACK_QUEEN | FIGURE_BLOCKED}}) {
             TChessboard odder = node;
             odder.m_cFields[from] = odd;
-            ExpectQuietNodeMovesAgree(odder, own, owned, compared, made);
+            const bool bPawnCode = ((odd & FIGURE_TYPE_MASK) & ~FIGURE_BLOCKED) == FIGURE_PAWN;
+            ExpectQuietNodeMovesAgree(odder, bPawnCode ? asPawn : own, bPawnCode ? pawnMoves : owned, compared, made);
         }
     }
 }
