@@ -63,8 +63,9 @@ public:
     // The closing material tests (plies left above 0): CUT_OFF_MATE_IMPOSSIBLE, CUT_OFF_DOUBTFUL
     // or CUT_OFF_ALLOWED.
     int8_t ClosingMaterialTests();
-    // The same without the answer the figure counts give first; out of line, so that the
-    // common early answer saves no registers. bShortcuts: minor figures with pawns are let
+    // The same without the answer the figure counts give first, and only with plies left (the
+    // frame has answered a node with none before); out of line, so that the common early
+    // answer saves no registers. bShortcuts: minor figures with pawns are let
     // through before the tests of every other material when none of theirs applies (the copy
     // without is the tests' plain path).
     template <bool bShortcuts = true>
@@ -124,7 +125,7 @@ inline bool AreClosingMaterialTestsQuiet(const TChessboard& b)
 template <bool bLogMoves>
 inline int8_t TCutOffTest<bLogMoves>::ClosingMaterialTests()
 {
-    return AreClosingMaterialTestsQuiet(m_Node) ? CUT_OFF_ALLOWED : ClosingMaterialTestsInFull();
+    return AreClosingMaterialTestsQuiet(m_Node) || m_Node.m_shPliesLeft == 0 ? CUT_OFF_ALLOWED : ClosingMaterialTestsInFull();
 }
 
 // The three-moves-to-mate rule on a node whose set has its bit and whose White has at most one

@@ -156,9 +156,14 @@ TEST_F(MaterialRules, FrameWithNoPlyLeftLetsTheLineThrough)
         lone.m_nSpecialHeuristics = set;
         lone.m_shPliesLeft = 5;
         EXPECT_NE(TCutOffTest<false>(lone, nullptr).Run(), CUT_OFF_ALLOWED) << set;
+        EXPECT_EQ(TCutOffTest<false>(lone, nullptr).ClosingMaterialTests(), CUT_OFF_MATE_IMPOSSIBLE) << set;
         lone.m_shPliesLeft = 0;
         std::memcpy(static_cast<void*>(&before), &lone, sizeof lone);
         EXPECT_EQ(TCutOffTest<false>(lone, nullptr).Run(), CUT_OFF_ALLOWED) << set;
+        // The closing tests' member asks the plies itself: the tests in full take only nodes
+        // with plies left.
+        EXPECT_EQ(TCutOffTest<false>(lone, nullptr).ClosingMaterialTests(), CUT_OFF_ALLOWED) << set;
+        EXPECT_EQ(TCutOffTest<true>(lone, nullptr).ClosingMaterialTests(), CUT_OFF_ALLOWED) << set;
         EXPECT_EQ(TCutOffTest<false>(lone, nullptr).Run<false>(), CUT_OFF_ALLOWED) << set;
         EXPECT_EQ(IsMateDoubtfulByHeuristics(&lone, nullptr), CUT_OFF_ALLOWED) << set;
         TCutOffTest<true> tolerated(lone, nullptr);

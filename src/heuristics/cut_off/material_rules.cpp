@@ -191,8 +191,6 @@ template <bool bShortcuts>
 int8_t TCutOffTest<bLogMoves>::ClosingMaterialTestsInFull()
 {
     const TChessboard& b = m_Node;
-    if (b.m_shPliesLeft == 0)
-        return CUT_OFF_ALLOWED;
     const uint8_t* n = b.m_cFigureCounts;
     if (closing_material::IsLoneRookOrNoFigure(n))
         return LoneRookTests(*this);
