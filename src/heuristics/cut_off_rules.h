@@ -63,8 +63,9 @@ public:
     // The closing material tests (plies left above 0): CUT_OFF_MATE_IMPOSSIBLE, CUT_OFF_DOUBTFUL
     // or CUT_OFF_ALLOWED.
     int8_t ClosingMaterialTests();
-    // The same without the answer the figure counts give first; out of line, so that the
-    // common early answer saves no registers. bShortcuts: minor figures with pawns are let
+    // The same without the answer the figure counts give first, and only with plies left (the
+    // frame has answered a node with none before); out of line, so that the common early
+    // answer saves no registers. bShortcuts: minor figures with pawns are let
     // through before the tests of every other material when none of theirs applies (the copy
     // without is the tests' plain path).
     template <bool bShortcuts = true>
@@ -98,21 +99,33 @@ public:
 // or a queen beside other white men, where no test applies but the lone rook's and the lone
 // queen's (with no pawn), lets the line go on. The frame asks it of its own node, the tests in
 // full only where it does not answer.
+namespace closing_material {
+
+// White's queens, rooks, bishops and knights are the even bytes of the first count word: one
+// mask holds all four, and the lone rook and the lone queen are two values of it.
+static_assert(COUNT_WHITE_QUEENS == 0 && COUNT_WHITE_ROOKS == 2 && COUNT_WHITE_BISHOPS == 4 && COUNT_WHITE_KNIGHTS == 6);
+constexpr uint64_t LONE_QUEEN = 1, LONE_ROOK = uint64_t(1) << 16, QUEENS_AND_ROOKS = 0x00FF00FF;
+
+inline uint64_t WhiteFigureCounts(const uint8_t* n) { return FieldWord(n, 0) & 0x00FF00FF00FF00FFull; }
+
+// At most one rook and no other white figure: the lone rook's tests. One word test in place of
+// four counts.
+inline bool IsLoneRookOrNoFigure(const uint8_t* n) { return (WhiteFigureCounts(n) & ~LONE_ROOK) == 0; }
+
+} // namespace closing_material
+
 inline bool AreClosingMaterialTestsQuiet(const TChessboard& b)
 {
-    // White's queens, rooks, bishops and knights are the even bytes of the first count word:
-    // one mask holds all four, and the lone rook and the lone queen are two values of it.
-    static_assert(COUNT_WHITE_QUEENS == 0 && COUNT_WHITE_ROOKS == 2 && COUNT_WHITE_BISHOPS == 4 && COUNT_WHITE_KNIGHTS == 6);
+    using namespace closing_material;
     const uint8_t* n = b.m_cFigureCounts;
-    const uint64_t figures = FieldWord(n, 0) & 0x00FF00FF00FF00FFull;
-    constexpr uint64_t LONE_QUEEN = 1, LONE_ROOK = uint64_t(1) << 16;
-    return (figures & 0x00FF00FF) != 0 && figures != LONE_ROOK && !(figures == LONE_QUEEN && n[COUNT_WHITE_PAWNS] == 0);
+    const uint64_t figures = WhiteFigureCounts(n);
+    return (figures & QUEENS_AND_ROOKS) != 0 && figures != LONE_ROOK && !(figures == LONE_QUEEN && n[COUNT_WHITE_PAWNS] == 0);
 }
 
 template <bool bLogMoves>
 inline int8_t TCutOffTest<bLogMoves>::ClosingMaterialTests()
 {
-    return AreClosingMaterialTestsQuiet(m_Node) ? CUT_OFF_ALLOWED : ClosingMaterialTestsInFull();
+    return AreClosingMaterialTestsQuiet(m_Node) || m_Node.m_shPliesLeft == 0 ? CUT_OFF_ALLOWED : ClosingMaterialTestsInFull();
 }
 
 // The three-moves-to-mate rule on a node whose set has its bit and whose White has at most one

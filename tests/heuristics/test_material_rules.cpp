@@ -156,9 +156,14 @@ TEST_F(MaterialRules, FrameWithNoPlyLeftLetsTheLineThrough)
         lone.m_nSpecialHeuristics = set;
         lone.m_shPliesLeft = 5;
         EXPECT_NE(TCutOffTest<false>(lone, nullptr).Run(), CUT_OFF_ALLOWED) << set;
+        EXPECT_EQ(TCutOffTest<false>(lone, nullptr).ClosingMaterialTests(), CUT_OFF_MATE_IMPOSSIBLE) << set;
         lone.m_shPliesLeft = 0;
         std::memcpy(static_cast<void*>(&before), &lone, sizeof lone);
         EXPECT_EQ(TCutOffTest<false>(lone, nullptr).Run(), CUT_OFF_ALLOWED) << set;
+        // The closing tests' member asks the plies itself: the tests in full take only nodes
+        // with plies left.
+        EXPECT_EQ(TCutOffTest<false>(lone, nullptr).ClosingMaterialTests(), CUT_OFF_ALLOWED) << set;
+        EXPECT_EQ(TCutOffTest<true>(lone, nullptr).ClosingMaterialTests(), CUT_OFF_ALLOWED) << set;
         EXPECT_EQ(TCutOffTest<false>(lone, nullptr).Run<false>(), CUT_OFF_ALLOWED) << set;
         EXPECT_EQ(IsMateDoubtfulByHeuristics(&lone, nullptr), CUT_OFF_ALLOWED) << set;
         TCutOffTest<true> tolerated(lone, nullptr);
@@ -391,4 +396,30 @@ TEST_F(MaterialRules, ThreeMovesToMateCommonPartAsTheOldOrder)
     }
     EXPECT_GT(asked, 800);
     EXPECT_GT(cut, 10);
+}
+
+// The word tests of White's figure counts against the counts one by one, on every mix of up to
+// three queens, rooks, bishops and knights, with the pawns' and Black's counts in the bytes
+// between set or not: those must not change the answer.
+TEST(ClosingMaterialCounts, WordTestsAsTheCounts)
+{
+    int loneRook = 0;
+    for (int mix = 0; mix < 4 * 4 * 4 * 4 * 2; ++mix) {
+        decltype(TChessboard::m_cFigureCounts) n{};
+        n[COUNT_WHITE_QUEENS] = static_cast<uint8_t>(mix & 3);
+        n[COUNT_WHITE_ROOKS] = static_cast<uint8_t>((mix >> 2) & 3);
+        n[COUNT_WHITE_BISHOPS] = static_cast<uint8_t>((mix >> 4) & 3);
+        n[COUNT_WHITE_KNIGHTS] = static_cast<uint8_t>((mix >> 6) & 3);
+        const bool bOthers = (mix >> 8) & 1;
+        const uint8_t other = bOthers ? 9 : 0;
+        for (const int c : {COUNT_BLACK_QUEENS, COUNT_BLACK_ROOKS, COUNT_BLACK_BISHOPS, COUNT_BLACK_KNIGHTS, COUNT_WHITE_PAWNS, COUNT_BLACK_PAWNS})
+            n[c] = other;
+        const bool bLoneRook = n[COUNT_WHITE_ROOKS] <= 1 && n[COUNT_WHITE_QUEENS] == 0 && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 0;
+        EXPECT_EQ(closing_material::IsLoneRookOrNoFigure(n), bLoneRook) << mix;
+        const bool bMajor = n[COUNT_WHITE_ROOKS] != 0 || n[COUNT_WHITE_QUEENS] != 0;
+        EXPECT_EQ((closing_material::WhiteFigureCounts(n) & closing_material::QUEENS_AND_ROOKS) != 0, bMajor) << mix;
+        loneRook += bLoneRook;
+    }
+    // No figure and one rook, each with and without the other counts.
+    EXPECT_EQ(loneRook, 4);
 }

@@ -175,7 +175,7 @@ template <bool bLogMoves>
 [[gnu::always_inline]] inline bool IsMinorFigureLineAllowedAtOnce(const TChessboard& b)
 {
     const uint8_t* n = b.m_cFigureCounts;
-    if (n[COUNT_WHITE_ROOKS] != 0 || n[COUNT_WHITE_QUEENS] != 0 || n[COUNT_WHITE_PAWNS] == 0)
+    if ((closing_material::WhiteFigureCounts(n) & closing_material::QUEENS_AND_ROOKS) != 0 || n[COUNT_WHITE_PAWNS] == 0)
         return false;
     const int plies = b.m_shPliesLeft;
     const int bishops = n[COUNT_WHITE_BISHOPS], knights = n[COUNT_WHITE_KNIGHTS];
@@ -191,10 +191,8 @@ template <bool bShortcuts>
 int8_t TCutOffTest<bLogMoves>::ClosingMaterialTestsInFull()
 {
     const TChessboard& b = m_Node;
-    if (b.m_shPliesLeft == 0)
-        return CUT_OFF_ALLOWED;
     const uint8_t* n = b.m_cFigureCounts;
-    if (n[COUNT_WHITE_ROOKS] <= 1 && n[COUNT_WHITE_QUEENS] == 0 && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 0)
+    if (closing_material::IsLoneRookOrNoFigure(n))
         return LoneRookTests(*this);
     if constexpr (bShortcuts)
         if (IsMinorFigureLineAllowedAtOnce(b))
