@@ -95,10 +95,6 @@ public:
     bool m_bTolerated = false;   // a blocked figure got loose through a tolerated exception
 };
 
-// The closing material tests' first answer (plies left above 0), from the figure counts: a rook
-// or a queen beside other white men, where no test applies but the lone rook's and the lone
-// queen's (with no pawn), lets the line go on. The frame asks it of its own node, the tests in
-// full only where it does not answer.
 namespace closing_material {
 
 // White's queens, rooks, bishops and knights are the even bytes of the first count word: one
@@ -114,6 +110,10 @@ inline bool IsLoneRookOrNoFigure(const uint8_t* n) { return (WhiteFigureCounts(n
 
 } // namespace closing_material
 
+// The closing material tests' first answer (plies left above 0), from the figure counts: a rook
+// or a queen beside other white men, where no test applies but the lone rook's and the lone
+// queen's (with no pawn), lets the line go on. The frame asks it of its own node, the tests in
+// full only where it does not answer.
 inline bool AreClosingMaterialTestsQuiet(const TChessboard& b)
 {
     using namespace closing_material;
