@@ -4203,6 +4203,18 @@ void ListRouteDetourFields(TSmallFieldSet& out, const uint8_t* route, const int8
 bool ListBlackPawnsWithFreeWayDown(const TChessboard& board, uint8_t count, const uint8_t* fields, const int8_t* map,
                                    TSmallFieldSet& out);
 
+// A side's queens, rooks, bishops and knights, from the figure counts.
+inline int WhiteOfficers(const TChessboard& board)
+{
+    const uint8_t* n = board.m_cFigureCounts;
+    return n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
+}
+inline int BlackOfficers(const TChessboard& board)
+{
+    const uint8_t* n = board.m_cFigureCounts;
+    return n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
+}
+
 #include "board/analysis_context.h"
 
 inline TChessboard* TChessboard::CopyToNextSlot() const

@@ -29,18 +29,6 @@ bool HasLowerRank(const TSmallFieldSet& set, int field)
     return false;
 }
 
-int BlackOfficers(const TChessboard& board)
-{
-    const uint8_t* n = board.m_cFigureCounts;
-    return n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
-}
-
-int WhiteOfficers(const TChessboard& board)
-{
-    const uint8_t* n = board.m_cFigureCounts;
-    return n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
-}
-
 void AddMain(TSecondScoringMove& move, int delta) { move.m_cMainScore = static_cast<int8_t>(move.m_cMainScore + delta); }
 void AddFine(TSecondScoringMove& move, int delta) { move.m_cFineScore = static_cast<uint8_t>(move.m_cFineScore + delta); }
 

@@ -9,19 +9,13 @@
 
 namespace {
 
-int CountBlackOfficers(const TChessboard& board)
-{
-    const uint8_t* n = board.m_cFigureCounts;
-    return n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
-}
-
 // The threat test of the kind, or after a capture White can keep the deeper one; after a cheap
 // capture while a black queen could be taken instead, only the plain one.
 template <uint8_t nKind>
 bool PassesForcingThreat(TChessboard& node, TChessboard& after, const TMove& m, uint8_t captured)
 {
     const uint8_t* n = node.m_cFigureCounts;
-    if (!captured || n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] == 0 || CountBlackOfficers(node) > 4)
+    if (!captured || n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] == 0 || BlackOfficers(node) > 4)
         return PassesThreatTestFFM<nKind>(after);
     if (FigureValue(captured) <= 3 && n[COUNT_BLACK_QUEENS] > 0)
         for (int s = 0; s < 64; ++s)
@@ -77,7 +71,7 @@ uint8_t TChessboard::AppendForcingWhiteMovesFFM(uint8_t count, TMove* list)
     const uint8_t n = GenerateWhiteTrialMoves(*this, moves);
     const uint8_t* counts = m_cFigureCounts;
     const bool bHeavy = counts[COUNT_WHITE_ROOKS] + counts[COUNT_WHITE_QUEENS] != 0;
-    const bool bFewOfficers = CountBlackOfficers(*this) <= 4;
+    const bool bFewOfficers = BlackOfficers(*this) <= 4;
     // Kind 3 never takes a capture near the king for itself; kind 4 only with a rook or queen.
     const bool bNearKingCaptures = nKind != 3 && (nKind != 4 || bHeavy) && bFewOfficers;
     const int king = BlackKingField();

@@ -20,12 +20,6 @@
 
 namespace {
 
-uint8_t WhiteOfficers(const TChessboard& b)
-{
-    const uint8_t* n = b.m_cFigureCounts;
-    return static_cast<uint8_t>(n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS]);
-}
-
 // N with other plies left for a search: N itself when it has them, else its copy in the slot a
 // move from N would use, standing in N's place after A. The repetition entry of the new plies
 // follows N's.

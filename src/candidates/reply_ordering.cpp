@@ -81,9 +81,7 @@ void ReanalyseEqualLeaders(TReplyScoringNode& node, int m)
 
 int CountAllOfficers(const TChessboard& b)
 {
-    const uint8_t* n = b.m_cFigureCounts;
-    return n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] + n[COUNT_BLACK_QUEENS] +
-           n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
+    return WhiteOfficers(b) + BlackOfficers(b);
 }
 
 } // namespace

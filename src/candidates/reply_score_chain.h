@@ -34,16 +34,6 @@ inline bool IsBlackOfficerCode(uint8_t code)
 }
 inline uint8_t FigureType(uint8_t code) { return code & FIGURE_TYPE_MASK; }
 
-inline int WhiteOfficers(const TChessboard& b)
-{
-    return b.m_cFigureCounts[COUNT_WHITE_QUEENS] + b.m_cFigureCounts[COUNT_WHITE_ROOKS] +
-           b.m_cFigureCounts[COUNT_WHITE_BISHOPS] + b.m_cFigureCounts[COUNT_WHITE_KNIGHTS];
-}
-inline int BlackOfficers(const TChessboard& b)
-{
-    return b.m_cFigureCounts[COUNT_BLACK_QUEENS] + b.m_cFigureCounts[COUNT_BLACK_ROOKS] +
-           b.m_cFigureCounts[COUNT_BLACK_BISHOPS] + b.m_cFigureCounts[COUNT_BLACK_KNIGHTS];
-}
 inline bool IsBlackKingOnEdge(const TChessboard& b) { return (b.m_shState & STATE_EDGE_DISTANCE) == 0; }
 inline bool GivesCheck(const TChessboard& after) { return after.m_cBlackKingCheck != -1; }
 // The promotion type of the move that led to the board (0 none).

@@ -12,12 +12,6 @@ namespace {
 
 constexpr uint8_t NO_SQUARE = 255;
 
-int BlackOfficers(const TChessboard& board)
-{
-    const uint8_t* n = board.m_cFigureCounts;
-    return n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
-}
-
 bool IsBlackOfficerCode(uint8_t code)
 {
     return (code & FIGURE_BLACK) && code != BLACK_KING && code != BLACK_PAWN;

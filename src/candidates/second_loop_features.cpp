@@ -51,18 +51,6 @@ uint8_t WhiteRookFieldOf(const TChessboard& b)
     return FirstFieldHolding(b, WHITE_ROOK);
 }
 
-int WhiteOfficers(const TChessboard& b)
-{
-    const uint8_t* n = b.m_cFigureCounts;
-    return n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
-}
-
-int BlackOfficers(const TChessboard& b)
-{
-    const uint8_t* n = b.m_cFigureCounts;
-    return n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
-}
-
 // The figure on the field shares a line with the black king and is pinned to it. A figure on
 // the board's edge counts as pinned only along that edge, with the king on it. bSkipFile: a
 // line along the king's file does not count.

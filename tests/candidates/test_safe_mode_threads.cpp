@@ -35,8 +35,8 @@ TEST_F(SafeModeThreads, TheReplyScoringSwitchesSafeModeOnWhileOtherSearchesReadI
     std::memset(static_cast<void*>(&path), 0, sizeof path);
     features.m_cKeyFigureField = NO_FIELD;
     features.m_cKingMarchStepField = NO_FIELD;
-    features.m_cWhiteOfficers = static_cast<uint8_t>(reply_chain::WhiteOfficers(root));
-    features.m_cBlackOfficers = static_cast<uint8_t>(reply_chain::BlackOfficers(root));
+    features.m_cWhiteOfficers = static_cast<uint8_t>(WhiteOfficers(root));
+    features.m_cBlackOfficers = static_cast<uint8_t>(BlackOfficers(root));
     path.m_cFirstBlackPawn = NO_FIELD;
     path.m_cFirstBlackPawnRank = 8;
     path.m_cPromotionCandidate = NO_FIELD;

@@ -23,8 +23,7 @@ constexpr int PROMOTION_COST = nKind == PROBE_RACE || nKind == PROBE_GAIN_PAWN_W
 
 bool HasBlackOfficers(const TChessboard& board)
 {
-    const uint8_t* n = board.m_cFigureCounts;
-    return n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] != 0;
+    return BlackOfficers(board) != 0;
 }
 
 // What Black's move costs White: the figure taken (a pawn on the 7th rank counting 3 where the

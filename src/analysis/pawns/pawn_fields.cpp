@@ -31,12 +31,6 @@ bool AreDiagonalFieldsEmpty(const uint8_t* fields, int file, int rank, uint8_t c
     return true;
 }
 
-int WhiteOfficers(const TChessboard& board)
-{
-    const uint8_t* n = board.m_cFigureCounts;
-    return n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
-}
-
 // A White king, White pawn or black pawn on the files file - 1 .. file + 1 below the rank.
 bool HasKingOrPawnInBandBelow(const TChessboard& board, int file, int rank)
 {
