@@ -429,12 +429,25 @@ template <bool bVerification>
     }
 }
 
+// The fields of the second to the seventh rank.
+constexpr uint64_t RANKS_TWO_TO_SEVEN = 0x00FF'FFFF'FFFF'FF00ull;
+
 // The white pawns of the second to the seventh rank, in one pass over the board: the test for
 // a wrong bishop reads the first and the last of them, where a scan field by field ran on every
 // capture with its men on the board. Out of line: the capture copies lay out worse with it.
 [[gnu::noinline]] uint64_t WhitePawnsOffEdgeRanks(const TChessboard& board)
 {
-    return FieldsWithCode(board.m_cFields, WHITE_PAWN) & 0x00FF'FFFF'FFFF'FF00ull;
+    return FieldsWithCode(board.m_cFields, WHITE_PAWN) & RANKS_TWO_TO_SEVEN;
+}
+
+// The same pawns where every white pawn of the board stands on one rook file, none where they
+// do not: the test for a wrong bishop asks both of the same pass, where the file test read the
+// board by words once more. No pawn found ends that test as a pawn off the file does.
+[[gnu::noinline]] uint64_t WhitePawnsOffEdgeRanksOnOneRookFile(const TChessboard& board)
+{
+    const uint64_t pawns = FieldsWithCode(board.m_cFields, WHITE_PAWN);
+    const bool bOneRookFile = (pawns & ~EachByte(0x01)) == 0 || (pawns & ~EachByte(0x80)) == 0;
+    return bOneRookFile ? pawns & RANKS_TWO_TO_SEVEN : 0;
 }
 
 // The answer of the material verdicts when none ends the move.
@@ -559,10 +572,9 @@ template <int nKind>
         } else {
             board.m_shState &= ~STATE_WRONG_BISHOP;
         }
-    } else if (n[COUNT_WHITE_BISHOPS] == 1 && n[COUNT_WHITE_KNIGHTS] == 0 && n[COUNT_WHITE_ROOKS] == 0 &&
-               n[COUNT_WHITE_QUEENS] == 0 && n[COUNT_WHITE_PAWNS] > 0 && board.AreWhitePawnsOnOneRookFile()) {
-        const uint64_t pawns = WhitePawnsOffEdgeRanks(board);
-        const int firstPawn = pawns ? std::countr_zero(pawns) : -1;
+    } else if (uint64_t pawns = 0; n[COUNT_WHITE_BISHOPS] == 1 && n[COUNT_WHITE_KNIGHTS] == 0 && n[COUNT_WHITE_ROOKS] == 0 &&
+               n[COUNT_WHITE_QUEENS] == 0 && n[COUNT_WHITE_PAWNS] > 0 && (pawns = WhitePawnsOffEdgeRanksOnOneRookFile(board)) != 0) {
+        const int firstPawn = std::countr_zero(pawns);
         int bishop = board.m_bWhiteFigureListsValid ? board.m_cWhiteBishops[0] : -1;
         if (bishop < 0 || bishop >= 64 || board.m_cFields[bishop] != WHITE_BISHOP)
             for (int f = 0; f < 64; ++f)
@@ -570,7 +582,7 @@ template <int nKind>
                     bishop = f;
                     break;
                 }
-        if (firstPawn >= 0 && bishop >= 0 && bishop < 64 &&
+        if (bishop >= 0 && bishop < 64 &&
             ((FileOf(firstPawn) == 0 && FieldColour(bishop) == 0) || (FileOf(firstPawn) == 7 && FieldColour(bishop) == 1))) {
             board.m_shState |= STATE_WRONG_BISHOP;
             lastPawn = 63 - std::countl_zero(pawns);
