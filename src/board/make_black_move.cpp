@@ -471,9 +471,10 @@ template <int nKind>
         n[COUNT_WHITE_ROOKS] == 0 && whiteMinors <= 2) {
         TAnalysisContext& context = *board.m_pAnalysisContext;
         const TChessboard* before = board.m_pPrevious;
-        const int blackFigures = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
-        const int kingField = board.BlackKingField();
-        const bool bOnEdge = EdgeDistance(kingField) == 0;
+        // Read where a rule asks them: most calls here end in a branch that reads neither.
+        auto blackFigures = [n] { return n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS]; };
+        auto kingField = [&board] { return board.BlackKingField(); };
+        auto onEdge = [&kingField] { return EdgeDistance(kingField()) == 0; };
         auto mark = [&board] {
             board.m_shState |= STATE_MATERIAL_WATCHED;
             return bVerification;
@@ -484,10 +485,10 @@ template <int nKind>
                 if (mark())
                     return 1;
             } else {
-                const bool bOnlyQueens = blackFigures > 0 && blackFigures == n[COUNT_BLACK_QUEENS];
-                const bool bOnlyHeavy = blackFigures > 0 && blackFigures == n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS];
-                if (blackFigures == 0) {
-                    if (!bOnEdge)
+                const bool bOnlyQueens = blackFigures() > 0 && blackFigures() == n[COUNT_BLACK_QUEENS];
+                const bool bOnlyHeavy = blackFigures() > 0 && blackFigures() == n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS];
+                if (blackFigures() == 0) {
+                    if (!onEdge())
                         return -1;
                     // A capture just now may have left a mate on the board (en passant counts).
                     const bool bThisCaptured = captured != 0;
@@ -498,12 +499,12 @@ template <int nKind>
                     if (mark())
                         return 1;
                 } else if (bOnlyQueens) {
-                    if (!bOnEdge || !board.HasWhiteMateInOne())
+                    if (!onEdge() || !board.HasWhiteMateInOne())
                         return -1;
                     if (mark())
                         return 1;
                 } else if (bOnlyHeavy) {
-                    if (!bOnEdge)
+                    if (!onEdge())
                         return -1;
                     bool bStillMates;
                     if (bVerification && pliesLeft <= 1) {
@@ -537,23 +538,23 @@ template <int nKind>
                 const int around = board.CountBlackMenNextToBlackKing();
                 if (around == 0)
                     return -1;
-                if (!IsCorner(kingField) && around < 2 && kingField != 62 && kingField != 57)
+                if (!IsCorner(kingField()) && around < 2 && kingField() != 62 && kingField() != 57)
                     return -1;
             }
         } else if (n[COUNT_WHITE_KNIGHTS] == 1 && n[COUNT_WHITE_BISHOPS] == 0) {
             if (n[COUNT_WHITE_PAWNS] == 0) {
                 if (mark())
                     return 1;
-                const int kingFile = FileOf(kingField);
+                const int kingFile = FileOf(kingField());
                 // In a corner one black man of its own can wall the king in for a knight mate
                 // (Kg6, Nf7 against Kh8, Ng8): there the score rule below decides.
-                if (((kingFile != 0 && kingFile != 7) || !board.HasBlackPawnOnFile(kingFile)) && !IsCorner(kingField)) {
-                    if (blackFigures + n[COUNT_BLACK_PAWNS] <= 1)
+                if (((kingFile != 0 && kingFile != 7) || !board.HasBlackPawnOnFile(kingFile)) && !IsCorner(kingField())) {
+                    if (blackFigures() + n[COUNT_BLACK_PAWNS] <= 1)
                         return -1;
                 }
                 if (n[COUNT_BLACK_PAWNS] == 0) {
-                    const int score = board.CountBlackMenNextToBlackKing() + (bOnEdge ? 3 : 0) + (IsCorner(kingField) ? 2 : 0);
-                    if (score < 4 || (score < 5 && KingDistance(kingField, board.WhiteKingField()) > 2))
+                    const int score = board.CountBlackMenNextToBlackKing() + (onEdge() ? 3 : 0) + (IsCorner(kingField()) ? 2 : 0);
+                    if (score < 4 || (score < 5 && KingDistance(kingField(), board.WhiteKingField()) > 2))
                         return -1;
                 }
             }

@@ -211,6 +211,26 @@ TEST(MakeBlackMove, MaterialVerdicts)
         // capture it is only marked.
         {"Kh1 Nd5 Nc3 Rd4 ke4", "e4d4", 20, -1},
         {"Kh1 Nd5 Ne5 Ra2 ka1", "a1a2", 20, 1},
+        // Two knights against queens alone: off the edge the line ends.
+        {"Kh1 Nd5 Nc3 Rd4 ke4 qa8", "e4d4", 20, -1},
+        {"Kh1 Nd5 Nc3 Rd4 ke4 qa8 qb8", "e4d4", 20, -1},
+        // Two knights against heavy figures: off the edge the line ends.
+        {"Kh1 Nd5 Nc3 Rd4 ke4 ra8", "e4d4", 20, -1},
+        // One bishop against a king with one man beside it: the line ends off the corner, but
+        // not on g8 or b8.
+        {"Ka1 Bb1 Rd1 kg8 nh8 rd8", "d8d1", 20, 1},
+        {"Ka1 Bb1 Rd1 kf8 ng8 rd8", "d8d1", 20, -1},
+        {"Ka1 Bh1 Re1 kb8 na8 re8", "e8e1", 20, 1},
+        {"Ka1 Bh1 Re1 kc8 nb8 re8", "e8e1", 20, -1},
+        // Two men beside it keep the line open anywhere.
+        {"Ka1 Bh1 Re1 kd6 nd7 nc6 re8", "e8e1", 20, 1},
+        // One knight: the king on the edge, a corner and men beside it score enough to go on.
+        {"Ka1 Nc1 Re1 kh8 ng8 nh7 re8", "e8e1", 20, 1},
+        {"Ka1 Nc1 Re1 kd5 nd6 nc6 re8", "e8e1", 20, -1},
+        // On the edge with one man beside it the score is short by one: the white king near
+        // makes up for it, one far away does not.
+        {"Kd6 Nc1 Re1 kb8 na8 re8", "e8e1", 20, 1},
+        {"Kh1 Nc1 Re1 kb8 na8 re8", "e8e1", 20, -1},
     };
     for (const TCase& c : cases) {
         auto root = MakeRootBoard(c.m_sText, c.m_shPlies);
