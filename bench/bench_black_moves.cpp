@@ -109,6 +109,18 @@ void BM_MakeBlackCaptureLeavingRookPawns(benchmark::State& state)
 }
 BENCHMARK(BM_MakeBlackCaptureLeavingRookPawns);
 
+// Black's captures that leave White a bishop and pawns on more files than one, the common case
+// of the wrong-bishop test: each asks whether the pawns stand on one rook file.
+void BM_MakeBlackCaptureLeavingBishopAndPawns(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(MakeBenchBoard({"Kg1", "Bc1", "Pa5", "Pd3", "Nb8", "Pf4", "ka8", "rb7", "pe5"}, 10));
+    boards.push_back(MakeBenchBoard({"Kb1", "Bd1", "Pc6", "Ph3", "Nf6", "Pg2", "kg7", "qe7", "pf7"}, 10));
+    boards.push_back(MakeBenchBoard({"Kb1", "Be2", "Pe4", "Pf2", "Nd4", "Pb3", "ke5", "nb5", "bc5", "pc3"}, 10));
+    MakeEveryBlackMove(state, boards, true);
+}
+BENCHMARK(BM_MakeBlackCaptureLeavingBishopAndPawns);
+
 // A bare king's steps, the black moves of the long bare-board problems, from a few fields.
 void BM_MakeBlackKingMove(benchmark::State& state)
 {

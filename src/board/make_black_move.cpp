@@ -429,12 +429,25 @@ template <bool bVerification>
     }
 }
 
+// The fields of the second to the seventh rank.
+constexpr uint64_t RANKS_TWO_TO_SEVEN = 0x00FF'FFFF'FFFF'FF00ull;
+
 // The white pawns of the second to the seventh rank, in one pass over the board: the test for
 // a wrong bishop reads the first and the last of them, where a scan field by field ran on every
 // capture with its men on the board. Out of line: the capture copies lay out worse with it.
 [[gnu::noinline]] uint64_t WhitePawnsOffEdgeRanks(const TChessboard& board)
 {
-    return FieldsWithCode(board.m_cFields, WHITE_PAWN) & 0x00FF'FFFF'FFFF'FF00ull;
+    return FieldsWithCode(board.m_cFields, WHITE_PAWN) & RANKS_TWO_TO_SEVEN;
+}
+
+// The same pawns where every white pawn of the board stands on one rook file, none where they
+// do not: the test for a wrong bishop asks both of the same pass, where the file test read the
+// board by words once more. No pawn found ends that test as a pawn off the file does.
+[[gnu::noinline]] uint64_t WhitePawnsOffEdgeRanksOnOneRookFile(const TChessboard& board)
+{
+    const uint64_t pawns = FieldsWithCode(board.m_cFields, WHITE_PAWN);
+    const bool bOneRookFile = (pawns & ~EachByte(0x01)) == 0 || (pawns & ~EachByte(0x80)) == 0;
+    return bOneRookFile ? pawns & RANKS_TWO_TO_SEVEN : 0;
 }
 
 // The answer of the material verdicts when none ends the move.
@@ -458,9 +471,10 @@ template <int nKind>
         n[COUNT_WHITE_ROOKS] == 0 && whiteMinors <= 2) {
         TAnalysisContext& context = *board.m_pAnalysisContext;
         const TChessboard* before = board.m_pPrevious;
-        const int blackFigures = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
-        const int kingField = board.BlackKingField();
-        const bool bOnEdge = EdgeDistance(kingField) == 0;
+        // Read where a rule asks them: most calls here end in a branch that reads neither.
+        auto blackFigures = [n] { return n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS]; };
+        auto kingField = [&board] { return board.BlackKingField(); };
+        auto onEdge = [&kingField] { return EdgeDistance(kingField()) == 0; };
         auto mark = [&board] {
             board.m_shState |= STATE_MATERIAL_WATCHED;
             return bVerification;
@@ -471,10 +485,10 @@ template <int nKind>
                 if (mark())
                     return 1;
             } else {
-                const bool bOnlyQueens = blackFigures > 0 && blackFigures == n[COUNT_BLACK_QUEENS];
-                const bool bOnlyHeavy = blackFigures > 0 && blackFigures == n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS];
-                if (blackFigures == 0) {
-                    if (!bOnEdge)
+                const bool bOnlyQueens = blackFigures() > 0 && blackFigures() == n[COUNT_BLACK_QUEENS];
+                const bool bOnlyHeavy = blackFigures() > 0 && blackFigures() == n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS];
+                if (blackFigures() == 0) {
+                    if (!onEdge())
                         return -1;
                     // A capture just now may have left a mate on the board (en passant counts).
                     const bool bThisCaptured = captured != 0;
@@ -485,12 +499,12 @@ template <int nKind>
                     if (mark())
                         return 1;
                 } else if (bOnlyQueens) {
-                    if (!bOnEdge || !board.HasWhiteMateInOne())
+                    if (!onEdge() || !board.HasWhiteMateInOne())
                         return -1;
                     if (mark())
                         return 1;
                 } else if (bOnlyHeavy) {
-                    if (!bOnEdge)
+                    if (!onEdge())
                         return -1;
                     bool bStillMates;
                     if (bVerification && pliesLeft <= 1) {
@@ -524,23 +538,23 @@ template <int nKind>
                 const int around = board.CountBlackMenNextToBlackKing();
                 if (around == 0)
                     return -1;
-                if (!IsCorner(kingField) && around < 2 && kingField != 62 && kingField != 57)
+                if (!IsCorner(kingField()) && around < 2 && kingField() != 62 && kingField() != 57)
                     return -1;
             }
         } else if (n[COUNT_WHITE_KNIGHTS] == 1 && n[COUNT_WHITE_BISHOPS] == 0) {
             if (n[COUNT_WHITE_PAWNS] == 0) {
                 if (mark())
                     return 1;
-                const int kingFile = FileOf(kingField);
+                const int kingFile = FileOf(kingField());
                 // In a corner one black man of its own can wall the king in for a knight mate
                 // (Kg6, Nf7 against Kh8, Ng8): there the score rule below decides.
-                if (((kingFile != 0 && kingFile != 7) || !board.HasBlackPawnOnFile(kingFile)) && !IsCorner(kingField)) {
-                    if (blackFigures + n[COUNT_BLACK_PAWNS] <= 1)
+                if (((kingFile != 0 && kingFile != 7) || !board.HasBlackPawnOnFile(kingFile)) && !IsCorner(kingField())) {
+                    if (blackFigures() + n[COUNT_BLACK_PAWNS] <= 1)
                         return -1;
                 }
                 if (n[COUNT_BLACK_PAWNS] == 0) {
-                    const int score = board.CountBlackMenNextToBlackKing() + (bOnEdge ? 3 : 0) + (IsCorner(kingField) ? 2 : 0);
-                    if (score < 4 || (score < 5 && KingDistance(kingField, board.WhiteKingField()) > 2))
+                    const int score = board.CountBlackMenNextToBlackKing() + (onEdge() ? 3 : 0) + (IsCorner(kingField()) ? 2 : 0);
+                    if (score < 4 || (score < 5 && KingDistance(kingField(), board.WhiteKingField()) > 2))
                         return -1;
                 }
             }
@@ -559,10 +573,9 @@ template <int nKind>
         } else {
             board.m_shState &= ~STATE_WRONG_BISHOP;
         }
-    } else if (n[COUNT_WHITE_BISHOPS] == 1 && n[COUNT_WHITE_KNIGHTS] == 0 && n[COUNT_WHITE_ROOKS] == 0 &&
-               n[COUNT_WHITE_QUEENS] == 0 && n[COUNT_WHITE_PAWNS] > 0 && board.AreWhitePawnsOnOneRookFile()) {
-        const uint64_t pawns = WhitePawnsOffEdgeRanks(board);
-        const int firstPawn = pawns ? std::countr_zero(pawns) : -1;
+    } else if (uint64_t pawns = 0; n[COUNT_WHITE_BISHOPS] == 1 && n[COUNT_WHITE_KNIGHTS] == 0 && n[COUNT_WHITE_ROOKS] == 0 &&
+               n[COUNT_WHITE_QUEENS] == 0 && n[COUNT_WHITE_PAWNS] > 0 && (pawns = WhitePawnsOffEdgeRanksOnOneRookFile(board)) != 0) {
+        const int firstPawn = std::countr_zero(pawns);
         int bishop = board.m_bWhiteFigureListsValid ? board.m_cWhiteBishops[0] : -1;
         if (bishop < 0 || bishop >= 64 || board.m_cFields[bishop] != WHITE_BISHOP)
             for (int f = 0; f < 64; ++f)
@@ -570,7 +583,7 @@ template <int nKind>
                     bishop = f;
                     break;
                 }
-        if (firstPawn >= 0 && bishop >= 0 && bishop < 64 &&
+        if (bishop >= 0 && bishop < 64 &&
             ((FileOf(firstPawn) == 0 && FieldColour(bishop) == 0) || (FileOf(firstPawn) == 7 && FieldColour(bishop) == 1))) {
             board.m_shState |= STATE_WRONG_BISHOP;
             lastPawn = 63 - std::countl_zero(pawns);

@@ -211,6 +211,26 @@ TEST(MakeBlackMove, MaterialVerdicts)
         // capture it is only marked.
         {"Kh1 Nd5 Nc3 Rd4 ke4", "e4d4", 20, -1},
         {"Kh1 Nd5 Ne5 Ra2 ka1", "a1a2", 20, 1},
+        // Two knights against queens alone: off the edge the line ends.
+        {"Kh1 Nd5 Nc3 Rd4 ke4 qa8", "e4d4", 20, -1},
+        {"Kh1 Nd5 Nc3 Rd4 ke4 qa8 qb8", "e4d4", 20, -1},
+        // Two knights against heavy figures: off the edge the line ends.
+        {"Kh1 Nd5 Nc3 Rd4 ke4 ra8", "e4d4", 20, -1},
+        // One bishop against a king with one man beside it: the line ends off the corner, but
+        // not on g8 or b8.
+        {"Ka1 Bb1 Rd1 kg8 nh8 rd8", "d8d1", 20, 1},
+        {"Ka1 Bb1 Rd1 kf8 ng8 rd8", "d8d1", 20, -1},
+        {"Ka1 Bh1 Re1 kb8 na8 re8", "e8e1", 20, 1},
+        {"Ka1 Bh1 Re1 kc8 nb8 re8", "e8e1", 20, -1},
+        // Two men beside it keep the line open anywhere.
+        {"Ka1 Bh1 Re1 kd6 nd7 nc6 re8", "e8e1", 20, 1},
+        // One knight: the king on the edge, a corner and men beside it score enough to go on.
+        {"Ka1 Nc1 Re1 kh8 ng8 nh7 re8", "e8e1", 20, 1},
+        {"Ka1 Nc1 Re1 kd5 nd6 nc6 re8", "e8e1", 20, -1},
+        // On the edge with one man beside it the score is short by one: the white king near
+        // makes up for it, one far away does not.
+        {"Kd6 Nc1 Re1 kb8 na8 re8", "e8e1", 20, 1},
+        {"Kh1 Nc1 Re1 kb8 na8 re8", "e8e1", 20, -1},
     };
     for (const TCase& c : cases) {
         auto root = MakeRootBoard(c.m_sText, c.m_shPlies);
@@ -280,6 +300,90 @@ TEST(MakeBlackMove, MaterialVerdicts)
     pawnEnding->m_shNodeFlags |= 0x400;
     EXPECT_EQ(MakeResult(*pawnEnding, TMove{Field("d6"), Field("e5"), 0, 0}), -1);
     EXPECT_EQ(MakeResult(*pawnEnding, TMove{Field("d6"), Field("c6"), 0, 0}), 1);
+}
+
+// The wrong-bishop mark after Black's captures where White keeps a bishop and pawns, against the
+// rule read field by field: all white pawns on one rook file, the first of them from the second
+// rank up found, and the bishop of the other colour than that file's promotion field. The pawns
+// stand mostly on the rook files, one on another file or on the first rank now and then; the
+// full copy makes the same move to the same record.
+TEST(MakeBlackMove, WrongBishopMarkAgreesWithThePlainRule)
+{
+    auto plainMark = [](const TChessboard& b) {
+        const uint8_t* n = b.m_cFigureCounts;
+        if (n[COUNT_WHITE_BISHOPS] != 1 || n[COUNT_WHITE_KNIGHTS] || n[COUNT_WHITE_ROOKS] || n[COUNT_WHITE_QUEENS] ||
+            !n[COUNT_WHITE_PAWNS] || !b.AreWhitePawnsOnOneRookFile())
+            return false;
+        int firstPawn = -1, bishop = -1;
+        for (int f = 8; f < 56 && firstPawn < 0; ++f)
+            if (b.m_cFields[f] == WHITE_PAWN)
+                firstPawn = f;
+        for (int f = 0; f < 64 && bishop < 0; ++f)
+            if (b.m_cFields[f] == WHITE_BISHOP)
+                bishop = f;
+        return firstPawn >= 0 && bishop >= 0 &&
+               ((FileOf(firstPawn) == 0 && FieldColour(bishop) == 0) || (FileOf(firstPawn) == 7 && FieldColour(bishop) == 1));
+    };
+    std::mt19937 random(1207);
+    int compared = 0, marked = 0, unmarked = 0;
+    for (int trial = 0; trial < 4000; ++trial) {
+        uint8_t fields[64] = {};
+        auto place = [&](uint8_t code, int lo, int hi) {
+            for (int tries = 0; tries < 50; ++tries) {
+                const int f = lo + static_cast<int>(random() % static_cast<unsigned>(hi - lo));
+                if (!fields[f]) {
+                    fields[f] = code;
+                    return f;
+                }
+            }
+            return -1;
+        };
+        place(WHITE_KING, 0, 64);
+        place(BLACK_KING, 0, 64);
+        place(WHITE_BISHOP, 0, 64);
+        const int pawnFile = random() % 2 ? 7 : 0;
+        for (int i = 1 + static_cast<int>(random() % 3); i > 0; --i) {
+            const unsigned r = random() % 10;
+            const int file = r == 0 ? static_cast<int>(random() % 8) : r == 1 ? 7 - pawnFile : pawnFile;
+            const int rank = random() % 12 == 0 ? 0 : 1 + static_cast<int>(random() % 6);
+            if (!fields[file + 8 * rank])
+                fields[file + 8 * rank] = WHITE_PAWN;
+        }
+        // The men Black takes, and Black's takers.
+        for (const uint8_t code : {WHITE_KNIGHT, WHITE_PAWN, WHITE_BISHOP})
+            if (random() % 2)
+                place(code, 8, 56);
+        place(BLACK_QUEEN, 0, 64);
+        place(BLACK_ROOK, 0, 64);
+        if (random() % 2)
+            place(BLACK_KNIGHT, 0, 64);
+        auto root = MakeRootBoard(fields, 20);
+        if (!root)
+            continue;
+        TMove moves[MAX_MOVES];
+        const int count = root->GenerateAllBlackMoves(moves);
+        for (int i = 0; i < count; ++i) {
+            if (!(root->m_cFields[moves[i].m_cTo] & FIGURE_WHITE))
+                continue;
+            TChessboard* slot = root->CopyToNextSlot();
+            TMove full = moves[i];
+            const int8_t fullResult = slot->MakeBlackMoveInFull(full, false);
+            const auto expected = MoveRecord(*slot, full, fullResult);
+            slot = root->CopyToNextSlot();
+            TMove move = moves[i];
+            const int8_t result = slot->MakeBlackMove(move, false);
+            ASSERT_EQ(MoveRecord(*slot, move, result), expected) << BoardText(*root) << " " << int(move.m_cFrom) << "-" << int(move.m_cTo);
+            if (result != 1)
+                continue;
+            const bool bMarked = (slot->m_shState & STATE_WRONG_BISHOP) != 0;
+            ASSERT_EQ(bMarked, plainMark(*slot)) << BoardText(*root) << " " << int(move.m_cFrom) << "-" << int(move.m_cTo);
+            ++compared;
+            (bMarked ? marked : unmarked)++;
+        }
+    }
+    EXPECT_GT(compared, 5000);
+    EXPECT_GT(marked, 300);
+    EXPECT_GT(unmarked, 1000);
 }
 
 TEST(MakeBlackMove, KingEdgeDistanceListsAndCaptureRecords)
