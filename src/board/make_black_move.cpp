@@ -472,7 +472,6 @@ template <int nKind>
         TAnalysisContext& context = *board.m_pAnalysisContext;
         const TChessboard* before = board.m_pPrevious;
         // Read where a rule asks them: most calls here end in a branch that reads neither.
-        auto blackFigures = [n] { return n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS]; };
         auto kingField = [&board] { return board.BlackKingField(); };
         auto onEdge = [&kingField] { return EdgeDistance(kingField()) == 0; };
         auto mark = [&board] {
@@ -485,9 +484,9 @@ template <int nKind>
                 if (mark())
                     return 1;
             } else {
-                const bool bOnlyQueens = blackFigures() > 0 && blackFigures() == n[COUNT_BLACK_QUEENS];
-                const bool bOnlyHeavy = blackFigures() > 0 && blackFigures() == n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS];
-                if (blackFigures() == 0) {
+                const bool bOnlyQueens = BlackOfficers(board) > 0 && BlackOfficers(board) == n[COUNT_BLACK_QUEENS];
+                const bool bOnlyHeavy = BlackOfficers(board) > 0 && BlackOfficers(board) == n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS];
+                if (BlackOfficers(board) == 0) {
                     if (!onEdge())
                         return -1;
                     // A capture just now may have left a mate on the board (en passant counts).
@@ -549,7 +548,7 @@ template <int nKind>
                 // In a corner one black man of its own can wall the king in for a knight mate
                 // (Kg6, Nf7 against Kh8, Ng8): there the score rule below decides.
                 if (((kingFile != 0 && kingFile != 7) || !board.HasBlackPawnOnFile(kingFile)) && !IsCorner(kingField())) {
-                    if (blackFigures() + n[COUNT_BLACK_PAWNS] <= 1)
+                    if (BlackOfficers(board) + n[COUNT_BLACK_PAWNS] <= 1)
                         return -1;
                 }
                 if (n[COUNT_BLACK_PAWNS] == 0) {
