@@ -367,7 +367,7 @@ void ScoreEveryReplyOfAPass(benchmark::State& state, const std::vector<std::uniq
         for (size_t n = 0; n < nodes.size(); ++n) {
             TChessboard& board = *nodes[n]->m_pLine->m_pEnd;
             TChessboard* slot = board.NextSlot();
-            frames[n]->m_bLeadingWhitePawnReach = false;
+            frames[n]->m_bLeadingWhitePawnReach = frames[n]->m_bLeadingPawnHoldsAlone = false;
             TDefenceScoring scoring;
             SetUpDefenceScoring(scoring, board, *slot, *frames[n], true, false);
             for (const TMove& reply : nodes[n]->m_Replies) {

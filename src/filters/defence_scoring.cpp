@@ -1,6 +1,8 @@
 // The order of the reply filter's scoring groups.
 #include "filters/defence_scoring.h"
 
+#include "filters/leading_pawn_holds.h"
+
 #include <array>
 
 namespace {
@@ -34,6 +36,8 @@ constexpr uint8_t MOVER_PAWN = 3; // a pawn that is not blocked: most replies of
 // A queen, rook, bishop or knight, most replies of the figure-rich boards: the copy's M is the
 // piece's type (FIGURE_BISHOP and up), and the figure group is its type's scorer.
 constexpr bool IsPieceCopy(uint8_t M) { return M >= FIGURE_BISHOP; }
+// The mover's type in a copy other than the one for any mover.
+constexpr uint8_t MoverTypeOfCopy(uint8_t M) { return IsPieceCopy(M) ? M : M == MOVER_KING ? FIGURE_KING : FIGURE_PAWN; }
 
 // The copy for each mover's code, read at the runner's start: one load and one jump for every
 // mover instead of a row of compares. A piece is known by its type, the pawn and the king by
@@ -116,6 +120,10 @@ template <uint8_t I, uint8_t M, bool bRareClosed>
 template <uint8_t I, uint8_t M, bool bRareClosed = false>
 [[gnu::always_inline]] inline bool RunGroup(TDefenceScoring& s)
 {
+    // The leading pawn's common reply needs none of the group's ways: a copy knows its type.
+    if constexpr (I == 10 && M != MOVER_ANY)
+        if (ScoreLeadingPawnHoldsAlone(s, MoverTypeOfCopy(M)))
+            return true;
     if (!MayScoreGroup<I, M, bRareClosed>(s))
         return true;
     if constexpr (IsPieceCopy(M) && I == 8)

@@ -1187,7 +1187,7 @@ namespace {
     frame.m_cLeadingWhitePawn = NO_FIELD;
     frame.m_cLeadingWhitePawnFile = frame.m_cLeadingWhitePawnRank = -1;
     frame.m_bLeadingWhitePawnAttacked = frame.m_bLeadingWhitePawnStopped = false;
-    frame.m_bLeadingWhitePawnReach = false;
+    frame.m_bLeadingWhitePawnReach = frame.m_bLeadingPawnHoldsAlone = false;
     if ((node.m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) || frame.m_cWhitePieces == 0) {
         const uint8_t pawn = node.FindLeadingWhitePawn();
         if (pawn < 64) {

@@ -92,6 +92,9 @@ struct TFilterDefencesFrame {
     // the field ahead, and the latter's answer: taken at the first reply that asks.
     bool m_bLeadingWhitePawnReach;
     bool m_bLeadingWhitePawnAheadLifted;
+    // Taken with the reaches: the pass asks the leading-pawn group for the pawn's holds alone
+    // (no promotion threat, no edge escape), which the runner's mover copies then score.
+    bool m_bLeadingPawnHoldsAlone;
     uint64_t m_nLeadingWhitePawnReach;
     uint64_t m_nLeadingWhitePawnAheadReach;
     // With the reaches: the fields a reply must leave alone for the node's answers to score it,

@@ -6,6 +6,7 @@
 #include "board/special_heuristic_bits.h"
 #include "filters/attack_reach.h"
 #include "filters/defence_scoring.h"
+#include "filters/leading_pawn_holds.h"
 #include "filters/line_mobility.h"
 #include "filters/moved_figure_safety.h"
 
@@ -16,15 +17,8 @@
 
 namespace {
 
-// The king distance of each pair of fields, a table: each king or knight reply measures its
-// from- and to-field against the field ahead of the pawn, two loads instead of two maxima.
-constexpr std::array<std::array<uint8_t, 64>, 64> KING_DISTANCE = [] {
-    std::array<std::array<uint8_t, 64>, 64> distance{};
-    for (int a = 0; a < 64; ++a)
-        for (int b = 0; b < 64; ++b)
-            distance[a][b] = static_cast<uint8_t>(KingDistance(a, b));
-    return distance;
-}();
+// The mover's type for the holds.
+inline uint8_t MoverType(const TDefenceScoring& s) { return s.m_cMover & FIGURE_TYPE_MASK; }
 
 // The field ahead of the pawn with the pawn lifted: a bit left out of the occupied fields, the
 // board stays as it is.
@@ -102,6 +96,8 @@ uint64_t BlackAttackHold(const TChessboard& board, uint64_t occupied, int field)
     frame.m_cLeadingWhitePawnKept =
         static_cast<int8_t>(8 * ((frame.m_bLeadingWhitePawnStopped ? 1 : 0) - (frame.m_bLeadingWhitePawnAheadLifted ? 1 : 0)));
     frame.m_bLeadingWhitePawnReach = true;
+    // The reaches are taken only where the pass opened the group for the pawn.
+    frame.m_bLeadingPawnHoldsAlone = !frame.m_bEdgeEscapeGate && !frame.m_bWhitePromotionThreat;
 }
 
 // The reply took the leading pawn: rare, out of line.
@@ -112,23 +108,6 @@ uint64_t BlackAttackHold(const TChessboard& board, uint64_t occupied, int field)
         s.m_nMainScore -= 10;
     else if (RankOf(pawn) == 6 && !(s.m_cFrom == pawn + 8 && s.m_pAfter->IsFieldAttackedByWhite(FileOf(pawn), RankOf(pawn))))
         s.m_nMainScore -= 5;
-}
-
-// A worse hold counts only when the figure that gives it can stay: few replies ask, out of line.
-[[gnu::noinline]] void AddWorseHoldIfSafe(TDefenceScoring& s, int delta)
-{
-    if (IsMovedBlackFigureSafe(*s.m_pAfter, s.m_cTo))
-        s.m_nFineScore += delta;
-}
-
-// A better hold counts only when the figure that gives it can stay. A legal king move ends
-// where no white figure attacks the king and not beside the White king: the king can.
-inline void AddHold(TDefenceScoring& s, int delta)
-{
-    if (delta >= 0 || (s.m_cMover & FIGURE_TYPE_MASK) == FIGURE_KING)
-        s.m_nFineScore += delta;
-    else
-        AddWorseHoldIfSafe(s, delta);
 }
 
 // The pawn's test after a reply within its reach. Where the node's answer was no, the reply's
@@ -165,17 +144,7 @@ template <bool bOneFigure>
     const int stopped = (changed & frame.m_nLeadingWhitePawnAheadReach) == 0 ? (frame.m_bLeadingWhitePawnAheadLifted ? 1 : 0)
                                                                               : AheadAttackedAfter<bOneFigure>(s, occupied, pawn);
     delta += 4 * (2 * ((frame.m_bLeadingWhitePawnStopped ? 1 : 0) - stopped) + ((frame.m_bLeadingWhitePawnAttacked ? 1 : 0) - attacked));
-    AddHold(s, delta);
-}
-
-// A king's or knight's way to the field ahead of the pawn: two loads of the distance table.
-[[gnu::always_inline]] inline int AheadDistanceDelta(const TDefenceScoring& s)
-{
-    const uint8_t type = s.m_cMover & FIGURE_TYPE_MASK;
-    if (type != FIGURE_KING && type != FIGURE_KNIGHT)
-        return 0;
-    const std::array<uint8_t, 64>& distance = KING_DISTANCE[s.m_pFrame->m_cLeadingWhitePawn + 8];
-    return distance[s.m_cTo] - distance[s.m_cFrom];
+    AddHold(s, delta, MoverType(s));
 }
 
 // Castling and en passant change more than the from- and to-field: the pawn's field (only en
@@ -186,13 +155,14 @@ template <bool bOneFigure>
     const TChessboard& after = *s.m_pAfter;
     if ((after.m_cFields[s.m_pFrame->m_cLeadingWhitePawn] & ~FIGURE_BLOCKED) != WHITE_PAWN)
         return ScoreTakenLeadingPawn(s);
-    ScoreHoldsAsked<false>(s, ChangedFields(s.m_pNode->m_cFields, after.m_cFields), OccupiedFields(after.m_cFields), AheadDistanceDelta(s));
+    ScoreHoldsAsked<false>(s, ChangedFields(s.m_pNode->m_cFields, after.m_cFields), OccupiedFields(after.m_cFields), AheadDistanceDelta(s, MoverType(s)));
 }
 
-// A reply that changes a field of the pass's asked set (`changed`: its two fields): it took the
-// pawn, castled or took en passant, or changed a field within a reach. Every way leaves by a
-// tail call.
-[[gnu::noinline]] void ScoreHoldsOfReply(TDefenceScoring& s, uint64_t changed)
+} // namespace
+
+// It took the pawn, castled or took en passant, or changed a field within a reach. Every way
+// leaves by a tail call.
+[[gnu::noinline]] void ScoreLeadingPawnHoldsOfReply(TDefenceScoring& s, uint64_t changed)
 {
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     const int from = s.m_cFrom, to = s.m_cTo;
@@ -206,29 +176,19 @@ template <bool bOneFigure>
     const bool bEnPassant = type == FIGURE_PAWN && s.m_cCapturedType == 0 && ((to - from) & 7) != 0;
     if (bCastling || bEnPassant) [[unlikely]]
         return ScoreHoldsOfBoards(s);
-    const int delta = AheadDistanceDelta(s);
+    const int delta = AheadDistanceDelta(s, type);
     if ((changed & (frame.m_nLeadingWhitePawnReach | frame.m_nLeadingWhitePawnAheadReach)) != 0)
         return ScoreHoldsAsked<true>(s, changed, FieldBitsAfterMove({frame.m_nNodeOccupied, 0}, from, to).m_nOccupied, delta);
-    AddHold(s, delta + frame.m_cLeadingWhitePawnKept);
+    AddHold(s, delta + frame.m_cLeadingWhitePawnKept, type);
 }
 
-// Most replies change no field of the asked set: the node's answers score them, one test of
-// the reply's two fields.
-[[gnu::always_inline]] inline void ScoreHolds(TDefenceScoring& s)
-{
-    const TFilterDefencesFrame& frame = *s.m_pFrame;
-    const uint64_t changed = (uint64_t(1) << s.m_cFrom) | (uint64_t(1) << s.m_cTo);
-    if ((changed & frame.m_nLeadingWhitePawnAsked) != 0) [[unlikely]]
-        return ScoreHoldsOfReply(s, changed);
-    // Where a reply changes nothing within the node's reach of a test, the node answers for it.
-    AddHold(s, AheadDistanceDelta(s) + frame.m_cLeadingWhitePawnKept);
-}
+namespace {
 
 // The first reply of the pass to ask takes the node's reaches.
 [[gnu::noinline]] void TakeReachAndScoreHolds(TDefenceScoring& s)
 {
     TakeLeadingWhitePawnReach(s);
-    ScoreHolds(s);
+    ScoreLeadingPawnHolds(s, MoverType(s));
 }
 
 // bPromotionThreat: the pass found White threatening to promote, which opens the gate alone.
@@ -247,7 +207,7 @@ template <bool bPromotionThreat>
     // The pass's asked set holds the pawn's field: a reply that takes it goes the long way.
     if (!frame.m_bLeadingWhitePawnReach)
         return TakeReachAndScoreHolds(s);
-    ScoreHolds(s);
+    ScoreLeadingPawnHolds(s, MoverType(s));
 }
 
 // Rare beside the leading pawn: a call of its own, which the pawn's scores save no registers for.
@@ -304,6 +264,12 @@ void ScoreEdgeEscape(TDefenceScoring& s)
 }
 
 } // namespace
+
+[[gnu::noinline]] void AddWorseHoldIfSafe(TDefenceScoring& s, int delta)
+{
+    if (IsMovedBlackFigureSafe(*s.m_pAfter, s.m_cTo))
+        s.m_nFineScore += delta;
+}
 
 void ScoreLeadingPawnReplies(TDefenceScoring& s)
 {

@@ -5,6 +5,7 @@
 #include "board/special_heuristic_bits.h"
 #include "common/search_boards.h"
 #include "filter_test_util.h"
+#include "filters/leading_pawn_holds.h"
 
 #include <gtest/gtest.h>
 
@@ -549,4 +550,73 @@ TEST(ScoringGates, QueenAttackGateAsTheBoardsAnswer)
     EXPECT_GT(open, 100u);
     EXPECT_GT(closed, 1000u);
     EXPECT_GT(taken, 0u);
+}
+
+// The runner's mover copies score the leading pawn's holds without the group's call where the
+// pass asks them alone (the reaches taken, no promotion threat nor edge escape to ask): for every
+// reply of every mover, before the pass took the reaches and after, they give what asking every
+// gate gives, and the holds alone score what the whole group scores.
+TEST(ScoringGates, LeadingPawnHoldsAloneScoreAsEveryGateAsked)
+{
+    // Leading White pawns before black men of every type near the king, one about to promote.
+    const std::vector<const char*> pawns = {"Kh1 Pe5 Pb3 kf8 nc6 bd7 re7 pg7",  "Ka1 Pd5 Rh2 kd8 qb6 ng6 pa7",
+                                            "Kg1 Pc6 Nf3 kc8 rh7 bg4 pf7",      "Kh2 Pf5 Pa2 kg7 ne6 qb8 pb7",
+                                            "Kb1 Pg7 Pd4 kh7 rf8 nc6 pa6",      "Kh1 Pe4 Bc1 ke7 rd8 nb6 bg6 pa7",
+                                            "Kh1 Pe5 kf8 pa6 pb6 pc6 ph6 ng8",  "Ka1 Pd4 kd7 pa5 pb5 pg5 ph6 bf8"};
+    size_t alone[4] = {}, other = 0, takenPasses = 0;
+    ForEachConfiguredNode(30, 2917u, pawns, [&](const TConfig& config, TChessboard& node, TFilterDefencesFrame& frame) {
+        // The legal replies; each is made anew on the one slot after the node.
+        std::vector<TMove> legal;
+        for (const TMove& reply : BlackPseudoReplies(node)) {
+            TMove made = reply;
+            if (node.CopyToNextSlot()->MakeBlackMove<false>(made) > 0)
+                legal.push_back(reply);
+        }
+        auto make = [&](const TMove& reply) {
+            TChessboard* after = node.CopyToNextSlot();
+            TMove made = reply;
+            after->MakeBlackMove<false>(made);
+            return after;
+        };
+        for (bool bTaken : {false, true}) {
+            if (bTaken) {
+                if (legal.empty() || !frame.m_bLeadingPawnGate)
+                    return;
+                // The first reply of the pass to ask takes the reaches on the pass's frame.
+                TDefenceScoring first;
+                BeginDefenceScoring(first, node, *make(legal.front()), frame, legal.front(), false, config.m_bBasic);
+                ScoreDefence(first);
+                if (!frame.m_bLeadingWhitePawnReach)
+                    return;
+                ++takenPasses;
+            }
+            for (const TMove& reply : legal) {
+                TChessboard* after = make(reply);
+                // The holds alone against the whole group, on a copy of the frame.
+                auto copy = std::make_unique<TFilterDefencesFrame>();
+                std::memcpy(static_cast<void*>(copy.get()), &frame, sizeof(TFilterDefencesFrame));
+                TDefenceScoring s;
+                BeginDefenceScoring(s, node, *after, *copy, reply, false, config.m_bBasic);
+                TDefenceScoring group = s;
+                const uint8_t type = s.m_cMover & FIGURE_TYPE_MASK;
+                if (ScoreLeadingPawnHoldsAlone(s, type)) {
+                    ScoreLeadingPawnReplies(group);
+                    EXPECT_EQ(s.m_nFineScore, group.m_nFineScore);
+                    EXPECT_EQ(s.m_nMainScore, group.m_nMainScore);
+                    ++alone[type == FIGURE_KING ? 0 : type == FIGURE_PAWN ? 1 : type == FIGURE_KNIGHT ? 2 : 3];
+                } else {
+                    ++other;
+                }
+                for (bool bVerify : {false, true})
+                    ExpectRunnerAsEveryGateAsked(node, *after, frame, reply, bVerify, config);
+            }
+        }
+    });
+    // The king, the pawn, the knight (whose way to the field ahead counts) and the line pieces.
+    for (size_t mover = 0; mover < 4; ++mover) {
+        SCOPED_TRACE("mover " + std::to_string(mover));
+        EXPECT_GT(alone[mover], 40u);
+    }
+    EXPECT_GT(other, 2000u);
+    EXPECT_GT(takenPasses, 30u);
 }
