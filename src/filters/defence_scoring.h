@@ -9,6 +9,7 @@
 #include "board/tables.h"
 #include "filters/filter_defences.h"
 
+#include <cstddef>
 #include <cstdint>
 
 enum class TDefenceAction : uint8_t {
@@ -46,11 +47,11 @@ struct TDefenceScoring {
     int m_nFineScore; // weight 1
 
     // Noted by one group for the later ones. The notes and the runner's fields below start at 0
-    // for each reply: side by side, the ints first, they are cleared by a few wide stores.
+    // for each reply: side by side, the ints first, sixteen bytes, they are cleared by one wide
+    // store.
     int m_nCapturedWeight;   // the capture scores: weight of the white figure taken
     int m_nEdgeDelta;        // the king tests' edge delta, which the neighbourhood may take back
     int m_nBlockedSum;       // the blocked-figure sum, read by the figure replies
-    int m_nSettleCode;       // with SETTLE: the filter's result (-1, -2, -k)
     bool m_bCentreAccess;    // the centre-access score marked the reply for the king tests
 
     TDefenceAction m_Action;
@@ -60,7 +61,13 @@ struct TDefenceScoring {
     // settling reply as an answer and run the later groups on it, with the scores the settling
     // group left as they stood before its probe, less 2 on the fine score.
     uint8_t m_cNextGroup;
+
+    // With SETTLE: the filter's result (-1, -2, -k). The group that settles writes it, and it is
+    // read only then: a reply leaves it as the last settling one did.
+    int m_nSettleCode;
 };
+static_assert(offsetof(TDefenceScoring, m_cNextGroup) + 1 - offsetof(TDefenceScoring, m_nCapturedWeight) == 16,
+              "the reply's notes and the runner's fields fill one wide store");
 
 // The fields a file and a rank step at most from the node's black king (its field included),
 // each as one unsigned compare; on the board the king's neighbour set with its own field.
@@ -90,10 +97,12 @@ inline void SetUpDefenceScoring(TDefenceScoring& s, TChessboard& node, TChessboa
     const uint8_t queens = node.m_cFigureCounts[COUNT_WHITE_QUEENS];
     s.m_bWhiteQueenListed = !bKingRepliesOnly && node.m_bWhiteFigureListsValid && (queens == 1 || queens == 2);
     s.m_nBlackKingSide = bKingRepliesOnly ? 0 : BlackKingSideOf(node);
+    s.m_nSettleCode = 0;
 }
 
 // The reply's part of the record, the slot fresh from the make-move routine: the scores as
-// given, every note and the runner's place as for a new record.
+// given, every note and the runner's place as for a new record (the settle code, read only with
+// SETTLE, as it stood).
 inline void BeginReplyScoring(TDefenceScoring& s, const TMove& reply, int mainScore, int fineScore)
 {
     const TChessboard& node = *s.m_pNode;
@@ -107,7 +116,6 @@ inline void BeginReplyScoring(TDefenceScoring& s, const TMove& reply, int mainSc
     s.m_nCapturedWeight = 0;
     s.m_nEdgeDelta = 0;
     s.m_nBlockedSum = 0;
-    s.m_nSettleCode = 0;
     s.m_bCentreAccess = false;
     s.m_Action = TDefenceAction::SCORE;
     s.m_bSettleLogged = false;

@@ -328,7 +328,10 @@ TEST(ScoringGates, ReusedRecordScoresAsAFreshOne)
         EXPECT_EQ(a.m_nEdgeDelta, b.m_nEdgeDelta);
         EXPECT_EQ(a.m_nBlockedSum, b.m_nBlockedSum);
         EXPECT_EQ(a.m_Action, b.m_Action);
-        EXPECT_EQ(a.m_nSettleCode, b.m_nSettleCode);
+        // The settle code is read only with SETTLE: a reply may keep the last settling one's.
+        if (a.m_Action == TDefenceAction::SETTLE) {
+            EXPECT_EQ(a.m_nSettleCode, b.m_nSettleCode);
+        }
         EXPECT_EQ(a.m_bSettleLogged, b.m_bSettleLogged);
         EXPECT_EQ(a.m_cNextGroup, b.m_cNextGroup);
     };
@@ -351,6 +354,17 @@ TEST(ScoringGates, ReusedRecordScoresAsAFreshOne)
             TDefenceScoring fresh;
             BeginDefenceScoring(fresh, node, *slot, *freshFrame, reply, true, config.m_bBasic);
             fresh.m_nMainScore = fresh.m_nFineScore = score;
+            if (replies % 3 == 0) {
+                // What a settling group leaves, notes and all: the next reply starts afresh.
+                reused.m_nCapturedWeight = 5;
+                reused.m_nEdgeDelta = -3;
+                reused.m_nBlockedSum = 7;
+                reused.m_bCentreAccess = true;
+                reused.m_Action = TDefenceAction::SETTLE;
+                reused.m_bSettleLogged = true;
+                reused.m_cNextGroup = 6;
+                reused.m_nSettleCode = -2;
+            }
             BeginReplyScoring(reused, reply, score, score);
             expectSame(reused, fresh);
 
