@@ -36,10 +36,9 @@ struct TDefenceScoring {
     // promotion gate asks for, one bit instead of a file and a rank compare per reply.
     uint64_t m_nBlackKingSide;
 
-    // The reply's own, set anew for each reply.
+    // The reply's own, set anew for each reply. The groups read its fields from the reply itself:
+    // a copy of its from and to bytes cost each reply two stores.
     TMove m_Reply;
-    uint8_t m_cFrom;
-    uint8_t m_cTo;
     uint8_t m_cMover;        // code of the moving black figure in the node
     uint8_t m_cCapturedType; // code & 0x1F of the to-field in the node, 0 when empty
 
@@ -107,8 +106,6 @@ inline void BeginReplyScoring(TDefenceScoring& s, const TMove& reply, int mainSc
 {
     const TChessboard& node = *s.m_pNode;
     s.m_Reply = reply;
-    s.m_cFrom = reply.m_cFrom;
-    s.m_cTo = reply.m_cTo;
     s.m_cMover = node.m_cFields[reply.m_cFrom];
     s.m_cCapturedType = node.m_cFields[reply.m_cTo] & 0x1F;
     s.m_nMainScore = mainScore;
@@ -165,8 +162,8 @@ inline bool MayScoreCheckAndAttackReplies(const TDefenceScoring& s)
     // Without a check only a line figure's pin and the first-rank field below a pawn count.
     const TChessboard& after = *s.m_pAfter;
     return after.m_cWhiteKingCheck != -1 ||
-           (s.m_pFrame->m_bMaterial && (after.m_cFields[s.m_cTo] & (FIGURE_BISHOP | FIGURE_ROOK)) != 0) ||
-           (RankOf(s.m_cFrom) == 0 && s.m_pNode->m_cFields[s.m_cFrom + 8] == BLACK_PAWN);
+           (s.m_pFrame->m_bMaterial && (after.m_cFields[s.m_Reply.m_cTo] & (FIGURE_BISHOP | FIGURE_ROOK)) != 0) ||
+           (RankOf(s.m_Reply.m_cFrom) == 0 && s.m_pNode->m_cFields[s.m_Reply.m_cFrom + 8] == BLACK_PAWN);
 }
 inline bool MayScoreBlockedFigureReplies(const TDefenceScoring& s)
 {
@@ -177,14 +174,14 @@ inline bool MayScoreBlockedFigureReplies(const TDefenceScoring& s)
 inline bool MayScoreCentreAccessReplies(const TDefenceScoring& s)
 {
     // A from-field is a field, never NO_FIELD: the one compare says both.
-    return s.m_pFrame->m_bCentreAccessGate || s.m_pFrame->m_cMainDiagonalFigure == s.m_cFrom;
+    return s.m_pFrame->m_bCentreAccessGate || s.m_pFrame->m_cMainDiagonalFigure == s.m_Reply.m_cFrom;
 }
 inline bool MayScoreCaptureReplies(const TDefenceScoring& s) { return s.m_cCapturedType != 0; }
 // The reply goes to the king's side: a file and rank step at most from the king, each as one
 // unsigned compare.
 inline bool IsToBlackKingSide(const TDefenceScoring& s)
 {
-    return ((s.m_nBlackKingSide >> s.m_cTo) & 1) != 0;
+    return ((s.m_nBlackKingSide >> s.m_Reply.m_cTo) & 1) != 0;
 }
 inline bool MayScorePromotionReplies(const TDefenceScoring& s)
 {
@@ -239,7 +236,7 @@ inline bool MayScoreLeadingPawnReplies(const TDefenceScoring& s)
     // escape needs a figure that leaves a field beside the king.
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     return frame.m_bLeadingPawnGate ||
-           (frame.m_bEdgeEscapeGate && IsKingStepAway(s.m_cFrom, s.m_pAfter->BlackKingField()));
+           (frame.m_bEdgeEscapeGate && IsKingStepAway(s.m_Reply.m_cFrom, s.m_pAfter->BlackKingField()));
 }
 
 // The gates' parts that only the node decides, at the start of each pass (the gate fields of

@@ -317,8 +317,6 @@ TEST(ScoringGates, ReusedRecordScoresAsAFreshOne)
         EXPECT_EQ(a.m_bVerifyHeuristics, b.m_bVerifyHeuristics);
         EXPECT_EQ(a.m_bBasic, b.m_bBasic);
         EXPECT_TRUE(AreMovesEqual(a.m_Reply, b.m_Reply));
-        EXPECT_EQ(a.m_cFrom, b.m_cFrom);
-        EXPECT_EQ(a.m_cTo, b.m_cTo);
         EXPECT_EQ(a.m_cMover, b.m_cMover);
         EXPECT_EQ(a.m_cCapturedType, b.m_cCapturedType);
         EXPECT_EQ(a.m_nMainScore, b.m_nMainScore);
@@ -434,7 +432,7 @@ TEST(ScoringGates, KingSideIsTheFieldsAKingStepFromTheKing)
         SetUpDefenceScoring(s, node, *node.NextSlot(), frame, true, config.m_bBasic);
         EXPECT_EQ(s.m_nBlackKingSide, BlackKingSideOf(node));
         for (int to = 0; to < 64; ++to) {
-            s.m_cTo = static_cast<uint8_t>(to);
+            s.m_Reply.m_cTo = static_cast<uint8_t>(to);
             const bool bSide =
                 std::abs(FileOf(to) - node.m_cBlackKingFile) <= 1 && std::abs(RankOf(to) - node.m_cBlackKingRank) <= 1;
             EXPECT_EQ(IsToBlackKingSide(s), bSide) << "king " << node.BlackKingField() << ", field " << to;
