@@ -160,28 +160,32 @@ template <uint8_t type>
 
 } // namespace
 
+[[gnu::noinline]] TDefenceAction ScoreNewDefence(TDefenceScoring& s)
+{
+    // The king's replies, most of the bare endings', do not pay for the rare gates' question.
+    switch (MOVER_COPIES[s.m_cMover]) {
+    case FIGURE_BISHOP: return RunPieceGroups<FIGURE_BISHOP>(s);
+    case FIGURE_KNIGHT: return RunPieceGroups<FIGURE_KNIGHT>(s);
+    case FIGURE_ROOK: return RunPieceGroups<FIGURE_ROOK>(s);
+    case FIGURE_QUEEN: return RunPieceGroups<FIGURE_QUEEN>(s);
+    case MOVER_PAWN:
+        return s.m_pFrame->m_bRareGatesClosed ? RunGroups<MOVER_PAWN, true>(s, 0) : RunGroups<MOVER_PAWN>(s, 0);
+    case MOVER_KING:
+        if (IsPlainKingReply(s)) {
+            if (RunGroup<0, MOVER_KING>(s) && RunGroup<6, MOVER_KING>(s))
+                s.m_cNextGroup = GROUP_COUNT;
+            return s.m_Action;
+        }
+        return RunGroups<MOVER_KING>(s, 0);
+    case MOVER_ANY: return RunGroups<MOVER_ANY>(s, 0);
+    default: __builtin_unreachable();
+    }
+}
+
 TDefenceAction ScoreDefence(TDefenceScoring& s)
 {
-    if (s.m_cNextGroup == 0) {
-        // The king's replies, most of the bare endings', do not pay for the rare gates' question.
-        switch (MOVER_COPIES[s.m_cMover]) {
-        case FIGURE_BISHOP: return RunPieceGroups<FIGURE_BISHOP>(s);
-        case FIGURE_KNIGHT: return RunPieceGroups<FIGURE_KNIGHT>(s);
-        case FIGURE_ROOK: return RunPieceGroups<FIGURE_ROOK>(s);
-        case FIGURE_QUEEN: return RunPieceGroups<FIGURE_QUEEN>(s);
-        case MOVER_PAWN:
-            return s.m_pFrame->m_bRareGatesClosed ? RunGroups<MOVER_PAWN, true>(s, 0) : RunGroups<MOVER_PAWN>(s, 0);
-        case MOVER_KING:
-            if (IsPlainKingReply(s)) {
-                if (RunGroup<0, MOVER_KING>(s) && RunGroup<6, MOVER_KING>(s))
-                    s.m_cNextGroup = GROUP_COUNT;
-                return s.m_Action;
-            }
-            return RunGroups<MOVER_KING>(s, 0);
-        case MOVER_ANY: break;
-        default: __builtin_unreachable();
-        }
-    }
+    if (s.m_cNextGroup == 0)
+        return ScoreNewDefence(s);
     // The level searches come back behind a settling group.
     return RunGroups<MOVER_ANY>(s, s.m_cNextGroup);
 }

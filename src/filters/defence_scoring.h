@@ -153,6 +153,9 @@ void ScoreLeadingPawnReplies(TDefenceScoring& s);   // the leading pawn, stopped
 // king step (IsPlainKingReply) asks only the two gates that may be open, and a queen, rook,
 // bishop, knight, the king or a pawn that is not blocked none of the gates' tests of the mover.
 TDefenceAction ScoreDefence(TDefenceScoring& s);
+// ScoreDefence on a record fresh from BeginReplyScoring (the runner's place 0): the filter's
+// first run on each reply skips the place's test.
+TDefenceAction ScoreNewDefence(TDefenceScoring& s);
 
 // The gates of the groups: a few loads the runner tests before the call. A gate is closed only
 // when its group would leave the reply, the frame and the boards as they are.

@@ -371,7 +371,7 @@ TEST(ScoringGates, ReusedRecordScoresAsAFreshOne)
             ScoreDefence(fresh);
             made = reply;
             ASSERT_GT(node.CopyToSlot(slot)->MakeBlackMove<false>(made), 0);
-            ScoreDefence(reused);
+            ScoreNewDefence(reused); // as the filter runs a reply the first time
             expectSame(reused, fresh);
             EXPECT_EQ(std::memcmp(freshFrame.get(), reusedFrame.get(), sizeof(TFilterDefencesFrame)), 0);
             noted += reused.m_nCapturedWeight != 0 || reused.m_bCentreAccess || reused.m_nEdgeDelta != 0 ||
