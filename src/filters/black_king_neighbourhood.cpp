@@ -88,7 +88,7 @@ void ScorePawnBesideKing(TDefenceScoring& s, int f, bool bWeakAfter)
     TChessboard& node = *s.m_pNode;
     TChessboard& after = *s.m_pAfter;
     const TFilterDefencesFrame& frame = *s.m_pFrame;
-    const int from = s.m_cFrom, to = s.m_cTo;
+    const int from = s.m_Reply.m_cFrom, to = s.m_Reply.m_cTo;
     const int file = FileOf(f), rank = RankOf(f);
     const bool bFirst = frame.m_BlackPawns.Contains(static_cast<uint8_t>(f));
     const bool bRuns = after.TestPawnPathToPromotion(file, rank) != 0;
@@ -165,7 +165,7 @@ void ScorePawnBesideKing(TDefenceScoring& s, int f, bool bWeakAfter)
     TChessboard& node = *s.m_pNode;
     TChessboard& after = *s.m_pAfter;
     const TFilterDefencesFrame& frame = *s.m_pFrame;
-    const int from = s.m_cFrom, to = s.m_cTo;
+    const int from = s.m_Reply.m_cFrom, to = s.m_Reply.m_cTo;
     // Asked at the first black pawn beside the king, most fields being empty.
     int weakAfter = -1;
     auto isWeakAfter = [&] {

@@ -139,7 +139,7 @@ constexpr TKingPlaceTables MakeKingPlaceTables()
     TChessboard& after = *s.m_pAfter;
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     const uint32_t heuristics = node.m_nSpecialHeuristics;
-    const int from = s.m_cFrom, to = s.m_cTo;
+    const int from = s.m_Reply.m_cFrom, to = s.m_Reply.m_cTo;
 
     // 1. The king's way to the last White pawn (wrong-bishop endings).
     if (node.m_shState & STATE_WRONG_BISHOP)
@@ -169,7 +169,7 @@ constexpr TKingPlaceTables MakeKingPlaceTables()
 {
     const TChessboard& node = *s.m_pNode;
     const uint8_t* n = node.m_cFigureCounts;
-    const int from = s.m_cFrom, to = s.m_cTo;
+    const int from = s.m_Reply.m_cFrom, to = s.m_Reply.m_cTo;
     if (s.m_cCapturedType == FIGURE_PAWN) {
         s.m_nMainScore -= n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] <= 1 ? 3 : 1;
     } else {
@@ -296,7 +296,7 @@ inline void EndPlainKingReply(TDefenceScoring& s, int delta)
         // 5. The change of the king-edge weight.
         const bool bRoom = !(flags & NODE_FLAG_BLACK_NEAR_KING) && frame.m_bBlackPawnsAgainstWeakWhite && DoesRoomOutweighEdge(s);
         const int delta = EdgeDeltaOfKingMove(s, flags, bRoom);
-        if (!((heuristics & SH_ASSERTBLACKKINGSURROUNDED) && delta >= 0 && !IsOnEdge(s.m_cTo))) {
+        if (!((heuristics & SH_ASSERTBLACKKINGSURROUNDED) && delta >= 0 && !IsOnEdge(s.m_Reply.m_cTo))) {
             s.m_nFineScore += delta;
             s.m_nEdgeDelta = delta;
         }

@@ -15,8 +15,8 @@ void TakeBlackKingRingMen(TFilterDefencesFrame& frame, const TChessboard& node);
 inline bool IsBlackKingNeighbourhoodBare(const TDefenceScoring& s)
 {
     const TFilterDefencesFrame& frame = *s.m_pFrame;
-    return frame.m_bReduced && !(frame.m_nRingWhiteOrPawn & KING_STEP_FIELDS[s.m_cTo]) &&
-           (s.m_nCapturedWeight >= 2 || !(frame.m_nRingBlack & KING_STEP_FIELDS[s.m_cFrom]));
+    return frame.m_bReduced && !(frame.m_nRingWhiteOrPawn & KING_STEP_FIELDS[s.m_Reply.m_cTo]) &&
+           (s.m_nCapturedWeight >= 2 || !(frame.m_nRingBlack & KING_STEP_FIELDS[s.m_Reply.m_cFrom]));
 }
 void ScoreBlackKingNeighbourhoodMen(TDefenceScoring& s);
 

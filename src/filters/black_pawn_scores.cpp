@@ -35,8 +35,8 @@ int PawnCaptureFlag(TChessboard& after, int field, bool bWeakWhite)
     const bool bPawnMove = s.m_cMover == BLACK_PAWN;
     for (int i = 0; i < pawns.m_cCount; ++i) {
         int field = pawns.m_cFields[i];
-        if (field == s.m_cFrom) {
-            field = s.m_cTo;
+        if (field == s.m_Reply.m_cFrom) {
+            field = s.m_Reply.m_cTo;
             if (RankOf(field) == 0) // it has promoted
                 continue;
         }
@@ -62,7 +62,7 @@ bool HasSetPawnBelowRank(const TFilterDefencesFrame& frame, int rank)
 void WatchPromotionField(TDefenceScoring& s, bool bAttacked, bool bProtected)
 {
     TChessboard& after = *s.m_pAfter;
-    const int pawn = s.m_cTo;
+    const int pawn = s.m_Reply.m_cTo;
     const int promotion = pawn - 8;
     uint8_t attackers[32];
     uint8_t count = after.ListWhiteAttackersWithPinFlags(FileOf(pawn), RankOf(pawn), attackers);
@@ -102,7 +102,7 @@ bool NodeHasBlackKingFlight(TChessboard& node, TFilterDefencesFrame& frame)
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     const TChessboard& node = *s.m_pNode;
     TChessboard& after = *s.m_pAfter;
-    const int to = s.m_cTo;
+    const int to = s.m_Reply.m_cTo;
     const int rank = RankOf(to);
     const int promotion = to - 8;
 
@@ -123,7 +123,7 @@ bool NodeHasBlackKingFlight(TChessboard& node, TFilterDefencesFrame& frame)
             s.m_nFineScore -= 3;
         else
             s.m_nMainScore -= 1;
-        if (s.m_cFrom - to == 16)
+        if (s.m_Reply.m_cFrom - to == 16)
             s.m_nFineScore -= 1;
         if (rank == 1) {
             s.m_nFineScore -= 2;
@@ -155,7 +155,7 @@ bool NodeHasBlackKingFlight(TChessboard& node, TFilterDefencesFrame& frame)
 // pawn run follows here, so that the pawn moves that open nothing make no call but the run's.
 [[gnu::noinline]] void ScoreLeftKingSide(TDefenceScoring& s, bool bRun)
 {
-    const int from = s.m_cFrom;
+    const int from = s.m_Reply.m_cFrom;
     if (!s.m_pAfter->IsFieldAttackedByWhite(FileOf(from), RankOf(from))) {
         s.m_nMainScore -= 1;
         if (!NodeHasBlackKingFlight(*s.m_pNode, *s.m_pFrame))
@@ -172,7 +172,7 @@ bool NodeHasBlackKingFlight(TChessboard& node, TFilterDefencesFrame& frame)
 {
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     const TChessboard& node = *s.m_pNode;
-    const int from = s.m_cFrom, to = s.m_cTo;
+    const int from = s.m_Reply.m_cFrom, to = s.m_Reply.m_cTo;
     const int rank = RankOf(to);
     if (from - to == 16 && !frame.m_bBlackPawnsAgainstWeakWhite && !(node.m_pProblem && node.m_pProblem->m_bSafeMode))
         s.m_nFineScore += 2;

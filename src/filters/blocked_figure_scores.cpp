@@ -46,24 +46,24 @@ int WeightedReleaseGrade(int grade, uint8_t promotion)
     // With the heuristic narrowed away the make-move routine did not follow the moved figure.
     if (bNarrowed)
         for (int i = 0; i < blockedCount; ++i)
-            if (after.m_cBlockedFigures[i] == s.m_cFrom) {
-                after.m_cBlockedFigures[i] = s.m_cTo;
+            if (after.m_cBlockedFigures[i] == s.m_Reply.m_cFrom) {
+                after.m_cBlockedFigures[i] = s.m_Reply.m_cTo;
                 break;
             }
 
     int sum = 0;
-    if (const int grade = node.CheckBlockedFiguresAfterMove(s.m_cFrom, s.m_cTo))
+    if (const int grade = node.CheckBlockedFiguresAfterMove(s.m_Reply.m_cFrom, s.m_Reply.m_cTo))
         sum -= WeightedReleaseGrade(grade, after.m_LastMove.m_cPromotion);
     if (node.m_shPliesAtRoot - node.m_shPliesLeft < 9)
-        sum -= node.RateBlockableFigureUnblock(s.m_cFrom, s.m_cTo);
-    if (s.m_bVerifyHeuristics ? after.TestBlockedFiguresMobility(s.m_cTo) : after.MatchBlockedFiguresWithContextList(s.m_cTo))
+        sum -= node.RateBlockableFigureUnblock(s.m_Reply.m_cFrom, s.m_Reply.m_cTo);
+    if (s.m_bVerifyHeuristics ? after.TestBlockedFiguresMobility(s.m_Reply.m_cTo) : after.MatchBlockedFiguresWithContextList(s.m_Reply.m_cTo))
         sum += 1;
 
     const uint8_t* fields = context.m_bUseBoardBlockedFigures ? node.m_cBlockedFigures : context.m_cBlockedFigureFields;
-    if (std::find(fields, fields + blockedCount, s.m_cFrom) != fields + blockedCount &&
-        after.TestBlackFigureTrap(static_cast<uint16_t>(s.m_cFrom | (s.m_cTo << 8)))) {
+    if (std::find(fields, fields + blockedCount, s.m_Reply.m_cFrom) != fields + blockedCount &&
+        after.TestBlackFigureTrap(static_cast<uint16_t>(s.m_Reply.m_cFrom | (s.m_Reply.m_cTo << 8)))) {
         sum -= 2;
-        if (s.m_cCapturedType != 0 && !after.IsFieldAttackedByWhite(FileOf(s.m_cTo), RankOf(s.m_cTo)))
+        if (s.m_cCapturedType != 0 && !after.IsFieldAttackedByWhite(FileOf(s.m_Reply.m_cTo), RankOf(s.m_Reply.m_cTo)))
             sum -= 1;
     }
 
@@ -75,8 +75,8 @@ int WeightedReleaseGrade(int grade, uint8_t promotion)
         if (after.HasBlackPawnNearKingLostCover())
             s.m_nMainScore += 2;
         if ((node.m_nSpecialHeuristics & SH_KEYFIELD) &&
-            (s.m_cMover == BLACK_KING || node.IsBlockedFigureField(s.m_cFrom) ||
-             (s.m_cMover == BLACK_PAWN && KingDistance(s.m_cFrom, node.BlackKingField()) <= 3)))
+            (s.m_cMover == BLACK_KING || node.IsBlockedFigureField(s.m_Reply.m_cFrom) ||
+             (s.m_cMover == BLACK_PAWN && KingDistance(s.m_Reply.m_cFrom, node.BlackKingField()) <= 3)))
             s.m_nFineScore -= 6;
     }
 
@@ -91,9 +91,9 @@ int WeightedReleaseGrade(int grade, uint8_t promotion)
     TChessboard& node = *s.m_pNode;
     TChessboard& after = *s.m_pAfter;
     if (s.m_cMover != BLACK_KING) {
-        if (after.DoesBlackFigureAttackWhiteFigure(s.m_cTo))
+        if (after.DoesBlackFigureAttackWhiteFigure(s.m_Reply.m_cTo))
             s.m_nFineScore -= 2;
-        if (after.DoesBlackFigureAttackWhiteFigureNearBlackKing(s.m_cTo))
+        if (after.DoesBlackFigureAttackWhiteFigureNearBlackKing(s.m_Reply.m_cTo))
             s.m_nFineScore -= 2;
     } else {
         const int flightsAfter = FlightsWithKingLifted(after);
@@ -103,7 +103,7 @@ int WeightedReleaseGrade(int grade, uint8_t promotion)
         else if (flightsAfter == flightsBefore)
             s.m_nFineScore -= 1;
     }
-    if (s.m_cCapturedType != 0 && KingDistance(s.m_cTo, after.BlackKingField()) <= 2)
+    if (s.m_cCapturedType != 0 && KingDistance(s.m_Reply.m_cTo, after.BlackKingField()) <= 2)
         s.m_nMainScore -= 2;
 }
 
@@ -120,19 +120,19 @@ int WeightedReleaseGrade(int grade, uint8_t promotion)
 
     if (after.m_cWhiteKingCheck != -1)
         s.m_nMainScore -= 12;
-    if (whiteKing != context.m_cSeaSnakeApproachField && (s.m_cFrom == pendulum1 || s.m_cFrom == pendulum2) &&
-        (s.m_cTo == pendulum1 || s.m_cTo == pendulum2))
+    if (whiteKing != context.m_cSeaSnakeApproachField && (s.m_Reply.m_cFrom == pendulum1 || s.m_Reply.m_cFrom == pendulum2) &&
+        (s.m_Reply.m_cTo == pendulum1 || s.m_Reply.m_cTo == pendulum2))
         s.m_nMainScore -= 10;
 
-    if (KingDistance(s.m_cFrom, whiteKing) <= 1 && s.m_cFrom - s.m_cTo == 8 &&
-        !node.IsFieldAttackedByBlack(FileOf(s.m_cFrom), RankOf(s.m_cFrom)) && node.m_pProblem) {
+    if (KingDistance(s.m_Reply.m_cFrom, whiteKing) <= 1 && s.m_Reply.m_cFrom - s.m_Reply.m_cTo == 8 &&
+        !node.IsFieldAttackedByBlack(FileOf(s.m_Reply.m_cFrom), RankOf(s.m_Reply.m_cFrom)) && node.m_pProblem) {
         // A record built on the way may use the position stack, where the reply stands.
         TChessboard saved;
         saved = after;
         const TKingRegion* region = node.m_pProblem->Solving().m_KingRegionCache.Find(node, pendulum2, pendulum1);
         after = saved;
-        if (region && region->m_cFieldMap[s.m_cFrom] > 0 &&
-            !(KingDistance(s.m_cTo, whiteKing) <= 1 && region->m_cFieldMap[s.m_cTo] > 0))
+        if (region && region->m_cFieldMap[s.m_Reply.m_cFrom] > 0 &&
+            !(KingDistance(s.m_Reply.m_cTo, whiteKing) <= 1 && region->m_cFieldMap[s.m_Reply.m_cTo] > 0))
             s.m_nMainScore -= 20;
     }
 

@@ -78,8 +78,8 @@ bool CanWhitePromoteWithCheckNow(TChessboard& board)
         if (context.m_cFindForcedMateKind < 5)
             return;
     }
-    const uint8_t threatened = node.FindMostValuableWinningCapture(s.m_cTo);
-    if (threatened >= 64 || threatened == s.m_cFrom)
+    const uint8_t threatened = node.FindMostValuableWinningCapture(s.m_Reply.m_cTo);
+    if (threatened >= 64 || threatened == s.m_Reply.m_cFrom)
         return;
     const uint8_t code = node.m_cFields[threatened];
     if ((code & FIGURE_BLACK) && IsPiece(code))
@@ -121,7 +121,7 @@ void ScoreMajorCapture(TDefenceScoring& s)
 [[gnu::noinline]] void ScoreSeventhRankPawnCapture(TDefenceScoring& s)
 {
     TChessboard& node = *s.m_pNode;
-    if (node.CanWhitePawnOnFieldPromoteSafely(s.m_cTo)) {
+    if (node.CanWhitePawnOnFieldPromoteSafely(s.m_Reply.m_cTo)) {
         const uint8_t* a = s.m_pAfter->m_cFigureCounts;
         if (a[COUNT_WHITE_QUEENS] + a[COUNT_WHITE_ROOKS] == 0)
             s.m_nFineScore -= 10;
@@ -135,16 +135,16 @@ void ScorePawnCapture(TDefenceScoring& s)
 {
     const TChessboard& node = *s.m_pNode;
     const TFilterDefencesFrame& frame = *s.m_pFrame;
-    if (RankOf(s.m_cTo) == 6)
+    if (RankOf(s.m_Reply.m_cTo) == 6)
         ScoreSeventhRankPawnCapture(s);
     else if (!(node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED))
         s.m_nFineScore += 3;
     if (frame.m_cWhitePieces == 0) {
         // Against king and pawns, a pawn White cannot take back counts, most on the leading
         // pawn's rank.
-        if (!frame.m_bShallow && node.m_cFigureCounts[COUNT_WHITE_PAWNS] != 1 && CanWhiteTakeOnField(*s.m_pAfter, s.m_cTo))
+        if (!frame.m_bShallow && node.m_cFigureCounts[COUNT_WHITE_PAWNS] != 1 && CanWhiteTakeOnField(*s.m_pAfter, s.m_Reply.m_cTo))
             return;
-        if (RankOf(s.m_cTo) == frame.m_cLeadingWhitePawnRank)
+        if (RankOf(s.m_Reply.m_cTo) == frame.m_cLeadingWhitePawnRank)
             s.m_nMainScore -= 1;
         else
             s.m_nFineScore -= 1;
@@ -171,7 +171,7 @@ void ScorePawnCapture(TDefenceScoring& s)
         if (!promotes)
             s.m_nMainScore -= weight;
     }
-    if ((heuristics & SH_ASSERTBLACKKINGSURROUNDED) && frame.m_cWhitePieces <= 3 && KingDistance(s.m_cTo, node.BlackKingField()) <= 2) {
+    if ((heuristics & SH_ASSERTBLACKKINGSURROUNDED) && frame.m_cWhitePieces <= 3 && KingDistance(s.m_Reply.m_cTo, node.BlackKingField()) <= 2) {
         if (promotes < 0)
             promotes = CanWhitePromoteNow(after) ? 1 : 0;
         if (!promotes)
@@ -197,7 +197,7 @@ inline bool MayScoreEdgeKingCapture(const TDefenceScoring& s)
     after.m_cFields[king] = 0;
     const int flights = after.CountBlackKingFlightFields();
     after.m_cFields[king] = BLACK_KING;
-    if (flights >= 3 && !after.CanWhiteCaptureOnFieldSafely(FileOf(s.m_cTo), RankOf(s.m_cTo)))
+    if (flights >= 3 && !after.CanWhiteCaptureOnFieldSafely(FileOf(s.m_Reply.m_cTo), RankOf(s.m_Reply.m_cTo)))
         s.m_nMainScore -= 3;
 }
 

@@ -14,7 +14,7 @@ namespace {
 bool IsCentreAccessTakenBack(TDefenceScoring& s, int stepsBefore)
 {
     TChessboard& after = *s.m_pAfter;
-    const int file = FileOf(s.m_cTo), rank = RankOf(s.m_cTo);
+    const int file = FileOf(s.m_Reply.m_cTo), rank = RankOf(s.m_Reply.m_cTo);
     uint8_t white[32];
     const uint8_t whiteCount = after.ListWhiteAttackersWithPinFlags(file, rank, white);
     bool bUnpinned = false;
@@ -43,7 +43,7 @@ bool IsCentreAccessTakenBack(TDefenceScoring& s, int stepsBefore)
             continue;
         TChessboard* trial = after.CopyToNextSlot();
         const bool bPawnPromotes = after.m_cFields[white[i]] == WHITE_PAWN && rank == 7;
-        TMove capture{white[i], s.m_cTo, static_cast<uint8_t>(bPawnPromotes ? FIGURE_QUEEN : 0), 0};
+        TMove capture{white[i], s.m_Reply.m_cTo, static_cast<uint8_t>(bPawnPromotes ? FIGURE_QUEEN : 0), 0};
         if (trial->MakeWhiteMove(capture) && trial->CountBlackKingStepsToCentre() >= stepsBefore)
             return true;
     }
@@ -72,15 +72,15 @@ bool IsCentreAccessTakenBack(TDefenceScoring& s, int stepsBefore)
     TChessboard& node = *s.m_pNode;
     TChessboard& after = *s.m_pAfter;
     if (s.m_cMover == BLACK_PAWN) {
-        const bool bCapture = FileOf(s.m_cFrom) != FileOf(s.m_cTo);
+        const bool bCapture = FileOf(s.m_Reply.m_cFrom) != FileOf(s.m_Reply.m_cTo);
         if (after.m_cWhiteKingCheck != -1 || bCapture)
             return;
-        if (s.m_cFrom - s.m_cTo == 16) {
+        if (s.m_Reply.m_cFrom - s.m_Reply.m_cTo == 16) {
             s.m_nMainScore += 7;
-        } else if (RankOf(s.m_cTo) != 0) {
+        } else if (RankOf(s.m_Reply.m_cTo) != 0) {
             s.m_nMainScore += 5;
         } else {
-            const int file = FileOf(s.m_cTo), rank = RankOf(s.m_cTo);
+            const int file = FileOf(s.m_Reply.m_cTo), rank = RankOf(s.m_Reply.m_cTo);
             uint8_t attackers[32];
             const uint8_t count = after.ListWhiteAttackersOfFieldLegal(file, rank, attackers);
             bool bRook = false;
@@ -97,7 +97,7 @@ bool IsCentreAccessTakenBack(TDefenceScoring& s, int stepsBefore)
     if (s.m_cMover == BLACK_KING)
         return;
     const int king = node.BlackKingField();
-    if ((FileOf(s.m_cTo) == FileOf(king) || RankOf(s.m_cTo) == RankOf(king)) && IsLineEmptyBetween(node.m_cFields, s.m_cTo, king))
+    if ((FileOf(s.m_Reply.m_cTo) == FileOf(king) || RankOf(s.m_Reply.m_cTo) == RankOf(king)) && IsLineEmptyBetween(node.m_cFields, s.m_Reply.m_cTo, king))
         s.m_nMainScore += 3;
 }
 
@@ -108,7 +108,7 @@ bool IsCentreAccessTakenBack(TDefenceScoring& s, int stepsBefore)
     if (s.m_cCapturedType != 0)
         s.m_nMainScore -= FigureWeight(s.m_cCapturedType, HasNoQueenOrRook(node));
     const int king = node.BlackKingField();
-    if (std::abs(FileOf(s.m_cTo) - FileOf(king)) != std::abs(RankOf(s.m_cTo) - RankOf(king)))
+    if (std::abs(FileOf(s.m_Reply.m_cTo) - FileOf(king)) != std::abs(RankOf(s.m_Reply.m_cTo) - RankOf(king)))
         s.m_nMainScore -= 20;
 }
 
@@ -128,6 +128,6 @@ void ScoreCentreAccessReplies(TDefenceScoring& s)
         if (heuristics & SH_SWEEPINGWHITEROOK)
             ScoreSweepingRook(s);
     }
-    if (s.m_pFrame->m_cMainDiagonalFigure != NO_FIELD && s.m_pFrame->m_cMainDiagonalFigure == s.m_cFrom)
+    if (s.m_pFrame->m_cMainDiagonalFigure != NO_FIELD && s.m_pFrame->m_cMainDiagonalFigure == s.m_Reply.m_cFrom)
         ScoreMainDiagonalFigure(s);
 }

@@ -33,7 +33,7 @@ void ScoreDiscoveredCheck(TDefenceScoring& s)
 {
     const TChessboard& node = *s.m_pNode;
     const TChessboard& after = *s.m_pAfter;
-    const int to = s.m_cTo;
+    const int to = s.m_Reply.m_cTo;
     if (KingDistance(after.WhiteKingField(), to) <= 1 && !after.IsFieldAttackedByBlack(FileOf(to), RankOf(to)))
         return; // the king takes the moved figure
     if (s.m_pFrame->m_cWhitePieces > 2)
@@ -56,7 +56,7 @@ uint8_t ScoreSkewer(TDefenceScoring& s)
     if (skewered == NO_FIELD)
         return NO_FIELD;
     const int check = after.m_cWhiteKingCheck;
-    const int checker = check == 64 ? s.m_cTo : check;
+    const int checker = check == 64 ? s.m_Reply.m_cTo : check;
     if (after.CanWhiteInterposeCheck())
         return skewered;
 
@@ -125,7 +125,7 @@ uint8_t ScoreCheck(TDefenceScoring& s, bool* pSkewerTested)
     } else {
         s.m_nFineScore -= 6;
     }
-    if (after.m_cWhiteKingCheck != s.m_cTo)
+    if (after.m_cWhiteKingCheck != s.m_Reply.m_cTo)
         ScoreDiscoveredCheck(s);
     if (frame.m_bShallow)
         return NO_FIELD;
@@ -137,7 +137,7 @@ uint8_t ScoreCheck(TDefenceScoring& s, bool* pSkewerTested)
 [[gnu::noinline]] void ScorePinByReply(TDefenceScoring& s)
 {
     TChessboard& after = *s.m_pAfter;
-    if (after.DoesLastBlackMovePinWhiteFigure() && StandsSafe(after, s.m_cTo, false))
+    if (after.DoesLastBlackMovePinWhiteFigure() && StandsSafe(after, s.m_Reply.m_cTo, false))
         s.m_nMainScore -= 5;
 }
 
@@ -147,8 +147,8 @@ void ScoreCheckAndAttackReplies(TDefenceScoring& s)
 {
     // Without a check and off the first rank only the pin counts: a short way that keeps the
     // registers of the whole one unsaved.
-    if (s.m_pAfter->m_cWhiteKingCheck == -1 && RankOf(s.m_cFrom) != 0) {
-        if (s.m_pFrame->m_bMaterial && (s.m_pAfter->m_cFields[s.m_cTo] & (FIGURE_BISHOP | FIGURE_ROOK)))
+    if (s.m_pAfter->m_cWhiteKingCheck == -1 && RankOf(s.m_Reply.m_cFrom) != 0) {
+        if (s.m_pFrame->m_bMaterial && (s.m_pAfter->m_cFields[s.m_Reply.m_cTo] & (FIGURE_BISHOP | FIGURE_ROOK)))
             ScorePinByReply(s);
         return;
     }
@@ -160,7 +160,7 @@ void ScoreCheckAndAttackReplies(TDefenceScoring& s)
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     const TChessboard& node = *s.m_pNode;
     TChessboard& after = *s.m_pAfter;
-    const int from = s.m_cFrom, to = s.m_cTo;
+    const int from = s.m_Reply.m_cFrom, to = s.m_Reply.m_cTo;
 
     bool bSkewerTested = false;
     uint8_t skewered = NO_FIELD;

@@ -71,7 +71,7 @@ template <uint8_t I, uint8_t M, bool bRareClosed>
     else if constexpr (bPiece && I == 1)
         // A piece keeps its type on its to-field: the copy's type answers for the board's.
         return s.m_pAfter->m_cWhiteKingCheck != -1 || ((M & (FIGURE_BISHOP | FIGURE_ROOK)) != 0 && s.m_pFrame->m_bMaterial) ||
-               (RankOf(s.m_cFrom) == 0 && s.m_pNode->m_cFields[s.m_cFrom + 8] == BLACK_PAWN);
+               (RankOf(s.m_Reply.m_cFrom) == 0 && s.m_pNode->m_cFields[s.m_Reply.m_cFrom + 8] == BLACK_PAWN);
     else if constexpr (bPiece && I == 5)
         return (s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK) != 0 || IsToBlackKingSide(s);
     else if constexpr (bPiece && I == 6)
@@ -86,7 +86,7 @@ template <uint8_t I, uint8_t M, bool bRareClosed>
                ((M & FIGURE_KNIGHT) != 0 || HasBlackLineFigure(*s.m_pAfter));
     else if constexpr (M == MOVER_KING && I == 1)
         // The king on its to-field is no line figure.
-        return s.m_pAfter->m_cWhiteKingCheck != -1 || (RankOf(s.m_cFrom) == 0 && s.m_pNode->m_cFields[s.m_cFrom + 8] == BLACK_PAWN);
+        return s.m_pAfter->m_cWhiteKingCheck != -1 || (RankOf(s.m_Reply.m_cFrom) == 0 && s.m_pNode->m_cFields[s.m_Reply.m_cFrom + 8] == BLACK_PAWN);
     else if constexpr (M == MOVER_KING && I == 5)
         return (s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK) != 0;
     else if constexpr (M == MOVER_KING && I == 6)
@@ -168,28 +168,32 @@ template <uint8_t type>
 
 } // namespace
 
+[[gnu::noinline]] TDefenceAction ScoreNewDefence(TDefenceScoring& s)
+{
+    // The king's replies, most of the bare endings', do not pay for the rare gates' question.
+    switch (MOVER_COPIES[s.m_cMover]) {
+    case FIGURE_BISHOP: return RunPieceGroups<FIGURE_BISHOP>(s);
+    case FIGURE_KNIGHT: return RunPieceGroups<FIGURE_KNIGHT>(s);
+    case FIGURE_ROOK: return RunPieceGroups<FIGURE_ROOK>(s);
+    case FIGURE_QUEEN: return RunPieceGroups<FIGURE_QUEEN>(s);
+    case MOVER_PAWN:
+        return s.m_pFrame->m_bRareGatesClosed ? RunGroups<MOVER_PAWN, true>(s, 0) : RunGroups<MOVER_PAWN>(s, 0);
+    case MOVER_KING:
+        if (IsPlainKingReply(s)) {
+            if (RunGroup<0, MOVER_KING>(s) && RunGroup<6, MOVER_KING>(s))
+                s.m_cNextGroup = GROUP_COUNT;
+            return s.m_Action;
+        }
+        return RunGroups<MOVER_KING>(s, 0);
+    case MOVER_ANY: return RunGroups<MOVER_ANY>(s, 0);
+    default: __builtin_unreachable();
+    }
+}
+
 TDefenceAction ScoreDefence(TDefenceScoring& s)
 {
-    if (s.m_cNextGroup == 0) {
-        // The king's replies, most of the bare endings', do not pay for the rare gates' question.
-        switch (MOVER_COPIES[s.m_cMover]) {
-        case FIGURE_BISHOP: return RunPieceGroups<FIGURE_BISHOP>(s);
-        case FIGURE_KNIGHT: return RunPieceGroups<FIGURE_KNIGHT>(s);
-        case FIGURE_ROOK: return RunPieceGroups<FIGURE_ROOK>(s);
-        case FIGURE_QUEEN: return RunPieceGroups<FIGURE_QUEEN>(s);
-        case MOVER_PAWN:
-            return s.m_pFrame->m_bRareGatesClosed ? RunGroups<MOVER_PAWN, true>(s, 0) : RunGroups<MOVER_PAWN>(s, 0);
-        case MOVER_KING:
-            if (IsPlainKingReply(s)) {
-                if (RunGroup<0, MOVER_KING>(s) && RunGroup<6, MOVER_KING>(s))
-                    s.m_cNextGroup = GROUP_COUNT;
-                return s.m_Action;
-            }
-            return RunGroups<MOVER_KING>(s, 0);
-        case MOVER_ANY: break;
-        default: __builtin_unreachable();
-        }
-    }
+    if (s.m_cNextGroup == 0)
+        return ScoreNewDefence(s);
     // The level searches come back behind a settling group.
     return RunGroups<MOVER_ANY>(s, s.m_cNextGroup);
 }

@@ -9,6 +9,7 @@
 #include "board/tables.h"
 #include "filters/filter_defences.h"
 
+#include <cstddef>
 #include <cstdint>
 
 enum class TDefenceAction : uint8_t {
@@ -35,10 +36,9 @@ struct TDefenceScoring {
     // promotion gate asks for, one bit instead of a file and a rank compare per reply.
     uint64_t m_nBlackKingSide;
 
-    // The reply's own, set anew for each reply.
+    // The reply's own, set anew for each reply. The groups read its fields from the reply itself:
+    // a copy of its from and to bytes cost each reply two stores.
     TMove m_Reply;
-    uint8_t m_cFrom;
-    uint8_t m_cTo;
     uint8_t m_cMover;        // code of the moving black figure in the node
     uint8_t m_cCapturedType; // code & 0x1F of the to-field in the node, 0 when empty
 
@@ -46,11 +46,11 @@ struct TDefenceScoring {
     int m_nFineScore; // weight 1
 
     // Noted by one group for the later ones. The notes and the runner's fields below start at 0
-    // for each reply: side by side, the ints first, they are cleared by a few wide stores.
+    // for each reply: side by side, the ints first, sixteen bytes, they are cleared by one wide
+    // store.
     int m_nCapturedWeight;   // the capture scores: weight of the white figure taken
     int m_nEdgeDelta;        // the king tests' edge delta, which the neighbourhood may take back
     int m_nBlockedSum;       // the blocked-figure sum, read by the figure replies
-    int m_nSettleCode;       // with SETTLE: the filter's result (-1, -2, -k)
     bool m_bCentreAccess;    // the centre-access score marked the reply for the king tests
 
     TDefenceAction m_Action;
@@ -60,7 +60,13 @@ struct TDefenceScoring {
     // settling reply as an answer and run the later groups on it, with the scores the settling
     // group left as they stood before its probe, less 2 on the fine score.
     uint8_t m_cNextGroup;
+
+    // With SETTLE: the filter's result (-1, -2, -k). The group that settles writes it, and it is
+    // read only then: a reply leaves it as the last settling one did.
+    int m_nSettleCode;
 };
+static_assert(offsetof(TDefenceScoring, m_cNextGroup) + 1 - offsetof(TDefenceScoring, m_nCapturedWeight) == 16,
+              "the reply's notes and the runner's fields fill one wide store");
 
 // The fields a file and a rank step at most from the node's black king (its field included),
 // each as one unsigned compare; on the board the king's neighbour set with its own field.
@@ -90,16 +96,16 @@ inline void SetUpDefenceScoring(TDefenceScoring& s, TChessboard& node, TChessboa
     const uint8_t queens = node.m_cFigureCounts[COUNT_WHITE_QUEENS];
     s.m_bWhiteQueenListed = !bKingRepliesOnly && node.m_bWhiteFigureListsValid && (queens == 1 || queens == 2);
     s.m_nBlackKingSide = bKingRepliesOnly ? 0 : BlackKingSideOf(node);
+    s.m_nSettleCode = 0;
 }
 
 // The reply's part of the record, the slot fresh from the make-move routine: the scores as
-// given, every note and the runner's place as for a new record.
+// given, every note and the runner's place as for a new record (the settle code, read only with
+// SETTLE, as it stood).
 inline void BeginReplyScoring(TDefenceScoring& s, const TMove& reply, int mainScore, int fineScore)
 {
     const TChessboard& node = *s.m_pNode;
     s.m_Reply = reply;
-    s.m_cFrom = reply.m_cFrom;
-    s.m_cTo = reply.m_cTo;
     s.m_cMover = node.m_cFields[reply.m_cFrom];
     s.m_cCapturedType = node.m_cFields[reply.m_cTo] & 0x1F;
     s.m_nMainScore = mainScore;
@@ -107,7 +113,6 @@ inline void BeginReplyScoring(TDefenceScoring& s, const TMove& reply, int mainSc
     s.m_nCapturedWeight = 0;
     s.m_nEdgeDelta = 0;
     s.m_nBlockedSum = 0;
-    s.m_nSettleCode = 0;
     s.m_bCentreAccess = false;
     s.m_Action = TDefenceAction::SCORE;
     s.m_bSettleLogged = false;
@@ -148,6 +153,9 @@ void ScoreLeadingPawnReplies(TDefenceScoring& s);   // the leading pawn, stopped
 // king step (IsPlainKingReply) asks only the two gates that may be open, and a queen, rook,
 // bishop, knight, the king or a pawn that is not blocked none of the gates' tests of the mover.
 TDefenceAction ScoreDefence(TDefenceScoring& s);
+// ScoreDefence on a record fresh from BeginReplyScoring (the runner's place 0): the filter's
+// first run on each reply skips the place's test.
+TDefenceAction ScoreNewDefence(TDefenceScoring& s);
 
 // The gates of the groups: a few loads the runner tests before the call. A gate is closed only
 // when its group would leave the reply, the frame and the boards as they are.
@@ -157,8 +165,8 @@ inline bool MayScoreCheckAndAttackReplies(const TDefenceScoring& s)
     // Without a check only a line figure's pin and the first-rank field below a pawn count.
     const TChessboard& after = *s.m_pAfter;
     return after.m_cWhiteKingCheck != -1 ||
-           (s.m_pFrame->m_bMaterial && (after.m_cFields[s.m_cTo] & (FIGURE_BISHOP | FIGURE_ROOK)) != 0) ||
-           (RankOf(s.m_cFrom) == 0 && s.m_pNode->m_cFields[s.m_cFrom + 8] == BLACK_PAWN);
+           (s.m_pFrame->m_bMaterial && (after.m_cFields[s.m_Reply.m_cTo] & (FIGURE_BISHOP | FIGURE_ROOK)) != 0) ||
+           (RankOf(s.m_Reply.m_cFrom) == 0 && s.m_pNode->m_cFields[s.m_Reply.m_cFrom + 8] == BLACK_PAWN);
 }
 inline bool MayScoreBlockedFigureReplies(const TDefenceScoring& s)
 {
@@ -169,14 +177,14 @@ inline bool MayScoreBlockedFigureReplies(const TDefenceScoring& s)
 inline bool MayScoreCentreAccessReplies(const TDefenceScoring& s)
 {
     // A from-field is a field, never NO_FIELD: the one compare says both.
-    return s.m_pFrame->m_bCentreAccessGate || s.m_pFrame->m_cMainDiagonalFigure == s.m_cFrom;
+    return s.m_pFrame->m_bCentreAccessGate || s.m_pFrame->m_cMainDiagonalFigure == s.m_Reply.m_cFrom;
 }
 inline bool MayScoreCaptureReplies(const TDefenceScoring& s) { return s.m_cCapturedType != 0; }
 // The reply goes to the king's side: a file and rank step at most from the king, each as one
 // unsigned compare.
 inline bool IsToBlackKingSide(const TDefenceScoring& s)
 {
-    return ((s.m_nBlackKingSide >> s.m_cTo) & 1) != 0;
+    return ((s.m_nBlackKingSide >> s.m_Reply.m_cTo) & 1) != 0;
 }
 inline bool MayScorePromotionReplies(const TDefenceScoring& s)
 {
@@ -231,7 +239,7 @@ inline bool MayScoreLeadingPawnReplies(const TDefenceScoring& s)
     // escape needs a figure that leaves a field beside the king.
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     return frame.m_bLeadingPawnGate ||
-           (frame.m_bEdgeEscapeGate && IsKingStepAway(s.m_cFrom, s.m_pAfter->BlackKingField()));
+           (frame.m_bEdgeEscapeGate && IsKingStepAway(s.m_Reply.m_cFrom, s.m_pAfter->BlackKingField()));
 }
 
 // The gates' parts that only the node decides, at the start of each pass (the gate fields of

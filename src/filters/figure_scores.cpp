@@ -34,9 +34,9 @@ bool IsUnanswerableDiscoveredCheck(const TDefenceScoring& s)
 {
     const TChessboard& after = *s.m_pAfter;
     const int check = after.m_cWhiteKingCheck;
-    if (check == -1 || check == s.m_cTo)
+    if (check == -1 || check == s.m_Reply.m_cTo)
         return false;
-    return KingDistance(s.m_pNode->WhiteKingField(), s.m_cTo) > 1 || after.IsFieldAttackedByBlack(FileOf(s.m_cTo), RankOf(s.m_cTo));
+    return KingDistance(s.m_pNode->WhiteKingField(), s.m_Reply.m_cTo) > 1 || after.IsFieldAttackedByBlack(FileOf(s.m_Reply.m_cTo), RankOf(s.m_Reply.m_cTo));
 }
 
 // The fields from which a bishop shuts a White knight in its corner, as a pair of the corner.
@@ -61,9 +61,9 @@ void ScoreCornerKnights(TDefenceScoring& s)
         uint8_t fields[2];
         if (!GetCornerKnightFields(knight, fields))
             return;
-        if (s.m_cTo == fields[0] || s.m_cTo == fields[1])
+        if (s.m_Reply.m_cTo == fields[0] || s.m_Reply.m_cTo == fields[1])
             s.m_nMainScore -= 2;
-        if (s.m_cFrom == fields[0] || s.m_cFrom == fields[1])
+        if (s.m_Reply.m_cFrom == fields[0] || s.m_Reply.m_cFrom == fields[1])
             s.m_nMainScore += 2;
     };
     if (node.m_bWhiteFigureListsValid && knights <= 2) {
@@ -82,7 +82,7 @@ void ScoreCornerKnights(TDefenceScoring& s)
 [[gnu::noinline]] bool IsBishopLeftEnPrise(const TDefenceScoring& s)
 {
     const TChessboard& after = *s.m_pAfter;
-    const int to = s.m_cTo;
+    const int to = s.m_Reply.m_cTo;
     return !IsUnanswerableDiscoveredCheck(s) && after.IsFieldAttackedByWhite(FileOf(to), RankOf(to)) &&
            !after.IsFieldAttackedByBlack(FileOf(to), RankOf(to));
 }
@@ -91,8 +91,8 @@ void ScoreCornerKnights(TDefenceScoring& s)
 [[gnu::noinline]] void ScoreBishopAim(TDefenceScoring& s)
 {
     const TChessboard& node = *s.m_pNode;
-    const uint8_t target = s.m_pAfter->FindWhiteFigureOnDiagonals(s.m_cTo);
-    if (target != NO_FIELD && node.FindWhiteFigureOnDiagonals(s.m_cFrom) == NO_FIELD) {
+    const uint8_t target = s.m_pAfter->FindWhiteFigureOnDiagonals(s.m_Reply.m_cTo);
+    if (target != NO_FIELD && node.FindWhiteFigureOnDiagonals(s.m_Reply.m_cFrom) == NO_FIELD) {
         s.m_nMainScore -= 1;
         if ((node.m_cFields[target] & ~FIGURE_BLOCKED) == WHITE_PAWN && node.m_cFields[target + 8] != 0)
             s.m_nMainScore -= 2;
@@ -105,7 +105,7 @@ void ScoreCornerKnights(TDefenceScoring& s)
 {
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     const TChessboard& node = *s.m_pNode;
-    const int to = s.m_cTo;
+    const int to = s.m_Reply.m_cTo;
     bool bJudged = false;
     if (!(node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) && !frame.m_bShallow && IsBishopLeftEnPrise(s)) {
         if (s.m_nBlockedSum < 0)
@@ -164,7 +164,7 @@ inline TFieldBits NodeFieldBits(TDefenceScoring& s)
 {
     TFilterDefencesFrame& frame = *s.m_pFrame;
     const TFieldBits bits = NodeFieldBits(s);
-    const uint8_t from = s.m_cFrom;
+    const uint8_t from = s.m_Reply.m_cFrom;
     frame.m_cMobilityFromField = from;
     if (bQueen) {
         uint8_t* const lines = frame.m_cMobilityFromLines;
@@ -185,7 +185,7 @@ inline TFieldBits NodeFieldBits(TDefenceScoring& s)
 inline int NodeMobilityFrom(TDefenceScoring& s, bool bQueen)
 {
     const TFilterDefencesFrame& frame = *s.m_pFrame;
-    if (frame.m_cMobilityFromField != s.m_cFrom)
+    if (frame.m_cMobilityFromField != s.m_Reply.m_cFrom)
         TakeNodeMobilityFrom(s, bQueen);
     return frame.m_cMobilityFrom;
 }
@@ -247,7 +247,7 @@ inline uint64_t WhiteLineFigureFields(const uint8_t* fields)
 [[gnu::noinline]] void ScoreKnightKingDistance(TDefenceScoring& s)
 {
     const int king = s.m_pNode->BlackKingField();
-    s.m_nFineScore -= (KingDistance(s.m_cFrom, king) - KingDistance(s.m_cTo, king)) / 2;
+    s.m_nFineScore -= (KingDistance(s.m_Reply.m_cFrom, king) - KingDistance(s.m_Reply.m_cTo, king)) / 2;
 }
 
 // The scores only add up, so the White men beside the new field come first and the king's
@@ -257,7 +257,7 @@ inline uint64_t WhiteLineFigureFields(const uint8_t* fields)
     TFilterDefencesFrame& frame = *s.m_pFrame;
     const TChessboard& node = *s.m_pNode;
     const TChessboard& after = *s.m_pAfter;
-    const int from = s.m_cFrom, to = s.m_cTo;
+    const int from = s.m_Reply.m_cFrom, to = s.m_Reply.m_cTo;
     // The White line figures a jump from the new field away, where White has few figures and
     // Black several (the set is empty otherwise).
     if (!frame.m_bKnightLineFigures) [[unlikely]]
@@ -274,14 +274,14 @@ inline uint64_t WhiteLineFigureFields(const uint8_t* fields)
 
 [[gnu::noinline]] uint8_t TakeNodeSliderFields(TDefenceScoring& s, uint8_t& cached, int king)
 {
-    cached = CountSliderFieldsNextToFieldOnBits(NodeFieldBits(s).m_nOccupied, s.m_cMover, static_cast<uint8_t>(king), s.m_cFrom);
+    cached = CountSliderFieldsNextToFieldOnBits(NodeFieldBits(s).m_nOccupied, s.m_cMover, static_cast<uint8_t>(king), s.m_Reply.m_cFrom);
     return cached;
 }
 
 // The node's lines from the from-field toward a king, counted once per from-field and pass.
 [[gnu::always_inline]] inline int NodeSliderFields(TDefenceScoring& s, int map, int king)
 {
-    uint8_t& cached = s.m_pFrame->m_cFieldMap[map][s.m_cFrom];
+    uint8_t& cached = s.m_pFrame->m_cFieldMap[map][s.m_Reply.m_cFrom];
     return cached != NO_FIELD ? cached : TakeNodeSliderFields(s, cached, king);
 }
 
@@ -292,7 +292,7 @@ template <uint8_t code>
 [[gnu::always_inline]] inline int SliderLineChange(TDefenceScoring& s, TFieldBits bits)
 {
     const TChessboard& node = *s.m_pNode;
-    const uint8_t to = s.m_cTo;
+    const uint8_t to = s.m_Reply.m_cTo;
     // A rook or queen reply leaves both kings where they stood in the node.
     const uint8_t whiteKing = static_cast<uint8_t>(node.WhiteKingField());
     int change = NodeSliderFields(s, 0, whiteKing) - CountSliderFieldsNextToFieldOnBits<code>(bits.m_nOccupied, whiteKing, to);
@@ -309,7 +309,7 @@ bool ScoreRookExchange(TDefenceScoring& s)
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     const TChessboard& node = *s.m_pNode;
     TChessboard& after = *s.m_pAfter;
-    const int from = s.m_cFrom, to = s.m_cTo;
+    const int from = s.m_Reply.m_cFrom, to = s.m_Reply.m_cTo;
     uint8_t attackers[32];
     const uint8_t count = after.ListWhiteAttackersWithPinFlags(FileOf(to), RankOf(to), attackers);
     if (count == 0)
@@ -366,7 +366,7 @@ bool ScoreRookExchange(TDefenceScoring& s)
 [[gnu::always_inline]] inline void ScoreRookLines(TDefenceScoring& s)
 {
     const TFilterDefencesFrame& frame = *s.m_pFrame;
-    const int from = s.m_cFrom, to = s.m_cTo;
+    const int from = s.m_Reply.m_cFrom, to = s.m_Reply.m_cTo;
     // A rook leaving the White king's rank or file scores later, one reaching it earlier. Neither
     // field is the king's own, so its lines without that field answer both: two bits, no branch.
     const uint64_t kingLines = frame.m_nWhiteKingLines;
@@ -399,7 +399,7 @@ template <bool bShallow>
         if (!IsUnanswerableDiscoveredCheck(s) && ScoreRookExchange(s))
             return;
     const TChessboard& node = *s.m_pNode;
-    const int from = s.m_cFrom, to = s.m_cTo;
+    const int from = s.m_Reply.m_cFrom, to = s.m_Reply.m_cTo;
     if (node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) {
         const int king = node.BlackKingField();
         s.m_nMainScore += Sign(std::min(3, KingDistance(to, king)) - std::min(3, KingDistance(from, king)));
@@ -416,7 +416,7 @@ template <bool bShallow>
         TakeNodeFieldBits(s);
     if (!frame.m_bRookNodeSets) [[unlikely]]
         TakeRookNodeSets(s);
-    if (frame.m_cMobilityFromField != s.m_cFrom) [[unlikely]]
+    if (frame.m_cMobilityFromField != s.m_Reply.m_cFrom) [[unlikely]]
         TakeNodeMobilityFrom(s, false);
     ScoreRookLines(s);
 }
@@ -425,7 +425,7 @@ template <bool bShallow>
 {
     const TChessboard& node = *s.m_pNode;
     const TChessboard& after = *s.m_pAfter;
-    const int to = s.m_cTo;
+    const int to = s.m_Reply.m_cTo;
     if (!s.m_pFrame->m_bShallow) {
         uint8_t attackers[32];
         const uint8_t count = after.ListWhiteAttackersOfFieldInclKing(FileOf(to), RankOf(to), attackers);
@@ -455,11 +455,11 @@ template <bool bShallow>
     // The fields after it as bit sets: the node's with the queen moved. The from-field's count
     // took the node's sets in this pass, so they need no second test.
     const TFilterDefencesFrame& frame = *s.m_pFrame;
-    const TFieldBits bits = FieldBitsAfterMove({frame.m_nNodeOccupied, frame.m_nNodeBlack}, s.m_cFrom, to);
+    const TFieldBits bits = FieldBitsAfterMove({frame.m_nNodeOccupied, frame.m_nNodeBlack}, s.m_Reply.m_cFrom, to);
     // A quiet move keeps the share of the line it moves along: only the other three are counted.
     const uint8_t* const lines = frame.m_cMobilityFromLines;
     int now;
-    switch (QueenLineOf(s.m_cFrom, to)) {
+    switch (QueenLineOf(s.m_Reply.m_cFrom, to)) {
     case QUEEN_LINE_FILE: now = BlackQueenMobilityAlongLine<QUEEN_LINE_FILE>(bits, to, lines[QUEEN_LINE_FILE]); break;
     case QUEEN_LINE_RANK: now = BlackQueenMobilityAlongLine<QUEEN_LINE_RANK>(bits, to, lines[QUEEN_LINE_RANK]); break;
     case QUEEN_LINE_UP_RIGHT: now = BlackQueenMobilityAlongLine<QUEEN_LINE_UP_RIGHT>(bits, to, lines[QUEEN_LINE_UP_RIGHT]); break;
@@ -477,7 +477,7 @@ template <bool bShallow>
 // The figure now stands in front of a running pawn.
 inline void ScoreRunningPawnFront(TDefenceScoring& s)
 {
-    s.m_nFineScore += static_cast<int>((s.m_pFrame->m_nBlackPawnFronts >> s.m_cTo) & 1);
+    s.m_nFineScore += static_cast<int>((s.m_pFrame->m_nBlackPawnFronts >> s.m_Reply.m_cTo) & 1);
 }
 
 } // namespace

@@ -1686,7 +1686,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
 
             // The scoring groups, from the threats to the White king to the edge escapes.
             BeginReplyScoring(scoring, reply, mainScore, fineScore);
-            TDefenceAction action = ScoreDefence(scoring);
+            TDefenceAction action = ScoreNewDefence(scoring);
             if constexpr (bLevelSearch) {
                 // A group's probe refuted White's move: the reply is an answer, scored as if the
                 // probe had found nothing, and the later groups still judge it.

@@ -47,7 +47,7 @@ void ScorePromotionCandidate(TDefenceScoring& s, uint8_t candidate)
         frame.m_bNoSafeMove = true;
     }
     // Blocking the pawn's own way is bad unless it can still capture past the blocker.
-    if (candidate >= 8 && s.m_cTo == candidate - 8) {
+    if (candidate >= 8 && s.m_Reply.m_cTo == candidate - 8) {
         const bool bLeft = file > 0 && (node.m_cFields[candidate - 9] & FIGURE_WHITE);
         const bool bRight = file < 7 && (node.m_cFields[candidate - 7] & FIGURE_WHITE);
         if (!bLeft && !bRight)
@@ -63,16 +63,16 @@ void ScoreEscapingFigure(TDefenceScoring& s)
 
     // The replies of one figure follow each other: judge its from-field once. The figure
     // replies read the cache too, so it is kept for every piece reply.
-    if (s.m_cFrom != frame.m_cEnPriseFromField) {
-        frame.m_cEnPriseFromField = s.m_cFrom;
-        frame.m_bEnPriseFrom = node.IsWinningWhiteCapture(s.m_cFrom);
+    if (s.m_Reply.m_cFrom != frame.m_cEnPriseFromField) {
+        frame.m_cEnPriseFromField = s.m_Reply.m_cFrom;
+        frame.m_bEnPriseFrom = node.IsWinningWhiteCapture(s.m_Reply.m_cFrom);
     }
     if (!frame.m_bEnPriseFrom || frame.m_bRetry || (node.m_nSpecialHeuristics & SH_ASSERTBLACKKINGSURROUNDED))
         return;
     const int check = after.m_cWhiteKingCheck;
-    if (check != -1 && check != s.m_cTo)
+    if (check != -1 && check != s.m_Reply.m_cTo)
         return; // a discovered or double check speaks for itself
-    if (!after.IsWinningWhiteCapture(s.m_cTo))
+    if (!after.IsWinningWhiteCapture(s.m_Reply.m_cTo))
         s.m_nFineScore -= FigureWeight(s.m_cMover, HasNoQueenOrRook(node) && !frame.m_bPromotionCandidate);
 }
 
@@ -83,10 +83,10 @@ void ScoreKingThreatReplies(TDefenceScoring& s)
     if (!MayScoreKingThreatReplies(s))
         return;
     const TFilterDefencesFrame& frame = *s.m_pFrame;
-    if (!frame.m_bReduced && ThreatensWhiteKingOnEdge(*s.m_pAfter, s.m_cTo))
+    if (!frame.m_bReduced && ThreatensWhiteKingOnEdge(*s.m_pAfter, s.m_Reply.m_cTo))
         s.m_nFineScore -= 1;
     const uint8_t candidate = frame.m_cPromotionCandidate;
-    if (candidate != NO_FIELD && s.m_cFrom != candidate)
+    if (candidate != NO_FIELD && s.m_Reply.m_cFrom != candidate)
         ScorePromotionCandidate(s, candidate);
     // Bishops, rooks, queens, knights (and a blocked pawn, which only captures).
     if (s.m_cMover > BLACK_PAWN)

@@ -38,7 +38,7 @@ void AddWorseHoldIfSafe(TDefenceScoring& s, int delta);
     if (type != FIGURE_KING && type != FIGURE_KNIGHT)
         return 0;
     const std::array<uint8_t, 64>& distance = KING_DISTANCE[s.m_pFrame->m_cLeadingWhitePawn + 8];
-    return distance[s.m_cTo] - distance[s.m_cFrom];
+    return distance[s.m_Reply.m_cTo] - distance[s.m_Reply.m_cFrom];
 }
 
 // A reply that changes no field of the pass's asked set: the node's answers score it.
@@ -54,7 +54,7 @@ void ScoreLeadingPawnHoldsOfReply(TDefenceScoring& s, uint64_t changed);
 // and the node's answers score them, one test of the reply's two fields.
 [[gnu::always_inline]] inline void ScoreLeadingPawnHolds(TDefenceScoring& s, uint8_t type)
 {
-    const uint64_t changed = (uint64_t(1) << s.m_cFrom) | (uint64_t(1) << s.m_cTo);
+    const uint64_t changed = (uint64_t(1) << s.m_Reply.m_cFrom) | (uint64_t(1) << s.m_Reply.m_cTo);
     if ((changed & s.m_pFrame->m_nLeadingWhitePawnAsked) != 0) [[unlikely]]
         return ScoreLeadingPawnHoldsOfReply(s, changed);
     AddKeptHold(s, type);

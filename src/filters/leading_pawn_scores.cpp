@@ -106,7 +106,7 @@ uint64_t BlackAttackHold(const TChessboard& board, uint64_t occupied, int field)
     const int pawn = s.m_pFrame->m_cLeadingWhitePawn;
     if (s.m_pNode->m_cFigureCounts[COUNT_WHITE_PAWNS] == 1)
         s.m_nMainScore -= 10;
-    else if (RankOf(pawn) == 6 && !(s.m_cFrom == pawn + 8 && s.m_pAfter->IsFieldAttackedByWhite(FileOf(pawn), RankOf(pawn))))
+    else if (RankOf(pawn) == 6 && !(s.m_Reply.m_cFrom == pawn + 8 && s.m_pAfter->IsFieldAttackedByWhite(FileOf(pawn), RankOf(pawn))))
         s.m_nMainScore -= 5;
 }
 
@@ -117,7 +117,7 @@ template <bool bOneFigure>
 {
     if constexpr (bOneFigure)
         if (!s.m_pFrame->m_bLeadingWhitePawnAttacked)
-            return IsAttackedAfterMoveFromNo(*s.m_pAfter, occupied, pawn, s.m_cFrom, s.m_cTo) ? 1 : 0;
+            return IsAttackedAfterMoveFromNo(*s.m_pAfter, occupied, pawn, s.m_Reply.m_cFrom, s.m_Reply.m_cTo) ? 1 : 0;
     return IsFieldAttackedByBlackOn(*s.m_pAfter, occupied, pawn) ? 1 : 0;
 }
 
@@ -127,7 +127,7 @@ template <bool bOneFigure>
 {
     if constexpr (bOneFigure)
         if (!s.m_pFrame->m_bLeadingWhitePawnAheadLifted)
-            return IsAttackedAfterMoveFromNo(*s.m_pAfter, occupied & ~(uint64_t(1) << pawn), pawn + 8, s.m_cFrom, s.m_cTo) ? 1 : 0;
+            return IsAttackedAfterMoveFromNo(*s.m_pAfter, occupied & ~(uint64_t(1) << pawn), pawn + 8, s.m_Reply.m_cFrom, s.m_Reply.m_cTo) ? 1 : 0;
     return IsAheadAttackedWithPawnLifted(*s.m_pAfter, occupied, pawn);
 }
 
@@ -165,7 +165,7 @@ template <bool bOneFigure>
 [[gnu::noinline]] void ScoreLeadingPawnHoldsOfReply(TDefenceScoring& s, uint64_t changed)
 {
     const TFilterDefencesFrame& frame = *s.m_pFrame;
-    const int from = s.m_cFrom, to = s.m_cTo;
+    const int from = s.m_Reply.m_cFrom, to = s.m_Reply.m_cTo;
     if (to == frame.m_cLeadingWhitePawn)
         return ScoreTakenLeadingPawn(s);
     // A reply other than castling and en passant changes its from- and to-field alone (the
@@ -242,12 +242,12 @@ int EdgeDistance(int field) { return std::min(EDGE_DISTANCE[FileOf(field)], EDGE
 void ScoreEdgeEscape(TDefenceScoring& s)
 {
     // The pass start noted whether either heuristic is set.
-    if (!s.m_pFrame->m_bEdgeEscapeGate || !IsKingStepAway(s.m_cFrom, s.m_pAfter->BlackKingField()))
+    if (!s.m_pFrame->m_bEdgeEscapeGate || !IsKingStepAway(s.m_Reply.m_cFrom, s.m_pAfter->BlackKingField()))
         return;
     const TChessboard& node = *s.m_pNode;
     const uint32_t heuristics = node.m_nSpecialHeuristics;
     const int kingEdge = (node.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT;
-    const int fromEdge = EdgeDistance(s.m_cFrom);
+    const int fromEdge = EdgeDistance(s.m_Reply.m_cFrom);
     if (heuristics & SH_KEEPKINGONTHEEDGE) {
         if (kingEdge == 0 && fromEdge == 1)
             s.m_nMainScore -= 1;
@@ -267,7 +267,7 @@ void ScoreEdgeEscape(TDefenceScoring& s)
 
 [[gnu::noinline]] void AddWorseHoldIfSafe(TDefenceScoring& s, int delta)
 {
-    if (IsMovedBlackFigureSafe(*s.m_pAfter, s.m_cTo))
+    if (IsMovedBlackFigureSafe(*s.m_pAfter, s.m_Reply.m_cTo))
         s.m_nFineScore += delta;
 }
 

@@ -17,7 +17,7 @@ namespace {
     s.m_nFineScore -= 2;
 
     // Near the leaves the new figure's safety is not examined; it counts as not attacked.
-    const int file = FileOf(s.m_cTo), rank = RankOf(s.m_cTo);
+    const int file = FileOf(s.m_Reply.m_cTo), rank = RankOf(s.m_Reply.m_cTo);
     bool bNotAttacked = true;
     if (!frame.m_bReduced && after.IsFieldAttackedByWhite(file, rank)) {
         if (!after.IsFieldAttackedByBlack(file, rank)) {
@@ -70,7 +70,7 @@ void ScorePromotionReplies(TDefenceScoring& s)
 {
     // A figure that comes to its king's side only closes the king in.
     const int king = s.m_pNode->BlackKingField();
-    if (s.m_cMover != BLACK_KING && KingDistance(s.m_cTo, king) <= 1 && KingDistance(s.m_cFrom, king) >= 2)
+    if (s.m_cMover != BLACK_KING && KingDistance(s.m_Reply.m_cTo, king) <= 1 && KingDistance(s.m_Reply.m_cFrom, king) >= 2)
         s.m_nFineScore += 1;
 
     if (const uint8_t type = s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK)

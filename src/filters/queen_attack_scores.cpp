@@ -54,7 +54,7 @@ void ScoreQueenAttackReplies(TDefenceScoring& s)
     const int queen = after.m_cWhiteQueen;
     if (queen >= 64 || after.m_cFields[queen] != WHITE_QUEEN)
         return;
-    const int to = s.m_cTo, from = s.m_cFrom;
+    const int to = s.m_Reply.m_cTo, from = s.m_Reply.m_cFrom;
     const int fileStep = std::abs(FileOf(to) - FileOf(queen)), rankStep = std::abs(RankOf(to) - RankOf(queen));
     // Near the leaves and in the reduced filter the attacking figure need not be held.
     const bool bShallow = s.m_pFrame->m_bShallow;

@@ -318,8 +318,6 @@ TEST(ScoringGates, ReusedRecordScoresAsAFreshOne)
         EXPECT_EQ(a.m_bVerifyHeuristics, b.m_bVerifyHeuristics);
         EXPECT_EQ(a.m_bBasic, b.m_bBasic);
         EXPECT_TRUE(AreMovesEqual(a.m_Reply, b.m_Reply));
-        EXPECT_EQ(a.m_cFrom, b.m_cFrom);
-        EXPECT_EQ(a.m_cTo, b.m_cTo);
         EXPECT_EQ(a.m_cMover, b.m_cMover);
         EXPECT_EQ(a.m_cCapturedType, b.m_cCapturedType);
         EXPECT_EQ(a.m_nMainScore, b.m_nMainScore);
@@ -329,7 +327,10 @@ TEST(ScoringGates, ReusedRecordScoresAsAFreshOne)
         EXPECT_EQ(a.m_nEdgeDelta, b.m_nEdgeDelta);
         EXPECT_EQ(a.m_nBlockedSum, b.m_nBlockedSum);
         EXPECT_EQ(a.m_Action, b.m_Action);
-        EXPECT_EQ(a.m_nSettleCode, b.m_nSettleCode);
+        // The settle code is read only with SETTLE: a reply may keep the last settling one's.
+        if (a.m_Action == TDefenceAction::SETTLE) {
+            EXPECT_EQ(a.m_nSettleCode, b.m_nSettleCode);
+        }
         EXPECT_EQ(a.m_bSettleLogged, b.m_bSettleLogged);
         EXPECT_EQ(a.m_cNextGroup, b.m_cNextGroup);
     };
@@ -352,6 +353,17 @@ TEST(ScoringGates, ReusedRecordScoresAsAFreshOne)
             TDefenceScoring fresh;
             BeginDefenceScoring(fresh, node, *slot, *freshFrame, reply, true, config.m_bBasic);
             fresh.m_nMainScore = fresh.m_nFineScore = score;
+            if (replies % 3 == 0) {
+                // What a settling group leaves, notes and all: the next reply starts afresh.
+                reused.m_nCapturedWeight = 5;
+                reused.m_nEdgeDelta = -3;
+                reused.m_nBlockedSum = 7;
+                reused.m_bCentreAccess = true;
+                reused.m_Action = TDefenceAction::SETTLE;
+                reused.m_bSettleLogged = true;
+                reused.m_cNextGroup = 6;
+                reused.m_nSettleCode = -2;
+            }
             BeginReplyScoring(reused, reply, score, score);
             expectSame(reused, fresh);
 
@@ -360,7 +372,7 @@ TEST(ScoringGates, ReusedRecordScoresAsAFreshOne)
             ScoreDefence(fresh);
             made = reply;
             ASSERT_GT(node.CopyToSlot(slot)->MakeBlackMove<false>(made), 0);
-            ScoreDefence(reused);
+            ScoreNewDefence(reused); // as the filter runs a reply the first time
             expectSame(reused, fresh);
             EXPECT_EQ(std::memcmp(freshFrame.get(), reusedFrame.get(), sizeof(TFilterDefencesFrame)), 0);
             noted += reused.m_nCapturedWeight != 0 || reused.m_bCentreAccess || reused.m_nEdgeDelta != 0 ||
@@ -421,7 +433,7 @@ TEST(ScoringGates, KingSideIsTheFieldsAKingStepFromTheKing)
         SetUpDefenceScoring(s, node, *node.NextSlot(), frame, true, config.m_bBasic);
         EXPECT_EQ(s.m_nBlackKingSide, BlackKingSideOf(node));
         for (int to = 0; to < 64; ++to) {
-            s.m_cTo = static_cast<uint8_t>(to);
+            s.m_Reply.m_cTo = static_cast<uint8_t>(to);
             const bool bSide =
                 std::abs(FileOf(to) - node.m_cBlackKingFile) <= 1 && std::abs(RankOf(to) - node.m_cBlackKingRank) <= 1;
             EXPECT_EQ(IsToBlackKingSide(s), bSide) << "king " << node.BlackKingField() << ", field " << to;
