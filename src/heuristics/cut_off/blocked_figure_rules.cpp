@@ -196,7 +196,7 @@ static TFigureVerdict LightFigureChain(TCutOffTest<bLogMoves>& test, uint8_t slo
         const TProbe probe = bOnEdge && CapturedByWhitesLastMove(b) ? TProbe::MateInTwo : TProbe::SingleReplyCheck;
         return StandardOutcome(test, RunBlockedFigureProbe(b, probe, slot), [&] { return RootTest(b, flights); });
     }
-    if (balance >= 1 && WhitePieceCount(b) >= 2) {
+    if (balance >= 1 && WhiteOfficers(b) >= 2) {
         int open = 0;
         {
             TLiftedFigure king(b, static_cast<uint8_t>(b.BlackKingField()));
@@ -292,10 +292,10 @@ int8_t TCutOffTest<bLogMoves>::BlockedFigures()
     const uint8_t* n = b.m_cFigureCounts;
     const uint8_t flights = b.CountBlackKingFlightFields();
     const bool bSaveBishop = context.m_bSaveBishopToo != 0;
-    if (bSaveBishop && BlackPieceCount(b) < 2 && flights <= 1)
+    if (bSaveBishop && BlackOfficers(b) < 2 && flights <= 1)
         return RULE_GO_ON;
     const bool bPawnTolerance = bSaveBishop && n[COUNT_BLACK_PAWNS] <= 4 && flights <= 1;
-    if (WhitePieceCount(b) == 0) {
+    if (WhiteOfficers(b) == 0) {
         const int f = static_cast<int8_t>(b.GetMostAdvancedWhitePawnField());
         if (!(f >= 40 || (f >= 32 && f <= 39 && !b.CanBlackNonPawnFigureMove())))
             return RULE_DOUBTFUL;
@@ -356,7 +356,7 @@ int8_t TCutOffTest<bLogMoves>::BlockedFigures()
                 continue;
             if ((b.m_nSpecialHeuristics & SH_KEYWHITEFIGURE) && b.m_cWhiteKingCheck == -1 && IsKeyFigurePinKept(b, context))
                 continue;
-            if (n[COUNT_WHITE_QUEENS] && WhitePieceCount(b) >= 2 && BlackKingEdgeDistance(b) == 0 &&
+            if (n[COUNT_WHITE_QUEENS] && WhiteOfficers(b) >= 2 && BlackKingEdgeDistance(b) == 0 &&
                 n[COUNT_BLACK_QUEENS] - b.CountBlockedBlackQueens() + n[COUNT_BLACK_ROOKS] == b.CountBlockedBlackRooks() &&
                 CapturedFigureBalance(b) > 0) {
                 // The queen keeps the blockade: the figure leaves the list from here on.

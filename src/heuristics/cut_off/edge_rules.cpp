@@ -233,7 +233,7 @@ void ArmDeferredCheck(TChessboard& b, TMove* move, TAnalysisContext& c)
 // within the deferral) the deferral can only delay the cut.
 bool IsDeferralHopeless(const TChessboard& b, const TAnalysisContext& c)
 {
-    if (!c.m_bSkipDeferCheckIfBalanceChangeImpossible || BlackPieceCount(b) != 0)
+    if (!c.m_bSkipDeferCheckIfBalanceChangeImpossible || BlackOfficers(b) != 0)
         return false;
     if (b.m_cFigureCounts[COUNT_WHITE_PAWNS] == 0)
         return true;
@@ -302,7 +302,7 @@ int8_t TCutOffTest<bLogMoves>::KingOnTheEdgeInFull()
         if (from >= 56 && b.m_cFields[from - 8] == WHITE_PAWN && !b.IsFieldAttackedByBlackExceptKing(FileOf(from), RankOf(from))) {
             if (b.IsFieldAttackedByWhite(FileOf(from), RankOf(from)))
                 return RULE_GO_ON;
-            if (BlackPieceCount(b) < 2 && b.CanWhiteFigureReachFieldInTwoMoves(FileOf(from), RankOf(from)))
+            if (BlackOfficers(b) < 2 && b.CanWhiteFigureReachFieldInTwoMoves(FileOf(from), RankOf(from)))
                 return RULE_GO_ON;
         }
         if (c.m_cBlackHeavyFiguresAtPassStart >= 1 && n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] == 0 &&
@@ -335,7 +335,7 @@ int8_t TCutOffTest<bLogMoves>::KingOnTheEdgeInFull()
         }
         if (n[COUNT_WHITE_QUEENS] == 0 && !PromotionScanFindsPawn(b))
             return AcceptIf(MateInTwoByChecksCapped(b));
-        if (BlackPieceCount(b) == 0 || (edge == 0 && kingsApart == 2))
+        if (BlackOfficers(b) == 0 || (edge == 0 && kingsApart == 2))
             return AcceptIf(MateInThreeSelectiveCapped(b));
         return AcceptIf(MateInTwoBySingleReplyCheckCapped(b));
     }
@@ -344,22 +344,22 @@ int8_t TCutOffTest<bLogMoves>::KingOnTheEdgeInFull()
     const bool bSweeping = (set & SH_SWEEPINGWHITEROOK) != 0;
     if (edge == 0 && !bSweeping && !c.m_bKeyWhiteFigureIsRook)
         return RULE_GO_ON;
-    if (bSweeping && !b.HasBlackFiguresNotJustPromoted() && WhitePieceCount(b) != 0)
+    if (bSweeping && !b.HasBlackFiguresNotJustPromoted() && WhiteOfficers(b) != 0)
         return RULE_GO_ON;
     if (!c.m_bRelaxOnlyExtEdge) {
         if (c.m_cRelaxEdgeOnCapturedFigures) {
-            int black = BlackPieceCount(b);
+            int black = BlackOfficers(b);
             if ((b.m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) && b.IsFieldAttackedByWhite(FileOf(to), RankOf(to)) &&
                 !b.IsFieldAttackedByBlack(FileOf(to), RankOf(to)))
                 --black;
             const TChessboard* start = b.m_pProblem ? b.m_pProblem->GetStartChessboard() : nullptr;
-            if (start && WhitePieceCount(b) + BlackPieceCount(*start) - WhitePieceCount(*start) - black >= c.m_cRelaxEdgeOnCapturedFigures)
+            if (start && WhiteOfficers(b) + BlackOfficers(*start) - WhiteOfficers(*start) - black >= c.m_cRelaxEdgeOnCapturedFigures)
                 return RULE_GO_ON;
         }
         if (c.m_bRelaxEdgeOnAdvancedPawn && b.HasWhitePawnPromotionThreat())
             return RULE_GO_ON;
     }
-    if (BlackPieceCount(b) == 0 && WhitePieceCount(b) != 0 && CapturedFigureBalance(b) >= 1 && edge == 1) {
+    if (BlackOfficers(b) == 0 && WhiteOfficers(b) != 0 && CapturedFigureBalance(b) >= 1 && edge == 1) {
         bool bOpen = false;
         ForEachBoxField(king, 1, [&](int f) {
             if (bOpen || f == king || !IsInside(f) || IsBlackCode(b.m_cFields[f]))
@@ -368,7 +368,7 @@ int8_t TCutOffTest<bLogMoves>::KingOnTheEdgeInFull()
         });
         if (!bOpen)
             return RULE_GO_ON;
-        if (b.m_shPliesLeft >= 7 && WhitePieceCount(b) >= 2 && b.CanWhiteConfineBlackKingToEdge())
+        if (b.m_shPliesLeft >= 7 && WhiteOfficers(b) >= 2 && b.CanWhiteConfineBlackKingToEdge())
             return RULE_GO_ON;
     }
 
@@ -428,7 +428,7 @@ int8_t TCutOffTest<bLogMoves>::KingOnTheEdgeInFull()
         return b.m_shPliesLeft < c.m_shRelaxEdgeDeferPlies ? RULE_DOUBTFUL : RULE_GO_ON;
 
     if (c.m_shRelaxEdgeDeferCheck == 0 || c.m_cRelaxEdgeOnCapturedFigures == 0 || c.m_bRelaxOnlyExtEdge) {
-        if (WhitePieceCount(b) >= 2 && (bCorner || b.CountBlackKingFlightFieldsUpTo2() < 2 || b.HasWhiteLineBlockerToBlackKing()) &&
+        if (WhiteOfficers(b) >= 2 && (bCorner || b.CountBlackKingFlightFieldsUpTo2() < 2 || b.HasWhiteLineBlockerToBlackKing()) &&
             b.HasWhiteMateByChecks())
             return RULE_ACCEPT;
         if (WhiteMajorCount(b) + (kingsApart == 2) >= 3 && b.CountBlackKingFlightFieldsUpTo2() < 2 && MateInThreeCapped(b))
@@ -457,7 +457,7 @@ int8_t TCutOffTest<bLogMoves>::KingWithinExtendedEdge()
     const TChessboard* root = c.m_pRootBoard;
     const bool bKingMoved = b.m_cFields[to] == BLACK_KING;
 
-    if ((b.m_nSpecialHeuristics & SH_SWEEPINGWHITEROOK) && !b.HasBlackFiguresNotJustPromoted() && WhitePieceCount(b) != 0)
+    if ((b.m_nSpecialHeuristics & SH_SWEEPINGWHITEROOK) && !b.HasBlackFiguresNotJustPromoted() && WhiteOfficers(b) != 0)
         return RULE_GO_ON;
     if (c.m_bExtEdgeStrict) {
         if (!bKingMoved) {
@@ -475,7 +475,7 @@ int8_t TCutOffTest<bLogMoves>::KingWithinExtendedEdge()
             return RULE_ACCEPT;
         if (n[COUNT_WHITE_QUEENS] == 0 && !PromotionScanFindsPawn(b))
             return AcceptIf(MateInTwoByChecksCapped(b));
-        if (BlackPieceCount(b) != 0)
+        if (BlackOfficers(b) != 0)
             return AcceptIf(MateInTwoBySingleReplyCheckCapped(b));
         return AcceptIf(MateInThreeSelectiveCapped(b));
     }
@@ -486,14 +486,14 @@ int8_t TCutOffTest<bLogMoves>::KingWithinExtendedEdge()
         int balance = CapturedFigureBalance(b);
         if (balance == need - 1) {
             int f = -1;
-            if (BlackPieceCount(b) == 1)
+            if (BlackOfficers(b) == 1)
                 f = b.FindNextBlackPieceField(-1);
             else if (b.m_LastMove.m_cPromotion & FIGURE_TYPE_MASK)
                 f = to;
             if (f >= 0) {
                 if (b.IsFieldAttackedByWhite(FileOf(f), RankOf(f)))
                     balance += !b.IsFieldAttackedByBlack(FileOf(f), RankOf(f));
-                else if (BlackPieceCount(b) == 1 && n[COUNT_WHITE_QUEENS] == 1 &&
+                else if (BlackOfficers(b) == 1 && n[COUNT_WHITE_QUEENS] == 1 &&
                          b.CanWhiteQueenCheckCommandingField(static_cast<uint8_t>(FileOf(f)), static_cast<uint8_t>(RankOf(f))))
                     ++balance;
             }
@@ -505,7 +505,7 @@ int8_t TCutOffTest<bLogMoves>::KingWithinExtendedEdge()
     }
     if (c.m_bRelaxEdgeOnAdvancedPawn && b.HasWhitePawnPromotionThreat())
         return RULE_GO_ON;
-    if (BlackPieceCount(b) == 0 && WhitePieceCount(b) != 0 && IsExtendedCorner(king))
+    if (BlackOfficers(b) == 0 && WhiteOfficers(b) != 0 && IsExtendedCorner(king))
         return RULE_GO_ON;
     if (b.m_shState & STATE_KING_LEFT_EDGE)
         return b.m_shPliesLeft < c.m_shRelaxEdgeDeferPlies ? RULE_DOUBTFUL : RULE_GO_ON;

@@ -20,10 +20,8 @@ namespace {
 using probes::BlackKingEdgeDistance;
 using probes::CountBlackNeighboursOfBlackKing;
 using probes::TProbeTraceKeep;
-using probes::BlackPieceCount;
 using probes::IsBlackCode;
 using probes::IsBlackPieceCode;
-using probes::WhitePieceCount;
 
 int KingsDistance(const TChessboard& b) { return KingDistance(b.WhiteKingField(), b.BlackKingField()); }
 
@@ -210,7 +208,7 @@ int8_t TCutOffTest<bLogMoves>::LostWhiteFigure()
     const int startFigures = b.m_pProblem ? b.m_pProblem->Solving().m_cStartMaterial.m_cWhiteFigures : 0;
     // Within the allowance, a pawn the options let go, or an exchange: White took a black figure
     // on this field with its last move.
-    if (pawnsOption == 0 && WhitePieceCount(b) >= startFigures - m_Context.m_cDontLoseAnyFiguresSlack - 1)
+    if (pawnsOption == 0 && WhiteOfficers(b) >= startFigures - m_Context.m_cDontLoseAnyFiguresSlack - 1)
         return RULE_GO_ON;
     if (bPawn && !(pawnsOption == 1 || (pawnsOption == 2 && RankOf(to) >= 5)))
         return RULE_GO_ON;
@@ -223,7 +221,7 @@ int8_t TCutOffTest<bLogMoves>::LostWhiteFigure()
     // A quick mate under the edge rule settles the line; enough black material keeps the test on.
     bool bProbe = false;
     int depth = 9;
-    const int blackPieces = BlackPieceCount(b);
+    const int blackPieces = BlackOfficers(b);
     if (bPawn) {
         if (n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] != 0) {
             if (blackPieces == 0)
@@ -252,7 +250,7 @@ int8_t TCutOffTest<bLogMoves>::LostWhiteFigure()
     }
 
     // A hemmed-in king keeps the line as an exception while White has material to mate with.
-    const int whitePieces = WhitePieceCount(b);
+    const int whitePieces = WhiteOfficers(b);
     const bool bBareMaterial = n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] == 0 &&
                                n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_BISHOPS] <= 1 && n[COUNT_WHITE_PAWNS] <= 1;
     bool bException = false;

@@ -35,7 +35,7 @@ bool IsMateImpossibleByMaterial(const TChessboard& b)
         return false;
     if (n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 0)
         return true;
-    return n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 1 && n[COUNT_BLACK_PAWNS] == 0 && BlackPieceCount(b) == 0;
+    return n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 1 && n[COUNT_BLACK_PAWNS] == 0 && BlackOfficers(b) == 0;
 }
 
 // A lone rook or no figure: with a pawn about to promote no test applies (the others need
@@ -110,7 +110,7 @@ template <bool bLogMoves>
                     return doubtful(-4);
                 const int kf = b.m_cBlackKingFile, kr = b.m_cBlackKingRank;
                 const bool bCorner = (kf == 0 || kf == 7) && (kr == 0 || kr == 7);
-                if (BlackPieceCount(b) != 0 && !bCorner) {
+                if (BlackOfficers(b) != 0 && !bCorner) {
                     TSmallFieldSet visited;
                     if (!b.AreBlackPiecesWalledIn(visited) && emptyKingFlights() > 2)
                         return doubtful(-5);

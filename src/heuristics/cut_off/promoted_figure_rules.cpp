@@ -75,11 +75,11 @@ static int8_t PromotedQueenRule(TChessboard& b, TMove* move, TAnalysisContext& c
     const bool bAttacked = b.IsFieldAttackedByWhite(FileOf(to), RankOf(to));
     TFlightListRestore flights(context);
     if (!bStrict) {
-        if (BlackPieceCount(b) <= 1 && static_cast<int8_t>(context.m_cRootUnblockedBlackFigureCount) > 1)
+        if (BlackOfficers(b) <= 1 && static_cast<int8_t>(context.m_cRootUnblockedBlackFigureCount) > 1)
             return RULE_GO_ON;
         if (bAttacked && !bPinnedCapture)
             return RULE_GO_ON;
-        if (WhitePieceCount(b) < 3 && !context.m_bRootPromotionThreat && b.CanWhitePawnPromoteSafely() && b.TestQueenEndingFlights())
+        if (WhiteOfficers(b) < 3 && !context.m_bRootPromotionThreat && b.CanWhitePawnPromoteSafely() && b.TestQueenEndingFlights())
             return RULE_GO_ON;
         if (b.HasWhiteMateInOne())
             return RULE_GO_ON;
@@ -125,7 +125,7 @@ static int8_t PromotedQueenRule(TChessboard& b, TMove* move, TAnalysisContext& c
 // Next to its own king, guarded by White's material, the figure is allowed.
 static bool IsFigureNextToOwnKing(const TChessboard& b)
 {
-    return KingDistance(b.m_LastMove.m_cTo, b.BlackKingField()) < 2 && WhitePieceCount(b) >= 2;
+    return KingDistance(b.m_LastMove.m_cTo, b.BlackKingField()) < 2 && WhiteOfficers(b) >= 2;
 }
 
 template <bool bLogMoves>

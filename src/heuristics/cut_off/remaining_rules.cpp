@@ -100,7 +100,7 @@ int8_t TCutOffTest<bLogMoves>::KnightCapture()
         // The kings in opposition along the edge: the mating net is already there.
         if ((bFileEdge || bRankEdge) && KingDistance(bk, wk) == 2 && (FileOf(wk) == bf || RankOf(wk) == br))
             return RULE_GO_ON;
-        if (b.m_cFigureCounts[COUNT_BLACK_KNIGHTS] == 0 || probes::WhitePieceCount(b) > 1)
+        if (b.m_cFigureCounts[COUNT_BLACK_KNIGHTS] == 0 || WhiteOfficers(b) > 1)
             return RULE_GO_ON;
         int knight = -1;
         for (int s = 0; s < 64 && knight < 0; ++s)
@@ -191,7 +191,7 @@ int8_t TCutOffTest<bLogMoves>::ZugzwangTrianglesOrReduction()
     TCaptureRecordsRestore records(m_Context);
     const uint8_t* n = b.m_cFigureCounts;
     if (b.m_shPliesLeft < 18 || n[COUNT_BLACK_PAWNS] > 3 ||
-        probes::WhitePieceCount(b) + probes::BlackPieceCount(b) > 4 || n[COUNT_WHITE_KNIGHTS] > 1 ||
+        WhiteOfficers(b) + BlackOfficers(b) > 4 || n[COUNT_WHITE_KNIGHTS] > 1 ||
         b.HasBlackPawnNextToBlackKing())
         return RULE_GO_ON;
     bool bHeld;

@@ -48,7 +48,7 @@ int8_t TCutOffTest<bLogMoves>::SaveQueenOrRookInFull()
         if (!bTarget) {
             if (bHadQueen || !c.m_bSaveBishopToo || captured != WHITE_BISHOP)
                 return RULE_GO_ON;
-            if (BlackPieceCount(b) < 2 && !b.HasBlackKingMoreFlightFieldsThan(1))
+            if (BlackOfficers(b) < 2 && !b.HasBlackKingMoreFlightFieldsThan(1))
                 return RULE_GO_ON;
         }
         return b.HasWhiteMateByChecks() || b.HasFollowUpMoveOfLastMovedFigure(7) ? RULE_ACCEPT : RULE_DOUBTFUL;

@@ -78,7 +78,7 @@ int8_t TCutOffTest<bLogMoves>::BlackKingSurroundedInFull()
     if (bStrict)
         return emptyKingFlights() > 2 && !b.HasWhiteMateInOne() ? RULE_DOUBTFUL : RULE_GO_ON;
 
-    const int whitePieces = WhitePieceCount(b), blackPieces = BlackPieceCount(b);
+    const int whitePieces = WhiteOfficers(b), blackPieces = BlackOfficers(b);
     const int d = KingDistance(b.WhiteKingField(), blackKing);
     const uint8_t lastCaptured = CapturedInto(b, 0);
     const uint8_t previousCaptured = CapturedInto(b, 1);

@@ -258,7 +258,7 @@ uint8_t EvaluateFreeFields(TChessboard& board, uint8_t limit, int8_t mode)
         const bool bPasses = around <= limit ||
                              (around == limit + 1 && m.m_nQ > 0 && board.CanWhiteQueenLandSupportedNextTo(f, r)) ||
                              (around == limit + 1 && IsEdgeField(list[i]) && m.Heavy() >= 1 && m.Pieces() >= 3 &&
-                              BlackPieceCount(board) == 0);
+                              BlackOfficers(board) == 0);
         if (!bPasses) {
             if (m.Heavy() >= 3 && m.m_nB + m.m_nN >= 3 && board.CountFreeFieldsTwoFromBlackKingUpTo3() < 3)
                 return 0;

@@ -132,7 +132,7 @@ bool TChessboard::HasFewBlackMenAroundBlackKing() const
 
 uint8_t TChessboard::CountBlackPiecesNextToBlackKing() const
 {
-    if (BlackPieceCount(*this) == 0)
+    if (BlackOfficers(*this) == 0)
         return 0;
     return CountInBox(*this, 1, [](uint8_t c) { return IsBlackPieceCode(c); });
 }
@@ -146,7 +146,7 @@ uint8_t TChessboard::CountBlackPawnsInBlackKingZone() const
 
 uint8_t TChessboard::CountBlackFiguresBesideBlackKing() const
 {
-    if (BlackPieceCount(*this) + m_cFigureCounts[COUNT_BLACK_PAWNS] == 0)
+    if (BlackOfficers(*this) + m_cFigureCounts[COUNT_BLACK_PAWNS] == 0)
         return 0;
     return CountInBox(*this, 1, [](uint8_t c) { return IsBlackCode(c) && c != BLACK_KING; });
 }
@@ -179,7 +179,7 @@ bool TChessboard::DidWhiteCaptureLeaveBlackPiecesWalledIn()
         return false;
     if (!IsBlackPieceCode(m_pPrevious->m_cFields[m_LastMove.m_cTo]))
         return false;
-    if (BlackPieceCount(*this) == 0)
+    if (BlackOfficers(*this) == 0)
         return true;
     TSmallFieldSet visited;
     return AreBlackPiecesWalledIn(visited);

@@ -36,18 +36,6 @@ inline bool IsBlackPieceCode(uint8_t code)
     return IsBlackCode(code) && code != BLACK_KING && !IsBlackPawnCode(code);
 }
 
-inline int WhitePieceCount(const TChessboard& b)
-{
-    const uint8_t* n = b.m_cFigureCounts;
-    return n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
-}
-
-inline int BlackPieceCount(const TChessboard& b)
-{
-    const uint8_t* n = b.m_cFigureCounts;
-    return n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
-}
-
 // Black figures other than pawns lost since the start of the solve minus the white ones
 // (promotions count as gains); kings stand on both sides and cancel.
 inline int CapturedFigureBalance(const TChessboard& b)
@@ -55,7 +43,7 @@ inline int CapturedFigureBalance(const TChessboard& b)
     const TChessboard* start = b.m_pProblem ? b.m_pProblem->GetStartChessboard() : nullptr;
     if (!start)
         return 0;
-    return WhitePieceCount(b) + BlackPieceCount(*start) - BlackPieceCount(b) - WhitePieceCount(*start);
+    return WhiteOfficers(b) + BlackOfficers(*start) - BlackOfficers(b) - WhiteOfficers(*start);
 }
 
 // The black king's edge distance as the make-move routines keep it.

@@ -66,9 +66,9 @@ bool IsSeventhRankPawnAdmitted(TChessboard& board, int pawn)
 
 bool TChessboard::CanWhitePromoteInTime()
 {
-    if (m_cFigureCounts[COUNT_WHITE_PAWNS] == 0 || WhitePieceCount(*this) < 2)
+    if (m_cFigureCounts[COUNT_WHITE_PAWNS] == 0 || WhiteOfficers(*this) < 2)
         return false;
-    const int blackFigures = BlackPieceCount(*this) + m_cFigureCounts[COUNT_BLACK_PAWNS];
+    const int blackFigures = BlackOfficers(*this) + m_cFigureCounts[COUNT_BLACK_PAWNS];
     if (blackFigures == 0) {
         const int moves = (m_shPliesLeft + 1) / 2;
         for (int s = 8; s < 56; ++s)

@@ -13,7 +13,7 @@ namespace {
 
 int WhiteFigures(const TChessboard& b)
 {
-    return probes::WhitePieceCount(b);
+    return WhiteOfficers(b);
 }
 
 int AllMen(const TChessboard& b)
@@ -58,7 +58,7 @@ uint8_t ChooseTrialDepth(TChessboard& b)
     const int plies = b.m_shPliesLeft;
     const int white = WhiteFigures(b);
     const bool bWhiteHeavy = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] > 0;
-    const int black = probes::BlackPieceCount(b);
+    const int black = BlackOfficers(b);
 
     if (AllMen(b) <= 7) {
         int advanced = 0;
@@ -258,7 +258,7 @@ bool IsRedundantBlockedRook(TChessboard& b, uint8_t field)
     const TSmallFieldSet& candidates = c.m_BlockedFigureCandidates;
     if (field >= 64 || b.m_cFields[field] != BLACK_ROOK || candidates.m_cCount != 1 || !candidates.Contains(field))
         return false;
-    if (c.m_cBlockedFigureCount < 2 || c.m_cBlockedFigureCount != probes::BlackPieceCount(b))
+    if (c.m_cBlockedFigureCount < 2 || c.m_cBlockedFigureCount != BlackOfficers(b))
         return false;
     if (!(b.m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) || !c.m_bDontLetBlackKingMove)
         return false;
@@ -286,7 +286,7 @@ uint8_t TChessboard::TrialBlockedFiguresOneByOne(int8_t index, THeuristicTrialCa
     TAnalysisContext& c = *m_pAnalysisContext;
     const uint8_t* n = m_cFigureCounts;
     const bool bEdgeTrial = BlackMaterial(*this) > 2 * WhiteMaterial(*this) && (m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) &&
-                            c.m_bDontLetBlackKingMove && probes::WhitePieceCount(*this) <= 2 &&
+                            c.m_bDontLetBlackKingMove && WhiteOfficers(*this) <= 2 &&
                             n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] == 0;
     const uint32_t nSet = bEdgeTrial ? SH_KEEPKINGONTHEEDGE : 0;
     if (c.m_cBlockedFigureCount == 0)
