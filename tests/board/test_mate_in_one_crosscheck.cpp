@@ -412,6 +412,25 @@ TEST(MateInOneCrossCheck, KingRepliesThatUncoverALine)
     EXPECT_GT(kingMates, 100) << kingMates;
 }
 
+namespace {
+
+// The code on an empty field at most spread files and ranks from centre (a pawn off the first and
+// last rank), in at most 20 draws of the random source; nothing where none is found.
+void PlaceNear(uint8_t* fields, std::mt19937& random, uint8_t code, int centre, int spread)
+{
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int tries = 0; tries < 20; ++tries) {
+        const int f = FileOf(centre) + below(2 * spread + 1) - spread, r = RankOf(centre) + below(2 * spread + 1) - spread;
+        const int s = FieldOf(f, r);
+        if (f < 0 || f > 7 || r < 0 || r > 7 || fields[s] || ((code & FIGURE_PAWN) && (s < 8 || s > 55)))
+            continue;
+        fields[s] = code;
+        return;
+    }
+}
+
+} // namespace
+
 // White in check with white figures to take the checker or step between, some of them screens of
 // a white line figure towards the black king: the replies that land off every line and jump of
 // the black king check only by uncovering a line, and the mate test asks that before the list.
@@ -433,17 +452,7 @@ TEST(MateInOneCrossCheck, CheckRepliesOffTheBlackKingsLines)
             continue;
         fields[blackKing] = BLACK_KING;
         fields[whiteKing] = WHITE_KING;
-        auto place = [&](uint8_t code, int centre, int spread) {
-            for (int tries = 0; tries < 20; ++tries) {
-                const int f = FileOf(centre) + below(2 * spread + 1) - spread, r = RankOf(centre) + below(2 * spread + 1) - spread;
-                const int s = FieldOf(f, r);
-                if (f < 0 || f > 7 || r < 0 || r > 7 || fields[s] || ((code & FIGURE_PAWN) && (s < 8 || s > 55)))
-                    continue;
-                fields[s] = code;
-                return s;
-            }
-            return -1;
-        };
+        auto place = [&](uint8_t code, int centre, int spread) { PlaceNear(fields, random, code, centre, spread); };
         place(checkers[below(std::size(checkers))], whiteKing, 3);
         // A white line figure on a line from the black king with a white figure between.
         if (below(4)) {
@@ -511,16 +520,7 @@ TEST(MateInOneCrossCheck, QueenChecksBesideTheKing)
         fields[blackKing] = BLACK_KING;
         fields[whiteKing] = WHITE_KING;
         fields[queen] = WHITE_QUEEN;
-        auto place = [&](uint8_t code, int centre, int spread) {
-            for (int tries = 0; tries < 20; ++tries) {
-                const int f = FileOf(centre) + below(2 * spread + 1) - spread, r = RankOf(centre) + below(2 * spread + 1) - spread;
-                const int s = FieldOf(f, r);
-                if (f < 0 || f > 7 || r < 0 || r > 7 || fields[s] || ((code & FIGURE_PAWN) && (s < 8 || s > 55)))
-                    continue;
-                fields[s] = code;
-                return;
-            }
-        };
+        auto place = [&](uint8_t code, int centre, int spread) { PlaceNear(fields, random, code, centre, spread); };
         for (int n = below(4); n > 0; --n)
             place(whites[below(std::size(whites))], below(2) ? blackKing : below(64), 3);
         for (int n = below(4); n > 0; --n)
