@@ -18,7 +18,9 @@
 #include <cstring>
 #include <cstdio>
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TChessProblem;
@@ -277,9 +279,58 @@ extern template class TChessboardRegister<bool>;
 extern template class TTemporaryChessboardRegister<0>;
 extern template class TTemporaryChessboardRegister<1>;
 
+// The sub-registers of an aggregated register by heuristics key, in key order: a sorted flat
+// array, so that a look-up reads the few keys of a solve from one or two lines where a tree
+// walked its nodes. The interface is the part of std::map's that its users need.
+class TSubregisterTable {
+public:
+    using TEntry = std::pair<uint64_t, TTemporaryChessboardRegister<1>*>;
+    using iterator = std::vector<TEntry>::iterator;
+    using const_iterator = std::vector<TEntry>::const_iterator;
+
+    iterator begin() { return m_vEntries.begin(); }
+    iterator end() { return m_vEntries.end(); }
+    const_iterator begin() const { return m_vEntries.begin(); }
+    const_iterator end() const { return m_vEntries.end(); }
+    size_t size() const { return m_vEntries.size(); }
+    bool empty() const { return m_vEntries.empty(); }
+
+    iterator find(uint64_t key) { return m_vEntries.begin() + (std::as_const(*this).find(key) - m_vEntries.cbegin()); }
+    const_iterator find(uint64_t key) const
+    {
+        const const_iterator it = LowerBound(key);
+        return it != m_vEntries.end() && it->first == key ? it : m_vEntries.end();
+    }
+    size_t count(uint64_t key) const { return find(key) != m_vEntries.end() ? 1 : 0; }
+    // The key's sub-register; throws std::out_of_range when there is none.
+    TTemporaryChessboardRegister<1>* at(uint64_t key) const
+    {
+        const const_iterator it = find(key);
+        if (it == m_vEntries.end())
+            throw std::out_of_range("TSubregisterTable::at");
+        return it->second;
+    }
+    // Adds a key that is not in the table yet.
+    void emplace(uint64_t key, TTemporaryChessboardRegister<1>* sub) { m_vEntries.insert(LowerBound(key), {key, sub}); }
+    void clear() { m_vEntries.clear(); }
+    void swap(TSubregisterTable& other) { m_vEntries.swap(other.m_vEntries); }
+
+private:
+    // A scan, not a halving search: a solve has a handful of keys, mostly one or two.
+    const_iterator LowerBound(uint64_t key) const
+    {
+        const_iterator it = m_vEntries.begin();
+        while (it != m_vEntries.end() && it->first < key)
+            ++it;
+        return it;
+    }
+
+    std::vector<TEntry> m_vEntries;
+};
+
 class TAggregatedTemporaryChessboardRegister : public TTemporaryChessboardRegister<0> {
 public:
-    std::map<uint64_t, TTemporaryChessboardRegister<1>*> m_mapSubregisters; // owned
+    TSubregisterTable m_mapSubregisters; // owned
     // A sub-register's bucket array is set, swapped or freed only under m_Lock held exclusively,
     // so the look-ups read its bucket words under the shared m_Lock without taking a stripe.
     // SubregisterKeyBit of every key in m_mapSubregisters (and maybe of keys gone since): set
