@@ -21,6 +21,7 @@
 # when several ran); the exit code is 1 when any answer disagrees.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/solver_lib.sh"
 corpus="$root/data/regression"
 threads=()
 mode=(--all)
@@ -49,13 +50,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-solver=${SOLVE_FILE:-}
-if [ -z "$solver" ]; then
-  "$root/scripts/build.sh" "$root/build" --target solve_file -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCH=OFF >/dev/null
-  solver="$root/build/solve_file"
-fi
-[ -x "$solver" ] || { echo "no solve_file at $solver" >&2; exit 2; }
-solver=$(realpath "$solver")
+find_solver build Release
 
 # expected.tsv: file number stipulation verdict keys nodes ms set features stockfish
 table="$corpus/expected.tsv"

@@ -13,6 +13,7 @@
 # dropped it) is shown as "-" and counted apart, outside the means.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/solver_lib.sh"
 corpus="$root/data/regression"
 set_wanted=all
 case ${1:-} in
@@ -22,13 +23,7 @@ case ${1:-} in
   *) echo "usage: $0 [--short]" >&2; exit 2 ;;
 esac
 
-solver=${SOLVE_FILE:-}
-if [ -z "$solver" ]; then
-  "$root/scripts/build.sh" "$root/build" --target solve_file -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCH=OFF >/dev/null
-  solver="$root/build/solve_file"
-fi
-[ -x "$solver" ] || { echo "no solve_file at $solver" >&2; exit 2; }
-solver=$(realpath "$solver")
+find_solver build Release
 
 # expected.tsv: file number stipulation verdict keys nodes ms set features stockfish
 table="$corpus/expected.tsv"

@@ -13,15 +13,11 @@
 # binary. Each solve runs in a scratch folder that is also its user's data folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/solver_lib.sh"
 usage="usage: $0 FILE.cp N [--threads T] [--all] [--top K] [--match REGEX] [--keep DIR]"
 case ${1:-} in -h|--help) sed -n '2,14p' "$0"; exit 0 ;; esac
-[ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }
-file=$1
-number=$2
+take_problem "$@"
 shift 2
-[ -f "$file" ] || { echo "no problem file $file" >&2; exit 2; }
-[[ $number =~ ^[0-9]+$ ]] || { echo "$usage" >&2; exit 2; }
-file=$(realpath "$file")
 threads=16
 all=()
 top=40
@@ -39,13 +35,7 @@ while [ $# -gt 0 ]; do
 done
 command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 2; }
 
-solver=${SOLVE_FILE:-}
-if [ -z "$solver" ]; then
-  "$root/scripts/build.sh" "$root/build-profile" --target solve_file -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCH=OFF >/dev/null
-  solver="$root/build-profile/solve_file"
-fi
-[ -x "$solver" ] || { echo "no solve_file at $solver" >&2; exit 2; }
-solver=$(realpath "$solver")
+find_solver build-profile RelWithDebInfo
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
