@@ -6,6 +6,31 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// Gives the board the problem and stores its replies' answers in the problem's register, cleared
+// first: the n-th board of a walk leaves its second reply unknown when n is a multiple of three,
+// and has its last reply not mated when n is a multiple of five.
+void StoreMixedReplyAnswers(TChessboard& board, TChessProblem& problem, int n)
+{
+    TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
+    board.m_pProblem = &problem;
+    reg.Clear(0, true);
+    reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
+    TMove replies[MAX_MOVES];
+    const uint8_t count = GenerateBlackTrialMoves(board, replies);
+    int index = 0;
+    TestBlackReplies(board, replies, count, [&](TChessboard& after, const TMove&) {
+        const int i = index++;
+        if (n % 3 == 0 && i == 1)
+            return true;
+        reg.Insert(after.m_shPliesLeft, after, !(n % 5 == 0 && i + 1 == count));
+        return true;
+    });
+}
+
+} // namespace
+
 TEST(KnownMateReplies, TemporaryRegisterAndNoReplies)
 {
     TChessProblem problem;
@@ -193,7 +218,6 @@ TEST(KnownMateReplies, BareKingWalkAnswersAsTheGeneralOne)
     // in full) against the walk over the listed replies, on the same boards and register: mates,
     // positions not mated and positions not stored mixed among the replies.
     TChessProblem problem;
-    TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
     int answers[3] = {};
     int n = 0;
     for (auto& random : MakeRandomBoards(800, 1618u)) {
@@ -202,21 +226,7 @@ TEST(KnownMateReplies, BareKingWalkAnswersAsTheGeneralOne)
         // With one white pawn the flag also has the make-move routine judge the pawn ending.
         if (!board || board->m_cWhiteKingCheck != -1 || board->m_cFigureCounts[COUNT_WHITE_PAWNS] == 1)
             continue;
-        board->m_pProblem = &problem;
-        reg.Clear(0, true);
-        reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
-        TMove replies[MAX_MOVES];
-        const uint8_t count = GenerateBlackTrialMoves(*board, replies);
-        ++n;
-        int index = 0;
-        TestBlackReplies(*board, replies, count, [&](TChessboard& after, const TMove&) {
-            // Every third board leaves its second reply unknown, every fifth has its last not mated.
-            const int i = index++;
-            if (n % 3 == 0 && i == 1)
-                return true;
-            reg.Insert(after.m_shPliesLeft, after, !(n % 5 == 0 && i + 1 == count));
-            return true;
-        });
+        StoreMixedReplyAnswers(*board, problem, ++n);
         const int8_t general = board->AreAllBlackRepliesKnownMates();
         board->m_shNodeFlags |= NODE_FLAG_BARE_BLACK_KING;
         EXPECT_EQ(board->AreAllBlackRepliesKnownMates(), general) << BoardText(*board);
@@ -234,7 +244,6 @@ TEST(KnownMateReplies, RepliesMadeOnOneSlotLeftAsAnyBoard)
     // the slot is filled with another board and a foreign run link first, and the answer stays
     // the one on a clean stack, for bare kings (steps judged before their copies) and figures.
     TChessProblem problem;
-    TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
     auto foreign = MakeRootBoard("Ka1 Qd4 Rh2 kf8 pb7 nc6", 12);
     ASSERT_NE(foreign, nullptr);
     int answers[3] = {};
@@ -248,19 +257,7 @@ TEST(KnownMateReplies, RepliesMadeOnOneSlotLeftAsAnyBoard)
             continue;
         if (bBare)
             board->m_shNodeFlags |= NODE_FLAG_BARE_BLACK_KING;
-        board->m_pProblem = &problem;
-        reg.Clear(0, true);
-        reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
-        TMove replies[MAX_MOVES];
-        const uint8_t count = GenerateBlackTrialMoves(*board, replies);
-        int index = 0;
-        TestBlackReplies(*board, replies, count, [&](TChessboard& after, const TMove&) {
-            const int i = index++;
-            if (n % 3 == 0 && i == 1)
-                return true;
-            reg.Insert(after.m_shPliesLeft, after, !(n % 5 == 0 && i + 1 == count));
-            return true;
-        });
+        StoreMixedReplyAnswers(*board, problem, n);
         const int8_t clean = board->AreAllBlackRepliesKnownMates();
         TChessboard* const slot = board->NextSlot();
         *slot = *foreign;
