@@ -1,15 +1,19 @@
-// The lock of a register's table: the buckets fall into stripes, each a reader/writer spin lock
-// on a cache line of its own. A look-up takes its bucket's stripe shared and an insert takes it
-// exclusively, so an insert holds up only the look-ups of its own stripe; with one lock for the
-// whole table every insert stopped the look-ups of every thread. What changes the bucket array
-// or walks the whole table takes every stripe, in index order.
+// The lock of a register's table: the buckets fall into stripes, each a reader/writer spin lock.
+// A look-up takes its bucket's stripe shared and an insert takes it exclusively, so an insert
+// holds up only the look-ups of its own stripe; with one lock for the whole table every insert
+// stopped the look-ups of every thread. What changes the bucket array or walks the whole table
+// takes every stripe, in index order.
+// A reader counts itself in on a line of its own thread's reader slot, not on the stripe: with
+// the count on the stripe's line, every look-up of every thread wrote one of 256 lines that the
+// others wrote too, and at 16 threads the line's trip between the processors was most of a
+// look-up's time. A writer marks the stripe and then reads the stripe's count of every slot.
 // As CSharedSpinLock: the exclusive side is re-entrant for its owner, which may also take the
 // lock shared; a shared holder must not ask for it exclusively. Waiters for a writer spin, yield
-// a few times and then sleep on the stripe until it lets go; a writer waits for the readers
-// inside by spinning and yielding, and keeps no new ones out meanwhile. A stripe counts its
-// sleepers, and a release wakes only when there are any: the library's own check shares one
-// waiter count among every aligned address, so a single thread asleep anywhere made each
-// release a system call.
+// a few times and then sleep on the stripe until it lets go; a writer that finds readers inside
+// takes its mark off again, so that it keeps no new ones out while it waits for them. A stripe
+// counts its sleepers, and a release wakes only when there are any: the library's own check
+// shares one waiter count among every aligned address, so a single thread asleep anywhere made
+// each release a system call.
 #pragma once
 
 #include "platform/threads.h"
@@ -24,18 +28,24 @@ class CRegisterTableLock {
 public:
     static constexpr uint32_t STRIPE_BITS = 8;
     static constexpr uint32_t STRIPES = 1u << STRIPE_BITS;
+    // Threads share a slot only beyond this many; two threads of one slot write its lines in turn.
+    static constexpr uint32_t READER_SLOTS = 16;
     static constexpr uint32_t SPIN_STAGE = 64000;
     // The reads after which a waiter asks whether the processors are oversubscribed; if they
     // are, the rest of the spin stage is skipped (see WaitForNoWriter).
     static constexpr uint32_t CROWDED_SPIN_STAGE = 1024;
     static constexpr uint32_t YIELD_STAGE = 8;
-    static constexpr uint32_t WRITER = 1u << 31; // in a stripe's state, beside its reader count
+    static constexpr uint32_t WRITER = 1u << 31; // a stripe's state while held exclusively
 
     struct alignas(64) TStripe {
-        std::atomic<uint32_t> m_nState{0};         // WRITER while held exclusively, plus the readers
+        std::atomic<uint32_t> m_nState{0};         // WRITER while held exclusively, else 0
         std::atomic<uint32_t> m_nOwnerThreadId{0}; // the exclusive holder, 0 when free
         std::atomic<uint32_t> m_nReentryCount{0};  // entries of the owner beyond the first; owner only
         std::atomic<uint32_t> m_nSleepers{0};      // threads asleep on m_nState, or about to be
+    };
+    // The readers of one slot inside each stripe.
+    struct alignas(64) TReaderSlot {
+        std::atomic<uint32_t> m_aCount[STRIPES] = {};
     };
 
     constexpr CRegisterTableLock() noexcept = default;
@@ -57,6 +67,15 @@ public:
     }
     // The stripe that holds a hash's bucket now, for a look at its state.
     const TStripe& StripeOf(uint32_t hash) const { return m_aStripes[StripeIndex(hash, BucketMask())]; }
+    // The readers inside that stripe now, over every slot.
+    uint32_t ReadersOf(uint32_t hash) const
+    {
+        const uint32_t i = StripeIndex(hash, BucketMask());
+        uint32_t n = 0;
+        for (const TReaderSlot& slot : m_aReaders)
+            n += slot.m_aCount[i].load();
+        return n;
+    }
     void SwapBucketMask(CRegisterTableLock& other)
     {
         m_nBucketMask.store(other.m_nBucketMask.exchange(BucketMask(), std::memory_order_relaxed),
@@ -72,20 +91,35 @@ public:
             CRegisterTableLock& owner = const_cast<CRegisterTableLock&>(lock);
             for (;;) {
                 const uint32_t nMask = owner.BucketMask();
-                m_pStripe = &owner.m_aStripes[StripeIndex(hash, nMask)];
-                Acquire<bExclusive>(*m_pStripe);
+                const uint32_t i = StripeIndex(hash, nMask);
+                if constexpr (bExclusive) {
+                    m_pHeld = &owner.m_aStripes[i];
+                    owner.AcquireExclusive(i);
+                } else {
+                    m_pHeld = &owner.m_aReaders[OwnReaderSlot()].m_aCount[i];
+                    owner.AcquireShared(i, *m_pHeld);
+                }
                 // Held, the mask can no longer change; it may have changed before.
                 if (owner.BucketMask() == nMask)
                     return;
-                Release<bExclusive>(*m_pStripe);
+                Release();
             }
         }
         LockBucket(const LockBucket&) = delete;
         LockBucket& operator=(const LockBucket&) = delete;
-        ~LockBucket() { Release<bExclusive>(*m_pStripe); }
+        ~LockBucket() { Release(); }
 
     private:
-        TStripe* m_pStripe;
+        void Release()
+        {
+            if constexpr (bExclusive)
+                ReleaseExclusive(*m_pHeld);
+            else
+                m_pHeld->fetch_sub(1);
+        }
+
+        // The stripe held exclusively, or the reader count this hold is in.
+        std::conditional_t<bExclusive, TStripe, std::atomic<uint32_t>>* m_pHeld;
     };
 
     // Holds the stripe of one bucket shared if no writer (the caller included) has it, else
@@ -94,38 +128,35 @@ public:
     class TryLockBucketShared {
     public:
         [[nodiscard]] TryLockBucketShared(const CRegisterTableLock& lock, uint32_t hash)
-            : m_pStripe(TryAcquire(const_cast<CRegisterTableLock&>(lock), hash))
+            : m_pCount(TryAcquire(const_cast<CRegisterTableLock&>(lock), hash))
         {
         }
         TryLockBucketShared(const TryLockBucketShared&) = delete;
         TryLockBucketShared& operator=(const TryLockBucketShared&) = delete;
         ~TryLockBucketShared()
         {
-            if (m_pStripe)
-                m_pStripe->m_nState.fetch_sub(1);
+            if (m_pCount)
+                m_pCount->fetch_sub(1);
         }
-        bool IsHeld() const { return m_pStripe != nullptr; }
+        bool IsHeld() const { return m_pCount != nullptr; }
 
     private:
-        // The stripe, held, or null.
-        static TStripe* TryAcquire(CRegisterTableLock& owner, uint32_t hash)
+        // The reader count this hold is in, or null.
+        static std::atomic<uint32_t>* TryAcquire(CRegisterTableLock& owner, uint32_t hash)
         {
             const uint32_t nMask = owner.BucketMask();
-            TStripe& stripe = owner.m_aStripes[StripeIndex(hash, nMask)];
-            // Guessed free first, as AcquireShared does.
-            uint32_t nState = 0;
-            if (!stripe.m_nState.compare_exchange_strong(nState, 1) &&
-                ((nState & WRITER) != 0 || !stripe.m_nState.compare_exchange_strong(nState, nState + 1)))
-                return nullptr;
+            const uint32_t i = StripeIndex(hash, nMask);
+            std::atomic<uint32_t>& count = owner.m_aReaders[OwnReaderSlot()].m_aCount[i];
+            count.fetch_add(1);
             // Held, the mask can no longer change; it may have changed before.
-            if (owner.BucketMask() != nMask) {
-                stripe.m_nState.fetch_sub(1);
+            if ((owner.m_aStripes[i].m_nState.load() & WRITER) != 0 || owner.BucketMask() != nMask) {
+                count.fetch_sub(1);
                 return nullptr;
             }
-            return &stripe;
+            return &count;
         }
 
-        TStripe* const m_pStripe;
+        std::atomic<uint32_t>* const m_pCount;
     };
 
     // Holds every stripe, shared or exclusively; an exclusive hold lets the mask follow the
@@ -134,10 +165,14 @@ public:
     class LockTable {
     public:
         [[nodiscard]] explicit LockTable(const CRegisterTableLock& lock, const TRegisterCombinedMap* table = nullptr)
-            : m_pLock(&const_cast<CRegisterTableLock&>(lock)), m_pTable(table)
+            : m_pLock(&const_cast<CRegisterTableLock&>(lock)), m_pTable(table), m_nSlot(OwnReaderSlot())
         {
-            for (TStripe& stripe : m_pLock->m_aStripes)
-                Acquire<bExclusive>(stripe);
+            for (uint32_t i = 0; i < STRIPES; ++i) {
+                if constexpr (bExclusive)
+                    m_pLock->AcquireExclusive(i);
+                else
+                    m_pLock->AcquireShared(i, m_pLock->m_aReaders[m_nSlot].m_aCount[i]);
+            }
         }
         LockTable(const LockTable&) = delete;
         LockTable& operator=(const LockTable&) = delete;
@@ -147,18 +182,34 @@ public:
                 if (m_pTable)
                     m_pLock->FollowBucketCount(m_pTable->m_nBucketCount);
             }
-            for (TStripe& stripe : m_pLock->m_aStripes)
-                Release<bExclusive>(stripe);
+            for (uint32_t i = 0; i < STRIPES; ++i) {
+                if constexpr (bExclusive)
+                    ReleaseExclusive(m_pLock->m_aStripes[i]);
+                else
+                    m_pLock->m_aReaders[m_nSlot].m_aCount[i].fetch_sub(1);
+            }
         }
 
     private:
         CRegisterTableLock* m_pLock;
         const TRegisterCombinedMap* m_pTable;
+        uint32_t m_nSlot;
     };
     using LockExclusive = LockTable<true>;
     using LockShared = LockTable<false>;
 
 private:
+    // The calling thread's reader slot, handed out in turn at its first hold.
+    static uint32_t OwnReaderSlot()
+    {
+        uint32_t n = t_nReaderSlot;
+        if (n == 0) [[unlikely]] {
+            n = s_nReaderSlotsGiven.fetch_add(1) % READER_SLOTS + 1;
+            t_nReaderSlot = n;
+        }
+        return n - 1;
+    }
+
     // Waits until the stripe has no writer: SPIN_STAGE reads, YIELD_STAGE yields, then sleeps
     // until the writer's release wakes it. A writer not gone after CROWDED_SPIN_STAGE reads while
     // more search threads run than there are processors has most likely lost its processor:
@@ -185,97 +236,89 @@ private:
         }
     }
 
-    template <bool bExclusive>
-    static void Acquire(TStripe& stripe)
-    {
-        if constexpr (bExclusive)
-            AcquireExclusive(stripe);
-        else
-            AcquireShared(stripe);
-    }
-    template <bool bExclusive>
-    static void Release(TStripe& stripe)
-    {
-        if constexpr (bExclusive)
-            ReleaseExclusive(stripe);
-        else
-            stripe.m_nState.fetch_sub(1);
-    }
-
     // Only this thread ever writes its own id there, so a match cannot be stale.
     static bool IsOwnedByCaller(const TStripe& stripe)
     {
         return stripe.m_nOwnerThreadId.load(std::memory_order_relaxed) == GetCurrentThreadId();
     }
 
-    static void AcquireShared(TStripe& stripe)
+    // Counts the caller in on count (its slot's for stripe i) once the stripe has no writer but
+    // the caller. The count goes up before the mark is read, and a writer reads the counts after
+    // it set its mark (all sequentially consistent): either the writer sees this reader or the
+    // reader sees the writer, which it then waits for counted out.
+    void AcquireShared(uint32_t i, std::atomic<uint32_t>& count)
     {
-        // A reader that sees a writer waits without counting itself in: counted in and out
-        // again, the readers of a busy stripe kept a waiting writer from finding it free. The
-        // count goes up by a compare-exchange that fails on a writer, so a reader never counts
-        // itself in beside one. It first guesses a free stripe instead of reading the state:
-        // the line then moves to this processor once, for writing, where a read followed by
-        // an increment fetched it twice from the processor that last held it.
-        uint32_t nState = 0;
-        if (stripe.m_nState.compare_exchange_weak(nState, 1))
-            return;
-        AcquireSharedContended(stripe, nState);
+        count.fetch_add(1);
+        if ((m_aStripes[i].m_nState.load() & WRITER) != 0)
+            AcquireSharedContended(m_aStripes[i], count);
     }
 
-    // AcquireShared after its guess failed, nState the state seen. Out of line, so that the
-    // look-ups' own code keeps its registers for the free stripe that they nearly always find.
-    [[gnu::noinline, gnu::cold]] static void AcquireSharedContended(TStripe& stripe, uint32_t nState)
+    // AcquireShared after it met a writer, counted in. Out of line, so that the look-ups' own
+    // code keeps its registers for the free stripe that they nearly always find.
+    [[gnu::noinline, gnu::cold]] static void AcquireSharedContended(TStripe& stripe, std::atomic<uint32_t>& count)
     {
         uint32_t nSpins = 0;
-        for (;;) {
-            if ((nState & WRITER) == 0) {
-                if (stripe.m_nState.compare_exchange_weak(nState, nState + 1))
-                    return;
-                continue; // nState holds the state seen
-            }
-            if (IsOwnedByCaller(stripe)) {
-                stripe.m_nState.fetch_add(1);
-                return;
-            }
+        while ((stripe.m_nState.load() & WRITER) != 0 && !IsOwnedByCaller(stripe)) {
+            count.fetch_sub(1);
             WaitForNoWriter(stripe, nSpins);
-            nState = stripe.m_nState.load(std::memory_order_relaxed);
+            count.fetch_add(1);
         }
     }
 
-    // A writer gets in only when the stripe is free; while readers are inside it waits without
-    // keeping new ones out. With its mark set first, a reader that lost its processor inside a
-    // hold kept every look-up of the stripe queued behind the writer until it ran again: a time
-    // slice, when other programs share the processors. A writer may now wait longer on a stripe
-    // in demand, but it is one thread where the queue was many.
-    static void AcquireExclusive(TStripe& stripe)
+    // Whether any slot has a reader inside stripe i. Only the slots handed out so far are
+    // read: a thread takes its slot before its first count, so a writer that does not see the
+    // slot handed out is seen by that count's reader (all sequentially consistent).
+    bool HasReaders(uint32_t i) const
     {
+        const uint32_t nSlots = std::min(s_nReaderSlotsGiven.load(), READER_SLOTS);
+        for (uint32_t k = 0; k < nSlots; ++k)
+            if (m_aReaders[k].m_aCount[i].load() != 0)
+                return true;
+        return false;
+    }
+
+    // A writer gets in only when the stripe is free: it sets its mark, and if readers are
+    // inside it takes the mark off and waits for them without keeping new ones out. With its
+    // mark kept on, a reader that lost its processor inside a hold kept every look-up of the
+    // stripe queued behind the writer until it ran again: a time slice, when other programs
+    // share the processors. A writer may now wait longer on a stripe in demand, but it is one
+    // thread where the queue was many.
+    void AcquireExclusive(uint32_t i)
+    {
+        TStripe& stripe = m_aStripes[i];
         const uint32_t nThread = GetCurrentThreadId();
-        uint32_t nState = 0;
         uint32_t nSpins = 0, nReaderSpins = 0;
-        // Guessed free first; after that the state is only read until it is, so that the wait
-        // does not take the line from the readers it waits for.
-        while (!stripe.m_nState.compare_exchange_weak(nState, WRITER)) {
-            for (;;) {
-                if ((nState & WRITER) != 0) {
-                    if (stripe.m_nOwnerThreadId.load(std::memory_order_relaxed) == nThread) {
-                        stripe.m_nReentryCount.store(stripe.m_nReentryCount.load(std::memory_order_relaxed) + 1,
-                                                     std::memory_order_relaxed);
-                        return;
-                    }
-                    WaitForNoWriter(stripe, nSpins);
-                } else if (nState != 0) {
-                    // Readers inside: their holds are short, and their releases wake no one.
+        for (;;) {
+            uint32_t nState = 0;
+            if (stripe.m_nState.compare_exchange_strong(nState, WRITER)) {
+                if (!HasReaders(i))
+                    break;
+                ClearWriterMark(stripe);
+                // Readers inside: their holds are short, and their releases wake no one. Only
+                // read until they are gone, so that the wait does not take their lines.
+                while (HasReaders(i)) {
                     if (nReaderSpins < SPIN_STAGE)
                         ++nReaderSpins;
                     else
                         YieldThread();
-                } else {
-                    break;
                 }
-                nState = stripe.m_nState.load(std::memory_order_relaxed);
+                continue;
             }
+            if (stripe.m_nOwnerThreadId.load(std::memory_order_relaxed) == nThread) {
+                stripe.m_nReentryCount.store(stripe.m_nReentryCount.load(std::memory_order_relaxed) + 1,
+                                             std::memory_order_relaxed);
+                return;
+            }
+            WaitForNoWriter(stripe, nSpins);
         }
         stripe.m_nOwnerThreadId.store(nThread, std::memory_order_relaxed);
+    }
+
+    static void ClearWriterMark(TStripe& stripe)
+    {
+        stripe.m_nState.store(0);
+        if (stripe.m_nSleepers.load() != 0)
+            stripe.m_nState.notify_all();
     }
 
     static void ReleaseExclusive(TStripe& stripe)
@@ -286,13 +329,15 @@ private:
             return;
         }
         stripe.m_nOwnerThreadId.store(0, std::memory_order_relaxed);
-        stripe.m_nState.fetch_and(~WRITER);
-        if (stripe.m_nSleepers.load() != 0)
-            stripe.m_nState.notify_all();
+        ClearWriterMark(stripe);
     }
+
+    static constinit inline thread_local uint32_t t_nReaderSlot = 0; // the slot + 1; 0 before the first hold
+    static constinit inline std::atomic<uint32_t> s_nReaderSlotsGiven{0};
 
     alignas(64) std::atomic<uint32_t> m_nBucketMask{0}; // read by every look-up, written rarely
     TStripe m_aStripes[STRIPES];
+    TReaderSlot m_aReaders[READER_SLOTS];
 };
 
 static_assert(std::is_trivially_destructible_v<CRegisterTableLock>);

@@ -481,8 +481,8 @@ uint8_t TAggregatedTemporaryChessboardRegister::AskSubregister(uint16_t plies, c
     if (it == m_mapSubregisters.end())
         return TEMPREG_NO_ENTRY;
     const TTemporaryChessboardRegister<1>& sub = *it->second;
-    // An empty bucket is seen without taking its stripe, a word the look-ups of every thread
-    // write: many boards asked here have nothing stored under the key.
+    // An empty bucket is seen without taking its stripe (a locked count in and out, and a read
+    // of a line the writers write): many boards asked here have nothing stored under the key.
     if (sub.m_Table.IsBucketEmpty(hash))
         return TEMPREG_NO_ENTRY;
     // LookupNoMate in line: its call saved as many registers again as this one.
@@ -575,8 +575,8 @@ uint8_t TChessboard::LookUpTemporaryRegisterUnguarded(uint16_t plies, bool bNode
     }
     // Both tables' bucket words first, then the blocks: the waits for the words of the two
     // overlap. One stripe of the main table keeps its array; the sub-register's array changes
-    // only under the exclusive m_Lock, so it needs none of its own (a stripe taken is a write
-    // to a line every thread's look-ups write).
+    // only under the exclusive m_Lock, so it needs none of its own (a stripe taken is a locked
+    // count in and out).
     CSharedSpinLock::LockShared outer(m_Lock);
     const auto it = m_mapSubregisters.find(key);
     const TTemporaryChessboardRegister<1>* sub = it == m_mapSubregisters.end() ? nullptr : it->second;

@@ -101,6 +101,7 @@ TEST(RegisterTableLockThreads, WaitersOfALongHoldSleepCountedAndAllGetIn)
     EXPECT_EQ(done.load(), READERS + WRITERS);
     EXPECT_EQ(lock.StripeOf(HASH).m_nSleepers.load(), 0u);
     EXPECT_EQ(lock.StripeOf(HASH).m_nState.load(), 0u);
+    EXPECT_EQ(lock.ReadersOf(HASH), 0u);
 }
 
 // Short holds of one stripe taken in turn by more search threads than processors, so that the
@@ -132,6 +133,7 @@ TEST(RegisterTableLockThreads, ManyHoldsOfOneStripeLoseNoWakeUp)
     EXPECT_EQ(reads.load(), static_cast<long>(threadCount) * THoldsInTurn::ROUNDS - writes);
     EXPECT_EQ(lock.StripeOf(THoldsInTurn::HASH).m_nSleepers.load(), 0u);
     EXPECT_EQ(lock.StripeOf(THoldsInTurn::HASH).m_nState.load(), 0u);
+    EXPECT_EQ(lock.ReadersOf(THoldsInTurn::HASH), 0u);
 }
 
 // A shared hold counts itself in on a free stripe, beside other readers and beside its own
@@ -141,7 +143,7 @@ TEST(RegisterTableLock, SharedHoldCountsOnAnyStripeItMayEnter)
     static CRegisterTableLock lock;
     lock.FollowBucketCount(1024);
     constexpr uint32_t HASH = 19;
-    const auto state = [&] { return lock.StripeOf(HASH).m_nState.load(); };
+    const auto state = [&] { return lock.ReadersOf(HASH); };
     struct TCase {
         int readersIn;
         bool bOwnExclusive;
@@ -173,7 +175,7 @@ TEST(RegisterTableLock, TryHoldGetsInBesideReadersOnlyAndNeverWaits)
     static CRegisterTableLock lock;
     lock.FollowBucketCount(1024);
     constexpr uint32_t HASH = 23;
-    const auto state = [&] { return lock.StripeOf(HASH).m_nState.load(); };
+    const auto state = [&] { return lock.ReadersOf(HASH); };
     struct TCase {
         int readersIn;
         bool bOwnExclusive;
@@ -199,8 +201,8 @@ TEST(RegisterTableLock, TryHoldGetsInBesideReadersOnlyAndNeverWaits)
     }
 }
 
-// A reader that finds a writer waits outside: it is never counted beside the writer, and it gets
-// in once the writer lets go.
+// A reader that finds a writer waits outside: once it has seen the writer it is not counted
+// beside it, and it gets in once the writer lets go.
 TEST(RegisterTableLockThreads, ReaderWaitsUncountedWhileAWriterHolds)
 {
     static CRegisterTableLock lock;
@@ -216,15 +218,17 @@ TEST(RegisterTableLockThreads, ReaderWaitsUncountedWhileAWriterHolds)
             CRegisterTableLock::LockBucket<false> guard(lock, HASH);
             bIn = true;
         });
-        // Through its spinning and yielding until it sleeps: the state never shows it.
+        std::this_thread::sleep_for(20ms); // past its first look at the stripe
+        // Through its spinning and yielding until it sleeps: no count shows it.
         const auto until = std::chrono::steady_clock::now() + 200ms;
         while (std::chrono::steady_clock::now() < until && !bSeen)
-            bSeen = stripe.m_nState.load() != CRegisterTableLock::WRITER || bIn.load();
+            bSeen = stripe.m_nState.load() != CRegisterTableLock::WRITER || lock.ReadersOf(HASH) != 0 || bIn.load();
     }
     reader.join();
     EXPECT_FALSE(bSeen);
     EXPECT_TRUE(bIn.load());
     EXPECT_EQ(stripe.m_nState.load(), 0u);
+    EXPECT_EQ(lock.ReadersOf(HASH), 0u);
 }
 
 // A writer waiting for the readers inside keeps no new reader out, so a reader that loses its
@@ -258,7 +262,9 @@ TEST(RegisterTableLockThreads, ReaderGetsInWhileAWriterWaitsForReaders)
         EXPECT_FALSE(bWriterIn.load());
         if (bReaderGotIn) {
             reader.join();
-            EXPECT_EQ(stripe.m_nState.load(), 1u); // the first reader alone, without a writer's mark
+            // The first reader alone, without a writer's mark.
+            EXPECT_EQ(lock.ReadersOf(HASH), 1u);
+            EXPECT_EQ(stripe.m_nState.load(), 0u);
         }
     }
     if (reader.joinable())
@@ -266,6 +272,7 @@ TEST(RegisterTableLockThreads, ReaderGetsInWhileAWriterWaitsForReaders)
     writer.join();
     EXPECT_TRUE(bWriterIn.load());
     EXPECT_EQ(stripe.m_nState.load(), 0u);
+    EXPECT_EQ(lock.ReadersOf(HASH), 0u);
 }
 
 // King, rook and king, every placement: the buckets of a large table spread evenly over the
