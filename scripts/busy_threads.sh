@@ -16,23 +16,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/solver_lib.sh"
 usage="usage: $0 FILE.cp N [--threads T] [--all] [--step MS] [--freq F]"
-case ${1:-} in -h|--help) sed -n '2,13p' "$0"; exit 0 ;; esac
+case ${1:-} in -h|--help) print_help; exit 0 ;; esac
 take_problem "$@"
 shift 2
 threads=16
 all=()
 step=50
 freq=499
-while [ $# -gt 0 ]; do
-  case $1 in
-    --threads) [[ ${2:-} =~ ^[0-9]+$ ]] || { echo "$usage" >&2; exit 2; }; threads=$2; shift 2 ;;
-    --all) all=(--all); shift ;;
-    --step) [[ ${2:-} =~ ^[1-9][0-9]*$ ]] || { echo "$usage" >&2; exit 2; }; step=$2; shift 2 ;;
-    --freq) [[ ${2:-} =~ ^[1-9][0-9]*$ ]] || { echo "$usage" >&2; exit 2; }; freq=$2; shift 2 ;;
-    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
-    *) echo "$usage" >&2; exit 2 ;;
-  esac
-done
+take_options "threads all step freq" "$@"
 command -v perf >/dev/null || { echo "perf is not installed (package linux-perf)" >&2; exit 2; }
 
 find_solver build-profile RelWithDebInfo

@@ -16,25 +16,15 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/solver_lib.sh"
 usage="usage: $0 FILE.cp N [--threads T] [--all] [--top K] [--freq F] [--keep DIR]"
-case ${1:-} in -h|--help) sed -n '2,14p' "$0"; exit 0 ;; esac
+case ${1:-} in -h|--help) print_help; exit 0 ;; esac
 take_problem "$@"
 shift 2
 threads=1
 all=()
 top=30
-freq=(-F 250)
+freq=250
 keep=
-while [ $# -gt 0 ]; do
-  case $1 in
-    --threads) [[ ${2:-} =~ ^[0-9]+$ ]] || { echo "$usage" >&2; exit 2; }; threads=$2; shift 2 ;;
-    --all) all=(--all); shift ;;
-    --top) [[ ${2:-} =~ ^[0-9]+$ ]] || { echo "$usage" >&2; exit 2; }; top=$2; shift 2 ;;
-    --freq) [[ ${2:-} =~ ^[0-9]+$ ]] || { echo "$usage" >&2; exit 2; }; freq=(-F "$2"); shift 2 ;;
-    --keep) [ -n "${2:-}" ] || { echo "$usage" >&2; exit 2; }; keep=$2; shift 2 ;;
-    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
-    *) echo "$usage" >&2; exit 2 ;;
-  esac
-done
+take_options "threads all top freq keep" "$@"
 command -v perf >/dev/null || { echo "perf is not installed (package linux-perf)" >&2; exit 2; }
 
 find_solver build-profile RelWithDebInfo
@@ -48,7 +38,7 @@ if [ -n "$keep" ]; then
 fi
 echo "profile: $solver $file --numbers $number --threads $threads ${all[*]}"
 # perf's own messages go to the terminal; the solve's progress ("...\r") is left out.
-(cd "$scratch" && XDG_DATA_HOME="$scratch" perf record "${freq[@]}" --call-graph dwarf -o "$data" -- \
+(cd "$scratch" && XDG_DATA_HOME="$scratch" perf record -F "$freq" --call-graph dwarf -o "$data" -- \
    "$solver" "$file" "${all[@]}" --threads "$threads" --numbers "$number") | sed 's/.*\r//'
 perf report -i "$data" --no-children --sort symbol --stdio -g none --percent-limit 0 2>/dev/null |
   grep -v '^#' | grep -v '^$' | sed 's/[[:space:]-]*$//' | cut -c1-160 | head -n "$top"

@@ -17,23 +17,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/solver_lib.sh"
 usage="usage: $0 FILE.cp N [--threads T] [--all] [--top K] [--freq F]"
-case ${1:-} in -h|--help) sed -n '2,15p' "$0"; exit 0 ;; esac
+case ${1:-} in -h|--help) print_help; exit 0 ;; esac
 take_problem "$@"
 shift 2
 threads=16
 all=()
 top=30
 freq=999
-while [ $# -gt 0 ]; do
-  case $1 in
-    --threads) [[ ${2:-} =~ ^[0-9]+$ ]] || { echo "$usage" >&2; exit 2; }; threads=$2; shift 2 ;;
-    --all) all=(--all); shift ;;
-    --top) [[ ${2:-} =~ ^[1-9][0-9]*$ ]] || { echo "$usage" >&2; exit 2; }; top=$2; shift 2 ;;
-    --freq) [[ ${2:-} =~ ^[1-9][0-9]*$ ]] || { echo "$usage" >&2; exit 2; }; freq=$2; shift 2 ;;
-    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
-    *) echo "$usage" >&2; exit 2 ;;
-  esac
-done
+take_options "threads all top freq" "$@"
 [ "$threads" -ge 2 ] || { echo "$usage (T at least 2)" >&2; exit 2; }
 command -v perf >/dev/null || { echo "perf is not installed (package linux-perf)" >&2; exit 2; }
 

@@ -15,7 +15,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/solver_lib.sh"
 usage="usage: $0 FILE.cp N [--threads T] [--all] [--top K] [--match REGEX] [--keep DIR]"
-case ${1:-} in -h|--help) sed -n '2,14p' "$0"; exit 0 ;; esac
+case ${1:-} in -h|--help) print_help; exit 0 ;; esac
 take_problem "$@"
 shift 2
 threads=16
@@ -23,16 +23,7 @@ all=()
 top=40
 match=
 keep=
-while [ $# -gt 0 ]; do
-  case $1 in
-    --threads) [[ ${2:-} =~ ^[0-9]+$ ]] || { echo "$usage" >&2; exit 2; }; threads=$2; shift 2 ;;
-    --all) all=(--all); shift ;;
-    --top) [[ ${2:-} =~ ^[0-9]+$ ]] || { echo "$usage" >&2; exit 2; }; top=$2; shift 2 ;;
-    --match) [ -n "${2:-}" ] || { echo "$usage" >&2; exit 2; }; match=$2; shift 2 ;;
-    --keep) [ -n "${2:-}" ] || { echo "$usage" >&2; exit 2; }; keep=$2; shift 2 ;;
-    *) echo "$usage" >&2; exit 2 ;;
-  esac
-done
+take_options "threads all top match keep" "$@"
 command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 2; }
 
 find_solver build-profile RelWithDebInfo
