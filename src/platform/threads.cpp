@@ -29,12 +29,6 @@ void YieldThread()
     ::sched_yield();
 }
 
-uint32_t CurrentProcessorNumber()
-{
-    const int cpu = ::sched_getcpu();
-    return cpu < 0 ? 0u : static_cast<uint32_t>(cpu);
-}
-
 uint64_t GetTickCount64()
 {
     using namespace std::chrono;

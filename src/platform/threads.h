@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <sched.h>
+#include <sys/rseq.h>
+
 // The calling thread's id: non-zero, and distinct among the threads alive at the same time.
 uint32_t GetCurrentThreadId();
 
@@ -11,7 +14,21 @@ uint32_t GetCurrentThreadId();
 void YieldThread();
 
 // The processor the calling thread runs on now (it may move on at any time); 0 when unknown.
-uint32_t CurrentProcessorNumber();
+// Read in line from the restartable-sequence area that the C library registers for every
+// thread, where the kernel keeps it up to date: every look-up of the register asks for it. The
+// call where no area is registered.
+inline uint32_t CurrentProcessorNumber()
+{
+    if (__rseq_size != 0) {
+        const auto* area = reinterpret_cast<const volatile struct rseq*>(
+            static_cast<const char*>(__builtin_thread_pointer()) + __rseq_offset);
+        const uint32_t cpu = area->cpu_id;
+        if (cpu < 0x80000000u) // the negative states: not registered, registration failed
+            return cpu;
+    }
+    const int cpu = ::sched_getcpu();
+    return cpu < 0 ? 0u : static_cast<uint32_t>(cpu);
+}
 
 // Milliseconds on a steady clock; only differences between two readings mean anything.
 uint64_t GetTickCount64();

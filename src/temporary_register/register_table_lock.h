@@ -3,10 +3,12 @@
 // holds up only the look-ups of its own stripe; with one lock for the whole table every insert
 // stopped the look-ups of every thread. What changes the bucket array or walks the whole table
 // takes every stripe, in index order.
-// A reader counts itself in on a line of its own thread's reader slot, not on the stripe: with
+// A reader counts itself in on a line of its processor's reader slot, not on the stripe: with
 // the count on the stripe's line, every look-up of every thread wrote one of 256 lines that the
 // others wrote too, and at 16 threads the line's trip between the processors was most of a
-// look-up's time. A writer marks the stripe and then reads the stripe's count of every slot.
+// look-up's time. A slot by thread was shared by two or three threads running at once where
+// the scheduler levels start more threads than there are processors. A writer marks the stripe
+// and then reads the stripe's count of every slot.
 // As CSharedSpinLock: the exclusive side is re-entrant for its owner, which may also take the
 // lock shared; a shared holder must not ask for it exclusively. Waiters for a writer spin, yield
 // a few times and then sleep on the stripe until it lets go; a writer that finds readers inside
@@ -28,7 +30,7 @@ class CRegisterTableLock {
 public:
     static constexpr uint32_t STRIPE_BITS = 8;
     static constexpr uint32_t STRIPES = 1u << STRIPE_BITS;
-    // Threads share a slot only beyond this many; two threads of one slot write its lines in turn.
+    // Processors share a slot only beyond this many.
     static constexpr uint32_t READER_SLOTS = 16;
     static constexpr uint32_t SPIN_STAGE = 64000;
     // The reads after which a waiter asks whether the processors are oversubscribed; if they
@@ -199,16 +201,9 @@ public:
     using LockShared = LockTable<false>;
 
 private:
-    // The calling thread's reader slot, handed out in turn at its first hold.
-    static uint32_t OwnReaderSlot()
-    {
-        uint32_t n = t_nReaderSlot;
-        if (n == 0) [[unlikely]] {
-            n = s_nReaderSlotsGiven.fetch_add(1) % READER_SLOTS + 1;
-            t_nReaderSlot = n;
-        }
-        return n - 1;
-    }
+    // The reader slot of the caller's processor. A hold counts out where it counted in, if the
+    // thread has moved on meanwhile too.
+    static uint32_t OwnReaderSlot() { return CurrentProcessorNumber() % READER_SLOTS; }
 
     // Waits until the stripe has no writer: SPIN_STAGE reads, YIELD_STAGE yields, then sleeps
     // until the writer's release wakes it. A writer not gone after CROWDED_SPIN_STAGE reads while
@@ -265,14 +260,11 @@ private:
         }
     }
 
-    // Whether any slot has a reader inside stripe i. Only the slots handed out so far are
-    // read: a thread takes its slot before its first count, so a writer that does not see the
-    // slot handed out is seen by that count's reader (all sequentially consistent).
+    // Whether any slot has a reader inside stripe i.
     bool HasReaders(uint32_t i) const
     {
-        const uint32_t nSlots = std::min(s_nReaderSlotsGiven.load(), READER_SLOTS);
-        for (uint32_t k = 0; k < nSlots; ++k)
-            if (m_aReaders[k].m_aCount[i].load() != 0)
+        for (const TReaderSlot& slot : m_aReaders)
+            if (slot.m_aCount[i].load() != 0)
                 return true;
         return false;
     }
@@ -331,9 +323,6 @@ private:
         stripe.m_nOwnerThreadId.store(0, std::memory_order_relaxed);
         ClearWriterMark(stripe);
     }
-
-    static constinit inline thread_local uint32_t t_nReaderSlot = 0; // the slot + 1; 0 before the first hold
-    static constinit inline std::atomic<uint32_t> s_nReaderSlotsGiven{0};
 
     alignas(64) std::atomic<uint32_t> m_nBucketMask{0}; // read by every look-up, written rarely
     TStripe m_aStripes[STRIPES];
