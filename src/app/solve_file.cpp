@@ -20,6 +20,7 @@
 #include "platform/program_options.h"
 #include "platform/system_info.h"
 #include "search/solving_pass.h"
+#include "solving/console_texts.h"
 #include "solving/solve_file.h"
 #include "tablebase/lichess_cache.h"
 
@@ -70,6 +71,7 @@ int SolveFile(const std::string& path, TSolveFileOptions& options, bool bRootOrd
 
 int main(int argc, char** argv)
 {
+    PrepareConsoleOutput();
     std::string path;
     TSolveFileOptions options;
     bool bRootOrder = false;

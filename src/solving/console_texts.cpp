@@ -2,6 +2,7 @@
 
 #include "board/chessboard.h"
 #include "board/text.h"
+#include "platform/threads.h"
 #include "search/progress_report.h"
 
 #include <algorithm>
@@ -118,11 +119,21 @@ void ReportProgressToConsole(TChessboard* board, const char*)
     char line[PROGRESS_LINE_ROOM];
     FormatNodeProgressLine(*board, line);
     std::fputs(line, stdout);
-    // A line that ends in a carriage return shows on a terminal only when flushed; into a pipe or a
-    // file the buffer carries the same lines with a write per few thousand bytes instead of per line.
+    // A line that ends in a carriage return shows on a terminal only when flushed: one report in
+    // an interval flushes the lines written since. Into a pipe or a file the buffer carries the
+    // same lines with a write per few thousand bytes.
     static const bool bTerminal = isatty(fileno(stdout)) == 1;
-    if (bTerminal)
+    static TConsoleFlushTurns turns(CONSOLE_FLUSH_INTERVAL_MS);
+    if (bTerminal && turns.Take(GetTickCount64()))
         std::fflush(stdout);
+}
+
+void PrepareConsoleOutput()
+{
+    // The lines of a few hundred reports; the system's line-sized buffer wrote every few lines.
+    static char buffer[size_t{1} << 16];
+    if (isatty(fileno(stdout)) == 1)
+        std::setvbuf(stdout, buffer, _IOLBF, sizeof(buffer));
 }
 
 void FormatSolveTag(std::string& out, uint8_t solveMode, uint64_t threads)
