@@ -240,6 +240,37 @@ void BM_MateInOneQueenOnFullBoards(benchmark::State& state)
     RunMateInOne(state, boards);
 }
 
+// The full boards with their white queen on every free field of its own king's lines in turn:
+// the walk takes the queen's pin, by a black line figure further out or by none, once per board.
+void BM_MateInOneQueenOnItsKingsLine(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    for (const char* placement : FULL_BOARDS) {
+        std::string letters(64, '.');
+        int rank = 7, file = 0;
+        for (const char* c = placement; *c; ++c) {
+            if (*c == '/')
+                --rank, file = 0;
+            else if (*c >= '1' && *c <= '8')
+                file += *c - '0';
+            else
+                letters[8 * rank + file++] = *c == 'Q' ? '.' : *c;
+        }
+        const int king = static_cast<int>(letters.find('K'));
+        for (int s = 0; s < 64; ++s) {
+            const int df = FileOf(s) - FileOf(king), dr = RankOf(s) - RankOf(king);
+            if (letters[s] != '.' || (df != 0 && dr != 0 && df != dr && df != -dr))
+                continue;
+            std::string withQueen = letters;
+            withQueen[s] = 'Q';
+            if (auto board = MakeBoard(PlacementOf(withQueen).c_str(), 1);
+                board && board->m_cBlackKingCheck == -1 && board->m_cWhiteKingCheck == -1)
+                boards.push_back(std::move(board));
+        }
+    }
+    RunMateInOne(state, boards);
+}
+
 // A king on the back rank behind its three pawns, a white queen on every free field and one black
 // rook, knight, bishop or queen on a few fields: most of the queen's checks that leave no flight
 // are answered by a black figure that takes the queen or steps between.
@@ -319,6 +350,7 @@ void BM_MateInOneKingInCheck(benchmark::State& state)
 BENCHMARK(BM_MateInOneKingInCheck)->Name("HasWhiteMateInOneKingInCheck");
 BENCHMARK(BM_MateInOneQueenBesideTheKing)->Name("HasWhiteMateInOneQueenBesideTheKing");
 BENCHMARK(BM_MateInOneQueenChecksAnswered)->Name("HasWhiteMateInOneQueenChecksAnswered");
+BENCHMARK(BM_MateInOneQueenOnItsKingsLine)->Name("HasWhiteMateInOneQueenOnItsKingsLine");
 BENCHMARK(BM_MateInOneQueenOnFullBoards)->Name("HasWhiteMateInOneQueenOnFullBoards");
 BENCHMARK(BM_MateInOneKnightAndRook)->Name("HasWhiteMateInOneKnightAndRook");
 BENCHMARK(BM_MateInOneKnightAndHeldNeighbour)->Name("HasWhiteMateInOneKnightAndHeldNeighbour");

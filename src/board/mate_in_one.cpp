@@ -994,36 +994,14 @@ private:
         return cross(paths[0], [&] { return (s & 7) | (m_nKing & 56); }) || cross(paths[1], [&] { return (m_nKing & 7) | (s & 56); });
     }
 
-    // The pin rule where no pin can be: the queen off its king's lines, or no black line figure.
-    struct TNoPin {
-        [[gnu::always_inline]] bool HoldsFor(int) const { return false; }
-    };
-
-    // Out of line: the pin state it keeps across the rays would crowd the walk's registers.
+    // Out of line: the queen's ray walk would crowd the walk's registers.
     [[gnu::noinline]] bool QueenChecks(int s)
     {
         const uint16_t entry = g_FieldPairLines[m_nKing * 64 + s];
         if (entry == FIELD_PAIR_NEAR)
             return false;
-        // A queen off its king's lines, or with no black line figure on the board (the bare
-        // endings), is never pinned: that copy of the walk asks its candidates nothing. The pin
-        // rule would ask each of them, and for a queen on its king's line work out whether the
-        // move leaves that line.
-        const uint8_t* n = m_Board.m_cFigureCounts;
-        if (!MayFieldBePinnedToKing<false>(m_Board, FileOf(s), RankOf(s)) ||
-            (n[COUNT_BLACK_QUEENS] | n[COUNT_BLACK_ROOKS] | n[COUNT_BLACK_BISHOPS]) == 0) {
-            TNoPin none;
-            return QueenChecksWith(s, entry, none);
-        }
-        // The pin walk once for all the queen's moves.
-        TFigurePin<false> pin(m_Board, s);
-        return QueenChecksWith(s, entry, pin);
-    }
-
-    template <class TPin>
-    [[gnu::always_inline]] bool QueenChecksWith(int s, uint16_t entry, TPin& pin)
-    {
-        auto probe = [&](int to) { return ProbeQueen(pin, s, to); };
+        const uint64_t allowed = FieldsLeftByPin(s);
+        auto probe = [&](int to) { return ((allowed >> to) & 1) && ProbeQueen(s, to); };
         // On a common line the queen can only take a lone black blocker; that line's two rays
         // have nothing else to try.
         unsigned skipped = 0;
@@ -1033,14 +1011,14 @@ private:
             const int d = DIRECTION_BETWEEN[s][m_nKing];
             skipped = 1u << d | 1u << OPPOSITE_DIRECTION[d];
         }
-        // A field is tried when the queen reaches it, it holds no white man and it sees the king:
-        // per ray of the queen the fields on the king's lines it reaches up to its first man, as
-        // field bits, each then asked for an open line to the king. A full board has few of them,
-        // fewer than the king's eight rays would cost to walk first. The rays and their fields in
-        // the order of the field-pair lists, nearest first; the loop unrolled, so that each ray's
-        // direction is a constant.
+        // A field is tried when the queen reaches it, it holds no white man, its own king lets the
+        // queen go there and it sees the king: per ray of the queen the fields on the king's lines
+        // it reaches up to its first man, as field bits, each then asked for an open line to the
+        // king. A full board has few of them, fewer than the king's eight rays would cost to walk
+        // first. The rays and their fields in the order of the field-pair lists, nearest first; the
+        // loop unrolled, so that each ray's direction is a constant.
         const uint64_t occupied = m_Bits.m_nOccupied;
-        const uint64_t kingLines = QUEEN_LINE_FIELDS[m_nKing] & ~m_Bits.m_nWhite;
+        const uint64_t kingLines = QUEEN_LINE_FIELDS[m_nKing] & ~m_Bits.m_nWhite & allowed;
         const std::array<uint64_t, 64>& between = FIELDS_BETWEEN[m_nKing];
 #pragma GCC unroll 8
         for (const int d : RAYS_IN_LIST_ORDER) {
@@ -1053,21 +1031,38 @@ private:
             while (fields != 0) {
                 const int t = NearestOnRay(fields, d);
                 fields &= ~(uint64_t{1} << t);
-                if ((between[t] & occupied) == 0 && probe(t))
+                if ((between[t] & occupied) == 0 && ProbeQueen(s, t))
                     return true;
             }
         }
         return false;
     }
 
-    // A queen's candidate. Most are refused by the pin or by a free flight out of the queen's
-    // reach, asked here in line; the guard of the checker next to the king, the cover loop and
-    // the probe follow out of line. Both refusals touch nothing, so their order is free.
-    template <class TPin>
-    [[gnu::always_inline]] bool ProbeQueen(TPin& pin, int s, int to)
+    // The fields the queen on s may go to as far as its own king is concerned: all of them, or,
+    // where a black line figure pins it, its king's ray through s, up to the pinner and taking it
+    // (the queen reaches no field beyond its king). Worked out on the walk's field bits once for
+    // all its moves, where a pin walk would ask the fields per move that leaves the line.
+    [[gnu::always_inline]] uint64_t FieldsLeftByPin(int s) const
     {
-        if (pin.HoldsFor(to))
-            return false;
+        constexpr uint64_t ALL = ~uint64_t{0};
+        const int king = m_Board.WhiteKingField();
+        if (static_cast<unsigned>(king) >= 64)
+            return ALL;
+        const int d = DIRECTION_BETWEEN[king][s];
+        if (d < 0 || (FIELDS_BETWEEN[king][s] & m_Bits.m_nOccupied) != 0)
+            return ALL;
+        const uint64_t beyond = RAY_FIELDS[s][d] & m_Bits.m_nOccupied;
+        if (beyond == 0)
+            return ALL;
+        const uint8_t mask = FIGURE_BLACK | (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK);
+        return (m_pFields[NearestOnRay(beyond, d)] & mask) == mask ? RAY_FIELDS[king][d] : ALL;
+    }
+
+    // A queen's candidate. Most are refused by a free flight out of the queen's reach, asked here
+    // in line; the guard of the checker next to the king, the cover loop and the probe follow out
+    // of line. The refusals touch nothing, so their order is free.
+    [[gnu::always_inline]] bool ProbeQueen(int s, int to)
+    {
         if constexpr (bFlightTest && !bOrForcedCheck)
             if (LeavesFlightOutOfReach<FIGURE_QUEEN>(s, to))
                 return false;

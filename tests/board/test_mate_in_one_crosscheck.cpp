@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -674,4 +675,67 @@ TEST(MateInOneCrossCheck, FlightAttackTestOnFieldBits)
     }
     EXPECT_GT(attacked, 40000) << attacked;
     EXPECT_GT(blocked, 0) << blocked;
+}
+
+// A white queen on a line from its own king with a black line figure further out, of the line's
+// kind or not, at times with a man between: the walk takes the queen's pin from its field bits
+// once, and a pinned queen still checks along the pin line, taking the pinner among its moves.
+// The black king stands near the pinner, black and white men around it.
+TEST(MateInOneCrossCheck, QueenOnItsKingsLine)
+{
+    static constexpr uint8_t pinners[] = {BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP};
+    static constexpr uint8_t whites[] = {WHITE_ROOK, WHITE_BISHOP, WHITE_KNIGHT, WHITE_PAWN, WHITE_QUEEN};
+    static constexpr uint8_t blacks[] = {BLACK_PAWN, BLACK_PAWN, BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK};
+    std::mt19937 random(80513);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    int positions = 0, mates = 0, pinned = 0, pinLineMates = 0, queenMates = 0;
+    for (int tries = 0; positions < 30000 && tries < 6000000; ++tries) {
+        TRandomPosition position;
+        position.m_pRoot = std::make_unique<TChessboard>(true);
+        TChessboard& root = *position.m_pRoot;
+        uint8_t* fields = root.m_cFields;
+        const int whiteKing = below(64), d = below(8);
+        std::vector<int> ray;
+        for (int f = FileOf(whiteKing) + DIRECTION_FILE_STEP[d], r = RankOf(whiteKing) + DIRECTION_RANK_STEP[d];
+             f >= 0 && f < 8 && r >= 0 && r < 8; f += DIRECTION_FILE_STEP[d], r += DIRECTION_RANK_STEP[d])
+            ray.push_back(FieldOf(f, r));
+        if (ray.size() < 3)
+            continue;
+        const int at = below(static_cast<int>(ray.size()) - 1);
+        const int pinner = at + 1 + below(static_cast<int>(ray.size()) - at - 1);
+        fields[whiteKing] = WHITE_KING;
+        fields[ray[at]] = WHITE_QUEEN;
+        fields[ray[pinner]] = pinners[below(std::size(pinners))];
+        const int blackKing = FieldOf(std::clamp(FileOf(ray[pinner]) + below(5) - 2, 0, 7), std::clamp(RankOf(ray[pinner]) + below(5) - 2, 0, 7));
+        if (fields[blackKing] || IsNextTo(blackKing, whiteKing))
+            continue;
+        fields[blackKing] = BLACK_KING;
+        // Now and then a man between the queen and the pinner, or between the queen and its king.
+        if (below(6) == 0 && pinner - at > 1)
+            fields[ray[at + 1 + below(pinner - at - 1)]] = below(2) ? BLACK_KNIGHT : WHITE_KNIGHT;
+        if (below(8) == 0 && at > 0)
+            fields[ray[below(at)]] = below(2) ? BLACK_KNIGHT : WHITE_KNIGHT;
+        auto place = [&](uint8_t code, int centre, int spread) { PlaceNear(fields, random, code, centre, spread); };
+        for (int n = below(4); n > 0; --n)
+            place(whites[below(std::size(whites))], below(2) ? blackKing : below(64), 3);
+        for (int n = below(4); n > 0; --n)
+            place(blacks[below(std::size(blacks))], blackKing, 2);
+        if (!root.TryRecountAndValidate(false) || root.m_cWhiteKingCheck != -1 || RefAttacked(fields, blackKing, FIGURE_WHITE, true))
+            continue;
+        ++positions;
+        const bool bPinned = root.IsFieldPinnedToWhiteKing(FileOf(ray[at]), RankOf(ray[at]));
+        pinned += bPinned;
+        CrossCheck(root, position.m_State, mates);
+        TMove reference{};
+        if (SearchWhiteMateInOneByEveryProbe(root, &reference) && reference.m_cFrom == ray[at]) {
+            ++queenMates;
+            pinLineMates += bPinned;
+        }
+        if (HasFailure())
+            break;
+    }
+    EXPECT_EQ(positions, 30000);
+    EXPECT_GT(pinned, 10000) << pinned;
+    EXPECT_GT(queenMates, 1500) << queenMates;
+    EXPECT_GT(pinLineMates, 300) << pinLineMates;
 }
