@@ -436,6 +436,20 @@ void BM_ScoreDefenceFigureReplies(benchmark::State& state)
 }
 BENCHMARK(BM_ScoreDefenceFigureReplies)->Arg(0)->Arg(1);
 
+// The queen-attack group's gate on piece and pawn replies: White's queen with a rook beside it,
+// so that the queen cannot be trapped and only replies onto its lines, diagonals or knight fields
+// are scored; one record per node and pass as the filter does.
+void BM_ScoreDefenceQueenAttackReplies(benchmark::State& state)
+{
+    ScoreRepliesNearTheKing(state,
+                            {
+                                {"Kg1", "Qd1", "Rb1", "Pe5", "Ph2", "kf7", "nc6", "ra8", "rh8", "bb7", "pa7", "pg7"},
+                                {"Kg1", "Qd4", "Ra1", "Pd6", "Ph2", "ke8", "nb6", "rc8", "bh5", "pb7", "pf7"},
+                            },
+                            0, 21, true);
+}
+BENCHMARK(BM_ScoreDefenceQueenAttackReplies);
+
 // The leading-pawn group on king and knight replies: a white pawn ahead near the black king,
 // black knights beside it, and an edge heuristic set (0 none, 1 SH_KEEPKINGONTHEEDGE), so each
 // reply asks the distances to the field ahead and, with the heuristic, the figure's step off

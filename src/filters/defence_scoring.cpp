@@ -81,9 +81,11 @@ template <uint8_t I, uint8_t M, bool bRareClosed>
     else if constexpr (bPiece && I == 8)
         return true;
     else if constexpr (bPiece && I == 9)
-        // A knight may attack the queen itself.
+        // A knight may attack the queen itself. The group scores a piece that stands off the
+        // queen's lines only where the queen may be trapped.
         return s.m_bWhiteQueenListed && s.m_pAfter->m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 &&
-               ((M & FIGURE_KNIGHT) != 0 || HasBlackLineFigure(*s.m_pAfter));
+               ((M & FIGURE_KNIGHT) != 0 || HasBlackLineFigure(*s.m_pAfter)) &&
+               (IsQueenAttackStep<M>(s.m_Reply.m_cTo, s.m_pAfter->m_cWhiteQueen) || HasLittleBesidesQueen(*s.m_pAfter));
     else if constexpr (M == MOVER_KING && I == 1)
         // The king on its to-field is no line figure.
         return s.m_pAfter->m_cWhiteKingCheck != -1 || (RankOf(s.m_Reply.m_cFrom) == 0 && s.m_pNode->m_cFields[s.m_Reply.m_cFrom + 8] == BLACK_PAWN);
@@ -96,9 +98,10 @@ template <uint8_t I, uint8_t M, bool bRareClosed>
     else if constexpr (M == MOVER_KING && I == 8)
         return s.m_pFrame->m_BlackPawns.m_cCount != 0;
     else if constexpr (M == MOVER_KING && I == 9)
+        // The king only uncovers a line figure, which the group asks only for a trapped queen.
         return s.m_bWhiteQueenListed &&
                s.m_pAfter->m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 &&
-               HasBlackLineFigure(*s.m_pAfter);
+               HasBlackLineFigure(*s.m_pAfter) && HasLittleBesidesQueen(*s.m_pAfter);
     else if constexpr (M == MOVER_PAWN && I == 5)
         return (s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK) != 0 || IsToBlackKingSide(s);
     else if constexpr (M == MOVER_PAWN && I == 6)
@@ -109,7 +112,8 @@ template <uint8_t I, uint8_t M, bool bRareClosed>
         return false;
     else if constexpr (M == MOVER_PAWN && I == 9)
         return s.m_bWhiteQueenListed &&
-               s.m_pAfter->m_cFigureCounts[COUNT_WHITE_QUEENS] == 1;
+               s.m_pAfter->m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 &&
+               (IsQueenAttackStep<FIGURE_PAWN>(s.m_Reply.m_cTo, s.m_pAfter->m_cWhiteQueen) || HasLittleBesidesQueen(*s.m_pAfter));
     else
         return GROUPS[I].m_pfnMayScore(s);
 }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 enum class TDefenceAction : uint8_t {
     SCORE,     // go on with the next group
@@ -217,6 +218,29 @@ inline bool HasBlackLineFigure(const TChessboard& board)
 {
     const uint8_t* n = board.m_cFigureCounts;
     return n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] != 0;
+}
+// White has almost nothing besides the queen: the queen may be trapped.
+inline bool HasLittleBesidesQueen(const TChessboard& board)
+{
+    const uint8_t* n = board.m_cFigureCounts;
+    return n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] <= 1;
+}
+// A black mover of the type (FIGURE_PAWN: Black's pawn) on `to` stands where it may attack the
+// queen on `queen`, lines not yet asked; a king or queen never does so in the queen-attack group.
+template <uint8_t type>
+inline bool IsQueenAttackStep(int to, int queen)
+{
+    const int fileStep = std::abs(FileOf(to) - FileOf(queen)), rankStep = std::abs(RankOf(to) - RankOf(queen));
+    if constexpr (type == FIGURE_ROOK)
+        return fileStep == 0 || rankStep == 0;
+    else if constexpr (type == FIGURE_BISHOP)
+        return fileStep == rankStep;
+    else if constexpr (type == FIGURE_KNIGHT)
+        return fileStep * rankStep == 2;
+    else if constexpr (type == FIGURE_PAWN)
+        return RankOf(to) == RankOf(queen) + 1 && fileStep == 1;
+    else
+        return false;
 }
 inline bool MayScoreQueenAttackReplies(const TDefenceScoring& s)
 {

@@ -3,8 +3,6 @@
 #include "board/geometry.h"
 #include "filters/defence_scoring.h"
 
-#include <cstdlib>
-
 namespace {
 
 [[gnu::noinline]] void ScoreQueenAttack(TDefenceScoring& s)
@@ -13,13 +11,6 @@ namespace {
         s.m_nMainScore -= 1;
     else
         s.m_nFineScore -= 2;
-}
-
-// White has almost nothing besides the queen.
-bool HasLittleBesidesQueen(const TChessboard& after)
-{
-    const uint8_t* n = after.m_cFigureCounts;
-    return n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] <= 1;
 }
 
 // White has almost nothing besides the queen, the queen no safe line move and no pawn a safe
@@ -55,14 +46,13 @@ void ScoreQueenAttackReplies(TDefenceScoring& s)
     if (queen >= 64 || after.m_cFields[queen] != WHITE_QUEEN)
         return;
     const int to = s.m_Reply.m_cTo, from = s.m_Reply.m_cFrom;
-    const int fileStep = std::abs(FileOf(to) - FileOf(queen)), rankStep = std::abs(RankOf(to) - RankOf(queen));
     // Near the leaves and in the reduced filter the attacking figure need not be held.
     const bool bShallow = s.m_pFrame->m_bShallow;
     auto isHeld = [&] { return bShallow || after.IsFieldAttackedByBlack(FileOf(to), RankOf(to)); };
 
     switch (s.m_cMover & FIGURE_TYPE_MASK) {
     case FIGURE_ROOK:
-        if (fileStep == 0 || rankStep == 0) {
+        if (IsQueenAttackStep<FIGURE_ROOK>(to, queen)) {
             if (IsLineEmptyBetween(after.m_cFields, to, queen) && isHeld()) {
                 ScoreQueenAttack(s);
                 ScoreTrappedQueen(s, queen);
@@ -71,13 +61,13 @@ void ScoreQueenAttackReplies(TDefenceScoring& s)
         }
         break;
     case FIGURE_BISHOP:
-        if (fileStep == rankStep && IsLineEmptyBetween(after.m_cFields, to, queen) && isHeld()) {
+        if (IsQueenAttackStep<FIGURE_BISHOP>(to, queen) && IsLineEmptyBetween(after.m_cFields, to, queen) && isHeld()) {
             ScoreQueenAttack(s);
             ScoreTrappedQueen(s, queen);
         }
         break;
     case FIGURE_KNIGHT:
-        if (fileStep * rankStep == 2 && (bShallow || !after.IsFieldAttackedByWhite(FileOf(to), RankOf(to)))) {
+        if (IsQueenAttackStep<FIGURE_KNIGHT>(to, queen) && (bShallow || !after.IsFieldAttackedByWhite(FileOf(to), RankOf(to)))) {
             ScoreQueenAttack(s);
             ScoreTrappedQueen(s, queen);
             ScoreCheck(s, 3);
@@ -85,7 +75,7 @@ void ScoreQueenAttackReplies(TDefenceScoring& s)
         break;
     case FIGURE_PAWN:
         // A blocked pawn's capture counts as no pawn reply here, as in the pawn scores.
-        if (s.m_cMover == BLACK_PAWN && RankOf(to) == RankOf(queen) + 1 && fileStep == 1 && isHeld()) {
+        if (s.m_cMover == BLACK_PAWN && IsQueenAttackStep<FIGURE_PAWN>(to, queen) && isHeld()) {
             ScoreQueenAttack(s);
             ScoreTrappedQueen(s, queen);
         }

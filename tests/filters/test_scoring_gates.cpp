@@ -632,3 +632,80 @@ TEST(ScoringGates, LeadingPawnHoldsAloneScoreAsEveryGateAsked)
     EXPECT_GT(other, 2000u);
     EXPECT_GT(takenPasses, 30u);
 }
+
+// The queen-attack step of each mover type is the chess geometry of the attack: a rook on the
+// queen's file or rank, a bishop on its diagonals, a knight a knight's move off, a black pawn
+// on a field that takes down onto it; a king or queen reply attacks nothing there.
+TEST(ScoringGates, QueenAttackStepsAreTheAttackFields)
+{
+    size_t steps[4] = {};
+    for (int queen = 0; queen < 64; ++queen)
+        for (int to = 0; to < 64; ++to) {
+            const int df = FileOf(to) - FileOf(queen), dr = RankOf(to) - RankOf(queen);
+            const bool bLine = df == 0 || dr == 0;
+            const bool bDiagonal = df == dr || df == -dr;
+            const bool bKnight = (std::abs(df) == 1 && std::abs(dr) == 2) || (std::abs(df) == 2 && std::abs(dr) == 1);
+            const bool bPawn = dr == 1 && (df == 1 || df == -1);
+            SCOPED_TRACE("queen " + std::to_string(queen) + ", to " + std::to_string(to));
+            EXPECT_EQ(IsQueenAttackStep<FIGURE_ROOK>(to, queen), bLine);
+            EXPECT_EQ(IsQueenAttackStep<FIGURE_BISHOP>(to, queen), bDiagonal);
+            EXPECT_EQ(IsQueenAttackStep<FIGURE_KNIGHT>(to, queen), bKnight);
+            EXPECT_EQ(IsQueenAttackStep<FIGURE_PAWN>(to, queen), bPawn);
+            EXPECT_FALSE(IsQueenAttackStep<FIGURE_QUEEN>(to, queen));
+            EXPECT_FALSE(IsQueenAttackStep<FIGURE_KING>(to, queen));
+            steps[0] += bLine, steps[1] += bDiagonal, steps[2] += bKnight, steps[3] += bPawn;
+        }
+    EXPECT_EQ(steps[0], 64u * 15u); // the queen's own field counts as on its lines
+    EXPECT_EQ(steps[1], 64u + 560u);
+    EXPECT_EQ(steps[2], 336u);
+    EXPECT_EQ(steps[3], 2u * 7u * 7u);
+}
+
+// The mover copies close the queen-attack gate for a reply off the queen's attack fields unless
+// White has little besides the queen: such a reply leaves the group nothing to score. With a
+// lone White queen (and a knight beside it) and with a rook beside it, every copy gives what
+// asking every gate gives, and the group moves no score of a reply the step closes.
+TEST(ScoringGates, QueenAttackStepsScoreAsEveryGateAsked)
+{
+    const std::vector<const char*> queens = {
+        "Kh1 Qd4 ka6 rc5 nd6 bc8 qg8 pb6 pe5", "Ka1 Qe4 Nb1 kg6 bf5 nc7 re8 pd5 pf3", "Kc1 Qd4 Rh4 kf8 nb2 rd8 bc8 pe5 pc5",
+        "Kb1 Qc3 kh8 rd7 be6 nf5 pb4 pd4", "Kh2 Qf6 Bb1 ka8 ra7 nb6 bc7 pe7 pg7", "Kg1 Qd5 Ra1 Bh1 kh8 rc6 bb7 ne3 pc4 pe6",
+        "Ka2 Qe5 Rh1 Nc1 kb8 rg6 bd6 nf8 pd4 pf4",
+    };
+    size_t stepClosed = 0, trapped = 0, stepOpen = 0;
+    ForEachConfiguredNode(20, 9127u, queens, [&](const TConfig& config, TChessboard& node, TFilterDefencesFrame& frame) {
+        for (const TMove& reply : BlackPseudoReplies(node)) {
+            TChessboard* after = node.CopyToNextSlot();
+            TMove made = reply;
+            if (after->MakeBlackMove<false>(made) <= 0)
+                continue;
+            TDefenceScoring s;
+            BeginDefenceScoring(s, node, *after, frame, reply, true, config.m_bBasic);
+            if (MayScoreQueenAttackReplies(s)) {
+                const uint8_t mover = node.m_cFields[reply.m_cFrom];
+                const uint8_t type = mover == BLACK_PAWN ? FIGURE_PAWN : mover & FIGURE_TYPE_MASK;
+                const int queen = after->m_cWhiteQueen, to = reply.m_cTo;
+                const bool bStep = type == FIGURE_ROOK     ? IsQueenAttackStep<FIGURE_ROOK>(to, queen)
+                                   : type == FIGURE_BISHOP ? IsQueenAttackStep<FIGURE_BISHOP>(to, queen)
+                                   : type == FIGURE_KNIGHT ? IsQueenAttackStep<FIGURE_KNIGHT>(to, queen)
+                                   : type == FIGURE_PAWN   ? IsQueenAttackStep<FIGURE_PAWN>(to, queen)
+                                                           : false;
+                if (HasLittleBesidesQueen(*after))
+                    ++trapped;
+                else if (bStep)
+                    ++stepOpen;
+                else {
+                    ++stepClosed;
+                    const TSnapshot before(s, node, *after);
+                    ScoreQueenAttackReplies(s);
+                    EXPECT_TRUE(TSnapshot(s, node, *after) == before) << "reply " << int(reply.m_cFrom) << "-" << int(reply.m_cTo);
+                }
+            }
+            for (bool bVerify : {false, true})
+                ExpectRunnerAsEveryGateAsked(node, *after, frame, reply, bVerify, config);
+        }
+    });
+    EXPECT_GT(stepClosed, 500u) << stepClosed;
+    EXPECT_GT(stepOpen, 50u) << stepOpen;
+    EXPECT_GT(trapped, 200u) << trapped;
+}
