@@ -2,6 +2,7 @@
 // the first-figure-on-a-line walkers.
 #include "board/chessboard.h"
 #include "board/geometry.h"
+#include "board/ray_fields.h"
 #include "board/tables.h"
 
 namespace {
