@@ -205,6 +205,20 @@ void BM_ListAttackersOfField(benchmark::State& state)
     });
 }
 
+// The black men that can step onto each empty field, as the check replies list the blocks of
+// a line: the pawn's step, the knights, the first slider of each ray.
+void BM_ListBlackFiguresMovingToField(benchmark::State& state)
+{
+    uint8_t pairs[2 * 24];
+    OverAllFields(state, [&](const TChessboard& b, int f, int r) {
+        if (b.m_cFields[f + 8 * r])
+            return 0;
+        const uint8_t count = b.ListBlackFiguresMovingToField(f, r, pairs);
+        benchmark::DoNotOptimize(pairs);
+        return static_cast<int>(count);
+    });
+}
+
 // Whether a black figure may stay on a field: from the count of the white attacker list, and from
 // the two first-found scans that stand for it.
 void BM_MovedFigureSafetyByList(benchmark::State& state)
@@ -357,6 +371,7 @@ BENCHMARK(BM_IsFieldAttackedByWhiteBare);
 BENCHMARK(BM_IsFieldAttackedByWhitePawns);
 BENCHMARK(BM_ListWhiteAttackersWithPinFlags);
 BENCHMARK(BM_ListAttackersOfField)->Arg(1)->Arg(0);
+BENCHMARK(BM_ListBlackFiguresMovingToField);
 BENCHMARK(BM_MovedFigureSafetyByList);
 BENCHMARK(BM_MovedFigureSafety);
 BENCHMARK(BM_ListBoxFlights);

@@ -1,10 +1,24 @@
 // Which figures can step onto a field without capturing (interpositions against a check), and
 // the first-figure-on-a-line walkers.
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
+#include "board/ray_fields.h"
 #include "board/tables.h"
 
+#include <bit>
+
 namespace {
+
+// The knight list reads its jumps as a set, lowest field first: that is the jump table's order
+// only while each row's offsets rise.
+static_assert([] {
+    for (const TKnightOffsets& row : KNIGHT_OFFSETS)
+        for (int i = 1; i < row.m_cCount; ++i)
+            if (row.m_cOffsets[i] <= row.m_cOffsets[i - 1])
+                return false;
+    return true;
+}());
 
 // Pawn step, knights, then the first figure of each diagonal and line. Pins are not considered.
 // bFromLists: the white sliders are taken from the exact figure lists instead of the rays.
@@ -34,12 +48,12 @@ uint8_t ListFiguresMovingToField(const TChessboard& board, int file, int rank, u
         else if (rank == doubleStepRank && fields[behind] == 0 && fields[behind - forward] == (colour | FIGURE_PAWN))
             add(behind - forward);
     }
-    if (counts[COUNT_WHITE_KNIGHTS + side]) {
-        const TKnightOffsets& row = KNIGHT_OFFSETS[target];
-        for (int i = 0; i < row.m_cCount; ++i)
-            if (fields[target + row.m_cOffsets[i]] == (colour | FIGURE_KNIGHT))
-                add(target + row.m_cOffsets[i]);
-    }
+    // The knights a jump away as one set, lowest field first: the jumps' order, as the offsets
+    // rise, with no test per jump.
+    if (counts[COUNT_WHITE_KNIGHTS + side])
+        for (uint64_t knights = FieldsWithCode(fields, colour | FIGURE_KNIGHT) & KNIGHT_JUMP_FIELDS[target]; knights;
+             knights &= knights - 1)
+            add(std::countr_zero(knights));
     if constexpr (bFromLists) {
         auto offer = [&](uint8_t field, bool straight, bool diagonal) {
             if (field >= 64 || field == target)

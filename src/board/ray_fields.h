@@ -2,11 +2,13 @@
 // nearest figure on a ray is one bit scan, however long the open stretch before it.
 #pragma once
 
+#include "board/field_words.h"
 #include "board/tables.h"
 
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
 constexpr std::array<std::array<uint64_t, 8>, 64> BuildRayFields()
 {
@@ -70,3 +72,44 @@ constexpr std::array<std::array<uint64_t, 64>, 64> BuildFieldsBetween()
 inline constexpr std::array<std::array<uint64_t, 64>, 64> FIELDS_BETWEEN = BuildFieldsBetween();
 static_assert(FIELDS_BETWEEN[0][63] == 0x0040201008040200ull && FIELDS_BETWEEN[7][0] == 0x7E && FIELDS_BETWEEN[0][17] == 0 &&
               FIELDS_BETWEEN[9][0] == 0);
+
+// Calls add(field) for the first figure of each ray from target (none off the board) when it is a
+// slider of the given colour that moves along that ray: diagonals up-right, down-right, up-left,
+// down-left, then lines down, up, left, right. The counts spare the rays when the side has no
+// such slider. Each ray's first figure is one bit scan of the occupied fields, read once: on a
+// full board the step walks cost more, and their ends were hard to predict.
+template <class TAdd>
+inline void ForEachFirstSliderOnRays(const uint8_t* fields, const uint8_t* counts, int side, uint8_t colour, int target,
+                                     TAdd&& add)
+{
+    const bool bDiagonal = counts[COUNT_WHITE_QUEENS + side] + counts[COUNT_WHITE_BISHOPS + side] != 0;
+    const bool bStraight = counts[COUNT_WHITE_QUEENS + side] + counts[COUNT_WHITE_ROOKS + side] != 0;
+    if ((!bDiagonal && !bStraight) || (target & ~63))
+        return;
+    const uint64_t occupied = OccupiedFields(fields);
+    const std::array<uint64_t, 8>& rays = RAY_FIELDS[target];
+    // Each ray's direction a constant: its bit scan's way is known to the copy.
+    auto scanRay = [&](auto direction, uint8_t mask) __attribute__((always_inline)) {
+        constexpr int d = decltype(direction)::value;
+        if (const uint64_t onRay = occupied & rays[d]) {
+            const int s = NearestOnRay(onRay, d);
+            if ((fields[s] & mask) == mask)
+                add(s);
+        }
+    };
+    using std::integral_constant;
+    if (bDiagonal) {
+        const uint8_t mask = colour | FIGURE_BISHOP;
+        scanRay(integral_constant<int, DIR_UP_RIGHT>{}, mask);
+        scanRay(integral_constant<int, DIR_DOWN_RIGHT>{}, mask);
+        scanRay(integral_constant<int, DIR_UP_LEFT>{}, mask);
+        scanRay(integral_constant<int, DIR_DOWN_LEFT>{}, mask);
+    }
+    if (bStraight) {
+        const uint8_t mask = colour | FIGURE_ROOK;
+        scanRay(integral_constant<int, DIR_DOWN>{}, mask);
+        scanRay(integral_constant<int, DIR_UP>{}, mask);
+        scanRay(integral_constant<int, DIR_LEFT>{}, mask);
+        scanRay(integral_constant<int, DIR_RIGHT>{}, mask);
+    }
+}

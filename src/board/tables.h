@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <type_traits>
 
 // Knight jumps of each field: the on-board offsets among -17, -15, -10, -6, +6, +10, +15, +17 in
 // that order, padded to eight by repeating the last one so that a test can read all eight
@@ -152,41 +151,3 @@ constexpr int DirectionBetween(int from, int to)
     return DirectionBetweenOnBoard(from, to);
 }
 
-// Calls add(field) for the first figure of each ray from target when it is a slider of the given
-// colour that moves along that ray: diagonals up-right, down-right, up-left, down-left, then
-// lines down, up, left, right. The counts spare the walks when the side has no such slider.
-template <class TAdd>
-inline void ForEachFirstSliderOnRays(const uint8_t* fields, const uint8_t* counts, int side, uint8_t colour,
-                                     int target, TAdd&& add)
-{
-    // Each ray's direction a constant: its step folds into the walk and the rays into one
-    // straight run, with no loop over a list of directions.
-    auto scanRay = [&](auto direction, uint8_t mask) __attribute__((always_inline)) {
-        constexpr int d = decltype(direction)::value;
-        constexpr int step = DIRECTION_OFFSET[d];
-        int s = target;
-        for (int n = RAY_LENGTH[target][d]; n > 0; --n) {
-            s += step;
-            if (const uint8_t code = fields[s]) {
-                if ((code & mask) == mask)
-                    add(s);
-                return;
-            }
-        }
-    };
-    using std::integral_constant;
-    if (counts[COUNT_WHITE_QUEENS + side] + counts[COUNT_WHITE_BISHOPS + side]) {
-        const uint8_t mask = colour | FIGURE_BISHOP;
-        scanRay(integral_constant<int, DIR_UP_RIGHT>{}, mask);
-        scanRay(integral_constant<int, DIR_DOWN_RIGHT>{}, mask);
-        scanRay(integral_constant<int, DIR_UP_LEFT>{}, mask);
-        scanRay(integral_constant<int, DIR_DOWN_LEFT>{}, mask);
-    }
-    if (counts[COUNT_WHITE_QUEENS + side] + counts[COUNT_WHITE_ROOKS + side]) {
-        const uint8_t mask = colour | FIGURE_ROOK;
-        scanRay(integral_constant<int, DIR_DOWN>{}, mask);
-        scanRay(integral_constant<int, DIR_UP>{}, mask);
-        scanRay(integral_constant<int, DIR_LEFT>{}, mask);
-        scanRay(integral_constant<int, DIR_RIGHT>{}, mask);
-    }
-}

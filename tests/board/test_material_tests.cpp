@@ -2,6 +2,7 @@
 // against a complete solution of the ending.
 #include "board/chessboard.h"
 #include "board/geometry.h"
+#include "board/tables.h"
 #include "common/board_setup.h"
 #include "common/real_boards.h"
 
@@ -282,6 +283,90 @@ TEST(MaterialTests, FiguresMovingToFieldAgreeWithBruteForce)
                 ASSERT_EQ(got, expected) << BoardText(*board) << " target " << target << (bBlack ? " black" : " white");
             }
         }
+    }
+}
+
+// Black's list in its own order: the pawn's step, the knights in the jump table's order, then
+// the first man of each ray when a slider of its kind (diagonals up-right, down-right, up-left,
+// down-left, lines down, up, left, right). The check replies follow it, so it is compared as it
+// stands with a walk field by field, on random boards, the real ones and a crowded opening.
+TEST(MaterialTests, BlackFiguresMovingToFieldKeepTheirOrder)
+{
+    auto walk = [](const TChessboard& board, int target) {
+        const uint8_t* fields = board.m_cFields;
+        const uint8_t* counts = board.m_cFigureCounts;
+        std::vector<int> found;
+        const int behind = target + 8;
+        if (behind < 64) {
+            if (fields[behind] == BLACK_PAWN)
+                found.push_back(behind);
+            else if (RankOf(target) == 4 && fields[behind] == 0 && fields[behind + 8] == BLACK_PAWN)
+                found.push_back(behind + 8);
+        }
+        if (counts[COUNT_BLACK_KNIGHTS])
+            for (int i = 0; i < KNIGHT_OFFSETS[target].m_cCount; ++i)
+                if (fields[target + KNIGHT_OFFSETS[target].m_cOffsets[i]] == BLACK_KNIGHT)
+                    found.push_back(target + KNIGHT_OFFSETS[target].m_cOffsets[i]);
+        auto ray = [&](int d, uint8_t mask) {
+            for (int n = RAY_LENGTH[target][d], s = target; n > 0; --n) {
+                s += DIRECTION_OFFSET[d];
+                if (!fields[s])
+                    continue;
+                if ((fields[s] & mask) == mask)
+                    found.push_back(s);
+                return;
+            }
+        };
+        if (counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_BISHOPS])
+            for (int d : {DIR_UP_RIGHT, DIR_DOWN_RIGHT, DIR_UP_LEFT, DIR_DOWN_LEFT})
+                ray(d, BLACK_BISHOP);
+        if (counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_ROOKS])
+            for (int d : {DIR_DOWN, DIR_UP, DIR_LEFT, DIR_RIGHT})
+                ray(d, BLACK_ROOK);
+        return found;
+    };
+    const auto crowded = MakeBoard("Kg1 Qd1 Ra1 Rf1 Bc1 Be2 Nc3 Nf3 Pa2 Pb2 Pc2 Pd4 Pe4 Pf2 Pg2 Ph2 "
+                                   "kg8 qd8 ra8 rf8 bc8 be7 nc6 nf6 pa7 pb7 pc7 pd6 pe5 pf7 pg7 ph7");
+    ASSERT_TRUE(crowded);
+    std::vector<const TChessboard*> boards{crowded.get()};
+    const auto others = MakeRandomAndRealBoards(2000, 9393u);
+    for (const auto& board : others)
+        boards.push_back(board.get());
+    int sliders = 0;
+    for (const TChessboard* board : boards)
+        for (int target = 0; target < 64; ++target) {
+            if (board->m_cFields[target])
+                continue;
+            uint8_t pairs[64];
+            const uint8_t count = board->ListBlackFiguresMovingToField(FileOf(target), RankOf(target), pairs);
+            std::vector<int> got;
+            for (int i = 0; i < count; ++i)
+                got.push_back(pairs[2 * i] + 8 * pairs[2 * i + 1]);
+            const std::vector<int> expected = walk(*board, target);
+            ASSERT_EQ(got, expected) << BoardText(*board) << " target " << target;
+            for (int field : got)
+                sliders += (board->m_cFields[field] & (FIGURE_BISHOP | FIGURE_ROOK)) != 0;
+        }
+    EXPECT_GT(sliders, 1000);
+    // On the crowded board: to d7 the knight f6, then the bishop c8 (up-left) and the queen d8
+    // (up); to e6 only the bishop c8; to d5 the pawn d6, then the knight f6, no slider past the men.
+    struct TCase {
+        const char* m_szTarget;
+        std::vector<int> m_Movers;
+    };
+    const TCase cases[] = {
+        {"d7", {Field("f6"), Field("c8"), Field("d8")}},
+        {"e6", {Field("c8")}},
+        {"d5", {Field("d6"), Field("f6")}},
+    };
+    for (const TCase& c : cases) {
+        uint8_t pairs[64];
+        const int target = Field(c.m_szTarget);
+        const uint8_t count = crowded->ListBlackFiguresMovingToField(FileOf(target), RankOf(target), pairs);
+        std::vector<int> got;
+        for (int i = 0; i < count; ++i)
+            got.push_back(pairs[2 * i] + 8 * pairs[2 * i + 1]);
+        EXPECT_EQ(got, c.m_Movers) << c.m_szTarget;
     }
 }
 
