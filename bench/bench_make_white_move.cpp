@@ -48,8 +48,9 @@ void BM_MakeWhiteMove(benchmark::State& state)
 BENCHMARK(BM_MakeWhiteMove);
 
 // The entries a benchmark makes its moves by: MakeWhiteMove, and those of the search's children,
-// which know the slot's guards hold, the second with the node's word for its part of the tests.
-enum TEntry { PLAIN, IN_SLOT, QUIET_NODE };
+// which know the slot's guards hold, the second with the node's word for its part of the tests,
+// the third with the node's fields that may open a line onto its king too (found once a board).
+enum TEntry { PLAIN, IN_SLOT, QUIET_NODE, QUIET_NODE_LINES };
 
 // Makes each board's White moves that keep(board, move) takes on its next slot, one item a move.
 template <TEntry nEntry = PLAIN, class Keep>
@@ -59,7 +60,7 @@ void MakeEveryMoveWhere(benchmark::State& state, const std::vector<std::unique_p
     int64_t count = 0;
     for (auto& board : boards) {
         // The node's entry is a search node's, whose first White move is made.
-        if constexpr (nEntry == QUIET_NODE)
+        if constexpr (nEntry == QUIET_NODE || nEntry == QUIET_NODE_LINES)
             board->m_shState &= ~STATE_NO_WHITE_MOVE_YET;
         TMove list[MAX_MOVES];
         const int n = board->GenerateAllWhiteMoves(list);
@@ -70,13 +71,15 @@ void MakeEveryMoveWhere(benchmark::State& state, const std::vector<std::unique_p
         count += static_cast<int64_t>(moves.back().size());
     }
     for (auto _ : state)
-        for (size_t b = 0; b < boards.size(); ++b)
+        for (size_t b = 0; b < boards.size(); ++b) {
+            const uint64_t lineFields = nEntry == QUIET_NODE_LINES ? boards[b]->WhiteFieldsOpeningKingLine() : ~0ull;
             for (TMove move : moves[b]) {
                 TChessboard* slot = boards[b]->CopyToNextSlot();
-                benchmark::DoNotOptimize(nEntry == QUIET_NODE ? slot->MakeWhiteMoveInSlot<true>(move)
-                                         : nEntry == IN_SLOT  ? slot->MakeWhiteMoveInSlot(move)
-                                                              : slot->MakeWhiteMove(move));
+                benchmark::DoNotOptimize(nEntry == QUIET_NODE || nEntry == QUIET_NODE_LINES ? slot->MakeWhiteMoveInSlot<true>(move, lineFields)
+                                         : nEntry == IN_SLOT                                ? slot->MakeWhiteMoveInSlot(move)
+                                                                                            : slot->MakeWhiteMove(move));
             }
+        }
     state.SetItemsProcessed(state.iterations() * count);
 }
 
@@ -138,7 +141,8 @@ BENCHMARK(BM_MakeWhiteQuietFigureMoves);
 
 // The same moves by the entries of the search's own children: Arg 0 without the slot's guards,
 // Arg 1 without the node's part of the tests too (the boards play no one-colour mode, White is
-// not in check, and a board without a previous one has its run its own).
+// not in check, and a board without a previous one has its run its own), Arg 2 with the node's
+// line fields as well, so that only a pinned figure's move walks the king's line.
 void BM_MakeWhiteQuietFigureMovesInSlot(benchmark::State& state)
 {
     auto keep = [](const TChessboard& board, const TMove& move) {
@@ -146,10 +150,12 @@ void BM_MakeWhiteQuietFigureMovesInSlot(benchmark::State& state)
     };
     if (state.range(0) == 0)
         MakeEveryMoveWhere<IN_SLOT>(state, CrowdedBenchBoards(), keep);
-    else
+    else if (state.range(0) == 1)
         MakeEveryMoveWhere<QUIET_NODE>(state, CrowdedBenchBoards(), keep);
+    else
+        MakeEveryMoveWhere<QUIET_NODE_LINES>(state, CrowdedBenchBoards(), keep);
 }
-BENCHMARK(BM_MakeWhiteQuietFigureMovesInSlot)->Arg(0)->Arg(1);
+BENCHMARK(BM_MakeWhiteQuietFigureMovesInSlot)->Arg(0)->Arg(1)->Arg(2);
 
 // Captures only (no promotion) in crowded positions: the quiet copy hands them to its capture
 // copy, which knows the figure's kind from its dispatch.

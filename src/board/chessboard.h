@@ -550,9 +550,16 @@ public:
     // mode, has White out of check, its run of reversible plies its own (its link is its
     // previous board) and its first White move made; the tests of those are left out too, and
     // so is the en-passant mark (0 for every move those copies make themselves, the quiet moves
-    // and king steps): the caller reads no move it made this way.
+    // and king steps): the caller reads no move it made this way. lineFields (the node's copy
+    // only): WhiteFieldsOpeningKingLine of the node; a figure's move from another field leaves
+    // the king's lines shut without a walk along them.
     template <bool bQuietNode = false>
-    bool MakeWhiteMoveInSlot(TMove& move);
+    bool MakeWhiteMoveInSlot(TMove& move, uint64_t lineFields = ~0ull);
+    // The fields of the White figures that a black slider pins to the White king (the first
+    // figure on a line from the king, the slider next behind it); every field when a line
+    // already stands open onto the king, none without a king or (by the counts) a black slider.
+    // A move from any other field never opens a line onto the king.
+    uint64_t WhiteFieldsOpeningKingLine() const;
     // The check state of the opponent's king after a move of the given side from 'from' to 'to';
     // bKingMoved when the caller knows the king moved (its field is not read then); movedCode,
     // when not -1, the code now on 'to' as the caller holds it. bLinesShut: the caller knows
@@ -563,7 +570,7 @@ public:
     // The one White make-move routine behind MakeWhiteMove, TryMakeWhiteMove and
     // MakeWhiteMoveForVerification; nKind picks the steps a copy runs.
     template <int nKind>
-    bool MakeWhiteMoveSteps(TMove& move);
+    bool MakeWhiteMoveSteps(TMove& move, uint64_t lineFields = ~0ull);
     // The lean White move of the mate probes: mechanics, legality and the black king's check
     // state, nothing for the search (no register probe, heuristics or repetition entry). Only
     // on a fresh copy in a stack slot; false leaves the copy half-made.

@@ -1,6 +1,7 @@
 #include "board/chessboard.h"
 #include "board/black_attack_test.h"
 #include "board/check_state_after_move.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/make_move_shared.h"
 #include "board/reversible_plies.h"
@@ -8,6 +9,7 @@
 #include "board/tables.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 namespace {
@@ -362,7 +364,7 @@ template void TChessboard::UpdateCheckStateAfterMove<false>(uint8_t, uint8_t, bo
 // Hot: by its many early exits the inliner would rate the quiet copy's small shared steps
 // unlikely and leave them calls.
 template <int nKind>
-[[gnu::hot]] bool TChessboard::MakeWhiteMoveSteps(TMove& move)
+[[gnu::hot]] bool TChessboard::MakeWhiteMoveSteps(TMove& move, [[maybe_unused]] const uint64_t lineFields)
 {
     constexpr bool bInterface = IsInterfaceKind(nKind);
     constexpr bool bVerification = nKind == WHITE_MOVE_VERIFICATION;
@@ -440,14 +442,21 @@ template <int nKind>
         const bool bKingPresent = (kingFile | kingRank) <= 7;
         // The line from the white king through an emptied field must not open onto a black slider;
         // in check, the king must simply not be attacked afterwards.
-        auto isKingExposed = [this, bKingPresent, kingFile, kingRank](int through) {
+        auto isKingExposed = [this, bKingPresent, kingFile, kingRank, lineFields](int through) {
             // No black slider at all, as against a bare king: out of check no line to look at.
             // The quiet copies move out of check only and ask it first: where Black has no
             // slider, their moves stop here before the king's fields are looked at.
             if (IsQuietKind(nKind) && check_state::HasNoSliders<false>(m_cFigureCounts))
                 return false;
-            if (!bKingPresent)
+            // The node's copy knows the fields whose figure may open a line (its moves are all
+            // from 'from'): from any other, the line from the king meets what it met before.
+            // Without a king there are none.
+            if constexpr (nKind == WHITE_MOVE_QUIET_NODE) {
+                if (!((lineFields >> through) & 1))
+                    return false;
+            } else if (!bKingPresent) {
                 return false;
+            }
             if (!IsQuietKind(nKind) && m_cWhiteKingCheck != -1)
                 return IsFieldAttackedByBlack(kingFile, kingRank);
             if (!IsQuietKind(nKind) && check_state::HasNoSliders<false>(m_cFigureCounts))
@@ -649,9 +658,48 @@ bool TChessboard::MakeWhiteMove(TMove& move)
 }
 
 template <bool bQuietNode>
-bool TChessboard::MakeWhiteMoveInSlot(TMove& move)
+bool TChessboard::MakeWhiteMoveInSlot(TMove& move, const uint64_t lineFields)
 {
-    return MakeWhiteMoveSteps<bQuietNode ? WHITE_MOVE_QUIET_NODE : WHITE_MOVE_QUIET>(move);
+    return MakeWhiteMoveSteps<bQuietNode ? WHITE_MOVE_QUIET_NODE : WHITE_MOVE_QUIET>(move, lineFields);
+}
+
+uint64_t TChessboard::WhiteFieldsOpeningKingLine() const
+{
+    const uint8_t kingFile = static_cast<uint8_t>(m_cWhiteKingFile), kingRank = static_cast<uint8_t>(m_cWhiteKingRank);
+    // No slider to run a line, as the make-move's counts tell it: none to walk.
+    if ((kingFile | kingRank) > 7 || check_state::HasNoSliders<false>(m_cFigureCounts))
+        return 0;
+    const int king = kingFile + 8 * kingRank;
+    uint64_t fields = 0;
+    // From each black slider on a line of its kind through the king back to the king, as the
+    // make-move's walk would meet it: nothing between opens the line, one White figure is pinned.
+    // By the sliders rather than the king's eight lines: few lie on a line with the king.
+    for (uint64_t black = FieldsOfColour<FIGURE_BLACK>(m_cFields); black; black &= black - 1) {
+        const int slider = std::countr_zero(black);
+        const int d = DIRECTION_BETWEEN[king][slider];
+        if (d < 0)
+            continue;
+        const uint8_t mask = IsDiagonalDirection(d) ? 0x84 : 0x88;
+        if ((m_cFields[slider] & mask) != mask)
+            continue;
+        const int step = DIRECTION_OFFSET[d];
+        int first = -1;
+        bool bSecond = false;
+        for (int s = king + step; s != slider; s += step) {
+            if (!m_cFields[s])
+                continue;
+            if (first >= 0) {
+                bSecond = true;
+                break;
+            }
+            first = s;
+        }
+        if (first < 0)
+            return ~0ull;
+        if (!bSecond && (m_cFields[first] & FIGURE_WHITE))
+            fields |= 1ull << first;
+    }
+    return fields;
 }
 
 template <bool bInterface>
@@ -672,7 +720,7 @@ bool TChessboard::MakeWhiteMoveForVerification(TMove& move)
 
 template bool TChessboard::MakeWhiteMove<false>(TMove&);
 template bool TChessboard::MakeWhiteMove<true>(TMove&);
-template bool TChessboard::MakeWhiteMoveInSlot<false>(TMove&);
-template bool TChessboard::MakeWhiteMoveInSlot<true>(TMove&);
+template bool TChessboard::MakeWhiteMoveInSlot<false>(TMove&, uint64_t);
+template bool TChessboard::MakeWhiteMoveInSlot<true>(TMove&, uint64_t);
 template bool TChessboard::TryMakeWhiteMove<false>(TMove&);
 template bool TChessboard::TryMakeWhiteMove<true>(TMove&);

@@ -512,6 +512,9 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     // move of the loop writes the node.
     const bool bQuietNode = bChildInSlot && node->m_cWhiteKingCheck == -1 && !(node->m_cCaptures & CAPTURES_ONE_COLOUR_MODE) &&
                             node->m_pReversibleLink == node->m_pPrevious && !(node->m_shState & STATE_NO_WHITE_MOVE_YET);
+    // Where such a node's figures may open a line onto the White king: found once, so that its
+    // children's make-move walks the lines of those fields alone.
+    const uint64_t lineFields = bQuietNode ? node->WhiteFieldsOpeningKingLine() : ~0ull;
     // Only the pass drivers set a pass, on the root board between passes: the node's stays.
     const bool bFirstPass = node->m_cPass == 1;
     for (;;) {
@@ -575,7 +578,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
 
             TChessboard* child = node->CopyToSlotKeepingContext(childSlot);
             TMove made = move;
-            if (!(bQuietNode     ? child->MakeWhiteMoveInSlot<true>(made)
+            if (!(bQuietNode     ? child->MakeWhiteMoveInSlot<true>(made, lineFields)
                   : bChildInSlot ? child->MakeWhiteMoveInSlot(made)
                                  : child->MakeWhiteMove(made)))
                 continue;

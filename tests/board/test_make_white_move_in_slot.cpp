@@ -1,6 +1,7 @@
 // MakeWhiteMoveInSlot against MakeWhiteMove: the same answer and the same board for every White
-// move of many positions, with and without the node's word for its part of the tests, and the
-// guards MakeWhiteMove keeps for boards outside the stack.
+// move of many positions, with and without the node's word for its part of the tests and its
+// fields that may open a line onto the king, and the guards MakeWhiteMove keeps for boards
+// outside the stack.
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 
@@ -8,6 +9,8 @@
 
 #include <cstring>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -51,6 +54,7 @@ TEST(MakeWhiteMoveInSlot, SameAnswerAndBoardAsMakeWhiteMove)
     std::mt19937 random(20270101);
     TChessboard root(true);
     int positions = 0, made = 0, refused = 0, captures = 0, promotions = 0, quietNodes = 0, inCheck = 0, byNodeUnwritten = 0;
+    int fromLineFields = 0, refusedByNode = 0, openLines = 0;
     // Plies of the near-leaf nodes, of deeper ones and of the last slot of the stack.
     const uint16_t pliesTable[] = {3, 5, 9, 17, POSITION_STACK_SLOTS - 1};
     while (positions < 4000) {
@@ -69,6 +73,8 @@ TEST(MakeWhiteMoveInSlot, SameAnswerAndBoardAsMakeWhiteMove)
                                 root.m_pReversibleLink == root.m_pPrevious && !(root.m_shState & STATE_NO_WHITE_MOVE_YET);
         quietNodes += bQuietNode;
         inCheck += root.m_cWhiteKingCheck != -1;
+        const uint64_t lineFields = root.WhiteFieldsOpeningKingLine();
+        openLines += bQuietNode && lineFields == ~0ull;
         TMove list[MAX_MOVES];
         const int count = root.GenerateAllWhiteMoves(list);
         for (int i = 0; i < count; ++i) {
@@ -81,10 +87,17 @@ TEST(MakeWhiteMoveInSlot, SameAnswerAndBoardAsMakeWhiteMove)
             root.m_pAnalysisContext->m_shRepetitionPlies[plies - 1] = 7;
             slot = root.CopyToNextSlot();
             const bool bInSlot = slot->MakeWhiteMoveInSlot(inSlot);
+            if (bQuietNode)
+                fromLineFields += (lineFields >> list[i].m_cFrom) & 1;
             if (!bInSlot && bQuietNode) {
                 TMove byNode = list[i];
                 slot = root.CopyToNextSlot();
                 ASSERT_FALSE(slot->MakeWhiteMoveInSlot<true>(byNode));
+                byNode = list[i];
+                slot = root.CopyToNextSlot();
+                ASSERT_FALSE(slot->MakeWhiteMoveInSlot<true>(byNode, lineFields))
+                    << "move " << int(list[i].m_cFrom) << "-" << int(list[i].m_cTo) << " position " << positions;
+                ++refusedByNode;
             }
             ASSERT_EQ(bFull, bInSlot) << "move " << int(list[i].m_cFrom) << "-" << int(list[i].m_cTo) << " position " << positions;
             ASSERT_EQ(std::memcmp(&full, &inSlot, sizeof(TMove)), 0);
@@ -113,8 +126,21 @@ TEST(MakeWhiteMoveInSlot, SameAnswerAndBoardAsMakeWhiteMove)
             ASSERT_EQ(std::memcmp(&afterFull, slot, sizeof(TChessboard)), 0)
                 << "move " << int(list[i].m_cFrom) << "-" << int(list[i].m_cTo) << " position " << positions;
             ASSERT_EQ(root.m_pAnalysisContext->m_shRepetitionPlies[plies - 1], repetitionFull);
+            // Again with the node's line fields, as the search's node makes them.
+            TMove withLines = list[i];
+            root.m_pAnalysisContext->m_shRepetitionPlies[plies - 1] = 7;
+            slot = root.CopyToNextSlot();
+            withLines.m_cValue = 0x5A;
+            ASSERT_TRUE(slot->MakeWhiteMoveInSlot<true>(withLines, lineFields))
+                << "move " << int(list[i].m_cFrom) << "-" << int(list[i].m_cTo) << " position " << positions;
+            ASSERT_EQ(std::memcmp(&byNode, &withLines, sizeof(TMove)), 0);
+            ASSERT_EQ(std::memcmp(&afterFull, slot, sizeof(TChessboard)), 0)
+                << "move " << int(list[i].m_cFrom) << "-" << int(list[i].m_cTo) << " position " << positions;
+            ASSERT_EQ(root.m_pAnalysisContext->m_shRepetitionPlies[plies - 1], repetitionFull);
         }
     }
+    EXPECT_GT(fromLineFields, 300);
+    EXPECT_GT(refusedByNode, 300);
     EXPECT_GT(made, 20000);
     EXPECT_GT(refused, 500);
     EXPECT_GT(captures, 2000);
@@ -122,6 +148,55 @@ TEST(MakeWhiteMoveInSlot, SameAnswerAndBoardAsMakeWhiteMove)
     EXPECT_GT(quietNodes, 1500);
     EXPECT_GT(inCheck, 100);
     EXPECT_GT(byNodeUnwritten, 5000);
+}
+
+// The fields whose figure a black slider pins to the White king, by cases: lines straight and
+// diagonal, the slider that does not run that way, a second figure in between, a black figure
+// first, a line already open (every field), no king (none).
+TEST(MakeWhiteMoveInSlot, WhiteFieldsOpeningKingLine)
+{
+    struct TCase {
+        std::vector<std::pair<int, uint8_t>> figures;
+        uint64_t expected;
+    };
+    auto bit = [](int file, int rank) { return 1ull << FieldOf(file, rank); };
+    const TCase cases[] = {
+        // Nothing on the king's lines.
+        {{{FieldOf(0, 5), WHITE_ROOK}}, 0},
+        // A rook on the file, a queen on the rank, a bishop on the diagonal: each pins its figure.
+        {{{FieldOf(4, 3), WHITE_KNIGHT}, {FieldOf(4, 6), BLACK_ROOK}}, bit(4, 3)},
+        {{{FieldOf(2, 0), WHITE_BISHOP}, {FieldOf(0, 0), BLACK_QUEEN}}, bit(2, 0)},
+        {{{FieldOf(6, 2), WHITE_PAWN}, {FieldOf(7, 3), BLACK_BISHOP}}, bit(6, 2)},
+        {{{FieldOf(5, 1), WHITE_ROOK}, {FieldOf(7, 3), BLACK_QUEEN}}, bit(5, 1)},
+        // A slider that does not run along the line pins nothing.
+        {{{FieldOf(4, 3), WHITE_KNIGHT}, {FieldOf(4, 6), BLACK_BISHOP}}, 0},
+        {{{FieldOf(6, 2), WHITE_PAWN}, {FieldOf(7, 3), BLACK_ROOK}}, 0},
+        // Two White figures in between, or a black one first: no pin.
+        {{{FieldOf(4, 3), WHITE_KNIGHT}, {FieldOf(4, 4), WHITE_PAWN}, {FieldOf(4, 6), BLACK_ROOK}}, 0},
+        {{{FieldOf(4, 3), BLACK_KNIGHT}, {FieldOf(4, 4), WHITE_PAWN}, {FieldOf(4, 6), BLACK_ROOK}}, 0},
+        {{{FieldOf(4, 3), WHITE_KNIGHT}, {FieldOf(4, 4), BLACK_PAWN}, {FieldOf(4, 6), BLACK_ROOK}}, 0},
+        // Two pins at once.
+        {{{FieldOf(4, 3), WHITE_KNIGHT}, {FieldOf(4, 6), BLACK_QUEEN}, {FieldOf(3, 1), WHITE_BISHOP}, {FieldOf(0, 4), BLACK_BISHOP}},
+         bit(4, 3) | bit(3, 1)},
+        // A slider on an open line (the king in check): every field.
+        {{{FieldOf(4, 6), BLACK_ROOK}}, ~0ull},
+        {{{FieldOf(4, 3), WHITE_KNIGHT}, {FieldOf(7, 3), BLACK_BISHOP}}, ~0ull},
+    };
+    for (const TCase& c : cases) {
+        TChessboard board(true);
+        board.m_cFields[FieldOf(4, 0)] = WHITE_KING;
+        board.m_cFields[FieldOf(0, 7)] = BLACK_KING;
+        for (const auto& [field, code] : c.figures)
+            board.m_cFields[field] = code;
+        board.m_shPliesLeft = board.m_shPliesAtRoot = 3;
+        ASSERT_TRUE(board.TryRecountAndValidate(true));
+        EXPECT_EQ(board.WhiteFieldsOpeningKingLine(), c.expected) << c.figures.size();
+    }
+    TChessboard noKing(true);
+    noKing.m_cFields[FieldOf(0, 7)] = BLACK_KING;
+    noKing.m_cFields[FieldOf(4, 6)] = BLACK_ROOK;
+    noKing.m_cWhiteKingFile = noKing.m_cWhiteKingRank = -1;
+    EXPECT_EQ(noKing.WhiteFieldsOpeningKingLine(), 0u);
 }
 
 // MakeWhiteMove still refuses a board outside the stack's plies or without a context, and both
