@@ -679,7 +679,7 @@ uint64_t TChessboard::WhiteFieldsOpeningKingLine() const
         const int d = DIRECTION_BETWEEN[king][slider];
         if (d < 0)
             continue;
-        const uint8_t mask = IsDiagonalDirection(d) ? 0x84 : 0x88;
+        const uint8_t mask = FIGURE_BLACK | (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK);
         if ((m_cFields[slider] & mask) != mask)
             continue;
         const int step = DIRECTION_OFFSET[d];
