@@ -210,13 +210,13 @@ void BM_MateInOneKnightAndHeldNeighbour(benchmark::State& state) { RunMateInOne(
 // checks leave flights on its diagonals, which its cover test asks by the fields between alone.
 void BM_MateInOneBishopAndRook(benchmark::State& state) { RunMateInOne(state, KingPlacementBoards('B', 'R', {0, 7})); }
 
-// The full boards without their white queen and with one on every free field in turn: the
-// queen's rays end at their first men, and few of the fields it reaches see the king.
-void BM_MateInOneQueenOnFullBoards(benchmark::State& state)
+// The full boards with their white queen taken off and put on each free field that wanted(letters,
+// field) accepts, letters the placement one letter per field, a1..h8; the boards in check left out.
+template <class TWanted>
+std::vector<std::unique_ptr<TChessboard>> QueenMovedFullBoards(TWanted&& wanted)
 {
     std::vector<std::unique_ptr<TChessboard>> boards;
     for (const char* placement : FULL_BOARDS) {
-        // The placement as one letter per field, a1..h8.
         std::string letters(64, '.');
         int rank = 7, file = 0;
         for (const char* c = placement; *c; ++c) {
@@ -227,8 +227,8 @@ void BM_MateInOneQueenOnFullBoards(benchmark::State& state)
             else
                 letters[8 * rank + file++] = *c == 'Q' ? '.' : *c;
         }
-        for (int s = 0; s < 64; s += 3) {
-            if (letters[s] != '.')
+        for (int s = 0; s < 64; ++s) {
+            if (letters[s] != '.' || !wanted(letters, s))
                 continue;
             std::string withQueen = letters;
             withQueen[s] = 'Q';
@@ -237,38 +237,25 @@ void BM_MateInOneQueenOnFullBoards(benchmark::State& state)
                 boards.push_back(std::move(board));
         }
     }
-    RunMateInOne(state, boards);
+    return boards;
+}
+
+// The full boards with their white queen on every third field in turn, where free: the queen's
+// rays end at their first men, and few of the fields it reaches see the king.
+void BM_MateInOneQueenOnFullBoards(benchmark::State& state)
+{
+    RunMateInOne(state, QueenMovedFullBoards([](const std::string&, int s) { return s % 3 == 0; }));
 }
 
 // The full boards with their white queen on every free field of its own king's lines in turn:
 // the walk takes the queen's pin, by a black line figure further out or by none, once per board.
 void BM_MateInOneQueenOnItsKingsLine(benchmark::State& state)
 {
-    std::vector<std::unique_ptr<TChessboard>> boards;
-    for (const char* placement : FULL_BOARDS) {
-        std::string letters(64, '.');
-        int rank = 7, file = 0;
-        for (const char* c = placement; *c; ++c) {
-            if (*c == '/')
-                --rank, file = 0;
-            else if (*c >= '1' && *c <= '8')
-                file += *c - '0';
-            else
-                letters[8 * rank + file++] = *c == 'Q' ? '.' : *c;
-        }
-        const int king = static_cast<int>(letters.find('K'));
-        for (int s = 0; s < 64; ++s) {
-            const int df = FileOf(s) - FileOf(king), dr = RankOf(s) - RankOf(king);
-            if (letters[s] != '.' || (df != 0 && dr != 0 && df != dr && df != -dr))
-                continue;
-            std::string withQueen = letters;
-            withQueen[s] = 'Q';
-            if (auto board = MakeBoard(PlacementOf(withQueen).c_str(), 1);
-                board && board->m_cBlackKingCheck == -1 && board->m_cWhiteKingCheck == -1)
-                boards.push_back(std::move(board));
-        }
-    }
-    RunMateInOne(state, boards);
+    RunMateInOne(state, QueenMovedFullBoards([](const std::string& letters, int s) {
+                     const int king = static_cast<int>(letters.find('K'));
+                     const int df = FileOf(s) - FileOf(king), dr = RankOf(s) - RankOf(king);
+                     return df == 0 || dr == 0 || df == dr || df == -dr;
+                 }));
 }
 
 // A king on the back rank behind its three pawns, a white queen on every free field and one black

@@ -430,6 +430,21 @@ void PlaceNear(uint8_t* fields, std::mt19937& random, uint8_t code, int centre, 
     }
 }
 
+// Up to three men of whites, each near the black king or anywhere, and up to three of blacks next
+// to it; then whether the position is legal, White out of check and Black not in check.
+template <size_t W, size_t B>
+bool DressAroundBlackKing(TChessboard& root, std::mt19937& random, const uint8_t (&whites)[W], const uint8_t (&blacks)[B],
+                          int blackKing)
+{
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    uint8_t* fields = root.m_cFields;
+    for (int n = below(4); n > 0; --n)
+        PlaceNear(fields, random, whites[below(W)], below(2) ? blackKing : below(64), 3);
+    for (int n = below(4); n > 0; --n)
+        PlaceNear(fields, random, blacks[below(B)], blackKing, 2);
+    return root.TryRecountAndValidate(false) && root.m_cWhiteKingCheck == -1 && !RefAttacked(fields, blackKing, FIGURE_WHITE, true);
+}
+
 } // namespace
 
 // White in check with white figures to take the checker or step between, some of them screens of
@@ -521,12 +536,7 @@ TEST(MateInOneCrossCheck, QueenChecksBesideTheKing)
         fields[blackKing] = BLACK_KING;
         fields[whiteKing] = WHITE_KING;
         fields[queen] = WHITE_QUEEN;
-        auto place = [&](uint8_t code, int centre, int spread) { PlaceNear(fields, random, code, centre, spread); };
-        for (int n = below(4); n > 0; --n)
-            place(whites[below(std::size(whites))], below(2) ? blackKing : below(64), 3);
-        for (int n = below(4); n > 0; --n)
-            place(blacks[below(std::size(blacks))], blackKing, 2);
-        if (!root.TryRecountAndValidate(false) || root.m_cWhiteKingCheck != -1 || RefAttacked(fields, blackKing, FIGURE_WHITE, true))
+        if (!DressAroundBlackKing(root, random, whites, blacks, blackKing))
             continue;
         ++positions;
         CrossCheck(root, position.m_State, mates);
@@ -715,12 +725,7 @@ TEST(MateInOneCrossCheck, QueenOnItsKingsLine)
             fields[ray[at + 1 + below(pinner - at - 1)]] = below(2) ? BLACK_KNIGHT : WHITE_KNIGHT;
         if (below(8) == 0 && at > 0)
             fields[ray[below(at)]] = below(2) ? BLACK_KNIGHT : WHITE_KNIGHT;
-        auto place = [&](uint8_t code, int centre, int spread) { PlaceNear(fields, random, code, centre, spread); };
-        for (int n = below(4); n > 0; --n)
-            place(whites[below(std::size(whites))], below(2) ? blackKing : below(64), 3);
-        for (int n = below(4); n > 0; --n)
-            place(blacks[below(std::size(blacks))], blackKing, 2);
-        if (!root.TryRecountAndValidate(false) || root.m_cWhiteKingCheck != -1 || RefAttacked(fields, blackKing, FIGURE_WHITE, true))
+        if (!DressAroundBlackKing(root, random, whites, blacks, blackKing))
             continue;
         ++positions;
         const bool bPinned = root.IsFieldPinnedToWhiteKing(FileOf(ray[at]), RankOf(ray[at]));
