@@ -1,5 +1,5 @@
-// The texts a solve writes to the console: the progress line of a report and the tag of the
-// result lines.
+// The console of a solve without a window: the progress line of a report, the tag of the result
+// lines, and how often a terminal's line is flushed.
 #pragma once
 
 #include <atomic>

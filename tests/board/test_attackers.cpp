@@ -4,6 +4,7 @@
 #include "board/geometry.h"
 #include "board/white_attack_sets.h"
 #include "common/board_setup.h"
+#include "common/ray_walks.h"
 
 #include <gtest/gtest.h>
 
@@ -549,30 +550,6 @@ TEST(Attackers, CheckStateListsEndWithTheRaysInTheirOrder)
     // The first man of each ray, when a slider of the side that moves along it, closes the list
     // in the fixed ray order: diagonals up-right, down-right, up-left, down-left, then lines
     // down, up, left, right. Replies follow this order, so it is compared as it stands.
-    auto firstSliders = [](const TChessboard& board, int target, bool bBlack) {
-        const uint8_t* fields = board.m_cFields;
-        const uint8_t colour = bBlack ? FIGURE_BLACK : FIGURE_WHITE;
-        const int side = bBlack ? 1 : 0;
-        const uint8_t* counts = board.m_cFigureCounts;
-        std::vector<int> found;
-        auto walk = [&](int d, uint8_t mask) {
-            for (int n = RAY_LENGTH[target][d], s = target; n > 0; --n) {
-                s += DIRECTION_OFFSET[d];
-                if (!fields[s])
-                    continue;
-                if ((fields[s] & mask) == mask)
-                    found.push_back(s);
-                return;
-            }
-        };
-        if (counts[COUNT_WHITE_QUEENS + side] + counts[COUNT_WHITE_BISHOPS + side])
-            for (int d : {DIR_UP_RIGHT, DIR_DOWN_RIGHT, DIR_UP_LEFT, DIR_DOWN_LEFT})
-                walk(d, colour | FIGURE_BISHOP);
-        if (counts[COUNT_WHITE_QUEENS + side] + counts[COUNT_WHITE_ROOKS + side])
-            for (int d : {DIR_DOWN, DIR_UP, DIR_LEFT, DIR_RIGHT})
-                walk(d, colour | FIGURE_ROOK);
-        return found;
-    };
     // Random boards, and a crowded one: a queen and both kinds of slider for each side.
     const auto crowded = MakeBoard("Kh1 Qa4 Rd2 Rg5 Bb6 Bf1 Pc2 kh8 qe6 rb4 rf7 bc8 bg3 nd5 pe5");
     std::vector<const TChessboard*> boards{crowded.get()};
@@ -588,7 +565,7 @@ TEST(Attackers, CheckStateListsEndWithTheRaysInTheirOrder)
                     board->ListBlackAttackersOfField(FileOf(t), RankOf(t), pairs, &count);
                 else
                     board->ListWhiteAttackersOfField(FileOf(t), RankOf(t), pairs, &count);
-                const std::vector<int> expected = firstSliders(*board, t, bBlack);
+                const std::vector<int> expected = FirstSlidersInRayOrder(*board, t, bBlack);
                 ASSERT_GE(count, expected.size()) << t << " " << BoardText(*board);
                 std::vector<int> tail;
                 for (uint64_t i = count - expected.size(); i < count; ++i)

@@ -4,6 +4,7 @@
 #include "board/geometry.h"
 #include "board/tables.h"
 #include "common/board_setup.h"
+#include "common/ray_walks.h"
 #include "common/real_boards.h"
 
 #include <gtest/gtest.h>
@@ -307,22 +308,8 @@ TEST(MaterialTests, BlackFiguresMovingToFieldKeepTheirOrder)
             for (int i = 0; i < KNIGHT_OFFSETS[target].m_cCount; ++i)
                 if (fields[target + KNIGHT_OFFSETS[target].m_cOffsets[i]] == BLACK_KNIGHT)
                     found.push_back(target + KNIGHT_OFFSETS[target].m_cOffsets[i]);
-        auto ray = [&](int d, uint8_t mask) {
-            for (int n = RAY_LENGTH[target][d], s = target; n > 0; --n) {
-                s += DIRECTION_OFFSET[d];
-                if (!fields[s])
-                    continue;
-                if ((fields[s] & mask) == mask)
-                    found.push_back(s);
-                return;
-            }
-        };
-        if (counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_BISHOPS])
-            for (int d : {DIR_UP_RIGHT, DIR_DOWN_RIGHT, DIR_UP_LEFT, DIR_DOWN_LEFT})
-                ray(d, BLACK_BISHOP);
-        if (counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_ROOKS])
-            for (int d : {DIR_DOWN, DIR_UP, DIR_LEFT, DIR_RIGHT})
-                ray(d, BLACK_ROOK);
+        const std::vector<int> sliders = FirstSlidersInRayOrder(board, target, true);
+        found.insert(found.end(), sliders.begin(), sliders.end());
         return found;
     };
     const auto crowded = MakeBoard("Kg1 Qd1 Ra1 Rf1 Bc1 Be2 Nc3 Nf3 Pa2 Pb2 Pc2 Pd4 Pe4 Pf2 Pg2 Ph2 "

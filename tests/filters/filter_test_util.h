@@ -93,6 +93,14 @@ inline std::vector<TMove> BlackPseudoReplies(const TChessboard& board)
     return replies;
 }
 
+// The reply made on the slot after the node: that board, or null when the reply is illegal.
+inline TChessboard* MakeReplyOnNextSlot(const TChessboard& node, const TMove& reply)
+{
+    TChessboard* after = node.CopyToNextSlot();
+    TMove made = reply;
+    return after->MakeBlackMove<false>(made) > 0 ? after : nullptr;
+}
+
 // One scoring group of the reply filter on one reply: the node is the last board of the line
 // (Black to move), its frame set up as the filter sets it up; the reply is made on the next
 // slot. m_bMade is false when the reply is illegal (the group did not run).

@@ -36,9 +36,8 @@ TEST(AttackReach, AReplyThatMissesAFieldsReachLeavesBlacksAttackOnIt)
             continue;
         TChessboard& node = *line.m_pLast;
         for (const TMove& reply : BlackPseudoReplies(node)) {
-            TChessboard* after = node.CopyToNextSlot();
-            TMove made = reply;
-            if (after->MakeBlackMove<false>(made) <= 0)
+            TChessboard* after = MakeReplyOnNextSlot(node, reply);
+            if (!after)
                 continue;
             ++replies;
             SCOPED_TRACE(std::to_string(reply.m_cFrom) + "-" + std::to_string(reply.m_cTo));
@@ -91,9 +90,8 @@ TEST(AttackReach, AReplysTwoFieldsAnswerAFieldBlackDidNotAttack)
         TChessboard& node = *line.m_pLast;
         const uint64_t occupied = OccupiedFields(node.m_cFields);
         for (const TMove& reply : BlackPseudoReplies(node)) {
-            TChessboard* after = node.CopyToNextSlot();
-            TMove made = reply;
-            if (after->MakeBlackMove<false>(made) <= 0)
+            TChessboard* after = MakeReplyOnNextSlot(node, reply);
+            if (!after)
                 continue;
             const int from = reply.m_cFrom, to = reply.m_cTo;
             const uint64_t changed = (uint64_t(1) << from) | (uint64_t(1) << to);

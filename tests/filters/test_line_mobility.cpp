@@ -48,9 +48,8 @@ TEST(LineMobility, BitSetsAfterAReplyCountAsTheWalks)
             const uint8_t type = node.m_cFields[reply.m_cFrom] & FIGURE_TYPE_MASK;
             if (type != FIGURE_ROOK && type != FIGURE_BISHOP && type != FIGURE_QUEEN)
                 continue;
-            TChessboard* after = node.CopyToNextSlot();
-            TMove made = reply;
-            if (after->MakeBlackMove<false>(made) <= 0)
+            TChessboard* after = MakeReplyOnNextSlot(node, reply);
+            if (!after)
                 continue;
             ++replies;
             SCOPED_TRACE(std::to_string(reply.m_cFrom) + "-" + std::to_string(reply.m_cTo));

@@ -160,9 +160,8 @@ TEST(BlackPawnScores, PassKeepsTheNodesKingFlight)
         for (const TMove& reply : BlackPseudoReplies(node)) {
             if (node.m_cFields[reply.m_cFrom] != BLACK_PAWN)
                 continue;
-            TChessboard* after = node.CopyToNextSlot();
-            TMove made = reply;
-            if (after->MakeBlackMove<false>(made) <= 0)
+            TChessboard* after = MakeReplyOnNextSlot(node, reply);
+            if (!after)
                 continue;
             *fresh = *start;
             TDefenceScoring a, b;
@@ -262,9 +261,8 @@ TEST(FigureScores, PassKeepsTheNodesWhiteFigures)
                 const uint8_t type = node.m_cFields[reply.m_cFrom] & FIGURE_TYPE_MASK;
                 if (type != FIGURE_KNIGHT && type != FIGURE_ROOK)
                     continue;
-                TChessboard* after = node.CopyToNextSlot();
-                TMove made = reply;
-                if (after->MakeBlackMove<false>(made) <= 0)
+                TChessboard* after = MakeReplyOnNextSlot(node, reply);
+                if (!after)
                     continue;
                 *fresh = *start;
                 TDefenceScoring a, b;

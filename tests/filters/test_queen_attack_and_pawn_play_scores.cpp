@@ -157,9 +157,8 @@ TEST(LeadingPawnScores, HoldOfOneAttackerAnswersAsTheTests)
         const uint64_t aheadReach = AttackReachOn(occupied & ~(uint64_t(1) << pawn), pawn + 8);
         auto full = std::make_unique<TFilterDefencesFrame>();
         for (const TMove& reply : BlackPseudoReplies(node)) {
-            TChessboard* after = node.CopyToNextSlot();
-            TMove made = reply;
-            if (after->MakeBlackMove<false>(made) <= 0)
+            TChessboard* after = MakeReplyOnNextSlot(node, reply);
+            if (!after)
                 continue;
             SCOPED_TRACE(std::to_string(reply.m_cFrom) + "-" + std::to_string(reply.m_cTo));
             TDefenceScoring a, b;
@@ -221,9 +220,8 @@ TEST(LeadingPawnScores, AskedSetHoldsEveryReplyTheNodeCannotScore)
             replies.push_back(MoveOf(castling));
         auto full = std::make_unique<TFilterDefencesFrame>();
         for (const TMove& reply : replies) {
-            TChessboard* after = node.CopyToNextSlot();
-            TMove made = reply;
-            if (after->MakeBlackMove<false>(made) <= 0)
+            TChessboard* after = MakeReplyOnNextSlot(node, reply);
+            if (!after)
                 continue;
             SCOPED_TRACE(std::to_string(reply.m_cFrom) + "-" + std::to_string(reply.m_cTo));
             TDefenceScoring a, b;

@@ -135,9 +135,8 @@ TEST(ScoringGates, ClosedGateLeavesEverythingAsItIs)
             }
         auto copy = std::make_unique<TFilterDefencesFrame>();
         for (const TMove& reply : BlackPseudoReplies(node)) {
-            TChessboard* after = node.CopyToNextSlot();
-            TMove made = reply;
-            if (after->MakeBlackMove<false>(made) <= 0)
+            TChessboard* after = MakeReplyOnNextSlot(node, reply);
+            if (!after)
                 continue;
             for (size_t g = 0; g < GATE_COUNT; ++g) {
                 std::memcpy(static_cast<void*>(copy.get()), &frame, sizeof(TFilterDefencesFrame));
@@ -218,9 +217,8 @@ TEST(ScoringGates, PlainKingStepsScoreAsEveryGateAsked)
     size_t plain = 0, other = 0;
     ForEachConfiguredNode(40, 6203u, bare, [&](const TConfig& config, TChessboard& node, TFilterDefencesFrame& frame) {
         for (const TMove& reply : BlackPseudoReplies(node)) {
-            TChessboard* after = node.CopyToNextSlot();
-            TMove made = reply;
-            if (after->MakeBlackMove<false>(made) <= 0)
+            TChessboard* after = MakeReplyOnNextSlot(node, reply);
+            if (!after)
                 continue;
             for (bool bVerify : {false, true}) {
                 TDefenceScoring s;
@@ -254,9 +252,8 @@ TEST(ScoringGates, RareGatesClosedScoreAsEveryGateAsked)
                 break;
             }
         for (const TMove& reply : BlackPseudoReplies(node)) {
-            TChessboard* after = node.CopyToNextSlot();
-            TMove made = reply;
-            if (after->MakeBlackMove<false>(made) <= 0)
+            TChessboard* after = MakeReplyOnNextSlot(node, reply);
+            if (!after)
                 continue;
             const uint8_t mover = node.m_cFields[reply.m_cFrom];
             if (mover == BLACK_KING)
@@ -285,9 +282,8 @@ TEST(ScoringGates, PieceCopiesByTypeScoreAsEveryGateAsked)
             const uint8_t mover = node.m_cFields[reply.m_cFrom];
             if (!IsPiece(mover))
                 continue;
-            TChessboard* after = node.CopyToNextSlot();
-            TMove made = reply;
-            if (after->MakeBlackMove<false>(made) <= 0)
+            TChessboard* after = MakeReplyOnNextSlot(node, reply);
+            if (!after)
                 continue;
             const size_t type = static_cast<size_t>(std::find(std::begin(TYPES), std::end(TYPES), mover & FIGURE_TYPE_MASK) - TYPES);
             ASSERT_LT(type, 4u);
@@ -399,9 +395,8 @@ TEST(ScoringGates, BlackLineFigureCountsMatchTheBoardAfterEachReply)
         ASSERT_NE(line.m_pRoot, nullptr);
         TChessboard& node = *line.m_pLast;
         for (const TMove& reply : BlackPseudoReplies(node)) {
-            TChessboard* after = node.CopyToNextSlot();
-            TMove made = reply;
-            if (after->MakeBlackMove<false>(made) <= 0)
+            TChessboard* after = MakeReplyOnNextSlot(node, reply);
+            if (!after)
                 continue;
             bool bOnBoard = false;
             for (int f = 0; f < 64; ++f)
@@ -479,9 +474,8 @@ TEST(ScoringGates, LoneKingRepliesScoreWithoutTheKingSide)
             TChessboard& node = *line.m_pLast;
             const auto frame = StartConfiguredPass(node, config);
             for (const TMove& reply : BlackPseudoReplies(node)) {
-                TChessboard* after = node.CopyToNextSlot();
-                TMove made = reply;
-                if (after->MakeBlackMove<false>(made) <= 0)
+                TChessboard* after = MakeReplyOnNextSlot(node, reply);
+                if (!after)
                     continue;
                 ++replies;
                 auto withFrame = std::make_unique<TFilterDefencesFrame>();
@@ -515,9 +509,8 @@ TEST(ScoringGates, PieceKeepsItsLineBitsOnItsToField)
             const uint8_t mover = node.m_cFields[reply.m_cFrom];
             if (!IsPiece(mover))
                 continue;
-            TChessboard* after = node.CopyToNextSlot();
-            TMove made = reply;
-            if (after->MakeBlackMove<false>(made) <= 0)
+            TChessboard* after = MakeReplyOnNextSlot(node, reply);
+            if (!after)
                 continue;
             ++pieces;
             lines += (mover & (FIGURE_BISHOP | FIGURE_ROOK)) != 0;
@@ -542,9 +535,8 @@ TEST(ScoringGates, QueenAttackGateAsTheBoardsAnswer)
             if (!bValid)
                 node.m_bWhiteFigureListsValid = 0;
             for (const TMove& reply : BlackPseudoReplies(node)) {
-                TChessboard* after = node.CopyToNextSlot();
-                TMove made = reply;
-                if (after->MakeBlackMove<false>(made) <= 0)
+                TChessboard* after = MakeReplyOnNextSlot(node, reply);
+                if (!after)
                     continue;
                 TDefenceScoring s;
                 BeginDefenceScoring(s, node, *after, frame, reply, true, config.m_bBasic);
@@ -675,9 +667,8 @@ TEST(ScoringGates, QueenAttackStepsScoreAsEveryGateAsked)
     size_t stepClosed = 0, trapped = 0, stepOpen = 0;
     ForEachConfiguredNode(20, 9127u, queens, [&](const TConfig& config, TChessboard& node, TFilterDefencesFrame& frame) {
         for (const TMove& reply : BlackPseudoReplies(node)) {
-            TChessboard* after = node.CopyToNextSlot();
-            TMove made = reply;
-            if (after->MakeBlackMove<false>(made) <= 0)
+            TChessboard* after = MakeReplyOnNextSlot(node, reply);
+            if (!after)
                 continue;
             TDefenceScoring s;
             BeginDefenceScoring(s, node, *after, frame, reply, true, config.m_bBasic);
