@@ -1000,7 +1000,9 @@ private:
         const uint16_t entry = g_FieldPairLines[m_nKing * 64 + s];
         if (entry == FIELD_PAIR_NEAR)
             return false;
-        const uint64_t allowed = FieldsLeftByPin(s);
+        const uint64_t allowed = FieldsLeftByPin(s) & FieldsReachingFreeFlights();
+        if (allowed == 0)
+            return false;
         auto probe = [&](int to) { return ((allowed >> to) & 1) && ProbeQueen(s, to); };
         // On a common line the queen can only take a lone black blocker; that line's two rays
         // have nothing else to try.
@@ -1056,6 +1058,42 @@ private:
             return ALL;
         const uint8_t mask = FIGURE_BLACK | (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK);
         return (m_pFields[NearestOnRay(beyond, d)] & mask) == mask ? RAY_FIELDS[king][d] : ALL;
+    }
+
+    // The fields from which the queen covers every free flight, its lines board edge to board
+    // edge (its steps lie on them): the others are refused by LeavesFlightOutOfReach, so they are
+    // left out before the rays are looked at. Nearly every queen's walk asks the flights, most at
+    // its first candidate; here the first free one is found at once. A queen is never the lone
+    // screen of a free flight: it would attack the flight along that line itself.
+    [[gnu::always_inline]] uint64_t FieldsReachingFreeFlights()
+    {
+        if constexpr (!bFlightTest || bOrForcedCheck) {
+            return ~uint64_t{0};
+        } else {
+            if (m_nFreeFlightFields == 0)
+                FindFreeFlight();
+            uint64_t fields = ~uint64_t{0};
+            for (uint64_t flights = m_nFreeFlightFields; flights != 0; flights &= flights - 1)
+                fields &= QUEEN_LINE_FIELDS[std::countr_zero(flights)];
+            return fields;
+        }
+    }
+
+    // The king's neighbours not asked about yet, in turn, until one is found free.
+    [[gnu::noinline]] void FindFreeFlight()
+    {
+        const uint64_t occupied = m_Bits.m_nOccupied & ~(uint64_t{1} << m_nKing);
+        uint64_t unknown = m_nUnknownFlights & ~(m_Bits.m_nOccupied & ~m_Bits.m_nWhite);
+        while (unknown != 0) {
+            const int f = std::countr_zero(unknown);
+            unknown &= unknown - 1;
+            uint64_t screens = 0;
+            if (!IsFieldAttackedByWhiteOnBits<true>(m_Board, f, occupied, m_Bits.m_nPawns, m_Bits.m_nFigures, &screens)) {
+                AddFreeFlight(f, screens);
+                break;
+            }
+        }
+        m_nUnknownFlights = unknown;
     }
 
     // A queen's candidate. Most are refused by a free flight out of the queen's reach, asked here

@@ -744,3 +744,69 @@ TEST(MateInOneCrossCheck, QueenOnItsKingsLine)
     EXPECT_GT(queenMates, 1500) << queenMates;
     EXPECT_GT(pinLineMates, 300) << pinLineMates;
 }
+
+// A white queen on a line from a neighbour of the black king with a white line figure of the
+// line's kind behind it: the queen guards that field itself, and its checks from fields off the
+// field's lines leave the guard to the figure behind. The walk leaves every queen's check out of
+// reach of a free flight out before its rays are looked at, finding the first free flight at once;
+// a queen never screens a free flight, so none of those checks opens a line onto one.
+TEST(MateInOneCrossCheck, QueenScreensAFlight)
+{
+    static constexpr uint8_t whites[] = {WHITE_ROOK, WHITE_BISHOP, WHITE_KNIGHT, WHITE_PAWN, WHITE_QUEEN};
+    static constexpr uint8_t blacks[] = {BLACK_PAWN, BLACK_PAWN, BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK};
+    std::mt19937 random(40919);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    int positions = 0, mates = 0, screenMates = 0;
+    for (int tries = 0; positions < 30000 && tries < 6000000; ++tries) {
+        TRandomPosition position;
+        position.m_pRoot = std::make_unique<TChessboard>(true);
+        TChessboard& root = *position.m_pRoot;
+        uint8_t* fields = root.m_cFields;
+        int blackKing = below(64);
+        if (below(3) < 2) {
+            const int edge = below(8);
+            blackKing = below(2) ? FieldOf(below(2) * 7, edge) : FieldOf(edge, below(2) * 7);
+        }
+        const int flightFile = FileOf(blackKing) + below(3) - 1, flightRank = RankOf(blackKing) + below(3) - 1;
+        if (flightFile < 0 || flightFile > 7 || flightRank < 0 || flightRank > 7)
+            continue;
+        const int flight = FieldOf(flightFile, flightRank), d = below(8);
+        std::vector<int> ray;
+        for (int f = flightFile + DIRECTION_FILE_STEP[d], r = flightRank + DIRECTION_RANK_STEP[d]; f >= 0 && f < 8 && r >= 0 && r < 8;
+             f += DIRECTION_FILE_STEP[d], r += DIRECTION_RANK_STEP[d])
+            ray.push_back(FieldOf(f, r));
+        if (flight == blackKing || ray.size() < 3)
+            continue;
+        const int at = below(std::min(3, static_cast<int>(ray.size()) - 1));
+        const int slider = ray[at + 1 + below(static_cast<int>(ray.size()) - at - 1)];
+        const int queen = ray[at], whiteKing = below(64);
+        if (queen == blackKing || slider == blackKing || IsNextTo(blackKing, queen) || whiteKing == blackKing ||
+            IsNextTo(blackKing, whiteKing) || whiteKing == queen || whiteKing == slider)
+            continue;
+        bool bOpen = true;
+        for (int i = 0; i < at; ++i)
+            bOpen = bOpen && ray[i] != blackKing;
+        for (const int f : ray)
+            if (f == slider)
+                break;
+            else if (f != queen && f == blackKing)
+                bOpen = false;
+        if (!bOpen)
+            continue;
+        fields[blackKing] = BLACK_KING;
+        fields[whiteKing] = WHITE_KING;
+        fields[queen] = WHITE_QUEEN;
+        fields[slider] = below(3) ? (IsDiagonalDirection(d) ? WHITE_BISHOP : WHITE_ROOK) : WHITE_QUEEN;
+        if (!DressAroundBlackKing(root, random, whites, blacks, blackKing))
+            continue;
+        ++positions;
+        CrossCheck(root, position.m_State, mates);
+        TMove reference{};
+        screenMates += SearchWhiteMateInOneByEveryProbe(root, &reference) && reference.m_cFrom == queen &&
+                       !(QUEEN_LINE_FIELDS[flight] >> reference.m_cTo & 1) && !fields[flight];
+        if (HasFailure())
+            break;
+    }
+    EXPECT_EQ(positions, 30000);
+    EXPECT_GT(screenMates, 2000) << screenMates;
+}
