@@ -891,14 +891,16 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         }
         // The quiet copies read the move's fields and word again rather than keep them across the
         // pin test (the move is as it was made: no promotion, no en-passant mark, value byte 0):
-        // the test's walk then finds registers free, and the copies save none of their own.
+        // the test's walk then finds registers free, and the copies save none of their own. The
+        // free copies run no pin test: they keep the word, which read back would wait for the
+        // value byte's store.
         if constexpr (bQuiet) {
             // The entry test found both fields on the board: told to the compiler, so that the
             // check state's read of a knight's jump table needs no mask.
             const uint8_t quietFrom = move.m_cFrom, quietTo = move.m_cTo;
             if (quietFrom >= 64 || quietTo >= 64)
                 __builtin_unreachable();
-            return finish(std::false_type{}, quietFrom, quietTo, MoveWordAsWritten(move), false);
+            return finish(std::false_type{}, quietFrom, quietTo, bNodeFree ? made : MoveWordAsWritten(move), false);
         }
         return finish(std::false_type{}, from, to, made, promotion != 0);
     }

@@ -951,3 +951,75 @@ TEST(MakeBlackMove, BlackPawnCheckFieldsAreTheRankBelowOneFileAside)
             EXPECT_EQ(((check_state::BLACK_PAWN_CHECK_FIELDS[pawn] >> king) & 1) != 0, bCheck) << pawn << " " << king;
         }
 }
+
+namespace {
+
+// The move word each entry leaves: from, to and promotion as given, the value byte 1 for en
+// passant and 0 for every other move made, whatever the byte held before; the board's last
+// move the same word.
+void ExpectMadeMoveWords(TChessboard& node, int& made, int& enPassant)
+{
+    TMove moves[MAX_MOVES];
+    const int count = node.GenerateAllBlackMoves(moves);
+    const bool bQuietNode = IsBlackReplyNodeQuiet(node);
+    const uint64_t listed = bQuietNode ? ListedBlackMenOfQuietNode(node) : ~uint64_t{0};
+    for (int i = 0; i < count; ++i)
+        for (const uint8_t held : {uint8_t{0}, uint8_t{1}, uint8_t{0xA5}}) {
+            TMove given = moves[i];
+            given.m_cValue = held;
+            const bool bEnPassant = (node.m_cFields[given.m_cFrom] & FIGURE_TYPE_MASK) == FIGURE_PAWN &&
+                                    FileOf(given.m_cTo) != FileOf(given.m_cFrom) && node.m_cFields[given.m_cTo] == 0;
+            for (int entry = 0; entry < 5; ++entry) {
+                if (entry >= 3 && !bQuietNode)
+                    continue;
+                TChessboard* slot = node.CopyToNextSlot();
+                TMove move = given;
+                const int8_t result = entry == 0   ? slot->MakeBlackMove<false>(move)
+                                      : entry == 1 ? slot->MakeBlackMove<true>(move)
+                                      : entry == 2 ? slot->MakeBlackMoveInFull(move, false)
+                                      : entry == 3 ? MakeBlackMoveOnQuietNode(*slot, move, ~uint64_t{0})
+                                                   : MakeBlackMoveOnQuietNode(*slot, move, listed);
+                if (result == 0)
+                    continue;
+                ASSERT_EQ(move.m_cFrom, given.m_cFrom) << BoardText(node) << " entry " << entry;
+                ASSERT_EQ(move.m_cTo, given.m_cTo) << BoardText(node) << " entry " << entry;
+                ASSERT_EQ(move.m_cPromotion, given.m_cPromotion) << BoardText(node) << " entry " << entry;
+                ASSERT_EQ(move.m_cValue, bEnPassant ? 1 : 0)
+                    << BoardText(node) << " " << int(given.m_cFrom) << "-" << int(given.m_cTo) << " entry " << entry;
+                // The board's last move is the word the routine left in the move.
+                ASSERT_EQ(std::memcmp(&slot->m_LastMove, &move, sizeof(move)), 0) << BoardText(node) << " entry " << entry;
+                ++made;
+                enPassant += bEnPassant;
+            }
+        }
+}
+
+} // namespace
+
+// Every entry, the quiet-node copies that keep the move word in hand among them, leaves the
+// move as given with the value byte of the made move.
+TEST(MakeBlackMove, MadeMoveWordsKeepTheMoveAndMarkEnPassant)
+{
+    int made = 0, enPassant = 0;
+    ForEachBoardAfterWhiteMove(5501u, 3, [&](TChessboard& node) { ExpectMadeMoveWords(node, made, enPassant); });
+    struct TCase {
+        const char* m_sText;
+        const char* m_sWhiteMove;
+    };
+    const TCase cases[] = {
+        {"Ke1 Pe2 ke8 pd4 pf4", "e2e4"},       // en passant from both sides
+        {"Ke1 Pc2 Rh4 ka4 pb4 nd8", "c2c4"},   // the taker pinned on the rank after the capture
+        {"Kg1 Pg2 Qa1 kh8 ph4 pf4 ng8", "g2g4"},
+        {"Kd1 Pa2 Bb2 kh7 pb4 qe7 ra8", "a2a4"},
+    };
+    for (const TCase& c : cases) {
+        auto root = MakeRootBoard(c.m_sText, 9);
+        ASSERT_TRUE(root) << c.m_sText;
+        TChessboard* node = root->CopyToNextSlot();
+        TMove white{Field(c.m_sWhiteMove), Field(c.m_sWhiteMove + 2), 0, 0};
+        ASSERT_TRUE(node->MakeWhiteMove<false>(white)) << c.m_sText;
+        ExpectMadeMoveWords(*node, made, enPassant);
+    }
+    EXPECT_GT(made, 20000);
+    EXPECT_GE(enPassant, 15);
+}
