@@ -815,7 +815,9 @@ public:
     // -- Heuristic pre-checks of a White move (heuristic_prechecks.cpp) --
     // On the position after the move (its previous board is the position before): true
     // rejects the move under the active special heuristics.
-    // reason (may be null) receives the SH bit of the rejecting test.
+    // reason (may be null) receives the SH bit of the rejecting test. Neither rejects nor
+    // writes the board unless its bits hold one of SH_MOVED_FIGURE_TESTS or the previous
+    // board's last move carries PROMOTION_FLAG_SORT_INDICATION.
     bool FailsHeuristicPreChecks(uint32_t* reason = nullptr);
     // Helpers of the tests.
     // The black figure pinned to its king first met from the field toward the king's file, or 0.

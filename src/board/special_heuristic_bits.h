@@ -38,6 +38,9 @@ constexpr uint32_t SH_SEASNAKE = 0x8000000;
 constexpr uint32_t SH_REDUCTIONTOGLOBREGPOS = 0x40000000;
 constexpr uint32_t SH_ZUGZWANG = 0x80000000;
 
+// The bits under which the heuristic pre-checks test the White figure just moved.
+constexpr uint32_t SH_MOVED_FIGURE_TESTS = SH_SWEEPINGWHITEROOK | SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLEAVEMAINDIAGONAL;
+
 // Modes of SH_ONECOLORPLAYPOSSIBLE in bits 0-1 of TChessboard::m_cCaptures.
 constexpr uint8_t ONE_COLOR_WHITE_FIELDS_ONLY = 1;
 constexpr uint8_t ONE_COLOR_BLACK_FIELDS_ONLY = 2;

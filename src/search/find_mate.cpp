@@ -517,6 +517,9 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     const uint64_t lineFields = bQuietNode ? node->WhiteFieldsOpeningKingLine() : ~0ull;
     // Only the pass drivers set a pass, on the root board between passes: the node's stays.
     const bool bFirstPass = node->m_cPass == 1;
+    // The pre-checks' tests after a marked Black reply read the node's last move, the same for
+    // every child: without the mark a child that holds none of the moved-figure bits passes them.
+    const bool bAfterMarkedReply = node->m_LastMove.m_cPromotion & PROMOTION_FLAG_SORT_INDICATION;
     for (;;) {
         // 8. The split over worker threads.
         if ((static_cast<int>(R) - p) / 2 <= multithreadingLevels - 1 && !bQuickerMate && c.m_cDeepeningNesting == 0 &&
@@ -596,7 +599,8 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
                 continue;
             }
 
-            if (bFirstPass && (child->m_nSpecialHeuristics & MOVE_TEST_BITS)) {
+            if (bFirstPass && (child->m_nSpecialHeuristics & MOVE_TEST_BITS) &&
+                (bAfterMarkedReply || (child->m_nSpecialHeuristics & SH_MOVED_FIGURE_TESTS))) {
                 uint32_t cutBit = 0;
                 if (child->FailsHeuristicPreChecks(&cutBit)) {
                     if constexpr (bLogMoves) {

@@ -317,12 +317,12 @@ bool TChessboard::FailsHeuristicPreChecks(uint32_t* reason)
     };
 
     // Each figure test runs only under its own bit (the diagonal one under the edge bit as well).
-    if (m_nSpecialHeuristics & (SH_SWEEPINGWHITEROOK | SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLEAVEMAINDIAGONAL))
+    if (m_nSpecialHeuristics & SH_MOVED_FIGURE_TESTS)
         if (const uint32_t bit = FigureTestRejection(*this))
             return reject(bit);
 
     // T4: only after a Black move the reply lists marked.
-    if (!(m_pPrevious->m_LastMove.m_cPromotion & 0x80))
+    if (!(m_pPrevious->m_LastMove.m_cPromotion & PROMOTION_FLAG_SORT_INDICATION))
         return false;
     if (const uint32_t bit = ReplyListRejection(*this))
         return reject(bit);

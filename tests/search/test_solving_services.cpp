@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -324,4 +325,45 @@ TEST_F(SolvingServicesTest, HeuristicPreChecks)
     c = after("7k/8/8/8/8/8/8/K6R w - - 0 1", SH_DONTLOSEANYFIGURES | SH_DONTLETPROMOTEDQUEENMOVE, "h1h2");
     EXPECT_FALSE(c->FailsHeuristicPreChecks());
     EXPECT_EQ(c->m_shState & 0x2000, 0);
+
+    // Without the moved-figure bits and after a move without the list mark nothing is rejected
+    // or written, whatever other bits are set: the search's move loop does not ask then. The
+    // moves are ones the moved-figure tests judge (some rejected under their bits, first).
+    struct TCase {
+        const char* fen;
+        const char* move;
+        uint32_t figureBit; // rejects the move, 0 when none does
+    };
+    const TCase cases[] = {
+        {"n3k3/8/8/8/8/8/7R/K7 w - - 0 1", "h2d7", SH_SWEEPINGWHITEROOK},
+        {"n3k3/8/8/p7/8/8/7R/K7 w - - 0 1", "h2h5", SH_SWEEPINGWHITEROOK},
+        {"7k/8/8/8/8/2B5/8/K7 w - - 0 1", "c3b4", SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL},
+        {"n3k3/8/8/p7/8/8/7R/K7 w - - 0 1", "h2h4", 0},
+        {"7K/8/8/8/8/8/7P/1k6 w - - 0 1", "h2h3", 0},
+        {"r3k3/1q6/8/3n4/8/2N5/1PB1Q3/4K2R w - - 0 1", "e2e7", 0},
+    };
+    const uint32_t otherBits[] = {SH_DONTLETFIGUREUNBLOCK, SH_KEEPKINGONTHEEDGE, SH_DONTLETPROMOTEDQUEENMOVE,
+                                  SH_DONTLETPROMOTEDFIGUREMOVE, SH_DONTLOSEANYFIGURES};
+    for (const TCase& k : cases) {
+        if (k.figureBit) {
+            context.m_bAssertBlackKingSurroundedStrict = 0;
+            context.m_bDontLetBlackKingMove = 1;
+            EXPECT_TRUE(after(k.fen, k.figureBit, k.move)->FailsHeuristicPreChecks()) << k.fen << " " << k.move;
+        }
+        for (unsigned mask = 0; mask < 32; ++mask) {
+            uint32_t bits = 0;
+            for (unsigned i = 0; i < 5; ++i)
+                if (mask & (1u << i))
+                    bits |= otherBits[i];
+            c = after(k.fen, bits, k.move);
+            ASSERT_EQ(c->m_nSpecialHeuristics & SH_MOVED_FIGURE_TESTS, 0u);
+            ASSERT_EQ(c->m_pPrevious->m_LastMove.m_cPromotion & PROMOTION_FLAG_SORT_INDICATION, 0);
+            TChessboard before;
+            before = *c;
+            reason = 0x5A5A;
+            EXPECT_FALSE(c->FailsHeuristicPreChecks(&reason)) << k.fen << " " << k.move << " " << bits;
+            EXPECT_EQ(reason, 0x5A5Au);
+            EXPECT_EQ(std::memcmp(&before, c, sizeof(TChessboard)), 0) << k.fen << " " << k.move << " " << bits;
+        }
+    }
 }
