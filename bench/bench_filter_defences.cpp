@@ -450,6 +450,22 @@ void BM_ScoreDefenceQueenAttackReplies(benchmark::State& state)
 }
 BENCHMARK(BM_ScoreDefenceQueenAttackReplies);
 
+// Bishop and pawn replies near the leaves, one record per node and pass as the filter does:
+// bishops whose replies score nothing with no White knight in a corner, and pawns beside their
+// king that promote nothing, the promotion group's approach score read without its call. Arg 0
+// puts a White knight in no corner, 1 one on a1, which opens the bishop's gate.
+void BM_ScoreDefenceBishopAndPawnReplies(benchmark::State& state)
+{
+    const char* knight = state.range(0) != 0 ? "Na1" : "Nc3";
+    ScoreRepliesNearTheKing(state,
+                            {
+                                {"Kg1", knight, "Rd1", "Pe4", "Ph2", "kf7", "ba6", "bd7", "pe6", "pg6", "pb5"},
+                                {"Kg1", knight, "Qd1", "Pd4", "Ph2", "ke8", "bb4", "bf5", "pd7", "pf7", "pa6"},
+                            },
+                            0, 9, true);
+}
+BENCHMARK(BM_ScoreDefenceBishopAndPawnReplies)->Arg(0)->Arg(1);
+
 // The leading-pawn group on king and knight replies: a white pawn ahead near the black king,
 // black knights beside it, and an edge heuristic set (0 none, 1 SH_KEEPKINGONTHEEDGE), so each
 // reply asks the distances to the field ahead and, with the heuristic, the figure's step off

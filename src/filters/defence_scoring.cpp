@@ -78,6 +78,8 @@ template <uint8_t I, uint8_t M, bool bRareClosed>
         return false;
     else if constexpr (bPiece && I == 7)
         return HasBlackPawnCaptureFlags(*s.m_pFrame);
+    else if constexpr (M == FIGURE_BISHOP && I == 8)
+        return MayScoreBishopReply(s);
     else if constexpr (bPiece && I == 8)
         return true;
     else if constexpr (bPiece && I == 9)
@@ -128,6 +130,19 @@ template <uint8_t I, uint8_t M, bool bRareClosed = false>
     if constexpr (I == 10 && M != MOVER_ANY)
         if (ScoreLeadingPawnHoldsAlone(s, MoverTypeOfCopy(M)))
             return true;
+    // A piece's or pawn's reply that promotes nothing and passes the gate's king's side gets the
+    // group's one score, its approach to that side, without the call (a lifted king's replies
+    // call it as before).
+    if constexpr (I == 5 && (IsPieceCopy(M) || M == MOVER_PAWN))
+        if ((s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK) == 0) {
+            if (IsToBlackKingSide(s)) {
+                if (s.m_bBlackKingOnBoard) [[likely]]
+                    s.m_nFineScore += KingSideApproach(s);
+                else
+                    ScorePromotionReplies(s);
+            }
+            return true;
+        }
     if (!MayScoreGroup<I, M, bRareClosed>(s))
         return true;
     if constexpr (IsPieceCopy(M) && I == 8)

@@ -33,6 +33,9 @@ struct TDefenceScoring {
     // one, so only then may one be left for the queen-attack gate. One byte of the record for
     // the lists' flag and the count on both boards, for most replies.
     bool m_bWhiteQueenListed;
+    // The node's black king stands on the board (not lifted off for a probe): its side below is
+    // then the fields KingDistance puts at most a step from it.
+    bool m_bBlackKingOnBoard;
     // The node's black king field and the fields a king step from it: the king's side that the
     // promotion gate asks for, one bit instead of a file and a rank compare per reply.
     uint64_t m_nBlackKingSide;
@@ -97,6 +100,9 @@ inline void SetUpDefenceScoring(TDefenceScoring& s, TChessboard& node, TChessboa
     const uint8_t queens = node.m_cFigureCounts[COUNT_WHITE_QUEENS];
     s.m_bWhiteQueenListed = !bKingRepliesOnly && node.m_bWhiteFigureListsValid && (queens == 1 || queens == 2);
     s.m_nBlackKingSide = bKingRepliesOnly ? 0 : BlackKingSideOf(node);
+    // With no side (king replies only) the flag stays unread.
+    s.m_bBlackKingOnBoard = !bKingRepliesOnly && static_cast<unsigned>(node.m_cBlackKingFile) < 8 &&
+                            static_cast<unsigned>(node.m_cBlackKingRank) < 8;
     s.m_nSettleCode = 0;
 }
 
@@ -196,6 +202,12 @@ inline bool MayScorePromotionReplies(const TDefenceScoring& s)
         return false; // before any load of the king's place: most bare-ending replies are king moves
     return IsToBlackKingSide(s);
 }
+// A figure other than the king that comes onto its king's side from farther away only closes the
+// king in: the promotion group's score (1 or 0) of a reply onto the side of a king on the board.
+inline int KingSideApproach(const TDefenceScoring& s)
+{
+    return static_cast<int>((~s.m_nBlackKingSide >> s.m_Reply.m_cFrom) & 1);
+}
 inline bool MayScoreBlackKingReplies(const TDefenceScoring& s) { return s.m_cMover == BLACK_KING; }
 // The pass flagged black pawn captures: the pawn group then judges every reply.
 inline bool HasBlackPawnCaptureFlags(const TFilterDefencesFrame& frame)
@@ -212,6 +224,20 @@ inline bool MayScoreFigureReplies(const TDefenceScoring& s)
     const uint8_t type = s.m_cMover & FIGURE_TYPE_MASK;
     return s.m_cMover != BLACK_PAWN && (type == FIGURE_BISHOP || type == FIGURE_KNIGHT || type == FIGURE_ROOK ||
                                         type == FIGURE_QUEEN || s.m_pFrame->m_BlackPawns.m_cCount != 0);
+}
+// The bishop's scores beyond the corner knights and the running pawn's front: only the node
+// and the pass decide whether one of them can score.
+inline bool MayScoreBishopLines(const TChessboard& node, const TFilterDefencesFrame& frame)
+{
+    return (!(node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) && !frame.m_bShallow) ||
+           (node.m_shNodeFlags & NODE_FLAG_OPPOSITE_BISHOPS) || (node.m_nSpecialHeuristics & SH_KEYDIAGONAL);
+}
+// A bishop's reply scores in front of a running pawn, with a White knight in a corner or where its
+// lines may: the bishop copy's figure gate.
+inline bool MayScoreBishopReply(const TDefenceScoring& s)
+{
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
+    return ((frame.m_nBishopReplyFields >> s.m_Reply.m_cTo) & 1) != 0 || MayScoreBishopLines(*s.m_pNode, frame);
 }
 // Black has a queen, rook or bishop on the board.
 inline bool HasBlackLineFigure(const TChessboard& board)
@@ -301,6 +327,12 @@ inline void PlanScoringGates(const TChessboard& node, TFilterDefencesFrame& fram
         for (int i = 0; i < frame.m_BlackPawns.m_cCount; ++i)
             pawnFronts |= (uint64_t(1) << frame.m_BlackPawns.m_cFields[i]) >> 8;
 
+    // A listed knight may carry the blocked mark: the corners are asked without it, and only
+    // where White has a knight and a figure reply may follow.
+    const auto isKnight = [&](uint8_t corner) { return (node.m_cFields[corner] & ~FIGURE_BLOCKED) == WHITE_KNIGHT; };
+    const bool bCornerKnight = !bLoneKing && node.m_cFigureCounts[COUNT_WHITE_KNIGHTS] != 0 &&
+                               (isKnight(A1) || isKnight(H1) || isKnight(A8) || isKnight(H8));
+
     frame.m_bBlockedFigureGate[0] = bBlocked || bNarrowedBlocked;
     frame.m_bBlockedFigureGate[1] = bBlocked;
     frame.m_bCentreAccessGate = bCentreAccess;
@@ -308,8 +340,10 @@ inline void PlanScoringGates(const TChessboard& node, TFilterDefencesFrame& fram
     frame.m_bEdgeEscapeGate = bEdgeEscape;
     frame.m_bRareGatesClosed = bRareClosed;
     frame.m_bPlainKingReplies = bPlainKing;
-    if (!bLoneKing) // a lone king's pass runs no figure reply: the word stays unread
+    if (!bLoneKing) { // a lone king's pass runs no figure reply: the words stay unread
         frame.m_nBlackPawnFronts = pawnFronts;
+        frame.m_nBishopReplyFields = bCornerKnight ? ~uint64_t{0} : pawnFronts;
+    }
 }
 
 // A king step that captures nothing, gives no check and promotes nothing (mover and captured

@@ -133,9 +133,7 @@ void ScoreCornerKnights(TDefenceScoring& s)
 [[gnu::always_inline]] inline void ScoreBishopReply(TDefenceScoring& s)
 {
     ScoreCornerKnights(s);
-    const TChessboard& node = *s.m_pNode;
-    if ((!(node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) && !s.m_pFrame->m_bShallow) ||
-        (node.m_shNodeFlags & NODE_FLAG_OPPOSITE_BISHOPS) || (node.m_nSpecialHeuristics & SH_KEYDIAGONAL))
+    if (MayScoreBishopLines(*s.m_pNode, *s.m_pFrame))
         ScoreBishopLines(s);
 }
 

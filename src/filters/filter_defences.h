@@ -156,6 +156,9 @@ struct TFilterDefencesFrame {
     // The fields in front of the running pawns (m_BlackPawns): a figure reply onto one scores a
     // point, one bit instead of a walk of the set.
     uint64_t m_nBlackPawnFronts;
+    // The to-fields on which a bishop's reply may score by the running pawns or the corner knights
+    // (every field with a White knight in a corner): the bishop copy's gate beside its lines.
+    uint64_t m_nBishopReplyFields;
     // When the edge weight is all the plain king steps score (black_king_scores.h): the king's
     // field and the row of the steps' shares of the value byte; NO_FIELD and null otherwise.
     uint8_t m_cKingStepFrom;

@@ -700,3 +700,84 @@ TEST(ScoringGates, QueenAttackStepsScoreAsEveryGateAsked)
     EXPECT_GT(stepOpen, 50u) << stepOpen;
     EXPECT_GT(trapped, 200u) << trapped;
 }
+
+// The runner's approach score without the promotion group's call: for a king on the board, a
+// reply onto the king's side scores what the group's pair of distance tests gives, on every pair
+// of fields; a king lifted off the board is noted as such, and its replies call the group.
+TEST(ScoringGates, KingSideApproachAsTheKingDistances)
+{
+    size_t approaches = 0, others = 0;
+    const std::vector<const char*> corners = {"Kh5 Pa4 ka8 nb1", "Kc3 Qd4 kh1 pg2", "Ka1 Rd1 ke8 pe7"};
+    ForEachConfiguredNode(10, 3307u, corners, [&](const TConfig& config, TChessboard& node, TFilterDefencesFrame& frame) {
+        TDefenceScoring s{};
+        SetUpDefenceScoring(s, node, *node.NextSlot(), frame, true, config.m_bBasic);
+        ASSERT_TRUE(s.m_bBlackKingOnBoard);
+        const int king = node.BlackKingField();
+        for (int from = 0; from < 64; ++from)
+            for (int to = 0; to < 64; ++to) {
+                s.m_Reply.m_cFrom = static_cast<uint8_t>(from);
+                s.m_Reply.m_cTo = static_cast<uint8_t>(to);
+                if (!IsToBlackKingSide(s)) {
+                    ASSERT_GT(KingDistance(to, king), 1);
+                    continue;
+                }
+                const bool bApproach = KingDistance(to, king) <= 1 && KingDistance(from, king) >= 2;
+                ASSERT_EQ(KingSideApproach(s), bApproach ? 1 : 0) << "king " << king << ", " << from << "-" << to;
+                ++(bApproach ? approaches : others);
+            }
+        const int8_t file = node.m_cBlackKingFile;
+        for (const int8_t lifted : {int8_t(-1), int8_t(8)}) {
+            node.m_cBlackKingFile = lifted;
+            TDefenceScoring liftedRecord{};
+            SetUpDefenceScoring(liftedRecord, node, *node.NextSlot(), frame, true, config.m_bBasic);
+            EXPECT_FALSE(liftedRecord.m_bBlackKingOnBoard);
+        }
+        node.m_cBlackKingFile = file;
+    });
+    EXPECT_GT(approaches, 1000u);
+    EXPECT_GT(others, 1000u);
+}
+
+// The bishop copy's figure gate: behind it closed the bishop's scorer changes nothing, near the
+// leaves and deeper, with the material judged, opposite bishops and the key diagonal or not; and
+// the copies score every bishop reply as asking every gate does.
+TEST(ScoringGates, BishopGateClosedLeavesEverythingAsItIs)
+{
+    // Black bishops without White knights (the corner knights' score), and beside one in a corner.
+    const std::vector<const char*> bishops = {"Kh1 Rd1 Bb1 kh8 bc5 bf5 pc3", "Ka2 Qh4 Pe4 kd8 be7 pb5",
+                                              "Kf1 Bd4 Na1 kg8 bc6 pa3", "Kc2 Rh6 Pd5 ka8 bb7 bg1"};
+    size_t closed = 0, open = 0;
+    ForEachConfiguredNode(30, 8819u, bishops, [&](const TConfig& config, TChessboard& node, TFilterDefencesFrame& frame) {
+        for (const uint16_t flags : {uint16_t(0), NODE_FLAG_OPPOSITE_BISHOPS}) {
+            const uint16_t kept = node.m_shNodeFlags;
+            node.m_shNodeFlags |= flags;
+            for (const TMove& reply : BlackPseudoReplies(node)) {
+                if ((node.m_cFields[reply.m_cFrom] & FIGURE_TYPE_MASK) != FIGURE_BISHOP)
+                    continue;
+                TChessboard* after = node.CopyToNextSlot();
+                TMove made = reply;
+                if (after->MakeBlackMove<false>(made) <= 0)
+                    continue;
+                for (bool bVerify : {false, true})
+                    ExpectRunnerAsEveryGateAsked(node, *after, frame, reply, bVerify, config);
+                auto copy = std::make_unique<TFilterDefencesFrame>();
+                std::memcpy(static_cast<void*>(copy.get()), &frame, sizeof(TFilterDefencesFrame));
+                TDefenceScoring s;
+                BeginDefenceScoring(s, node, *after, *copy, reply, true, config.m_bBasic);
+                if (MayScoreBishopReply(s)) {
+                    ++open;
+                    continue;
+                }
+                ++closed;
+                const TSnapshot before(s, node, *after);
+                ScorePieceReply<FIGURE_BISHOP>(s);
+                EXPECT_TRUE(TSnapshot(s, node, *after) == before)
+                    << "the bishop scored behind its closed gate, plies " << config.m_shPlies << ", reply " << int(reply.m_cFrom)
+                    << "-" << int(reply.m_cTo);
+            }
+            node.m_shNodeFlags = kept;
+        }
+    });
+    EXPECT_GT(closed, 100u);
+    EXPECT_GT(open, 200u);
+}
