@@ -754,9 +754,8 @@ TEST(ScoringGates, BishopGateClosedLeavesEverythingAsItIs)
             for (const TMove& reply : BlackPseudoReplies(node)) {
                 if ((node.m_cFields[reply.m_cFrom] & FIGURE_TYPE_MASK) != FIGURE_BISHOP)
                     continue;
-                TChessboard* after = node.CopyToNextSlot();
-                TMove made = reply;
-                if (after->MakeBlackMove<false>(made) <= 0)
+                TChessboard* after = MakeReplyOnNextSlot(node, reply);
+                if (!after)
                     continue;
                 for (bool bVerify : {false, true})
                     ExpectRunnerAsEveryGateAsked(node, *after, frame, reply, bVerify, config);
