@@ -251,10 +251,10 @@ uint8_t EvaluateFreeFields(TChessboard& board, uint8_t limit, int8_t mode)
         return count;
 
     // F: every free field must still leave the king boxed in.
+    const TFlightCountsAroundKing counts(board);
     for (int i = 0; i < n; ++i) {
         const int f = FileOf(list[i]), r = RankOf(list[i]);
-        const uint8_t around = bEdgeHalf ? board.CountFreeFieldsAroundWithEdgeHalf(static_cast<uint8_t>(f), static_cast<uint8_t>(r))
-                                         : board.CountBlackKingFlightFieldsFrom(f, r);
+        const uint8_t around = counts.From<bEdgeHalf>(f, r);
         const bool bPasses = around <= limit ||
                              (around == limit + 1 && m.m_nQ > 0 && board.CanWhiteQueenLandSupportedNextTo(f, r)) ||
                              (around == limit + 1 && IsEdgeField(list[i]) && m.Heavy() >= 1 && m.Pieces() >= 3 &&
