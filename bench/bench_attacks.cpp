@@ -351,6 +351,29 @@ void BM_OpenKingFreeRings(benchmark::State& state, const TBenchBoards& (*set)(),
 
 } // namespace
 
+// The dead-end counts of every field next to the black king: Arg 0 each box lifted and tested
+// in turn, Arg 1 read from one set of White's attacks.
+void BM_DeadEndFlightCounts(benchmark::State& state)
+{
+    const bool bShared = state.range(0) != 0;
+    const auto& boards = Boards().m_vBoards;
+    for (auto _ : state)
+        for (const auto& board : boards) {
+            const TKingNeighbours& box = KING_NEIGHBOURS[board->BlackKingField()];
+            int n = 0;
+            if (bShared) {
+                const TFlightCountsAroundKing counts(*board);
+                for (const uint8_t field : box)
+                    n += counts.From<false>(FileOf(field), RankOf(field));
+            } else {
+                for (const uint8_t field : box)
+                    n += board->CountBlackKingFlightFieldsFrom(FileOf(field), RankOf(field));
+            }
+            benchmark::DoNotOptimize(n);
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+
 BENCHMARK_CAPTURE(BM_OpenKingFreeRings, ProblemsOneByOne, &Boards, false);
 BENCHMARK_CAPTURE(BM_OpenKingFreeRings, ProblemsShared, &Boards, true);
 BENCHMARK_CAPTURE(BM_OpenKingFreeRings, BareOneByOne, &BareBoards, false);
@@ -375,5 +398,6 @@ BENCHMARK(BM_ListBlackFiguresMovingToField);
 BENCHMARK(BM_MovedFigureSafetyByList);
 BENCHMARK(BM_MovedFigureSafety);
 BENCHMARK(BM_ListBoxFlights);
+BENCHMARK(BM_DeadEndFlightCounts)->Arg(0)->Arg(1);
 BENCHMARK(BM_BareKingBoxes)->Arg(0)->Arg(1);
 BENCHMARK(BM_BareKingStepsJudged);

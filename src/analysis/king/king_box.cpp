@@ -48,10 +48,11 @@ template <bool bThrough>
 unsigned OpenUnattackedNeighbours(const TChessboard& board, int field)
 {
     const TKingNeighbours& box = KING_NEIGHBOURS[field];
+    // The colour bit of each neighbour in place of a branch per field: a box holds black and
+    // free fields mixed as the search goes.
     unsigned open = 0;
     for (int i = 0; i < box.m_cCount; ++i)
-        if (!IsBlackFigure(board.m_cFields[box.m_cFields[i]]))
-            open |= 1u << i;
+        open |= static_cast<unsigned>(!IsBlackFigure(board.m_cFields[box.m_cFields[i]])) << i;
     if (!open)
         return 0;
     if constexpr (bThrough)
@@ -123,9 +124,8 @@ uint8_t ListBoxFlights(const TChessboard& board, uint8_t* list)
     const TKingNeighbours& box = KING_NEIGHBOURS[king];
     const unsigned open = OpenUnattackedNeighbours<true>(board, king);
     uint8_t n = 0;
-    for (int i = 0; i < box.m_cCount; ++i)
-        if (open & 1u << i)
-            list[n++] = box.m_cFields[i];
+    for (unsigned bits = open; bits; bits &= bits - 1)
+        list[n++] = box.m_cFields[std::countr_zero(bits)];
     return n;
 }
 
@@ -142,6 +142,29 @@ uint8_t FlightCount(const uint8_t* list, uint8_t n)
 
 template uint8_t FlightCount<false>(const uint8_t*, uint8_t);
 template uint8_t FlightCount<true>(const uint8_t*, uint8_t);
+
+TFlightCountsAroundKing::TFlightCountsAroundKing(TChessboard& board) : m_Board(board)
+{
+    TFieldRestore lifted(board, static_cast<uint8_t>(board.BlackKingField()), 0);
+    uint64_t attacked;
+    m_bSet = FieldsAttackedByWhite(board, attacked);
+    if (m_bSet)
+        m_nOpen = ~attacked & ~FieldsOfColour<FIGURE_BLACK>(board.m_cFields);
+}
+
+template <bool bEdgeWeighted>
+uint8_t TFlightCountsAroundKing::From(int file, int rank) const
+{
+    if (!m_bSet)
+        return bEdgeWeighted ? m_Board.CountFreeFieldsAroundWithEdgeHalf(file, rank) : m_Board.CountBlackKingFlightFieldsFrom(file, rank);
+    constexpr uint64_t EDGE_FIELDS = 0xFF818181818181FFull;
+    const uint64_t open = KING_STEP_FIELDS[FieldOf(file, rank)] & m_nOpen;
+    const int n = CountBits(open);
+    return static_cast<uint8_t>(bEdgeWeighted ? n - CountBits(open & EDGE_FIELDS) / 2 : n);
+}
+
+template uint8_t TFlightCountsAroundKing::From<false>(int, int) const;
+template uint8_t TFlightCountsAroundKing::From<true>(int, int) const;
 
 bool TChessboard::CanFigureEnterBlackKingZone() const
 {
@@ -162,18 +185,8 @@ bool TChessboard::CanFigureEnterBlackKingZone() const
 
 uint8_t TChessboard::CountFreeFieldsTwoFromBlackKingUpTo3() const
 {
-    const TChessboard& board = *this;
-    uint8_t n = 0;
-    const int kf = board.m_cBlackKingFile, kr = board.m_cBlackKingRank;
-    for (int df = -2; df <= 2 && n < 3; ++df)
-        for (int dr = -2; dr <= 2 && n < 3; ++dr) {
-            const int f = kf + df, r = kr + dr;
-            if (std::max(std::abs(df), std::abs(dr)) != 2 || !IsOnBoard(f, r))
-                continue;
-            if (!IsBlackFigure(board.m_cFields[FieldOf(f, r)]) && !board.IsFieldAttackedByWhite(f, r))
-                ++n;
-        }
-    return n;
+    // The ring's sixteen fields asked as a whole: they share the attackers.
+    return static_cast<uint8_t>(std::min(CountBits(SecondRingFieldsNotAttackedByWhite(BlackKingField())), 3));
 }
 
 namespace {
@@ -348,10 +361,10 @@ uint8_t CountBoxFlights(TChessboard& board, uint8_t a, int8_t mode)
         }
     }
     // Dead ends: every flight leads to a field with as few flights again.
+    const TFlightCountsAroundKing around(board);
     for (int i = 0; i < count; ++i) {
         const int f = FileOf(list[i]), rr = RankOf(list[i]);
-        const uint8_t k = bEdgeWeighted ? board.CountFreeFieldsAroundWithEdgeHalf(f, rr)
-                                        : board.CountBlackKingFlightFieldsFrom(f, rr);
+        const uint8_t k = around.From<bEdgeWeighted>(f, rr);
         const bool bPasses =
             k <= a || (k == a + 1 && ((wQ > 0 && CanWhiteQueenLandSupportedNextTo(board, f, rr)) ||
                                       (IsEdgeField(list[i]) && wQ + wR >= 1 && WhitePieces(board) >= 3 &&

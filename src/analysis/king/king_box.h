@@ -15,3 +15,19 @@ bool IsCornerPocketInFieldList(const uint8_t* fields, uint8_t count);
 uint8_t ListBoxFlights(const TChessboard& board, uint8_t* list);
 template <bool bEdgeWeighted>
 uint8_t FlightCount(const uint8_t* list, uint8_t n);
+
+// The flight counts of the dead-end tests, the fields next to the black king asked in turn on one
+// board: CountBlackKingFlightFieldsFrom, or CountFreeFieldsAroundWithEdgeHalf with bEdgeWeighted.
+// Their boxes overlap, so White's attacks, the king lifted, are read once as a set where the set
+// can be had. The board must stay as it was made on until the last count.
+class TFlightCountsAroundKing {
+public:
+    explicit TFlightCountsAroundKing(TChessboard& board);
+    template <bool bEdgeWeighted>
+    uint8_t From(int file, int rank) const;
+
+private:
+    const TChessboard& m_Board;
+    uint64_t m_nOpen = 0; // free and unattacked, the king lifted
+    bool m_bSet;
+};

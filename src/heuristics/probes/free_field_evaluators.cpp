@@ -137,8 +137,9 @@ int TrySealLine(TChessboard& board, const uint8_t* list, uint8_t n, const TMater
 }
 
 // B2: the free fields again with the black neighbours lifted that only the king defends and
-// that White attacks twice.
-uint8_t RecountWithoutCapturableNeighbours(TChessboard& board, uint8_t* list)
+// that White attacks twice. With none lifted the board is the one the n fields of the list were
+// counted on: they stand.
+uint8_t RecountWithoutCapturableNeighbours(TChessboard& board, uint8_t* list, uint8_t n)
 {
     const int8_t kingFile = board.m_cBlackKingFile;
     const int king = board.BlackKingField();
@@ -156,10 +157,12 @@ uint8_t RecountWithoutCapturableNeighbours(TChessboard& board, uint8_t* list)
         }
     }
     board.m_cBlackKingFile = kingFile;
-    const uint8_t n = ListBoxFlights(board, list);
+    if (!lifted)
+        return n;
+    const uint8_t recount = ListBoxFlights(board, list);
     for (int i = lifted - 1; i >= 0; --i)
         board.m_cFields[liftedField[i]] = liftedCode[i];
-    return n;
+    return recount;
 }
 
 // D: the line and edge tests of mode -1; true goes on to the final check.
@@ -242,7 +245,7 @@ uint8_t EvaluateFreeFields(TChessboard& board, uint8_t limit, int8_t mode)
             if (sealed >= 0)
                 return static_cast<uint8_t>(sealed);
         }
-        n = RecountWithoutCapturableNeighbours(board, list);
+        n = RecountWithoutCapturableNeighbours(board, list, n);
         count = FlightCount<bEdgeHalf>(list, n);
     }
     if (count <= limit || mode == 0)
@@ -251,10 +254,10 @@ uint8_t EvaluateFreeFields(TChessboard& board, uint8_t limit, int8_t mode)
         return count;
 
     // F: every free field must still leave the king boxed in.
+    const TFlightCountsAroundKing counts(board);
     for (int i = 0; i < n; ++i) {
         const int f = FileOf(list[i]), r = RankOf(list[i]);
-        const uint8_t around = bEdgeHalf ? board.CountFreeFieldsAroundWithEdgeHalf(static_cast<uint8_t>(f), static_cast<uint8_t>(r))
-                                         : board.CountBlackKingFlightFieldsFrom(f, r);
+        const uint8_t around = counts.From<bEdgeHalf>(f, r);
         const bool bPasses = around <= limit ||
                              (around == limit + 1 && m.m_nQ > 0 && board.CanWhiteQueenLandSupportedNextTo(f, r)) ||
                              (around == limit + 1 && IsEdgeField(list[i]) && m.Heavy() >= 1 && m.Pieces() >= 3 &&

@@ -1,6 +1,7 @@
 // The black king's box count against a plain walk: the flights field by field, then again with
 // the black figures next to the king that only the king defends and White attacks twice taken
 // off, then the dead-end look at every flight. Every count leaves the board as it found it.
+#include "analysis/king/king_box.h"
 #include "board/board_guards.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -134,4 +136,53 @@ TEST(BlackKingBoxFlights, MatchesThePlainWalkAndLeavesTheBoard)
     EXPECT_GT(takenOff, 20);
     EXPECT_GT(deadEnded, 20);
     EXPECT_GT(compared - takenOff, 1000);
+}
+
+// The counts read from one set of White's attacks against the counts that lift the king and
+// test each box in turn, for every field next to the king; lists trusted and not.
+TEST(FlightCountsAroundKing, MatchTheBoxCountsOfEachNeighbour)
+{
+    int compared = 0, open = 0;
+    for (const auto& board : MakeRandomAndRealBoards(3000, 7331u)) {
+        for (const bool bListsValid : {true, false}) {
+            const bool bWas = board->m_bWhiteFigureListsValid;
+            board->m_bWhiteFigureListsValid = bWas && bListsValid;
+            const std::vector<uint8_t> before(board->m_cFields, board->m_cFields + 64);
+            const TFlightCountsAroundKing counts(*board);
+            for (const uint8_t field : KING_NEIGHBOURS[board->BlackKingField()]) {
+                const int f = FileOf(field), r = RankOf(field);
+                const uint8_t plain = board->CountBlackKingFlightFieldsFrom(f, r);
+                EXPECT_EQ(counts.From<false>(f, r), plain) << "field " << int(field);
+                EXPECT_EQ(counts.From<true>(f, r), board->CountFreeFieldsAroundWithEdgeHalf(f, r)) << "field " << int(field);
+                ++compared;
+                open += plain > 0;
+            }
+            EXPECT_TRUE(std::equal(before.begin(), before.end(), board->m_cFields));
+            board->m_bWhiteFigureListsValid = bWas;
+        }
+    }
+    EXPECT_GT(compared, 20000);
+    EXPECT_GT(open, 5000);
+}
+
+// The free unattacked fields two king steps away, up to three, against the field by field walk.
+TEST(FlightCountsAroundKing, SecondRingCountMatchesTheFieldWalk)
+{
+    int seen[4] = {};
+    for (const auto& board : MakeRandomAndRealBoards(3000, 9127u)) {
+        const int kf = board->m_cBlackKingFile, kr = board->m_cBlackKingRank;
+        int n = 0;
+        for (int df = -2; df <= 2; ++df)
+            for (int dr = -2; dr <= 2; ++dr) {
+                const int f = kf + df, r = kr + dr;
+                if (std::max(std::abs(df), std::abs(dr)) == 2 && IsOnBoard(f, r) && !(board->m_cFields[FieldOf(f, r)] & FIGURE_BLACK) &&
+                    !board->IsFieldAttackedByWhite(f, r))
+                    ++n;
+            }
+        const int expected = std::min(n, 3);
+        EXPECT_EQ(board->CountFreeFieldsTwoFromBlackKingUpTo3(), expected);
+        ++seen[expected];
+    }
+    for (const int s : seen)
+        EXPECT_GT(s, 20);
 }
