@@ -201,6 +201,39 @@ void BM_LastBlackPlyNodes(benchmark::State& state)
 }
 BENCHMARK(BM_LastBlackPlyNodes)->Name("LastBlackPlyNodes");
 
+// Black's last-ply nodes in check: each checking White move of the boards (three plies at a
+// root of nine), made on the next slot and defended at two plies. The king's steps come first,
+// and the other answers only where no step refutes.
+void BM_LastBlackPlyNodesInCheck(benchmark::State& state)
+{
+    const auto setups = FullBoardSetups(3);
+    std::vector<std::pair<TChessboard*, TMove>> checks;
+    for (const auto& setup : setups) {
+        setup->root.m_shPliesAtRoot = 9;
+        TMove moves[MAX_MOVES];
+        const int count = setup->root.GenerateAllWhiteMoves(moves);
+        for (int i = 0; i < count; ++i) {
+            TMove move = moves[i];
+            TChessboard* child = setup->root.CopyToNextSlot();
+            if (child->MakeWhiteMove(move) && child->m_cBlackKingCheck != -1)
+                checks.emplace_back(&setup->root, moves[i]);
+        }
+    }
+    int64_t nodes = 0;
+    for (auto _ : state) {
+        for (const auto& [root, check] : checks) {
+            TChessboard* child = root->CopyToNextSlot();
+            TMove move = check;
+            child->MakeWhiteMove(move);
+            benchmark::DoNotOptimize(FindMateDefence(child));
+        }
+        nodes += static_cast<int64_t>(checks.size());
+    }
+    state.SetItemsProcessed(nodes);
+    state.SetLabel(std::to_string(checks.size()) + " checks");
+}
+BENCHMARK(BM_LastBlackPlyNodesInCheck)->Name("LastBlackPlyNodesInCheck");
+
 // The same nodes below another FindMate, as the search meets them: the replies' last-ply nodes
 // take the frameless way in the node's own loop.
 void BM_LastBlackPlyNodesBelowFindMate(benchmark::State& state)

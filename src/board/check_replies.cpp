@@ -37,8 +37,10 @@ void ForEachFieldBetween(int king, int checker, TVisit visit)
             return;
 }
 
+// The answers after the king's steps, put behind the count of them: captures of the checker,
+// blocks, en passant; none against a double check. The new count.
 template <bool bBlack>
-uint8_t GenerateCheckReplies(const TChessboard& board, TMove* out)
+uint8_t PutCheckAnswersBesideKing(const TChessboard& board, TMove* out, uint8_t count)
 {
     constexpr uint8_t pawn = bBlack ? BLACK_PAWN : WHITE_PAWN;
     constexpr uint8_t enemyPawn = bBlack ? WHITE_PAWN : BLACK_PAWN;
@@ -47,15 +49,7 @@ uint8_t GenerateCheckReplies(const TChessboard& board, TMove* out)
     constexpr int enPassantRank = bBlack ? 3 : 4;
     const uint8_t* fields = board.m_cFields;
 
-    uint8_t count;
-    int king;
-    if constexpr (bBlack) {
-        count = board.GenerateBlackKingMoves(board.m_cBlackKingFile, board.m_cBlackKingRank, out);
-        king = board.BlackKingField();
-    } else {
-        count = board.GenerateWhiteKingMoves(board.m_cWhiteKingFile, board.m_cWhiteKingRank, out);
-        king = board.WhiteKingField();
-    }
+    const int king = bBlack ? board.BlackKingField() : board.WhiteKingField();
     const int checker = bBlack ? board.m_cBlackKingCheck : board.m_cWhiteKingCheck;
     if (checker < 0 || checker >= 64)
         return count;
@@ -92,11 +86,25 @@ uint8_t GenerateCheckReplies(const TChessboard& board, TMove* out)
     return count;
 }
 
+// The king's steps first, then the other answers.
+template <bool bBlack>
+uint8_t GenerateCheckReplies(const TChessboard& board, TMove* out)
+{
+    const uint8_t steps = bBlack ? board.GenerateBlackKingMoves(board.m_cBlackKingFile, board.m_cBlackKingRank, out)
+                                 : board.GenerateWhiteKingMoves(board.m_cWhiteKingFile, board.m_cWhiteKingRank, out);
+    return PutCheckAnswersBesideKing<bBlack>(board, out, steps);
+}
+
 } // namespace
 
 uint8_t TChessboard::GenerateBlackCheckReplies(TMove* out) const
 {
     return GenerateCheckReplies<true>(*this, out);
+}
+
+uint8_t TChessboard::GenerateBlackCheckAnswersBesideKing(TMove* out) const
+{
+    return PutCheckAnswersBesideKing<true>(*this, out, 0);
 }
 
 uint8_t TChessboard::GenerateWhiteCheckReplies(TMove* out) const

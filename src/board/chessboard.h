@@ -435,6 +435,9 @@ public:
     // white king for the test and puts it back.
     uint8_t GenerateWhiteCheckReplies(TMove* out) const;
     uint8_t GenerateBlackCheckReplies(TMove* out) const;
+    // The same list without its first part, the king's steps (GenerateBlackKingMoves): a caller
+    // that tries the steps first asks for the rest only when it needs it.
+    uint8_t GenerateBlackCheckAnswersBesideKing(TMove* out) const;
     bool CanBlackAnswerCheck();
     bool HasWhiteKingFlightField();
 

@@ -376,8 +376,17 @@ template <bool bLogMoves, int nVariant, bool bLastPly, bool bSlotHasContext = fa
     uint8_t cursor = 0;
     [[maybe_unused]] uint64_t blackLeft = lastPlyBlackFigures;
     bool bMore = false;
+    // In check at the last Black move: the king's steps first, as the list of check replies
+    // starts, and the rest of that list only when no step refutes. In the same order, so the
+    // same replies are made up to the same refutation.
+    [[maybe_unused]] bool bCheckAnswersLeft = false;
     if (bInCheck) {
-        count = board->GenerateBlackCheckReplies(list);
+        if constexpr (bLastPly) {
+            count = board->GenerateBlackKingMoves(board->m_cBlackKingFile, board->m_cBlackKingRank, list);
+            bCheckAnswersLeft = true;
+        } else {
+            count = board->GenerateBlackCheckReplies(list);
+        }
     } else if constexpr (bLastPly) {
         // Its answer is count != 0, and with no figure left the next call finds none again: the
         // lazy loop below needs no flag of its own.
@@ -565,8 +574,16 @@ template <bool bLogMoves, int nVariant, bool bLastPly, bool bSlotHasContext = fa
         if (PollEngineStateOf(*solving, board, list, count, none, false, false) != POLL_GO_ON)
             return RESULT_NO_MATE;
         if constexpr (bLastPly) {
-            if (bInCheck || !NextBlackFigureMovesOf(*board, list, count, blackLeft))
+            if (bInCheck) {
+                if (!bCheckAnswersLeft)
+                    break;
+                bCheckAnswersLeft = false;
+                count = board->GenerateBlackCheckAnswersBesideKing(list);
+                if (count == 0)
+                    break;
+            } else if (!NextBlackFigureMovesOf(*board, list, count, blackLeft)) {
                 break;
+            }
         } else {
             if (!bMore)
                 break;

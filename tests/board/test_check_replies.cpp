@@ -314,6 +314,46 @@ TEST(LegalMoveFilters, TiedWhiteKingUnderSingleQueenMateKeepsOnlyCastling)
     EXPECT_EQ(board->RemoveWhiteMovesOfPinnedFigures(again, 2), 1);
 }
 
+TEST(CheckReplies, KingStepsThenTheOtherAnswersAreTheWholeList)
+{
+    // The last-ply defence tries the king's steps before it asks for the rest: the two parts
+    // must give the whole list, entry for entry in its order.
+    int checks = 0, doubleChecks = 0, withAnswers = 0, promotions = 0;
+    std::vector<TChessboard*> boards;
+    for (auto& board : Positions().m_vBoards)
+        boards.push_back(board.get());
+    for (auto& board : EnPassantChecks().m_vBoards)
+        boards.push_back(board.get());
+    for (TChessboard* board : boards) {
+        if (board->m_cBlackKingCheck == -1 || WasBlackPawnDoubleStep(*board))
+            continue;
+        ++checks;
+        uint8_t fields[64];
+        std::memcpy(fields, board->m_cFields, 64);
+        TMove whole[MAX_MOVES], parts[2 * MAX_MOVES];
+        const uint8_t count = board->GenerateBlackCheckReplies(whole);
+        const uint8_t steps = board->GenerateBlackKingMoves(board->m_cBlackKingFile, board->m_cBlackKingRank, parts);
+        const uint8_t rest = board->GenerateBlackCheckAnswersBesideKing(parts + steps);
+        ASSERT_EQ(steps + rest, count) << BoardText(*board);
+        for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(parts[i].m_cFrom, whole[i].m_cFrom) << BoardText(*board) << i;
+            ASSERT_EQ(parts[i].m_cTo, whole[i].m_cTo) << BoardText(*board) << i;
+            ASSERT_EQ(parts[i].m_cPromotion, whole[i].m_cPromotion) << BoardText(*board) << i;
+            promotions += whole[i].m_cPromotion != 0;
+        }
+        ASSERT_EQ(std::memcmp(fields, board->m_cFields, 64), 0);
+        if (board->m_cBlackKingCheck == 64) {
+            ++doubleChecks;
+            EXPECT_EQ(rest, 0) << BoardText(*board);
+        }
+        withAnswers += rest != 0;
+    }
+    EXPECT_GT(checks, 500);
+    EXPECT_GT(doubleChecks, 10);
+    EXPECT_GT(withAnswers, 300);
+    EXPECT_GT(promotions, 4);
+}
+
 TEST(CheckReplies, RepliesInTheirOrder)
 {
     // A rook check on the first rank taken by a pawn from the second: four promotions in order.

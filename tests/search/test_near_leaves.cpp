@@ -221,6 +221,59 @@ TEST_F(NearLeavesTest, RandomPositionsAgreeWithTheExhaustiveSearches)
     EXPECT_GT(noMates, RANDOM_POSITIONS / 15);
 }
 
+TEST_F(NearLeavesTest, ThreePliesAgreeWithTheBruteSearchAfterChecks)
+{
+    // Three plies: the near-leaf White node and its last Black replies in line, which answer a
+    // check with the king's steps first and the other answers only after them. FindMate (no
+    // heuristics, the last pass's doubt test) against the brute-force search; the checking
+    // first moves are counted, those refuted only beside the king among them.
+    int mates = 0, noMates = 0, checks = 0, refutedBesideKing = 0;
+    auto judge = [&](const TChessboard& board) {
+        if (!SetUpRandom(board, 3))
+            return;
+        root.m_cPass = 2;
+        const bool bBrute = BruteWhiteMates(BruteFrom(root), 3);
+        const int8_t r = FindMate(&root, false);
+        root.m_cPass = 1;
+        ASSERT_EQ(r, bBrute ? RESULT_MATE : RESULT_NO_MATE) << "position " << mates + noMates;
+        (bBrute ? mates : noMates) += 1;
+        TMove moves[MAX_MOVES];
+        const int count = root.GenerateAllWhiteMoves(moves);
+        for (int i = 0; i < count; ++i) {
+            TChessboard* child = root.CopyToNextSlot();
+            TMove move = moves[i];
+            if (!child->MakeWhiteMove(move) || child->m_cBlackKingCheck == -1)
+                continue;
+            ++checks;
+            // Refuted, but every king step is refused or mated: the answers beside the king decide.
+            TMove steps[MAX_MOVES];
+            const int n = child->GenerateBlackKingMoves(child->m_cBlackKingFile, child->m_cBlackKingRank, steps);
+            bool bStepRefutes = false;
+            for (int j = 0; j < n && !bStepRefutes; ++j) {
+                TChessboard* reply = child->CopyToNextSlot();
+                TMove step = steps[j];
+                bStepRefutes = reply->MakeBlackMove(step, false) > 0 && !reply->HasWhiteMateInOne();
+            }
+            if (bStepRefutes)
+                continue;
+            const TBrutePosition after = BruteFrom(*child);
+            for (const TBruteMove& reply : BruteMoves(after, true))
+                if (!BruteWhiteMates(BruteAfter(after, reply), 1)) {
+                    ++refutedBesideKing;
+                    break;
+                }
+        }
+    };
+    for (const auto& board : MakeRandomBoards(RANDOM_POSITIONS, 91))
+        judge(*board);
+    for (const auto& board : MakeSmallRandomBoards(RANDOM_POSITIONS, 17))
+        judge(*board);
+    EXPECT_GT(mates, RANDOM_POSITIONS / 15);
+    EXPECT_GT(noMates, RANDOM_POSITIONS / 15);
+    EXPECT_GT(checks, RANDOM_POSITIONS);
+    EXPECT_GT(refutedBesideKing, 10);
+}
+
 TEST_F(NearLeavesTest, FindMatingMoveKeepsTheMove)
 {
     struct TCase {
