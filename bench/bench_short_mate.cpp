@@ -4,6 +4,8 @@
 #include "board/chessboard.h"
 #include "problems/chess_problem.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -247,6 +249,17 @@ void BM_MateInOneQueenOnFullBoards(benchmark::State& state)
     RunMateInOne(state, QueenMovedFullBoards([](const std::string&, int s) { return s % 3 == 0; }));
 }
 
+// The full boards with their white queen on every free field two files or ranks from the black
+// king in turn: many of its checks land next to the king, most of them where the king takes it,
+// and some queens stand on a line with the king behind a man of their own or a black one.
+void BM_MateInOneQueenNearTheKing(benchmark::State& state)
+{
+    RunMateInOne(state, QueenMovedFullBoards([](const std::string& letters, int s) {
+                     const int king = static_cast<int>(letters.find('k'));
+                     return std::max(std::abs(FileOf(s) - FileOf(king)), std::abs(RankOf(s) - RankOf(king))) == 2;
+                 }));
+}
+
 // The full boards with their white queen on every free field of its own king's lines in turn:
 // the walk takes the queen's pin, by a black line figure further out or by none, once per board.
 void BM_MateInOneQueenOnItsKingsLine(benchmark::State& state)
@@ -339,6 +352,7 @@ BENCHMARK(BM_MateInOneQueenBesideTheKing)->Name("HasWhiteMateInOneQueenBesideThe
 BENCHMARK(BM_MateInOneQueenChecksAnswered)->Name("HasWhiteMateInOneQueenChecksAnswered");
 BENCHMARK(BM_MateInOneQueenOnItsKingsLine)->Name("HasWhiteMateInOneQueenOnItsKingsLine");
 BENCHMARK(BM_MateInOneQueenOnFullBoards)->Name("HasWhiteMateInOneQueenOnFullBoards");
+BENCHMARK(BM_MateInOneQueenNearTheKing)->Name("HasWhiteMateInOneQueenNearTheKing");
 BENCHMARK(BM_MateInOneKnightAndRook)->Name("HasWhiteMateInOneKnightAndRook");
 BENCHMARK(BM_MateInOneKnightAndHeldNeighbour)->Name("HasWhiteMateInOneKnightAndHeldNeighbour");
 BENCHMARK(BM_MateInOneBishopAndRook)->Name("HasWhiteMateInOneBishopAndRook");

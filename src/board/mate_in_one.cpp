@@ -733,18 +733,21 @@ private:
         return !LeavesFlightOutOfReach<kType>(from, to) && CoversEveryFlightInTurn<kType>(from, to);
     }
 
-    template <uint8_t kType>
+    // bMayScreen: the moving man may be a lone screen of a free flight. The queen of the queen's
+    // walk never is (it would attack the flight along that line itself); a pawn promoting to one
+    // may be. The queen's steps lie on its lines.
+    template <uint8_t kType, bool bMayScreen = true>
     [[gnu::always_inline]] bool LeavesFlightOutOfReach(int from, int to) const
     {
-        const uint64_t reach = StepCover<kType>(to) | LineCover<kType>(to);
-        return (m_nFreeFlightFields & ~reach) != 0 && !((m_nFlightScreens >> from) & 1);
+        const uint64_t reach = kType == FIGURE_QUEEN ? LineCover<kType>(to) : StepCover<kType>(to) | LineCover<kType>(to);
+        return (m_nFreeFlightFields & ~reach) != 0 && !(bMayScreen && ((m_nFlightScreens >> from) & 1));
     }
 
     // The flights known to be free first; then the cheap geometry before the attack test of a
     // neighbour not asked about yet. Both as field bits: the flights the figure's steps reach
     // (all a figure without a line of its own covers, the queen's neighbours) are left out at
-    // once, so only the rest are looked at.
-    template <uint8_t kType>
+    // once, so only the rest are looked at. bMayScreen as above.
+    template <uint8_t kType, bool bMayScreen = true>
     [[gnu::noinline]] bool CoversEveryFlightInTurn(int from, int to)
     {
         constexpr bool bLine = (kType & FIGURE_QUEEN) != 0;
@@ -753,7 +756,7 @@ private:
         // A free flight's lone screens are known: a line opened onto it is one bit test.
         for (uint64_t flights = m_nFreeFlightFields & ~covered; flights != 0; flights &= flights - 1) {
             const int f = std::countr_zero(flights);
-            if (!(bLine && CoversByMovedLine(to, f, lines, blockers)) && !((m_nScreensOfFlight[f] >> from) & 1))
+            if (!(bLine && CoversByMovedLine(to, f, lines, blockers)) && !(bMayScreen && ((m_nScreensOfFlight[f] >> from) & 1)))
                 return false;
         }
         // The neighbours asked about are kept in a local and stored once: a store of the walk's
@@ -773,7 +776,7 @@ private:
                                                    m_Bits.m_nFigures, &screens))
                 continue;
             AddFreeFlight(f, screens);
-            if (!((screens >> from) & 1)) {
+            if (!(bMayScreen && ((screens >> from) & 1))) {
                 m_nUnknownFlights = unknown;
                 return false;
             }
@@ -1004,15 +1007,6 @@ private:
         if (allowed == 0)
             return false;
         auto probe = [&](int to) { return ((allowed >> to) & 1) && ProbeQueen(s, to); };
-        // On a common line the queen can only take a lone black blocker; that line's two rays
-        // have nothing else to try.
-        unsigned skipped = 0;
-        if (entry & FIELD_PAIR_ALIGNED) {
-            if (CaptureOfSingleBlocker(s, probe))
-                return true;
-            const int d = DIRECTION_BETWEEN[s][m_nKing];
-            skipped = 1u << d | 1u << OPPOSITE_DIRECTION[d];
-        }
         // A field is tried when the queen reaches it, it holds no white man, its own king lets the
         // queen go there and it sees the king: per ray of the queen the fields on the king's lines
         // it reaches up to its first man, as field bits, each then asked for an open line to the
@@ -1020,12 +1014,20 @@ private:
         // first. The rays and their fields in the order of the field-pair lists, nearest first; the
         // loop unrolled, so that each ray's direction is a constant.
         const uint64_t occupied = m_Bits.m_nOccupied;
-        const uint64_t kingLines = QUEEN_LINE_FIELDS[m_nKing] & ~m_Bits.m_nWhite & allowed;
+        uint64_t kingLines = QUEEN_LINE_FIELDS[m_nKing] & ~m_Bits.m_nWhite & allowed;
+        // On a common line the queen can only take a lone black blocker; that line's two rays
+        // have nothing else to try.
+        if (entry & FIELD_PAIR_ALIGNED) {
+            if (CaptureOfSingleBlocker(s, probe))
+                return true;
+            const int d = DIRECTION_BETWEEN[s][m_nKing];
+            kingLines &= ~(RAY_FIELDS[s][d] | RAY_FIELDS[s][OPPOSITE_DIRECTION[d]]);
+        }
         const std::array<uint64_t, 64>& between = FIELDS_BETWEEN[m_nKing];
 #pragma GCC unroll 8
         for (const int d : RAYS_IN_LIST_ORDER) {
             const uint64_t ray = RAY_FIELDS[s][d];
-            if ((ray & kingLines) == 0 || ((skipped >> d) & 1))
+            if ((ray & kingLines) == 0)
                 continue;
             uint64_t fields = ray & kingLines;
             if (const uint64_t blockers = ray & occupied)
@@ -1097,24 +1099,25 @@ private:
     }
 
     // A queen's candidate. Most are refused by a free flight out of the queen's reach, asked here
-    // in line; the guard of the checker next to the king, the cover loop and the probe follow out
-    // of line. The refusals touch nothing, so their order is free.
+    // in line, or, checking next to the king, as it often does, by the king taking it: that guard
+    // refuses more, at less cost, than the cover loop, and called from here it spares most checks
+    // next to the king the call of the rest. The cover loop and the probe follow out of line. The
+    // refusals touch nothing, so their order is free.
     [[gnu::always_inline]] bool ProbeQueen(int s, int to)
     {
-        if constexpr (bFlightTest && !bOrForcedCheck)
-            if (LeavesFlightOutOfReach<FIGURE_QUEEN>(s, to))
+        if constexpr (bFlightTest && !bOrForcedCheck) {
+            if (LeavesFlightOutOfReach<FIGURE_QUEEN, false>(s, to))
                 return false;
+            if (((KING_STEP_FIELDS[m_nKing] >> to) & 1) && IsCheckerTakenByKing(s, to))
+                return false;
+        }
         return ProbeQueenInFull(s, to);
     }
 
     [[gnu::noinline]] bool ProbeQueenInFull(int s, int to)
     {
         if constexpr (bFlightTest && !bOrForcedCheck) {
-            // A queen checking next to the king, as it often does, covers most flights: the guard
-            // refuses more, at less cost, than the cover loop.
-            if (((KING_STEP_FIELDS[m_nKing] >> to) & 1) && IsCheckerTakenByKing(s, to))
-                return false;
-            if (!CoversEveryFlightInTurn<FIGURE_QUEEN>(s, to) || LeavesFlightFreedByQueen(s, to) || IsQueenCheckAnsweredByFigure(s, to))
+            if (!CoversEveryFlightInTurn<FIGURE_QUEEN, false>(s, to) || LeavesFlightFreedByQueen(s, to) || IsQueenCheckAnsweredByFigure(s, to))
                 return false;
             return Mates(s, to, 0, m_Board.ProbeMateByTrialMove(static_cast<uint8_t>(s), static_cast<uint8_t>(to), 0));
         } else {

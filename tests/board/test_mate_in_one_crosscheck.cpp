@@ -810,3 +810,133 @@ TEST(MateInOneCrossCheck, QueenScreensAFlight)
     EXPECT_EQ(positions, 30000);
     EXPECT_GT(screenMates, 2000) << screenMates;
 }
+
+namespace {
+
+// The fields from `from` in direction d to the board's edge, nearest first.
+std::vector<int> RayFrom(int from, int d)
+{
+    std::vector<int> ray;
+    for (int f = FileOf(from) + DIRECTION_FILE_STEP[d], r = RankOf(from) + DIRECTION_RANK_STEP[d]; f >= 0 && f < 8 && r >= 0 && r < 8;
+         f += DIRECTION_FILE_STEP[d], r += DIRECTION_RANK_STEP[d])
+        ray.push_back(FieldOf(f, r));
+    return ray;
+}
+
+} // namespace
+
+// A white queen on a line through a neighbour of the black king with a white line figure behind
+// it, so that the queen checking on that neighbour is guarded only through its own old field; or
+// a queen on one of the king's lines with a lone black man between, which it can only take. The
+// walk asks the king's capture of a checker next to it before the cover loop and leaves the
+// common line's two rays out of its ray walk.
+TEST(MateInOneCrossCheck, QueenBackedUpOrAlignedWithTheKing)
+{
+    static constexpr uint8_t whites[] = {WHITE_ROOK, WHITE_BISHOP, WHITE_KNIGHT, WHITE_PAWN, WHITE_QUEEN};
+    static constexpr uint8_t blacks[] = {BLACK_PAWN, BLACK_PAWN, BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK, BLACK_QUEEN};
+    std::mt19937 random(31207);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    int positions = 0, mates = 0, backedMates = 0, alignedMates = 0, blockerMates = 0;
+    for (int tries = 0; positions < 30000 && tries < 6000000; ++tries) {
+        TRandomPosition position;
+        position.m_pRoot = std::make_unique<TChessboard>(true);
+        TChessboard& root = *position.m_pRoot;
+        uint8_t* fields = root.m_cFields;
+        int blackKing = below(64);
+        if (below(3) < 2) {
+            const int edge = below(8);
+            blackKing = below(2) ? FieldOf(below(2) * 7, edge) : FieldOf(edge, below(2) * 7);
+        }
+        const bool bAligned = below(2) == 0;
+        const int nearFile = FileOf(blackKing) + below(3) - 1, nearRank = RankOf(blackKing) + below(3) - 1;
+        if (nearFile < 0 || nearFile > 7 || nearRank < 0 || nearRank > 7)
+            continue;
+        const int near = bAligned ? blackKing : FieldOf(nearFile, nearRank);
+        if (near == blackKing && !bAligned)
+            continue;
+        const int d = below(8);
+        const std::vector<int> ray = RayFrom(near, d);
+        if (ray.size() < 3 || std::find(ray.begin(), ray.end(), blackKing) != ray.end())
+            continue;
+        // Backed up: the queen one to three fields out, the line figure behind it. Aligned: a
+        // black man next to the king or further out, the queen behind it.
+        const int at = bAligned ? 1 + below(static_cast<int>(ray.size()) - 1) : below(std::min(3, static_cast<int>(ray.size()) - 1));
+        const int queen = ray[at], whiteKing = below(64);
+        if (IsNextTo(blackKing, queen) || whiteKing == blackKing || IsNextTo(blackKing, whiteKing) || whiteKing == queen ||
+            whiteKing == near)
+            continue;
+        fields[blackKing] = BLACK_KING;
+        fields[whiteKing] = WHITE_KING;
+        fields[queen] = WHITE_QUEEN;
+        int alignedBlocker = -1;
+        if (bAligned) {
+            alignedBlocker = ray[below(at)];
+            if (fields[alignedBlocker])
+                continue;
+            fields[alignedBlocker] = blacks[1 + below(static_cast<int>(std::size(blacks)) - 1)];
+        } else {
+            const int slider = ray[at + 1 + below(static_cast<int>(ray.size()) - at - 1)];
+            if (fields[slider])
+                continue;
+            fields[slider] = below(3) ? (IsDiagonalDirection(d) ? WHITE_BISHOP : WHITE_ROOK) : WHITE_QUEEN;
+        }
+        if (!DressAroundBlackKing(root, random, whites, blacks, blackKing))
+            continue;
+        ++positions;
+        CrossCheck(root, position.m_State, mates);
+        TMove reference{};
+        if (SearchWhiteMateInOneByEveryProbe(root, &reference) && reference.m_cFrom == queen) {
+            backedMates += !bAligned && reference.m_cTo == near;
+            alignedMates += bAligned;
+            blockerMates += bAligned && reference.m_cTo == alignedBlocker;
+        }
+        if (HasFailure())
+            break;
+    }
+    EXPECT_EQ(positions, 30000);
+    EXPECT_GT(backedMates, 1000) << backedMates;
+    EXPECT_GT(alignedMates, 800) << alignedMates;
+    EXPECT_GT(blockerMates, 500) << blockerMates;
+}
+
+// A white pawn on the seventh rank alone between a white rook or queen and a neighbour of the
+// black king on that rank, the king on the eighth: the pawn's promotion opens the line onto the
+// neighbour, so a promoted queen's checks are asked with the pawn as a lone screen, which the
+// queen's own walk never is.
+TEST(MateInOneCrossCheck, PromotionThatOpensALineOntoAFlight)
+{
+    static constexpr uint8_t whites[] = {WHITE_BISHOP, WHITE_KNIGHT, WHITE_PAWN, WHITE_QUEEN};
+    static constexpr uint8_t blacks[] = {BLACK_PAWN, BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK};
+    std::mt19937 random(57131);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    int positions = 0, mates = 0, openingMates = 0;
+    for (int tries = 0; positions < 20000 && tries < 6000000; ++tries) {
+        TRandomPosition position;
+        position.m_pRoot = std::make_unique<TChessboard>(true);
+        TChessboard& root = *position.m_pRoot;
+        uint8_t* fields = root.m_cFields;
+        const int blackKing = FieldOf(below(8), 7), whiteKing = below(40);
+        const int flight = FieldOf(std::clamp(FileOf(blackKing) + below(3) - 1, 0, 7), 6);
+        const int pawnFile = below(8);
+        if (pawnFile == FileOf(flight))
+            continue;
+        const int pawn = FieldOf(pawnFile, 6), rookFile = pawnFile < FileOf(flight) ? below(pawnFile + 1) - 1 : pawnFile + 1 + below(8 - pawnFile);
+        if (rookFile < 0 || rookFile > 7)
+            continue;
+        const int rook = FieldOf(rookFile, 6);
+        fields[blackKing] = BLACK_KING;
+        fields[whiteKing] = WHITE_KING;
+        fields[pawn] = WHITE_PAWN;
+        fields[rook] = below(3) ? WHITE_ROOK : WHITE_QUEEN;
+        if (!DressAroundBlackKing(root, random, whites, blacks, blackKing))
+            continue;
+        ++positions;
+        CrossCheck(root, position.m_State, mates);
+        TMove reference{};
+        openingMates += SearchWhiteMateInOneByEveryProbe(root, &reference) && reference.m_cFrom == pawn && reference.m_cPromotion != 0;
+        if (HasFailure())
+            break;
+    }
+    EXPECT_EQ(positions, 20000);
+    EXPECT_GT(openingMates, 4000) << openingMates;
+}
