@@ -227,6 +227,51 @@ static_assert(BISHOP_CROSSINGS[FieldOf(4, 4)][FieldOf(2, 0)][0] == FieldOf(1, 1)
               BISHOP_CROSSINGS[FieldOf(4, 4)][FieldOf(2, 1)][0] == NO_FIELD &&
               BISHOP_CROSSINGS[FieldOf(4, 4)][FieldOf(1, 1)][0] == ON_KINGS_DIAGONAL);
 
+// Per black king field, a byte per field: all bits but the knight's where a knight has no
+// checking jump from there, and but the bishop's where a bishop has no crossing and is off the
+// king's diagonals. A white knight or bishop there masks to the colour bit alone.
+struct alignas(64) TMinorFigureMasks {
+    std::array<std::array<uint8_t, 64>, 64> m_cMasks;
+};
+
+constexpr TMinorFigureMasks BuildMinorFigureMasks()
+{
+    TMinorFigureMasks table{};
+    for (int king = 0; king < 64; ++king)
+        for (int s = 0; s < 64; ++s)
+            table.m_cMasks[king][s] = static_cast<uint8_t>(0xFF & ~(KNIGHT_CHECK_TARGETS[king][s][0] == NO_FIELD ? FIGURE_KNIGHT : 0) &
+                                                           ~(BISHOP_CROSSINGS[king][s][0] == NO_FIELD ? FIGURE_BISHOP : 0));
+    return table;
+}
+
+constexpr TMinorFigureMasks MINOR_FIGURE_MASKS = BuildMinorFigureMasks();
+static_assert((WHITE_KNIGHT & MINOR_FIGURE_MASKS.m_cMasks[FieldOf(4, 4)][FieldOf(2, 2)]) == FIGURE_WHITE &&
+              (WHITE_KNIGHT & MINOR_FIGURE_MASKS.m_cMasks[FieldOf(4, 4)][FieldOf(3, 3)]) == WHITE_KNIGHT &&
+              (WHITE_BISHOP & MINOR_FIGURE_MASKS.m_cMasks[FieldOf(4, 4)][FieldOf(2, 1)]) == FIGURE_WHITE &&
+              (WHITE_BISHOP & MINOR_FIGURE_MASKS.m_cMasks[FieldOf(4, 4)][FieldOf(1, 1)]) == WHITE_BISHOP &&
+              (WHITE_QUEEN & MINOR_FIGURE_MASKS.m_cMasks[FieldOf(4, 4)][FieldOf(2, 1)]) != FIGURE_WHITE);
+
+// The white knights and bishops with no check of their own against the king on `king`: the
+// fields whose code, masked by the king's row above, is the white colour bit alone. No other
+// man's is: the queen keeps its rook bit, the king and the pawns their own, a black man its colour.
+[[gnu::always_inline]] inline uint64_t MinorFiguresWithoutChecksOnFields(const uint8_t* fields, int king)
+{
+    const uint8_t* masks = MINOR_FIGURE_MASKS.m_cMasks[king].data();
+#if defined(__SSE2__)
+    const __m128i white = _mm_set1_epi8(static_cast<char>(FIGURE_WHITE));
+    auto quarter = [&](int at) {
+        const __m128i code = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + at));
+        return _mm_cmpeq_epi8(_mm_and_si128(code, _mm_load_si128(reinterpret_cast<const __m128i*>(masks + at))), white);
+    };
+    return TopBits(quarter(0), quarter(16), quarter(32), quarter(48));
+#else
+    uint64_t minors = 0;
+    for (int s = 0; s < 64; ++s)
+        minors |= uint64_t{(fields[s] & masks[s]) == FIGURE_WHITE} << s;
+    return minors;
+#endif
+}
+
 // The queen's rays in the order of the field-pair lists (board/startup_tables.cpp): by the
 // file step, then the rank step, each from -1 up.
 constexpr std::array<uint8_t, 8> BuildRaysInListOrder()
@@ -479,6 +524,16 @@ private:
         // out before the dispatch, and so is the king that screens no line unless it may
         // castle with check: on e1, the black king on the d- or f-file.
         uint64_t men = m_Bits.m_nWhite & ~(m_Bits.m_nPawns & ~PawnFieldsThatMayCheck());
+        // So are the knights and the bishops that have no check of their own and screen no
+        // line (asked where the counts show any), and with the pawns' checks only, every other
+        // figure that screens none.
+        if constexpr (bPawnsOnly) {
+            men &= m_Bits.m_nPawns | m_nScreens;
+        } else {
+            const uint8_t* n = m_Board.m_cFigureCounts;
+            if ((n[COUNT_WHITE_KNIGHTS] | n[COUNT_WHITE_BISHOPS]) != 0)
+                men &= ~(MinorFiguresWithoutChecksOnFields(m_pFields, m_nKing) & ~m_nScreens);
+        }
         const int king = m_Board.WhiteKingField();
         if ((bPawnsOnly || king != 4 || ((0x28 >> m_nKingFile) & 1) == 0) && !(bScreens && ((m_nScreens >> king) & 1)))
             men &= ~(uint64_t{1} << king);
@@ -1341,6 +1396,8 @@ bool IsFieldAttackedByWhiteOnFieldBits(const TChessboard& board, int field)
 }
 
 uint64_t PawnFieldsThatMayCheckDirectly(int king) { return PAWN_CHECK_FIELDS[king]; }
+
+uint64_t MinorFiguresWithoutChecks(const TChessboard& board) { return MinorFiguresWithoutChecksOnFields(board.m_cFields, board.BlackKingField()); }
 
 std::array<uint8_t, 2> KnightCheckTargets(int king, int knight) { return KNIGHT_CHECK_TARGETS[king][knight]; }
 

@@ -17,6 +17,10 @@ bool IsFieldAttackedByWhiteOnFieldBits(const TChessboard& board, int field);
 // king on `king` (en passant aside): any other pawn is visited only when it screens a line.
 uint64_t PawnFieldsThatMayCheckDirectly(int king);
 
+// The white knights and bishops that the walk leaves out unless they screen a line: those with
+// no check of their own against the black king (no checking jump, no crossing, off its diagonals).
+uint64_t MinorFiguresWithoutChecks(const TChessboard& board);
+
 // The fields onto which a white knight on `knight` jumps to check the black king on `king`, in the
 // order the walk tries them, 0xFF after the last.
 std::array<uint8_t, 2> KnightCheckTargets(int king, int knight);

@@ -940,3 +940,96 @@ TEST(MateInOneCrossCheck, PromotionThatOpensALineOntoAFlight)
     EXPECT_EQ(positions, 20000);
     EXPECT_GT(openingMates, 4000) << openingMates;
 }
+
+// The knights and bishops the walk leaves out unless they screen a line, read from the codes and
+// a table row at once, against the check tables field by field; and as a chess truth, none of
+// their moves checks by the figure itself.
+TEST(MateInOneCrossCheck, MinorFiguresWithoutChecksAsTheTables)
+{
+    std::mt19937 random(27733);
+    int positions = 0, leftOut = 0, kept = 0;
+    while (positions < 4000) {
+        TRandomPosition position;
+        if (!(positions % 2 ? MakeMateRichPosition(random, position) : MakeRandomPosition(random, position)))
+            continue;
+        ++positions;
+        const TChessboard& board = *position.m_pBoard;
+        const uint8_t* fields = board.m_cFields;
+        const int king = board.BlackKingField();
+        const uint64_t set = MinorFiguresWithoutChecks(board);
+        for (int s = 0; s < 64; ++s) {
+            const bool bKnight = fields[s] == WHITE_KNIGHT, bBishop = fields[s] == WHITE_BISHOP;
+            const bool bExpected = (bKnight && KnightCheckTargets(king, s)[0] == 0xFF) || (bBishop && BishopCheckCrossings(king, s)[0] == 0xFF);
+            EXPECT_EQ((set >> s) & 1, uint64_t{bExpected}) << BoardText(board) << " field " << FieldName(s);
+            if (!bKnight && !bBishop)
+                continue;
+            (bExpected ? leftOut : kept) += 1;
+            if (!bExpected)
+                continue;
+            for (const TMoveKey& move : RefFigureMoves(fields, position.m_State, s)) {
+                uint8_t after[64];
+                std::copy(fields, fields + 64, after);
+                RefApply(after, move);
+                EXPECT_FALSE(BruteAttacks(after, std::get<1>(move), king, true)) << BoardText(board) << " " << FieldName(s);
+            }
+        }
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(leftOut, 2000) << leftOut;
+    EXPECT_GT(kept, 2000) << kept;
+}
+
+// A white knight or bishop alone between the black king and a white line figure of the line's
+// kind, mostly on a field from which it has no check of its own: the walk leaves such a figure
+// out only when it screens nothing, so its moves that uncover the line must all be found.
+TEST(MateInOneCrossCheck, MinorFiguresThatScreenALine)
+{
+    static constexpr uint8_t screens[] = {WHITE_KNIGHT, WHITE_BISHOP};
+    static constexpr uint8_t whites[] = {WHITE_KNIGHT, WHITE_BISHOP, WHITE_ROOK, WHITE_PAWN, WHITE_QUEEN};
+    static constexpr uint8_t blacks[] = {BLACK_PAWN, BLACK_PAWN, BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK};
+    std::mt19937 random(40961);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    int positions = 0, mates = 0, screenMates = 0, leftOutScreens = 0;
+    for (int tries = 0; positions < 30000 && tries < 6000000; ++tries) {
+        TRandomPosition position;
+        position.m_pRoot = std::make_unique<TChessboard>(true);
+        TChessboard& root = *position.m_pRoot;
+        uint8_t* fields = root.m_cFields;
+        int blackKing = below(64);
+        if (below(2))
+            blackKing = below(2) ? FieldOf(below(2) * 7, below(8)) : FieldOf(below(8), below(2) * 7);
+        const int whiteKing = below(64);
+        if (KingDistance(blackKing, whiteKing) <= 1)
+            continue;
+        fields[blackKing] = BLACK_KING;
+        fields[whiteKing] = WHITE_KING;
+        const int d = below(8);
+        const std::vector<int> ray = RayFrom(blackKing, d);
+        if (ray.size() < 3)
+            continue;
+        const int at = below(static_cast<int>(ray.size()) - 1);
+        const int screen = ray[at], slider = ray[at + 1 + below(static_cast<int>(ray.size()) - at - 1)];
+        if (fields[screen] || fields[slider])
+            continue;
+        fields[screen] = screens[below(2)];
+        fields[slider] = below(2) ? (IsDiagonalDirection(d) ? WHITE_BISHOP : WHITE_ROOK) : WHITE_QUEEN;
+        if (!DressAroundBlackKing(root, random, whites, blacks, blackKing))
+            continue;
+        const bool bLeftOut = (MinorFiguresWithoutChecks(root) >> screen) & 1;
+        // Mostly figures the walk would leave out but for the screen.
+        if (!bLeftOut && below(4))
+            continue;
+        ++positions;
+        leftOutScreens += bLeftOut;
+        CrossCheck(root, position.m_State, mates);
+        TMove reference{};
+        if (SearchWhiteMateInOneByEveryProbe(root, &reference) && reference.m_cFrom == screen)
+            screenMates += bLeftOut;
+        if (HasFailure())
+            break;
+    }
+    EXPECT_EQ(positions, 30000);
+    EXPECT_GT(leftOutScreens, 15000) << leftOutScreens;
+    EXPECT_GT(screenMates, 200) << screenMates;
+}
