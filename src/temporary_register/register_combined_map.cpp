@@ -187,38 +187,6 @@ uint64_t TRegisterCombinedMap::WordOf(const void* container, bool bMap)
     return address | (bMap ? MAP_BIT : 0);
 }
 
-namespace {
-
-bool KeyBefore(const TTemporaryRegisterItem& item, const uint8_t* fields)
-{
-    for (int i = 0; i < 8; ++i) {
-        const uint64_t a = TChessboardRegisterItem::Word(item.m_Key.m_cFields, i);
-        const uint64_t b = TChessboardRegisterItem::Word(fields, i);
-        if (a != b)
-            return a < b;
-    }
-    return false;
-}
-
-// The place of the first item of the map whose key is not below the fields.
-uint32_t LowerBound(const TRegisterCombinedMap::TMapBucket& map, const uint8_t* fields)
-{
-    const TTemporaryRegisterItem* items = map.Items();
-    uint32_t first = 0, count = map.m_nCount;
-    while (count > 0) {
-        const uint32_t half = count / 2;
-        if (KeyBefore(items[first + half], fields)) {
-            first += half + 1;
-            count -= half + 1;
-        } else {
-            count = half;
-        }
-    }
-    return first;
-}
-
-} // namespace
-
 void TRegisterCombinedMap::Prefetch(const uint32_t* hashes, uint32_t count) const
 {
     PrefetchBuckets(hashes, count);
@@ -255,60 +223,36 @@ TRegisterValue* TRegisterCombinedMap::Add(const uint8_t* fields, uint32_t hash, 
         TVectorBucket* vector = TVectorBucket::Create(1);
         MarkGroupOf(hash);
         StoreWord(bucket, WordOf(vector, false));
-        return AppendToVector(*vector, fields, hash, value);
+        return AppendItem(*vector, fields, hash, value);
     }
-    if (IsMapWord(bucket))
-        return InsertIntoMap(bucket, fields, hash, value);
-    TVectorBucket* vector = BlockOf(bucket);
-    if (vector->m_nCount == VECTOR_BUCKET_ITEMS)
+    const bool bMap = IsMapWord(bucket);
+    TItemBlock* block = BlockOf(bucket);
+    if (!bMap && block->m_nCount == VECTOR_BUCKET_ITEMS)
         return ConvertBucketToMap(bucket, fields, hash, value);
-    if (vector->m_nCount == vector->m_nRoom) {
+    if (block->m_nCount == block->m_nRoom) {
         // The larger block first: a failure leaves the bucket as it was.
-        TVectorBucket* larger = TVectorBucket::Create(2 * vector->m_nRoom);
-        larger->m_nCount = vector->m_nCount;
-        std::memcpy(larger->Hashes(), vector->Hashes(), vector->m_nCount * sizeof(uint32_t));
-        std::memcpy(larger->Items(), vector->Items(), vector->m_nCount * sizeof(TTemporaryRegisterItem));
-        TVectorBucket::Destroy(vector);
-        vector = larger;
-        StoreWord(bucket, WordOf(vector, false));
+        TItemBlock* larger = TItemBlock::Create(2 * block->m_nRoom);
+        CopyItems(*larger, *block);
+        TItemBlock::Destroy(block);
+        block = larger;
+        StoreWord(bucket, WordOf(block, bMap));
     }
-    return AppendToVector(*vector, fields, hash, value);
+    return AppendItem(*block, fields, hash, value);
 }
 
-TRegisterValue* TRegisterCombinedMap::AppendToVector(TVectorBucket& vector, const uint8_t* fields, uint32_t hash,
-                                                     TRegisterValue value)
+void TRegisterCombinedMap::CopyItems(TItemBlock& to, const TItemBlock& from)
 {
-    const uint32_t i = vector.m_nCount++;
-    vector.Hashes()[i] = hash;
-    vector.Items()[i] = {TChessboardRegisterItem(fields), value};
-    return &vector.Items()[i].m_Value;
+    to.m_nCount = from.m_nCount;
+    std::memcpy(to.Hashes(), from.Hashes(), from.m_nCount * sizeof(uint32_t));
+    std::memcpy(to.Items(), from.Items(), from.m_nCount * sizeof(TTemporaryRegisterItem));
 }
 
-TRegisterValue* TRegisterCombinedMap::InsertIntoMap(uint64_t& bucket, const uint8_t* fields, uint32_t hash,
-                                                    TRegisterValue value)
+TRegisterValue* TRegisterCombinedMap::AppendItem(TItemBlock& block, const uint8_t* fields, uint32_t hash, TRegisterValue value)
 {
-    TMapBucket* map = BlockOf(bucket);
-    const uint32_t at = LowerBound(*map, fields);
-    const uint32_t count = map->m_nCount;
-    if (count == map->m_nRoom) {
-        // The larger block first: a failure leaves the bucket as it was. The copy leaves the
-        // new item's place free.
-        TMapBucket* larger = TMapBucket::Create(2 * map->m_nRoom);
-        std::memcpy(larger->Hashes(), map->Hashes(), at * sizeof(uint32_t));
-        std::memcpy(larger->Hashes() + at + 1, map->Hashes() + at, (count - at) * sizeof(uint32_t));
-        std::memcpy(larger->Items(), map->Items(), at * sizeof(TTemporaryRegisterItem));
-        std::memcpy(larger->Items() + at + 1, map->Items() + at, (count - at) * sizeof(TTemporaryRegisterItem));
-        TMapBucket::Destroy(map);
-        map = larger;
-        StoreWord(bucket, WordOf(map, true));
-    } else {
-        std::memmove(map->Hashes() + at + 1, map->Hashes() + at, (count - at) * sizeof(uint32_t));
-        std::memmove(map->Items() + at + 1, map->Items() + at, (count - at) * sizeof(TTemporaryRegisterItem));
-    }
-    map->m_nCount = count + 1;
-    map->Hashes()[at] = hash;
-    map->Items()[at] = {TChessboardRegisterItem(fields), value};
-    return &map->Items()[at].m_Value;
+    const uint32_t i = block.m_nCount++;
+    block.Hashes()[i] = hash;
+    block.Items()[i] = {TChessboardRegisterItem(fields), value};
+    return &block.Items()[i].m_Value;
 }
 
 TRegisterValue* TRegisterCombinedMap::ConvertBucketToMap(uint64_t& bucket, const uint8_t* fields, uint32_t hash,
@@ -316,28 +260,11 @@ TRegisterValue* TRegisterCombinedMap::ConvertBucketToMap(uint64_t& bucket, const
 {
     TVectorBucket* vector = BlockOf(bucket);
     TMapBucket* map = TMapBucket::Create(MAP_FIRST_ROOM);
-    // The keys of a vector are distinct: sorted, they are the map of the old items.
-    uint32_t order[VECTOR_BUCKET_ITEMS];
-    const uint32_t count = vector->m_nCount;
-    for (uint32_t i = 0; i < count; ++i)
-        order[i] = i;
-    const TTemporaryRegisterItem* items = vector->Items();
-    // An insertion sort: at most VECTOR_BUCKET_ITEMS keys (std::sort here set off a false bounds warning).
-    for (uint32_t i = 1; i < count; ++i) {
-        const uint32_t index = order[i];
-        uint32_t at = i;
-        for (; at > 0 && items[index].m_Key < items[order[at - 1]].m_Key; --at)
-            order[at] = order[at - 1];
-        order[at] = index;
-    }
-    for (uint32_t i = 0; i < count; ++i) {
-        map->Hashes()[i] = vector->Hashes()[order[i]];
-        map->Items()[i] = items[order[i]];
-    }
-    map->m_nCount = count;
+    // The keys of a vector are distinct: as they stand, they are the map of the old items.
+    CopyItems(*map, *vector);
     TVectorBucket::Destroy(vector);
     StoreWord(bucket, WordOf(map, true));
-    return InsertIntoMap(bucket, fields, hash, value);
+    return AppendItem(*map, fields, hash, value);
 }
 
 uint32_t TRegisterCombinedMap::RemoveNMovers(uint16_t mateBound, uint16_t noMateBound)
@@ -352,8 +279,8 @@ uint32_t TRegisterCombinedMap::RemoveNMovers(uint16_t mateBound, uint16_t noMate
             const uint64_t word = m_pBuckets[i];
             if (word == 0)
                 continue;
-            // Items behind a removed one move down in order (a map's stay in key order); the
-            // one moved into its place is tested next.
+            // Items behind a removed one move down in order; the one moved into its place is
+            // tested next.
             TItemBlock& block = *BlockOf(word);
             uint32_t* hashes = block.Hashes();
             TTemporaryRegisterItem* items = block.Items();

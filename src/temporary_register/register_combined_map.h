@@ -3,8 +3,10 @@
 // own; the owning register's table lock guards every call.
 // Both containers are one block of items with their 32-bit hashes in front, so a look-up reads
 // the dense hashes before it touches an item, and never a second header: a vector holds up to
-// 8 items in the order they came; a map any number, kept in key order, an add finding its
-// place by halves. Both walk as the containers they stand for.
+// 8 items, a map any number, both in the order they came. Both walk as the containers they
+// stand for: a map's items are put in key order by its walk. An add then writes only the end of
+// the block, where keeping the order moved the items behind the new one's place and first
+// found that place by halves, a cache miss at every step.
 #pragma once
 
 #include "temporary_register/register_item.h"
@@ -66,7 +68,7 @@ public:
         const TTemporaryRegisterItem* end() const { return Items() + m_nCount; }
     };
     using TVectorBucket = TItemBlock;
-    // The items in key order.
+    // The items as they came, walked in key order.
     using TMapBucket = TItemBlock;
 
     // A map starts with room for twice the items it takes over and doubles when full.
@@ -164,17 +166,30 @@ public:
     bool CopyLevel(uint8_t* buffer, uint64_t byteLimit, uint64_t& bytesWritten, uint16_t level) const;
 
     // Visits the items bucket by bucket: a vector's in vector order, a map's in key order.
+    // Throws std::bad_alloc.
     template <class TVisit>
     void ForEachItem(TVisit&& visit) const
     {
+        std::vector<const TTemporaryRegisterItem*> inKeyOrder;
         ForEachUsedGroup([&](uint32_t first, uint32_t end) {
             for (uint32_t i = first; i < end; ++i) {
                 const uint64_t word = m_pBuckets[i];
                 if (word == 0)
                     continue;
-                // A vector's items are in vector order, a map's in key order.
-                for (const TTemporaryRegisterItem& item : *BlockOf(word))
-                    visit(item.m_Key, item.m_Value);
+                const TItemBlock& block = *BlockOf(word);
+                if (!IsMapWord(word)) {
+                    for (const TTemporaryRegisterItem& item : block)
+                        visit(item.m_Key, item.m_Value);
+                    continue;
+                }
+                // The keys are distinct: their order is one.
+                inKeyOrder.clear();
+                for (const TTemporaryRegisterItem& item : block)
+                    inKeyOrder.push_back(&item);
+                std::sort(inKeyOrder.begin(), inKeyOrder.end(),
+                          [](const TTemporaryRegisterItem* a, const TTemporaryRegisterItem* b) { return a->m_Key < b->m_Key; });
+                for (const TTemporaryRegisterItem* item : inKeyOrder)
+                    visit(item->m_Key, item->m_Value);
             }
             return true;
         });
@@ -232,8 +247,10 @@ private:
             }
         }
     }
-    static TRegisterValue* AppendToVector(TVectorBucket& vector, const uint8_t* fields, uint32_t hash, TRegisterValue value);
-    static TRegisterValue* InsertIntoMap(uint64_t& bucket, const uint8_t* fields, uint32_t hash, TRegisterValue value);
+    // The item at the block's end; the block has room for it.
+    static TRegisterValue* AppendItem(TItemBlock& block, const uint8_t* fields, uint32_t hash, TRegisterValue value);
+    // The items and their hashes into a block with room for them.
+    static void CopyItems(TItemBlock& to, const TItemBlock& from);
     TRegisterValue* ConvertBucketToMap(uint64_t& bucket, const uint8_t* fields, uint32_t hash, TRegisterValue value);
     // Destroys the bucket's container; returns how many items it held.
     static uint32_t DestroyBucket(uint64_t& bucket);

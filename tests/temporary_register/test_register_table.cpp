@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -316,6 +318,99 @@ TEST(RegisterTable, AGrowingMapOfNearlyEqualKeysFindsAndWalksInKeyOrder)
             const TRegisterValue* value = table.Find(keys[i].m_cFields, hashOf(i));
             ASSERT_NE(value, nullptr) << name << ", " << i;
             EXPECT_EQ(value->MovesMate, i % 2 == 0 ? 7u : 2u) << name;
+        }
+    }
+}
+
+// A map walks in key order however its items came: the same items added to one bucket in rising,
+// falling and shuffled key order, through the change into a map and several growths, walk and
+// write their file records alike, and so after a removal and new adds.
+TEST(RegisterTable, AMapWalksAndWritesAlikeWhateverOrderItsItemsCame)
+{
+    constexpr uint32_t COUNT = 300;
+    std::vector<std::pair<TChessboardRegisterItem, TRegisterValue>> items;
+    std::mt19937 random(77);
+    for (uint32_t i = 0; i < COUNT; ++i) {
+        TChessboardRegisterItem key{};
+        // Distinct keys that differ in several words.
+        for (int square : {3, 12, 30, 45, 60})
+            key.m_cFields[square] = static_cast<uint8_t>(random() % 3 == 0 ? 0 : 0x41 + random() % 6);
+        key.m_cFields[20] = static_cast<uint8_t>(i & 0xFF);
+        key.m_cFields[52] = static_cast<uint8_t>(i >> 8);
+        items.push_back({key, Value(static_cast<uint16_t>(1 + 2 * (i % 3)), static_cast<uint16_t>(2 * (i % 4)))});
+    }
+    auto sorted = items;
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto falling = sorted;
+    std::reverse(falling.begin(), falling.end());
+
+    using TWalk = std::vector<std::pair<TChessboardRegisterItem, TRegisterValue>>;
+    auto walkOf = [](const TRegisterCombinedMap& table) {
+        TWalk walk;
+        table.ForEachItem([&](const TChessboardRegisterItem& key, const TRegisterValue& value) { walk.push_back({key, value}); });
+        return walk;
+    };
+    auto sameWalk = [](const TWalk& a, const TWalk& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+            return x.first == y.first && x.second.MovesMate == y.second.MovesMate && x.second.MovesNoMate == y.second.MovesNoMate;
+        });
+    };
+    auto recordsOf = [](const TRegisterCombinedMap& table) {
+        std::vector<uint8_t> records;
+        for (uint16_t level = 1; level <= 9; ++level) {
+            std::vector<uint8_t> buffer(COUNT * 68 + 68);
+            uint64_t written = 0;
+            EXPECT_TRUE(table.CopyLevel(buffer.data(), buffer.size(), written, level));
+            records.insert(records.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(written));
+        }
+        return records;
+    };
+
+    TWalk expected;
+    std::vector<uint8_t> expectedRecords;
+    int order = 0;
+    for (const auto* list : {&sorted, &falling, &items}) {
+        const std::string name = "order " + std::to_string(order++);
+        TRegisterCombinedMap table;
+        table.Resize(1);
+        for (uint32_t i = 0; i < COUNT; ++i) {
+            const auto& [key, value] = (*list)[i];
+            ASSERT_EQ(table.Find(key.m_cFields, i), nullptr) << name;
+            table.Add(key.m_cFields, i, value);
+            if (i == 8) {
+                EXPECT_TRUE(IsMapBucket(table, 0)) << name;
+            }
+            if (i == 8 || i == 16 || i == 17 || i == 100 || i == COUNT - 1) {
+                // The walk so far is the items added so far in key order.
+                TWalk so(list->begin(), list->begin() + i + 1);
+                std::sort(so.begin(), so.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+                EXPECT_TRUE(sameWalk(walkOf(table), so)) << name << ", " << i;
+            }
+        }
+        // A removal of the mates in 1 with no-mates up to 2, then the removed items back with
+        // another value.
+        const uint32_t removed = table.RemoveNMovers(1, 2);
+        EXPECT_EQ(removed, std::count_if(list->begin(), list->end(), [](const auto& item) {
+                      return item.second.MovesMate <= 1 && item.second.MovesNoMate <= 2;
+                  })) << name;
+        uint32_t back = 0;
+        for (const auto& [key, value] : *list) {
+            if (value.MovesMate <= 1 && value.MovesNoMate <= 2) {
+                table.Add(key.m_cFields, 1000 + back++, Value(9, 0));
+            }
+        }
+        EXPECT_EQ(back, removed) << name;
+        const TWalk walk = walkOf(table);
+        const std::vector<uint8_t> records = recordsOf(table);
+        if (expected.empty()) {
+            expected = walk;
+            expectedRecords = records;
+            EXPECT_EQ(walk.size(), COUNT);
+            EXPECT_TRUE(std::is_sorted(walk.begin(), walk.end(), [](const auto& a, const auto& b) { return a.first < b.first; }));
+            EXPECT_FALSE(records.empty());
+        } else {
+            EXPECT_TRUE(sameWalk(walk, expected)) << name;
+            EXPECT_EQ(records, expectedRecords) << name;
         }
     }
 }
