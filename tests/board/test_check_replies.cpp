@@ -100,15 +100,21 @@ std::vector<TMove> ToMoves(const std::vector<TBruteMove>& brute)
     return moves;
 }
 
-TEST(CheckReplies, BlackRepliesAndFilterEqualTheLegalMoves)
+// The random positions, then the en-passant checks.
+std::vector<TChessboard*> RandomAndEnPassantBoards()
 {
-    int checks = 0, doubleChecks = 0, mates = 0, enPassant = 0;
     std::vector<TChessboard*> boards;
     for (auto& board : Positions().m_vBoards)
         boards.push_back(board.get());
     for (auto& board : EnPassantChecks().m_vBoards)
         boards.push_back(board.get());
-    for (TChessboard* board : boards) {
+    return boards;
+}
+
+TEST(CheckReplies, BlackRepliesAndFilterEqualTheLegalMoves)
+{
+    int checks = 0, doubleChecks = 0, mates = 0, enPassant = 0;
+    for (TChessboard* board : RandomAndEnPassantBoards()) {
         if (board->m_cBlackKingCheck == -1 || WasBlackPawnDoubleStep(*board))
             continue;
         ++checks;
@@ -319,12 +325,7 @@ TEST(CheckReplies, KingStepsThenTheOtherAnswersAreTheWholeList)
     // The last-ply defence tries the king's steps before it asks for the rest: the two parts
     // must give the whole list, entry for entry in its order.
     int checks = 0, doubleChecks = 0, withAnswers = 0, promotions = 0;
-    std::vector<TChessboard*> boards;
-    for (auto& board : Positions().m_vBoards)
-        boards.push_back(board.get());
-    for (auto& board : EnPassantChecks().m_vBoards)
-        boards.push_back(board.get());
-    for (TChessboard* board : boards) {
+    for (TChessboard* board : RandomAndEnPassantBoards()) {
         if (board->m_cBlackKingCheck == -1 || WasBlackPawnDoubleStep(*board))
             continue;
         ++checks;

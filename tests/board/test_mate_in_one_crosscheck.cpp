@@ -657,17 +657,30 @@ TEST(MateInOneCrossCheck, CheckTablesAsTheCheckingMoves)
     EXPECT_GT(checks, 2000) << checks;
 }
 
+namespace {
+
+// Hands `count` positions, random and mate-rich in turn, to visit; stops at the first failure.
+template <class TVisit>
+void ForMixedPositions(std::mt19937& random, int count, TVisit visit)
+{
+    for (int positions = 0; positions < count && !::testing::Test::HasFailure();) {
+        TRandomPosition position;
+        if (!(positions % 2 ? MakeMateRichPosition(random, position) : MakeRandomPosition(random, position)))
+            continue;
+        ++positions;
+        visit(position);
+    }
+}
+
+} // namespace
+
 // The walk's flight attack test on field bits against the board's own, field by field; a
 // blocked pawn, which the board's test leaves out, may only add attacks.
 TEST(MateInOneCrossCheck, FlightAttackTestOnFieldBits)
 {
     std::mt19937 random(4111);
-    int positions = 0, attacked = 0, blocked = 0;
-    while (positions < 4000) {
-        TRandomPosition position;
-        if (!(positions % 2 ? MakeMateRichPosition(random, position) : MakeRandomPosition(random, position)))
-            continue;
-        ++positions;
+    int attacked = 0, blocked = 0;
+    ForMixedPositions(random, 4000, [&](const TRandomPosition& position) {
         const TChessboard& board = *position.m_pBoard;
         const bool bBlocked = HasBlockedPawn(board.m_cFields);
         blocked += bBlocked;
@@ -680,9 +693,7 @@ TEST(MateInOneCrossCheck, FlightAttackTestOnFieldBits)
             else
                 EXPECT_EQ(bBits, bBoard) << BoardText(board) << " field " << field;
         }
-        if (HasFailure())
-            break;
-    }
+    });
     EXPECT_GT(attacked, 40000) << attacked;
     EXPECT_GT(blocked, 0) << blocked;
 }
@@ -947,12 +958,8 @@ TEST(MateInOneCrossCheck, PromotionThatOpensALineOntoAFlight)
 TEST(MateInOneCrossCheck, MinorFiguresWithoutChecksAsTheTables)
 {
     std::mt19937 random(27733);
-    int positions = 0, leftOut = 0, kept = 0;
-    while (positions < 4000) {
-        TRandomPosition position;
-        if (!(positions % 2 ? MakeMateRichPosition(random, position) : MakeRandomPosition(random, position)))
-            continue;
-        ++positions;
+    int leftOut = 0, kept = 0;
+    ForMixedPositions(random, 4000, [&](const TRandomPosition& position) {
         const TChessboard& board = *position.m_pBoard;
         const uint8_t* fields = board.m_cFields;
         const int king = board.BlackKingField();
@@ -973,9 +980,7 @@ TEST(MateInOneCrossCheck, MinorFiguresWithoutChecksAsTheTables)
                 EXPECT_FALSE(BruteAttacks(after, std::get<1>(move), king, true)) << BoardText(board) << " " << FieldName(s);
             }
         }
-        if (HasFailure())
-            break;
-    }
+    });
     EXPECT_GT(leftOut, 2000) << leftOut;
     EXPECT_GT(kept, 2000) << kept;
 }
