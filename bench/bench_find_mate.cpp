@@ -282,6 +282,25 @@ void BM_WhiteNodesAboveNearLeaf(benchmark::State& state)
 }
 BENCHMARK(BM_WhiteNodesAboveNearLeaf)->Name("WhiteNodesAboveNearLeaf");
 
+// White's nodes with three plies left on game boards where many White moves take a black man:
+// the replies' walk gets the node's black figures, so it meets the taken man's field, which now
+// holds the white man and gives no moves.
+const char* const CAPTURE_BOARDS[] = {"r1bqkb1r/pppp1ppp/2n2n2/4p1N1/2B1P3/8/PPPP1PPP/RNBQK2R",
+                                      "r2qkb1r/ppp2ppp/2n1bn2/3pp3/3PP3/2N1BN2/PPP2PPP/R2QKB1R",
+                                      "r1b1k2r/ppq2ppp/2nbpn2/2pp4/2PP4/2NBPN2/PPQ2PPP/R1B1K2R"};
+
+void BM_NearLeafWhiteNodesWithCaptures(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TSearchSetup>> setups;
+    for (const char* fen : CAPTURE_BOARDS) {
+        setups.push_back(std::make_unique<TSearchSetup>());
+        setups.back()->SetUpFen(fen, 3);
+        setups.back()->root.m_shPliesAtRoot = 9;
+    }
+    SearchEveryBoard(state, setups, [](TChessboard* root) { return FindMate(root, true); });
+}
+BENCHMARK(BM_NearLeafWhiteNodesWithCaptures)->Name("NearLeafWhiteNodesWithCaptures");
+
 // A lone black king against one or two white figures.
 const char* const BARE_BOARDS[] = {"8/8/8/8/4k3/8/8/3QK3", "8/8/8/3k4/8/8/8/R3K3", "8/8/8/4k3/8/8/8/2B1KB2",
                                    "8/8/2k5/8/8/8/8/2N1KB2"};

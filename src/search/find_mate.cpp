@@ -448,16 +448,17 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     // and, through pSolving, for those of its children's replies.
     const TProblemSolvingState& solving = pr.Solving();
     [[maybe_unused]] const TProblemSolvingState* const pSolving = &solving;
-    // The near-leaf node's black figures, read once: a child's are these but the one its move took.
-    // The move loop copies the node's fields unchanged into each child.
+    // The near-leaf node's black figures, read once, stand for each child's: a man its move took
+    // (en passant too) leaves a field with a white man or none, for which the move scan gives no
+    // moves, so the replies come the same, in the same order. The move loop copies the node's
+    // fields unchanged into each child.
     [[maybe_unused]] const uint64_t blackFigures = bNearLeaf ? FieldsOfColour<FIGURE_BLACK>(node->m_cFields) : 0;
     auto searchDefence = [&, framelessReplies, pSolving, bEdgeFirstMayPay, blackFigures](TChessboard* child,
                                                                                          [[maybe_unused]] TChessboard* childReplySlot) -> int8_t {
         if (bEdgeFirstMayPay && child->IsEdgeHeuristicFirstPromisingAfterWhiteMove())
             return FindMateDefenceWithEdgeHeuristicFirst<bLogMoves, nVariant>(child);
         if constexpr (bNearLeaf && nVariant == 0) {
-            return DefendNode<bLogMoves, nVariant, true, true>(child, childReplySlot, framelessReplies, pSolving, &c,
-                                                               BlackFiguresAfterWhiteMove(*child, blackFigures, child->m_LastMove.m_cTo));
+            return DefendNode<bLogMoves, nVariant, true, true>(child, childReplySlot, framelessReplies, pSolving, &c, blackFigures);
         } else if constexpr (nVariant == 0) {
             // The children's plies decide what FindMateDefence would dispatch on: two plies
             // left take the copy for them, with its own look-ups.

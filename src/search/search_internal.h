@@ -337,7 +337,8 @@ void StoreShortSearchVerdict(TChessboard& board, uint16_t plies, bool bMate);
 // registers nor the quicker-mate search run, so that copy's frame holds the reply loop alone.
 // Both get the reply slot and the problem's solving state (for the polls) from the caller, which
 // finds them once for all its children; the copy for two plies also gets FramelessLastPliesOf's
-// answer, the context and the board's black figures (as FieldsOfColour gives them). Here rather
+// answer, the context and the board's black figures (as FieldsOfColour gives them, or
+// more fields with no black man on them: the scan gives those no moves). Here rather
 // than beside FindMateDefence: the White node with three plies left has the copy for two in line,
 // where a call for each of its many children would save and restore the registers of both loops.
 // bSlotHasContext: the caller gave the reply slot the context once for all its children.

@@ -179,7 +179,8 @@ TEST(FigureCursors, GiveTheMovesOfTheFieldByFieldWalk)
 }
 
 // The black figures after each legal White move, worked out from those before it, are the
-// child's own: on the real boards and after a black double step that White takes en passant.
+// child's own, and those before it give the child's replies figure by figure as its own do: on
+// the real boards and after a black double step that White takes en passant.
 TEST(BlackFiguresAfterWhiteMove, AgreeWithTheChildsFields)
 {
     int made = 0, enPassant = 0;
@@ -194,6 +195,20 @@ TEST(BlackFiguresAfterWhiteMove, AgreeWithTheChildsFields)
                 continue;
             EXPECT_EQ(BlackFiguresAfterWhiteMove(*child, before, child->m_LastMove.m_cTo), FieldsOfColour<FIGURE_BLACK>(child->m_cFields))
                 << FieldsText(board) << " " << int(move.m_cFrom) << "-" << int(move.m_cTo);
+            // The near-leaf node hands its own set to every child's replies: walked figure by
+            // figure, it gives the same lists as the child's set.
+            for (uint64_t given = before, own = FieldsOfColour<FIGURE_BLACK>(child->m_cFields);;) {
+                TMove a[MAX_MOVES], b[MAX_MOVES];
+                int countA = 0, countB = 0;
+                const bool bMoreA = NextBlackFigureMovesOf(*child, a, countA, given);
+                const bool bMoreB = NextBlackFigureMovesOf(*child, b, countB, own);
+                ASSERT_EQ(bMoreA, bMoreB);
+                ASSERT_EQ(countA, countB);
+                for (int k = 0; k < countA; ++k)
+                    EXPECT_TRUE(IsSameMove(a[k], b[k]) && a[k].m_cPromotion == b[k].m_cPromotion);
+                if (!bMoreA)
+                    break;
+            }
             ++made;
             enPassant += child->m_LastMove.m_cValue == 1;
         }
