@@ -167,6 +167,24 @@ void BM_MakeWhiteCaptures(benchmark::State& state)
 }
 BENCHMARK(BM_MakeWhiteCaptures);
 
+// The same captures with three plies left, where the search makes most of them: after them
+// the review of the material has little left to do. Arg 1 by the entry of a search node's
+// children with the node's line fields, which its capture copy reads too.
+void BM_MakeWhiteCapturesNearTheEnd(benchmark::State& state)
+{
+    auto boards = CrowdedBenchBoards();
+    for (auto& board : boards)
+        board->m_shPliesLeft = board->m_shPliesAtRoot = 3;
+    auto keep = [](const TChessboard& board, const TMove& move) {
+        return board.m_cFields[move.m_cTo] && !(move.m_cPromotion & FIGURE_TYPE_MASK);
+    };
+    if (state.range(0) == 0)
+        MakeEveryMoveWhere(state, boards, keep);
+    else
+        MakeEveryMoveWhere<QUIET_NODE_LINES>(state, boards, keep);
+}
+BENCHMARK(BM_MakeWhiteCapturesNearTheEnd)->Arg(0)->Arg(1);
+
 // Knight moves only, many of them checks, the black king in the middle and at the edge: the
 // quiet copy's pin test and its knight check by the jump table.
 void BM_MakeWhiteQuietKnightMoves(benchmark::State& state)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -225,6 +226,33 @@ template <bool bInterface>
             board.m_shState |= STATE_WRONG_BISHOP;
     }
     return true;
+}
+
+// A capture the review of Black's material leaves as it is, told by the counts after it: no
+// promoted black figure and no wrong bishop to track, Black keeps a man besides its king, and
+// White a queen, rook or knight (so not a lone bishop). Most captures are such; the call and
+// the registers it saves cost more than the review's own tests.
+[[gnu::always_inline]] inline bool IsPlainWhiteCapture(const TChessboard& board)
+{
+    static_assert(COUNT_WHITE_QUEENS == 0 && COUNT_BLACK_QUEENS == 1 && COUNT_WHITE_ROOKS == 2 && COUNT_BLACK_ROOKS == 3 &&
+                  COUNT_WHITE_BISHOPS == 4 && COUNT_BLACK_BISHOPS == 5 && COUNT_WHITE_KNIGHTS == 6 && COUNT_BLACK_KNIGHTS == 7);
+    uint64_t counts;
+    std::memcpy(&counts, board.m_cFigureCounts, sizeof(counts));
+    constexpr uint64_t WHITE_QUEENS_ROOKS_KNIGHTS = 0x00FF'0000'00FF'00FFull;
+    constexpr uint64_t BLACK_FIGURES = 0xFF00'FF00'FF00'FF00ull;
+    return !(board.m_shState & (STATE_BLACK_PROMOTIONS | STATE_WRONG_BISHOP)) && (counts & WHITE_QUEENS_ROOKS_KNIGHTS) &&
+           ((counts & BLACK_FIGURES) || board.m_cFigureCounts[COUNT_BLACK_PAWNS]);
+}
+
+// A capture after which the review below only clears the register flag: two plies or fewer
+// left (the register does not pay, the edge heuristics wait for more than nine), no blocked
+// figures, no knight hunt, no quicker-mate look-up, and White keeps a pawn or a line figure
+// (so the knights' rule does not apply).
+[[gnu::always_inline]] inline bool IsPlainCaptureNearTheEnd(const TChessboard& board, uint16_t pliesLeft)
+{
+    return pliesLeft < 3 && !(board.m_nSpecialHeuristics & (SH_DONTLETFIGUREUNBLOCK | SH_CAPTUREKNIGHT)) &&
+           board.m_pAnalysisContext->m_cQuickerMateNesting == 0 &&
+           (pliesLeft <= 1 || board.m_cFigureCounts[COUNT_WHITE_PAWNS] || !check_state::HasNoSliders<true>(board.m_cFigureCounts));
 }
 
 // After a capture: the blocked-figure entry, the register probe, the hopeless knight endings
@@ -450,11 +478,12 @@ template <int nKind>
                 return false;
             // The node's copy knows the fields whose figure may open a line (its moves are all
             // from 'from'): from any other, the line from the king meets what it met before.
-            // Without a king there are none.
+            // Without a king there are none. So does the capture copy when the node's copy hands
+            // a capture on (its other callers give every field).
             if constexpr (nKind == WHITE_MOVE_QUIET_NODE) {
                 if (!((lineFields >> through) & 1))
                     return false;
-            } else if (!bKingPresent) {
+            } else if ((nKind == WHITE_MOVE_CAPTURE && !((lineFields >> through) & 1)) || !bKingPresent) {
                 return false;
             }
             if (!IsQuietKind(nKind) && m_cWhiteKingCheck != -1)
@@ -543,7 +572,7 @@ template <int nKind>
                 m_cCaptures = static_cast<uint8_t>(m_cCaptures + CAPTURES_BY_WHITE_ONE);
             }
         }
-        if (captured && !bVerification)
+        if (captured && !bVerification && !IsPlainWhiteCapture(*this))
             if (!ReviewWhiteCapture<bInterface>(*this, to, captured, bPawn))
                 return false;
 
@@ -572,9 +601,13 @@ template <int nKind>
         }
 
         // 9. After a capture.
-        if (captured)
-            if (!ReviewAfterWhiteCapture<bCapture ? WHITE_MOVE_ENGINE : nKind>(*this, captured, captureField(), pliesLeft))
+        if (captured) {
+            // The review's one write there: too few plies left for the global register.
+            if (!bInterface && !bVerification && IsPlainCaptureNearTheEnd(*this, pliesLeft))
+                m_shNodeFlags &= ~NODE_FLAG_GLOBAL_REGISTER;
+            else if (!ReviewAfterWhiteCapture<bCapture ? WHITE_MOVE_ENGINE : nKind>(*this, captured, captureField(), pliesLeft))
                 return false;
+        }
 
         if constexpr (bVerification) {
             m_cWhiteKingCheck = -1;
@@ -600,7 +633,7 @@ template <int nKind>
         if (!IsFreeOfPromotionAndOneColourPlay<bQuietNode>(*this, move)) [[unlikely]]
             return MakeWhiteMoveSteps<WHITE_MOVE_ENGINE>(move);
         if (m_cFields[to])
-            return MakeWhiteMoveSteps<WHITE_MOVE_CAPTURE>(move);
+            return MakeWhiteMoveSteps<WHITE_MOVE_CAPTURE>(move, bQuietNode ? lineFields : ~0ull);
         // The kind by tests of the whole code, in the order of its share of the quiet moves (rooks
         // and the king lead where few men stand): one compare each, which tests the colour and the
         // pawn's blocked bit too; a code with any other bit set (a blocked figure) is made in full.
