@@ -450,6 +450,22 @@ void BM_ScoreDefenceQueenAttackReplies(benchmark::State& state)
 }
 BENCHMARK(BM_ScoreDefenceQueenAttackReplies);
 
+// Middle-game boards with both queens and most pieces, one record per node and pass as the
+// filter does: every piece and pawn reply asks the queen-attack gate, which reads the record's
+// queen-and-lines mark and a bit of the queen's attack fields.
+void BM_ScoreDefenceFullBoardReplies(benchmark::State& state)
+{
+    ScoreRepliesNearTheKing(state,
+                            {
+                                {"Kg1", "Qd1", "Ra1", "Rf1", "Bc1", "Nf3", "Pa2", "Pb2", "Pc3", "Pf2", "Pg2", "Ph2", "ke8", "qd8",
+                                 "ra8", "rh8", "bc8", "nb8", "pa7", "pb7", "pc7", "pg7", "ph7"},
+                                {"Kg1", "Qc2", "Rd1", "Bd3", "Nc3", "Pa2", "Pb2", "Pf2", "Pg2", "Ph2", "kf7", "qd7", "ra8", "rh8",
+                                 "bb7", "nc6", "pa7", "pb6", "pg6", "ph7"},
+                            },
+                            0, 21, true);
+}
+BENCHMARK(BM_ScoreDefenceFullBoardReplies);
+
 // Bishop and pawn replies near the leaves, one record per node and pass as the filter does:
 // bishops whose replies score nothing with no White knight in a corner, and pawns beside their
 // king that promote nothing, the promotion group's approach score read without its call. Arg 0

@@ -85,9 +85,9 @@ template <uint8_t I, uint8_t M, bool bRareClosed>
     else if constexpr (bPiece && I == 9)
         // A knight may attack the queen itself. The group scores a piece that stands off the
         // queen's lines only where the queen may be trapped.
-        return s.m_bWhiteQueenListed && s.m_pAfter->m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 &&
-               ((M & FIGURE_KNIGHT) != 0 || HasBlackLineFigure(*s.m_pAfter)) &&
-               (IsQueenAttackStep<M>(s.m_Reply.m_cTo, s.m_pAfter->m_cWhiteQueen) || HasLittleBesidesQueen(*s.m_pAfter));
+        return ((M & FIGURE_KNIGHT) != 0 ? s.m_bWhiteQueenListed : s.m_bQueenListedWithLines) &&
+               s.m_pAfter->m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 &&
+               (IsQueenAttackStepOnBoard<M>(s.m_Reply.m_cTo, s.m_pAfter->m_cWhiteQueen) || HasLittleBesidesQueen(*s.m_pAfter));
     else if constexpr (M == MOVER_KING && I == 1)
         // The king on its to-field is no line figure.
         return s.m_pAfter->m_cWhiteKingCheck != -1 || (RankOf(s.m_Reply.m_cFrom) == 0 && s.m_pNode->m_cFields[s.m_Reply.m_cFrom + 8] == BLACK_PAWN);
@@ -101,9 +101,8 @@ template <uint8_t I, uint8_t M, bool bRareClosed>
         return s.m_pFrame->m_BlackPawns.m_cCount != 0;
     else if constexpr (M == MOVER_KING && I == 9)
         // The king only uncovers a line figure, which the group asks only for a trapped queen.
-        return s.m_bWhiteQueenListed &&
-               s.m_pAfter->m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 &&
-               HasBlackLineFigure(*s.m_pAfter) && HasLittleBesidesQueen(*s.m_pAfter);
+        return s.m_bQueenListedWithLines && s.m_pAfter->m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 &&
+               HasLittleBesidesQueen(*s.m_pAfter);
     else if constexpr (M == MOVER_PAWN && I == 5)
         return (s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK) != 0 || IsToBlackKingSide(s);
     else if constexpr (M == MOVER_PAWN && I == 6)
@@ -115,7 +114,7 @@ template <uint8_t I, uint8_t M, bool bRareClosed>
     else if constexpr (M == MOVER_PAWN && I == 9)
         return s.m_bWhiteQueenListed &&
                s.m_pAfter->m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 &&
-               (IsQueenAttackStep<FIGURE_PAWN>(s.m_Reply.m_cTo, s.m_pAfter->m_cWhiteQueen) || HasLittleBesidesQueen(*s.m_pAfter));
+               (IsQueenAttackStepOnBoard<FIGURE_PAWN>(s.m_Reply.m_cTo, s.m_pAfter->m_cWhiteQueen) || HasLittleBesidesQueen(*s.m_pAfter));
     else
         return GROUPS[I].m_pfnMayScore(s);
 }
@@ -187,26 +186,58 @@ template <uint8_t type>
 
 } // namespace
 
+namespace {
+
+// The runner of each mover copy, its own function: ScoreNewDefence only jumps to it, and each
+// saves the registers its own groups need.
+template <uint8_t type>
+[[gnu::noinline]] TDefenceAction RunPieceReply(TDefenceScoring& s)
+{
+    return RunPieceGroups<type>(s);
+}
+
+[[gnu::noinline]] TDefenceAction RunPawnReply(TDefenceScoring& s)
+{
+    return s.m_pFrame->m_bRareGatesClosed ? RunGroups<MOVER_PAWN, true>(s, 0) : RunGroups<MOVER_PAWN>(s, 0);
+}
+
+// The king's replies, most of the bare endings', do not pay for the rare gates' question.
+[[gnu::noinline]] TDefenceAction RunKingReply(TDefenceScoring& s)
+{
+    if (IsPlainKingReply(s)) {
+        if (RunGroup<0, MOVER_KING>(s) && RunGroup<6, MOVER_KING>(s))
+            s.m_cNextGroup = GROUP_COUNT;
+        return s.m_Action;
+    }
+    return RunGroups<MOVER_KING>(s, 0);
+}
+
+[[gnu::noinline]] TDefenceAction RunAnyReply(TDefenceScoring& s) { return RunGroups<MOVER_ANY>(s, 0); }
+
+using TReplyRunner = TDefenceAction (*)(TDefenceScoring&);
+
+// The runner for each mover's code, by its copy: one load and one jump for every mover.
+constexpr std::array<TReplyRunner, 256> MOVER_RUNNERS = [] {
+    std::array<TReplyRunner, 256> runners{};
+    for (int code = 0; code < 256; ++code) {
+        switch (MOVER_COPIES[static_cast<size_t>(code)]) {
+        case FIGURE_BISHOP: runners[static_cast<size_t>(code)] = RunPieceReply<FIGURE_BISHOP>; break;
+        case FIGURE_KNIGHT: runners[static_cast<size_t>(code)] = RunPieceReply<FIGURE_KNIGHT>; break;
+        case FIGURE_ROOK: runners[static_cast<size_t>(code)] = RunPieceReply<FIGURE_ROOK>; break;
+        case FIGURE_QUEEN: runners[static_cast<size_t>(code)] = RunPieceReply<FIGURE_QUEEN>; break;
+        case MOVER_PAWN: runners[static_cast<size_t>(code)] = RunPawnReply; break;
+        case MOVER_KING: runners[static_cast<size_t>(code)] = RunKingReply; break;
+        default: runners[static_cast<size_t>(code)] = RunAnyReply; break;
+        }
+    }
+    return runners;
+}();
+
+} // namespace
+
 [[gnu::noinline]] TDefenceAction ScoreNewDefence(TDefenceScoring& s)
 {
-    // The king's replies, most of the bare endings', do not pay for the rare gates' question.
-    switch (MOVER_COPIES[s.m_cMover]) {
-    case FIGURE_BISHOP: return RunPieceGroups<FIGURE_BISHOP>(s);
-    case FIGURE_KNIGHT: return RunPieceGroups<FIGURE_KNIGHT>(s);
-    case FIGURE_ROOK: return RunPieceGroups<FIGURE_ROOK>(s);
-    case FIGURE_QUEEN: return RunPieceGroups<FIGURE_QUEEN>(s);
-    case MOVER_PAWN:
-        return s.m_pFrame->m_bRareGatesClosed ? RunGroups<MOVER_PAWN, true>(s, 0) : RunGroups<MOVER_PAWN>(s, 0);
-    case MOVER_KING:
-        if (IsPlainKingReply(s)) {
-            if (RunGroup<0, MOVER_KING>(s) && RunGroup<6, MOVER_KING>(s))
-                s.m_cNextGroup = GROUP_COUNT;
-            return s.m_Action;
-        }
-        return RunGroups<MOVER_KING>(s, 0);
-    case MOVER_ANY: return RunGroups<MOVER_ANY>(s, 0);
-    default: __builtin_unreachable();
-    }
+    return MOVER_RUNNERS[s.m_cMover](s);
 }
 
 TDefenceAction ScoreDefence(TDefenceScoring& s)

@@ -9,6 +9,7 @@
 #include "board/tables.h"
 #include "filters/filter_defences.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,13 @@ enum class TDefenceAction : uint8_t {
     SKIP,      // the value byte stays as it is; the next reply follows
     SETTLE,    // the call returns at once with m_nSettleCode
 };
+
+// Black has a queen, rook or bishop on the board.
+inline bool HasBlackLineFigure(const TChessboard& board)
+{
+    const uint8_t* n = board.m_cFigureCounts;
+    return n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] != 0;
+}
 
 // One reply as the groups see it. The groups run in a fixed order and later ones read what
 // earlier ones noted (captured weight, centre-access mark, edge delta, blocked-figure sum).
@@ -36,6 +44,10 @@ struct TDefenceScoring {
     // The node's black king stands on the board (not lifted off for a probe): its side below is
     // then the fields KingDistance puts at most a step from it.
     bool m_bBlackKingOnBoard;
+    // The queen is listed and Black has a queen, rook or bishop: the queen-attack gate's part
+    // that a move of a piece or the king leaves as the node has it (neither changes Black's
+    // counts), asked once for the call instead of three counts per reply.
+    bool m_bQueenListedWithLines;
     // The node's black king field and the fields a king step from it: the king's side that the
     // promotion gate asks for, one bit instead of a file and a rank compare per reply.
     uint64_t m_nBlackKingSide;
@@ -99,6 +111,7 @@ inline void SetUpDefenceScoring(TDefenceScoring& s, TChessboard& node, TChessboa
     s.m_bBasic = bBasic;
     const uint8_t queens = node.m_cFigureCounts[COUNT_WHITE_QUEENS];
     s.m_bWhiteQueenListed = !bKingRepliesOnly && node.m_bWhiteFigureListsValid && (queens == 1 || queens == 2);
+    s.m_bQueenListedWithLines = s.m_bWhiteQueenListed && HasBlackLineFigure(node);
     s.m_nBlackKingSide = bKingRepliesOnly ? 0 : BlackKingSideOf(node);
     // With no side (king replies only) the flag stays unread.
     s.m_bBlackKingOnBoard = !bKingRepliesOnly && static_cast<unsigned>(node.m_cBlackKingFile) < 8 &&
@@ -239,12 +252,6 @@ inline bool MayScoreBishopReply(const TDefenceScoring& s)
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     return ((frame.m_nBishopReplyFields >> s.m_Reply.m_cTo) & 1) != 0 || MayScoreBishopLines(*s.m_pNode, frame);
 }
-// Black has a queen, rook or bishop on the board.
-inline bool HasBlackLineFigure(const TChessboard& board)
-{
-    const uint8_t* n = board.m_cFigureCounts;
-    return n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] != 0;
-}
 // White has almost nothing besides the queen: the queen may be trapped.
 inline bool HasLittleBesidesQueen(const TChessboard& board)
 {
@@ -254,9 +261,10 @@ inline bool HasLittleBesidesQueen(const TChessboard& board)
 // A black mover of the type (FIGURE_PAWN: Black's pawn) on `to` stands where it may attack the
 // queen on `queen`, lines not yet asked; a king or queen never does so in the queen-attack group.
 template <uint8_t type>
-inline bool IsQueenAttackStep(int to, int queen)
+constexpr bool IsQueenAttackStep(int to, int queen)
 {
-    const int fileStep = std::abs(FileOf(to) - FileOf(queen)), rankStep = std::abs(RankOf(to) - RankOf(queen));
+    const int fileDelta = FileOf(to) - FileOf(queen), rankDelta = RankOf(to) - RankOf(queen);
+    const int fileStep = fileDelta < 0 ? -fileDelta : fileDelta, rankStep = rankDelta < 0 ? -rankDelta : rankDelta;
     if constexpr (type == FIGURE_ROOK)
         return fileStep == 0 || rankStep == 0;
     else if constexpr (type == FIGURE_BISHOP)
@@ -267,6 +275,27 @@ inline bool IsQueenAttackStep(int to, int queen)
         return RankOf(to) == RankOf(queen) + 1 && fileStep == 1;
     else
         return false;
+}
+// IsQueenAttackStep's answers for a queen on the board, a word of target fields per queen field.
+template <uint8_t type>
+constexpr std::array<uint64_t, 64> QUEEN_ATTACK_STEPS = [] {
+    std::array<uint64_t, 64> steps{};
+    for (int queen = 0; queen < 64; ++queen)
+        for (int to = 0; to < 64; ++to)
+            if (IsQueenAttackStep<type>(to, queen))
+                steps[static_cast<size_t>(queen)] |= uint64_t(1) << to;
+    return steps;
+}();
+// IsQueenAttackStep as one bit test where the queen's field is a field (`to` always is); the
+// gates ask it for nearly every reply of a board with a queen.
+template <uint8_t type>
+inline bool IsQueenAttackStepOnBoard(int to, uint8_t queen)
+{
+    if constexpr (type == FIGURE_ROOK || type == FIGURE_BISHOP || type == FIGURE_KNIGHT || type == FIGURE_PAWN) {
+        if (queen < 64) [[likely]]
+            return ((QUEEN_ATTACK_STEPS<type>[queen] >> to) & 1) != 0;
+    }
+    return IsQueenAttackStep<type>(to, queen);
 }
 inline bool MayScoreQueenAttackReplies(const TDefenceScoring& s)
 {

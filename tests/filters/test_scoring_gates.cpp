@@ -651,6 +651,15 @@ TEST(ScoringGates, QueenAttackStepsAreTheAttackFields)
     EXPECT_EQ(steps[1], 64u + 560u);
     EXPECT_EQ(steps[2], 336u);
     EXPECT_EQ(steps[3], 2u * 7u * 7u);
+    // The gates' bit tests answer as the compares, a queen field past the board included.
+    for (int queen = 0; queen < 256; ++queen)
+        for (int to = 0; to < 64; ++to) {
+            const auto q = static_cast<uint8_t>(queen);
+            ASSERT_EQ(IsQueenAttackStepOnBoard<FIGURE_ROOK>(to, q), IsQueenAttackStep<FIGURE_ROOK>(to, queen)) << queen << " " << to;
+            ASSERT_EQ(IsQueenAttackStepOnBoard<FIGURE_BISHOP>(to, q), IsQueenAttackStep<FIGURE_BISHOP>(to, queen)) << queen << " " << to;
+            ASSERT_EQ(IsQueenAttackStepOnBoard<FIGURE_KNIGHT>(to, q), IsQueenAttackStep<FIGURE_KNIGHT>(to, queen)) << queen << " " << to;
+            ASSERT_EQ(IsQueenAttackStepOnBoard<FIGURE_PAWN>(to, q), IsQueenAttackStep<FIGURE_PAWN>(to, queen)) << queen << " " << to;
+        }
 }
 
 // The mover copies close the queen-attack gate for a reply off the queen's attack fields unless
