@@ -282,6 +282,48 @@ void BM_WhiteNodesAboveNearLeaf(benchmark::State& state)
 }
 BENCHMARK(BM_WhiteNodesAboveNearLeaf)->Name("WhiteNodesAboveNearLeaf");
 
+// The first black figure's moves of each child of the full boards' White nodes, after its
+// White move: made on the child (0), or taken from those made once on the node where the move
+// leaves them unchanged (1), as the near-leaf node hands them to its children's defence.
+void BM_FirstBlackMovesOfChildren(benchmark::State& state)
+{
+    const auto setups = FullBoardSetups(3);
+    const bool bGiven = state.range(0) != 0;
+    std::vector<std::vector<TMove>> moves;
+    for (const auto& setup : setups) {
+        TMove list[MAX_MOVES];
+        moves.emplace_back(list, list + setup->root.GenerateAllWhiteMoves(list));
+    }
+    int64_t children = 0;
+    for (auto _ : state) {
+        for (size_t b = 0; b < setups.size(); ++b) {
+            const TChessboard& node = setups[b]->root;
+            const uint64_t figures = FieldsOfColour<FIGURE_BLACK>(node.m_cFields);
+            TFirstBlackMoves first;
+            if (bGiven)
+                MakeFirstBlackMoves(node, figures, first);
+            for (const TMove& move : moves[b]) {
+                TChessboard* child = node.CopyToNextSlot();
+                TMove made = move;
+                if (!child->MakeWhiteMove(made))
+                    continue;
+                TMove list[MAX_MOVES];
+                int count = 0;
+                uint64_t left = figures;
+                if (bGiven)
+                    FirstBlackMovesOfChild(*child, first, list, count, left);
+                else
+                    NextBlackFigureMovesOf(*child, list, count, left);
+                benchmark::DoNotOptimize(list);
+                benchmark::DoNotOptimize(left);
+                ++children;
+            }
+        }
+    }
+    state.SetItemsProcessed(children);
+}
+BENCHMARK(BM_FirstBlackMovesOfChildren)->Name("FirstBlackMovesOfChildren")->Arg(0)->Arg(1);
+
 // White's nodes with three plies left on game boards where many White moves take a black man:
 // the replies' walk gets the node's black figures, so it meets the taken man's field, which now
 // holds the white man and gives no moves.

@@ -453,12 +453,17 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     // moves, so the replies come the same, in the same order. The move loop copies the node's
     // fields unchanged into each child.
     [[maybe_unused]] const uint64_t blackFigures = bNearLeaf ? FieldsOfColour<FIGURE_BLACK>(node->m_cFields) : 0;
+    // The first of them with moves and its moves, for the children whose move leaves them as they are.
+    [[maybe_unused]] TFirstBlackMoves firstBlackMoves;
+    if constexpr (bNearLeaf && nVariant == 0)
+        MakeFirstBlackMoves(*node, blackFigures, firstBlackMoves);
     auto searchDefence = [&, framelessReplies, pSolving, bEdgeFirstMayPay, blackFigures](TChessboard* child,
                                                                                          [[maybe_unused]] TChessboard* childReplySlot) -> int8_t {
         if (bEdgeFirstMayPay && child->IsEdgeHeuristicFirstPromisingAfterWhiteMove())
             return FindMateDefenceWithEdgeHeuristicFirst<bLogMoves, nVariant>(child);
         if constexpr (bNearLeaf && nVariant == 0) {
-            return DefendNode<bLogMoves, nVariant, true, true>(child, childReplySlot, framelessReplies, pSolving, &c, blackFigures);
+            return DefendNode<bLogMoves, nVariant, true, true>(child, childReplySlot, framelessReplies, pSolving, &c, blackFigures,
+                                                               &firstBlackMoves);
         } else if constexpr (nVariant == 0) {
             // The children's plies decide what FindMateDefence would dispatch on: two plies
             // left take the copy for them, with its own look-ups.

@@ -5,6 +5,7 @@
 #include "board/chessboard.h"
 #include "board/field_words.h"
 #include "board/geometry.h"
+#include "board/tables.h"
 #include "board/special_heuristic_bits.h"
 #include "filters/filter_defences.h"
 #include "global_register/global_register_use.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <set>
 
 // Puts the zugzwang-triangle queen moves of the board first in the list (each one found is
@@ -199,6 +201,108 @@ inline bool IsSameMove(const TMove& a, const TMove& b) { return a.m_cFrom == b.m
     return black;
 }
 
+// The fields a black pawn's scan reads besides its own: the push, the double step from its start
+// rank, the two capture fields and, on its en-passant rank, the fields beside it (a White double
+// step lands there).
+constexpr std::array<uint64_t, 64> BuildBlackPawnScanFields()
+{
+    std::array<uint64_t, 64> table{};
+    for (int field = 8; field < 64; ++field) {
+        const int file = FileOf(field), rank = RankOf(field);
+        uint64_t read = uint64_t{1} << (field - 8);
+        if (rank == 6)
+            read |= uint64_t{1} << (field - 16);
+        if (file > 0)
+            read |= uint64_t{1} << (field - 9) | (rank == 3 ? uint64_t{1} << (field - 1) : 0);
+        if (file < 7)
+            read |= uint64_t{1} << (field - 7) | (rank == 3 ? uint64_t{1} << (field + 1) : 0);
+        table[field] = read;
+    }
+    return table;
+}
+inline constexpr std::array<uint64_t, 64> BLACK_PAWN_SCAN_FIELDS = BuildBlackPawnScanFields();
+
+// The fields whose content (empty, white or black) GenerateBlackFigureMoves reads for the man on
+// field, its own included, or more: all of them for the king on its home field, whose castling
+// asks White's attacks. A line figure's rays end with the first man on them.
+inline uint64_t BlackScanFields(const TChessboard& board, int field)
+{
+    const uint8_t code = board.m_cFields[field];
+    const uint64_t own = uint64_t{1} << field;
+    if (code == BLACK_PAWN)
+        return own | BLACK_PAWN_SCAN_FIELDS[field];
+    if (code == BLACK_KNIGHT)
+        return own | KNIGHT_JUMP_FIELDS[field];
+    if (code == BLACK_KING)
+        return field == 60 ? ~uint64_t{0} : own | KING_STEP_FIELDS[field];
+    const bool bStraight = code == BLACK_ROOK || code == BLACK_QUEEN, bDiagonal = code == BLACK_BISHOP || code == BLACK_QUEEN;
+    uint64_t read = own;
+    for (int d = 0; d < 8; ++d) {
+        if (!(IsDiagonalDirection(d) ? bDiagonal : bStraight))
+            continue;
+        for (int k = 0, to = field; k < RAY_LENGTH[field][d]; ++k) {
+            to += DIRECTION_OFFSET[d];
+            read |= uint64_t{1} << to;
+            if (board.m_cFields[to])
+                break;
+        }
+    }
+    return read;
+}
+
+// A White node's first black figure with moves (by NextBlackFigureMovesOf's order) and its
+// moves, made once for the children whose replies start with them. The scans up to it read only
+// the colours of m_nReadFields (pins and checks are the make-move's) and White's last move, which
+// opens en passant only by landing on one of them; a child whose move's from and to fields miss
+// them changes none, so it has these moves in this order, and these figures after them.
+struct TFirstBlackMoves {
+    // The most moves one black man has is a queen's 27.
+    static constexpr int MAX_FIGURE_MOVES = 32;
+    uint64_t m_nReadFields;
+    uint64_t m_nFiguresAfter;
+    int m_nCount;
+    TMove m_Moves[MAX_FIGURE_MOVES];
+};
+inline void MakeFirstBlackMoves(const TChessboard& board, uint64_t figures, TFirstBlackMoves& first)
+{
+    uint64_t read = 0;
+    int count = 0;
+    while (figures) {
+        const int field = std::countr_zero(figures);
+        figures &= figures - 1;
+        read |= BlackScanFields(board, field);
+        count = board.GenerateBlackFigureMoves(static_cast<uint8_t>(field), first.m_Moves);
+        if (count)
+            break;
+    }
+    // A White move changes its from and to fields and more: en passant (to the sixth rank) the
+    // pawn behind to, castling (from e1) the rook's fields on the first rank. Those are folded
+    // into the read fields, so that a child tests its move's two fields alone.
+    constexpr uint64_t FIFTH_RANK = uint64_t{0xFF} << 32;
+    read |= (read & FIFTH_RANK) << 8;
+    if (read & 0xFF)
+        read |= uint64_t{1} << 4;
+    first.m_nReadFields = read;
+    first.m_nFiguresAfter = figures;
+    first.m_nCount = count;
+}
+// NextBlackFigureMovesOf's first call on a child of the White node that made first (figures:
+// the node's black figures), from first where the child's move leaves them unchanged.
+[[gnu::always_inline]] inline void FirstBlackMovesOfChild(const TChessboard& child, const TFirstBlackMoves& first, TMove* out,
+                                                          int& count, uint64_t& figures)
+{
+    if (((uint64_t{1} << child.m_LastMove.m_cFrom | uint64_t{1} << child.m_LastMove.m_cTo) & first.m_nReadFields) != 0) {
+        NextBlackFigureMovesOf(child, out, count, figures);
+        return;
+    }
+    // Most lists are a pawn's, within the first eight entries.
+    std::memcpy(out, first.m_Moves, 8 * sizeof(TMove));
+    if (first.m_nCount > 8) [[unlikely]]
+        std::memcpy(out + 8, first.m_Moves + 8, (TFirstBlackMoves::MAX_FIGURE_MOVES - 8) * sizeof(TMove));
+    count = first.m_nCount;
+    figures = first.m_nFiguresAfter;
+}
+
 // The attacker's staged list: the next white figure's moves as GetNextWhiteFigureMoves gives
 // them (cursor 0 before the first stage), the white figures still to try kept in `left`, made at
 // the first stage: every stage of a node reads the same fields, and the set of them once.
@@ -342,12 +446,14 @@ void StoreShortSearchVerdict(TChessboard& board, uint16_t plies, bool bMate);
 // than beside FindMateDefence: the White node with three plies left has the copy for two in line,
 // where a call for each of its many children would save and restore the registers of both loops.
 // bSlotHasContext: the caller gave the reply slot the context once for all its children.
+// firstBlackMoves (two plies, or null): the White node's first list, taken where the move allows.
 template <bool bLogMoves, int nVariant, bool bLastPly, bool bSlotHasContext = false>
 [[gnu::always_inline]] inline int8_t DefendNode(TChessboard* board, TChessboard* const replySlot,
                                                 [[maybe_unused]] const TFramelessLastPlies frameless,
                                                 const TProblemSolvingState* const solving,
                                                 [[maybe_unused]] TAnalysisContext* const lastPlyContext,
-                                                [[maybe_unused]] const uint64_t lastPlyBlackFigures)
+                                                [[maybe_unused]] const uint64_t lastPlyBlackFigures,
+                                                [[maybe_unused]] const TFirstBlackMoves* const firstBlackMoves = nullptr)
 {
     // A copy keeps its board's context: the copy for two plies has it from the White node, the
     // same for all its children, and need not read it from each child.
@@ -391,7 +497,10 @@ template <bool bLogMoves, int nVariant, bool bLastPly, bool bSlotHasContext = fa
     } else if constexpr (bLastPly) {
         // Its answer is count != 0, and with no figure left the next call finds none again: the
         // lazy loop below needs no flag of its own.
-        NextBlackFigureMovesOf(*board, list, count, blackLeft);
+        if (firstBlackMoves)
+            FirstBlackMovesOfChild(*board, *firstBlackMoves, list, count, blackLeft);
+        else
+            NextBlackFigureMovesOf(*board, list, count, blackLeft);
     } else if (p <= 2) {
         bMore = NextBlackFigureMoves(*board, list, count, cursor);
     } else {

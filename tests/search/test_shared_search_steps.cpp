@@ -3,6 +3,7 @@
 #include "common/kqk_register.h"
 #include "common/move_text_setup.h"
 #include "common/real_boards.h"
+#include "common/search_boards.h"
 #include "global_register/global_register_use.h"
 #include "search/search_internal.h"
 
@@ -223,6 +224,76 @@ TEST(BlackFiguresAfterWhiteMove, AgreeWithTheChildsFields)
     expectChildren(*afterD5);
     EXPECT_EQ(enPassant, 2);
     EXPECT_GT(made, 2000);
+}
+
+// The first black figure's moves made once on a White node stand for a child's only where they
+// are its own: for every legal White move on random boards (blocked pawns too), the real ones and
+// boards where a double step opens en passant or a castling frees a pawn's field, the list
+// FirstBlackMovesOfChild gives, taken over or made again, equals the child's own first list
+// entry for entry, with the same figures left behind it.
+TEST(FirstBlackMoves, AreTheChildsOwnAfterEveryWhiteMove)
+{
+    std::vector<std::unique_ptr<TChessboard>> nodes;
+    for (const auto& source : MakeRandomAndRealBoards(3000, 961))
+        if (auto board = MakeRootBoard(source->m_cFields, 3))
+            nodes.push_back(std::move(board));
+    // Each needs the rule's extra fields: the fields beside a pawn on its en-passant rank, the
+    // first rank for a castling (the a-pawn has no move until the rook leaves a1), the pawn taken
+    // en passant (below).
+    const char* const special[] = {"Ke1 Pc2 Pe2 ke8 pd4", "Ke1 Pc2 Bd3 ke8 pd4 nh5", "Ke1 Ra1 ke8 pa2 nh5",
+                                   "Ke1 Rh1 Ra1 Pg2 kg8 ph2 pa2 bb5", "Ke1 Pb2 Pf2 Pg2 kh8 pa4 pc4 pe4 ph4 qa8"};
+    const size_t specialFrom = nodes.size();
+    for (const char* text : special) {
+        nodes.push_back(MakeRootBoard(text, 3));
+        ASSERT_NE(nodes.back(), nullptr) << text;
+    }
+    std::vector<const TChessboard*> boards;
+    for (const auto& node : nodes)
+        boards.push_back(node.get());
+    // The black pawn's double step, taken en passant: it was the first figure with moves.
+    auto doubleStep = MakeRootBoard("Ke1 Pe5 Pc5 ke8 pd7 rh6", 4);
+    ASSERT_NE(doubleStep, nullptr);
+    boards.push_back(Play(*doubleStep, "d7-d5"));
+    ASSERT_NE(boards.back(), nullptr);
+    int taken = 0, remade = 0;
+    for (size_t n = 0; n < boards.size(); ++n) {
+        const TChessboard& node = *boards[n];
+        const uint64_t figures = FieldsOfColour<FIGURE_BLACK>(node.m_cFields);
+        TFirstBlackMoves first;
+        MakeFirstBlackMoves(node, figures, first);
+        TMove moves[MAX_MOVES];
+        const int count = node.GenerateAllWhiteMoves(moves);
+        int changed = 0;
+        for (int i = 0; i < count; ++i) {
+            TChessboard* child = node.CopyToNextSlot();
+            TMove move = moves[i];
+            if (!child->MakeWhiteMove(move))
+                continue;
+            TMove given[MAX_MOVES], own[MAX_MOVES];
+            int countGiven = -1, countOwn = -1;
+            uint64_t leftGiven = figures, leftOwn = figures;
+            FirstBlackMovesOfChild(*child, first, given, countGiven, leftGiven);
+            NextBlackFigureMovesOf(*child, own, countOwn, leftOwn);
+            const TMove& last = child->m_LastMove;
+            const bool bTaken = !((uint64_t{1} << last.m_cFrom | uint64_t{1} << last.m_cTo) & first.m_nReadFields);
+            (bTaken ? taken : remade)++;
+            ASSERT_EQ(countGiven, countOwn) << FieldsText(node) << " " << int(move.m_cFrom) << "-" << int(move.m_cTo);
+            EXPECT_EQ(leftGiven, leftOwn) << FieldsText(node) << " " << int(move.m_cFrom) << "-" << int(move.m_cTo);
+            for (int k = 0; k < countOwn; ++k)
+                EXPECT_TRUE(IsSameMove(given[k], own[k]) && given[k].m_cPromotion == own[k].m_cPromotion)
+                    << FieldsText(node) << " " << int(move.m_cFrom) << "-" << int(move.m_cTo) << " entry " << k;
+            bool bSame = countOwn == first.m_nCount && leftOwn == first.m_nFiguresAfter;
+            for (int k = 0; bSame && k < countOwn; ++k)
+                bSame = IsSameMove(own[k], first.m_Moves[k]) && own[k].m_cPromotion == first.m_Moves[k].m_cPromotion;
+            changed += !bSame;
+        }
+        // Each special board has a White move that changes the first list.
+        if (n >= specialFrom) {
+            EXPECT_GT(changed, 0) << FieldsText(node);
+        }
+    }
+    EXPECT_GT(taken, 20000);
+    EXPECT_GT(remade, 5000);
 }
 
 // The last-ply test with its context part and its counting decided once gives what the whole
