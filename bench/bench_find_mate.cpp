@@ -92,16 +92,23 @@ const char* const FULL_BOARDS[] = {
     "r3k3/pbq3Rp/1p2pP2/3pB3/P6r/5B2/1P3P2/1NQ2RK1", "3R4/8/B3p1pk/p3PpNp/2p4P/2P5/PrPK1PP1/7R",
 };
 
-// FULL_BOARDS set up with that many moves to go.
-std::vector<std::unique_ptr<TSearchSetup>> FullBoardSetups(int moves)
+// Each of the boards set up with that many plies to go; with pliesAtRoot, as a node of a longer
+// problem.
+template <size_t N>
+std::vector<std::unique_ptr<TSearchSetup>> BoardSetups(const char* const (&fens)[N], uint16_t plies, uint16_t pliesAtRoot = 0)
 {
     std::vector<std::unique_ptr<TSearchSetup>> setups;
-    for (const char* fen : FULL_BOARDS) {
+    for (const char* fen : fens) {
         setups.push_back(std::make_unique<TSearchSetup>());
-        setups.back()->SetUpFen(fen, moves);
+        setups.back()->SetUpFen(fen, plies);
+        if (pliesAtRoot != 0)
+            setups.back()->root.m_shPliesAtRoot = pliesAtRoot;
     }
     return setups;
 }
+
+// FULL_BOARDS set up with that many moves to go.
+std::vector<std::unique_ptr<TSearchSetup>> FullBoardSetups(int moves) { return BoardSetups(FULL_BOARDS, static_cast<uint16_t>(moves)); }
 
 void BM_BlackRepliesFigureByFigure(benchmark::State& state)
 {
@@ -333,12 +340,7 @@ const char* const CAPTURE_BOARDS[] = {"r1bqkb1r/pppp1ppp/2n2n2/4p1N1/2B1P3/8/PPP
 
 void BM_NearLeafWhiteNodesWithCaptures(benchmark::State& state)
 {
-    std::vector<std::unique_ptr<TSearchSetup>> setups;
-    for (const char* fen : CAPTURE_BOARDS) {
-        setups.push_back(std::make_unique<TSearchSetup>());
-        setups.back()->SetUpFen(fen, 3);
-        setups.back()->root.m_shPliesAtRoot = 9;
-    }
+    const auto setups = BoardSetups(CAPTURE_BOARDS, 3, 9);
     SearchEveryBoard(state, setups, [](TChessboard* root) { return FindMate(root, true); });
 }
 BENCHMARK(BM_NearLeafWhiteNodesWithCaptures)->Name("NearLeafWhiteNodesWithCaptures");
@@ -354,12 +356,7 @@ const char* const BARE_BOARDS[] = {"8/8/8/8/4k3/8/8/3QK3", "8/8/8/3k4/8/8/8/R3K3
 // of the root made from the node for all its replies.
 void BM_WhiteNodesAboveNearLeafOnBareBoards(benchmark::State& state)
 {
-    std::vector<std::unique_ptr<TSearchSetup>> setups;
-    for (const char* fen : BARE_BOARDS) {
-        setups.push_back(std::make_unique<TSearchSetup>());
-        setups.back()->SetUpFen(fen, 5);
-        setups.back()->root.m_shPliesAtRoot = 11;
-    }
+    const auto setups = BoardSetups(BARE_BOARDS, 5, 11);
     SearchEveryBoard(state, setups, [](TChessboard* root) { return FindMate(root, false); });
 }
 BENCHMARK(BM_WhiteNodesAboveNearLeafOnBareBoards)->Name("WhiteNodesAboveNearLeafOnBareBoards");
@@ -369,12 +366,7 @@ BENCHMARK(BM_WhiteNodesAboveNearLeafOnBareBoards)->Name("WhiteNodesAboveNearLeaf
 // defence around the copies, the replies' publication and their slot are most of the work.
 void BM_NearLeafWhiteNodesOnBareBoards(benchmark::State& state)
 {
-    std::vector<std::unique_ptr<TSearchSetup>> setups;
-    for (const char* fen : BARE_BOARDS) {
-        setups.push_back(std::make_unique<TSearchSetup>());
-        setups.back()->SetUpFen(fen, 3);
-        setups.back()->root.m_shPliesAtRoot = 9;
-    }
+    const auto setups = BoardSetups(BARE_BOARDS, 3, 9);
     SearchEveryBoard(state, setups, [](TChessboard* root) { return FindMate(root, true); });
 }
 BENCHMARK(BM_NearLeafWhiteNodesOnBareBoards)->Name("NearLeafWhiteNodesOnBareBoards");
@@ -438,13 +430,10 @@ BENCHMARK(BM_TrialMoveLists)->Name("TrialMoveLists");
 // register answers the steps' searches, so the probe's own work shows.
 void BM_QuickerMateBoundedOnBareBoards(benchmark::State& state)
 {
-    std::vector<std::unique_ptr<TSearchSetup>> setups;
-    for (const char* fen : BARE_BOARDS) {
-        setups.push_back(std::make_unique<TSearchSetup>());
-        setups.back()->SetUpFen(fen, 11);
-        // A node after White's first move: the bound before it is the reply analysis's.
-        setups.back()->root.m_shState &= static_cast<uint16_t>(~STATE_NO_WHITE_MOVE_YET);
-    }
+    const auto setups = BoardSetups(BARE_BOARDS, 11);
+    // A node after White's first move: the bound before it is the reply analysis's.
+    for (const auto& setup : setups)
+        setup->root.m_shState &= static_cast<uint16_t>(~STATE_NO_WHITE_MOVE_YET);
     SearchEveryBoard(state, setups, [](TChessboard* root) { return LookForQuickerMateBounded(root); });
 }
 BENCHMARK(BM_QuickerMateBoundedOnBareBoards)->Name("QuickerMateBoundedOnBareBoards");
