@@ -6,48 +6,15 @@
 #include "board/mate_in_one_walk.h"
 #include "board/tables.h"
 #include "board/white_move_reference.h"
+#include "common/allocation_count.h"
 #include "common/board_setup.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
-
-namespace {
-
-std::atomic<bool> g_bCountAllocations{false};
-std::atomic<long> g_nAllocations{0};
-
-void* CountedMalloc(std::size_t size) noexcept
-{
-    if (g_bCountAllocations.load(std::memory_order_relaxed))
-        g_nAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-
-void* CountedAllocation(std::size_t size)
-{
-    if (void* p = CountedMalloc(size))
-        return p;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-// Replacements for this test program that count while a test asks them to; every plain form
-// of new and delete is replaced so that allocation and release always pair up.
-void* operator new(std::size_t size) { return CountedAllocation(size); }
-void* operator new[](std::size_t size) { return CountedAllocation(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedMalloc(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedMalloc(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -212,8 +179,7 @@ void CrossCheck(TChessboard& board, const TRefState& state, int& mates)
     // The record itself, byte for byte, and no allocation.
     alignas(TChessboard) unsigned char before[sizeof(TChessboard)];
     std::memcpy(before, static_cast<const void*>(&board), sizeof(TChessboard));
-    g_nAllocations = 0;
-    g_bCountAllocations = true;
+    const long allocationsBefore = AllocationsOfThisThread();
     const bool bHas = board.HasWhiteMateInOne();
     const bool bSameAfterHas = std::memcmp(before, static_cast<const void*>(&board), sizeof(TChessboard)) == 0;
     const bool bFind = board.FindWhiteMateInOne();
@@ -221,14 +187,14 @@ void CrossCheck(TChessboard& board, const TRefState& state, int& mates)
     board.m_shPliesLeft = 7;
     const bool bHasWithMorePlies = board.HasWhiteMateInOne();
     board.m_shPliesLeft = 1;
-    g_bCountAllocations = false;
+    const long allocations = AllocationsOfThisThread() - allocationsBefore;
 
     const std::string where = BoardText(board) + (state.m_nDoubleStepped >= 0 ? " after a double step" : "");
     EXPECT_EQ(bHas, bBrute) << where;
     EXPECT_EQ(bFind, bHas) << where;
     EXPECT_EQ(bHasWithMorePlies, bHas) << where;
     EXPECT_TRUE(bSameAfterHas && bSameAfterFind) << where;
-    EXPECT_EQ(g_nAllocations.load(), 0) << where;
+    EXPECT_EQ(allocations, 0) << where;
 
     // The one-move test agrees move by move.
     for (const TBruteMove& m : moves)

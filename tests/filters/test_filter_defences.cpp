@@ -3,50 +3,19 @@
 // bookkeeping on entry and exit, and no allocation.
 #include "filters/filter_defences.h"
 #include "filters/black_king_scores.h"
+#include "common/allocation_count.h"
 #include "common/search_boards.h"
 #include "filter_test_util.h"
 #include "board/special_heuristic_bits.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
-#include <new>
 #include <random>
-
-// Counts the allocations of the test thread. (GCC takes the malloc inside the replaced operator
-// new for a mismatch with the free inside the replaced operator delete.)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-thread_local long t_nAllocations = 0;
-}
-
-void* operator new(std::size_t size)
-{
-    ++t_nAllocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    ++t_nAllocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -391,9 +360,9 @@ TEST(FilterDefences, FrameBookkeepingOnEntryAndExit)
             context.m_bInFilterDefences = outer;
             context.m_pFilterDefencesBoard = outer ? &other : nullptr;
             std::vector<TMove> list = replies;
-            const long allocations = t_nAllocations;
+            const long allocations = AllocationsOfThisThread();
             EXPECT_GT(copy.m_pFilter(&node, static_cast<int>(list.size()), list.data()), 0);
-            EXPECT_EQ(t_nAllocations, allocations);
+            EXPECT_EQ(AllocationsOfThisThread(), allocations);
             EXPECT_EQ(std::memcmp(static_cast<const void*>(&before), static_cast<const void*>(&node), sizeof(TChessboard)), 0);
             EXPECT_EQ(context.m_bInFilterDefences, outer);
             EXPECT_EQ(context.m_pFilterDefencesBoard, outer ? &other : &node);

@@ -3,49 +3,16 @@
 // oracles, the board unchanged and nothing allocated, the stalemate and check rules, the threat
 // tests, and the temporary-register rules.
 #include "board/legal_replies.h"
+#include "common/allocation_count.h"
 #include "common/search_boards.h"
 #include "search/search_setup.h"
 #include "temporary_register/register_item.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <new>
-
-namespace {
-
-std::atomic<bool> g_bCountAllocations{false};
-std::atomic<long> g_nAllocations{0};
-
-void* CountedMalloc(std::size_t size) noexcept
-{
-    if (g_bCountAllocations.load(std::memory_order_relaxed))
-        g_nAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-
-void* CountedAllocation(std::size_t size)
-{
-    if (void* p = CountedMalloc(size))
-        return p;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-// Replacements for this test program that count while a test asks them to; every plain form
-// of new and delete is replaced so that allocation and release always pair up.
-void* operator new(std::size_t size) { return CountedAllocation(size); }
-void* operator new[](std::size_t size) { return CountedAllocation(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedMalloc(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedMalloc(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -88,11 +55,9 @@ bool RunUntouched(TChessboard& board, TTest test, long& allocations, bool& bUnch
 {
     alignas(TChessboard) unsigned char before[sizeof(TChessboard)];
     std::memcpy(before, static_cast<const void*>(&board), sizeof(TChessboard));
-    g_nAllocations = 0;
-    g_bCountAllocations = true;
+    const long allocationsBefore = AllocationsOfThisThread();
     const bool bAnswer = test();
-    g_bCountAllocations = false;
-    allocations = g_nAllocations;
+    allocations = AllocationsOfThisThread() - allocationsBefore;
     bUnchanged = std::memcmp(before, static_cast<const void*>(&board), sizeof(TChessboard)) == 0;
     return bAnswer;
 }
