@@ -117,6 +117,28 @@ BENCHMARK(BM_FilterDefencesForcedMate);
 void BM_FilterDefencesVerified(benchmark::State& state) { FilterAll<true>(state, 11, SH_KEEPKINGONTHEEDGE, "g1h1"); }
 BENCHMARK(BM_FilterDefencesVerified);
 
+// The same copy on game boards under the set of their passes (three moves to mate, promoted
+// queens), with queens and rooks on both sides: most replies take nothing and give no check,
+// and the test's first answers let each of them pass.
+void BM_FilterDefencesVerifiedFullBoard(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TFilterNode>> nodes;
+    for (auto pieces : std::vector<std::vector<std::string>>{
+             {"Kg1", "Qd1", "Ra1", "Rf1", "Bc4", "Nf3", "Pa2", "Pb2", "Pf2", "Pg2", "Ph2", "ke8", "qd8", "ra8", "rh8", "bc8",
+              "nc6", "pa7", "pb7", "pe5", "pf7", "pg7", "ph7"},
+             {"Kg1", "Qc2", "Rd1", "Re1", "Nf3", "Pa3", "Pf2", "Pg2", "Ph2", "ke8", "qc7", "rb8", "rh8", "bf8", "pc5", "pe6",
+              "pf7", "ph7"},
+         })
+        if (auto node = Node(pieces, "g1h1", 11, SH_3MOVESTOMATE | SH_DONTLETPROMOTEDQUEENMOVE))
+            nodes.push_back(std::move(node));
+    if (nodes.size() != 2) {
+        state.SkipWithError("no node");
+        return;
+    }
+    FilterEveryNode<true>(state, nodes);
+}
+BENCHMARK(BM_FilterDefencesVerifiedFullBoard);
+
 } // namespace
 
 namespace {

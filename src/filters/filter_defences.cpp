@@ -1435,9 +1435,11 @@ struct TUnreadSteps {
 
 // bBareKing: the copy for a node where Black has only its king. Every reply is a king step
 // there, judged before it is copied; elsewhere the steps are too few to pay for the question
-// at every reply.
-template <bool bVerifyHeuristics, bool bLogMoves, bool bLevelSearch, bool bBasic, bool bBareKing>
-int FilterReplies(TChessboard* board, int count, TMove* replies)
+// at every reply. bQuietCutOff: the copy for a first-pass node whose replies the cut-off plan
+// `quietCutOff` may cover (most full boards' nodes), which asks it for each reply instead of
+// the test; the nodes it covers none of pay nothing for it in the other copies.
+template <bool bVerifyHeuristics, bool bLogMoves, bool bLevelSearch, bool bBasic, bool bBareKing, bool bQuietCutOff = false>
+int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffReplies quietCutOff = {})
 {
     TChessboard& node = *board;
     TAnalysisContext& context = *node.m_pAnalysisContext;
@@ -1644,8 +1646,8 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
             // The heuristic doubt test, in the first pass only. The cut-off copies read the pass
             // from the node: the call's flag would cost their loop a register.
             if constexpr (bVerifyHeuristics) {
-                if (node.m_cPass <= 1) {
-                    const int k = RunCutOffTest<bLogMoves>(after, &reply);
+                if (bQuietCutOff || node.m_cPass <= 1) {
+                    const int k = bQuietCutOff && quietCutOff.Covers(*after) ? 0 : RunCutOffTest<bLogMoves>(after, &reply);
                     if (k > 0) {
                         if constexpr (bLogMoves)
                             after->LogMove(nullptr, true);
@@ -1829,16 +1831,29 @@ int FilterReplies(TChessboard* board, int count, TMove* replies)
     return kept;
 }
 
+// The first-pass node of the searches' copy: the copy that asks the cut-off plan where it may
+// cover replies. Out of line, so that the other nodes' calls stay plain jumps to their copy.
+[[gnu::noinline]] int FilterFirstPassReplies(TChessboard* board, int count, TMove* replies)
+{
+    if (const TQuietCutOffReplies plan = PlanQuietCutOffReplies(*board); plan.CoversAny())
+        return FilterReplies<true, false, false, false, false, true>(board, count, replies, plan);
+    return FilterReplies<true, false, false, false, false>(board, count, replies);
+}
+
 } // namespace
 
 template <bool bVerifyHeuristics, bool bLogMoves, bool bLevelSearch, bool bBasic>
 int FilterDefences(TChessboard* board, int count, TMove* replies)
 {
-    // The bare-king copy only for the copy the searches run most: the others would be doubled
-    // for few nodes.
-    if constexpr (bVerifyHeuristics && !bLogMoves && !bLevelSearch && !bBasic)
+    // The bare-king and cut-off plan copies only for the copy the searches run most: the others
+    // would be doubled for few nodes.
+    if constexpr (bVerifyHeuristics && !bLogMoves && !bLevelSearch && !bBasic) {
         if (board->m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING)
             return FilterReplies<bVerifyHeuristics, bLogMoves, bLevelSearch, bBasic, true>(board, count, replies);
+        // The cut-off test runs in the first pass only.
+        if (board->m_cPass <= 1)
+            return FilterFirstPassReplies(board, count, replies);
+    }
     return FilterReplies<bVerifyHeuristics, bLogMoves, bLevelSearch, bBasic, false>(board, count, replies);
 }
 

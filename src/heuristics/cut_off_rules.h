@@ -9,6 +9,7 @@
 #include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
+#include "heuristics/cut_off_test.h"
 #include "heuristics/probes/probes_internal.h"
 
 #include <cstdint>
@@ -96,13 +97,6 @@ public:
 };
 
 namespace closing_material {
-
-// White's queens, rooks, bishops and knights are the even bytes of the first count word: one
-// mask holds all four, and the lone rook and the lone queen are two values of it.
-static_assert(COUNT_WHITE_QUEENS == 0 && COUNT_WHITE_ROOKS == 2 && COUNT_WHITE_BISHOPS == 4 && COUNT_WHITE_KNIGHTS == 6);
-constexpr uint64_t LONE_QUEEN = 1, LONE_ROOK = uint64_t(1) << 16, QUEENS_AND_ROOKS = 0x00FF00FF;
-
-inline uint64_t WhiteFigureCounts(const uint8_t* n) { return FieldWord(n, 0) & 0x00FF00FF00FF00FFull; }
 
 // At most one rook and no other white figure: the lone rook's tests. One word test in place of
 // four counts.

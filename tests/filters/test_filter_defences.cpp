@@ -4,6 +4,8 @@
 #include "filters/filter_defences.h"
 #include "filters/black_king_scores.h"
 #include "common/allocation_count.h"
+#include "common/real_boards.h"
+#include "heuristics/cut_off_test.h"
 #include "common/search_boards.h"
 #include "filter_test_util.h"
 #include "board/special_heuristic_bits.h"
@@ -132,20 +134,21 @@ std::unique_ptr<TChessboard> BareKingNode(const TChessboard& random, uint16_t pl
     return board;
 }
 
-// The replies filtered by the bare-king copy and by the logging copy, which makes and scores
+// The replies filtered by the searches' copy (on a bare king's node its own copy, in the first
+// pass the one that asks the cut-off plan) and by the logging copy, which makes, tests and scores
 // every reply the plain way: the same answer and, where replies are kept, the same list.
-int FilterAsBareAndAsPlain(TChessboard& board, const std::vector<TMove>& replies)
+int FilterAsSearchCopyAndAsPlain(TChessboard& board, const std::vector<TMove>& replies)
 {
-    std::vector<TMove> bare = replies, plain = replies;
-    const int bareResult = FilterDefences<true, false, false>(&board, static_cast<int>(bare.size()), bare.data());
+    std::vector<TMove> search = replies, plain = replies;
+    const int searchResult = FilterDefences<true, false, false>(&board, static_cast<int>(search.size()), search.data());
     const int plainResult = FilterDefences<true, true, false>(&board, static_cast<int>(plain.size()), plain.data());
-    EXPECT_EQ(bareResult, plainResult);
-    if (bareResult >= 0 && bareResult == plainResult)
+    EXPECT_EQ(searchResult, plainResult);
+    if (searchResult >= 0 && searchResult == plainResult)
         for (size_t i = 0; i < replies.size(); ++i) {
-            EXPECT_TRUE(AreMovesEqual(bare[i], plain[i])) << i;
-            EXPECT_EQ(bare[i].m_cValue, plain[i].m_cValue) << i;
+            EXPECT_TRUE(AreMovesEqual(search[i], plain[i])) << i;
+            EXPECT_EQ(search[i].m_cValue, plain[i].m_cValue) << i;
         }
-    return bareResult;
+    return searchResult;
 }
 
 // Random bare black kings: the copy that judges the king's steps before it copies (and scores a
@@ -170,7 +173,7 @@ TEST(FilterDefences, BareKingCopyScoresAsThePlainCopy)
             board->m_cPass = c.m_cPass;
             const std::vector<TMove> replies = BlackPseudoReplies(*board);
             SCOPED_TRACE(BoardText(*board) + " plies " + std::to_string(c.m_shPlies));
-            const int bareResult = FilterAsBareAndAsPlain(*board, replies);
+            const int bareResult = FilterAsSearchCopyAndAsPlain(*board, replies);
             if (bareResult < 0)
                 continue;
             ++compared;
@@ -207,7 +210,7 @@ TEST(FilterDefences, BareKingCopyScoresAsThePlainCopyInEveryListOrder)
                 else if (order > 1)
                     std::shuffle(replies.begin(), replies.end(), random);
                 SCOPED_TRACE(BoardText(*board) + " plies " + std::to_string(plies) + " order " + std::to_string(order));
-                const int bareResult = FilterAsBareAndAsPlain(*board, replies);
+                const int bareResult = FilterAsSearchCopyAndAsPlain(*board, replies);
                 if (bareResult < 0)
                     continue;
                 ++compared;
@@ -243,7 +246,7 @@ TEST(FilterDefences, BareKingCopyEndsAnUnreadRunAtAFlaggedStep)
                         ++flagged;
                     }
                 SCOPED_TRACE(BoardText(*board) + " plies " + std::to_string(plies) + " round " + std::to_string(round));
-                const int bareResult = FilterAsBareAndAsPlain(*board, marked);
+                const int bareResult = FilterAsSearchCopyAndAsPlain(*board, marked);
                 if (bareResult < 0)
                     continue;
                 ++compared;
@@ -253,6 +256,39 @@ TEST(FilterDefences, BareKingCopyEndsAnUnreadRunAtAFlaggedStep)
     }
     EXPECT_GT(compared, 400);
     EXPECT_GT(cut, 200);
+}
+
+// Random and real positions in the first pass, under sets whose cut-off plan covers the replies
+// that keep the node's counts (three moves to mate with more than one queen or rook or far from
+// the leaves, the promoted figures' and the queen's checks) and sets it leaves to the test: the
+// searches' copy leaves the answer and the list of the logging copy, which runs the test on
+// every reply.
+TEST(FilterDefences, CutOffPlanCopyScoresAsThePlainCopy)
+{
+    TChessProblem problem;
+    std::mt19937 random(733);
+    const uint32_t sets[] = {SH_3MOVESTOMATE | SH_DONTLETPROMOTEDQUEENMOVE, SH_DONTLETBLACKQUEENCHECKTWICE | SH_FINDFORCEDMATE,
+                             SH_3MOVESTOMATE | SH_KEEPKINGONTHEEDGE, SH_DONTLETPROMOTEDFIGUREMOVE | SH_SKIPWORSTWHITEMOVES};
+    const uint16_t depths[] = {2, 3, 6, 9, 14, 15, 18};
+    int compared = 0, planned = 0;
+    for (auto& source : MakeRandomAndRealBoards(500, 5501u)) {
+        for (uint8_t& code : source->m_cFields)
+            code &= static_cast<uint8_t>(~FIGURE_BLOCKED);
+        auto board = MakeRootBoard(source->m_cFields, depths[random() % std::size(depths)]);
+        if (!board || board->m_cWhiteKingCheck != -1)
+            continue;
+        board->m_pProblem = &problem;
+        board->m_nSpecialHeuristics = sets[random() % std::size(sets)];
+        board->m_nHeuristicParams = board->ComputeHeuristicParams();
+        SCOPED_TRACE(BoardText(*board) + " plies " + std::to_string(board->m_shPliesLeft) + " set " +
+                     std::to_string(board->m_nSpecialHeuristics));
+        if (FilterAsSearchCopyAndAsPlain(*board, BlackPseudoReplies(*board)) < 0)
+            continue;
+        ++compared;
+        planned += PlanQuietCutOffReplies(*board).CoversAny();
+    }
+    EXPECT_GT(compared, 300);
+    EXPECT_GT(planned, 100);
 }
 
 TEST(FilterDefences, EmptyListAndListWithoutLegalReply)

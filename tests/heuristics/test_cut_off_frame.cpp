@@ -257,3 +257,84 @@ TEST(CutOffFrame, QuietBlocksLeftOutAnswerAsThePlainWalk)
     EXPECT_GT(cuts, 10);
     EXPECT_GT(quiet, 100);
 }
+
+// The plan the reply filter makes once per node: every reply it covers is one the test lets
+// pass, leaving the board, the move and the context as they were. Nodes after a White move in
+// random and real positions, under sets drawn from the bits the plan reads, the bits the reply's
+// make-move switches and a few of every other block, at depths about the three-moves rule's.
+TEST(CutOffFrame, QuietReplyPlanAnswersAsTheTest)
+{
+    std::mt19937 random(4099);
+    const uint32_t common[] = {SH_3MOVESTOMATE, SH_DONTLETPROMOTEDQUEENMOVE, SH_DONTLETPROMOTEDFIGUREMOVE,
+                               SH_DONTLETBLACKQUEENCHECKTWICE, SH_FINDFORCEDMATE, SH_SINGLEQUEENMATE, SH_KEYFIELD,
+                               SH_SKIPWORSTWHITEMOVES};
+    const uint16_t depths[] = {1, 2, 5, 6, 9, 14, 15, 16, 17};
+    int covered = 0, plannedButAsked = 0, unplanned = 0;
+    for (const auto& source : MakeRandomAndRealBoards(400, 881)) {
+        TSearchSetup s;
+        if (!s.SetUpRandom(*source, depths[random() % std::size(depths)]))
+            continue;
+        s.context.m_cKeepKingNearCornerMax = 6;
+        TMove whiteMoves[MAX_MOVES];
+        const uint8_t whiteCount = s.root.RemoveIllegalWhiteMoves(whiteMoves, s.root.GenerateAllWhiteMoves(whiteMoves));
+        for (int w = 0; w < whiteCount; w += 1 + static_cast<int>(random() % 5)) {
+            TChessboard* node = s.root.CopyToNextSlot();
+            TMove white = whiteMoves[w];
+            if (!node->MakeWhiteMove(white))
+                continue;
+            uint32_t set = 0;
+            for (const uint32_t bit : common)
+                if (random() % 3 == 0)
+                    set |= bit;
+            if (random() % 4 == 0)
+                set |= uint32_t{1} << (random() % 32);
+            node->m_nSpecialHeuristics = set;
+            node->m_nHeuristicParams = node->ComputeHeuristicParams();
+            if (random() % 8 == 0)
+                node->m_shState = static_cast<uint16_t>(node->m_shState | 1);
+            const TQuietCutOffReplies plan = PlanQuietCutOffReplies(*node);
+            TMove replies[MAX_MOVES];
+            const uint8_t replyCount = node->RemoveIllegalBlackMoves(replies, node->GenerateAllBlackMoves(replies));
+            for (int r = 0; r < replyCount; ++r) {
+                TChessboard* after = node->CopyToNextSlot();
+                TMove reply = replies[r];
+                if (after->MakeBlackMove<false>(reply) <= 0)
+                    continue;
+                if (!plan.Covers(*after)) {
+                    ++(plan.CoversAny() ? plannedButAsked : unplanned);
+                    continue;
+                }
+                ++covered;
+                const std::string where = BoardText(*after) + " set " + std::to_string(after->m_nSpecialHeuristics);
+                TMove marked = reply;
+                EXPECT_EQ(RunTest(*after, after->m_nSpecialHeuristics, &marked), 0) << where;
+                EXPECT_EQ(marked.m_cPromotion, reply.m_cPromotion) << where;
+                s.context.m_nDoubtfulReason = 0;
+                EXPECT_EQ(RunCutOffTest<true>(after, &marked), 0) << where;
+                EXPECT_EQ(s.context.m_nDoubtfulReason, 0) << where;
+            }
+        }
+    }
+    // The sample reaches the covered replies, the planned nodes' replies that take a figure or
+    // give check, and the nodes the plan leaves to the test.
+    EXPECT_GT(covered, 2000);
+    EXPECT_GT(plannedButAsked, 200);
+    EXPECT_GT(unplanned, 2000);
+}
+
+// A lone queen's closing test reads White's pawns, which the figure counts the plan compares
+// leave out: the plan leaves such a node to the test, which cuts the reply that takes the pawn
+// (the black queen then stands off the kings' lines, unguarded and free).
+TEST(CutOffFrame, QuietReplyPlanLeavesTheLoneQueenToTheTest)
+{
+    TSearchSetup s;
+    s.SetUpFen("8/8/6q1/3k4/6P1/8/8/1Q5K w - - 0 1", 9);
+    TChessboard* node = s.White(s.root, "h1h2");
+    ASSERT_NE(node, nullptr);
+    node->m_nSpecialHeuristics = SH_DONTLETPROMOTEDQUEENMOVE;
+    const TQuietCutOffReplies plan = PlanQuietCutOffReplies(*node);
+    TChessboard* after = s.Black(*node, "g6g4");
+    ASSERT_NE(after, nullptr);
+    EXPECT_FALSE(plan.Covers(*after));
+    EXPECT_EQ(RunTest(*after, after->m_nSpecialHeuristics), 1);
+}

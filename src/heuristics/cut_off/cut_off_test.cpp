@@ -94,6 +94,12 @@ template <bool bShortcuts>
         // block whose bits are off costs no step of the walk. A table for each byte of the
         // bits looks them up four at a time.
         static_assert(blocks[0].m_nBits == SH_SAVEQUEENROOK && blocks[8].m_nBits == SH_AREKINGSNEAR);
+        static_assert([] {
+            uint32_t bits = 0;
+            for (const auto& block : blocks)
+                bits |= block.m_nBits;
+            return bits;
+        }() == CUT_OFF_BLOCK_BITS, "the replies' plan knows every block");
         constexpr size_t COUNT = std::size(blocks);
         static_assert(COUNT <= 32);
         static constexpr auto blocksOfByte = [] {
