@@ -271,6 +271,15 @@ void BM_MateInOneQueenOnItsKingsLine(benchmark::State& state)
                  }));
 }
 
+// The full boards with their white queen on every free field in turn, kept where the black king
+// has two free flights or more: on most of them no field of the queen's covers them all.
+void BM_MateInOneQueenAndFreeFlights(benchmark::State& state)
+{
+    auto boards = QueenMovedFullBoards([](const std::string&, int) { return true; });
+    std::erase_if(boards, [](const std::unique_ptr<TChessboard>& board) { return board->CountBlackKingFlightFields() < 2; });
+    RunMateInOne(state, boards);
+}
+
 // A king on the back rank behind its three pawns, a white queen on every free field and one black
 // rook, knight, bishop or queen on a few fields: most of the queen's checks that leave no flight
 // are answered by a black figure that takes the queen or steps between.
@@ -351,6 +360,7 @@ BENCHMARK(BM_MateInOneKingInCheck)->Name("HasWhiteMateInOneKingInCheck");
 BENCHMARK(BM_MateInOneQueenBesideTheKing)->Name("HasWhiteMateInOneQueenBesideTheKing");
 BENCHMARK(BM_MateInOneQueenChecksAnswered)->Name("HasWhiteMateInOneQueenChecksAnswered");
 BENCHMARK(BM_MateInOneQueenOnItsKingsLine)->Name("HasWhiteMateInOneQueenOnItsKingsLine");
+BENCHMARK(BM_MateInOneQueenAndFreeFlights)->Name("HasWhiteMateInOneQueenAndFreeFlights");
 BENCHMARK(BM_MateInOneQueenOnFullBoards)->Name("HasWhiteMateInOneQueenOnFullBoards");
 BENCHMARK(BM_MateInOneQueenNearTheKing)->Name("HasWhiteMateInOneQueenNearTheKing");
 BENCHMARK(BM_MateInOneKnightAndRook)->Name("HasWhiteMateInOneKnightAndRook");

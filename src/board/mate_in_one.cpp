@@ -1058,7 +1058,11 @@ private:
         const uint16_t entry = g_FieldPairLines[m_nKing * 64 + s];
         if (entry == FIELD_PAIR_NEAR)
             return false;
-        const uint64_t allowed = FieldsLeftByPin(s) & FieldsReachingFreeFlights();
+        // Its checks land on its own lines and the king's, on no white man and where its pin
+        // lets it go: once the free flights leave none of those fields, nothing is tried.
+        const uint64_t pinned = FieldsLeftByPin(s);
+        const uint64_t candidates = QUEEN_LINE_FIELDS[m_nKing] & QUEEN_LINE_FIELDS[s] & ~m_Bits.m_nWhite & pinned;
+        const uint64_t allowed = pinned & FieldsReachingFreeFlights(candidates);
         if (allowed == 0)
             return false;
         auto probe = [&](int to) { return ((allowed >> to) & 1) && ProbeQueen(s, to); };
@@ -1119,25 +1123,28 @@ private:
 
     // The fields from which the queen covers every free flight, its lines board edge to board
     // edge (its steps lie on them): the others are refused by LeavesFlightOutOfReach, so they are
-    // left out before the rays are looked at. Nearly every queen's walk asks the flights, most at
-    // its first candidate; here the first free one is found at once. A queen is never the lone
-    // screen of a free flight: it would attack the flight along that line itself.
-    [[gnu::always_inline]] uint64_t FieldsReachingFreeFlights()
+    // left out before the rays are looked at. A queen is never the lone screen of a free flight:
+    // it would attack the flight along that line itself. candidates: the fields the queen may
+    // check from; 0 once none of them is left.
+    [[gnu::always_inline]] uint64_t FieldsReachingFreeFlights(uint64_t candidates)
     {
         if constexpr (!bFlightTest || bOrForcedCheck) {
             return ~uint64_t{0};
         } else {
-            if (m_nFreeFlightFields == 0)
-                FindFreeFlight();
             uint64_t fields = ~uint64_t{0};
             for (uint64_t flights = m_nFreeFlightFields; flights != 0; flights &= flights - 1)
                 fields &= QUEEN_LINE_FIELDS[std::countr_zero(flights)];
-            return fields;
+            if ((fields & candidates) == 0)
+                return 0;
+            return m_nUnknownFlights == 0 ? fields : FindFreeFlights(fields, candidates);
         }
     }
 
-    // The king's neighbours not asked about yet, in turn, until one is found free.
-    [[gnu::noinline]] void FindFreeFlight()
+    // The king's neighbours not asked about yet, in turn, each flight found narrowing the
+    // queen's fields, until no candidate is left or all are asked: most of the queen's candidates
+    // are refused by a free flight, which is cheaper known before the rays are looked at than
+    // found by the cover loop candidate by candidate.
+    [[gnu::noinline]] uint64_t FindFreeFlights(uint64_t fields, uint64_t candidates)
     {
         const uint64_t occupied = m_Bits.m_nOccupied & ~(uint64_t{1} << m_nKing);
         uint64_t unknown = m_nUnknownFlights & ~(m_Bits.m_nOccupied & ~m_Bits.m_nWhite);
@@ -1147,22 +1154,25 @@ private:
             uint64_t screens = 0;
             if (!IsFieldAttackedByWhiteOnBits<true>(m_Board, f, occupied, m_Bits.m_nPawns, m_Bits.m_nFigures, &screens)) {
                 AddFreeFlight(f, screens);
-                break;
+                fields &= QUEEN_LINE_FIELDS[f];
+                if ((fields & candidates) == 0) {
+                    fields = 0;
+                    break;
+                }
             }
         }
         m_nUnknownFlights = unknown;
+        return fields;
     }
 
-    // A queen's candidate. Most are refused by a free flight out of the queen's reach, asked here
-    // in line, or, checking next to the king, as it often does, by the king taking it: that guard
-    // refuses more, at less cost, than the cover loop, and called from here it spares most checks
-    // next to the king the call of the rest. The cover loop and the probe follow out of line. The
-    // refusals touch nothing, so their order is free.
+    // A queen's candidate. Every flight is known before the rays are walked and none of the
+    // candidates leaves one out of the queen's reach (FieldsReachingFreeFlights). Checking next
+    // to the king, as it often does, it is refused by the king taking it: that guard refuses
+    // more, at less cost, than the cover loop, and called from here it spares most checks next
+    // to the king the call of the rest. The cover loop and the probe follow out of line.
     [[gnu::always_inline]] bool ProbeQueen(int s, int to)
     {
         if constexpr (bFlightTest && !bOrForcedCheck) {
-            if (LeavesFlightOutOfReach<FIGURE_QUEEN, false>(s, to))
-                return false;
             if (((KING_STEP_FIELDS[m_nKing] >> to) & 1) && IsCheckerTakenByKing(s, to))
                 return false;
         }
