@@ -10,8 +10,9 @@
 // and a black king hemmed in by its own men with the surrounded-king block on, whose first
 // test the frame asks so that the walk over the blocks is left out; and a lone rook or no figure
 // two moves from the leaves, where the closing material tests walk to their end; and a lone
-// queen against king and knight near the leaves. Beside it the quick tests on a White move
-// with heuristics on that test no White figure, as most nodes have them.
+// queen against king and knight near the leaves, and two bishops against the bare king. Beside
+// it the quick tests on a White move with heuristics on that test no White figure, as most
+// nodes have them.
 #include "bench_line.h"
 #include "board/special_heuristic_bits.h"
 
@@ -179,6 +180,16 @@ void BM_CutOffTestLoneQueenAgainstKnight(benchmark::State& state)
                 {{"Kh1", "Qb1", "kd5", "nf6"}, "b1b2 f6e4"}});
 }
 
+// Two bishops alone against the bare king nearer the edge than White's moves left, with a set
+// of no block of its own: the closing material tests let the line go on.
+void BM_CutOffTestTwoBishops(benchmark::State& state)
+{
+    CutOffTest(state, static_cast<uint16_t>(state.range(0)), SH_FINDFORCEDMATE,
+               {{{"Kg6", "Bf7", "Bg3", "kh1"}, "g6f5 h1g2"},
+                {{"Kc3", "Bc1", "Bd3", "ke5"}, "c1b2 e5d5"},
+                {{"Ke1", "Bf1", "Bc1", "kd5"}, "f1e2 d5e4"}});
+}
+
 // The quick tests before a White move is searched further, with the three-moves-to-mate rule and
 // the lost-figure mark on: neither looks at the figure just moved.
 void BM_HeuristicPreChecksNoFigureTest(benchmark::State& state)
@@ -210,4 +221,5 @@ BENCHMARK(BM_CutOffTestCheckWithoutQueenBlock);
 BENCHMARK(BM_CutOffTestSurroundedKingHemmedIn);
 BENCHMARK(BM_CutOffTestLoneRookToTheEnd);
 BENCHMARK(BM_CutOffTestLoneQueenAgainstKnight)->Arg(9)->Arg(7);
+BENCHMARK(BM_CutOffTestTwoBishops)->Arg(9)->Arg(5);
 BENCHMARK(BM_HeuristicPreChecksNoFigureTest);
