@@ -9,9 +9,10 @@
 // save-queen block instead, which leaves the frame no promotion or queen-check test to ask;
 // and a black king hemmed in by its own men with the surrounded-king block on, whose first
 // test the frame asks so that the walk over the blocks is left out; and a lone rook or no figure
-// two moves from the leaves, where the closing material tests walk to their end.
-// Beside it the quick tests on a White move with heuristics on that test no White figure, as
-// most nodes have them.
+// two moves from the leaves, where the closing material tests walk to their end; and a lone
+// queen against king and knight near the leaves, and two bishops against the bare king. Beside
+// it the quick tests on a White move with heuristics on that test no White figure, as most
+// nodes have them.
 #include "bench_line.h"
 #include "board/special_heuristic_bits.h"
 
@@ -166,6 +167,29 @@ void BM_CutOffTestLoneRookToTheEnd(benchmark::State& state)
                 {{"Kh1", "Rb1", "ke5", "nc7"}, "b1b2 e5d5"}});
 }
 
+// A lone queen against king and knight, off the edge, with no pawn on the board, four and
+// three White moves from the leaves: the rule's open-king test, which needs two white pawns
+// for its box, and the closing material tests, which the figure counts answer with no black
+// queen.
+void BM_CutOffTestLoneQueenAgainstKnight(benchmark::State& state)
+{
+    CutOffTest(state, static_cast<uint16_t>(state.range(0)), SH_3MOVESTOMATE | SH_SAVEQUEENROOK | SH_AREKINGSNEAR,
+               {{{"Kb2", "Qg8", "kc6", "nc1"}, "g8h8 c1e2"},
+                {{"Kc2", "Qh4", "kd6", "ng6"}, "h4h3 g6e5"},
+                {{"Ka1", "Qa7", "ke4", "nd4"}, "a7a6 e4e5"},
+                {{"Kh1", "Qb1", "kd5", "nf6"}, "b1b2 f6e4"}});
+}
+
+// Two bishops alone against the bare king nearer the edge than White's moves left, with a set
+// of no block of its own: the closing material tests let the line go on.
+void BM_CutOffTestTwoBishops(benchmark::State& state)
+{
+    CutOffTest(state, static_cast<uint16_t>(state.range(0)), SH_FINDFORCEDMATE,
+               {{{"Kg6", "Bf7", "Bg3", "kh1"}, "g6f5 h1g2"},
+                {{"Kc3", "Bc1", "Bd3", "ke5"}, "c1b2 e5d5"},
+                {{"Ke1", "Bf1", "Bc1", "kd5"}, "f1e2 d5e4"}});
+}
+
 // The quick tests before a White move is searched further, with the three-moves-to-mate rule and
 // the lost-figure mark on: neither looks at the figure just moved.
 void BM_HeuristicPreChecksNoFigureTest(benchmark::State& state)
@@ -196,4 +220,6 @@ BENCHMARK(BM_CutOffTestCheckByOtherMan);
 BENCHMARK(BM_CutOffTestCheckWithoutQueenBlock);
 BENCHMARK(BM_CutOffTestSurroundedKingHemmedIn);
 BENCHMARK(BM_CutOffTestLoneRookToTheEnd);
+BENCHMARK(BM_CutOffTestLoneQueenAgainstKnight)->Arg(9)->Arg(7);
+BENCHMARK(BM_CutOffTestTwoBishops)->Arg(9)->Arg(5);
 BENCHMARK(BM_HeuristicPreChecksNoFigureTest);

@@ -413,7 +413,8 @@ void ScoreEveryReplyOfAPass(benchmark::State& state, const std::vector<std::uniq
 // as the filter does, else each reply by `score`.
 void ScoreRepliesNearTheKing(benchmark::State& state, const std::vector<std::vector<std::string>>& pieceLists,
                              uint32_t heuristics = 0, uint16_t plies = 21, bool bOnePass = false,
-                             void (*score)(TDefenceScoring&) = ScoreFromTheFirstGroup)
+                             void (*score)(TDefenceScoring&) = ScoreFromTheFirstGroup,
+                             uint16_t nodeFlags = NODE_FLAG_BLACK_NEAR_KING)
 {
     std::vector<std::unique_ptr<TFilterNode>> nodes;
     for (const auto& pieces : pieceLists) {
@@ -430,7 +431,7 @@ void ScoreRepliesNearTheKing(benchmark::State& state, const std::vector<std::vec
     std::vector<std::unique_ptr<TFilterDefencesFrame>> frames;
     for (auto& node : nodes) {
         TChessboard& board = *node->m_pLine->m_pEnd;
-        board.m_shNodeFlags |= NODE_FLAG_BLACK_NEAR_KING;
+        board.m_shNodeFlags |= nodeFlags;
         if (heuristics)
             board.m_nSpecialHeuristics = heuristics;
         frames.push_back(std::make_unique<TFilterDefencesFrame>());
@@ -676,6 +677,15 @@ void BM_ScoreDefenceKnightReplies(benchmark::State& state)
                             0, 21, false, state.range(0) != 0 ? ScoreWithKnightLineFiguresAnew : ScoreFromTheFirstGroup);
 }
 BENCHMARK(BM_ScoreDefenceKnightReplies)->Arg(0)->Arg(1);
+
+// A lone queen against king and knight with the material judged, one record per node and pass as
+// the filter does: each quiet knight reply measures its way to its king.
+void BM_ScoreDefenceKnightRepliesMaterialJudged(benchmark::State& state)
+{
+    ScoreRepliesNearTheKing(state, {{"Kg1", "Qa1", "kf7", "nc6"}, {"Kg1", "Qh4", "ke8", "nd5"}}, 0, 21, true,
+                            ScoreFromTheFirstGroup, NODE_FLAG_MATERIAL_JUDGED);
+}
+BENCHMARK(BM_ScoreDefenceKnightRepliesMaterialJudged);
 
 // The capture group alone on the replies of black figures that can take White's pawns and a
 // rook, at the plies left in the argument (9 near the leaves, where most captures are met, and

@@ -1,6 +1,6 @@
-// Per-call cost of the black king's flight count and zone pressure, the capture tests, the line
-// mobility and the quick refutation probe on a fixed set of positions (White to move, 13 plies
-// left of 21).
+// Per-call cost of the black king's flight count, second ring and zone pressure, the capture
+// tests, the line mobility and the quick refutation probe on a fixed set of positions (White to
+// move, 13 plies left of 21).
 #include "analysis/figures/slider_box_walks.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
@@ -139,6 +139,18 @@ void BM_CountWhitePawnsInBlackKingBox(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
 }
 BENCHMARK(BM_CountWhitePawnsInBlackKingBox)->ArgName("bare")->Arg(0)->Arg(1);
+
+// The black king's free second-ring fields a free neighbour reaches, which the extended-edge
+// rule counts.
+void BM_CountBlackKingSecondRingFields(benchmark::State& state)
+{
+    auto& boards = state.range(0) ? BareBoards() : Boards();
+    for (auto _ : state)
+        for (auto& board : boards)
+            benchmark::DoNotOptimize(board->CountBlackKingSecondRingFields());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+BENCHMARK(BM_CountBlackKingSecondRingFields)->ArgName("bare")->Arg(0)->Arg(1);
 
 // The black figures around the black king, counted only for a lone minor figure or none with
 // pawns: the kings on the edge, in a corner and in the open.

@@ -84,10 +84,12 @@ template <uint8_t I, uint8_t M, bool bRareClosed>
         return true;
     else if constexpr (bPiece && I == 9)
         // A knight may attack the queen itself. The group scores a piece that stands off the
-        // queen's lines only where the queen may be trapped.
+        // queen's lines only where the queen may be trapped, by a line figure it uncovers: a
+        // knight's reply leaves Black's line figures as the node has them.
         return ((M & FIGURE_KNIGHT) != 0 ? s.m_bWhiteQueenListed : s.m_bQueenListedWithLines) &&
                s.m_pAfter->m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 &&
-               (IsQueenAttackStepOnBoard<M>(s.m_Reply.m_cTo, s.m_pAfter->m_cWhiteQueen) || HasLittleBesidesQueen(*s.m_pAfter));
+               (IsQueenAttackStepOnBoard<M>(s.m_Reply.m_cTo, s.m_pAfter->m_cWhiteQueen) ||
+                (HasLittleBesidesQueen(*s.m_pAfter) && ((M & FIGURE_KNIGHT) == 0 || s.m_bQueenListedWithLines)));
     else if constexpr (M == MOVER_KING && I == 1)
         // The king on its to-field is no line figure.
         return s.m_pAfter->m_cWhiteKingCheck != -1 || (RankOf(s.m_Reply.m_cFrom) == 0 && s.m_pNode->m_cFields[s.m_Reply.m_cFrom + 8] == BLACK_PAWN);

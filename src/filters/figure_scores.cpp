@@ -7,6 +7,7 @@
 #include "board/ray_fields.h"
 #include "board/special_heuristic_bits.h"
 #include "filters/defence_scoring.h"
+#include "filters/leading_pawn_holds.h"
 #include "filters/line_mobility.h"
 #include "problems/chess_problem.h"
 
@@ -245,6 +246,12 @@ inline uint64_t WhiteLineFigureFields(const uint8_t* fields)
 [[gnu::noinline]] void ScoreKnightKingDistance(TDefenceScoring& s)
 {
     const int king = s.m_pNode->BlackKingField();
+    // Two loads of the king's row; a king lifted off for a probe is measured as before.
+    if (static_cast<unsigned>(king) < 64) [[likely]] {
+        const std::array<uint8_t, 64>& distance = KING_DISTANCE[static_cast<size_t>(king)];
+        s.m_nFineScore -= (distance[s.m_Reply.m_cFrom] - distance[s.m_Reply.m_cTo]) / 2;
+        return;
+    }
     s.m_nFineScore -= (KingDistance(s.m_Reply.m_cFrom, king) - KingDistance(s.m_Reply.m_cTo, king)) / 2;
 }
 

@@ -106,14 +106,15 @@ inline bool IsLoneRookOrNoFigure(const uint8_t* n) { return (WhiteFigureCounts(n
 
 // The closing material tests' first answer (plies left above 0), from the figure counts: a rook
 // or a queen beside other white men, where no test applies but the lone rook's and the lone
-// queen's (with no pawn), lets the line go on. The frame asks it of its own node, the tests in
-// full only where it does not answer.
+// queen's (with no pawn, against a black queen), lets the line go on. The frame asks it of its
+// own node, the tests in full only where it does not answer.
 inline bool AreClosingMaterialTestsQuiet(const TChessboard& b)
 {
     using namespace closing_material;
     const uint8_t* n = b.m_cFigureCounts;
     const uint64_t figures = WhiteFigureCounts(n);
-    return (figures & QUEENS_AND_ROOKS) != 0 && figures != LONE_ROOK && !(figures == LONE_QUEEN && n[COUNT_WHITE_PAWNS] == 0);
+    return (figures & QUEENS_AND_ROOKS) != 0 && figures != LONE_ROOK &&
+           !(figures == LONE_QUEEN && n[COUNT_WHITE_PAWNS] == 0 && n[COUNT_BLACK_QUEENS] != 0);
 }
 
 template <bool bLogMoves>

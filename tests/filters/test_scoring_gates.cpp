@@ -272,9 +272,10 @@ TEST(ScoringGates, RareGatesClosedScoreAsEveryGateAsked)
 // and deeper, with a lone White queen or not, they give what asking every gate gives.
 TEST(ScoringGates, PieceCopiesByTypeScoreAsEveryGateAsked)
 {
-    // Every piece type of Black's beside a lone White queen, and beside two.
+    // Every piece type of Black's beside a lone White queen, and beside two; knights with no
+    // black line figure beside a lone queen.
     const std::vector<const char*> pieces = {"Kh1 Qd4 ka6 rc5 nd6 bc8 qg8 pb6", "Ka1 Qe4 Qh5 kg6 bf5 nc7 re8 qb8",
-                                             "Kc1 Qd1 Rh4 kf8 nb2 rd8 bc8 qh8 pg6"};
+                                             "Kc1 Qd1 Rh4 kf8 nb2 rd8 bc8 qh8 pg6", "Kb2 Qg8 kb6 nc1", "Kh1 Qd4 ke6 nb3 nf6 pc5"};
     constexpr uint8_t TYPES[] = {FIGURE_BISHOP, FIGURE_KNIGHT, FIGURE_ROOK, FIGURE_QUEEN};
     size_t seen[4][2] = {}, queenGate[4] = {};
     ForEachConfiguredNode(30, 5581u, pieces, [&](const TConfig& config, TChessboard& node, TFilterDefencesFrame& frame) {

@@ -162,3 +162,54 @@ TEST(OpenKingFreeRings, AgreeWithTheSeparateCounts)
     EXPECT_GT(asked, 3000);
     EXPECT_GT(open, 200);
 }
+
+// The second-ring count from one attack set is the field-by-field count: each free field two
+// steps off the king that a free neighbour between steps onto. Random and real boards with the
+// black king put on every free field, edges and corners among them, with the figure lists
+// trusted and with the board scanned.
+TEST(SecondRingFields, AttackSetCountMatchesFieldByField)
+{
+    auto boards = MakeRandomAndRealBoards(200, 5151u);
+    int asked = 0, counted = 0;
+    for (const auto& board : boards) {
+        TChessboard& b = *board;
+        const int home = b.BlackKingField();
+        const uint8_t listed = b.m_bWhiteFigureListsValid;
+        b.m_cFields[home] = 0;
+        for (int s = 0; s < 64; ++s) {
+            if (b.m_cFields[s])
+                continue;
+            b.m_cBlackKingFile = static_cast<int8_t>(FileOf(s));
+            b.m_cBlackKingRank = static_cast<int8_t>(RankOf(s));
+            for (uint8_t valid : {listed, uint8_t{0}}) {
+                b.m_bWhiteFigureListsValid = valid;
+                // The king off its field, as the count lifts it.
+                const auto isFree = [&](int f) { return !(b.m_cFields[f] & FIGURE_BLACK) && !b.IsFieldAttackedByWhite(FileOf(f), RankOf(f)); };
+                int expected = 0;
+                for (int f = 0; f < 64; ++f) {
+                    if (KingDistance(f, s) != 2 || !isFree(f))
+                        continue;
+                    TSmallFieldSet between;
+                    GetKingStepFieldsBetween(static_cast<uint8_t>(f), static_cast<uint8_t>(s), between);
+                    for (int i = 0; i < between.m_cCount; ++i)
+                        if (isFree(between.m_cFields[i])) {
+                            ++expected;
+                            break;
+                        }
+                }
+                b.m_cFields[s] = BLACK_KING;
+                ASSERT_EQ(b.CountBlackKingSecondRingFields(), expected) << "king on " << s << " lists " << int{valid} << " " << BoardText(b);
+                ASSERT_EQ(b.m_cFields[s], BLACK_KING);
+                b.m_cFields[s] = 0;
+                ++asked;
+                counted += expected > 0;
+            }
+            b.m_bWhiteFigureListsValid = listed;
+        }
+        b.m_cFields[home] = BLACK_KING;
+        b.m_cBlackKingFile = static_cast<int8_t>(FileOf(home));
+        b.m_cBlackKingRank = static_cast<int8_t>(RankOf(home));
+    }
+    EXPECT_GT(asked, 5000);
+    EXPECT_GT(counted, 1000);
+}

@@ -218,17 +218,22 @@ TEST_F(MaterialRules, CountShortcutAnswersAsTheFullTests)
     const uint8_t whiteMen[] = {WHITE_ROOK, WHITE_QUEEN, WHITE_BISHOP, WHITE_KNIGHT, WHITE_PAWN};
     const uint8_t blackMen[] = {BLACK_PAWN, BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK, BLACK_QUEEN};
     std::vector<std::string> fens;
-    // After the first 600, minor figures with pawns only (a pawn first).
-    while (fens.size() < 900) {
-        const bool bMinors = fens.size() >= 600;
+    // After the first 600, minor figures with pawns only (a pawn first); after 900, two bishops
+    // alone.
+    while (fens.size() < 1000) {
+        const bool bBishops = fens.size() >= 900;
+        const bool bMinors = !bBishops && fens.size() >= 600;
         uint8_t fields[64];
         int whites = 0;
         const auto men = [&] {
-            whites = static_cast<int>(random() % 4) + bMinors;
+            whites = bBishops ? 2 : static_cast<int>(random() % 4) + bMinors;
             return whites + static_cast<int>(random() % 3);
         };
         const auto pick = [&](int i) {
-            return i >= whites ? blackMen[random() % 5] : bMinors ? whiteMen[i == 0 ? 4 : 2 + random() % 3] : whiteMen[random() % 5];
+            return i >= whites ? blackMen[random() % 5]
+                   : bBishops  ? WHITE_BISHOP
+                   : bMinors   ? whiteMen[i == 0 ? 4 : 2 + random() % 3]
+                               : whiteMen[random() % 5];
         };
         if (RandomBoard(random, fields, men, pick))
             fens.push_back(FenOf(fields));

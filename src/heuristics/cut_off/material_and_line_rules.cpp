@@ -66,7 +66,8 @@ constexpr int CORNER_TABLE[8] = {0, 1, 2, 3, 3, 2, 1, 0};
 
 // Weak material against a king off the edge with its whole second ring on the board: the
 // distances, then the king's neighbours and the pawns' promotion distance, which walks every
-// pawn, then the flight counts.
+// pawn, then the pawns in the king's box (fewer than two on the board: no walk), then the
+// flight counts.
 bool three_moves_to_mate::IsOpenKingOutOfReachBelowRoot(TChessboard& b, const TAnalysisContext& c, int m, int e)
 {
     // Within five plies below the root's board P (as for the edge king) with few men left.
@@ -75,7 +76,7 @@ bool three_moves_to_mate::IsOpenKingOutOfReachBelowRoot(TChessboard& b, const TA
         return false;
     return m <= KingsDistance(b) + e - 2 && CountBlackNeighboursOfBlackKing(b) < 2 &&
            (b.m_cFigureCounts[COUNT_WHITE_PAWNS] == 0 || m < b.GetWhitePawnPromotionDistance() + 3) &&
-           b.CountWhitePawnsInBlackKingBox() < 2 && b.HasOpenBlackKingFreeRings();
+           (b.m_cFigureCounts[COUNT_WHITE_PAWNS] < 2 || b.CountWhitePawnsInBlackKingBox() < 2) && b.HasOpenBlackKingFreeRings();
 }
 
 // At most one figure against a king on the edge far from the white king, with nothing round it.

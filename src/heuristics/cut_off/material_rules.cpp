@@ -170,15 +170,18 @@ template <bool bLogMoves>
 // Minor figures and pawns, no queen or rook (plies left above 0): with a pawn no test past
 // the minor figures' own applies, and those need one minor figure with the pawns too far to
 // promote, few minor figures with the black king at least K lines off the edge, or two
-// knights. Most such nodes meet none of them, and the line goes on. In line in the tests in
-// full, which it ends for most of their calls.
+// knights. Most such nodes meet none of them, and the line goes on. Without a pawn, two
+// bishops alone with the king fewer than K lines off the edge meet none either, but the black
+// rook's. In line in the tests in full, which it ends for most of their calls.
 [[gnu::always_inline]] inline bool IsMinorFigureLineAllowedAtOnce(const TChessboard& b)
 {
     const uint8_t* n = b.m_cFigureCounts;
-    if ((closing_material::WhiteFigureCounts(n) & closing_material::QUEENS_AND_ROOKS) != 0 || n[COUNT_WHITE_PAWNS] == 0)
+    if ((closing_material::WhiteFigureCounts(n) & closing_material::QUEENS_AND_ROOKS) != 0)
         return false;
     const int plies = b.m_shPliesLeft;
     const int bishops = n[COUNT_WHITE_BISHOPS], knights = n[COUNT_WHITE_KNIGHTS];
+    if (n[COUNT_WHITE_PAWNS] == 0)
+        return bishops == 2 && knights == 0 && n[COUNT_BLACK_ROOKS] == 0 && BlackKingEdgeDistance(b) < (plies + 1) / 2;
     if ((bishops <= 2 && knights <= 1 && BlackKingEdgeDistance(b) >= (plies + 1) / 2) || (bishops == 0 && knights == 2))
         return false;
     return bishops + knights != 1 || plies < 2 || !b.AreWhitePawnsTooFarToPromote();

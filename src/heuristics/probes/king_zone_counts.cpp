@@ -1,9 +1,13 @@
 // Counts and small predicates about the black king's surroundings that the cut-off rules
 // weigh: who bears on the king's zone, who crowds it, whether the White king can step into
 // opposition, whether Black's pieces are walled in.
+#include "board/field_words.h"
+#include "board/geometry.h"
+#include "board/white_attack_sets.h"
 #include "heuristics/probes/probes_internal.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 using namespace probes;
@@ -52,6 +56,26 @@ uint8_t TChessboard::CountWhiteAttackersOfBlackKingZone() const
 uint8_t TChessboard::CountBlackKingSecondRingFields()
 {
     const int king = BlackKingField();
+    // One set of White's attacks answers every field, where it can be had: a ring field counts
+    // where a free neighbour of the king steps onto it (the neighbours it shares with the king
+    // are the fields between).
+    if (static_cast<unsigned>(king) < 64) [[likely]] {
+        uint64_t attacked, free = 0;
+        bool bSet;
+        {
+            TFieldRestore lifted(*this, static_cast<uint8_t>(king), 0);
+            bSet = FieldsAttackedByWhite(*this, attacked);
+            if (bSet)
+                free = ~FieldsOfColour<FIGURE_BLACK>(m_cFields) & ~attacked;
+        }
+        if (bSet) {
+            uint64_t reach = 0;
+            for (uint64_t neighbours = KING_STEP_FIELDS[king] & free; neighbours != 0; neighbours &= neighbours - 1)
+                reach |= KING_STEP_FIELDS[std::countr_zero(neighbours)];
+            const uint64_t inner = KING_STEP_FIELDS[king] | uint64_t(1) << king;
+            return static_cast<uint8_t>(CountBits(reach & free & ~inner));
+        }
+    }
     TFieldRestore lifted(*this, static_cast<uint8_t>(king), 0);
     auto isFree = [&](int s) { return !IsBlackCode(m_cFields[s]) && !IsFieldAttackedByWhite(FileOf(s), RankOf(s)); };
     TSmallFieldSet freeNeighbours;
