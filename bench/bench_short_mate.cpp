@@ -329,6 +329,30 @@ void BM_MateInOneQueenBesideTheKing(benchmark::State& state)
     RunMateInOne(state, boards);
 }
 
+// A black king whose neighbours the white king and pawns guard, all but one or two, a white queen
+// on every free field: the queen's flight search passes over the guarded neighbours.
+void BM_MateInOneQueenAndGuardedFlights(benchmark::State& state)
+{
+    static constexpr int PAWN_SETS[][4] = {{34, 38, 42, 46}, {34, 38, 42, 15}, {33, 38, 42, 46}};
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    for (const auto& pawns : PAWN_SETS)
+        for (int s = 0; s < 64; ++s) {
+            std::string letters(64, '.');
+            letters[44] = 'k';
+            letters[28] = 'K';
+            letters[9] = letters[49] = 'p';
+            for (const int p : pawns)
+                letters[p] = 'P';
+            if (letters[s] != '.')
+                continue;
+            letters[s] = 'Q';
+            if (auto board = MakeBoard(PlacementOf(letters).c_str(), 1);
+                board && board->m_cBlackKingCheck == -1 && board->m_cWhiteKingCheck == -1)
+                boards.push_back(std::move(board));
+        }
+    RunMateInOne(state, boards);
+}
+
 // The white king in check from a black rook, bishop or knight on every field that gives it, a
 // white rook on a corner: most replies are king's steps, which check only by uncovering a line.
 void BM_MateInOneKingInCheck(benchmark::State& state)
@@ -357,6 +381,7 @@ void BM_MateInOneKingInCheck(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_MateInOneKingInCheck)->Name("HasWhiteMateInOneKingInCheck");
+BENCHMARK(BM_MateInOneQueenAndGuardedFlights)->Name("HasWhiteMateInOneQueenAndGuardedFlights");
 BENCHMARK(BM_MateInOneQueenBesideTheKing)->Name("HasWhiteMateInOneQueenBesideTheKing");
 BENCHMARK(BM_MateInOneQueenChecksAnswered)->Name("HasWhiteMateInOneQueenChecksAnswered");
 BENCHMARK(BM_MateInOneQueenOnItsKingsLine)->Name("HasWhiteMateInOneQueenOnItsKingsLine");

@@ -359,16 +359,19 @@ static_assert(BLACK_PAWN_GUARD_FIELDS[40] == uint64_t{1} << 49 && BLACK_PAWN_GUA
 // pawns (blocked ones count: they still take) and the other white men. Generous only where the
 // full attack test is strict, so that a field it finds unattacked is unattacked. bScreens: an
 // unattacked field also adds to *screens the lone men between it and a white line figure of the
-// line's kind, the men whose move may open that line onto the field.
-template <bool bScreens = false>
+// line's kind, the men whose move may open that line onto the field. bStepGuardsKnown: the
+// caller has left out the fields the white king and pawns guard.
+template <bool bScreens = false, bool bStepGuardsKnown = false>
 [[gnu::always_inline]] inline bool IsFieldAttackedByWhiteOnBits(const TChessboard& board, int field, uint64_t occupied,
                                                                 uint64_t pawns, uint64_t figures, uint64_t* screens = nullptr)
 {
     const uint8_t* fields = board.m_cFields;
-    if ((KING_AREA_FIELDS[field] >> board.WhiteKingField()) & 1)
-        return true;
-    if (PAWN_GUARD_FIELDS[field] & pawns)
-        return true;
+    if constexpr (!bStepGuardsKnown) {
+        if ((KING_AREA_FIELDS[field] >> board.WhiteKingField()) & 1)
+            return true;
+        if (PAWN_GUARD_FIELDS[field] & pawns)
+            return true;
+    }
     for (uint64_t jumpers = KNIGHT_JUMP_FIELDS[field] & figures; jumpers != 0; jumpers &= jumpers - 1)
         if (fields[std::countr_zero(jumpers)] & FIGURE_KNIGHT)
             return true;
@@ -1143,25 +1146,30 @@ private:
     // The king's neighbours not asked about yet, in turn, each flight found narrowing the
     // queen's fields, until no candidate is left or all are asked: most of the queen's candidates
     // are refused by a free flight, which is cheaper known before the rays are looked at than
-    // found by the cover loop candidate by candidate.
+    // found by the cover loop candidate by candidate. The white king's and the pawns' guards are
+    // worked out once for all the neighbours, which pass over the guarded ones in their order; the
+    // neighbours after the one that ends the search stay unknown, as when each is asked in turn.
     [[gnu::noinline]] uint64_t FindFreeFlights(uint64_t fields, uint64_t candidates)
     {
         const uint64_t occupied = m_Bits.m_nOccupied & ~(uint64_t{1} << m_nKing);
-        uint64_t unknown = m_nUnknownFlights & ~(m_Bits.m_nOccupied & ~m_Bits.m_nWhite);
-        while (unknown != 0) {
-            const int f = std::countr_zero(unknown);
-            unknown &= unknown - 1;
+        const uint64_t unknown = m_nUnknownFlights & ~(m_Bits.m_nOccupied & ~m_Bits.m_nWhite);
+        // The king table is symmetric; no pawn stands on the first rank, where the pawns' guard
+        // table has none either.
+        const uint64_t pawns = m_Bits.m_nPawns & ~uint64_t{0xFF};
+        const uint64_t guarded = KING_AREA_FIELDS[m_Board.WhiteKingField() & 63] | (pawns << 7 & ~FILE_H_FIELDS) | (pawns << 9 & ~FILE_A_FIELDS);
+        for (uint64_t asked = unknown & ~guarded; asked != 0; asked &= asked - 1) {
+            const int f = std::countr_zero(asked);
             uint64_t screens = 0;
-            if (!IsFieldAttackedByWhiteOnBits<true>(m_Board, f, occupied, m_Bits.m_nPawns, m_Bits.m_nFigures, &screens)) {
+            if (!IsFieldAttackedByWhiteOnBits<true, true>(m_Board, f, occupied, m_Bits.m_nPawns, m_Bits.m_nFigures, &screens)) {
                 AddFreeFlight(f, screens);
                 fields &= QUEEN_LINE_FIELDS[f];
                 if ((fields & candidates) == 0) {
-                    fields = 0;
-                    break;
+                    m_nUnknownFlights = unknown & ~((uint64_t{2} << f) - 1);
+                    return 0;
                 }
             }
         }
-        m_nUnknownFlights = unknown;
+        m_nUnknownFlights = 0;
         return fields;
     }
 
