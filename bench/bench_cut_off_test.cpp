@@ -12,7 +12,7 @@
 // two moves from the leaves, where the closing material tests walk to their end; and a lone
 // queen against king and knight near the leaves, and two bishops against the bare king. Beside
 // it the quick tests on a White move with heuristics on that test no White figure, as most
-// nodes have them.
+// nodes have them, and those of the surrounded-king block beside a hemmed-in king.
 #include "bench_line.h"
 #include "board/special_heuristic_bits.h"
 
@@ -205,6 +205,19 @@ void BM_HeuristicPreChecksNoFigureTest(benchmark::State& state)
                      [](TChessboard* board) { return board->FailsHeuristicPreChecks(); });
 }
 
+// The same quick tests with the surrounded-king block on and the black king hemmed in by its own
+// men, so that too few of its neighbours are free for the box count to pass its allowance.
+void BM_HeuristicPreChecksHemmedInKing(benchmark::State& state)
+{
+    TestEveryLineEnd(state, 15, SH_ASSERTBLACKKINGSURROUNDED,
+                     {
+                         {{"Kc1", "Qd1", "Rf1", "Pa2", "Pb2", "kg8", "rf8", "pf7", "pg7", "ph7"}, "d1d3 g8h8 d3d4"},
+                         {{"Kg1", "Rd1", "Bc4", "Pf2", "Pg2", "Ph2", "ke8", "rd8", "bf8", "pd7", "pe7", "pf7", "nc6"}, "c4b5 c6e5 b5a4"},
+                         {{"Kb1", "Qh1", "Pa2", "Pb2", "ke5", "pd5", "pe4", "pf5", "pd6", "pf6", "pe6"}, "h1h2 f5f4 h2h3"},
+                     },
+                     [](TChessboard* board) { return board->FailsHeuristicPreChecks(); });
+}
+
 } // namespace
 
 BENCHMARK(BM_CutOffTestFarFromLeaves);
@@ -223,3 +236,4 @@ BENCHMARK(BM_CutOffTestLoneRookToTheEnd);
 BENCHMARK(BM_CutOffTestLoneQueenAgainstKnight)->Arg(9)->Arg(7);
 BENCHMARK(BM_CutOffTestTwoBishops)->Arg(9)->Arg(5);
 BENCHMARK(BM_HeuristicPreChecksNoFigureTest);
+BENCHMARK(BM_HeuristicPreChecksHemmedInKing);

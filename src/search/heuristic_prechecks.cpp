@@ -1,6 +1,7 @@
 // The quick tests of the active special heuristics on a White move, run before the move is
 // searched any further in the pass with heuristics.
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/special_heuristic_bits.h"
@@ -174,10 +175,7 @@ namespace {
                 a = 3;
             // Looked for only where it decides.
             auto hasWhitePawnHigh = [&c] {
-                for (int s = 48; s < 64; ++s)
-                    if (c.m_cFields[s] == WHITE_PAWN)
-                        return true;
-                return false;
+                return (BytesEqual(FieldWord(c.m_cFields, 48), WHITE_PAWN) | BytesEqual(FieldWord(c.m_cFields, 56), WHITE_PAWN)) != 0;
             };
             if (wQ >= 2 || (c.m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING) ||
                 (wR >= 1 && edgeDistance == 0 && (wQ == 1 || (wQ == 0 && hasWhitePawnHigh())))) {
@@ -192,6 +190,16 @@ namespace {
                     return c.HasBlackKingMoreFlightFieldsThan(static_cast<uint8_t>(b));
                 return c.HasMoreBlackKingFlightsThan(static_cast<uint8_t>(b));
             }
+            // The box count lists only the king's neighbours free of black figures: with no more
+            // of them than the allowance it cannot pass it, so neither count need run.
+            const uint64_t freeNeighbours = KING_STEP_FIELDS[bk] & ~FieldsOfColour<FIGURE_BLACK>(c.m_cFields);
+            // The set's lowest `allowance` bits dropped one by one (an empty set stays empty).
+            auto hasMoreFreeNeighboursThan = [freeNeighbours](int allowance) {
+                uint64_t rest = freeNeighbours;
+                for (int i = 0; i < allowance; ++i)
+                    rest &= rest - 1;
+                return rest != 0;
+            };
             // White took a black queen: the pass then or one move earlier out of check.
             const bool bQueenTaken =
                 wQ >= 1 && bQ == 0 &&
@@ -203,6 +211,8 @@ namespace {
                     if (IsBlackPawnCode(x))
                         ++b;
                 }
+                if (!hasMoreFreeNeighboursThan(b))
+                    return false;
                 const int heavy = (wR >= 1 ? 1 : 0) + wQ;
                 const int8_t k = heavy >= 2 ? 1 : heavy == 1 ? (c.CanWhitePawnAdvanceToLastRank() ? 1 : 0) : 0;
                 const int r = c.CountBlackKingBoxFlights(static_cast<uint8_t>(b), k);
@@ -248,6 +258,8 @@ namespace {
                     return true;
                 return c.CountBlackKingBoxFlightsEdgeWeighted(static_cast<uint8_t>(b), k) > b;
             }
+            if (!hasMoreFreeNeighboursThan(b))
+                return false;
             const int r = c.CountBlackKingBoxFlights(static_cast<uint8_t>(b), -2);
             if (r <= b || bQueenTaken)
                 return false;

@@ -125,8 +125,16 @@ TEST(BlackKingBoxFlights, MatchesThePlainWalkAndLeavesTheBoard)
                 }
                 const std::vector<uint8_t> before(board->m_cFields, board->m_cFields + 64);
                 const int8_t kf = board->m_cBlackKingFile;
+                // With no more neighbours free of black figures than the allowance no count may
+                // pass it: the surrounded-king pre-check skips the count then.
+                int free = 0;
+                for (const uint8_t neighbour : KING_NEIGHBOURS[board->BlackKingField()])
+                    free += !(board->m_cFields[neighbour] & FIGURE_BLACK);
                 for (const int8_t mode : {-2, -1, 1}) {
-                    count(mode);
+                    const int r = count(mode);
+                    if (free <= allowance) {
+                        EXPECT_LE(r, allowance) << "mode " << int(mode);
+                    }
                     EXPECT_TRUE(std::equal(before.begin(), before.end(), board->m_cFields));
                     EXPECT_EQ(board->m_cBlackKingFile, kf);
                 }
