@@ -82,6 +82,17 @@ std::vector<std::unique_ptr<TChessboard>>& BareBoards()
     return boards;
 }
 
+// Times ask(board) on each full board, or with Arg 1 on each bare one.
+template <class TAsk>
+void TimeOnBoards(benchmark::State& state, TAsk&& ask)
+{
+    auto& boards = state.range(0) ? BareBoards() : Boards();
+    for (auto _ : state)
+        for (auto& board : boards)
+            benchmark::DoNotOptimize(ask(*board));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+
 // The figure-near-king test of the cut-off rules at the distances they ask (1 to 3).
 void BM_HasBlackFigureNearBlackKing(benchmark::State& state)
 {
@@ -98,22 +109,14 @@ BENCHMARK(BM_HasBlackFigureNearBlackKing)->ArgName("bare")->Arg(0)->Arg(1);
 // end at the first or second neighbour.
 void BM_HasWhiteKingFlightFieldByDirections(benchmark::State& state)
 {
-    auto& boards = state.range(0) ? BareBoards() : Boards();
-    for (auto _ : state)
-        for (auto& board : boards)
-            benchmark::DoNotOptimize(board->HasWhiteKingFlightFieldByDirections());
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+    TimeOnBoards(state, [](TChessboard& board) { return board.HasWhiteKingFlightFieldByDirections(); });
 }
 BENCHMARK(BM_HasWhiteKingFlightFieldByDirections)->ArgName("bare")->Arg(0)->Arg(1);
 
 // The nearest white pawn's promotion distance, which a cut-off rule asks.
 void BM_GetWhitePawnPromotionDistance(benchmark::State& state)
 {
-    auto& boards = state.range(0) ? BareBoards() : Boards();
-    for (auto _ : state)
-        for (const auto& board : boards)
-            benchmark::DoNotOptimize(board->GetWhitePawnPromotionDistance());
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+    TimeOnBoards(state, [](TChessboard& board) { return board.GetWhitePawnPromotionDistance(); });
 }
 BENCHMARK(BM_GetWhitePawnPromotionDistance)->ArgName("bare")->Arg(0)->Arg(1);
 
@@ -121,22 +124,14 @@ BENCHMARK(BM_GetWhitePawnPromotionDistance)->ArgName("bare")->Arg(0)->Arg(1);
 // the boards after its candidate moves: the walk over every field the king reaches unattacked.
 void BM_GetBlackKingRegionWidth(benchmark::State& state)
 {
-    auto& boards = state.range(0) ? BareBoards() : Boards();
-    for (auto _ : state)
-        for (auto& board : boards)
-            benchmark::DoNotOptimize(board->GetBlackKingRegionWidth());
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+    TimeOnBoards(state, [](TChessboard& board) { return board.GetBlackKingRegionWidth(); });
 }
 BENCHMARK(BM_GetBlackKingRegionWidth)->ArgName("bare")->Arg(0)->Arg(1);
 
 // The white pawns in the black king's box, which the three-moves-to-mate rule counts.
 void BM_CountWhitePawnsInBlackKingBox(benchmark::State& state)
 {
-    auto& boards = state.range(0) ? BareBoards() : Boards();
-    for (auto _ : state)
-        for (const auto& board : boards)
-            benchmark::DoNotOptimize(board->CountWhitePawnsInBlackKingBox());
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+    TimeOnBoards(state, [](TChessboard& board) { return board.CountWhitePawnsInBlackKingBox(); });
 }
 BENCHMARK(BM_CountWhitePawnsInBlackKingBox)->ArgName("bare")->Arg(0)->Arg(1);
 
@@ -144,11 +139,7 @@ BENCHMARK(BM_CountWhitePawnsInBlackKingBox)->ArgName("bare")->Arg(0)->Arg(1);
 // rule counts.
 void BM_CountBlackKingSecondRingFields(benchmark::State& state)
 {
-    auto& boards = state.range(0) ? BareBoards() : Boards();
-    for (auto _ : state)
-        for (auto& board : boards)
-            benchmark::DoNotOptimize(board->CountBlackKingSecondRingFields());
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+    TimeOnBoards(state, [](TChessboard& board) { return board.CountBlackKingSecondRingFields(); });
 }
 BENCHMARK(BM_CountBlackKingSecondRingFields)->ArgName("bare")->Arg(0)->Arg(1);
 

@@ -142,6 +142,27 @@ std::string PlacementOf(const std::string& letters)
     return placement;
 }
 
+// Every field passes.
+constexpr auto ANY_FIELD = [](const std::string&, int) { return true; };
+
+// The placement `letters` (one letter per field, a1..h8) with a white queen on each free field
+// that wanted(letters, field) accepts, in turn, added to boards; those with either king in check
+// left out.
+template <class TWanted = decltype(ANY_FIELD)>
+void AddQueenOnFreeFields(const std::string& letters, std::vector<std::unique_ptr<TChessboard>>& boards,
+                          const TWanted& wanted = ANY_FIELD)
+{
+    for (int s = 0; s < 64; ++s) {
+        if (letters[s] != '.' || !wanted(letters, s))
+            continue;
+        std::string withQueen = letters;
+        withQueen[s] = 'Q';
+        if (auto board = MakeBoard(PlacementOf(withQueen).c_str(), 1);
+            board && board->m_cBlackKingCheck == -1 && board->m_cWhiteKingCheck == -1)
+            boards.push_back(std::move(board));
+    }
+}
+
 // The boards of a few king placements with `figure` on every free field, and beside it a `fixed`
 // figure (when not '.') on each of `fixedFields` in turn; Black not in check.
 std::vector<std::unique_ptr<TChessboard>> KingPlacementBoards(char figure, char fixed, std::initializer_list<int> fixedFields)
@@ -229,15 +250,7 @@ std::vector<std::unique_ptr<TChessboard>> QueenMovedFullBoards(TWanted&& wanted)
             else
                 letters[8 * rank + file++] = *c == 'Q' ? '.' : *c;
         }
-        for (int s = 0; s < 64; ++s) {
-            if (letters[s] != '.' || !wanted(letters, s))
-                continue;
-            std::string withQueen = letters;
-            withQueen[s] = 'Q';
-            if (auto board = MakeBoard(PlacementOf(withQueen).c_str(), 1);
-                board && board->m_cBlackKingCheck == -1 && board->m_cWhiteKingCheck == -1)
-                boards.push_back(std::move(board));
-        }
+        AddQueenOnFreeFields(letters, boards, wanted);
     }
     return boards;
 }
@@ -275,7 +288,7 @@ void BM_MateInOneQueenOnItsKingsLine(benchmark::State& state)
 // has two free flights or more: on most of them no field of the queen's covers them all.
 void BM_MateInOneQueenAndFreeFlights(benchmark::State& state)
 {
-    auto boards = QueenMovedFullBoards([](const std::string&, int) { return true; });
+    auto boards = QueenMovedFullBoards(ANY_FIELD);
     std::erase_if(boards, [](const std::unique_ptr<TChessboard>& board) { return board->CountBlackKingFlightFields() < 2; });
     RunMateInOne(state, boards);
 }
@@ -287,20 +300,14 @@ void BM_MateInOneQueenChecksAnswered(benchmark::State& state)
 {
     static constexpr std::pair<char, int> DEFENDERS[] = {{'r', 56}, {'r', 59}, {'n', 51}, {'n', 45}, {'b', 42}, {'q', 24}};
     std::vector<std::unique_ptr<TChessboard>> boards;
-    for (const auto& [defender, field] : DEFENDERS)
-        for (int s = 0; s < 64; ++s) {
-            std::string letters(64, '.');
-            letters[62] = 'k';
-            letters[53] = letters[54] = letters[55] = 'p';
-            letters[6] = 'K';
-            letters[field] = defender;
-            if (letters[s] != '.')
-                continue;
-            letters[s] = 'Q';
-            if (auto board = MakeBoard(PlacementOf(letters).c_str(), 1);
-                board && board->m_cBlackKingCheck == -1 && board->m_cWhiteKingCheck == -1)
-                boards.push_back(std::move(board));
-        }
+    for (const auto& [defender, field] : DEFENDERS) {
+        std::string letters(64, '.');
+        letters[62] = 'k';
+        letters[53] = letters[54] = letters[55] = 'p';
+        letters[6] = 'K';
+        letters[field] = defender;
+        AddQueenOnFreeFields(letters, boards);
+    }
     RunMateInOne(state, boards);
 }
 
@@ -310,22 +317,16 @@ void BM_MateInOneQueenBesideTheKing(benchmark::State& state)
 {
     static constexpr int KINGS[] = {35, 44, 60, 27};
     std::vector<std::unique_ptr<TChessboard>> boards;
-    for (const int king : KINGS)
-        for (int s = 0; s < 64; ++s) {
-            std::string letters(64, '.');
-            letters[king] = 'k';
-            letters[0] = 'K';
-            letters[42] = 'p';
-            letters[21] = 'N';
-            letters[14] = 'B';
-            letters[30] = 'p';
-            if (letters[s] != '.')
-                continue;
-            letters[s] = 'Q';
-            if (auto board = MakeBoard(PlacementOf(letters).c_str(), 1);
-                board && board->m_cBlackKingCheck == -1 && board->m_cWhiteKingCheck == -1)
-                boards.push_back(std::move(board));
-        }
+    for (const int king : KINGS) {
+        std::string letters(64, '.');
+        letters[king] = 'k';
+        letters[0] = 'K';
+        letters[42] = 'p';
+        letters[21] = 'N';
+        letters[14] = 'B';
+        letters[30] = 'p';
+        AddQueenOnFreeFields(letters, boards);
+    }
     RunMateInOne(state, boards);
 }
 
@@ -335,21 +336,15 @@ void BM_MateInOneQueenAndGuardedFlights(benchmark::State& state)
 {
     static constexpr int PAWN_SETS[][4] = {{34, 38, 42, 46}, {34, 38, 42, 15}, {33, 38, 42, 46}};
     std::vector<std::unique_ptr<TChessboard>> boards;
-    for (const auto& pawns : PAWN_SETS)
-        for (int s = 0; s < 64; ++s) {
-            std::string letters(64, '.');
-            letters[44] = 'k';
-            letters[28] = 'K';
-            letters[9] = letters[49] = 'p';
-            for (const int p : pawns)
-                letters[p] = 'P';
-            if (letters[s] != '.')
-                continue;
-            letters[s] = 'Q';
-            if (auto board = MakeBoard(PlacementOf(letters).c_str(), 1);
-                board && board->m_cBlackKingCheck == -1 && board->m_cWhiteKingCheck == -1)
-                boards.push_back(std::move(board));
-        }
+    for (const auto& pawns : PAWN_SETS) {
+        std::string letters(64, '.');
+        letters[44] = 'k';
+        letters[28] = 'K';
+        letters[9] = letters[49] = 'p';
+        for (const int p : pawns)
+            letters[p] = 'P';
+        AddQueenOnFreeFields(letters, boards);
+    }
     RunMateInOne(state, boards);
 }
 

@@ -126,6 +126,32 @@ TEST(KingNeighbourCount, WordCountMatchesNeighbourWalk)
     EXPECT_GT(boards, 100);
 }
 
+// Lifts the black king off its field and moves it, by its file and rank, to each free field that
+// wanted(s) accepts, and calls ask(s) there twice: with the figure lists as the board has them
+// and with the board to be scanned. The field itself is left empty for ask to fill and clear;
+// the king goes back home at the end.
+template <class TWanted, class TAsk>
+void ForEachBlackKingField(TChessboard& b, TWanted&& wanted, TAsk&& ask)
+{
+    const int home = b.BlackKingField();
+    const uint8_t listed = b.m_bWhiteFigureListsValid;
+    b.m_cFields[home] = 0;
+    for (int s = 0; s < 64; ++s) {
+        if (b.m_cFields[s] || !wanted(s))
+            continue;
+        b.m_cBlackKingFile = static_cast<int8_t>(FileOf(s));
+        b.m_cBlackKingRank = static_cast<int8_t>(RankOf(s));
+        for (uint8_t valid : {listed, uint8_t{0}}) {
+            b.m_bWhiteFigureListsValid = valid;
+            ask(s);
+        }
+        b.m_bWhiteFigureListsValid = listed;
+    }
+    b.m_cFields[home] = BLACK_KING;
+    b.m_cBlackKingFile = static_cast<int8_t>(FileOf(home));
+    b.m_cBlackKingRank = static_cast<int8_t>(RankOf(home));
+}
+
 // The shared attack set answers as the flight count and the second-ring count asked one by one:
 // random and real boards with the black king put on every free inner field, with the figure
 // lists trusted and with the board scanned.
@@ -135,29 +161,17 @@ TEST(OpenKingFreeRings, AgreeWithTheSeparateCounts)
     int asked = 0, open = 0;
     for (const auto& board : boards) {
         TChessboard& b = *board;
-        const int home = b.BlackKingField();
-        const uint8_t listed = b.m_bWhiteFigureListsValid;
-        b.m_cFields[home] = 0;
-        for (int s = 0; s < 64; ++s) {
-            if (b.m_cFields[s] || FileOf(s) < 2 || FileOf(s) > 5 || RankOf(s) < 2 || RankOf(s) > 5)
-                continue;
+        const auto inner = [](int s) { return FileOf(s) >= 2 && FileOf(s) <= 5 && RankOf(s) >= 2 && RankOf(s) <= 5; };
+        ForEachBlackKingField(b, inner, [&](int s) {
             b.m_cFields[s] = BLACK_KING;
-            b.m_cBlackKingFile = static_cast<int8_t>(FileOf(s));
-            b.m_cBlackKingRank = static_cast<int8_t>(RankOf(s));
-            for (uint8_t valid : {listed, uint8_t{0}}) {
-                b.m_bWhiteFigureListsValid = valid;
-                const bool expected = b.HasBlackKingMoreFlightFieldsThan(4) && b.CountFreeBlackKingSecondRingFields(2) >= 12;
-                ASSERT_EQ(b.HasOpenBlackKingFreeRings(), expected) << "king on " << s << " lists " << int{valid} << " " << BoardText(b);
-                ASSERT_EQ(b.m_cFields[s], BLACK_KING);
-                ++asked;
-                open += expected;
-            }
-            b.m_bWhiteFigureListsValid = listed;
+            const bool expected = b.HasBlackKingMoreFlightFieldsThan(4) && b.CountFreeBlackKingSecondRingFields(2) >= 12;
+            ASSERT_EQ(b.HasOpenBlackKingFreeRings(), expected)
+                << "king on " << s << " lists " << int{b.m_bWhiteFigureListsValid} << " " << BoardText(b);
+            ASSERT_EQ(b.m_cFields[s], BLACK_KING);
             b.m_cFields[s] = 0;
-        }
-        b.m_cFields[home] = BLACK_KING;
-        b.m_cBlackKingFile = static_cast<int8_t>(FileOf(home));
-        b.m_cBlackKingRank = static_cast<int8_t>(RankOf(home));
+            ++asked;
+            open += expected;
+        });
     }
     EXPECT_GT(asked, 3000);
     EXPECT_GT(open, 200);
@@ -173,42 +187,29 @@ TEST(SecondRingFields, AttackSetCountMatchesFieldByField)
     int asked = 0, counted = 0;
     for (const auto& board : boards) {
         TChessboard& b = *board;
-        const int home = b.BlackKingField();
-        const uint8_t listed = b.m_bWhiteFigureListsValid;
-        b.m_cFields[home] = 0;
-        for (int s = 0; s < 64; ++s) {
-            if (b.m_cFields[s])
-                continue;
-            b.m_cBlackKingFile = static_cast<int8_t>(FileOf(s));
-            b.m_cBlackKingRank = static_cast<int8_t>(RankOf(s));
-            for (uint8_t valid : {listed, uint8_t{0}}) {
-                b.m_bWhiteFigureListsValid = valid;
-                // The king off its field, as the count lifts it.
-                const auto isFree = [&](int f) { return !(b.m_cFields[f] & FIGURE_BLACK) && !b.IsFieldAttackedByWhite(FileOf(f), RankOf(f)); };
-                int expected = 0;
-                for (int f = 0; f < 64; ++f) {
-                    if (KingDistance(f, s) != 2 || !isFree(f))
-                        continue;
-                    TSmallFieldSet between;
-                    GetKingStepFieldsBetween(static_cast<uint8_t>(f), static_cast<uint8_t>(s), between);
-                    for (int i = 0; i < between.m_cCount; ++i)
-                        if (isFree(between.m_cFields[i])) {
-                            ++expected;
-                            break;
-                        }
-                }
-                b.m_cFields[s] = BLACK_KING;
-                ASSERT_EQ(b.CountBlackKingSecondRingFields(), expected) << "king on " << s << " lists " << int{valid} << " " << BoardText(b);
-                ASSERT_EQ(b.m_cFields[s], BLACK_KING);
-                b.m_cFields[s] = 0;
-                ++asked;
-                counted += expected > 0;
+        ForEachBlackKingField(b, [](int) { return true; }, [&](int s) {
+            // The king off its field, as the count lifts it.
+            const auto isFree = [&](int f) { return !(b.m_cFields[f] & FIGURE_BLACK) && !b.IsFieldAttackedByWhite(FileOf(f), RankOf(f)); };
+            int expected = 0;
+            for (int f = 0; f < 64; ++f) {
+                if (KingDistance(f, s) != 2 || !isFree(f))
+                    continue;
+                TSmallFieldSet between;
+                GetKingStepFieldsBetween(static_cast<uint8_t>(f), static_cast<uint8_t>(s), between);
+                for (int i = 0; i < between.m_cCount; ++i)
+                    if (isFree(between.m_cFields[i])) {
+                        ++expected;
+                        break;
+                    }
             }
-            b.m_bWhiteFigureListsValid = listed;
-        }
-        b.m_cFields[home] = BLACK_KING;
-        b.m_cBlackKingFile = static_cast<int8_t>(FileOf(home));
-        b.m_cBlackKingRank = static_cast<int8_t>(RankOf(home));
+            b.m_cFields[s] = BLACK_KING;
+            ASSERT_EQ(b.CountBlackKingSecondRingFields(), expected)
+                << "king on " << s << " lists " << int{b.m_bWhiteFigureListsValid} << " " << BoardText(b);
+            ASSERT_EQ(b.m_cFields[s], BLACK_KING);
+            b.m_cFields[s] = 0;
+            ++asked;
+            counted += expected > 0;
+        });
     }
     EXPECT_GT(asked, 5000);
     EXPECT_GT(counted, 1000);
