@@ -238,14 +238,8 @@ BENCHMARK(BM_MakeBlackFigureMoveOffKingLines);
 // (Arg 0), or the node's part of the quiet test and its list (pins, discovered checks) asked
 // once a node and the quiet-node copies (Arg 1). Knights, pawns, sliders and the king, none of
 // them in check.
-void BM_MakeBlackMoveOnQuietNode(benchmark::State& state)
+void MakeQuietNodeReplies(benchmark::State& state, std::vector<std::unique_ptr<TBenchLine>> lines)
 {
-    std::vector<std::unique_ptr<TBenchLine>> lines;
-    lines.push_back(MakeBenchLine({"Kg1", "Qg3", "Rd1", "Nd4", "Pf2", "Pg2", "Ph2", "kg8", "nc6", "ne7", "pf7", "pg7", "ph7", "pb5"},
-                                  "d1d2", 9));
-    lines.push_back(MakeBenchLine({"Kf2", "Re1", "Bb2", "Pa3", "Pg3", "ke8", "nd5", "nf6", "pe7", "pe6", "pd7", "pc6", "ph5"}, "a3a4", 9));
-    lines.push_back(MakeBenchLine({"Kd1", "Qh4", "Nf3", "Pb2", "kb8", "qf7", "rc8", "rh8", "be5", "pa7", "pb7"}, "h4h3", 9));
-    lines.push_back(MakeBenchLine({"Kh1", "Rd1", "Bb2", "Pg2", "Ph3", "ke7", "rd7", "bf6", "ba6", "pa5", "pe6", "ph6"}, "g2g3", 9));
     std::vector<std::vector<TMove>> moves;
     int64_t count = 0;
     for (auto& line : lines) {
@@ -273,7 +267,32 @@ void BM_MakeBlackMoveOnQuietNode(benchmark::State& state)
         }
     state.SetItemsProcessed(state.iterations() * count);
 }
+
+void BM_MakeBlackMoveOnQuietNode(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TBenchLine>> lines;
+    lines.push_back(MakeBenchLine({"Kg1", "Qg3", "Rd1", "Nd4", "Pf2", "Pg2", "Ph2", "kg8", "nc6", "ne7", "pf7", "pg7", "ph7", "pb5"},
+                                  "d1d2", 9));
+    lines.push_back(MakeBenchLine({"Kf2", "Re1", "Bb2", "Pa3", "Pg3", "ke8", "nd5", "nf6", "pe7", "pe6", "pd7", "pc6", "ph5"}, "a3a4", 9));
+    lines.push_back(MakeBenchLine({"Kd1", "Qh4", "Nf3", "Pb2", "kb8", "qf7", "rc8", "rh8", "be5", "pa7", "pb7"}, "h4h3", 9));
+    lines.push_back(MakeBenchLine({"Kh1", "Rd1", "Bb2", "Pg2", "Ph3", "ke7", "rd7", "bf6", "ba6", "pa5", "pe6", "ph6"}, "g2g3", 9));
+    MakeQuietNodeReplies(state, std::move(lines));
+}
 BENCHMARK(BM_MakeBlackMoveOnQuietNode)->Arg(0)->Arg(1);
+
+// The same for the bare endings with a black man left: White's king and one queen or rook
+// against the king and a knight or pawn, most replies king steps.
+void BM_MakeBlackMoveOnQuietNodeLoneSlider(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TBenchLine>> lines;
+    lines.push_back(MakeBenchLine({"Kb2", "Qg8", "kb6", "nc1"}, "g8c4", 9));
+    lines.push_back(MakeBenchLine({"Kb2", "Qg8", "kb6", "nc1"}, "g8g5", 9));
+    lines.push_back(MakeBenchLine({"Kf6", "Ra1", "kh7", "nb3"}, "a1a2", 9));
+    lines.push_back(MakeBenchLine({"Kd4", "Qh1", "ke7", "nc8", "pb7"}, "h1h2", 9));
+    lines.push_back(MakeBenchLine({"Kc6", "Rh3", "ke5", "nd1"}, "h3h4", 9));
+    MakeQuietNodeReplies(state, std::move(lines));
+}
+BENCHMARK(BM_MakeBlackMoveOnQuietNodeLoneSlider)->Arg(0)->Arg(1);
 
 // The captures of men by figures, pawns and the king, in the endings of the long searches.
 void BM_MakeBlackCapture(benchmark::State& state)

@@ -130,6 +130,46 @@ bool IsAttackedByUnpinnedBlackPawn(const TChessboard& board, int field)
     return word;
 }
 
+// The white figure counts of the first eight counts read as one word, and that word for a lone
+// rook or queen.
+constexpr uint64_t WHITE_FIGURE_COUNTS = 0xFFull << 8 * COUNT_WHITE_QUEENS | 0xFFull << 8 * COUNT_WHITE_ROOKS |
+                                         0xFFull << 8 * COUNT_WHITE_BISHOPS | 0xFFull << 8 * COUNT_WHITE_KNIGHTS;
+constexpr uint64_t LONE_WHITE_ROOK_COUNTS = 1ull << 8 * COUNT_WHITE_ROOKS;
+constexpr uint64_t LONE_WHITE_QUEEN_COUNTS = 1ull << 8 * COUNT_WHITE_QUEENS;
+static_assert(COUNT_WHITE_KNIGHTS < 8 && COUNT_WHITE_PAWNS >= 8);
+
+// IsFieldIndexAttackedByWhite for a king step's target, with its first tests in line: the white
+// king, and where White has no other man than one listed rook or queen (the bare endings), that
+// slider's line, so that those boards make no call. The other boards ask the tests after those
+// out of line, each test asked once.
+[[gnu::always_inline]] inline bool IsKingStepTargetAttackedByWhite(const TChessboard& board, int field)
+{
+    if (static_cast<unsigned>(board.m_cWhiteKingFile - FileOf(field) + 1) <= 2u &&
+        static_cast<unsigned>(board.m_cWhiteKingRank - RankOf(field) + 1) <= 2u)
+        return true;
+    const uint8_t* n = board.m_cFigureCounts;
+    if (!n[COUNT_WHITE_PAWNS]) {
+        const uint64_t figures = FieldWord(n, 0) & WHITE_FIGURE_COUNTS;
+        const bool bRook = figures == LONE_WHITE_ROOK_COUNTS;
+        if (!bRook && figures != LONE_WHITE_QUEEN_COUNTS)
+            return board.IsFieldIndexAttackedByWhiteButKingOrLoneSlider(field);
+        const int slider = bRook ? board.m_cWhiteRooks[0] : board.m_cWhiteQueen;
+        if (board.m_bWhiteFigureListsValid && slider < 64) {
+            if (field & ~63)
+                __builtin_unreachable();
+            const int d = DIRECTION_BETWEEN[field][slider];
+            if (d < 0 || (bRook && IsDiagonalDirection(d)))
+                return false;
+            const int step = DIRECTION_OFFSET[d];
+            for (int s = field + step; s != slider; s += step)
+                if (board.m_cFields[s])
+                    return false;
+            return true;
+        }
+    }
+    return board.IsFieldIndexAttackedByWhiteButKing(field);
+}
+
 // The board's plies and context are inside the arrays they index: outside them every move is
 // refused.
 [[gnu::always_inline]] inline bool IsBoardInRange(const TChessboard& board)
@@ -911,8 +951,11 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         // 7a. The attack test reads only the fields, so the king's file, rank and edge distance
         // are written after it: a refused move (the board is left half-made) skips them, and a
         // move that is not quiet after all has only its two fields to put back.
+        // The quiet node's king copy, which makes most king steps of the bare endings with a
+        // black man left, asks the test's first part in line.
+        constexpr bool bInLine = !bSkipLegality && nKind == BLACK_MOVE_NODE_FREE_KING;
         if constexpr (!bSkipLegality || bVerification)
-            if (IsFieldIndexAttackedByWhite(to))
+            if (bInLine ? IsKingStepTargetAttackedByWhite(*this, to) : IsFieldIndexAttackedByWhite(to))
                 return 0;
         // Not quiet after all: the board goes back as it came, for the full copy to make the move.
         if constexpr (bKingTestFirst)
@@ -1048,14 +1091,18 @@ template <bool bBlackSliders>
     constexpr int rooks = bBlackSliders ? COUNT_BLACK_ROOKS : COUNT_WHITE_ROOKS;
     uint64_t listed = 0;
     static_assert(IsDiagonalDirection(0) && IsDiagonalDirection(3) && !IsDiagonalDirection(4) && !IsDiagonalDirection(7));
+    // The sliders off the king's lines of their kind walk no line: where none is on them, the
+    // four lines are not asked one by one.
     if (n[queens] + n[bishops] != 0) {
-        const uint64_t sliders = FieldsWithAllBits(fields, bBlackSliders ? BLACK_BISHOP : WHITE_BISHOP);
-        if (!AddMenBeforeSlidersOfLines<bBlackSliders>(fields, king, sliders, listed, std::integer_sequence<int, 0, 1, 2, 3>{}))
+        const uint64_t sliders = FieldsWithAllBits(fields, bBlackSliders ? BLACK_BISHOP : WHITE_BISHOP) & DIAGONAL_LINE_FIELDS[king];
+        if (sliders &&
+            !AddMenBeforeSlidersOfLines<bBlackSliders>(fields, king, sliders, listed, std::integer_sequence<int, 0, 1, 2, 3>{}))
             return ~uint64_t{0};
     }
     if (n[queens] + n[rooks] != 0) {
-        const uint64_t sliders = FieldsWithAllBits(fields, bBlackSliders ? BLACK_ROOK : WHITE_ROOK);
-        if (!AddMenBeforeSlidersOfLines<bBlackSliders>(fields, king, sliders, listed, std::integer_sequence<int, 4, 5, 6, 7>{}))
+        const uint64_t sliders = FieldsWithAllBits(fields, bBlackSliders ? BLACK_ROOK : WHITE_ROOK) & STRAIGHT_LINE_FIELDS[king];
+        if (sliders &&
+            !AddMenBeforeSlidersOfLines<bBlackSliders>(fields, king, sliders, listed, std::integer_sequence<int, 4, 5, 6, 7>{}))
             return ~uint64_t{0};
     }
     return listed;

@@ -847,6 +847,13 @@ TEST(MakeBlackMove, QuietNodeCopiesAgreeWithThePlainRoutine)
         "Kh1 Rd1 Pa2 kb8 rh8 nh4 bb7 pf3 pc7",
         "Ke1 Qh2 Bg3 kc8 qe8 ne5 bb4 pc3 ph5",
         "Kh1 Rd1 Pa2 kh5 rh8 bb7 pf3 pa7",
+        // One white rook or queen against the king and a man: the king copy's own attack test.
+        "Kb2 Qg8 kb6 nc1",
+        "Kf6 Ra1 kh7 nb3",
+        "Kd4 Qh1 ke6 nc8 pb7",
+        "Kc6 Rh3 ke5 nd1",
+        "Ka1 Qb3 kd5 pd6 nf6",
+        "Ke1 Rd8 ke4 nf4",
     };
     for (const char* text : positions)
         for (const uint16_t plies : {uint16_t{7}, uint16_t{13}}) {
