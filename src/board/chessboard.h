@@ -295,10 +295,8 @@ public:
     bool IsFieldAttackedByWhite(int file, int rank) const;
     // The same for a field known on the board (0..63): no file and rank to split and join.
     bool IsFieldIndexAttackedByWhite(int field) const;
-    // The same for a field the white king does not reach; and for such a field on a board
-    // without white pawns whose white figures are not one rook or queen alone.
+    // The same for a field the white king does not reach.
     bool IsFieldIndexAttackedByWhiteButKing(int field) const;
-    bool IsFieldIndexAttackedByWhiteButKingOrLoneSlider(int field) const;
     int8_t ListWhiteAttackersOfField(int file, int rank, uint8_t* pairs, uint64_t* pairCount) const;
     int8_t ListBlackAttackersOfField(int file, int rank, uint8_t* pairs, uint64_t* pairCount) const;
     bool FindBlackAttackerOfField(int file, int rank, uint8_t* out) const;

@@ -138,36 +138,37 @@ constexpr uint64_t LONE_WHITE_ROOK_COUNTS = 1ull << 8 * COUNT_WHITE_ROOKS;
 constexpr uint64_t LONE_WHITE_QUEEN_COUNTS = 1ull << 8 * COUNT_WHITE_QUEENS;
 static_assert(COUNT_WHITE_KNIGHTS < 8 && COUNT_WHITE_PAWNS >= 8);
 
-// IsFieldIndexAttackedByWhite for a king step's target, with its first tests in line: the white
-// king, and where White has no other man than one listed rook or queen (the bare endings), that
-// slider's line, so that those boards make no call. The other boards ask the tests after those
-// out of line, each test asked once.
-[[gnu::always_inline]] inline bool IsKingStepTargetAttackedByWhite(const TChessboard& board, int field)
+enum class TKingStepAttack : uint8_t { FREE, ATTACKED, UNKNOWN };
+
+// IsFieldIndexAttackedByWhite for a king step's target, its first tests in line: the white king,
+// and where White has no other man than one listed rook or queen (the bare endings), that
+// slider's line. The other boards leave the rest unknown, for the tests after the king's out of
+// line.
+[[gnu::always_inline]] inline TKingStepAttack KingStepTargetAttack(const TChessboard& board, int field)
 {
     if (static_cast<unsigned>(board.m_cWhiteKingFile - FileOf(field) + 1) <= 2u &&
         static_cast<unsigned>(board.m_cWhiteKingRank - RankOf(field) + 1) <= 2u)
-        return true;
+        return TKingStepAttack::ATTACKED;
     const uint8_t* n = board.m_cFigureCounts;
-    if (!n[COUNT_WHITE_PAWNS]) {
-        const uint64_t figures = FieldWord(n, 0) & WHITE_FIGURE_COUNTS;
-        const bool bRook = figures == LONE_WHITE_ROOK_COUNTS;
-        if (!bRook && figures != LONE_WHITE_QUEEN_COUNTS)
-            return board.IsFieldIndexAttackedByWhiteButKingOrLoneSlider(field);
-        const int slider = bRook ? board.m_cWhiteRooks[0] : board.m_cWhiteQueen;
-        if (board.m_bWhiteFigureListsValid && slider < 64) {
-            if (field & ~63)
-                __builtin_unreachable();
-            const int d = DIRECTION_BETWEEN[field][slider];
-            if (d < 0 || (bRook && IsDiagonalDirection(d)))
-                return false;
-            const int step = DIRECTION_OFFSET[d];
-            for (int s = field + step; s != slider; s += step)
-                if (board.m_cFields[s])
-                    return false;
-            return true;
-        }
-    }
-    return board.IsFieldIndexAttackedByWhiteButKing(field);
+    if (n[COUNT_WHITE_PAWNS])
+        return TKingStepAttack::UNKNOWN;
+    const uint64_t figures = FieldWord(n, 0) & WHITE_FIGURE_COUNTS;
+    const bool bRook = figures == LONE_WHITE_ROOK_COUNTS;
+    if (!bRook && figures != LONE_WHITE_QUEEN_COUNTS)
+        return TKingStepAttack::UNKNOWN;
+    const int slider = bRook ? board.m_cWhiteRooks[0] : board.m_cWhiteQueen;
+    if (!board.m_bWhiteFigureListsValid || slider >= 64)
+        return TKingStepAttack::UNKNOWN;
+    if (field & ~63)
+        __builtin_unreachable();
+    const int d = DIRECTION_BETWEEN[field][slider];
+    if (d < 0 || (bRook && IsDiagonalDirection(d)))
+        return TKingStepAttack::FREE;
+    const int step = DIRECTION_OFFSET[d];
+    for (int s = field + step; s != slider; s += step)
+        if (board.m_cFields[s])
+            return TKingStepAttack::FREE;
+    return TKingStepAttack::ATTACKED;
 }
 
 // The board's plies and context are inside the arrays they index: outside them every move is
@@ -194,6 +195,7 @@ enum : int {
     BLACK_MOVE_NODE_FREE,        // the figures', the pawn's and the king's of those for a man
     BLACK_MOVE_NODE_FREE_PAWN,   // the node's list leaves out: they skip the pin test (the
     BLACK_MOVE_NODE_FREE_KING,   // king has none) and the discovery walk
+    BLACK_MOVE_NODE_FREE_KING_REST, // that king copy from its attack test on (below)
 };
 
 // Where the free figures' copy sends each code: FREE_FIGURE, one of Black's colour alone that
@@ -683,6 +685,13 @@ template <int nKind>
     }
 }
 
+// The rest copy out of line: its call keeps the king copy's common path free of a frame.
+template <bool bSkipLegality>
+[[gnu::noinline]] int8_t MakeBlackKingStepRest(TChessboard& board, TMove& move)
+{
+    return board.MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_NODE_FREE_KING_REST>(move);
+}
+
 } // namespace
 
 bool TChessboard::MakeBlackPass()
@@ -698,9 +707,13 @@ bool TChessboard::MakeBlackPass()
     return true;
 }
 
-template <bool bSkipLegality, int nKind>
+template <bool bSkipLegality, int nCopy>
 int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
 {
+    // The rest copy goes on from the attack test of a step its king copy made so far: the
+    // entry tests passed, the move's fields and value byte are written, the white king is away.
+    constexpr bool bRest = nCopy == BLACK_MOVE_NODE_FREE_KING_REST;
+    constexpr int nKind = bRest ? BLACK_MOVE_NODE_FREE_KING : nCopy;
     // The search's moves of the black king have their own quiet copy (MakeBlackMove tells them by
     // the code on the from field): it keeps fewer registers than the copy for the other figures.
     // So do those of a pawn: its copy knows the figure, so the tests of its kind fold away.
@@ -729,7 +742,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     // A plain step has both fields on the board, and its quiet test asked the board's part; the
     // capture copy's caller asked both. The other quiet copies send a move their entry test
     // refuses, a field off the board among them, to the full copy.
-    constexpr bool bQuietEntry = bQuiet && !bKnownStep;
+    constexpr bool bQuietEntry = bQuiet && !bKnownStep && !bRest;
     if constexpr (bQuietEntry) {
         if (!IsQuietBlackMoveEntry<bQuietKing, bNodeQuiet>(*this, move))
             return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_ENGINE>(move);
@@ -820,17 +833,20 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     // The move is kept whole before its value byte is written: reading it back whole right
     // after that store would stall the load.
     const uint32_t made = MoveWordWithValue(move, bEnPassant ? 1 : 0);
-    move.m_cValue = bEnPassant ? 1 : 0;
+    if constexpr (!bRest)
+        move.m_cValue = bEnPassant ? 1 : 0;
     // Only a white figure other than the king can be taken.
     if (captured && (!(captured & FIGURE_WHITE) || (captured & FIGURE_TYPE_MASK) == FIGURE_KING))
         return 0;
 
     // 3. Placing the figure.
-    if (promotion) [[unlikely]]
+    if (promotion) [[unlikely]] {
         PlaceBlackPromotion<bVerification>(*this, move, promotion);
-    else
+        m_cFields[from] = 0;
+    } else if constexpr (!bRest) {
         m_cFields[to] = moving;
-    m_cFields[from] = 0;
+        m_cFields[from] = 0;
+    }
 
     // 4. Castling moves the rook, if it is still the root's and never moved in the line.
     // Two files or more from the e-file: one unsigned comparison.
@@ -952,11 +968,21 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         // are written after it: a refused move (the board is left half-made) skips them, and a
         // move that is not quiet after all has only its two fields to put back.
         // The quiet node's king copy, which makes most king steps of the bare endings with a
-        // black man left, asks the test's first part in line.
-        constexpr bool bInLine = !bSkipLegality && nKind == BLACK_MOVE_NODE_FREE_KING;
-        if constexpr (!bSkipLegality || bVerification)
-            if (bInLine ? IsKingStepTargetAttackedByWhite(*this, to) : IsFieldIndexAttackedByWhite(to))
+        // black man left, asks the test's first part in line; its rest copy the test after the
+        // king's.
+        if constexpr (!bSkipLegality && nCopy == BLACK_MOVE_NODE_FREE_KING) {
+            const TKingStepAttack attack = KingStepTargetAttack(*this, to);
+            if (attack == TKingStepAttack::ATTACKED)
                 return 0;
+            if (attack == TKingStepAttack::UNKNOWN)
+                return MakeBlackKingStepRest<bSkipLegality>(*this, move);
+        } else if constexpr (bRest) {
+            if (IsFieldIndexAttackedByWhiteButKing(to))
+                return 0;
+        } else if constexpr (!bSkipLegality || bVerification) {
+            if (IsFieldIndexAttackedByWhite(to))
+                return 0;
+        }
         // Not quiet after all: the board goes back as it came, for the full copy to make the move.
         if constexpr (bKingTestFirst)
             if (!IsQuietBlackMoveRest<bSkipLegality, true>(*this, move, BLACK_KING)) [[unlikely]] {

@@ -234,9 +234,8 @@ template <typename TLone>
 
 // The whole field test. bOnBoard: the caller knows file and rank on the board, so neither the
 // pawns' sides nor the lists' rows ask it again. target is file + 8 * rank, as the caller has it.
-// bAwayFromKing: the caller found the field out of the white king's reach; bNoPawnNoLone: and
-// the board without white pawns and its white figures not one listed rook or queen by the counts.
-template <bool bThrough, bool bOnBoard = false, bool bAwayFromKing = false, bool bNoPawnNoLone = false>
+// bAwayFromKing: the caller found the field out of the white king's reach.
+template <bool bThrough, bool bOnBoard = false, bool bAwayFromKing = false>
 [[gnu::always_inline]] inline bool FieldAttackedByWhite(const TChessboard& board, int file, int rank, int target)
 {
     if (!bAwayFromKing && AttackedByWhiteKing(board, file, rank))
@@ -246,12 +245,8 @@ template <bool bThrough, bool bOnBoard = false, bool bAwayFromKing = false, bool
             return ListedSliderAttacksOffBoard<bThrough>(board, target);
         return ListedSliderReachesAlong<bThrough>(board.m_cFields, target, slider, LISTED_DIRECTION[target][slider], lines);
     };
-    if constexpr (bNoPawnNoLone) {
-        if (board.m_cFigureCounts[COUNT_WHITE_PAWNS])
-            __builtin_unreachable();
-    } else if (bool bLone; AskLoneListedSlider(board, bLone, lone)) {
+    if (bool bLone; AskLoneListedSlider(board, bLone, lone))
         return bLone;
-    }
     // Knights and sliders; bOnBoard: file and rank were found on the board, so the lists' rows
     // need no range test.
     auto rest = [&](auto onBoard) __attribute__((always_inline)) {
@@ -579,13 +574,6 @@ bool TChessboard::IsFieldIndexAttackedByWhiteButKing(int field) const
     if (field & ~63)
         __builtin_unreachable();
     return FieldAttackedByWhite<false, true, true>(*this, FileOf(field), RankOf(field), field);
-}
-
-bool TChessboard::IsFieldIndexAttackedByWhiteButKingOrLoneSlider(int field) const
-{
-    if (field & ~63)
-        __builtin_unreachable();
-    return FieldAttackedByWhite<false, true, true, true>(*this, FileOf(field), RankOf(field), field);
 }
 
 uint64_t WhiteUnattackedFields(const TChessboard& board, uint64_t targets, uint64_t occupied)

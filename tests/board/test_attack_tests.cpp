@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -378,25 +377,14 @@ TEST(AttackTests, LoneWhiteSliderAsBoardScanAndBruteForce)
 TEST(AttackTests, FieldIndexTestAgreesWithFileAndRankTest)
 {
     static constexpr uint8_t kinds[5] = {FIGURE_PAWN, FIGURE_KNIGHT, FIGURE_BISHOP, FIGURE_ROOK, FIGURE_QUEEN};
-    // The entries for a field out of the white king's reach, and on a pawnless board without a
-    // lone rook or queen, as the whole test.
-    const uint64_t mask = 0xFFull << 8 * COUNT_WHITE_QUEENS | 0xFFull << 8 * COUNT_WHITE_ROOKS |
-                          0xFFull << 8 * COUNT_WHITE_BISHOPS | 0xFFull << 8 * COUNT_WHITE_KNIGHTS;
-    auto expectSame = [mask](const TChessboard& board) {
-        uint64_t counts;
-        std::memcpy(&counts, board.m_cFigureCounts, sizeof(counts));
-        const uint64_t figures = counts & mask;
-        const bool bNoLone = board.m_cFigureCounts[COUNT_WHITE_PAWNS] == 0 && figures != 1ull << 8 * COUNT_WHITE_QUEENS &&
-                             figures != 1ull << 8 * COUNT_WHITE_ROOKS;
+    // The entry for a field out of the white king's reach as well.
+    auto expectSame = [](const TChessboard& board) {
         for (int t = 0; t < 64; ++t) {
             const bool attacked = board.IsFieldAttackedByWhite(FileOf(t), RankOf(t));
             ASSERT_EQ(board.IsFieldIndexAttackedByWhite(static_cast<uint8_t>(t)), attacked) << BoardText(board) << t;
             if (IsNextTo(board.WhiteKingField(), t) || board.WhiteKingField() == t)
                 continue;
             ASSERT_EQ(board.IsFieldIndexAttackedByWhiteButKing(t), attacked) << BoardText(board) << t;
-            if (bNoLone) {
-                ASSERT_EQ(board.IsFieldIndexAttackedByWhiteButKingOrLoneSlider(t), attacked) << BoardText(board) << t;
-            }
         }
     };
     auto boards = MakeRealBoards();
