@@ -1177,11 +1177,14 @@ private:
         return fields;
     }
 
-    // A queen's candidate. Every flight is known before the rays are walked and none of the
-    // candidates leaves one out of the queen's reach (FieldsReachingFreeFlights). Checking next
-    // to the king, as it often does, it is refused by the king taking it: that guard refuses
-    // more, at less cost, than the cover loop, and called from here it spares most checks next
-    // to the king the call of the rest. The cover loop and the probe follow out of line.
+    // A queen's candidate. Before the first one every neighbour of the king is known, free or
+    // not (those the white king and pawns guard without a test of their own), and every free
+    // flight lies on the queen's lines from the candidate (FieldsReachingFreeFlights), so the
+    // cover loop asks no neighbour's attackers, only whether the queen's lines to the free
+    // flights are open. Checking next to the king, as it often does, it is refused far more often
+    // by the king taking it: asked here, that spares most such checks the call of the rest. The
+    // cover loop, the tests of a flight the queen gives up or a black answer, and the probe
+    // follow out of line.
     [[gnu::always_inline]] bool ProbeQueen(int s, int to)
     {
         if constexpr (bFlightTest && !bOrForcedCheck) {
