@@ -50,6 +50,28 @@ void BM_CanBlackAnswerCheck(benchmark::State& state)
 }
 BENCHMARK(BM_CanBlackAnswerCheck);
 
+// The checks the mate probes ask about most: a queen or a rook next to the king or along its
+// line, three of them mate, the last leaves a flight.
+std::vector<std::unique_ptr<TChessboard>> LineChecks()
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(MakeBenchBoard({"Kg1", "Qg7", "Pf6", "kh8", "ra8", "pa7"}, 10));
+    boards.push_back(MakeBenchBoard({"Kg1", "Re8", "Pa2", "kg8", "pf7", "pg7", "ph7"}, 10));
+    boards.push_back(MakeBenchBoard({"Kg1", "Qe7", "Pd6", "Rh1", "ke8", "ra8", "pb7"}, 10));
+    boards.push_back(MakeBenchBoard({"Kg1", "Qa4", "Rh1", "ke8", "pf7", "pb7", "nb8"}, 10));
+    return boards;
+}
+
+void BM_CanBlackAnswerLineCheck(benchmark::State& state)
+{
+    auto boards = LineChecks();
+    for (auto _ : state)
+        for (auto& board : boards)
+            benchmark::DoNotOptimize(board->CanBlackAnswerCheck());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+BENCHMARK(BM_CanBlackAnswerLineCheck);
+
 void BM_MakeBlackMove(benchmark::State& state)
 {
     auto board = MakeBenchBoard({"Kg1", "Qd3", "Rf1", "Bc2", "Nf3", "Pe4", "Pg2", "Ph2", "kg8", "qd8", "rf8", "bc8", "nc6",

@@ -348,6 +348,24 @@ void BM_MateInOneQueenAndGuardedFlights(benchmark::State& state)
     RunMateInOne(state, boards);
 }
 
+// A black king on an open board and the white king far off on the lines of its neighbours (the
+// file below it, a diagonal), a white rook and two pawns, a white queen on every free field: the
+// queen's flight search meets the white king on a neighbour's line at many of its tests.
+void BM_MateInOneQueenAndFarWhiteKing(benchmark::State& state)
+{
+    static constexpr int KINGS[][2] = {{60, 4}, {62, 14}, {43, 3}, {52, 16}};
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    for (const auto& [black, white] : KINGS) {
+        std::string letters(64, '.');
+        letters[black] = 'k';
+        letters[white] = 'K';
+        letters[0] = 'R';
+        letters[9] = letters[10] = 'P';
+        AddQueenOnFreeFields(letters, boards);
+    }
+    RunMateInOne(state, boards);
+}
+
 // The white king in check from a black rook, bishop or knight on every field that gives it, a
 // white rook on a corner: most replies are king's steps, which check only by uncovering a line.
 void BM_MateInOneKingInCheck(benchmark::State& state)
@@ -376,6 +394,7 @@ void BM_MateInOneKingInCheck(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_MateInOneKingInCheck)->Name("HasWhiteMateInOneKingInCheck");
+BENCHMARK(BM_MateInOneQueenAndFarWhiteKing)->Name("HasWhiteMateInOneQueenAndFarWhiteKing");
 BENCHMARK(BM_MateInOneQueenAndGuardedFlights)->Name("HasWhiteMateInOneQueenAndGuardedFlights");
 BENCHMARK(BM_MateInOneQueenBesideTheKing)->Name("HasWhiteMateInOneQueenBesideTheKing");
 BENCHMARK(BM_MateInOneQueenChecksAnswered)->Name("HasWhiteMateInOneQueenChecksAnswered");

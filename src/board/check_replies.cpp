@@ -5,8 +5,10 @@
 #include "board/geometry.h"
 #include "board/move_list_writer.h"
 #include "board/pin_rule.h"
+#include "board/ray_fields.h"
 #include "board/tables.h"
 
+#include <bit>
 #include <cstdlib>
 
 namespace {
@@ -119,11 +121,22 @@ bool TChessboard::CanBlackAnswerCheck()
     const int checker = m_cBlackKingCheck;
     // Only a line figure attacks through the king's field: otherwise the king stays for the test.
     const bool bLift = checker >= 64 || checker < 0 || (m_cFields[checker] & (FIGURE_BISHOP | FIGURE_ROOK));
+    // A line checker itself guards the king's neighbours on its line, the one behind the king
+    // included, and those it steps onto along its own lines: none of them needs the attack test.
+    uint64_t guarded = 0;
+    if (bLift && checker >= 0 && checker < 64) {
+        const uint8_t code = m_cFields[checker];
+        const uint64_t lines = (code & FIGURE_BISHOP ? DIAGONAL_LINE_FIELDS[checker] : 0) | (code & FIGURE_ROOK ? STRAIGHT_LINE_FIELDS[checker] : 0);
+        guarded = KING_STEP_FIELDS[checker] & lines;
+        if (const int d = DIRECTION_BETWEEN[king][checker]; d >= 0 && (code & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)))
+            guarded |= (RAY_FIELDS[king][d] | RAY_FIELDS[king][OPPOSITE_DIRECTION[d]]) & ~(uint64_t{1} << checker);
+    }
     if (bLift)
         m_cFields[king] = 0;
     bool bFlight = false;
     // Any flight will do, so the neighbour order does not matter.
-    for (const uint8_t neighbour : KING_NEIGHBOURS[king]) {
+    for (uint64_t neighbours = KING_STEP_FIELDS[king] & ~guarded; neighbours != 0; neighbours &= neighbours - 1) {
+        const int neighbour = std::countr_zero(neighbours);
         if (m_cFields[neighbour] & FIGURE_BLACK)
             continue;
         if (!IsFieldIndexAttackedByWhite(neighbour)) {

@@ -1156,11 +1156,15 @@ private:
         // The king table is symmetric; no pawn stands on the first rank, where the pawns' guard
         // table has none either.
         const uint64_t pawns = m_Bits.m_nPawns & ~uint64_t{0xFF};
-        const uint64_t guarded = KING_AREA_FIELDS[m_Board.WhiteKingField() & 63] | (pawns << 7 & ~FILE_H_FIELDS) | (pawns << 9 & ~FILE_A_FIELDS);
+        const int king = m_Board.WhiteKingField() & 63;
+        const uint64_t guarded = KING_AREA_FIELDS[king] | (pawns << 7 & ~FILE_H_FIELDS) | (pawns << 9 & ~FILE_A_FIELDS);
+        // The white king's guard is known, and it is neither a knight nor a line figure: left out
+        // of the figures, it costs the tests no step where it stands on a neighbour's line.
+        const uint64_t figures = m_Bits.m_nFigures & ~(uint64_t{1} << king);
         for (uint64_t asked = unknown & ~guarded; asked != 0; asked &= asked - 1) {
             const int f = std::countr_zero(asked);
             uint64_t screens = 0;
-            if (!IsFieldAttackedByWhiteOnBits<true, true>(m_Board, f, occupied, m_Bits.m_nPawns, m_Bits.m_nFigures, &screens)) {
+            if (!IsFieldAttackedByWhiteOnBits<true, true>(m_Board, f, occupied, m_Bits.m_nPawns, figures, &screens)) {
                 AddFreeFlight(f, screens);
                 fields &= QUEEN_LINE_FIELDS[f];
                 if ((fields & candidates) == 0) {
@@ -1173,11 +1177,14 @@ private:
         return fields;
     }
 
-    // A queen's candidate. Every flight is known before the rays are walked and none of the
-    // candidates leaves one out of the queen's reach (FieldsReachingFreeFlights). Checking next
-    // to the king, as it often does, it is refused by the king taking it: that guard refuses
-    // more, at less cost, than the cover loop, and called from here it spares most checks next
-    // to the king the call of the rest. The cover loop and the probe follow out of line.
+    // A queen's candidate. Before the first one every neighbour of the king is known, free or
+    // not (those the white king and pawns guard without a test of their own), and every free
+    // flight lies on the queen's lines from the candidate (FieldsReachingFreeFlights), so the
+    // cover loop asks no neighbour's attackers, only whether the queen's lines to the free
+    // flights are open. Checking next to the king, as it often does, it is refused far more often
+    // by the king taking it: asked here, that spares most such checks the call of the rest. The
+    // cover loop, the tests of a flight the queen gives up or a black answer, and the probe
+    // follow out of line.
     [[gnu::always_inline]] bool ProbeQueen(int s, int to)
     {
         if constexpr (bFlightTest && !bOrForcedCheck) {

@@ -355,6 +355,33 @@ TEST(CheckReplies, KingStepsThenTheOtherAnswersAreTheWholeList)
     EXPECT_GT(promotions, 4);
 }
 
+// The neighbours a line checker or the white king guards are passed over without a test of their
+// own: next to the guarded ones, the flights that are left, the checker taken, or none.
+TEST(CheckReplies, GuardedNeighboursAndTheFlightsLeft)
+{
+    const struct {
+        const char* m_sPieces;
+        bool m_bAnswer;
+    } cases[] = {
+        {"Kg1 Qg7 Pf6 kh8", false},     // queen beside the king, guarded
+        {"Kg1 Re8 kg8 pf7 pg7 ph7", false}, // along the rank: the fields both sides of the king
+        {"Ke6 Rh8 ke8", false},           // the white king holds the rest
+        {"Ke6 Re7 Bh6 ke8", true},        // the rook beside the king leaves d8 on its diagonal
+        {"Kg1 Re6 ke5", true},            // the king takes the rook
+        {"Kg1 Qf6 Pg5 ke5 pe6 pd5 pe4 pf4 pf5 pd4", true}, // the black pawn on e6 shuts the queen's way to d6
+        {"Kg1 Qf6 Pg5 Bb8 ke5 pe6 pd5 pe4 pf4 pf5 pd4", false},
+        {"Kg1 Qa4 ke8 pf7", true},        // from afar along the diagonal: e7 is free
+        {"Kg1 Nf6 Qb4 ke8 pd7 pf7 bf8 nd8", false}, // a knight: only the queen guards e7
+    };
+    for (const auto& c : cases) {
+        auto board = MakeRootBoard(c.m_sPieces, 20);
+        ASSERT_TRUE(board) << c.m_sPieces;
+        ASSERT_NE(board->m_cBlackKingCheck, -1) << c.m_sPieces;
+        EXPECT_EQ(!BruteLegalMoves(board->m_cFields, true, board->m_LastMove, false).empty(), c.m_bAnswer) << c.m_sPieces;
+        EXPECT_EQ(board->CanBlackAnswerCheck(), c.m_bAnswer) << c.m_sPieces;
+    }
+}
+
 TEST(CheckReplies, RepliesInTheirOrder)
 {
     // A rook check on the first rank taken by a pawn from the second: four promotions in order.
