@@ -134,18 +134,18 @@ int8_t ThreeMovesToMateRule(TChessboard& b, const TAnalysisContext& c, int qr);
 namespace three_moves_to_mate {
 [[gnu::noinline]] bool IsEdgeKingOutOfReach(const TChessboard& b, int m);
 // open: the fields neither White attacks nor a black man holds with the king lifted, where the
-// copy for three moves left has them, else null.
-[[gnu::noinline]] bool IsOpenKingOutOfReachBelowRoot(TChessboard& b, const TAnalysisContext& c, int m, int e,
-                                                     const uint64_t* open = nullptr);
+// copy for three moves left has them (bOpen).
+[[gnu::noinline]] bool IsOpenKingOutOfReachBelowRoot(TChessboard& b, const TAnalysisContext& c, int m, int e, bool bOpen = false,
+                                                     uint64_t open = 0);
 [[gnu::noinline]] bool IsKingOutOfReachOfMajorAndMinor(const TChessboard& b, int m);
 } // namespace three_moves_to_mate
 
 // The rule's common part, past the copy for three moves left's own rule: weak material against
 // an open or a far king (its material and depth tests are the caller's), or one major and one
 // minor figure with at most four moves left. In line in the frame for the other nodes: most
-// end at its first tests. open as for IsOpenKingOutOfReachBelowRoot.
-[[gnu::always_inline]] inline int8_t ThreeMovesToMateRuleB(TChessboard& b, const TAnalysisContext& c, int qr,
-                                                           const uint64_t* open = nullptr)
+// end at its first tests. bOpen, open as for IsOpenKingOutOfReachBelowRoot.
+[[gnu::always_inline]] inline int8_t ThreeMovesToMateRuleB(TChessboard& b, const TAnalysisContext& c, int qr, bool bOpen = false,
+                                                           uint64_t open = 0)
 {
     using namespace three_moves_to_mate;
     const uint8_t* n = b.m_cFigureCounts;
@@ -165,7 +165,7 @@ namespace three_moves_to_mate {
     // inner 4 x 4 fields.
     if (e != 0)
         return static_cast<unsigned>(b.m_cBlackKingFile - 2) <= 3 && static_cast<unsigned>(b.m_cBlackKingRank - 2) <= 3 &&
-                       IsOpenKingOutOfReachBelowRoot(b, c, m, e, open)
+                       IsOpenKingOutOfReachBelowRoot(b, c, m, e, bOpen, open)
                    ? RULE_DOUBTFUL
                    : RULE_GO_ON;
     // The king on the edge needs P, the board before the outermost quicker-mate search's start

@@ -87,25 +87,34 @@ bool AreLiftedBoardsAlike(TChessboard& b, TChessboard& p)
     return differ == 0;
 }
 
+// Rule A's answer, with b's lifted open fields where the flight count took them from the attack
+// set (bOpen), for rule B's ring count: two words, handed back in registers.
+struct TOpenKingAnswer {
+    uint64_t m_nOpen = 0;
+    bool m_bOpen = false;
+    bool m_bDoubtful = false;
+};
+
 // Rule A past the material and the edge distance: no pawn close to promotion, and enough flights
-// before and after the reply. open, bOpen: b's lifted open fields where the flight count took
-// them from the attack set, for rule B's ring count.
-[[gnu::noinline]] bool HasOpenKingWithThreeMovesLeft(TChessboard& b, int m, int qr, int e, uint64_t& open, bool& bOpen)
+// before and after the reply.
+[[gnu::noinline]] TOpenKingAnswer HasOpenKingWithThreeMovesLeft(TChessboard& b, int m, int qr, int e)
 {
+    TOpenKingAnswer a;
     // No white pawn counted: none on those ranks either.
     if (b.m_cFigureCounts[COUNT_WHITE_PAWNS] != 0)
         for (int first = 56 - 8 * m; first < 56; first += 8)
             if (WhitePawnBytes(FieldWord(b.m_cFields, first)) != 0)
-                return false;
+                return a;
     const uint8_t prevLeast = qr == 0 ? 5 : 6;
     const uint8_t least = static_cast<uint8_t>(prevLeast + (e == 1));
-    bOpen = GetLiftedOpenFields(b, open);
-    if (!(bOpen ? CountBits(KING_STEP_FIELDS[b.BlackKingField()] & open) > least - 1 : b.HasBlackKingMoreFlightFieldsThan(least - 1)))
-        return false;
+    a.m_bOpen = GetLiftedOpenFields(b, a.m_nOpen);
+    if (!(a.m_bOpen ? CountBits(KING_STEP_FIELDS[b.BlackKingField()] & a.m_nOpen) > least - 1
+                    : b.HasBlackKingMoreFlightFieldsThan(least - 1)))
+        return a;
     TChessboard& p = *b.m_pPrevious;
-    if (bOpen && AreLiftedBoardsAlike(b, p))
-        return CountBits(KING_STEP_FIELDS[p.BlackKingField()] & open) > prevLeast - 1;
-    return p.HasBlackKingMoreFlightFieldsThan(prevLeast - 1);
+    a.m_bDoubtful = a.m_bOpen && AreLiftedBoardsAlike(b, p) ? CountBits(KING_STEP_FIELDS[p.BlackKingField()] & a.m_nOpen) > prevLeast - 1
+                                                             : p.HasBlackKingMoreFlightFieldsThan(prevLeast - 1);
+    return a;
 }
 
 } // namespace
@@ -114,8 +123,8 @@ bool AreLiftedBoardsAlike(TChessboard& b, TChessboard& p)
 // distances, then the king's neighbours and the pawns' promotion distance, which walks every
 // pawn, then the pawns in the king's box (fewer than two on the board: no walk), then the
 // flight counts.
-bool three_moves_to_mate::IsOpenKingOutOfReachBelowRoot(TChessboard& b, const TAnalysisContext& c, int m, int e,
-                                                        const uint64_t* open)
+bool three_moves_to_mate::IsOpenKingOutOfReachBelowRoot(TChessboard& b, const TAnalysisContext& c, int m, int e, bool bOpen,
+                                                        uint64_t open)
 {
     // Within five plies below the root's board P (as for the edge king) with few men left.
     const TChessboard* p = c.m_pQuickerMateRoot ? c.m_pQuickerMateRoot->m_pPrevious : nullptr;
@@ -124,7 +133,7 @@ bool three_moves_to_mate::IsOpenKingOutOfReachBelowRoot(TChessboard& b, const TA
     return m <= KingsDistance(b) + e - 2 && CountBlackNeighboursOfBlackKing(b) < 2 &&
            (b.m_cFigureCounts[COUNT_WHITE_PAWNS] == 0 || m < b.GetWhitePawnPromotionDistance() + 3) &&
            (b.m_cFigureCounts[COUNT_WHITE_PAWNS] < 2 || b.CountWhitePawnsInBlackKingBox() < 2) &&
-           (open ? probes::AreOpenKingRingsFree(b.BlackKingField(), *open) : b.HasOpenBlackKingFreeRings());
+           (bOpen ? probes::AreOpenKingRingsFree(b.BlackKingField(), open) : b.HasOpenBlackKingFreeRings());
 }
 
 // At most one figure against a king on the edge far from the white king, with nothing round it.
@@ -155,17 +164,18 @@ int8_t ThreeMovesToMateRule(TChessboard& b, const TAnalysisContext& c, int qr)
     // Rule A: three moves left, at most one major figure and no pawn close to promotion. The
     // king's edge distance picks the flight counts (none on the edge, nor for a queen with the
     // king next to the edge).
-    uint64_t open = 0;
-    bool bOpen = false;
+    TOpenKingAnswer a;
     if constexpr (bThreeMovesLeft) {
         const uint8_t* n = b.m_cFigureCounts;
         const int e = BlackKingEdgeDistance(b);
-        if (b.m_bWhiteFigureListsValid && b.m_pPrevious && e >= 1 && !(qr == 1 && e == 1 && n[COUNT_WHITE_QUEENS] != 0) &&
-            HasOpenKingWithThreeMovesLeft(b, 3, qr, e, open, bOpen))
-            return RULE_DOUBTFUL;
+        if (b.m_bWhiteFigureListsValid && b.m_pPrevious && e >= 1 && !(qr == 1 && e == 1 && n[COUNT_WHITE_QUEENS] != 0)) {
+            a = HasOpenKingWithThreeMovesLeft(b, 3, qr, e);
+            if (a.m_bDoubtful)
+                return RULE_DOUBTFUL;
+        }
     }
     // Rule B, on the open fields rule A had where it has them.
-    return ThreeMovesToMateRuleB(b, c, qr, bOpen ? &open : nullptr);
+    return ThreeMovesToMateRuleB(b, c, qr, a.m_bOpen, a.m_nOpen);
 }
 
 template int8_t ThreeMovesToMateRule<true>(TChessboard&, const TAnalysisContext&, int);
