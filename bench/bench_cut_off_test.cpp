@@ -68,6 +68,18 @@ void BM_CutOffTestNearLeaves(benchmark::State& state) { CutOffTest(state, 9); }
 // Three White moves left: the rule's own case for the flights before and after the reply.
 void BM_CutOffTestThreeMovesLeft(benchmark::State& state) { CutOffTest(state, 7); }
 
+// Three White moves left against a bare king stepping in the middle of the board, away from a
+// lone queen or rook and the white king: the rule's flight counts before and after the step and
+// its open-king rings, which the step leaves one board for.
+void BM_CutOffTestThreeMovesLeftKingStep(benchmark::State& state)
+{
+    CutOffTest(state, 7, SH_3MOVESTOMATE,
+               {{{"Ka1", "Qh1", "ke5"}, "h1h2 e5d5"},
+                {{"Kh1", "Qa1", "kd4"}, "a1a2 d4e4"},
+                {{"Ka8", "Rh1", "ke4"}, "h1h2 e4d4"},
+                {{"Kh8", "Qb1", "kf5"}, "b1c1 f5e5"}});
+}
+
 // No ply left after the reply (the line's end told so): the frame answers before the blocks
 // and the closing tests.
 void BM_CutOffTestNoPlyLeft(benchmark::State& state)
@@ -223,6 +235,7 @@ void BM_HeuristicPreChecksHemmedInKing(benchmark::State& state)
 BENCHMARK(BM_CutOffTestFarFromLeaves);
 BENCHMARK(BM_CutOffTestNearLeaves);
 BENCHMARK(BM_CutOffTestThreeMovesLeft);
+BENCHMARK(BM_CutOffTestThreeMovesLeftKingStep);
 BENCHMARK(BM_CutOffTestNoPlyLeft);
 BENCHMARK(BM_CutOffTestEarlyBlock);
 BENCHMARK(BM_CutOffTestLateBlock);

@@ -133,15 +133,19 @@ int8_t ThreeMovesToMateRule(TChessboard& b, const TAnalysisContext& c, int qr);
 // moves left, e the black king's edge distance.
 namespace three_moves_to_mate {
 [[gnu::noinline]] bool IsEdgeKingOutOfReach(const TChessboard& b, int m);
-[[gnu::noinline]] bool IsOpenKingOutOfReachBelowRoot(TChessboard& b, const TAnalysisContext& c, int m, int e);
+// open: the fields neither White attacks nor a black man holds with the king lifted, where the
+// copy for three moves left has them (bOpen).
+[[gnu::noinline]] bool IsOpenKingOutOfReachBelowRoot(TChessboard& b, const TAnalysisContext& c, int m, int e, bool bOpen = false,
+                                                     uint64_t open = 0);
 [[gnu::noinline]] bool IsKingOutOfReachOfMajorAndMinor(const TChessboard& b, int m);
 } // namespace three_moves_to_mate
 
 // The rule's common part, past the copy for three moves left's own rule: weak material against
 // an open or a far king (its material and depth tests are the caller's), or one major and one
 // minor figure with at most four moves left. In line in the frame for the other nodes: most
-// end at its first tests.
-[[gnu::always_inline]] inline int8_t ThreeMovesToMateRuleB(TChessboard& b, const TAnalysisContext& c, int qr)
+// end at its first tests. bOpen, open as for IsOpenKingOutOfReachBelowRoot.
+[[gnu::always_inline]] inline int8_t ThreeMovesToMateRuleB(TChessboard& b, const TAnalysisContext& c, int qr, bool bOpen = false,
+                                                           uint64_t open = 0)
 {
     using namespace three_moves_to_mate;
     const uint8_t* n = b.m_cFigureCounts;
@@ -161,7 +165,7 @@ namespace three_moves_to_mate {
     // inner 4 x 4 fields.
     if (e != 0)
         return static_cast<unsigned>(b.m_cBlackKingFile - 2) <= 3 && static_cast<unsigned>(b.m_cBlackKingRank - 2) <= 3 &&
-                       IsOpenKingOutOfReachBelowRoot(b, c, m, e)
+                       IsOpenKingOutOfReachBelowRoot(b, c, m, e, bOpen, open)
                    ? RULE_DOUBTFUL
                    : RULE_GO_ON;
     // The king on the edge needs P, the board before the outermost quicker-mate search's start
@@ -221,11 +225,21 @@ inline bool IsMajorFigureLost(const TChessboard& b, bool bHadQueen, uint8_t capt
 // asks its own; the frame asks them too, before the walk over the blocks, and leaves such a block
 // out: they read nothing that an earlier block of the walk changes.
 
-// SH_SAVEQUEENROOK: no capture, or no loss and no deferred check due.
+// The kings' distance from the files and ranks the board keeps: no field numbers to split.
+inline int KingsDistanceByLines(const TChessboard& b)
+{
+    const int df = b.m_cWhiteKingFile - b.m_cBlackKingFile, dr = b.m_cWhiteKingRank - b.m_cBlackKingRank;
+    const int af = df < 0 ? -df : df, ar = dr < 0 ? -dr : dr;
+    return af > ar ? af : ar;
+}
+
+// SH_SAVEQUEENROOK: no capture, or no loss and no deferred check due. bBitKnown: the caller
+// has the set's bit (the frame has it from the block's place in its list).
+template <bool bBitKnown = false>
 inline bool IsSaveQueenOrRookQuiet(const TChessboard& b, const TAnalysisContext& c)
 {
     using namespace save_queen_rook;
-    if (!(b.m_nSpecialHeuristics & SH_SAVEQUEENROOK) || !b.m_pPrevious)
+    if ((!bBitKnown && !(b.m_nSpecialHeuristics & SH_SAVEQUEENROOK)) || !b.m_pPrevious)
         return true;
     const uint8_t captured = CapturedByReply(b);
     return c.m_bSaveQueenDeferCheck ? !(b.m_shState & STATE_DEFERRED_CHECK_DUE) && !IsMajorFigureLost(b, HadWhiteQueen(b), captured)
@@ -233,19 +247,21 @@ inline bool IsSaveQueenOrRookQuiet(const TChessboard& b, const TAnalysisContext&
 }
 
 // SH_AREKINGSNEAR: right after a White promotion (the new figure may make up for the distance),
-// with material the rule leaves alone, or with the kings near enough.
+// with material the rule leaves alone, or with the kings near enough. bBitKnown as above.
+template <bool bBitKnown = false>
 inline bool AreKingsNearQuiet(const TChessboard& b, const TAnalysisContext& c)
 {
-    if (!(b.m_nSpecialHeuristics & SH_AREKINGSNEAR))
+    if (!bBitKnown && !(b.m_nSpecialHeuristics & SH_AREKINGSNEAR))
         return true;
     if (b.m_pPrevious && (b.m_pPrevious->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK))
         return true;
+    // Two queens, or a queen beside a rook, bishop or knight: a queen and any other count
+    // word than the lone queen's.
     const uint8_t* n = b.m_cFigureCounts;
-    const int queens = n[COUNT_WHITE_QUEENS];
-    if (queens > 1 || (queens == 1 && n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 0))
+    if (n[COUNT_WHITE_QUEENS] != 0 && closing_material::WhiteFigureCounts(n) != closing_material::LONE_QUEEN)
         return true;
     // The distance before the promotion probe: both hand on, and the distance needs no probe.
-    return KingDistance(b.WhiteKingField(), b.BlackKingField()) <= (b.m_shPliesLeft + 1) / 2 + 1 + c.m_shQuickerMateMovesCut;
+    return KingsDistanceByLines(b) <= (b.m_shPliesLeft + 1) / 2 + 1 + c.m_shQuickerMateMovesCut;
 }
 
 // SH_KEEPKINGONTHEEDGE: the relaxed rule with the king on the edge.

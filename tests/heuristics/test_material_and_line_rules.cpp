@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -115,6 +118,92 @@ TEST(MaterialAndLineRules, ThreeMovesToMate)
     TLine line("8/8/2k5/8/8/2K5/8/7N w - - 0 1", 7, {"h1g3", "c6c5"});
     line.node->m_bWhiteFigureListsValid = 0;
     EXPECT_EQ(RunBlock(*line.node, SH_3MOVESTOMATE, BLOCK(ThreeMovesToMate)), RULE_GO_ON);
+}
+
+namespace {
+
+// The three-moves rule with three moves left on a board of kings and figures without pawns and
+// without a minor figure beside a major one, from the board's own flight and ring counts, each
+// asked of its board on its own.
+int8_t ThreeMovesLeftByParts(TChessboard& b)
+{
+    const uint8_t* n = b.m_cFigureCounts;
+    const int qr = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS], minors = n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_BISHOPS];
+    const int e = (b.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT;
+    if (b.m_bWhiteFigureListsValid && e >= 1 && !(qr == 1 && e == 1 && n[COUNT_WHITE_QUEENS] != 0)) {
+        const uint8_t prevLeast = qr == 0 ? 5 : 6;
+        const uint8_t least = static_cast<uint8_t>(prevLeast + (e == 1));
+        if (b.HasBlackKingMoreFlightFieldsThan(least - 1) && b.m_pPrevious->HasBlackKingMoreFlightFieldsThan(prevLeast - 1))
+            return RULE_DOUBTFUL;
+    }
+    const int king = b.BlackKingField();
+    const int kings = KingDistance(b.WhiteKingField(), king);
+    if (e == 0)
+        return qr + minors <= 1 && kings >= 5 && b.CountBlackFiguresInBlackKingBox() == 0 ? RULE_DOUBTFUL : RULE_GO_ON;
+    int blackNeighbours = 0;
+    for (uint64_t steps = KING_STEP_FIELDS[king]; steps; steps &= steps - 1)
+        blackNeighbours += (b.m_cFields[std::countr_zero(steps)] & FIGURE_BLACK) != 0;
+    const bool bInner = static_cast<unsigned>(b.m_cBlackKingFile - 2) <= 3 && static_cast<unsigned>(b.m_cBlackKingRank - 2) <= 3;
+    return bInner && 3 <= kings + e - 2 && blackNeighbours < 2 && b.HasOpenBlackKingFreeRings() ? RULE_DOUBTFUL : RULE_GO_ON;
+}
+
+std::string MoveText(int from, int to)
+{
+    return {static_cast<char>('a' + FileOf(from)), static_cast<char>('1' + RankOf(from)), static_cast<char>('a' + FileOf(to)),
+            static_cast<char>('1' + RankOf(to))};
+}
+
+} // namespace
+
+TEST(MaterialAndLineRules, ThreeMovesLeftAgreesWithTheCountsOfEachBoard)
+{
+    // Random bare endings, a random White move and every Black reply: the king's steps keep
+    // one board with the king lifted for the counts before and after, the knight's do not.
+    const std::vector<std::vector<uint8_t>> materials = {
+        {WHITE_QUEEN}, {WHITE_ROOK}, {WHITE_BISHOP, WHITE_BISHOP}, {WHITE_KNIGHT}, {WHITE_QUEEN, BLACK_KNIGHT}, {WHITE_ROOK, BLACK_KNIGHT}};
+    std::mt19937 random(9001u);
+    int asked = 0, doubtful = 0;
+    for (int trial = 0; trial < 900; ++trial) {
+        // Half the men go near the black king, where they change its flights or fall to it.
+        TChessboard source(false);
+        const int king = static_cast<int>(random() % 64);
+        source.m_cFields[king] = BLACK_KING;
+        std::vector<uint8_t> men = {WHITE_KING};
+        for (const uint8_t code : materials[static_cast<size_t>(trial) % materials.size()])
+            men.push_back(code);
+        for (const uint8_t code : men)
+            for (;;) {
+                const int field = random() % 2 ? static_cast<int>(random() % 64)
+                                               : FieldOf(std::clamp(FileOf(king) + static_cast<int>(random() % 5) - 2, 0, 7),
+                                                         std::clamp(RankOf(king) + static_cast<int>(random() % 5) - 2, 0, 7));
+                if (source.m_cFields[field] == 0) {
+                    source.m_cFields[field] = code;
+                    break;
+                }
+            }
+        TSearchSetup setup;
+        if (!source.TryRecountAndValidate(false) || !setup.SetUpRandom(source, 7))
+            continue;
+        const auto whiteMoves = BruteMoves(BruteFrom(setup.root), false);
+        if (whiteMoves.empty())
+            continue;
+        const TBruteMove& w = whiteMoves[random() % whiteMoves.size()];
+        TChessboard* afterWhite = setup.White(setup.root, MoveText(w.m_nFrom, w.m_nTo).c_str());
+        if (!afterWhite)
+            continue;
+        for (const TBruteMove& r : BruteMoves(BruteFrom(*afterWhite), true)) {
+            TChessboard* node = setup.Black(*afterWhite, MoveText(r.m_nFrom, r.m_nTo).c_str());
+            if (!node)
+                continue;
+            node->m_nSpecialHeuristics = SH_3MOVESTOMATE;
+            const int8_t expected = ThreeMovesLeftByParts(*node);
+            EXPECT_EQ(RunBlock(*node, SH_3MOVESTOMATE, BLOCK(ThreeMovesToMate)), expected) << BoardText(*node);
+            ++asked;
+            doubtful += expected == RULE_DOUBTFUL;
+        }
+    }
+    EXPECT_GT(asked, 2000);
+    EXPECT_GT(doubtful, 100);
 }
 
 TEST(MaterialAndLineRules, ThreeMovesToMateUnderAQuickerMateSearch)

@@ -28,12 +28,13 @@ private:
 constexpr uint32_t SAVE_QUEEN_OR_ROOK_BLOCK = 1u << 0, KINGS_NEAR_BLOCK = 1u << 8;
 
 // pending without those of the two blocks whose first test hands on at once: out of line, so
-// that the sets without either pay no registers for them.
+// that the sets without either pay no registers for them. A block's place in pending comes
+// from its bit in the node's set: the tests need not ask the bit again.
 [[gnu::noinline]] uint32_t LeaveOutQuietSaveQueenOrKingsNear(const TChessboard& b, const TAnalysisContext& c, uint32_t pending)
 {
-    if ((pending & SAVE_QUEEN_OR_ROOK_BLOCK) && IsSaveQueenOrRookQuiet(b, c))
+    if ((pending & SAVE_QUEEN_OR_ROOK_BLOCK) && IsSaveQueenOrRookQuiet<true>(b, c))
         pending &= ~SAVE_QUEEN_OR_ROOK_BLOCK;
-    if ((pending & KINGS_NEAR_BLOCK) && AreKingsNearQuiet(b, c))
+    if ((pending & KINGS_NEAR_BLOCK) && AreKingsNearQuiet<true>(b, c))
         pending &= ~KINGS_NEAR_BLOCK;
     return pending;
 }

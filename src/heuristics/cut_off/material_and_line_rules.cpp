@@ -8,6 +8,7 @@
 #include "board/field_geometry.h"
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
+#include "board/white_attack_sets.h"
 #include "heuristics/probes/probes_internal.h"
 #include "problems/chess_problem.h"
 
@@ -23,7 +24,7 @@ using probes::TProbeTraceKeep;
 using probes::IsBlackCode;
 using probes::IsBlackPieceCode;
 
-int KingsDistance(const TChessboard& b) { return KingDistance(b.WhiteKingField(), b.BlackKingField()); }
+int KingsDistance(const TChessboard& b) { return KingsDistanceByLines(b); }
 
 bool IsWhitePawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == WHITE_PAWN; }
 
@@ -50,16 +51,70 @@ constexpr int CORNER_TABLE[8] = {0, 1, 2, 3, 3, 2, 1, 0};
 // The parts of the three-moves-to-mate rule past their cheap first tests, out of line: most
 // nodes end before them, and the rule's frame then saves no registers.
 
+// b's fields that neither White attacks nor a black man holds with its king lifted, where the
+// flight count takes them from White's attack set (no pawns, at most two lines; the set given):
+// false where the count walks the fields instead.
+bool GetLiftedOpenFields(TChessboard& b, uint64_t& open)
+{
+    const uint8_t* n = b.m_cFigureCounts;
+    if (n[COUNT_WHITE_PAWNS] != 0 || 2 * n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] > 2)
+        return false;
+    TFieldRestore lifted(b, static_cast<uint8_t>(b.BlackKingField()), 0);
+    uint64_t attacked;
+    if (!FieldsAttackedByWhite(b, attacked))
+        return false;
+    open = ~FieldsOfColour<FIGURE_BLACK>(b.m_cFields) & ~attacked;
+    return true;
+}
+
+// Do the two boards, each with its black king lifted, agree in every byte White's attack set and
+// the black men's fields read? After a plain king step they do: one set serves both.
+bool AreLiftedBoardsAlike(TChessboard& b, TChessboard& p)
+{
+    const int king = b.BlackKingField(), before = p.BlackKingField();
+    if (static_cast<unsigned>(king) >= 64 || static_cast<unsigned>(before) >= 64 ||
+        b.m_cWhiteKingFile != p.m_cWhiteKingFile || b.m_cWhiteKingRank != p.m_cWhiteKingRank ||
+        std::memcmp(b.m_cFigureCounts, p.m_cFigureCounts, sizeof b.m_cFigureCounts) != 0 ||
+        b.m_bWhiteFigureListsValid != p.m_bWhiteFigureListsValid || b.m_cWhiteQueen != p.m_cWhiteQueen ||
+        b.m_cWhiteRooks[0] != p.m_cWhiteRooks[0] || b.m_cWhiteRooks[1] != p.m_cWhiteRooks[1] ||
+        b.m_cWhiteBishops[0] != p.m_cWhiteBishops[0] || b.m_cWhiteBishops[1] != p.m_cWhiteBishops[1])
+        return false;
+    TFieldRestore liftedAfter(b, static_cast<uint8_t>(king), 0);
+    TFieldRestore liftedBefore(p, static_cast<uint8_t>(before), 0);
+    uint64_t differ = 0;
+    for (int first = 0; first < 64; first += 8)
+        differ |= FieldWord(b.m_cFields, first) ^ FieldWord(p.m_cFields, first);
+    return differ == 0;
+}
+
+// Rule A's answer, with b's lifted open fields where the flight count took them from the attack
+// set (bOpen), for rule B's ring count: two words, handed back in registers.
+struct TOpenKingAnswer {
+    uint64_t m_nOpen = 0;
+    bool m_bOpen = false;
+    bool m_bDoubtful = false;
+};
+
 // Rule A past the material and the edge distance: no pawn close to promotion, and enough flights
 // before and after the reply.
-[[gnu::noinline]] bool HasOpenKingWithThreeMovesLeft(const TChessboard& b, int m, int qr, int e)
+[[gnu::noinline]] TOpenKingAnswer HasOpenKingWithThreeMovesLeft(TChessboard& b, int m, int qr, int e)
 {
-    for (int first = 56 - 8 * m; first < 56; first += 8)
-        if (WhitePawnBytes(FieldWord(b.m_cFields, first)) != 0)
-            return false;
+    TOpenKingAnswer a;
+    // No white pawn counted: none on those ranks either.
+    if (b.m_cFigureCounts[COUNT_WHITE_PAWNS] != 0)
+        for (int first = 56 - 8 * m; first < 56; first += 8)
+            if (WhitePawnBytes(FieldWord(b.m_cFields, first)) != 0)
+                return a;
     const uint8_t prevLeast = qr == 0 ? 5 : 6;
     const uint8_t least = static_cast<uint8_t>(prevLeast + (e == 1));
-    return b.HasBlackKingMoreFlightFieldsThan(least - 1) && b.m_pPrevious->HasBlackKingMoreFlightFieldsThan(prevLeast - 1);
+    a.m_bOpen = GetLiftedOpenFields(b, a.m_nOpen);
+    if (!(a.m_bOpen ? CountBits(KING_STEP_FIELDS[b.BlackKingField()] & a.m_nOpen) > least - 1
+                    : b.HasBlackKingMoreFlightFieldsThan(least - 1)))
+        return a;
+    TChessboard& p = *b.m_pPrevious;
+    a.m_bDoubtful = a.m_bOpen && AreLiftedBoardsAlike(b, p) ? CountBits(KING_STEP_FIELDS[p.BlackKingField()] & a.m_nOpen) > prevLeast - 1
+                                                             : p.HasBlackKingMoreFlightFieldsThan(prevLeast - 1);
+    return a;
 }
 
 } // namespace
@@ -68,7 +123,8 @@ constexpr int CORNER_TABLE[8] = {0, 1, 2, 3, 3, 2, 1, 0};
 // distances, then the king's neighbours and the pawns' promotion distance, which walks every
 // pawn, then the pawns in the king's box (fewer than two on the board: no walk), then the
 // flight counts.
-bool three_moves_to_mate::IsOpenKingOutOfReachBelowRoot(TChessboard& b, const TAnalysisContext& c, int m, int e)
+bool three_moves_to_mate::IsOpenKingOutOfReachBelowRoot(TChessboard& b, const TAnalysisContext& c, int m, int e, bool bOpen,
+                                                        uint64_t open)
 {
     // Within five plies below the root's board P (as for the edge king) with few men left.
     const TChessboard* p = c.m_pQuickerMateRoot ? c.m_pQuickerMateRoot->m_pPrevious : nullptr;
@@ -76,7 +132,8 @@ bool three_moves_to_mate::IsOpenKingOutOfReachBelowRoot(TChessboard& b, const TA
         return false;
     return m <= KingsDistance(b) + e - 2 && CountBlackNeighboursOfBlackKing(b) < 2 &&
            (b.m_cFigureCounts[COUNT_WHITE_PAWNS] == 0 || m < b.GetWhitePawnPromotionDistance() + 3) &&
-           (b.m_cFigureCounts[COUNT_WHITE_PAWNS] < 2 || b.CountWhitePawnsInBlackKingBox() < 2) && b.HasOpenBlackKingFreeRings();
+           (b.m_cFigureCounts[COUNT_WHITE_PAWNS] < 2 || b.CountWhitePawnsInBlackKingBox() < 2) &&
+           (bOpen ? probes::AreOpenKingRingsFree(b.BlackKingField(), open) : b.HasOpenBlackKingFreeRings());
 }
 
 // At most one figure against a king on the edge far from the white king, with nothing round it.
@@ -107,15 +164,18 @@ int8_t ThreeMovesToMateRule(TChessboard& b, const TAnalysisContext& c, int qr)
     // Rule A: three moves left, at most one major figure and no pawn close to promotion. The
     // king's edge distance picks the flight counts (none on the edge, nor for a queen with the
     // king next to the edge).
+    TOpenKingAnswer a;
     if constexpr (bThreeMovesLeft) {
         const uint8_t* n = b.m_cFigureCounts;
         const int e = BlackKingEdgeDistance(b);
-        if (b.m_bWhiteFigureListsValid && b.m_pPrevious && e >= 1 && !(qr == 1 && e == 1 && n[COUNT_WHITE_QUEENS] != 0) &&
-            HasOpenKingWithThreeMovesLeft(b, 3, qr, e))
-            return RULE_DOUBTFUL;
+        if (b.m_bWhiteFigureListsValid && b.m_pPrevious && e >= 1 && !(qr == 1 && e == 1 && n[COUNT_WHITE_QUEENS] != 0)) {
+            a = HasOpenKingWithThreeMovesLeft(b, 3, qr, e);
+            if (a.m_bDoubtful)
+                return RULE_DOUBTFUL;
+        }
     }
-    // Rule B.
-    return ThreeMovesToMateRuleB(b, c, qr);
+    // Rule B, on the open fields rule A had where it has them.
+    return ThreeMovesToMateRuleB(b, c, qr, a.m_bOpen, a.m_nOpen);
 }
 
 template int8_t ThreeMovesToMateRule<true>(TChessboard&, const TAnalysisContext&, int);

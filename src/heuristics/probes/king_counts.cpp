@@ -121,6 +121,11 @@ bool TChessboard::HasOpenBlackKingFreeRings()
     }
     if (!bSet)
         return HasBlackKingMoreFlightFieldsThan(4) && CountFreeBlackKingSecondRingFields(2) >= 12;
+    return probes::AreOpenKingRingsFree(king, open);
+}
+
+bool probes::AreOpenKingRingsFree(int king, uint64_t open)
+{
     const uint64_t firstRing = uint64_t(0x070507) << (king - 9);
     const uint64_t secondRing = (uint64_t(0x1F1F1F1F1F) << (king - 18)) & ~(uint64_t(0x070707) << (king - 9));
     return CountBits(firstRing & open) > 4 && CountBits(secondRing & open) >= 12;

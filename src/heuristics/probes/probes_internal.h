@@ -168,4 +168,8 @@ private:
     uint8_t m_cFields[2][3];
 };
 
+// The open king's two rings with enough free fields (more than four of the first, twelve of the
+// second), from the fields that neither White attacks nor a black man holds with the king lifted.
+bool AreOpenKingRingsFree(int king, uint64_t open);
+
 } // namespace probes
