@@ -194,7 +194,8 @@ BENCHMARK(BM_FilterDefencesBareKing)->Arg(1)->Arg(2);
 
 // The searches' copy where Black has one man beside its king (the queen against a knight of the
 // long bare problems), near the leaves, in the first pass (Arg 1) and a later one (Arg 2): half
-// the replies are king steps, judged before the board is copied.
+// the replies are king steps, judged before the board is copied, and in the later pass left
+// unmade beside the knight and the pawn.
 void BM_FilterDefencesOneBlackMan(benchmark::State& state)
 {
     struct TEnding {

@@ -1505,9 +1505,11 @@ int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffRep
     // Past the first pass no cut-off test reads a reply's board, and a step of a bare king (a
     // side without sliders) gives no check: once the repetition test has nothing left to find,
     // the plain steps' boards are read only by the scoring groups, which a step on the pass's
-    // row leaves out.
+    // row leaves out. Beside a knight or a pawn the king's step gives no check either.
     const bool bFirstPass = node.m_cPass <= 1;
-    const bool bUnreadSteps = bBareKing && !bFirstPass;
+    const uint8_t* const counts = node.m_cFigureCounts;
+    const bool bUnreadSteps =
+        !bFirstPass && (bBareKing || (bJudgedSteps && counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_ROOKS] + counts[COUNT_BLACK_BISHOPS] == 0));
     // The narrowed node's doubt test under the full set, in the first pass: the call's narrowing,
     // the search's forced-mate mode and the pass stay for the whole call, so each reply asks one
     // flag, most of them only whether the narrowed set is written.

@@ -286,6 +286,7 @@ std::unique_ptr<TChessboard> OneBlackManNode(const TChessboard& random, int skip
 // Random black kings with one man beside them: the copy that judges the king's plain steps
 // before it copies leaves the list the logging copy leaves, which makes every reply the plain
 // way; near the leaves and further up, in both passes, with the steps anywhere in the list.
+// Near the leaves in a later pass, beside a knight or a pawn, the steps are left unmade.
 TEST(FilterDefences, OneBlackManCopyScoresAsThePlainCopy)
 {
     TChessProblem problem;
@@ -294,8 +295,8 @@ TEST(FilterDefences, OneBlackManCopyScoresAsThePlainCopy)
         uint16_t m_shPlies;
         uint8_t m_cPass;
     };
-    const TCase cases[] = {{4, 1}, {6, 2}, {10, 1}, {12, 2}, {16, 1}, {16, 2}};
-    int compared = 0, refusedSteps = 0;
+    const TCase cases[] = {{4, 1}, {4, 2}, {6, 2}, {10, 1}, {12, 2}, {16, 1}, {16, 2}};
+    int compared = 0, refusedSteps = 0, unmade = 0;
     for (const TCase& c : cases) {
         for (auto& start : MakeRandomBoards(250, 8821u + c.m_shPlies + c.m_cPass)) {
             auto board = OneBlackManNode(*start, static_cast<int>(random() % 64), c.m_shPlies, problem);
@@ -310,13 +311,17 @@ TEST(FilterDefences, OneBlackManCopyScoresAsThePlainCopy)
             if (result < 0)
                 continue;
             ++compared;
+            const uint8_t* n = board->m_cFigureCounts;
+            unmade += c.m_cPass > 1 && c.m_shPlies <= 7 && n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] == 0 &&
+                      result > 1;
             const TPlainBlackKingSteps steps(*board);
             refusedSteps += std::any_of(replies.begin(), replies.end(),
                                         [&](const TMove& move) { return steps.IsPlainStep(move) && steps.IsRefused(move); });
         }
     }
-    EXPECT_GT(compared, 900);
+    EXPECT_GT(compared, 1000);
     EXPECT_GT(refusedSteps, 400);
+    EXPECT_GT(unmade, 100);
 }
 
 // Random and real positions in the first pass, under sets whose cut-off plan covers the replies
