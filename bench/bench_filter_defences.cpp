@@ -192,6 +192,36 @@ void BM_FilterDefencesBareKing(benchmark::State& state)
 }
 BENCHMARK(BM_FilterDefencesBareKing)->Arg(1)->Arg(2);
 
+// The searches' copy where Black has one man beside its king (the queen against a knight of the
+// long bare problems), near the leaves, in the first pass (Arg 1) and a later one (Arg 2): half
+// the replies are king steps, judged before the board is copied, and in the later pass left
+// unmade beside the knight and the pawn.
+void BM_FilterDefencesOneBlackMan(benchmark::State& state)
+{
+    struct TEnding {
+        std::vector<std::string> m_Pieces;
+        const char* m_sMoves;
+    };
+    // White's last man lands on a field it never stood on: no reply repeats a position.
+    const TEnding endings[] = {{{"Kb2", "Qg8", "kb6", "nc1"}, "g8g7 b6c6 b2a3"},
+                               {{"Kc3", "Rh1", "kd6", "bf8"}, "h1h2 d6e6 h2g2"},
+                               {{"Kb1", "Qa8", "ke5", "pg4"}, "a8a7 e5d6 b1c2"}};
+    // Four and six plies left at the node.
+    std::vector<std::unique_ptr<TFilterNode>> nodes;
+    for (uint16_t plies : {7, 9})
+        for (const TEnding& ending : endings)
+            if (auto node = Node(ending.m_Pieces, ending.m_sMoves, plies)) {
+                node->m_pLine->m_pEnd->m_cPass = static_cast<uint8_t>(state.range(0));
+                nodes.push_back(std::move(node));
+            }
+    if (nodes.size() != 2 * std::size(endings)) {
+        state.SkipWithError("no node");
+        return;
+    }
+    FilterEveryNode<true>(state, nodes);
+}
+BENCHMARK(BM_FilterDefencesOneBlackMan)->Arg(1)->Arg(2);
+
 } // namespace
 
 namespace {

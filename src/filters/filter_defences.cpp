@@ -1437,10 +1437,14 @@ struct TUnreadSteps {
 // there, judged before it is copied; elsewhere the steps are too few to pay for the question
 // at every reply. bQuietCutOff: the copy for a first-pass node whose replies the cut-off plan
 // `quietCutOff` may cover (most full boards' nodes), which asks it for each reply instead of
-// the test; the nodes it covers none of pay nothing for it in the other copies.
-template <bool bVerifyHeuristics, bool bLogMoves, bool bLevelSearch, bool bBasic, bool bBareKing, bool bQuietCutOff = false>
+// the test; the nodes it covers none of pay nothing for it in the other copies. bJudgedSteps:
+// the copy for a node where Black has one man beside its king, whose plain steps are then half
+// the replies: judged before the copy, as the bare king's are.
+template <bool bVerifyHeuristics, bool bLogMoves, bool bLevelSearch, bool bBasic, bool bBareKing, bool bQuietCutOff = false,
+          bool bJudgedSteps = false>
 int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffReplies quietCutOff = {})
 {
+    constexpr bool bStepsJudged = bBareKing || bJudgedSteps;
     TChessboard& node = *board;
     TAnalysisContext& context = *node.m_pAnalysisContext;
     const TFilterCall<bVerifyHeuristics> call(node, context);
@@ -1493,7 +1497,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffRep
     // the candidates. A node whose replies are not tested has none to ask for, but the bare-king
     // copy's unmade steps wait for a walked line.
     bool bNoCandidates = !bBareKing && !bRepetitionTested;
-    TPlainBlackKingSteps kingSteps = bBareKing ? TPlainBlackKingSteps(node) : TPlainBlackKingSteps();
+    TPlainBlackKingSteps kingSteps = bStepsJudged ? TPlainBlackKingSteps(node) : TPlainBlackKingSteps();
     // Whether the plain steps stay in the quiet king copy, asked of the node for the first step
     // (as TPlainBlackKingSteps::MakePassed asks it of that step's copy): -1 not asked yet. That
     // copy makes every step.
@@ -1501,9 +1505,11 @@ int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffRep
     // Past the first pass no cut-off test reads a reply's board, and a step of a bare king (a
     // side without sliders) gives no check: once the repetition test has nothing left to find,
     // the plain steps' boards are read only by the scoring groups, which a step on the pass's
-    // row leaves out.
+    // row leaves out. Beside a knight or a pawn the king's step gives no check either.
     const bool bFirstPass = node.m_cPass <= 1;
-    const bool bUnreadSteps = bBareKing && !bFirstPass;
+    const uint8_t* const counts = node.m_cFigureCounts;
+    const bool bUnreadSteps =
+        !bFirstPass && (bBareKing || (bJudgedSteps && counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_ROOKS] + counts[COUNT_BLACK_BISHOPS] == 0));
     // The narrowed node's doubt test under the full set, in the first pass: the call's narrowing,
     // the search's forced-mate mode and the pass stay for the whole call, so each reply asks one
     // flag, most of them only whether the narrowed set is written.
@@ -1536,9 +1542,9 @@ int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffRep
             // asked here, it costs no copy, and a step it lets through skips it there. The
             // move is read as one word, its target taken from it for each test: only a plain
             // step reads it, whose test left no bit above the field in the to byte.
-            const uint32_t word = bBareKing ? TPlainBlackKingSteps::MoveWord(reply) : 0;
+            const uint32_t word = bStepsJudged ? TPlainBlackKingSteps::MoveWord(reply) : 0;
             const unsigned target = static_cast<uint8_t>(word >> 8);
-            const bool bKingStep = bBareKing && kingSteps.IsPlainStepWord(word);
+            const bool bKingStep = bStepsJudged && kingSteps.IsPlainStepWord(word);
             if (bKingStep && !kingSteps.IsPassedTarget(target)) {
                 reply.m_cValue = MOVE_DROPPED;
                 continue;
@@ -1831,10 +1837,24 @@ int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffRep
     return kept;
 }
 
+// Black's men beside its king, counted: one of them. Most full boards have two black pawns or
+// more, which one compare tells before the sum.
+inline bool HasOneBlackManBesideKing(const TChessboard& board)
+{
+    const uint8_t* n = board.m_cFigureCounts;
+    if (n[COUNT_BLACK_PAWNS] > 1) [[likely]]
+        return false;
+    return n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] + n[COUNT_BLACK_PAWNS] == 1;
+}
+
 // The first-pass node of the searches' copy: the copy that asks the cut-off plan where it may
 // cover replies. Out of line, so that the other nodes' calls stay plain jumps to their copy.
 [[gnu::noinline]] int FilterFirstPassReplies(TChessboard* board, int count, TMove* replies)
 {
+    // No plan there: the test it would answer for gives the same, and the plan costs more than
+    // it saves on those nodes.
+    if (HasOneBlackManBesideKing(*board))
+        return FilterReplies<true, false, false, false, false, false, true>(board, count, replies);
     if (const TQuietCutOffReplies plan = PlanQuietCutOffReplies(*board); plan.CoversAny())
         return FilterReplies<true, false, false, false, false, true>(board, count, replies, plan);
     return FilterReplies<true, false, false, false, false>(board, count, replies);
@@ -1845,14 +1865,16 @@ int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffRep
 template <bool bVerifyHeuristics, bool bLogMoves, bool bLevelSearch, bool bBasic>
 int FilterDefences(TChessboard* board, int count, TMove* replies)
 {
-    // The bare-king and cut-off plan copies only for the copy the searches run most: the others
-    // would be doubled for few nodes.
+    // The bare-king, judged-steps and cut-off plan copies only for the copy the searches run
+    // most: the others would be doubled for few nodes.
     if constexpr (bVerifyHeuristics && !bLogMoves && !bLevelSearch && !bBasic) {
         if (board->m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING)
             return FilterReplies<bVerifyHeuristics, bLogMoves, bLevelSearch, bBasic, true>(board, count, replies);
         // The cut-off test runs in the first pass only.
         if (board->m_cPass <= 1)
             return FilterFirstPassReplies(board, count, replies);
+        if (HasOneBlackManBesideKing(*board))
+            return FilterReplies<bVerifyHeuristics, bLogMoves, bLevelSearch, bBasic, false, false, true>(board, count, replies);
     }
     return FilterReplies<bVerifyHeuristics, bLogMoves, bLevelSearch, bBasic, false>(board, count, replies);
 }

@@ -2,6 +2,7 @@
 // cut, the refutation, the scores of a hanging lone piece, the set-up values, the frame's
 // bookkeeping on entry and exit, and no allocation.
 #include "filters/filter_defences.h"
+#include "board/plain_black_king_steps.h"
 #include "filters/black_king_scores.h"
 #include "common/allocation_count.h"
 #include "common/real_boards.h"
@@ -256,6 +257,71 @@ TEST(FilterDefences, BareKingCopyEndsAnUnreadRunAtAFlaggedStep)
     }
     EXPECT_GT(compared, 400);
     EXPECT_GT(cut, 200);
+}
+
+// A random board's white men, black king and one other black man (the first from `skip` on, in
+// field order), as a node; null where there is none or the white king stands in check.
+std::unique_ptr<TChessboard> OneBlackManNode(const TChessboard& random, int skip, uint16_t plies, TChessProblem& problem)
+{
+    uint8_t fields[64];
+    std::memcpy(fields, random.m_cFields, sizeof fields);
+    int kept = -1;
+    for (int i = 0; i < 64 && kept < 0; ++i) {
+        const int f = (i + skip) % 64;
+        if ((fields[f] & FIGURE_BLACK) && fields[f] != BLACK_KING)
+            kept = f;
+    }
+    if (kept < 0)
+        return nullptr;
+    const uint8_t man = static_cast<uint8_t>(fields[kept] & ~FIGURE_BLOCKED);
+    KeepWhiteMenAndBlackKing(fields);
+    fields[kept] = man;
+    auto board = MakeRootBoard(fields, plies);
+    if (!board || board->m_cWhiteKingCheck != -1)
+        return nullptr;
+    board->m_pProblem = &problem;
+    return board;
+}
+
+// Random black kings with one man beside them: the copy that judges the king's plain steps
+// before it copies leaves the list the logging copy leaves, which makes every reply the plain
+// way; near the leaves and further up, in both passes, with the steps anywhere in the list.
+// Near the leaves in a later pass, beside a knight or a pawn, the steps are left unmade.
+TEST(FilterDefences, OneBlackManCopyScoresAsThePlainCopy)
+{
+    TChessProblem problem;
+    std::mt19937 random(2207);
+    struct TCase {
+        uint16_t m_shPlies;
+        uint8_t m_cPass;
+    };
+    const TCase cases[] = {{4, 1}, {4, 2}, {6, 2}, {10, 1}, {12, 2}, {16, 1}, {16, 2}};
+    int compared = 0, refusedSteps = 0, unmade = 0;
+    for (const TCase& c : cases) {
+        for (auto& start : MakeRandomBoards(250, 8821u + c.m_shPlies + c.m_cPass)) {
+            auto board = OneBlackManNode(*start, static_cast<int>(random() % 64), c.m_shPlies, problem);
+            if (!board)
+                continue;
+            board->m_cPass = c.m_cPass;
+            std::vector<TMove> replies = BlackPseudoReplies(*board);
+            if (random() % 2)
+                std::shuffle(replies.begin(), replies.end(), random);
+            SCOPED_TRACE(BoardText(*board) + " plies " + std::to_string(c.m_shPlies) + " pass " + std::to_string(c.m_cPass));
+            const int result = FilterAsSearchCopyAndAsPlain(*board, replies);
+            if (result < 0)
+                continue;
+            ++compared;
+            const uint8_t* n = board->m_cFigureCounts;
+            unmade += c.m_cPass > 1 && c.m_shPlies <= 7 && n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] == 0 &&
+                      result > 1;
+            const TPlainBlackKingSteps steps(*board);
+            refusedSteps += std::any_of(replies.begin(), replies.end(),
+                                        [&](const TMove& move) { return steps.IsPlainStep(move) && steps.IsRefused(move); });
+        }
+    }
+    EXPECT_GT(compared, 1000);
+    EXPECT_GT(refusedSteps, 400);
+    EXPECT_GT(unmade, 100);
 }
 
 // Random and real positions in the first pass, under sets whose cut-off plan covers the replies
