@@ -14,6 +14,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -716,6 +717,46 @@ void BM_ScoreDefenceKnightRepliesMaterialJudged(benchmark::State& state)
                             ScoreFromTheFirstGroup, NODE_FLAG_MATERIAL_JUDGED);
 }
 BENCHMARK(BM_ScoreDefenceKnightRepliesMaterialJudged);
+
+// The trapped-queen test after each knight reply that attacks a lone queen, the queen in the
+// centre and in a corner: Arg 0 the board's walk over the queen's lines, 1 the field sets of
+// the king-and-knights endings (the walk where they find no safe field).
+void BM_QueenSafeLineMoveAfterKnightAttacks(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    const std::pair<std::vector<std::string>, std::string> nodes[] = {
+        {{"Kg1", "Qb5", "kf7", "nc6"}, "g1h1 f7e7 h1g1 e7f7 g1h1"},
+        {{"Kg1", "Qd3", "ke8", "nd5"}, "g1h1 e8d8 h1g1 d8e8 g1h1"},
+    };
+    for (const auto& [pieces, line] : nodes) {
+        auto node = Node(pieces, line, 21);
+        if (!node) {
+            state.SkipWithError("no node");
+            return;
+        }
+        TChessboard& board = *node->m_pLine->m_pEnd;
+        for (const TMove& reply : node->m_Replies) {
+            if (board.m_cFields[reply.m_cFrom] != BLACK_KNIGHT || !IsQueenAttackStep<FIGURE_KNIGHT>(reply.m_cTo, board.m_cWhiteQueen))
+                continue;
+            TChessboard* after = board.CopyToSlot(board.NextSlot());
+            TMove move = reply;
+            if (after->MakeBlackMove<false>(move) > 0)
+                boards.push_back(std::make_unique<TChessboard>(*after));
+        }
+    }
+    if (boards.empty()) {
+        state.SkipWithError("no knight attack");
+        return;
+    }
+    const bool bByFields = state.range(0) != 0;
+    for (auto _ : state)
+        for (auto& after : boards) {
+            const uint8_t queen = after->m_cWhiteQueen;
+            benchmark::DoNotOptimize(bByFields ? HasWhiteQueenSafeLineMoveByFields(*after, queen) : after->HasWhiteQueenSafeLineMove(queen));
+        }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(boards.size()));
+}
+BENCHMARK(BM_QueenSafeLineMoveAfterKnightAttacks)->Arg(0)->Arg(1);
 
 // The capture group alone on the replies of black figures that can take White's pawns and a
 // rook, at the plies left in the argument (9 near the leaves, where most captures are met, and

@@ -258,6 +258,9 @@ inline bool HasLittleBesidesQueen(const TChessboard& board)
     const uint8_t* n = board.m_cFigureCounts;
     return n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] <= 1;
 }
+// The board's answer whether White's queen on `queen` has a safe line move, found by field sets
+// where Black has only its king and knights (the trapped-queen test of the knight endings).
+bool HasWhiteQueenSafeLineMoveByFields(TChessboard& after, uint8_t queen);
 // A black mover of the type (FIGURE_PAWN: Black's pawn) on `to` stands where it may attack the
 // queen on `queen`, lines not yet asked; a king or queen never does so in the queen-attack group.
 template <uint8_t type>

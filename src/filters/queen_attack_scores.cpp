@@ -1,7 +1,41 @@
 // Reply scores of attacks on White's single queen: a reply that attacks it, or uncovers a line
 // figure that does, is tried earlier, and much earlier when the queen looks lost.
 #include "board/geometry.h"
+#include "board/ray_fields.h"
+#include "board/tables.h"
 #include "filters/defence_scoring.h"
+#include "filters/line_mobility.h"
+
+#include <bit>
+
+bool HasWhiteQueenSafeLineMoveByFields(TChessboard& after, uint8_t queen)
+{
+    const uint8_t* n = after.m_cFigureCounts;
+    const int king = after.BlackKingField();
+    if (n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_PAWNS] != 0 ||
+        static_cast<unsigned>(king) >= 64 || queen >= 64)
+        return after.HasWhiteQueenSafeLineMove(queen);
+    // Black has only its king and knights: no black slider pins the queen, and only a knight
+    // takes on a field the king does not stand beside. A field the queen reaches (a black man
+    // taken on it included) that no knight attacks, away from the king, is a safe move; the
+    // walk answers the rest (beside the king White's cover counts).
+    const TFieldBits bits = FieldBitsOf(after.m_cFields);
+    const uint64_t kingBit = uint64_t(1) << king;
+    uint64_t guarded = KING_STEP_FIELDS[king] | kingBit;
+    for (uint64_t knights = bits.m_nBlack & ~kingBit; knights != 0; knights &= knights - 1)
+        guarded |= KNIGHT_JUMP_FIELDS[std::countr_zero(knights)];
+    const uint64_t white = bits.m_nOccupied & ~bits.m_nBlack;
+    for (int d = 0; d < 8; ++d) {
+        uint64_t reach = RAY_FIELDS[queen][d];
+        if (const uint64_t blockers = reach & bits.m_nOccupied) {
+            const int nearest = NearestOnRay(blockers, d);
+            reach &= ~RAY_FIELDS[nearest][d];
+        }
+        if ((reach & ~white & ~guarded) != 0)
+            return true;
+    }
+    return after.HasWhiteQueenSafeLineMove(queen);
+}
 
 namespace {
 
@@ -18,7 +52,8 @@ namespace {
 [[gnu::noinline]] void ScoreTrappedQueen(TDefenceScoring& s, int queen)
 {
     TChessboard& after = *s.m_pAfter;
-    if (HasLittleBesidesQueen(after) && !after.HasWhiteQueenSafeLineMove(static_cast<uint8_t>(queen)) && !after.CanWhitePromoteSafely())
+    if (HasLittleBesidesQueen(after) && !HasWhiteQueenSafeLineMoveByFields(after, static_cast<uint8_t>(queen)) &&
+        !after.CanWhitePromoteSafely())
         s.m_nMainScore -= 7;
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -330,4 +331,45 @@ TEST(LeadingPawnScores, EdgeEscape)
     };
     for (const TGroupCase& c : cases)
         ExpectScores(c, ScoreLeadingPawnReplies);
+}
+
+// The trapped-queen test's field-set answer agrees with the board's walk on random boards of a
+// White king and queen (and a minor or pawn) against a king and one or two knights, and on boards
+// where a black pawn or bishop sends it to the walk.
+TEST(QueenAttackScores, SafeLineMoveByFieldsAsTheWalk)
+{
+    std::mt19937 random(9127u);
+    const uint8_t whiteExtras[] = {0, WHITE_BISHOP, WHITE_KNIGHT, WHITE_PAWN};
+    const uint8_t blackExtras[] = {0, 0, BLACK_KNIGHT, BLACK_PAWN, BLACK_BISHOP};
+    int boards = 0, byFields = 0, safe = 0;
+    for (int i = 0; i < 4000; ++i) {
+        uint8_t fields[64] = {};
+        int queen = -1;
+        // Every other board shuts the queen in a corner, the black men in the box beside it.
+        const bool bCorner = i % 2 != 0;
+        for (const uint8_t code : {WHITE_QUEEN, WHITE_KING, BLACK_KING, BLACK_KNIGHT, whiteExtras[random() % 4], blackExtras[random() % 5]}) {
+            if (code == 0)
+                continue;
+            const bool bBox = bCorner && code != WHITE_KING && (code & FIGURE_TYPE_MASK) != FIGURE_PAWN;
+            int field;
+            do
+                field = code == WHITE_QUEEN && bCorner ? 0 : bBox ? static_cast<int>(random() % 4 + 8 * (random() % 4)) : static_cast<int>(random() % 64);
+            while (fields[field] != 0 || ((code & FIGURE_TYPE_MASK) == FIGURE_PAWN && (RankOf(field) == 0 || RankOf(field) == 7)));
+            fields[field] = code;
+            if (code == WHITE_QUEEN)
+                queen = field;
+        }
+        auto board = MakeRootBoard(fields, 20);
+        if (!board)
+            continue;
+        ++boards;
+        const uint8_t* n = board->m_cFigureCounts;
+        byFields += n[COUNT_BLACK_PAWNS] + n[COUNT_BLACK_BISHOPS] == 0;
+        const bool bWalk = board->HasWhiteQueenSafeLineMove(static_cast<uint8_t>(queen));
+        safe += bWalk;
+        EXPECT_EQ(HasWhiteQueenSafeLineMoveByFields(*board, static_cast<uint8_t>(queen)), bWalk) << i;
+    }
+    EXPECT_GT(boards, 1000);
+    EXPECT_GT(byFields, 500);
+    EXPECT_LT(safe, boards); // trapped queens were asked too
 }
