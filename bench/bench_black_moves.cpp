@@ -40,14 +40,16 @@ void BM_GenerateBlackCheckReplies(benchmark::State& state)
 }
 BENCHMARK(BM_GenerateBlackCheckReplies);
 
-void BM_CanBlackAnswerCheck(benchmark::State& state)
+// Whether Black can answer the check, asked of each board.
+void AnswerEveryCheck(benchmark::State& state, const std::vector<std::unique_ptr<TChessboard>>& boards)
 {
-    auto boards = Checks();
     for (auto _ : state)
         for (auto& board : boards)
             benchmark::DoNotOptimize(board->CanBlackAnswerCheck());
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
 }
+
+void BM_CanBlackAnswerCheck(benchmark::State& state) { AnswerEveryCheck(state, Checks()); }
 BENCHMARK(BM_CanBlackAnswerCheck);
 
 // The checks the mate probes ask about most: a queen or a rook next to the king or along its
@@ -62,14 +64,7 @@ std::vector<std::unique_ptr<TChessboard>> LineChecks()
     return boards;
 }
 
-void BM_CanBlackAnswerLineCheck(benchmark::State& state)
-{
-    auto boards = LineChecks();
-    for (auto _ : state)
-        for (auto& board : boards)
-            benchmark::DoNotOptimize(board->CanBlackAnswerCheck());
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
-}
+void BM_CanBlackAnswerLineCheck(benchmark::State& state) { AnswerEveryCheck(state, LineChecks()); }
 BENCHMARK(BM_CanBlackAnswerLineCheck);
 
 void BM_MakeBlackMove(benchmark::State& state)

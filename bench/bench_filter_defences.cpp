@@ -163,33 +163,42 @@ void BM_FilterDefencesBareLine(benchmark::State& state)
 }
 BENCHMARK(BM_FilterDefencesBareLine);
 
+// A short ending: its men and the moves played to the node.
+struct TEnding {
+    std::vector<std::string> m_Pieces;
+    const char* m_sMoves;
+};
+
+// The searches' copy on each ending's node, with four and six plies left, in the pass of
+// Arg 1 or 2; `flags` added to the node's own.
+template <size_t nEndings>
+void FilterEndings(benchmark::State& state, const TEnding (&endings)[nEndings], uint16_t flags = 0)
+{
+    std::vector<std::unique_ptr<TFilterNode>> nodes;
+    for (uint16_t plies : {7, 9})
+        for (const TEnding& ending : endings)
+            if (auto node = Node(ending.m_Pieces, ending.m_sMoves, plies)) {
+                node->m_pLine->m_pEnd->m_shNodeFlags |= flags;
+                node->m_pLine->m_pEnd->m_cPass = static_cast<uint8_t>(state.range(0));
+                nodes.push_back(std::move(node));
+            }
+    if (nodes.size() != 2 * nEndings) {
+        state.SkipWithError("no node");
+        return;
+    }
+    FilterEveryNode<true>(state, nodes);
+}
+
 // The copy for a bare black king, as the searches call it near the leaves, in the first pass
 // (Arg 1: each reply's cut-off test reads its board) and a later one (Arg 2: the plain steps
 // after the first are scored without their boards).
 void BM_FilterDefencesBareKing(benchmark::State& state)
 {
-    struct TEnding {
-        std::vector<std::string> m_Pieces;
-        const char* m_sMoves;
-    };
     // White's last man lands on a field it never stood on: no reply repeats a position.
     const TEnding endings[] = {{{"Kc3", "Rh1", "kd6"}, "h1h2 d6e6 h2g2"},
                                {{"Kb1", "Qa8", "ke5"}, "a8a7 e5d6 b1c2"},
                                {{"Kb2", "Ra1", "Rh8", "ke4"}, "a1a2 e4d4 h8h7"}};
-    // Four and six plies left at the node.
-    std::vector<std::unique_ptr<TFilterNode>> nodes;
-    for (uint16_t plies : {7, 9})
-        for (const TEnding& ending : endings)
-            if (auto node = Node(ending.m_Pieces, ending.m_sMoves, plies)) {
-                node->m_pLine->m_pEnd->m_shNodeFlags |= NODE_FLAG_BARE_BLACK_KING;
-                node->m_pLine->m_pEnd->m_cPass = static_cast<uint8_t>(state.range(0));
-                nodes.push_back(std::move(node));
-            }
-    if (nodes.size() != 2 * std::size(endings)) {
-        state.SkipWithError("no node");
-        return;
-    }
-    FilterEveryNode<true>(state, nodes);
+    FilterEndings(state, endings, NODE_FLAG_BARE_BLACK_KING);
 }
 BENCHMARK(BM_FilterDefencesBareKing)->Arg(1)->Arg(2);
 
@@ -199,27 +208,11 @@ BENCHMARK(BM_FilterDefencesBareKing)->Arg(1)->Arg(2);
 // unmade beside the knight and the pawn.
 void BM_FilterDefencesOneBlackMan(benchmark::State& state)
 {
-    struct TEnding {
-        std::vector<std::string> m_Pieces;
-        const char* m_sMoves;
-    };
     // White's last man lands on a field it never stood on: no reply repeats a position.
     const TEnding endings[] = {{{"Kb2", "Qg8", "kb6", "nc1"}, "g8g7 b6c6 b2a3"},
                                {{"Kc3", "Rh1", "kd6", "bf8"}, "h1h2 d6e6 h2g2"},
                                {{"Kb1", "Qa8", "ke5", "pg4"}, "a8a7 e5d6 b1c2"}};
-    // Four and six plies left at the node.
-    std::vector<std::unique_ptr<TFilterNode>> nodes;
-    for (uint16_t plies : {7, 9})
-        for (const TEnding& ending : endings)
-            if (auto node = Node(ending.m_Pieces, ending.m_sMoves, plies)) {
-                node->m_pLine->m_pEnd->m_cPass = static_cast<uint8_t>(state.range(0));
-                nodes.push_back(std::move(node));
-            }
-    if (nodes.size() != 2 * std::size(endings)) {
-        state.SkipWithError("no node");
-        return;
-    }
-    FilterEveryNode<true>(state, nodes);
+    FilterEndings(state, endings);
 }
 BENCHMARK(BM_FilterDefencesOneBlackMan)->Arg(1)->Arg(2);
 
@@ -265,10 +258,6 @@ void ScoreEveryReply(benchmark::State& state, const std::vector<std::unique_ptr<
 bool BareKingNodes(std::vector<std::unique_ptr<TFilterNode>>& nodes, std::vector<std::unique_ptr<TFilterDefencesFrame>>& frames,
                    uint16_t nodeFlags = 0)
 {
-    struct TEnding {
-        std::vector<std::string> m_Pieces;
-        const char* m_sMoves;
-    };
     const TEnding endings[] = {{{"Kc3", "Rh1", "kd6"}, "c3c2 d6e6 c2c3"}, {{"Kc6", "Qf7", "kc4"}, "c6b6 c4d4 b6c6"}};
     for (uint16_t plies : {9, 13, 21})
         for (const TEnding& ending : endings) {
