@@ -24,8 +24,6 @@ using probes::TProbeTraceKeep;
 using probes::IsBlackCode;
 using probes::IsBlackPieceCode;
 
-int KingsDistance(const TChessboard& b) { return KingsDistanceByLines(b); }
-
 bool IsWhitePawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == WHITE_PAWN; }
 
 int CountMenBesidesKings(const TChessboard& b)
@@ -130,7 +128,7 @@ bool three_moves_to_mate::IsOpenKingOutOfReachBelowRoot(TChessboard& b, const TA
     const TChessboard* p = c.m_pQuickerMateRoot ? c.m_pQuickerMateRoot->m_pPrevious : nullptr;
     if (p && p->m_shPliesLeft + 5 >= p->m_shPliesAtRoot && CountMenBesidesKings(b) < 6)
         return false;
-    return m <= KingsDistance(b) + e - 2 && CountBlackNeighboursOfBlackKing(b) < 2 &&
+    return m <= KingsDistanceByLines(b) + e - 2 && CountBlackNeighboursOfBlackKing(b) < 2 &&
            (b.m_cFigureCounts[COUNT_WHITE_PAWNS] == 0 || m < b.GetWhitePawnPromotionDistance() + 3) &&
            (b.m_cFigureCounts[COUNT_WHITE_PAWNS] < 2 || b.CountWhitePawnsInBlackKingBox() < 2) &&
            (bOpen ? probes::AreOpenKingRingsFree(b.BlackKingField(), open) : b.HasOpenBlackKingFreeRings());
@@ -139,7 +137,7 @@ bool three_moves_to_mate::IsOpenKingOutOfReachBelowRoot(TChessboard& b, const TA
 // At most one figure against a king on the edge far from the white king, with nothing round it.
 bool three_moves_to_mate::IsEdgeKingOutOfReach(const TChessboard& b, int m)
 {
-    if (KingsDistance(b) < m + 2 || b.CountBlackFiguresInBlackKingBox() != 0)
+    if (KingsDistanceByLines(b) < m + 2 || b.CountBlackFiguresInBlackKingBox() != 0)
         return false;
     for (int rank = b.m_cBlackKingRank + 1; rank <= 6; ++rank)
         if (probes::IsBlackPawnCode(b.m_cFields[FieldOf(b.m_cBlackKingFile, rank)]))
@@ -152,7 +150,7 @@ bool three_moves_to_mate::IsEdgeKingOutOfReach(const TChessboard& b, int m)
 // round the black king, no pawn about to promote.
 bool three_moves_to_mate::IsKingOutOfReachOfMajorAndMinor(const TChessboard& b, int m)
 {
-    return m <= KingsDistance(b) - 2 && CountBlackNeighboursOfBlackKing(b) == 0 && m <= b.GetWhitePawnPromotionDistance() &&
+    return m <= KingsDistanceByLines(b) - 2 && CountBlackNeighboursOfBlackKing(b) == 0 && m <= b.GetWhitePawnPromotionDistance() &&
            b.CountBlackFiguresInBlackKingBox() < 2;
 }
 
@@ -231,7 +229,7 @@ int8_t TCutOffTest<bLogMoves>::BlackQueenChecksTwice()
     if (IsBorderField(reply.m_cTo) && KingDistance(reply.m_cFrom, reply.m_cTo) < 2)
         return RULE_GO_ON;
     const int queens = b.m_cFigureCounts[COUNT_WHITE_QUEENS];
-    if (queens >= 2 || KingsDistance(b) < 3) {
+    if (queens >= 2 || KingsDistanceByLines(b) < 3) {
         const TChessboard* b4 = b3->m_pPrevious;
         if (!b4 || !b4->m_pPrevious || b4->m_cWhiteKingCheck < 0)
             return RULE_GO_ON;
