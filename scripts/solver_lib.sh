@@ -28,9 +28,9 @@ find_solver() {
 }
 
 # take_options NAMES ARGS...: the options after FILE.cp N of a one-problem script, those NAMES
-# lists (of threads all top freq step match keep), into the variables of those names, whose
+# lists (of threads levels all top freq step match keep), into the variables of those names, whose
 # defaults the script sets first: --all into the array all, --threads T (0 too), --top K,
-# --freq F and --step MS as numbers, --match REGEX and --keep DIR as texts. -h or --help prints
+# --levels L, --freq F and --step MS as numbers, --match REGEX and --keep DIR as texts. -h or --help prints
 # the script's head comment; a wrong value or another option prints usage and exits 2.
 take_options() {
   local names=" $1 " name
@@ -46,7 +46,7 @@ take_options() {
     fi
     case $name in
       threads) [[ ${2:-} =~ ^[0-9]+$ ]] ;;
-      top|freq|step) [[ ${2:-} =~ ^[1-9][0-9]*$ ]] ;;
+      levels|top|freq|step) [[ ${2:-} =~ ^[1-9][0-9]*$ ]] ;;
       *) [ -n "${2:-}" ] ;;
     esac || { echo "$usage" >&2; exit 2; }
     printf -v "$name" '%s' "$2"
