@@ -9,6 +9,8 @@
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #if defined(__linux__)
@@ -138,21 +140,21 @@ void CopySlots(TChessboard* to, const TChessboard* from, TAnalysisContext* clone
     constexpr size_t UNIT_A = POINTER / 16, HALF_A = POINTER % 16 / 8;
     constexpr size_t UNIT_B = (sizeof(TChessboard) + POINTER) / 16, HALF_B = (sizeof(TChessboard) + POINTER) % 16 / 8;
     const __m128i self = _mm_set1_epi64x(static_cast<long long>(reinterpret_cast<uintptr_t>(clone)));
-    auto withSelf = [self](__m128i unit, size_t half) {
-        return half == 0 ? _mm_unpackhi_epi64(self, unit) : _mm_unpacklo_epi64(unit, self);
+    // A pair's units in straight code: a loop over them, with its two tests per unit, took four
+    // times the instructions, for every slot of every worker's clone.
+    auto copyPair = [self]<size_t... u>(const char* source, char* target, std::index_sequence<u...>) {
+        auto copyUnit = [&]<size_t k>(std::integral_constant<size_t, k>) {
+            __m128i unit = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 16 * k));
+            if constexpr (k == UNIT_A)
+                unit = HALF_A == 0 ? _mm_unpackhi_epi64(self, unit) : _mm_unpacklo_epi64(unit, self);
+            if constexpr (k == UNIT_B)
+                unit = HALF_B == 0 ? _mm_unpackhi_epi64(self, unit) : _mm_unpacklo_epi64(unit, self);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(target + 16 * k), unit);
+        };
+        (copyUnit(std::integral_constant<size_t, u>{}), ...);
     };
-    for (; i + 2 <= ALL_SLOTS; i += 2) {
-        const char* source = reinterpret_cast<const char*>(from + i);
-        char* target = reinterpret_cast<char*>(to + i);
-        for (size_t u = 0; u < PAIR / 16; ++u) {
-            __m128i unit = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 16 * u));
-            if (u == UNIT_A)
-                unit = withSelf(unit, HALF_A);
-            if (u == UNIT_B)
-                unit = withSelf(unit, HALF_B);
-            _mm_stream_si128(reinterpret_cast<__m128i*>(target + 16 * u), unit);
-        }
-    }
+    for (; i + 2 <= ALL_SLOTS; i += 2)
+        copyPair(reinterpret_cast<const char*>(from + i), reinterpret_cast<char*>(to + i), std::make_index_sequence<PAIR / 16>{});
     // The streamed stores are complete before the clone is handed to another thread.
     _mm_sfence();
 #endif
