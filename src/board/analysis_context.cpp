@@ -1,6 +1,7 @@
 #include "board/analysis_context.h"
 
 #include "board/chessboard.h"
+#include "platform/relaxed.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -280,6 +281,14 @@ void TAnalysisContext::ResetPlyTables()
         list = nullptr;
     for (TPassData*& data : m_pPassData)
         data = nullptr;
+}
+
+void TAnalysisContext::ForgetPlyListsAbove(int p)
+{
+    for (int q = p + 1; q < POSITION_STACK_SLOTS; ++q) {
+        RelaxedStore(m_cPlyMoveCount[q], uint8_t{0});
+        RelaxedStore(m_pPlyMoveList[q], static_cast<TMove*>(nullptr));
+    }
 }
 
 void TAnalysisContext::ResetSelectionParameters(bool bSelectionStart)

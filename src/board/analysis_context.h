@@ -418,6 +418,9 @@ public:
     // the per-ply list pointers cleared.
     void CopySearchData(const TAnalysisContext& source);
     void ResetPlyTables();
+    // The display's lists of the plies above plies left p forgotten (written without a lock: the
+    // display only reads them).
+    void ForgetPlyListsAbove(int p);
     // The parameters the heuristic selection chooses get their starting values: the edge and
     // king-move rules, the dynamic DLFU, the main diagonal's figure, FindForcedMate with other
     // heuristics, the edge trial and the blocked-figure choice. At the start of a selection

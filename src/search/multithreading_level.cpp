@@ -1,7 +1,6 @@
 #include "search/multithreading_level.h"
 
 #include "board/search_results.h"
-#include "platform/relaxed.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
@@ -343,11 +342,10 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
             // The clone keeps the node thread's moves log until its first move line opens
             // the worker's own file (which then tells where the next level starts).
             slot.m_nThreadNumber = clone.m_nThreadNumber;
-            // The display forgets this thread's plies above the node once worker 0 has them.
-            for (int q = p + 1; q < POSITION_STACK_SLOTS; ++q) {
-                RelaxedStore(C.m_cPlyMoveCount[q], uint8_t{0});
-                RelaxedStore(C.m_pPlyMoveList[q], static_cast<TMove*>(nullptr));
-            }
+            // The display forgets this thread's plies above the node once worker 0 has them. Once
+            // is enough: nothing writes them again while the clones are taken.
+            if (k == 0)
+                C.ForgetPlyListsAbove(p);
             slot.m_pStartBoard = bSpare ? &clone.m_pSpareBoards[index] : &clone.m_pBoards[index];
             slot.m_bLogMoves = bLogMoves;
             slot.m_nFindMateVariant = nVariant;

@@ -1,7 +1,6 @@
 #include "search_template/multithreading_level_ffm.h"
 
 #include "board/analysis_context.h"
-#include "platform/relaxed.h"
 #include "platform/threads.h"
 #include "search/engine_control.h"
 #include "search/multithreaded_pass.h"
@@ -282,11 +281,10 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
             // The clone keeps the parent's file until its first move line opens the worker's own:
             // a result line written before that goes to the parent's file.
             slot.m_nThreadNumber = clone.m_nThreadNumber;
-            // The display forgets this thread's line above the node once worker 0 has it.
-            for (int q = p + 1; q < POSITION_STACK_SLOTS; ++q) {
-                RelaxedStore(C.m_cPlyMoveCount[q], uint8_t{0});
-                RelaxedStore(C.m_pPlyMoveList[q], static_cast<TMove*>(nullptr));
-            }
+            // The display forgets this thread's plies above the node once worker 0 has them. Once
+            // is enough: nothing writes them again while the clones are taken.
+            if (k == 0)
+                C.ForgetPlyListsAbove(p);
             slot.m_pStartBoard = bSpare ? &clone.m_pSpareBoards[index] : &clone.m_pBoards[index];
             slot.m_bLogMoves = tuple.m_bLogMoves;
             slot.m_shLookForQuickerMateDepth = tuple.m_shLookForQuickerMateDepth;

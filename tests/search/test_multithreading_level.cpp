@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -289,5 +290,56 @@ TEST_F(MultithreadingLevelThreads, ThePoolUnregistersEveryWorkerFromTheProgressD
             EXPECT_NE(key, reinterpret_cast<const char*>(context.m_pBoards)); // a worker's, not the node thread's
             EXPECT_EQ(std::count(g_vForgotten.begin(), g_vForgotten.end(), key), 1);
         }
+    }
+}
+
+namespace {
+
+// What each worker's clone holds of the display's lists above the node, at its first report.
+struct TAboveNode {
+    uint8_t m_cCount;
+    const TMove* m_pList;
+};
+std::mutex g_mtxAbove;
+std::map<int32_t, TAboveNode> g_mapAbove;
+int g_nAbovePly = 0;
+void RecordListsAboveNode(TChessboard* board, const char*)
+{
+    if (!board)
+        return;
+    const TAnalysisContext& c = *board->m_pAnalysisContext;
+    std::lock_guard<std::mutex> lock(g_mtxAbove);
+    g_mapAbove.try_emplace(c.m_nThreadNumber, TAboveNode{c.m_cPlyMoveCount[g_nAbovePly], c.m_pPlyMoveList[g_nAbovePly]});
+}
+
+} // namespace
+
+// The node thread's lists of the plies above the node go with worker 0's clone only, and the
+// node thread forgets them.
+TEST_F(MultithreadingLevelThreads, OnlyTheFirstWorkerCarriesTheListsAboveTheNode)
+{
+    SetUpNode("k7/8/8/8/8/8/8/K6R w - - 0 1", 5, 4);
+    const int p = node->m_shPliesLeft;
+    for (int q = p + 1; q <= p + 3; ++q) {
+        context.m_cPlyMoveCount[q] = 7;
+        context.m_pPlyMoveList[q] = list;
+    }
+    const int64_t first = node->GetFirstThreadOfNextLevel();
+    g_nAbovePly = p + 2;
+    g_mapAbove.clear();
+    const TSearchProgressCallback previous = g_pProgressCallback.load();
+    SetSearchProgressCallback(RecordListsAboveNode);
+    Split();
+    SetSearchProgressCallback(previous);
+    ASSERT_GE(g_mapAbove.size(), 2u);
+    ASSERT_TRUE(g_mapAbove.count(static_cast<int32_t>(first)));
+    for (const auto& [thread, seen] : g_mapAbove) {
+        SCOPED_TRACE(thread);
+        EXPECT_EQ(seen.m_cCount, thread == first ? 7 : 0);
+        EXPECT_EQ(seen.m_pList, thread == first ? list : nullptr);
+    }
+    for (int q = p + 1; q < POSITION_STACK_SLOTS; ++q) {
+        EXPECT_EQ(context.m_cPlyMoveCount[q], 0) << q;
+        EXPECT_EQ(context.m_pPlyMoveList[q], nullptr) << q;
     }
 }
