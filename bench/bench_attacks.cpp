@@ -41,6 +41,13 @@ const char* const BARE_POSITIONS[] = {
     "Kc6 Ra5 kg1", "Kc6 Rf7 kc4", "Kf7 Rf8 kd7", "Ke3 Qh5 ke1", "Kd6 Qc5 ka8", "Kb3 Bc3 Bd3 kb1", "Kf6 Rg1 Rh2 ke8", "Kd4 Qe2 kf4",
 };
 
+// Endings of two white men or a man and a pawn against the lone king: minor pairs, a slider with
+// a knight or pawn, two knights.
+const char* const PAIR_POSITIONS[] = {
+    "Kg6 Bf7 Bg3 kh1", "Kb6 Bc4 Bc3 ka8", "Kd5 Bd4 Nc3 ka1", "Kc3 Qd4 Bb5 ka2",
+    "Kf6 Rg1 Nh3 kh8", "Ke6 Rf7 Pe5 kd8", "Kg3 Ne4 Nf3 kh1", "Kd6 Qe2 Pc5 kb7",
+};
+
 // The ffm problems: white pawns and a few white figures against a crowd of black men. Most of
 // their field tests ask a black king's step, and the pawns' sides come first.
 const char* const PAWN_POSITIONS[] = {
@@ -74,6 +81,12 @@ const TBenchBoards& Boards()
 const TBenchBoards& BareBoards()
 {
     static const TBenchBoards boards(BARE_POSITIONS);
+    return boards;
+}
+
+const TBenchBoards& PairBoards()
+{
+    static const TBenchBoards boards(PAIR_POSITIONS);
     return boards;
 }
 
@@ -133,10 +146,10 @@ void BM_ListWhiteAttackersWithPinFlags(benchmark::State& state)
 
 // The bare boards' king boxes, each field in turn the box's centre: field by field (0), and as
 // one set (1), as the reply filter judges a lone king's steps.
-void BM_BareKingBoxes(benchmark::State& state)
+void BM_BareKingBoxes(benchmark::State& state, const TBenchBoards& (*set)())
 {
     const bool bSet = state.range(0) != 0;
-    const auto& boards = BareBoards().m_vBoards;
+    const auto& boards = set().m_vBoards;
     for (auto _ : state)
         for (const auto& board : boards)
             for (int king = 0; king < 64; ++king) {
@@ -399,5 +412,6 @@ BENCHMARK(BM_MovedFigureSafetyByList);
 BENCHMARK(BM_MovedFigureSafety);
 BENCHMARK(BM_ListBoxFlights);
 BENCHMARK(BM_DeadEndFlightCounts)->Arg(0)->Arg(1);
-BENCHMARK(BM_BareKingBoxes)->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(BM_BareKingBoxes, Bare, &BareBoards)->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(BM_BareKingBoxes, Pairs, &PairBoards)->Arg(0)->Arg(1);
 BENCHMARK(BM_BareKingStepsJudged);

@@ -555,6 +555,52 @@ static_assert([] {
     return open;
 }
 
+// Several white men with their sliders listed: each man's share of the targets as one set, and
+// a slider's only on its own lines, each target there one test of the fields between against
+// `occupied`, as in the lone slider's case; field by field where the lists are not trusted or a
+// listed slider stands off the board. Out of line, as the field by field case: the lone
+// slider's then needs no frame of its own.
+[[gnu::noinline]] uint64_t WhiteUnattackedFieldsOfMen(const TChessboard& board, uint64_t targets, uint64_t occupied)
+{
+    if (!board.m_bWhiteFigureListsValid)
+        return WhiteUnattackedFieldByField(board, targets);
+    const uint8_t* counts = board.m_cFigureCounts;
+    uint64_t open = targets;
+    if (counts[COUNT_WHITE_PAWNS]) {
+        // A pawn on the first rank takes nothing: the field test looks from the third rank on.
+        const uint64_t pawns = FieldsWithCode(board.m_cFields, WHITE_PAWN) & ~RANK_1_FIELDS;
+        open &= ~(((pawns & ~FILE_H_FIELDS) << 9) | ((pawns & ~FILE_A_FIELDS) << 7));
+    }
+    if (counts[COUNT_WHITE_KNIGHTS])
+        for (uint64_t knights = FieldsWithCode(board.m_cFields, WHITE_KNIGHT); knights; knights &= knights - 1)
+            open &= ~KNIGHT_JUMP_FIELDS[std::countr_zero(knights)];
+    bool bOnBoard = true;
+    auto listed = [&](uint8_t slider, bool bDiagonal, bool bStraight) __attribute__((always_inline)) {
+        if (slider >= 64) {
+            bOnBoard = false;
+            return;
+        }
+        const uint64_t lines = (bDiagonal ? DIAGONAL_LINE_FIELDS[slider] : 0) | (bStraight ? STRAIGHT_LINE_FIELDS[slider] : 0);
+        const uint64_t* between = FIELDS_BETWEEN[slider].data();
+        for (uint64_t reachable = open & lines; reachable; reachable &= reachable - 1)
+            if (!(between[std::countr_zero(reachable)] & occupied))
+                open ^= reachable & (0 - reachable);
+    };
+    if (counts[COUNT_WHITE_QUEENS])
+        listed(board.m_cWhiteQueen, true, true);
+    if (counts[COUNT_WHITE_ROOKS]) {
+        listed(board.m_cWhiteRooks[0], false, true);
+        if (counts[COUNT_WHITE_ROOKS] == 2)
+            listed(board.m_cWhiteRooks[1], false, true);
+    }
+    if (counts[COUNT_WHITE_BISHOPS]) {
+        listed(board.m_cWhiteBishops[0], true, false);
+        if (counts[COUNT_WHITE_BISHOPS] == 2)
+            listed(board.m_cWhiteBishops[1], true, false);
+    }
+    return bOnBoard ? open : WhiteUnattackedFieldByField(board, targets);
+}
+
 } // namespace
 
 bool TChessboard::IsFieldAttackedByWhite(int file, int rank) const
@@ -612,7 +658,7 @@ uint64_t WhiteUnattackedFields(const TChessboard& board, uint64_t targets, uint6
     };
     if (bool bLone; AskLoneListedSlider(board, bLone, lone))
         return targets;
-    return WhiteUnattackedFieldByField(board, targets);
+    return WhiteUnattackedFieldsOfMen(board, targets, occupied);
 }
 
 bool TChessboard::IsFieldAttackedByWhiteByScan(int file, int rank) const

@@ -296,25 +296,31 @@ TEST(Attackers, BoxFieldsOnCrowdedLinesAgreeWithFieldByField)
 
 TEST(Attackers, UnattackedFieldSetAgreesWithFieldByField)
 {
-    // The random boards, and boards of a lone white rook or queen among black figures, which the
-    // set takes in one walk per target on the slider's lines: each with the lists trusted and
-    // distrusted and with the white king off the board, asked for the whole board and for the
-    // black king's box.
+    // The random boards, and boards of a few white men among black figures: a lone rook or
+    // queen, which the set takes in one walk per target on the slider's lines, and pairs of men
+    // whose listed sliders it takes line by line. Each with the lists trusted and distrusted and
+    // with the white king off the board, asked for the whole board and for the black king's box.
     std::mt19937 random(31);
-    std::vector<std::unique_ptr<TChessboard>> lone;
-    while (lone.size() < 400) {
+    static const std::vector<uint8_t> whiteMen[] = {
+        {WHITE_ROOK}, {WHITE_QUEEN}, {WHITE_BISHOP, WHITE_BISHOP}, {WHITE_ROOK, WHITE_ROOK}, {WHITE_QUEEN, WHITE_KNIGHT},
+        {WHITE_BISHOP, WHITE_KNIGHT}, {WHITE_ROOK, WHITE_PAWN}, {WHITE_QUEEN, WHITE_BISHOP, WHITE_PAWN},
+    };
+    std::vector<std::unique_ptr<TChessboard>> fewMen;
+    while (fewMen.size() < 1600) {
         auto board = std::make_unique<TChessboard>(false);
         uint8_t* fields = board->m_cFields;
         fields[random() % 64] = WHITE_KING;
-        for (uint8_t code : {BLACK_KING, random() % 2 ? WHITE_ROOK : WHITE_QUEEN})
-            if (const unsigned field = random() % 64; !fields[field])
+        if (const unsigned field = random() % 64; !fields[field])
+            fields[field] = BLACK_KING;
+        for (uint8_t code : whiteMen[fewMen.size() % std::size(whiteMen)])
+            if (const unsigned field = code == WHITE_PAWN ? random() % 48 + 8 : random() % 64; !fields[field])
                 fields[field] = code;
         static constexpr uint8_t black[] = {BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT, BLACK_PAWN, BLACK_BLOCKED_PAWN};
         for (unsigned n = random() % 12; n > 0; --n)
             if (const unsigned field = random() % 48 + 8; !fields[field])
                 fields[field] = black[random() % 6];
         if (board->TryRecountAndValidate(false))
-            lone.push_back(std::move(board));
+            fewMen.push_back(std::move(board));
     }
     int shortcuts = 0;
     auto check = [&](TChessboard& board) {
@@ -327,7 +333,7 @@ TEST(Attackers, UnattackedFieldSetAgreesWithFieldByField)
         ASSERT_EQ(WhiteUnattackedFields(board, box, OccupiedFields(board.m_cFields)), expected & box) << BoardText(board);
     };
     using TBoards = std::vector<std::unique_ptr<TChessboard>>;
-    for (const TBoards* boards : {&RandomBoards(), static_cast<const TBoards*>(&lone)})
+    for (const TBoards* boards : {&RandomBoards(), static_cast<const TBoards*>(&fewMen)})
         for (const auto& board : *boards) {
             const uint8_t listed = board->m_bWhiteFigureListsValid;
             const int8_t kingFile = board->m_cWhiteKingFile;
@@ -342,6 +348,15 @@ TEST(Attackers, UnattackedFieldSetAgreesWithFieldByField)
                 }
             board->m_bWhiteFigureListsValid = listed;
             board->m_cWhiteKingFile = kingFile;
+            // The black king lifted, as the judged steps ask, and a listed man taken off behind
+            // the lists' back (they still name its field).
+            for (const int lifted : {board->BlackKingField(), int{board->m_cWhiteBishops[0]}, int{board->m_cWhiteRooks[0]}})
+                if (static_cast<unsigned>(lifted) < 64 && board->m_cFields[lifted] != 0) {
+                    const uint8_t code = board->m_cFields[lifted];
+                    board->m_cFields[lifted] = 0;
+                    check(*board);
+                    board->m_cFields[lifted] = code;
+                }
         }
     EXPECT_GT(shortcuts, 300);
 }
