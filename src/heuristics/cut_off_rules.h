@@ -241,9 +241,11 @@ inline bool IsSaveQueenOrRookQuiet(const TChessboard& b, const TAnalysisContext&
     using namespace save_queen_rook;
     if ((!bBitKnown && !(b.m_nSpecialHeuristics & SH_SAVEQUEENROOK)) || !b.m_pPrevious)
         return true;
-    const uint8_t captured = CapturedByReply(b);
-    return c.m_bSaveQueenDeferCheck ? !(b.m_shState & STATE_DEFERRED_CHECK_DUE) && !IsMajorFigureLost(b, HadWhiteQueen(b), captured)
-                                    : captured == 0;
+    if (!c.m_bSaveQueenDeferCheck)
+        return CapturedByReply(b) == 0;
+    // A white queen left is no loss: the reply's capture then need not be read.
+    return !(b.m_shState & STATE_DEFERRED_CHECK_DUE) &&
+           (b.m_cFigureCounts[COUNT_WHITE_QUEENS] != 0 || !IsMajorFigureLost(b, HadWhiteQueen(b), CapturedByReply(b)));
 }
 
 // SH_AREKINGSNEAR: right after a White promotion (the new figure may make up for the distance),
