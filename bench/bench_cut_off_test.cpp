@@ -11,9 +11,10 @@
 // test the frame asks so that the walk over the blocks is left out; and a lone rook or no figure
 // two moves from the leaves, where the closing material tests walk to their end; and a lone
 // queen against king and knight near the leaves, also with the king stepping beside its knight,
-// and two bishops against the bare king. Beside it the quick tests on a White move with
-// heuristics on that test no White figure, as most nodes have them, and those of the
-// surrounded-king block beside a hemmed-in king.
+// the kings-near block beside a queen and a rook or a lone queen, and two bishops against the
+// bare king. Beside it the quick tests on a White move with heuristics on that test no White
+// figure, as most nodes have them, and those of the surrounded-king block beside a hemmed-in
+// king.
 #include "bench_line.h"
 #include "board/special_heuristic_bits.h"
 
@@ -204,6 +205,18 @@ void BM_CutOffTestLoneQueenKnightBesideKing(benchmark::State& state)
                 {{"Kh8", "Qa8", "ke4", "nc5"}, "a8a7 e4d5"}});
 }
 
+// The kings-near block's first test: with a queen and a rook, which it leaves alone whatever the
+// kings' distance, kings near, then far apart; and with a lone queen and the kings near.
+void BM_CutOffTestKingsNear(benchmark::State& state)
+{
+    const TLines lines[] = {
+        {{{"Kc3", "Qg8", "Rh1", "kc6"}, "g8h8 c6d5"}, {{"Kd2", "Qa8", "Rh2", "ke4"}, "a8a7 e4f3"}},
+        {{{"Ka1", "Qg8", "Rh1", "kf5"}, "g8h8 f5e4"}, {{"Kh8", "Qa8", "Rh2", "kc3"}, "a8a7 c3b3"}},
+        {{{"Kc3", "Qg8", "kc6"}, "g8h8 c6d5"}, {{"Kd2", "Qa8", "ke4"}, "a8a7 e4f3"}},
+    };
+    CutOffTest(state, 9, SH_AREKINGSNEAR, lines[state.range(0)]);
+}
+
 // Two bishops alone against the bare king nearer the edge than White's moves left, with a set
 // of no block of its own: the closing material tests let the line go on.
 void BM_CutOffTestTwoBishops(benchmark::State& state)
@@ -260,6 +273,7 @@ BENCHMARK(BM_CutOffTestSurroundedKingHemmedIn);
 BENCHMARK(BM_CutOffTestLoneRookToTheEnd);
 BENCHMARK(BM_CutOffTestLoneQueenAgainstKnight)->Arg(9)->Arg(7);
 BENCHMARK(BM_CutOffTestLoneQueenKnightBesideKing)->Arg(9)->Arg(7);
+BENCHMARK(BM_CutOffTestKingsNear)->DenseRange(0, 2);
 BENCHMARK(BM_CutOffTestTwoBishops)->Arg(9)->Arg(5);
 BENCHMARK(BM_HeuristicPreChecksNoFigureTest);
 BENCHMARK(BM_HeuristicPreChecksHemmedInKing);
