@@ -10,9 +10,11 @@
 // and a black king hemmed in by its own men with the surrounded-king block on, whose first
 // test the frame asks so that the walk over the blocks is left out; and a lone rook or no figure
 // two moves from the leaves, where the closing material tests walk to their end; and a lone
-// queen against king and knight near the leaves, and two bishops against the bare king. Beside
-// it the quick tests on a White move with heuristics on that test no White figure, as most
-// nodes have them, and those of the surrounded-king block beside a hemmed-in king.
+// queen against king and knight near the leaves, also with the king stepping beside its knight,
+// the kings-near block beside a queen and a rook or a lone queen, and two bishops against the
+// bare king. Beside it the quick tests on a White move with heuristics on that test no White
+// figure, as most nodes have them, and those of the surrounded-king block beside a hemmed-in
+// king.
 #include "bench_line.h"
 #include "board/special_heuristic_bits.h"
 
@@ -192,6 +194,29 @@ void BM_CutOffTestLoneQueenAgainstKnight(benchmark::State& state)
                 {{"Kh1", "Qb1", "kd5", "nf6"}, "b1b2 f6e4"}});
 }
 
+// The same material with the black king stepping beside its knight: the open-king test finds
+// one black neighbour, and the save-queen block a reply that took nothing with the queen on.
+void BM_CutOffTestLoneQueenKnightBesideKing(benchmark::State& state)
+{
+    CutOffTest(state, static_cast<uint16_t>(state.range(0)), SH_3MOVESTOMATE | SH_SAVEQUEENROOK | SH_AREKINGSNEAR,
+               {{{"Kb2", "Qg8", "kc6", "nd4"}, "g8h8 c6c5"},
+                {{"Kh1", "Qa1", "kd5", "ne4"}, "a1b1 d5e5"},
+                {{"Ka1", "Qh8", "kd3", "nf4"}, "h8h6 d3e4"},
+                {{"Kh8", "Qa8", "ke4", "nc5"}, "a8a7 e4d5"}});
+}
+
+// The kings-near block's first test: with a queen and a rook, which it leaves alone whatever the
+// kings' distance, kings near, then far apart; and with a lone queen and the kings near.
+void BM_CutOffTestKingsNear(benchmark::State& state)
+{
+    const TLines lines[] = {
+        {{{"Kc3", "Qg8", "Rh1", "kc6"}, "g8h8 c6d5"}, {{"Kd2", "Qa8", "Rh2", "ke4"}, "a8a7 e4f3"}},
+        {{{"Ka1", "Qg8", "Rh1", "kf5"}, "g8h8 f5e4"}, {{"Kh8", "Qa8", "Rh2", "kc3"}, "a8a7 c3b3"}},
+        {{{"Kc3", "Qg8", "kc6"}, "g8h8 c6d5"}, {{"Kd2", "Qa8", "ke4"}, "a8a7 e4f3"}},
+    };
+    CutOffTest(state, 9, SH_AREKINGSNEAR, lines[state.range(0)]);
+}
+
 // Two bishops alone against the bare king nearer the edge than White's moves left, with a set
 // of no block of its own: the closing material tests let the line go on.
 void BM_CutOffTestTwoBishops(benchmark::State& state)
@@ -247,6 +272,8 @@ BENCHMARK(BM_CutOffTestCheckWithoutQueenBlock);
 BENCHMARK(BM_CutOffTestSurroundedKingHemmedIn);
 BENCHMARK(BM_CutOffTestLoneRookToTheEnd);
 BENCHMARK(BM_CutOffTestLoneQueenAgainstKnight)->Arg(9)->Arg(7);
+BENCHMARK(BM_CutOffTestLoneQueenKnightBesideKing)->Arg(9)->Arg(7);
+BENCHMARK(BM_CutOffTestKingsNear)->DenseRange(0, 2);
 BENCHMARK(BM_CutOffTestTwoBishops)->Arg(9)->Arg(5);
 BENCHMARK(BM_HeuristicPreChecksNoFigureTest);
 BENCHMARK(BM_HeuristicPreChecksHemmedInKing);

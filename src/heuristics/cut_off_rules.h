@@ -241,9 +241,11 @@ inline bool IsSaveQueenOrRookQuiet(const TChessboard& b, const TAnalysisContext&
     using namespace save_queen_rook;
     if ((!bBitKnown && !(b.m_nSpecialHeuristics & SH_SAVEQUEENROOK)) || !b.m_pPrevious)
         return true;
-    const uint8_t captured = CapturedByReply(b);
-    return c.m_bSaveQueenDeferCheck ? !(b.m_shState & STATE_DEFERRED_CHECK_DUE) && !IsMajorFigureLost(b, HadWhiteQueen(b), captured)
-                                    : captured == 0;
+    if (!c.m_bSaveQueenDeferCheck)
+        return CapturedByReply(b) == 0;
+    // A white queen left is no loss: the reply's capture then need not be read.
+    return !(b.m_shState & STATE_DEFERRED_CHECK_DUE) &&
+           (b.m_cFigureCounts[COUNT_WHITE_QUEENS] != 0 || !IsMajorFigureLost(b, HadWhiteQueen(b), CapturedByReply(b)));
 }
 
 // SH_AREKINGSNEAR: right after a White promotion (the new figure may make up for the distance),
@@ -253,15 +255,16 @@ inline bool AreKingsNearQuiet(const TChessboard& b, const TAnalysisContext& c)
 {
     if (!bBitKnown && !(b.m_nSpecialHeuristics & SH_AREKINGSNEAR))
         return true;
+    // Each answer alone hands on, in any order: the kings near enough, which most nodes meet,
+    // first (before the block's promotion probe too, which it spares).
+    if (KingsDistanceByLines(b) <= (b.m_shPliesLeft + 1) / 2 + 1 + c.m_shQuickerMateMovesCut)
+        return true;
     if (b.m_pPrevious && (b.m_pPrevious->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK))
         return true;
     // Two queens, or a queen beside a rook, bishop or knight: a queen and any other count
     // word than the lone queen's.
     const uint8_t* n = b.m_cFigureCounts;
-    if (n[COUNT_WHITE_QUEENS] != 0 && closing_material::WhiteFigureCounts(n) != closing_material::LONE_QUEEN)
-        return true;
-    // The distance before the promotion probe: both hand on, and the distance needs no probe.
-    return KingsDistanceByLines(b) <= (b.m_shPliesLeft + 1) / 2 + 1 + c.m_shQuickerMateMovesCut;
+    return n[COUNT_WHITE_QUEENS] != 0 && closing_material::WhiteFigureCounts(n) != closing_material::LONE_QUEEN;
 }
 
 // SH_KEEPKINGONTHEEDGE: the relaxed rule with the king on the edge.

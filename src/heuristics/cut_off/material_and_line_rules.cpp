@@ -19,7 +19,7 @@
 namespace {
 
 using probes::BlackKingEdgeDistance;
-using probes::CountBlackNeighboursOfBlackKing;
+using probes::BlackNeighbourMarksOfBlackKing;
 using probes::TProbeTraceKeep;
 using probes::IsBlackCode;
 using probes::IsBlackPieceCode;
@@ -128,7 +128,12 @@ bool three_moves_to_mate::IsOpenKingOutOfReachBelowRoot(TChessboard& b, const TA
     const TChessboard* p = c.m_pQuickerMateRoot ? c.m_pQuickerMateRoot->m_pPrevious : nullptr;
     if (p && p->m_shPliesLeft + 5 >= p->m_shPliesAtRoot && CountMenBesidesKings(b) < 6)
         return false;
-    return m <= KingsDistanceByLines(b) + e - 2 && CountBlackNeighboursOfBlackKing(b) < 2 &&
+    // Fewer than two neighbours: the marks with their lowest bit cleared are none, no count.
+    const auto hasAtMostOneNeighbour = [&] {
+        const uint64_t marks = BlackNeighbourMarksOfBlackKing(b);
+        return (marks & (marks - 1)) == 0;
+    };
+    return m <= KingsDistanceByLines(b) + e - 2 && hasAtMostOneNeighbour() &&
            (b.m_cFigureCounts[COUNT_WHITE_PAWNS] == 0 || m < b.GetWhitePawnPromotionDistance() + 3) &&
            (b.m_cFigureCounts[COUNT_WHITE_PAWNS] < 2 || b.CountWhitePawnsInBlackKingBox() < 2) &&
            (bOpen ? probes::AreOpenKingRingsFree(b.BlackKingField(), open) : b.HasOpenBlackKingFreeRings());
@@ -150,7 +155,7 @@ bool three_moves_to_mate::IsEdgeKingOutOfReach(const TChessboard& b, int m)
 // round the black king, no pawn about to promote.
 bool three_moves_to_mate::IsKingOutOfReachOfMajorAndMinor(const TChessboard& b, int m)
 {
-    return m <= KingsDistanceByLines(b) - 2 && CountBlackNeighboursOfBlackKing(b) == 0 && m <= b.GetWhitePawnPromotionDistance() &&
+    return m <= KingsDistanceByLines(b) - 2 && BlackNeighbourMarksOfBlackKing(b) == 0 && m <= b.GetWhitePawnPromotionDistance() &&
            b.CountBlackFiguresInBlackKingBox() < 2;
 }
 

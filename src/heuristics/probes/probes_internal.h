@@ -52,8 +52,9 @@ inline int BlackKingEdgeDistance(const TChessboard& b)
     return (b.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT;
 }
 
-// The black men on the king's neighbour fields.
-inline int CountBlackNeighboursOfBlackKing(const TChessboard& b)
+// One bit for each black man on the king's neighbour fields (not on the fields' own places):
+// the tests that ask for none or at most one need not count them.
+inline uint64_t BlackNeighbourMarksOfBlackKing(const TChessboard& b)
 {
     // The colour bits of the three files round the king in the ranks below, beside and above
     // it, shifted into three bits of each byte so that one count adds them.
@@ -64,8 +65,11 @@ inline int CountBlackNeighboursOfBlackKing(const TChessboard& b)
         marks |= (FieldWord(b.m_cFields, 8 * (rank - 1)) & window) >> 7;
     if (rank < 7)
         marks |= (FieldWord(b.m_cFields, 8 * (rank + 1)) & window) >> 5;
-    return CountBits(marks);
+    return marks;
 }
+
+// The black men on the king's neighbour fields.
+inline int CountBlackNeighboursOfBlackKing(const TChessboard& b) { return CountBits(BlackNeighbourMarksOfBlackKing(b)); }
 
 // Calls fn(field) for the fields of the box of the given radius around the field, clipped.
 template <class TFn>
