@@ -1149,7 +1149,9 @@ private:
     // found by the cover loop candidate by candidate. The white king's and the pawns' guards are
     // worked out once for all the neighbours, which pass over the guarded ones in their order; the
     // neighbours after the one that ends the search stay unknown, as when each is asked in turn.
-    [[gnu::noinline]] uint64_t FindFreeFlights(uint64_t fields, uint64_t candidates)
+    // In line in the queen's visit, which asks it nearly every time: one call and one register
+    // save for both, not two.
+    [[gnu::always_inline]] uint64_t FindFreeFlights(uint64_t fields, uint64_t candidates)
     {
         const uint64_t occupied = m_Bits.m_nOccupied & ~(uint64_t{1} << m_nKing);
         const uint64_t unknown = m_nUnknownFlights & ~(m_Bits.m_nOccupied & ~m_Bits.m_nWhite);
