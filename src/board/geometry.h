@@ -20,6 +20,11 @@ inline constexpr uint8_t A6 = 40, B6 = 41, C6 = 42, D6 = 43, E6 = 44, F6 = 45, G
 inline constexpr uint8_t A7 = 48, B7 = 49, C7 = 50, D7 = 51, E7 = 52, F7 = 53, G7 = 54, H7 = 55;
 inline constexpr uint8_t A8 = 56, B8 = 57, C8 = 58, D8 = 59, E8 = 60, F8 = 61, G8 = 62, H8 = 63;
 
+// The fields of the a-file, of the h-file and of the first rank.
+inline constexpr uint64_t FILE_A_FIELDS = 0x0101010101010101ull;
+inline constexpr uint64_t FILE_H_FIELDS = FILE_A_FIELDS << 7;
+inline constexpr uint64_t RANK_1_FIELDS = 0xFF;
+
 // The number of king steps between two fields (the larger of the file and rank distances).
 constexpr int KingDistance(int a, int b)
 {

@@ -108,9 +108,6 @@ static_assert(FIGURE_BLACK == 0x80 && FIGURE_WHITE == 0x40 && FIGURE_PAWN == 0x0
 #endif
 }
 
-constexpr uint64_t FILE_A_FIELDS = 0x0101010101010101ull;
-constexpr uint64_t FILE_H_FIELDS = FILE_A_FIELDS << 7;
-
 constexpr uint8_t NO_FIELD = 0xFF;
 
 // Per black king field and knight field: the fields, in the checking-move generator's order, onto

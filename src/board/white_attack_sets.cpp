@@ -14,11 +14,6 @@
 
 namespace {
 
-constexpr uint64_t FILE_A_FIELDS = 0x0101010101010101ull;
-constexpr uint64_t FILE_H_FIELDS = FILE_A_FIELDS << 7;
-constexpr uint64_t RANK_1_FIELDS = 0xFF;
-
-
 // The ray from `from` in direction D up to its first occupied field, that one included.
 template <int D>
 [[gnu::always_inline]] inline uint64_t RayAttacks(int from, uint64_t occupied)
@@ -50,40 +45,16 @@ bool FieldsAttackedByWhite(const TChessboard& board, uint64_t& attacked)
     if (!IsOnBoard(board.m_cWhiteKingFile, board.m_cWhiteKingRank))
         return false;
     uint64_t a = KING_AREA_FIELDS[FieldOf(board.m_cWhiteKingFile, board.m_cWhiteKingRank)];
-    if (counts[COUNT_WHITE_PAWNS]) {
-        // A pawn on the first rank takes nothing: the field test looks from the third rank on.
-        const uint64_t pawns = FieldsWithCode(fields, WHITE_PAWN) & ~RANK_1_FIELDS;
-        a |= ((pawns & ~FILE_H_FIELDS) << 9) | ((pawns & ~FILE_A_FIELDS) << 7);
-    }
-    if (counts[COUNT_WHITE_KNIGHTS])
-        for (uint64_t knights = FieldsWithCode(fields, WHITE_KNIGHT); knights; knights &= knights - 1)
-            a |= KNIGHT_JUMP_FIELDS[std::countr_zero(knights)];
+    a |= FieldsAttackedByWhitePawnsAndKnights(board);
     const uint64_t o = OccupiedFields(fields);
     if (board.m_bWhiteFigureListsValid) {
         // The listed fields, whatever stands there now; a queen's lines are both kinds.
-        bool bOnBoard = true;
-        auto listed = [&](uint8_t from, bool bDiagonal, bool bStraight) __attribute__((always_inline)) {
-            if (from >= 64) {
-                bOnBoard = false;
-                return;
-            }
+        const bool bOnBoard = ForEachListedWhiteSlider(board, [&](uint8_t from, bool bDiagonal, bool bStraight) __attribute__((always_inline)) {
             if (bDiagonal)
                 a |= DiagonalAttacks(from, o);
             if (bStraight)
                 a |= StraightAttacks(from, o);
-        };
-        if (counts[COUNT_WHITE_QUEENS])
-            listed(board.m_cWhiteQueen, true, true);
-        if (counts[COUNT_WHITE_ROOKS]) {
-            listed(board.m_cWhiteRooks[0], false, true);
-            if (counts[COUNT_WHITE_ROOKS] == 2)
-                listed(board.m_cWhiteRooks[1], false, true);
-        }
-        if (counts[COUNT_WHITE_BISHOPS]) {
-            listed(board.m_cWhiteBishops[0], true, false);
-            if (counts[COUNT_WHITE_BISHOPS] == 2)
-                listed(board.m_cWhiteBishops[1], true, false);
-        }
+        });
         if (!bOnBoard)
             return false;
     } else {

@@ -275,10 +275,6 @@ template <bool bThrough>
     return FieldAttackedByWhite<bThrough>(board, file, rank, file + 8 * rank);
 }
 
-constexpr uint64_t FILE_A_FIELDS = 0x0101010101010101ull;
-constexpr uint64_t FILE_H_FIELDS = FILE_A_FIELDS << 7;
-constexpr uint64_t RANK_1_FIELDS = 0xFF;
-
 // Which targets of a set a figure could cover, by its line kind or knight jump, before any walk.
 struct TTargetReach {
     unsigned m_nStraight, m_nDiagonal, m_nKnight;
@@ -564,40 +560,14 @@ static_assert([] {
 {
     if (!board.m_bWhiteFigureListsValid)
         return WhiteUnattackedFieldByField(board, targets);
-    const uint8_t* counts = board.m_cFigureCounts;
-    uint64_t open = targets;
-    if (counts[COUNT_WHITE_PAWNS]) {
-        // A pawn on the first rank takes nothing: the field test looks from the third rank on.
-        const uint64_t pawns = FieldsWithCode(board.m_cFields, WHITE_PAWN) & ~RANK_1_FIELDS;
-        open &= ~(((pawns & ~FILE_H_FIELDS) << 9) | ((pawns & ~FILE_A_FIELDS) << 7));
-    }
-    if (counts[COUNT_WHITE_KNIGHTS])
-        for (uint64_t knights = FieldsWithCode(board.m_cFields, WHITE_KNIGHT); knights; knights &= knights - 1)
-            open &= ~KNIGHT_JUMP_FIELDS[std::countr_zero(knights)];
-    bool bOnBoard = true;
-    auto listed = [&](uint8_t slider, bool bDiagonal, bool bStraight) __attribute__((always_inline)) {
-        if (slider >= 64) {
-            bOnBoard = false;
-            return;
-        }
+    uint64_t open = targets & ~FieldsAttackedByWhitePawnsAndKnights(board);
+    const bool bOnBoard = ForEachListedWhiteSlider(board, [&](uint8_t slider, bool bDiagonal, bool bStraight) __attribute__((always_inline)) {
         const uint64_t lines = (bDiagonal ? DIAGONAL_LINE_FIELDS[slider] : 0) | (bStraight ? STRAIGHT_LINE_FIELDS[slider] : 0);
         const uint64_t* between = FIELDS_BETWEEN[slider].data();
         for (uint64_t reachable = open & lines; reachable; reachable &= reachable - 1)
             if (!(between[std::countr_zero(reachable)] & occupied))
                 open ^= reachable & (0 - reachable);
-    };
-    if (counts[COUNT_WHITE_QUEENS])
-        listed(board.m_cWhiteQueen, true, true);
-    if (counts[COUNT_WHITE_ROOKS]) {
-        listed(board.m_cWhiteRooks[0], false, true);
-        if (counts[COUNT_WHITE_ROOKS] == 2)
-            listed(board.m_cWhiteRooks[1], false, true);
-    }
-    if (counts[COUNT_WHITE_BISHOPS]) {
-        listed(board.m_cWhiteBishops[0], true, false);
-        if (counts[COUNT_WHITE_BISHOPS] == 2)
-            listed(board.m_cWhiteBishops[1], true, false);
-    }
+    });
     return bOnBoard ? open : WhiteUnattackedFieldByField(board, targets);
 }
 
