@@ -143,13 +143,16 @@ void CopySlots(TChessboard* to, const TChessboard* from, TAnalysisContext* clone
     const __m128i self = _mm_set1_epi64x(static_cast<long long>(reinterpret_cast<uintptr_t>(clone)));
     // A pair's units in straight code: a loop over them, with its two tests per unit, took four
     // times the instructions, for every slot of every worker's clone.
-    auto copyPair = [self]<size_t... u>(const char* source, char* target, std::index_sequence<u...>) {
+    auto withSelf = [self](__m128i unit, size_t half) {
+        return half == 0 ? _mm_unpackhi_epi64(self, unit) : _mm_unpacklo_epi64(unit, self);
+    };
+    auto copyPair = [withSelf]<size_t... u>(const char* source, char* target, std::index_sequence<u...>) {
         auto copyUnit = [&]<size_t k>(std::integral_constant<size_t, k>) {
             __m128i unit = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 16 * k));
             if constexpr (k == UNIT_A)
-                unit = HALF_A == 0 ? _mm_unpackhi_epi64(self, unit) : _mm_unpacklo_epi64(unit, self);
+                unit = withSelf(unit, HALF_A);
             if constexpr (k == UNIT_B)
-                unit = HALF_B == 0 ? _mm_unpackhi_epi64(self, unit) : _mm_unpacklo_epi64(unit, self);
+                unit = withSelf(unit, HALF_B);
             _mm_stream_si128(reinterpret_cast<__m128i*>(target + 16 * k), unit);
         };
         (copyUnit(std::integral_constant<size_t, u>{}), ...);
