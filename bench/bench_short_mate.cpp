@@ -117,6 +117,22 @@ void BM_MateInOneFullBoards(benchmark::State& state)
     RunMateInOne(state, boards);
 }
 
+// One letter per field, a1..h8, '.' for an empty field, from a placement.
+std::string LettersOf(const char* placement)
+{
+    std::string letters(64, '.');
+    int rank = 7, file = 0;
+    for (const char* c = placement; *c; ++c) {
+        if (*c == '/')
+            --rank, file = 0;
+        else if (*c >= '1' && *c <= '8')
+            file += *c - '0';
+        else
+            letters[8 * rank + file++] = *c;
+    }
+    return letters;
+}
+
 // A placement from one letter per field, a1..h8, '.' for an empty field.
 std::string PlacementOf(const std::string& letters)
 {
@@ -240,19 +256,37 @@ std::vector<std::unique_ptr<TChessboard>> QueenMovedFullBoards(TWanted&& wanted)
 {
     std::vector<std::unique_ptr<TChessboard>> boards;
     for (const char* placement : FULL_BOARDS) {
-        std::string letters(64, '.');
-        int rank = 7, file = 0;
-        for (const char* c = placement; *c; ++c) {
-            if (*c == '/')
-                --rank, file = 0;
-            else if (*c >= '1' && *c <= '8')
-                file += *c - '0';
-            else
-                letters[8 * rank + file++] = *c == 'Q' ? '.' : *c;
-        }
+        std::string letters = LettersOf(placement);
+        std::replace(letters.begin(), letters.end(), 'Q', '.');
         AddQueenOnFreeFields(letters, boards, wanted);
     }
     return boards;
+}
+
+// The full boards with a white pawn added on each free field two ranks below the black king and
+// at most two files aside, once with the field ahead of it as it is and once held by a black
+// pawn: the walk visits only the pawns with a step or a capture that checks.
+void BM_MateInOnePawnsBelowTheKing(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    for (const char* placement : FULL_BOARDS) {
+        const std::string letters = LettersOf(placement);
+        const int king = static_cast<int>(letters.find('k'));
+        for (int s = 0; s < 64; ++s) {
+            if (letters[s] != '.' || RankOf(s) < 1 || RankOf(s) != RankOf(king) - 2 || std::abs(FileOf(s) - FileOf(king)) > 2)
+                continue;
+            for (const bool bHeld : {false, true}) {
+                std::string withPawn = letters;
+                withPawn[s] = 'P';
+                if (bHeld && withPawn[s + 8] == '.')
+                    withPawn[s + 8] = 'p';
+                if (auto board = MakeBoard(PlacementOf(withPawn).c_str(), 1);
+                    board && board->m_cBlackKingCheck == -1 && board->m_cWhiteKingCheck == -1)
+                    boards.push_back(std::move(board));
+            }
+        }
+    }
+    RunMateInOne(state, boards);
 }
 
 // The full boards with their white queen on every third field in turn, where free: the queen's
@@ -394,6 +428,7 @@ void BM_MateInOneKingInCheck(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_MateInOneKingInCheck)->Name("HasWhiteMateInOneKingInCheck");
+BENCHMARK(BM_MateInOnePawnsBelowTheKing)->Name("HasWhiteMateInOnePawnsBelowTheKing");
 BENCHMARK(BM_MateInOneQueenAndFarWhiteKing)->Name("HasWhiteMateInOneQueenAndFarWhiteKing");
 BENCHMARK(BM_MateInOneQueenAndGuardedFlights)->Name("HasWhiteMateInOneQueenAndGuardedFlights");
 BENCHMARK(BM_MateInOneQueenBesideTheKing)->Name("HasWhiteMateInOneQueenBesideTheKing");

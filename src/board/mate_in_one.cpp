@@ -352,6 +352,23 @@ constexpr std::array<uint64_t, 64> BLACK_PAWN_GUARD_FIELDS = BuildBlackPawnGuard
 static_assert(BLACK_PAWN_GUARD_FIELDS[40] == uint64_t{1} << 49 && BLACK_PAWN_GUARD_FIELDS[0] == uint64_t{1} << 9 &&
               BLACK_PAWN_GUARD_FIELDS[35] == (uint64_t{1} << 42 | uint64_t{1} << 44) && BLACK_PAWN_GUARD_FIELDS[48] == 0);
 
+// Whether the white pawn on s has a check of its own to try against the king on `king` (en passant
+// aside). Most pawns asked stand two ranks below the king with their step blocked or nothing to
+// take. From there the step lands where a pawn checks the king only on the files beside the
+// king's, the captures only from the others, so one test asks all three: the step's field moved
+// onto the left capture's. A bit it brings in from elsewhere only has the pawn looked at. The
+// seventh rank's promotions are always looked at; after the test, the double step.
+[[gnu::always_inline]] inline bool MayPawnCheckOnBits(const TWhiteFieldBits& bits, int king, int s)
+{
+    if (s >= 48)
+        return true;
+    const uint64_t checks = PAWN_GUARD_FIELDS[king];
+    const uint64_t steps = checks & ~bits.m_nOccupied, takes = checks & bits.m_nOccupied & ~bits.m_nWhite;
+    if (((steps >> 1 | takes) >> (s + 7)) & 5)
+        return true;
+    return s < 16 && ((steps >> (s + 16)) & 1) && !((bits.m_nOccupied >> (s + 8)) & 1);
+}
+
 // Whether a white man attacks the field, asked on field bits: the occupied fields, the white
 // pawns (blocked ones count: they still take) and the other white men. Generous only where the
 // full attack test is strict, so that a field it finds unattacked is unattacked. bScreens: an
@@ -561,7 +578,7 @@ private:
         if (code & FIGURE_BISHOP)
             return code == WHITE_BISHOP && ((!bPawnsOnly && BishopChecks(s)) || DiscoveredChecks<bScreens>(s, FIGURE_BISHOP));
         if (code & FIGURE_PAWN)
-            return code == WHITE_PAWN && (PawnChecks(s) || DiscoveredChecks<bScreens>(s, FIGURE_PAWN));
+            return code == WHITE_PAWN && ((MayPawnCheck(s) && PawnChecks(s)) || DiscoveredChecks<bScreens>(s, FIGURE_PAWN));
         return code == WHITE_KNIGHT && ((!bPawnsOnly && KnightChecks(s)) || DiscoveredChecks<bScreens>(s, FIGURE_KNIGHT));
     }
 
@@ -893,6 +910,17 @@ private:
         if (RankOf(last.m_cTo) != 4 || std::abs(FileOf(last.m_cTo) - FileOf(s)) != 1)
             return -1;
         return last.m_cTo;
+    }
+
+    // Whether the pawn on s has a move for PawnChecks to try, in line before its call: most
+    // pawns visited have none. Per pawn visited, which costs less than a set once per walk: most
+    // walks visit none. A pawn on the fifth rank after a double step may take en passant.
+    [[gnu::always_inline]] bool MayPawnCheck(int s) const
+    {
+        if (MayPawnCheckOnBits(m_Bits, m_nKing, s))
+            return true;
+        const TMove& last = m_Board.m_LastMove;
+        return RankOf(s) == 4 && last.m_cFrom == last.m_cTo + 16;
     }
 
     bool PawnChecks(int s)
@@ -1419,7 +1447,15 @@ bool IsFieldAttackedByWhiteOnFieldBits(const TChessboard& board, int field)
     return IsFieldAttackedByWhiteOnBits(board, field, bits.m_nOccupied, bits.m_nPawns, bits.m_nFigures);
 }
 
-uint64_t PawnFieldsThatMayCheckDirectly(int king) { return PAWN_CHECK_FIELDS[king]; }
+uint64_t PawnFieldsThatMayCheckDirectly(const uint8_t* fields, int king)
+{
+    const TWhiteFieldBits bits = WhiteFieldBits(fields);
+    uint64_t tried = 0;
+    for (uint64_t pawns = PAWN_CHECK_FIELDS[king]; pawns != 0; pawns &= pawns - 1)
+        if (const int s = std::countr_zero(pawns); MayPawnCheckOnBits(bits, king, s))
+            tried |= uint64_t{1} << s;
+    return tried;
+}
 
 uint64_t MinorFiguresWithoutChecks(const TChessboard& board) { return MinorFiguresWithoutChecksOnFields(board.m_cFields, board.BlackKingField()); }
 

@@ -13,9 +13,10 @@ bool SearchWhiteMateInOneByEveryProbe(TChessboard& board, TMove* matingMove);
 // (as TChessboard::IsFieldAttackedByWhite, a blocked pawn counted as a guard).
 bool IsFieldAttackedByWhiteOnFieldBits(const TChessboard& board, int field);
 
-// The fields of the white pawns that the walk tries for a check of their own against the black
-// king on `king` (en passant aside): any other pawn is visited only when it screens a line.
-uint64_t PawnFieldsThatMayCheckDirectly(int king);
+// The fields from which a white pawn on these fields is tried by the walk for a check of its
+// own against the black king on `king` (en passant aside): any other pawn is visited only when
+// it screens a line.
+uint64_t PawnFieldsThatMayCheckDirectly(const uint8_t* fields, int king);
 
 // The white knights and bishops that the walk leaves out unless they screen a line: those with
 // no check of their own against the black king (no checking jump, no crossing, off its diagonals).

@@ -556,30 +556,36 @@ TEST(MateInOneCrossCheck, PromotionPositions)
     EXPECT_GT(promotionMates, 100) << promotionMates;
 }
 
-// Every pawn that can check the king by a move of its own on an otherwise empty board, a black
-// man to take on either side, stands on a field the walk visits.
+// Every pawn that can check the king by a move of its own stands on a field the walk visits: on
+// an otherwise empty board, with black men on the fields it may take, and with its one or two
+// fields ahead held.
 TEST(MateInOneCrossCheck, PawnFieldsCoverEveryDirectCheck)
 {
     int checks = 0;
     for (int king = 0; king < 64; ++king)
-        for (int pawn = 8; pawn < 56; ++pawn) {
-            if (pawn == king)
-                continue;
-            uint8_t fields[64] = {};
-            fields[king] = BLACK_KING;
-            fields[pawn] = WHITE_PAWN;
-            if (BruteAttacks(fields, pawn, king, true))
-                continue;
-            for (int to : {pawn + 7, pawn + 9})
-                if (std::abs(FileOf(to) - FileOf(pawn)) == 1 && to != king)
-                    fields[to] = BLACK_KNIGHT;
-            bool bChecks = false;
-            for (const TMoveKey& move : RefFigureMoves(fields, TRefState{}, pawn))
-                bChecks = bChecks || RefGivesCheck(fields, move);
-            checks += bChecks;
-            EXPECT_TRUE(!bChecks || ((PawnFieldsThatMayCheckDirectly(king) >> pawn) & 1)) << FieldName(pawn) << " " << FieldName(king);
-        }
-    EXPECT_GT(checks, 500) << checks;
+        for (int pawn = 8; pawn < 56; ++pawn)
+            for (const bool bTakes : {false, true})
+                for (const int held : {0, 8, 16}) {
+                    if (pawn == king)
+                        continue;
+                    uint8_t fields[64] = {};
+                    fields[king] = BLACK_KING;
+                    fields[pawn] = WHITE_PAWN;
+                    if (BruteAttacks(fields, pawn, king, true))
+                        continue;
+                    for (int to : {pawn + 7, pawn + 9})
+                        if (bTakes && std::abs(FileOf(to) - FileOf(pawn)) == 1 && to != king)
+                            fields[to] = BLACK_KNIGHT;
+                    if (held != 0 && pawn + held < 64 && pawn + held != king)
+                        fields[pawn + held] = BLACK_KNIGHT;
+                    bool bChecks = false;
+                    for (const TMoveKey& move : RefFigureMoves(fields, TRefState{}, pawn))
+                        bChecks = bChecks || RefGivesCheck(fields, move);
+                    checks += bChecks;
+                    EXPECT_TRUE(!bChecks || ((PawnFieldsThatMayCheckDirectly(fields, king) >> pawn) & 1))
+                        << FieldName(pawn) << " " << FieldName(king) << " " << bTakes << " " << held;
+                }
+    EXPECT_GT(checks, 1500) << checks;
 }
 
 // The knight's checking jumps and the bishop's crossings, from every field against the king on
