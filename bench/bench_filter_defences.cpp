@@ -795,7 +795,7 @@ BENCHMARK(BM_KingRingMen);
 namespace {
 
 // The filter's final sort on lists of the lengths it meets: eight king steps, a dozen replies of
-// a few figures, and long lists (most of them 25 to 45 entries, split two or three times; 20 is
+// a few figures, fifteen of a bare board's king and knight, and long lists (most of them 25 to 45 entries, split two or three times; 20 is
 // split once, and its parts' windows start at the part or, at the list's end, before it). Values
 // with ties, as the scores give them, and a new list each time from a pool, so that the branches
 // of the sort cannot learn one list.
@@ -820,6 +820,6 @@ void BM_SortFilteredReplies(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SortFilteredReplies)->Arg(8)->Arg(12)->Arg(20)->Arg(30)->Arg(40)->Arg(60);
+BENCHMARK(BM_SortFilteredReplies)->Arg(8)->Arg(12)->Arg(15)->Arg(20)->Arg(30)->Arg(40)->Arg(60);
 
 } // namespace
