@@ -768,12 +768,20 @@ template <int... I>
     const __m128i high = _mm_or_si128(_mm_andnot_si128(repeat, highKeys), _mm_and_si128(repeat, _mm_add_epi16(lanes, _mm_set1_epi16(0x7000))));
     const __m128i zero = _mm_setzero_si128();
     const __m128i lowPlaces = _mm_sub_epi16(zero, _mm_add_epi16(CountKeysBelow(low, low, true), CountKeysBelow(low, high, false)));
-    alignas(16) uint16_t places[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(places),
-                    _mm_sub_epi16(zero, _mm_add_epi16(CountKeysBelow(high, high, true), CountKeysBelow(high, low, false))));
+    const __m128i highPlaces = _mm_sub_epi16(zero, _mm_add_epi16(CountKeysBelow(high, high, true), CountKeysBelow(high, low, false)));
     PlaceEightEntries(replies, aside, lowPlaces, std::make_integer_sequence<int, 8>{});
-    for (int j = firstNew; j < 8; ++j)
-        replies[places[j]] = aside[8 + j];
+    // The last window's new lanes, from firstNew on: one jump into the row of placings, each
+    // read from its lane as the first window's are.
+    switch (firstNew) {
+    case 0: replies[_mm_extract_epi16(highPlaces, 0)] = aside[8]; [[fallthrough]];
+    case 1: replies[_mm_extract_epi16(highPlaces, 1)] = aside[9]; [[fallthrough]];
+    case 2: replies[_mm_extract_epi16(highPlaces, 2)] = aside[10]; [[fallthrough]];
+    case 3: replies[_mm_extract_epi16(highPlaces, 3)] = aside[11]; [[fallthrough]];
+    case 4: replies[_mm_extract_epi16(highPlaces, 4)] = aside[12]; [[fallthrough]];
+    case 5: replies[_mm_extract_epi16(highPlaces, 5)] = aside[13]; [[fallthrough]];
+    case 6: replies[_mm_extract_epi16(highPlaces, 6)] = aside[14]; [[fallthrough]];
+    default: replies[_mm_extract_epi16(highPlaces, 7)] = aside[15];
+    }
 }
 
 // The entries of [first, first + count) below and above the pivot value, as bit sets of Words
