@@ -722,7 +722,8 @@ template <int First, int... I>
 // keys below its own: eight keys a register, each compared with every turn of the others at
 // once. Free lanes hold the highest key and so count for no entry. The keys go into the
 // registers lane by lane and the entries to their places one by one: a wide load over narrow
-// stores just made (of keys, or of sorted entries) waits until they are written out.
+// stores just made (of keys, or of sorted entries) waits until they are written out. The lists
+// of 2 to 7 entries, too short for a window of eight.
 [[gnu::always_inline]] inline void RankSortReplies(TMove* replies, int count)
 {
     alignas(16) TMove aside[8];
@@ -745,7 +746,8 @@ template <int... I>
 // The rank sort of 9 to 16 entries, the lists of the bare boards' figure replies: the keys come
 // from two windows of eight value bytes, the first eight entries and the last eight, and not lane
 // by lane. The last window's lanes that repeat an entry of the first hold keys above every entry's
-// and are not placed.
+// and are not placed. Four wide loads over the filter's value bytes wait for the last of them at
+// most, which costs less than the sixteen lanes' inserts did.
 [[gnu::always_inline]] inline void RankSortNineToSixteen(TMove* replies, int count)
 {
     const TMove* const last = replies + count - 8;
