@@ -795,7 +795,7 @@ BENCHMARK(BM_KingRingMen);
 namespace {
 
 // The filter's final sort on lists of the lengths it meets: eight king steps, a dozen replies of
-// a few figures, and long lists (most of them 25 to 45 entries, split two or three times; 20 is
+// a few figures, fifteen of a bare board's king and knight, and long lists (most of them 25 to 45 entries, split two or three times; 20 is
 // split once, and its parts' windows start at the part or, at the list's end, before it). Values
 // with ties, as the scores give them, and a new list each time from a pool, so that the branches
 // of the sort cannot learn one list.
@@ -820,6 +820,36 @@ void BM_SortFilteredReplies(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SortFilteredReplies)->Arg(8)->Arg(12)->Arg(20)->Arg(30)->Arg(40)->Arg(60);
+BENCHMARK(BM_SortFilteredReplies)->Arg(8)->Arg(12)->Arg(15)->Arg(20)->Arg(30)->Arg(40)->Arg(60);
+
+// The same sort on a list whose value bytes were just written one by one, as the filter's loop
+// writes them: the sort's loads meet byte stores, not the wide ones of a list's copy.
+void BM_SortFilteredRepliesScoredByByte(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    std::mt19937 random(54);
+    std::vector<std::vector<uint8_t>> pool(256, std::vector<uint8_t>(static_cast<size_t>(count)));
+    for (auto& values : pool)
+        for (auto& value : values) {
+            const unsigned kind = random() % 10;
+            value = static_cast<uint8_t>(static_cast<int8_t>(kind < 5 ? static_cast<int>(random() % 5) - 2
+                                                              : kind < 9 ? static_cast<int>(random() % 41) - 20 : MOVE_DROPPED));
+        }
+    std::vector<TMove> replies(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        replies[static_cast<size_t>(i)] = TMove{static_cast<uint8_t>(i), static_cast<uint8_t>(i), 0, 0};
+    size_t next = 0;
+    for (auto _ : state) {
+        const auto& values = pool[next++ % pool.size()];
+        for (int i = 0; i < count; ++i) {
+            replies[static_cast<size_t>(i)].m_cValue = values[static_cast<size_t>(i)];
+            benchmark::ClobberMemory();
+        }
+        SortFilteredReplies(replies.data(), count);
+        benchmark::DoNotOptimize(replies.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SortFilteredRepliesScoredByByte)->Arg(12)->Arg(15);
 
 } // namespace

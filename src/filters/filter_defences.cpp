@@ -722,25 +722,68 @@ template <int First, int... I>
 // keys below its own: eight keys a register, each compared with every turn of the others at
 // once. Free lanes hold the highest key and so count for no entry. The keys go into the
 // registers lane by lane and the entries to their places one by one: a wide load over narrow
-// stores just made (of keys, or of sorted entries) waits until they are written out.
+// stores just made (of keys, or of sorted entries) waits until they are written out. The lists
+// of 2 to 7 entries, too short for a window of eight.
 [[gnu::always_inline]] inline void RankSortReplies(TMove* replies, int count)
 {
-    alignas(16) TMove aside[16];
-    alignas(16) uint16_t places[16];
+    alignas(16) TMove aside[8];
+    alignas(16) uint16_t places[8];
     const auto lanes = std::make_integer_sequence<int, 8>{};
     const __m128i low = LaneKeys<0>(replies, count, aside, lanes);
-    const __m128i zero = _mm_setzero_si128();
-    if (count <= 8) {
-        _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(zero, CountKeysBelow(low, low, true)));
-    } else {
-        const __m128i high = LaneKeys<8>(replies, count, aside, lanes);
-        const __m128i lowBelow = _mm_add_epi16(CountKeysBelow(low, low, true), CountKeysBelow(low, high, false));
-        const __m128i highBelow = _mm_add_epi16(CountKeysBelow(high, high, true), CountKeysBelow(high, low, false));
-        _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(zero, lowBelow));
-        _mm_store_si128(reinterpret_cast<__m128i*>(places + 8), _mm_sub_epi16(zero, highBelow));
-    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(_mm_setzero_si128(), CountKeysBelow(low, low, true)));
     for (int i = 0; i < count; ++i)
         replies[places[i]] = aside[i];
+}
+
+// Entry I of the copy to its place, read from lane I of the places: no loop, and no store of the
+// places to read back.
+template <int... I>
+[[gnu::always_inline]] inline void PlaceEightEntries(TMove* replies, const TMove* aside, __m128i places, std::integer_sequence<int, I...>)
+{
+    ((replies[_mm_extract_epi16(places, I)] = aside[I]), ...);
+}
+
+// The rank sort of 9 to 16 entries, the lists of the bare boards' figure replies: the keys come
+// from two windows of eight value bytes, the first eight entries and the last eight, and not lane
+// by lane. The last window's lanes that repeat an entry of the first hold keys above every entry's
+// and are not placed. Four wide loads over the filter's value bytes wait for the last of them at
+// most, which costs less than the sixteen lanes' inserts did.
+[[gnu::always_inline]] inline void RankSortNineToSixteen(TMove* replies, int count)
+{
+    const TMove* const last = replies + count - 8;
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(replies));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(replies + 4));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last + 4));
+    alignas(16) TMove aside[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(aside), a);
+    _mm_store_si128(reinterpret_cast<__m128i*>(aside + 4), b);
+    _mm_store_si128(reinterpret_cast<__m128i*>(aside + 8), c);
+    _mm_store_si128(reinterpret_cast<__m128i*>(aside + 12), d);
+    const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i low = _mm_add_epi16(_mm_slli_epi16(_mm_packs_epi32(_mm_srai_epi32(a, 24), _mm_srai_epi32(b, 24)), 4), lanes);
+    // Lane j of the last window is entry count - 8 + j, a repeat below lane 16 - count.
+    const __m128i highKeys = _mm_add_epi16(_mm_slli_epi16(_mm_packs_epi32(_mm_srai_epi32(c, 24), _mm_srai_epi32(d, 24)), 4),
+                                           _mm_add_epi16(lanes, _mm_set1_epi16(static_cast<int16_t>(count - 8))));
+    const int firstNew = 16 - count;
+    const __m128i repeat = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<int16_t>(firstNew)), lanes);
+    const __m128i high = _mm_or_si128(_mm_andnot_si128(repeat, highKeys), _mm_and_si128(repeat, _mm_add_epi16(lanes, _mm_set1_epi16(0x7000))));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lowPlaces = _mm_sub_epi16(zero, _mm_add_epi16(CountKeysBelow(low, low, true), CountKeysBelow(low, high, false)));
+    const __m128i highPlaces = _mm_sub_epi16(zero, _mm_add_epi16(CountKeysBelow(high, high, true), CountKeysBelow(high, low, false)));
+    PlaceEightEntries(replies, aside, lowPlaces, std::make_integer_sequence<int, 8>{});
+    // The last window's new lanes, from firstNew on: one jump into the row of placings, each
+    // read from its lane as the first window's are.
+    switch (firstNew) {
+    case 0: replies[_mm_extract_epi16(highPlaces, 0)] = aside[8]; [[fallthrough]];
+    case 1: replies[_mm_extract_epi16(highPlaces, 1)] = aside[9]; [[fallthrough]];
+    case 2: replies[_mm_extract_epi16(highPlaces, 2)] = aside[10]; [[fallthrough]];
+    case 3: replies[_mm_extract_epi16(highPlaces, 3)] = aside[11]; [[fallthrough]];
+    case 4: replies[_mm_extract_epi16(highPlaces, 4)] = aside[12]; [[fallthrough]];
+    case 5: replies[_mm_extract_epi16(highPlaces, 5)] = aside[13]; [[fallthrough]];
+    case 6: replies[_mm_extract_epi16(highPlaces, 6)] = aside[14]; [[fallthrough]];
+    default: replies[_mm_extract_epi16(highPlaces, 7)] = aside[15];
+    }
 }
 
 // The entries of [first, first + count) below and above the pivot value, as bit sets of Words
@@ -839,14 +882,6 @@ template <int Words>
 inline TMove* PartitionRoundPivot(TMove* first, int count)
 {
     return count < 64 ? PartitionRoundPivotIn<1>(first, count) : PartitionRoundPivotIn<4>(first, count);
-}
-
-// Entry I of the copy to its place, read from lane I of the places: no loop, and no store of the
-// places to read back.
-template <int... I>
-[[gnu::always_inline]] inline void PlaceEightEntries(TMove* replies, const TMove* aside, __m128i places, std::integer_sequence<int, I...>)
-{
-    ((replies[_mm_extract_epi16(places, I)] = aside[I]), ...);
 }
 
 // The bits clear in each byte value, for a count one load long.
@@ -959,7 +994,9 @@ namespace {
 [[gnu::always_inline]] inline void SortShortReplyList(TMove* replies, int count)
 {
 #if defined(__SSE2__)
-    if (count == 8)
+    if (count > 8)
+        RankSortNineToSixteen(replies, count);
+    else if (count == 8)
         SortEightReplies(replies);
     else
         RankSortReplies(replies, count);
