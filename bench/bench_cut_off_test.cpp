@@ -255,6 +255,19 @@ void BM_HeuristicPreChecksHemmedInKing(benchmark::State& state)
                      [](TChessboard* board) { return board->FailsHeuristicPreChecks(); });
 }
 
+// The same block with the black king in the open, so that the box count runs after the count of
+// its free neighbours.
+void BM_HeuristicPreChecksOpenKing(benchmark::State& state)
+{
+    TestEveryLineEnd(state, 15, SH_ASSERTBLACKKINGSURROUNDED,
+                     {
+                         {{"Kc1", "Qd1", "Rf1", "Pa2", "Pb2", "kg8", "rf8", "pf7"}, "d1d3 g8h8 d3d4"},
+                         {{"Kg1", "Rd1", "Bc4", "Pf2", "Pg2", "Ph2", "ke8", "rd8", "pd7", "nc6"}, "c4b5 c6e5 b5a4"},
+                         {{"Kb1", "Qh1", "Pa2", "Pb2", "ke5", "pd5", "pe4", "pf5"}, "h1h2 f5f4 h2h3"},
+                     },
+                     [](TChessboard* board) { return board->FailsHeuristicPreChecks(); });
+}
+
 } // namespace
 
 BENCHMARK(BM_CutOffTestFarFromLeaves);
@@ -277,3 +290,4 @@ BENCHMARK(BM_CutOffTestKingsNear)->DenseRange(0, 2);
 BENCHMARK(BM_CutOffTestTwoBishops)->Arg(9)->Arg(5);
 BENCHMARK(BM_HeuristicPreChecksNoFigureTest);
 BENCHMARK(BM_HeuristicPreChecksHemmedInKing);
+BENCHMARK(BM_HeuristicPreChecksOpenKing);

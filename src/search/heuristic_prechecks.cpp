@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -84,9 +85,40 @@ bool TChessboard::CanWhitePawnAdvanceToLastRank()
 
 namespace {
 
+// The black king's flights with the king lifted off its field. The children of one White node
+// ask it of that node, so the last answer is kept with the fields it was for: the count reads
+// nothing else.
+int LiftedKingFlights(TChessboard& board)
+{
+    struct TLast {
+        uint8_t m_cFields[64];
+        int m_nFlights = -1;
+    };
+    thread_local TLast last;
+    if (last.m_nFlights >= 0 && std::memcmp(last.m_cFields, board.m_cFields, sizeof last.m_cFields) == 0)
+        return last.m_nFlights;
+    std::memcpy(last.m_cFields, board.m_cFields, sizeof last.m_cFields);
+    const uint8_t kingField = static_cast<uint8_t>(board.BlackKingField());
+    board.m_cFields[kingField] = 0;
+    last.m_nFlights = board.CountBlackKingFlightFields();
+    board.m_cFields[kingField] = BLACK_KING;
+    return last.m_nFlights;
+}
+
+// T3: a bishop on the black king's diagonal under the edge heuristic stays on it.
+bool LeavesMainDiagonal(const TChessboard& c)
+{
+    const int f = c.m_LastMove.m_cFrom, t = c.m_LastMove.m_cTo;
+    const int bf = c.m_cBlackKingFile, br = c.m_cBlackKingRank;
+    return (c.m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && (c.m_nSpecialHeuristics & SH_DONTLEAVEMAINDIAGONAL) &&
+           c.m_pAnalysisContext->m_bDontLetBlackKingMove && c.m_cFields[t] == WHITE_BISHOP &&
+           std::abs(FileOf(f) - bf) == std::abs(RankOf(f) - br) && std::abs(FileOf(t) - bf) != std::abs(RankOf(t) - br);
+}
+
 // The tests on the White figure just moved: the heuristic bit that turns the move down, 0 when
-// none does. Apart, so the nodes that run none of them skip their set-up.
-[[gnu::noinline]] uint32_t FigureTestRejection(TChessboard& c)
+// none does. freeNeighbours: the black king's neighbours free of black men, when the
+// surrounded-king test runs (no move here changes them).
+[[gnu::noinline]] uint32_t FigureTestRejectionInFull(TChessboard& c, const uint64_t freeNeighbours)
 {
     TChessboard& p = *c.m_pPrevious;
     TChessboard* g = p.m_pPrevious;
@@ -192,7 +224,6 @@ namespace {
             }
             // The box count lists only the king's neighbours free of black figures: with no more
             // of them than the allowance it cannot pass it, so neither count need run.
-            const uint64_t freeNeighbours = KING_STEP_FIELDS[bk] & ~FieldsOfColour<FIGURE_BLACK>(c.m_cFields);
             // The set's lowest `allowance` bits dropped one by one (an empty set stays empty).
             auto hasMoreFreeNeighboursThan = [freeNeighbours](int allowance) {
                 uint64_t rest = freeNeighbours;
@@ -244,15 +275,7 @@ namespace {
                     if (bCornerFound && c.HasBlackKingCentralFlight() == 0)
                         return false;
                 }
-                const int pf = p.m_cBlackKingFile, pr = p.m_cBlackKingRank;
-                int z;
-                {
-                    const uint8_t kingField = FieldOf(pf, pr);
-                    p.m_cFields[kingField] = 0;
-                    z = p.CountBlackKingFlightFields();
-                    p.m_cFields[kingField] = BLACK_KING;
-                }
-                if (r < z)
+                if (r < LiftedKingFlights(p))
                     return false;
                 if (wQ == 0 || edgeDistance > 1 || !c.HasUndefendedBlackFigureNextToKing())
                     return true;
@@ -273,13 +296,25 @@ namespace {
             return SH_ASSERTBLACKKINGSURROUNDED;
     }
 
-    // T3: a bishop on the black king's diagonal under the edge heuristic stays on it.
-    if ((c.m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && (c.m_nSpecialHeuristics & SH_DONTLEAVEMAINDIAGONAL) &&
-        context.m_bDontLetBlackKingMove && c.m_cFields[t] == WHITE_BISHOP &&
-        std::abs(FileOf(f) - bf) == std::abs(RankOf(f) - br) && std::abs(FileOf(t) - bf) != std::abs(RankOf(t) - br))
-        return SH_DONTLEAVEMAINDIAGONAL;
+    return LeavesMainDiagonal(c) ? SH_DONTLEAVEMAINDIAGONAL : 0;
+}
 
-    return 0;
+// FigureTestRejectionInFull, its set-up skipped where only the diagonal test can answer: without
+// the rook's bit, and with no more than two neighbours of the black king free of black men. Each
+// count of the surrounded-king test counts flights among those, against an allowance of two at
+// least, so that test turns nothing down there. Apart, so the nodes that run none of them skip
+// it all.
+[[gnu::noinline]] uint32_t FigureTestRejection(TChessboard& c)
+{
+    const uint32_t bits = c.m_nSpecialHeuristics;
+    const uint64_t freeNeighbours =
+        bits & SH_ASSERTBLACKKINGSURROUNDED ? KING_STEP_FIELDS[c.BlackKingField()] & ~FieldsOfColour<FIGURE_BLACK>(c.m_cFields) : 0;
+    // The set without its two lowest fields.
+    const uint64_t beyondOne = freeNeighbours & (freeNeighbours - 1);
+    const uint64_t beyondTwo = beyondOne & (beyondOne - 1);
+    if (!(bits & SH_SWEEPINGWHITEROOK) && beyondTwo == 0)
+        return LeavesMainDiagonal(c) ? SH_DONTLEAVEMAINDIAGONAL : 0;
+    return FigureTestRejectionInFull(c, freeNeighbours);
 }
 
 // The tests after a Black move the reply lists marked, likewise.

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -314,6 +315,14 @@ TEST_F(SolvingServicesTest, HeuristicPreChecks)
     c = after("7K/8/8/8/8/8/7P/k7 w - - 0 1", SH_ASSERTBLACKKINGSURROUNDED, "h2h3");
     context.m_bAssertBlackKingSurroundedStrict = 1;
     EXPECT_FALSE(c->FailsHeuristicPreChecks());
+    // The count's bound is the king's neighbours free of its own men: three of them open are
+    // too many, with one of them taken the test ends before any count.
+    for (const auto& [fen, bRejected] : {std::pair{"8/8/8/3pkp2/3ppp2/8/7P/7K w - - 0 1", true},
+                                         std::pair{"8/8/5p2/3pkp2/3ppp2/8/7P/7K w - - 0 1", false}}) {
+        c = after(fen, SH_ASSERTBLACKKINGSURROUNDED, "h2h3");
+        context.m_bAssertBlackKingSurroundedStrict = 1;
+        EXPECT_EQ(c->FailsHeuristicPreChecks(), bRejected) << fen;
+    }
 
     // A bishop on the black king's diagonal may step along it, not leave it.
     const uint32_t diagonal = SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL;
