@@ -37,6 +37,8 @@ public:
     // are, the rest of the spin stage is skipped (see WaitForNoWriter).
     static constexpr uint32_t CROWDED_SPIN_STAGE = 1024;
     static constexpr uint32_t YIELD_STAGE = 8;
+    // The reads of a writer waiting for readers inside its stripe before it yields between them.
+    static constexpr uint32_t READER_SPIN_STAGE = 1024;
     static constexpr uint32_t WRITER = 1u << 31; // a stripe's state while held exclusively
 
     struct alignas(64) TStripe {
@@ -269,6 +271,24 @@ private:
         return false;
     }
 
+    // Waits until each slot has been seen without readers inside stripe i once, reading one
+    // slot at a time, so that the wait does not take the lines of the others. Their holds are
+    // short and their releases wake no one: a reader still inside after READER_SPIN_STAGE reads
+    // has most likely lost its processor, and reads go on only between yields. Spun for the
+    // whole SPIN_STAGE, a writer waited for a preempted reader for a time slice on a processor
+    // that reader could have had back.
+    void WaitForReaders(uint32_t i, uint32_t& nSpins) const
+    {
+        for (const TReaderSlot& slot : m_aReaders) {
+            while (slot.m_aCount[i].load() != 0) {
+                if (nSpins < READER_SPIN_STAGE)
+                    ++nSpins;
+                else
+                    YieldThread();
+            }
+        }
+    }
+
     // A writer gets in only when the stripe is free: it sets its mark, and if readers are
     // inside it takes the mark off and waits for them without keeping new ones out. With its
     // mark kept on, a reader that lost its processor inside a hold kept every look-up of the
@@ -286,14 +306,7 @@ private:
                 if (!HasReaders(i))
                     break;
                 ClearWriterMark(stripe);
-                // Readers inside: their holds are short, and their releases wake no one. Only
-                // read until they are gone, so that the wait does not take their lines.
-                while (HasReaders(i)) {
-                    if (nReaderSpins < SPIN_STAGE)
-                        ++nReaderSpins;
-                    else
-                        YieldThread();
-                }
+                WaitForReaders(i, nReaderSpins);
                 continue;
             }
             if (stripe.m_nOwnerThreadId.load(std::memory_order_relaxed) == nThread) {
