@@ -435,5 +435,34 @@ void BM_CountBlackKingBoxFlights(benchmark::State& state)
 }
 BENCHMARK(BM_CountBlackKingBoxFlights);
 
+// The box count alone (mode 0, no dead-end look) with the black king moved to every empty field
+// in turn: the flights' attack tests over many boxes.
+void BM_CountBlackKingBoxFlightsEveryField(benchmark::State& state)
+{
+    auto& boards = Boards();
+    const auto allowance = static_cast<uint8_t>(state.range(0));
+    int64_t calls = 0;
+    for (auto _ : state)
+        for (auto& board : boards) {
+            const int home = board->BlackKingField();
+            board->m_cFields[home] = 0;
+            for (int king = 0; king < 64; ++king) {
+                if (board->m_cFields[king])
+                    continue;
+                board->m_cFields[king] = BLACK_KING;
+                board->m_cBlackKingFile = static_cast<int8_t>(FileOf(king));
+                board->m_cBlackKingRank = static_cast<int8_t>(RankOf(king));
+                benchmark::DoNotOptimize(board->CountBlackKingBoxFlights(allowance, 0));
+                board->m_cFields[king] = 0;
+                ++calls;
+            }
+            board->m_cFields[home] = BLACK_KING;
+            board->m_cBlackKingFile = static_cast<int8_t>(FileOf(home));
+            board->m_cBlackKingRank = static_cast<int8_t>(RankOf(home));
+        }
+    state.SetItemsProcessed(calls);
+}
+BENCHMARK(BM_CountBlackKingBoxFlightsEveryField)->ArgName("allowance")->Arg(1)->Arg(3);
+
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/ray_fields.h"
+#include "board/tables.h"
 #include "board/white_attack_sets.h"
 #include "problems/chess_problem.h"
 
@@ -58,6 +59,79 @@ unsigned OpenUnattackedNeighbours(const TChessboard& board, int field)
     if constexpr (bThrough)
         return board.BoxFieldsNotAttackedByWhiteThroughWhiteFigure(field, open);
     return board.BoxFieldsNotAttackedByWhite(field, open);
+}
+
+// The box's flights as a set of fields, the king lifted: OpenUnattackedNeighbours<true> on
+// 64-bit sets, so the king's and pawns' cover and each knight's jumps take their fields off in
+// one operation and no neighbour order is kept up. Where a list cannot be trusted the neighbour
+// walk answers.
+uint64_t BoxFlightFields(const TChessboard& board, int king)
+{
+    const uint8_t* fields = board.m_cFields;
+    const uint8_t* counts = board.m_cFigureCounts;
+    const uint64_t black = FieldsOfColour<FIGURE_BLACK>(fields);
+    uint64_t open = KING_STEP_FIELDS[king] & ~black;
+    if (!open)
+        return 0;
+    const int knights = counts[COUNT_WHITE_KNIGHTS], queens = counts[COUNT_WHITE_QUEENS];
+    const int rooks = counts[COUNT_WHITE_ROOKS], bishops = counts[COUNT_WHITE_BISHOPS];
+    auto listed = [&](int n, const uint8_t* list) { return (n < 1 || list[0] < 64) && (n < 2 || list[1] < 64); };
+    const bool bListed =
+        board.m_bWhiteFigureListsValid && knights <= 2 &&
+        (knights < 1 || (board.m_cWhiteKnights[0] < 64 && fields[board.m_cWhiteKnights[0]] == WHITE_KNIGHT)) &&
+        (knights < 2 || (board.m_cWhiteKnights[1] < 64 && fields[board.m_cWhiteKnights[1]] == WHITE_KNIGHT)) &&
+        IsOnBoard(board.m_cWhiteKingFile, board.m_cWhiteKingRank) && (!queens || board.m_cWhiteQueen < 64) &&
+        listed(rooks == 2 ? 2 : rooks ? 1 : 0, board.m_cWhiteRooks) && listed(bishops == 2 ? 2 : bishops ? 1 : 0, board.m_cWhiteBishops);
+    if (!bListed) [[unlikely]] {
+        const TKingNeighbours& box = KING_NEIGHBOURS[king];
+        uint64_t set = 0;
+        for (unsigned bits = OpenUnattackedNeighbours<true>(board, king); bits; bits &= bits - 1)
+            set |= uint64_t(1) << box.m_cFields[std::countr_zero(bits)];
+        return set;
+    }
+    for (int k = 0; k < knights; ++k)
+        open &= ~KNIGHT_JUMP_FIELDS[board.m_cWhiteKnights[k]];
+    // A pawn on the first rank takes nothing, as in the field test.
+    const uint64_t pawns = FieldsWithCode(fields, WHITE_PAWN);
+    const uint64_t takers = pawns & ~RANK_1_FIELDS;
+    open &= ~(KING_AREA_FIELDS[FieldOf(board.m_cWhiteKingFile, board.m_cWhiteKingRank)] | (takers & ~FILE_H_FIELDS) << 9 |
+              (takers & ~FILE_A_FIELDS) << 7);
+    if (!open)
+        return 0;
+    // A slider reaches a target on its line through at most one white figure other than a pawn.
+    const uint64_t occupied = OccupiedFields(fields), stoppers = black | pawns;
+    auto slider = [&](int from, uint64_t lines) __attribute__((always_inline)) {
+        for (uint64_t reach = open & lines; reach; reach &= reach - 1) {
+            const uint64_t between = FIELDS_BETWEEN[std::countr_zero(reach)][from] & occupied;
+            if (!(between & stoppers) && !(between & (between - 1)))
+                open ^= reach & (0 - reach);
+        }
+    };
+    if (queens)
+        slider(board.m_cWhiteQueen, STRAIGHT_LINE_FIELDS[board.m_cWhiteQueen] | DIAGONAL_LINE_FIELDS[board.m_cWhiteQueen]);
+    for (int i = 0; i < (rooks == 2 ? 2 : rooks ? 1 : 0); ++i)
+        slider(board.m_cWhiteRooks[i], STRAIGHT_LINE_FIELDS[board.m_cWhiteRooks[i]]);
+    for (int i = 0; i < (bishops == 2 ? 2 : bishops ? 1 : 0); ++i)
+        slider(board.m_cWhiteBishops[i], DIAGONAL_LINE_FIELDS[board.m_cWhiteBishops[i]]);
+    return open;
+}
+
+constexpr uint64_t EDGE_FIELDS = 0xFF818181818181FFull;
+
+// The box count of a flight set: all of them, or with bEdgeWeighted the edge flights at half.
+template <bool bEdgeWeighted>
+uint8_t FlightSetCount(uint64_t flights)
+{
+    const int n = CountBits(flights);
+    return static_cast<uint8_t>(bEdgeWeighted ? n - CountBits(flights & EDGE_FIELDS) / 2 : n);
+}
+
+uint8_t ListFlightSet(uint64_t flights, uint8_t* list)
+{
+    uint8_t n = 0;
+    for (; flights; flights &= flights - 1)
+        list[n++] = static_cast<uint8_t>(std::countr_zero(flights));
+    return n;
 }
 
 // The free, unattacked neighbours of (file, rank), the black king already lifted.
@@ -157,7 +231,6 @@ uint8_t TFlightCountsAroundKing::From(int file, int rank) const
 {
     if (!m_bSet)
         return bEdgeWeighted ? m_Board.CountFreeFieldsAroundWithEdgeHalf(file, rank) : m_Board.CountBlackKingFlightFieldsFrom(file, rank);
-    constexpr uint64_t EDGE_FIELDS = 0xFF818181818181FFull;
     const uint64_t open = KING_STEP_FIELDS[FieldOf(file, rank)] & m_nOpen;
     const int n = CountBits(open);
     return static_cast<uint8_t>(bEdgeWeighted ? n - CountBits(open & EDGE_FIELDS) / 2 : n);
@@ -230,9 +303,13 @@ uint8_t CountBoxFlights(TChessboard& board, uint8_t a, int8_t mode)
     uint8_t r;
     {
         TFieldRestore lifted(board, static_cast<uint8_t>(board.BlackKingField()), 0);
-        count = ListBoxFlights(board, list);
-        r = FlightCount<bEdgeWeighted>(list, count);
+        uint64_t flights = BoxFlightFields(board, FieldOf(kf, kr));
+        r = FlightSetCount<bEdgeWeighted>(flights);
+        // The list (in field order: what reads it does not depend on the order) only past the
+        // allowance.
+        count = 0;
         if (r > a) {
+            count = ListFlightSet(flights, list);
             bool bRecount = true;
             if (r == 4 && a == 3 && wQ + wR >= 1) {
                 bRecount = false;
@@ -289,8 +366,9 @@ uint8_t CountBoxFlights(TChessboard& board, uint8_t a, int8_t mode)
                 if (removed) {
                     for (int i = 0; i < removed; ++i)
                         board.m_cFields[removedField[i]] = 0;
-                    count = ListBoxFlights(board, list);
-                    r = FlightCount<bEdgeWeighted>(list, count);
+                    flights = BoxFlightFields(board, FieldOf(kf, kr));
+                    r = FlightSetCount<bEdgeWeighted>(flights);
+                    count = ListFlightSet(flights, list);
                     for (int i = 0; i < removed; ++i)
                         board.m_cFields[removedField[i]] = removedCode[i];
                 }
