@@ -73,22 +73,21 @@ uint64_t BoxFlightFields(const TChessboard& board, int king)
     uint64_t open = KING_STEP_FIELDS[king] & ~black;
     if (!open)
         return 0;
-    const int knights = counts[COUNT_WHITE_KNIGHTS], queens = counts[COUNT_WHITE_QUEENS];
-    const int rooks = counts[COUNT_WHITE_ROOKS], bishops = counts[COUNT_WHITE_BISHOPS];
-    auto listed = [&](int n, const uint8_t* list) { return (n < 1 || list[0] < 64) && (n < 2 || list[1] < 64); };
-    const bool bListed =
-        board.m_bWhiteFigureListsValid && knights <= 2 &&
-        (knights < 1 || (board.m_cWhiteKnights[0] < 64 && fields[board.m_cWhiteKnights[0]] == WHITE_KNIGHT)) &&
-        (knights < 2 || (board.m_cWhiteKnights[1] < 64 && fields[board.m_cWhiteKnights[1]] == WHITE_KNIGHT)) &&
-        IsOnBoard(board.m_cWhiteKingFile, board.m_cWhiteKingRank) && (!queens || board.m_cWhiteQueen < 64) &&
-        listed(rooks == 2 ? 2 : rooks ? 1 : 0, board.m_cWhiteRooks) && listed(bishops == 2 ? 2 : bishops ? 1 : 0, board.m_cWhiteBishops);
-    if (!bListed) [[unlikely]] {
+    const int knights = counts[COUNT_WHITE_KNIGHTS];
+    auto byWalk = [&] {
         const TKingNeighbours& box = KING_NEIGHBOURS[king];
         uint64_t set = 0;
         for (unsigned bits = OpenUnattackedNeighbours<true>(board, king); bits; bits &= bits - 1)
             set |= uint64_t(1) << box.m_cFields[std::countr_zero(bits)];
         return set;
-    }
+    };
+    const bool bListed =
+        board.m_bWhiteFigureListsValid && knights <= 2 &&
+        (knights < 1 || (board.m_cWhiteKnights[0] < 64 && fields[board.m_cWhiteKnights[0]] == WHITE_KNIGHT)) &&
+        (knights < 2 || (board.m_cWhiteKnights[1] < 64 && fields[board.m_cWhiteKnights[1]] == WHITE_KNIGHT)) &&
+        IsOnBoard(board.m_cWhiteKingFile, board.m_cWhiteKingRank);
+    if (!bListed) [[unlikely]]
+        return byWalk();
     for (int k = 0; k < knights; ++k)
         open &= ~KNIGHT_JUMP_FIELDS[board.m_cWhiteKnights[k]];
     // A pawn on the first rank takes nothing, as in the field test.
@@ -100,20 +99,15 @@ uint64_t BoxFlightFields(const TChessboard& board, int king)
         return 0;
     // A slider reaches a target on its line through at most one white figure other than a pawn.
     const uint64_t occupied = OccupiedFields(fields), stoppers = black | pawns;
-    auto slider = [&](int from, uint64_t lines) __attribute__((always_inline)) {
+    const bool bOnBoard = ForEachListedWhiteSlider(board, [&](uint8_t from, bool bDiagonal, bool bStraight) __attribute__((always_inline)) {
+        const uint64_t lines = (bDiagonal ? DIAGONAL_LINE_FIELDS[from] : 0) | (bStraight ? STRAIGHT_LINE_FIELDS[from] : 0);
         for (uint64_t reach = open & lines; reach; reach &= reach - 1) {
             const uint64_t between = FIELDS_BETWEEN[std::countr_zero(reach)][from] & occupied;
             if (!(between & stoppers) && !(between & (between - 1)))
                 open ^= reach & (0 - reach);
         }
-    };
-    if (queens)
-        slider(board.m_cWhiteQueen, STRAIGHT_LINE_FIELDS[board.m_cWhiteQueen] | DIAGONAL_LINE_FIELDS[board.m_cWhiteQueen]);
-    for (int i = 0; i < (rooks == 2 ? 2 : rooks ? 1 : 0); ++i)
-        slider(board.m_cWhiteRooks[i], STRAIGHT_LINE_FIELDS[board.m_cWhiteRooks[i]]);
-    for (int i = 0; i < (bishops == 2 ? 2 : bishops ? 1 : 0); ++i)
-        slider(board.m_cWhiteBishops[i], DIAGONAL_LINE_FIELDS[board.m_cWhiteBishops[i]]);
-    return open;
+    });
+    return bOnBoard ? open : byWalk();
 }
 
 constexpr uint64_t EDGE_FIELDS = 0xFF818181818181FFull;
