@@ -88,7 +88,7 @@ namespace {
 // The black king's flights with the king lifted off its field. The children of one White node
 // ask it of that node, so the last answer is kept with the fields it was for: the count reads
 // nothing else.
-int LiftedKingFlights(TChessboard& board)
+int LiftedKingFlights(const TChessboard& board)
 {
     struct TLast {
         uint8_t m_cFields[64];
@@ -98,10 +98,7 @@ int LiftedKingFlights(TChessboard& board)
     if (last.m_nFlights >= 0 && std::memcmp(last.m_cFields, board.m_cFields, sizeof last.m_cFields) == 0)
         return last.m_nFlights;
     std::memcpy(last.m_cFields, board.m_cFields, sizeof last.m_cFields);
-    const uint8_t kingField = static_cast<uint8_t>(board.BlackKingField());
-    board.m_cFields[kingField] = 0;
-    last.m_nFlights = board.CountBlackKingFlightFields();
-    board.m_cFields[kingField] = BLACK_KING;
+    last.m_nFlights = board.CountBlackKingFlightFieldsFrom(board.m_cBlackKingFile, board.m_cBlackKingRank);
     return last.m_nFlights;
 }
 

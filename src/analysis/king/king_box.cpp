@@ -225,9 +225,7 @@ uint8_t TFlightCountsAroundKing::From(int file, int rank) const
 {
     if (!m_bSet)
         return bEdgeWeighted ? m_Board.CountFreeFieldsAroundWithEdgeHalf(file, rank) : m_Board.CountBlackKingFlightFieldsFrom(file, rank);
-    const uint64_t open = KING_STEP_FIELDS[FieldOf(file, rank)] & m_nOpen;
-    const int n = CountBits(open);
-    return static_cast<uint8_t>(bEdgeWeighted ? n - CountBits(open & EDGE_FIELDS) / 2 : n);
+    return FlightSetCount<bEdgeWeighted>(KING_STEP_FIELDS[FieldOf(file, rank)] & m_nOpen);
 }
 
 template uint8_t TFlightCountsAroundKing::From<false>(int, int) const;
