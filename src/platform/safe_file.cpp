@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,6 +78,54 @@ std::string FollowSymbolicLinks(std::string path)
         path = target[0] == '/' ? target : FolderOf(path) + "/" + target;
     }
     return path;
+}
+
+// The process number in a temporary file name of this program for name, ".NAME.PID.N.tmp"
+// (decimal numbers as written, without leading zeros); 0 for any other name.
+pid_t TemporaryFileOwner(const char* entry, const std::string& name)
+{
+    const auto number = [](const char*& p, unsigned long long max, unsigned long long& value) {
+        const char* start = p;
+        value = 0;
+        while (*p >= '0' && *p <= '9' && p - start < 20) {
+            value = value * 10 + static_cast<unsigned>(*p - '0');
+            ++p;
+        }
+        return p > start && p - start < 20 && (*start != '0' || p - start == 1) && value <= max;
+    };
+    if (entry[0] != '.' || std::strncmp(entry + 1, name.c_str(), name.size()) != 0 || entry[1 + name.size()] != '.')
+        return 0;
+    const char* p = entry + name.size() + 2;
+    unsigned long long pid = 0, counter = 0;
+    if (!number(p, 0x7FFFFFFF, pid) || pid == 0 || *p++ != '.' || !number(p, ~0u, counter) || std::strcmp(p, ".tmp") != 0)
+        return 0;
+    return static_cast<pid_t>(pid);
+}
+
+// A write cut short by the end of its process (a kill, a crash, a power cut) leaves its
+// temporary file beside the target; the next write of the target removes those of processes that
+// no longer run. Only regular files of ours named so go, never through a symbolic link.
+void RemoveStaleTemporaryFiles(const std::string& folder, const std::string& name)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR* entries = ::fdopendir(fd);
+    if (!entries) {
+        ::close(fd);
+        return;
+    }
+    while (const struct dirent* entry = ::readdir(entries)) {
+        const pid_t owner = TemporaryFileOwner(entry->d_name, name);
+        if (owner == 0 || ::kill(owner, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat info;
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid())
+            continue;
+        (void)::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(entries);
 }
 
 // Root may write anything; a file or folder without any write permission counts as
@@ -165,6 +215,7 @@ CReplacingFile::CReplacingFile(const std::string& path, bool bUpdate) : m_sPath(
     const std::size_t slash = m_sTarget.rfind('/');
     const std::string prefix = slash == std::string::npos ? std::string() : m_sTarget.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? m_sTarget : m_sTarget.substr(slash + 1);
+    RemoveStaleTemporaryFiles(folder, name);
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         m_sTemporary = prefix + "." + name + "." + std::to_string(::getpid()) + "." +

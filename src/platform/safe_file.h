@@ -10,7 +10,9 @@
 // A symbolic link is followed: its target receives the content and the link stays. The new
 // file gets the old file's mode (and owner, where the system allows it). A file that the user
 // may not write, or that nobody may write (mode 0444, even for root), is refused, and so is a
-// folder without write permission.
+// folder without write permission. The temporary file is named ".NAME.PID.N.tmp" after the
+// target's NAME; such files that a process no longer running left behind (it was killed while
+// writing) are removed when the target is written next.
 class CReplacingFile {
 public:
     // Checks the target and creates the temporary file; IsOpen tells whether that worked and

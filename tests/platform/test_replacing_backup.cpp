@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -10,6 +11,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -88,4 +90,85 @@ TEST_F(ReplacingBackup, SavesAtTheSameTimeLeaveOneBackup)
         saver.join();
     EXPECT_EQ(Entries(), (std::set<std::string>{"problems.cp", "problems.cp.BAK"}));
     EXPECT_EQ(Read(file).rfind("saver ", 0), 0u);
+}
+
+namespace {
+
+// The number of a process that has ended and been reaped.
+pid_t EndedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+} // namespace
+
+TEST_F(ReplacingBackup, AWriteKilledHalfwayLeavesATemporaryFileThatTheNextWriteRemoves)
+{
+    const std::string file = Path("problems.cp");
+    std::ofstream(file) << "old";
+    for (int kill = 0; kill < 5; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            CReplacingFile half(file);
+            half.Write("half", 4);
+            ::raise(SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        // Each write removes what the one killed before it left: one is left at most.
+        EXPECT_EQ(Entries().size(), 2u) << kill;
+    }
+    EXPECT_EQ(WriteFileReplacing(file, "new", true), "");
+    EXPECT_EQ(Entries(), (std::set<std::string>{"problems.cp", "problems.cp.BAK"}));
+    EXPECT_EQ(Read(file), "new");
+    EXPECT_EQ(Read(file + ".BAK"), "old");
+}
+
+TEST_F(ReplacingBackup, OnlyRegularTemporaryFilesOfThisNameFromEndedProcessesAreRemoved)
+{
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string running = std::to_string(::getpid());
+    const std::string outside = Path("outside");
+    std::ofstream(outside) << "keep";
+    const std::set<std::string> removed = {".problems.cp." + ended + ".0.tmp", ".problems.cp." + ended + ".4294967295.tmp"};
+    const std::set<std::string> kept = {
+        ".problems.cp." + running + ".0.tmp", // a write of a running process
+        ".problems.cp.1.0.tmp",               // init runs
+        ".other.cp." + ended + ".0.tmp",      // another file's
+        ".problems.cp." + ended + ".0.bak",
+        ".problems.cp." + ended + ".0.tmp.x",
+        ".problems.cp." + ended + ".0.tmpx",
+        "problems.cp." + ended + ".0.tmp",
+        ".problems.cp.0" + ended + ".0.tmp",   // no leading zeros
+        ".problems.cp." + ended + ".00.tmp",
+        ".problems.cp." + ended + ".x.tmp",
+        ".problems.cp." + ended + "..tmp",
+        ".problems.cp.." + ended + ".0.tmp",
+        ".problems.cp." + ended + ".4294967296.tmp",
+        ".problems.cp.0.0.tmp",
+        ".problems.c." + ended + ".0.tmp",
+        ".problems.cp.x." + ended + ".0.tmp",  // the file "problems.cp.x"'s
+        ".problems.cp." + ended + ".1.tmp",   // a symbolic link, to a file outside
+        ".problems.cp." + ended + ".2.tmp",   // a folder
+    };
+    for (const std::string& name : removed)
+        std::ofstream(Path(name)) << "stale";
+    for (const std::string& name : kept)
+        if (name.find(ended + ".1.tmp") == std::string::npos && name.find(ended + ".2.tmp") == std::string::npos)
+            std::ofstream(Path(name)) << "not stale";
+    fs::create_symlink(outside, Path(".problems.cp." + ended + ".1.tmp"));
+    fs::create_directory(Path(".problems.cp." + ended + ".2.tmp"));
+
+    EXPECT_EQ(WriteFileReplacing(Path("problems.cp"), "new"), "");
+    std::set<std::string> expected = kept;
+    expected.insert({"problems.cp", "outside"});
+    EXPECT_EQ(Entries(), expected);
+    EXPECT_EQ(Read(outside), "keep");
 }
