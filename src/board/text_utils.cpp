@@ -89,7 +89,49 @@ std::wstring DecodeUtf8(std::string_view text)
     return out;
 }
 
+// The length of the well-formed UTF-8 sequence at text[i], 0 when there is none.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i)
+{
+    std::size_t next = i;
+    const char32_t c = DecodeUtf8(text, next);
+    // A decoded U+FFFD is a fault unless the text spells it out (EF BF BD).
+    if (c == REPLACEMENT_CHARACTER && next - i != 3)
+        return 0;
+    return next - i;
+}
+
 } // namespace
+
+bool IsValidUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = Utf8SequenceLength(text, i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string EscapeInvalidUtf8(std::string_view text)
+{
+    static const char* const HEX = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = Utf8SequenceLength(text, i);
+        if (length > 0) {
+            out.append(text, i, length);
+            i += length;
+            continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(text[i++]);
+        out += "\\x";
+        out += HEX[c >> 4];
+        out += HEX[c & 0xF];
+    }
+    return out;
+}
 
 std::string WideToNarrow(const std::wstring& text)
 {

@@ -11,6 +11,13 @@ std::string WideToNarrow(const std::wstring& text);
 std::wstring NarrowToWide(const char* text); // null gives an empty text
 std::wstring NarrowToWide(const std::string& text);
 
+// Whether every byte belongs to a well-formed UTF-8 sequence (no overlong form, surrogate or
+// code point beyond U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+// The text with each byte that belongs to no well-formed UTF-8 sequence written as "\xHH", so
+// that a message quoting a file never shows a raw byte.
+std::string EscapeInvalidUtf8(std::string_view text);
+
 std::string UIntToString(uint64_t number);
 std::wstring NumberToWideString(int64_t number);
 // The number with "0" put in front up to width characters (width 0: no padding).

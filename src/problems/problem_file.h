@@ -104,9 +104,10 @@ void ReadProblemsAfterPrelude(const char* cursor, bool bUtf8, const TDefaultOpti
                               const std::function<void(const std::exception_ptr&)>& onError = nullptr,
                               const char** errorAt = nullptr);
 
-// Descriptions, tags and variant lines: UTF-8 when bUtf8 is set (a bad sequence is refused with
-// the narrow text "Invalid UTF-8 text: " and the text), else the system's code page (UTF-8 here
-// as well, where a bad sequence only becomes a replacement character).
+// Descriptions, tags and variant lines: UTF-8 when bUtf8 is set, else the system's code page,
+// which is UTF-8 as well. A byte of no valid sequence is refused with the narrow text
+// "Invalid UTF-8 text: " and the text, such bytes written "\xHH" (never silently replaced, so
+// that no save changes them).
 std::wstring DecodeProblemText(const std::string& text, bool bUtf8);
 
 // One figure of a White or Black list ("Qd1", "e4" for a pawn, any case) put on an empty field;

@@ -58,47 +58,15 @@ uint32_t OptionValue(const std::string& word, const std::string& text, uint32_t 
     return value;
 }
 
-bool IsValidUtf8(const std::string& text)
-{
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        std::size_t length;
-        uint32_t c;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2, c = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, c = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, c = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > text.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (next & 0x3F);
-        }
-        static const uint32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < minimum[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
-}
-
 } // namespace
 
 std::wstring DecodeProblemText(const std::string& text, bool bUtf8)
 {
-    if (bUtf8 && !IsValidUtf8(text))
-        throw std::string("Invalid UTF-8 text: ") + text;
+    // The system's code page is UTF-8 as well: a byte that fits no sequence has no known meaning,
+    // and read as a replacement character it would be written back so by the next save.
+    if (!IsValidUtf8(text))
+        throw "Invalid UTF-8 text: " + EscapeInvalidUtf8(text) +
+              (bUtf8 ? "" : " (a file without the \"UTF-8\" line is read in the system's code page, UTF-8)");
     return NarrowToWide(text);
 }
 
@@ -220,8 +188,16 @@ void ReadOptions(TChessProblem& problem, const char*& p, std::string& token)
             if (Upper(value) == "OFF") {
                 text = "OFF";
             } else if (value == "(") {
-                for (std::string part = argument(); part != ")"; part = argument())
+                // The body's "{" before any ")": the parenthesis was left open, and its line is
+                // the one named (the body would only fail later on a token of its own).
+                const char* open = p - 1;
+                for (std::string part = argument(); part != ")"; part = argument()) {
+                    if (part == "{") {
+                        p = open;
+                        throw "Closing parenthesis ')' expected after the parameters of " + word;
+                    }
                     text += part;
+                }
             } else {
                 throw "Opening bracket expected { or unrecognized option encountered: " + word;
             }
@@ -385,10 +361,11 @@ void ReadBody(TChessProblem& problem, const char*& p, bool bUtf8)
         while (*end && *end != '\n')
             ++end;
         std::string line(p, end);
-        p = *end ? end + 1 : end;
         // A lone CR inside the line reads as a blank, the form the writer gives it.
         std::replace(line.begin(), line.end(), '\r', ' ');
+        // Decoded before the cursor leaves the line, which a fault names.
         problem.m_sDescription = DecodeProblemText(TrimSpaces(line), bUtf8);
+        p = *end ? end + 1 : end;
         id = Upper(NextIdentifier(p));
     }
 
@@ -457,6 +434,19 @@ void ReadBody(TChessProblem& problem, const char*& p, bool bUtf8)
     }
 }
 
+// Runs the reading of a special comment line just read; when it fails, the cursor goes back to
+// that line, so that the error names it and not the line after.
+template <class TRead>
+auto OnLineOf(const std::string& token, const char*& p, const TRead& read)
+{
+    try {
+        return read();
+    } catch (...) {
+        p -= token.size() + (p[-1] == '\n' ? 1 : 0);
+        throw;
+    }
+}
+
 // The collection keys problems by a signed 32-bit number.
 constexpr uint32_t MAX_PROBLEM_NUMBER = INT32_MAX;
 
@@ -516,7 +506,7 @@ void ReadProblemUnchecked(TChessProblem& problem, const char*& p, bool bUtf8, co
 
     if (CutAtCR(token) == "//#TAGS") {
         for (token = NextToken(p, true, true); StartsWith(token, "//#"); token = NextToken(p, true, true)) {
-            const std::wstring tag = DecodeProblemText(CutAtCR(token).substr(3), bUtf8);
+            const std::wstring tag = OnLineOf(token, p, [&] { return DecodeProblemText(CutAtCR(token).substr(3), bUtf8); });
             problem.m_setTags.insert(tag);
             g_setAllTags.insert(tag);
         }
@@ -529,7 +519,7 @@ void ReadProblemUnchecked(TChessProblem& problem, const char*& p, bool bUtf8, co
                 break;
             }
             TVariant variant;
-            ParseVariantLine(variant, DecodeProblemText(line.substr(3), bUtf8), false);
+            OnLineOf(token, p, [&] { ParseVariantLine(variant, DecodeProblemText(line.substr(3), bUtf8), false); });
             problem.m_mapVariants[variant.m_sName] = variant;
         }
     }
@@ -640,6 +630,9 @@ void ReadProblemsAfterPrelude(const char* cursor, bool bUtf8, const TDefaultOpti
             try {
                 bEnd = NextToken(look, false, false).empty();
             } catch (...) {
+                // An open comment leaves the cursor on its "/*": that line is named.
+                if (errorAt && look != p)
+                    *errorAt = look;
                 if (!onError)
                     throw;
                 // ReadProblem meets the lexical error again and reports it as the problem's.
@@ -806,7 +799,8 @@ const char* ReadProblem(TChessProblem& problem, const char* cursor, bool bUtf8, 
     } catch (const std::string& message) {
         if (errorAt)
             *errorAt = p;
-        throw ProblemPrefix(problem, bNumberRead, nOrdinal) + message;
+        // A message may quote a token of the file: a stray byte in it is shown as its value.
+        throw ProblemPrefix(problem, bNumberRead, nOrdinal) + EscapeInvalidUtf8(message);
     } catch (const std::wstring& message) {
         if (errorAt)
             *errorAt = p;
@@ -816,7 +810,7 @@ const char* ReadProblem(TChessProblem& problem, const char* cursor, bool bUtf8, 
     } catch (const std::exception& error) {
         if (errorAt)
             *errorAt = p;
-        throw ProblemPrefix(problem, bNumberRead, nOrdinal) + error.what();
+        throw ProblemPrefix(problem, bNumberRead, nOrdinal) + EscapeInvalidUtf8(error.what());
     }
     return p;
 }

@@ -57,7 +57,7 @@ const char* SkipBlanks(const char* p)
 
 } // namespace
 
-// An empty token (end of the text, or an open comment running to it) leaves the cursor where
+// An empty token (the end of the text, or a line comment running to it) leaves the cursor where
 // it was, so a caller peeking at the end can call again and get the same answer.
 std::string NextToken(const char*& cursor, bool bEndIsError, bool bSpecialComments)
 {
@@ -83,9 +83,10 @@ std::string NextToken(const char*& cursor, bool bEndIsError, bool bSpecialCommen
         if (p[1] == '*') {
             const char* close = std::strstr(p + 2, "*/");
             if (!close) {
-                if (bEndIsError)
-                    throw std::string("Unexpected end of file before comment closed.");
-                return {};
+                // Never the plain end of the text: what follows an open comment would be lost
+                // without a word. The cursor rests on the "/*", so the caller can name its line.
+                cursor = p;
+                throw std::string("Unexpected end of file before comment closed.");
             }
             p = close + 2;
             continue;

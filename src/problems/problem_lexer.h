@@ -7,7 +7,8 @@
 // The next token: an identifier (letters, digits, '^', '_'; starting with a letter or a digit),
 // one single character, or, with bSpecialComments, a "//!", "//#" or "//@SortIndications"
 // line (the newline left out, a CR before it kept). At the end of the text an empty token,
-// or the error "Unexpected end of file." with bEndIsError.
+// or the error "Unexpected end of file." with bEndIsError. A "/*" without its "*/" is always
+// the error "Unexpected end of file before comment closed.", the cursor left on the "/*".
 std::string NextToken(const char*& cursor, bool bEndIsError, bool bSpecialComments);
 
 // NextToken cut before its first CR.

@@ -70,7 +70,8 @@ TEST(ProblemLexer, Tokens)
         {"//@note\nx //@Sort\ny", true, {"x", "y"}},
         {"//@note", true, {}},
         {"x // unclosed at the end", false, {"x"}},
-        {"x /* unclosed", false, {"x"}},
+        {"x /* unclosed", false, {"x", "error: Unexpected end of file before comment closed."}},
+        {"x /* a note\n2 #2 { }", false, {"x", "error: Unexpected end of file before comment closed."}},
         {"/x", false, {"error: Unexpected lexem (slash)."}},
         {"a /", false, {"a", "error: Unexpected lexem (slash)."}},
         {"", true, {}},
@@ -90,10 +91,18 @@ TEST(ProblemLexer, EndOfText)
     EXPECT_THROW(NextToken(cursor, true, true), std::string);
 
     // An empty token leaves the cursor where it was.
-    const std::string tail = "  /* open";
+    const std::string tail = "  // open";
     cursor = tail.c_str();
     EXPECT_EQ(NextToken(cursor, false, false), "");
     EXPECT_EQ(cursor, tail.c_str());
+    // A comment left open hides the rest of the text: an error even where the end is none, with
+    // the cursor on its "/*".
+    const std::string open = "a\n  /* open\n1 #2 { }";
+    for (const bool bSpecial : {false, true}) {
+        cursor = open.c_str() + 1;
+        EXPECT_THROW(NextToken(cursor, false, bSpecial), std::string);
+        EXPECT_EQ(cursor, open.c_str() + open.find("/*"));
+    }
 
     struct Case {
         const char* text;

@@ -81,3 +81,17 @@ TEST(ProblemLoop, NothingLeftAfterThePrelude)
                                              [&errors](const std::exception_ptr&) { ++errors; }));
     EXPECT_EQ(errors, 0);
 }
+
+TEST(ProblemLoop, ACommentLeftOpenIsAnErrorEitherWay)
+{
+    const std::string text = "UTF-8\n1 #2 { W: Ke1 B: Ke8 }\n/* a note\n2 #2 { W: Ke1 B: Ke8 }\n3 #2 { W: Ke1 B: Ke8 }\n";
+    const TLoopRun strict = RunLoop(text, false);
+    EXPECT_EQ(strict.m_vNumbers, (std::vector<uint32_t>{1}));
+    EXPECT_EQ(strict.m_sThrown, "Unexpected end of file before comment closed.");
+
+    // Taking errors, the open comment is the next problem's: it is named, and the one after read.
+    const TLoopRun tolerant = RunLoop(text, true);
+    EXPECT_EQ(tolerant.m_vNumbers, (std::vector<uint32_t>{1, 0, 3}));
+    EXPECT_EQ(tolerant.m_vErrors,
+              (std::vector<std::string>{"Error parsing the problem at position 2 in the file: Unexpected end of file before comment closed."}));
+}
