@@ -89,6 +89,42 @@ TEST(WindowProblemFiles, AFileThatFailedToLoadAtStartIsNeverWrittenOver)
     CloseWindow();
 }
 
+TEST(WindowProblemFiles, TextThatWouldBeLostOrChangedKeepsTheFileAndItsBackupFromEverySave)
+{
+    const std::string problem = "{ W: Ke1, Qd1 B: Ke8 }\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::wstring message; // a part of the error shown
+    };
+    const Case cases[] = {
+        // A comment left open would hide problems 2 and 3, and a save would drop them.
+        {"open-comment.cp", "UTF-8\n1 #2\n" + problem + "/* a note\n2 #2\n" + problem + "3 #3\n" + problem,
+         L"Unexpected end of file before comment closed.\nwhen loading file "},
+        // Bytes that are no text of this system: a save would write replacement characters.
+        {"latin.cp", "1 #2\n{ D: Ca\xEFssa\n W: Ke1, Qd1 B: Ke8 }\n", L"Invalid UTF-8 text: Ca\\xEFssa"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TestDirectory() + "/" + c.name;
+        WriteTextFile(path, c.text);
+        WriteTextFile(path + ".BAK", "older\n");
+        ForgetShownDialogs();
+        OpenWindow(NarrowToWide(path));
+        const std::wstring shown = g_vShownBoxes.empty() ? std::wstring() : g_vShownBoxes[0].m_sText;
+        EXPECT_NE(shown.find(c.message), std::wstring::npos) << WideToNarrow(shown);
+        EXPECT_NE(shown.find(L", line "), std::wstring::npos) << WideToNarrow(shown);
+        // Saves ask for a new name (cancelled here) and never reach the file or its backup.
+        ForgetShownDialogs();
+        for (int save = 0; save < 2; ++save)
+            PressKey('S', wxMOD_CONTROL);
+        EXPECT_EQ(g_vFileDialogs.size(), 2u);
+        EXPECT_EQ(ReadTextFile(path), c.text);
+        EXPECT_EQ(ReadTextFile(path + ".BAK"), "older\n");
+        CloseWindow();
+    }
+}
+
 TEST(WindowProblemFiles, WriteProtectedCollectionIsNotReplaced)
 {
     const std::string path = TestDirectory() + "/protected.cp";
