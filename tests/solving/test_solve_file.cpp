@@ -170,22 +170,19 @@ TEST(SolveFileEndToEnd, FilesThatCannotBeReadNameThePath)
 
 TEST(SolveFileEndToEnd, AnAllSolutionsRunCutByTheTimeLimitIsStopped)
 {
-    // The longest sample problem searches for all its keys far longer than the one-second limit.
-    const std::string path = std::string(VELMORA_SOURCE_DIR) + "/data/sample_problems.cp";
+    // A mate in 10 from a game, 20 men: its search for all keys takes minutes, so that the
+    // one-second limit cuts it on any machine, however fast.
+    const std::string path = std::string(VELMORA_SOURCE_DIR) + "/data/regression/full10.cp";
     std::vector<TReadProblem> problems;
     std::string error;
     ASSERT_TRUE(ReadProblemsForSolving(path, problems, error)) << error;
-    uint32_t longest = 0;
-    uint16_t plies = 0;
-    for (const TReadProblem& entry : problems)
-        if (entry.m_pProblem && entry.m_pProblem->m_shPlies > plies) {
-            plies = entry.m_pProblem->m_shPlies;
-            longest = entry.m_pProblem->m_nNumber;
-        }
-    ASSERT_GE(plies, 11);
+    ASSERT_EQ(problems.size(), 1u);
+    ASSERT_TRUE(problems[0].m_pProblem) << problems[0].m_sError;
+    ASSERT_EQ(problems[0].m_pProblem->m_shPlies, 19);
+    const uint32_t number = problems[0].m_pProblem->m_nNumber;
     const int32_t savedLimit = g_nSolvingTimeLimit.exchange(1);
     testing::internal::CaptureStdout();
-    const auto rows = SolveFileLines(path, true, {longest});
+    const auto rows = SolveFileLines(path, true, {number});
     const std::string console = testing::internal::GetCapturedStdout();
     g_nSolvingTimeLimit.store(savedLimit);
     ASSERT_EQ(rows.size(), 1u);
