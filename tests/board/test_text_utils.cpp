@@ -77,19 +77,31 @@ TEST(TextUtils, Utf8RoundTrip)
     EXPECT_EQ(NarrowToWide(static_cast<const char*>(nullptr)), L"");
 }
 
-TEST(TextUtils, MalformedUtf8BecomesReplacementCharacters)
+TEST(TextUtils, MalformedUtf8BecomesReplacementCharactersOrIsEscaped)
 {
-    const std::pair<std::string, std::wstring> cases[] = {
-        {"a\x80z", L"a\uFFFDz"},          // stray continuation byte
-        {"\xC0\xAF", L"\uFFFD\uFFFD"},    // overlong '/'
-        {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"}, // surrogate
-        {"\xF4\x90\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD"}, // beyond U+10FFFF
-        {"ab\xC5", L"ab\uFFFD"},          // cut short at the end
-        {"\xC5z", L"\uFFFDz"},            // cut short by an ASCII byte
+    struct Case {
+        std::string narrow;
+        std::wstring wide;
+        std::string escaped; // for a message: the bytes of no sequence by their values
     };
-    for (const auto& [narrow, wide] : cases)
-        EXPECT_EQ(NarrowToWide(narrow), wide);
+    const Case cases[] = {
+        {"a\x80z", L"a\uFFFDz", "a\\x80z"},                                    // stray continuation byte
+        {"\xC0\xAF", L"\uFFFD\uFFFD", "\\xC0\\xAF"},                           // overlong '/'
+        {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD", "\\xED\\xA0\\x80"},            // surrogate
+        {"\xF4\x90\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD", "\\xF4\\x90\\x80\\x80"}, // beyond U+10FFFF
+        {"ab\xC5", L"ab\uFFFD", "ab\\xC5"},                                    // cut short at the end
+        {"\xC5z", L"\uFFFDz", "\\xC5z"},                                       // cut short by an ASCII byte
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NarrowToWide(c.narrow), c.wide);
+        EXPECT_FALSE(IsValidUtf8(c.narrow)) << c.escaped;
+        EXPECT_EQ(EscapeInvalidUtf8(c.narrow), c.escaped);
+    }
     EXPECT_EQ(WideToNarrow(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xEF\xBF\xBD");
+    // A replacement character written out, and text of every length, are valid and kept.
+    const std::string valid = "\xEF\xBF\xBD \xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x82\xAC \xF0\x9F\x98\x80";
+    EXPECT_TRUE(IsValidUtf8(valid));
+    EXPECT_EQ(EscapeInvalidUtf8(valid), valid);
 }
 
 class BackupCopy : public ::testing::Test {
