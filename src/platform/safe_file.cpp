@@ -84,20 +84,23 @@ std::string FollowSymbolicLinks(std::string path)
 // (decimal numbers as written, without leading zeros); 0 for any other name.
 pid_t TemporaryFileOwner(const char* entry, const std::string& name)
 {
+    // At most ten digits: both numbers fit 32 bits.
     const auto number = [](const char*& p, unsigned long long max, unsigned long long& value) {
         const char* start = p;
         value = 0;
-        while (*p >= '0' && *p <= '9' && p - start < 20) {
+        for (; *p >= '0' && *p <= '9'; ++p) {
+            if (p - start == 10)
+                return false;
             value = value * 10 + static_cast<unsigned>(*p - '0');
-            ++p;
         }
-        return p > start && p - start < 20 && (*start != '0' || p - start == 1) && value <= max;
+        return p > start && (*start != '0' || p - start == 1) && value <= max;
     };
     if (entry[0] != '.' || std::strncmp(entry + 1, name.c_str(), name.size()) != 0 || entry[1 + name.size()] != '.')
         return 0;
     const char* p = entry + name.size() + 2;
     unsigned long long pid = 0, counter = 0;
-    if (!number(p, 0x7FFFFFFF, pid) || pid == 0 || *p++ != '.' || !number(p, ~0u, counter) || std::strcmp(p, ".tmp") != 0)
+    if (!number(p, 0x7FFFFFFF, pid) || pid == 0 || *p++ != '.' || !number(p, ~0u, counter) ||
+        std::strcmp(p, ".tmp") != 0)
         return 0;
     return static_cast<pid_t>(pid);
 }

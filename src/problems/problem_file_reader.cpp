@@ -506,7 +506,8 @@ void ReadProblemUnchecked(TChessProblem& problem, const char*& p, bool bUtf8, co
 
     if (CutAtCR(token) == "//#TAGS") {
         for (token = NextToken(p, true, true); StartsWith(token, "//#"); token = NextToken(p, true, true)) {
-            const std::wstring tag = OnLineOf(token, p, [&] { return DecodeProblemText(CutAtCR(token).substr(3), bUtf8); });
+            const std::wstring tag =
+                OnLineOf(token, p, [&] { return DecodeProblemText(CutAtCR(token).substr(3), bUtf8); });
             problem.m_setTags.insert(tag);
             g_setAllTags.insert(tag);
         }

@@ -184,6 +184,7 @@ TEST(ProblemFileReader, AnErrorAmongGoodProblemsNamesTheProblemAndItsLine)
 TEST(ProblemFileReader, FaultsThatHideOrChangeTextAreErrorsOfTheirLine)
 {
     const std::string kings = "{ W: Ke1 B: Ke8 }\n";
+    const std::string noLine = " (a file without the \"UTF-8\" line is read in the system's code page, UTF-8)";
     struct Case {
         std::string text;
         std::string message; // followed by "\nwhen loading file ", the path, ", line " and the line
@@ -193,28 +194,28 @@ TEST(ProblemFileReader, FaultsThatHideOrChangeTextAreErrorsOfTheirLine)
         // A comment left open would hide every problem after it.
         {"UTF-8\n1 #2\n" + kings + "/* a note\n2 #2\n" + kings + "3 #2\n" + kings,
          "Unexpected end of file before comment closed.", 4},
-        {"UTF-8\n1 #2\n" + kings + "// a note\n\n  /* a note\n2 #2\n" + kings, "Unexpected end of file before comment closed.", 6},
+        {"UTF-8\n1 #2\n" + kings + "// a note\n\n  /* a note\n2 #2\n" + kings,
+         "Unexpected end of file before comment closed.", 6},
         {"UTF-8\n1 #2 /* a note\n" + kings + "2 #2\n" + kings,
          "Error parsing problem 1: Unexpected end of file before comment closed.", 2},
         // A parenthesis left open: the fault, not a slash of the FEN read as a parameter.
         {"UTF-8\n1 #2\n" + kings + "2 #2 SH_KEYFIELD ( e4, e5\n{\n\tFEN: 4k3/8/8/8/8/8/8/4K2R\n}\n",
          "Error parsing problem 2: Closing parenthesis ')' expected after the parameters of SH_KEYFIELD", 4},
-        {"2 #2 SH_KEYFIELD\n\n(e4 { W: Ke1 B: Ke8 }", "Error parsing problem 2: Closing parenthesis ')' expected after the parameters of SH_KEYFIELD", 3},
+        {"2 #2 SH_KEYFIELD\n\n(e4 { W: Ke1 B: Ke8 }",
+         "Error parsing problem 2: Closing parenthesis ')' expected after the parameters of SH_KEYFIELD", 3},
         // Bytes of no UTF-8 sequence are named by their values, with or without the "UTF-8" line.
         {"UTF-8\n5 #2\n{ D: caf\xC3\n W: Ke1 B: Ke8 }", "Error parsing problem 5: Invalid UTF-8 text: caf\\xC3", 3},
-        {"5 #2\n{ D: \xA3\xF3" "d\x9F\n W: Ke1 B: Ke8 }",
-         "Error parsing problem 5: Invalid UTF-8 text: \\xA3\\xF3d\\x9F (a file without the \"UTF-8\" line is read in the "
-         "system's code page, UTF-8)", 2},
-        {"5 #2\n//#TAGS\n//#caf\xE9\n" + kings, "Error parsing problem 5: Invalid UTF-8 text: caf\\xE9 (a file without the "
-         "\"UTF-8\" line is read in the system's code page, UTF-8)", 3},
-        {"5 #2\n//!VARIANTS\n//!caf\xE9\n" + kings, "Error parsing problem 5: Invalid UTF-8 text: caf\\xE9 (a file without the "
-         "\"UTF-8\" line is read in the system's code page, UTF-8)", 3},
-        {"UTF-8\n5 #2 \xE9 " + kings, "Error parsing problem 5: Opening bracket expected { or unrecognized option encountered: \\xE9", 2},
+        {"5 #2\n{ D: \xA3\xF3" "d\x9F\n W: Ke1 B: Ke8 }", "Error parsing problem 5: Invalid UTF-8 text: \\xA3\\xF3d\\x9F" + noLine, 2},
+        {"5 #2\n//#TAGS\n//#caf\xE9\n" + kings, "Error parsing problem 5: Invalid UTF-8 text: caf\\xE9" + noLine, 3},
+        {"5 #2\n//!VARIANTS\n//!caf\xE9\n" + kings, "Error parsing problem 5: Invalid UTF-8 text: caf\\xE9" + noLine, 3},
+        {"UTF-8\n5 #2 \xE9 " + kings,
+         "Error parsing problem 5: Opening bracket expected { or unrecognized option encountered: \\xE9", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         TRead read(c.text);
-        EXPECT_EQ(read.error, c.message + "\nwhen loading file " + (read.folder / "problems.cp") + ", line " + std::to_string(c.line));
+        EXPECT_EQ(read.error,
+                  c.message + "\nwhen loading file " + (read.folder / "problems.cp") + ", line " + std::to_string(c.line));
     }
     // Without the "UTF-8" line, text in this system's code page reads as before.
     TRead plain("5 #2 { D: \xC5\x81\xC3\xB3" "d\xC5\xBA\n W: Ke1 B: Ke8 }");

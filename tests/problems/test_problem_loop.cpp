@@ -92,6 +92,6 @@ TEST(ProblemLoop, ACommentLeftOpenIsAnErrorEitherWay)
     // Taking errors, the open comment is the next problem's: it is named, and the one after read.
     const TLoopRun tolerant = RunLoop(text, true);
     EXPECT_EQ(tolerant.m_vNumbers, (std::vector<uint32_t>{1, 0, 3}));
-    EXPECT_EQ(tolerant.m_vErrors,
-              (std::vector<std::string>{"Error parsing the problem at position 2 in the file: Unexpected end of file before comment closed."}));
+    EXPECT_EQ(tolerant.m_vErrors, (std::vector<std::string>{"Error parsing the problem at position 2 in the file: "
+                                                            "Unexpected end of file before comment closed."}));
 }
