@@ -387,7 +387,15 @@ int AskYesNoCancel(const std::string& text, const std::string& caption)
     return ShowBox(text, caption, MESSAGE_BOX_YES_NO_CANCEL | MESSAGE_BOX_ICON_QUESTION);
 }
 
-int RunVerification(TChessboard& shown, bool bPartial)
+std::string CountsText(const TVerificationRun& run)
+{
+    char text[120];
+    std::snprintf(text, sizeof(text), "%zd fault(s) found, %zd fixable, %zd fixed", static_cast<size_t>(run.m_nFaults.load()),
+                  static_cast<size_t>(run.m_nFixable.load()), static_cast<size_t>(run.m_nFixed.load()));
+    return text;
+}
+
+int RunVerification(TChessboard& shown, bool bPartial, std::string& report)
 {
     const bool bBatch = g_bPrecalcSurveyRunning.load();
     TGlobalRegisterContainer* container = g_pGlobalRegisterContainer;
@@ -543,8 +551,14 @@ int RunVerification(TChessboard& shown, bool bPartial)
     }
     run->m_cFixMode = fixMode;
 
-    // The parallel phase.
+    // The parallel phase. The status line shows the run from its start, not what came before.
     g_bVerificationParallelPhase = true;
+    const auto start = std::chrono::steady_clock::now();
+    if (!bBatch) {
+        WriteLog("Verification of precalculated data of type " + run->m_sType + " started");
+        SetStatus(NarrowToWide("0.0% (" + CountsText(*run) + ")"));
+        Repaint();
+    }
     auto savedShown = std::make_unique<TChessboard>(false);
     *savedShown = shown;
     savedShown->m_pAnalysisContext = nullptr;
@@ -560,17 +574,26 @@ int RunVerification(TChessboard& shown, bool bPartial)
         if (problem)
             WriteEngineState(problem, SCHEDULER_STOP, -1);
         const std::string reason = text == "Break loop" ? "Cancelled by user" : text;
-        if (!bBatch)
+        if (!bBatch) {
+            WriteLog("Verification of precalculated data of type " + run->m_sType + " failed: " + reason);
             ShowBox("Check failed because of the following reason:\n" + reason, ErrorCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
+        }
     }
     run->m_vBoards.clear();
     if (EngineState(problem) == SCHEDULER_STOP) {
         SetStatus(L"Cancelled");
     } else {
-        char text[160];
-        std::snprintf(text, sizeof(text), "Complete (%zd fault(s) found, %zd fixable, %zd fixed)", static_cast<size_t>(run->m_nFaults.load()),
-                      static_cast<size_t>(run->m_nFixable.load()), static_cast<size_t>(run->m_nFixed.load()));
-        SetStatus(NarrowToWide(text));
+        SetStatus(NarrowToWide("Complete (" + CountsText(*run) + ")"));
+        if (!bBatch) {
+            char text[512];
+            std::snprintf(text, sizeof(text), "Precalculated data of type %s verified in %.1f s: %llu positions, %s", run->m_sType.c_str(),
+                          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                          static_cast<unsigned long long>(run->m_nCount), CountsText(*run).c_str());
+            report = text;
+            if (run->m_nFaults.load() != 0)
+                report += ", listed in file " + FailureFileName(*run);
+            WriteLog(report);
+        }
     }
     {
         TAnalysisContext* context = shown.m_pAnalysisContext;
@@ -598,15 +621,16 @@ int16_t TChessboard::ComputeMateByEnPassant(TGlobalRegister* reg)
     return ComputeFromSuccessors<true>(*this, reg);
 }
 
-int VerifyPrecalculatedData(TChessboard& shown, bool bPartial)
+int VerifyPrecalculatedData(TChessboard& shown, bool bPartial, std::string* report)
 {
+    std::string text;
     g_bVerificationParallelPhase = false;
     std::atomic<bool> bDone{false};
     int result = 1;
     std::exception_ptr failure;
     std::thread worker([&] {
         try {
-            result = RunVerification(shown, bPartial);
+            result = RunVerification(shown, bPartial, text);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -622,6 +646,8 @@ int VerifyPrecalculatedData(TChessboard& shown, bool bPartial)
     worker.join();
     if (failure)
         std::rethrow_exception(failure);
+    if (report)
+        *report = text;
     return result == 0 ? 0 : 1;
 }
 
@@ -647,5 +673,8 @@ void RunPrecalcVerificationCommand(TChessboard& shown, bool bPartial)
             Repaint();
         }
     } undo{container, type};
-    VerifyPrecalculatedData(shown, bPartial);
+    std::string report;
+    VerifyPrecalculatedData(shown, bPartial, &report);
+    if (!report.empty())
+        ShowBox(report, InformationCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
 }

@@ -14,6 +14,7 @@
 #include "problems/chess_problem.h"
 #include "solving/shown_board.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -21,9 +22,21 @@
 
 namespace {
 
+// The problem whose clock times the running data tool; -1 none.
+std::atomic<int64_t> g_nTimedToolProblem{-1};
+
 int ShowToolBox(const std::string& text, const std::string& caption, unsigned buttons)
 {
-    return ShowWindowMessageBox(NarrowToWide(text), NarrowToWide(caption), buttons);
+    // The time a question or a report stays open is the user's, not the tool's: the clock stands.
+    const int64_t timed = g_nTimedToolProblem.exchange(-1);
+    if (timed >= 0)
+        SetProblemClockTimer(static_cast<uint32_t>(timed), false);
+    const int answer = ShowWindowMessageBox(NarrowToWide(text), NarrowToWide(caption), buttons);
+    if (timed >= 0) {
+        SetProblemClockTimer(static_cast<uint32_t>(timed), true);
+        g_nTimedToolProblem = timed;
+    }
+    return answer;
 }
 
 void RepaintFromTool() { InvalidateMainWindow(); }
@@ -190,7 +203,9 @@ void RunTimedDataTool(TRun&& run)
     ResetProblemClock(problem->m_nNumber);
     SetProblemClockTimer(problem->m_nNumber, true);
     RecordPauseRequest(static_cast<int32_t>(problem->m_nNumber), false);
+    g_nTimedToolProblem = problem->m_nNumber;
     run(*problem->m_pCurrentChessboard);
+    g_nTimedToolProblem = -1;
     SetProblemClockTimer(problem->m_nNumber, false);
     InvalidateMainWindow();
 }
