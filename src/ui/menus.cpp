@@ -18,7 +18,31 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 
+// The calls into GTK that wxWidgets has no word for: the style of the menu-bar titles.
+extern "C" {
+struct _GtkCssProvider;
+struct _GdkScreen;
+_GtkCssProvider* gtk_css_provider_new();
+int gtk_css_provider_load_from_data(_GtkCssProvider* provider, const char* data, long length, void** error);
+_GdkScreen* gtk_widget_get_screen(GtkWidget* widget);
+void gtk_style_context_add_provider_for_screen(_GdkScreen* screen, void* provider, unsigned priority);
+}
+
 namespace {
+
+// The nine titles of the menu bar fit the window's width in every language: the toolkit's theme
+// pads each title by 8 pixels on either side, with which the Polish and Ukrainian titles would
+// widen the window past what it paints, by 67 and 74 pixels.
+void NarrowMenuBarTitles(wxMenuBar& bar)
+{
+    static _GtkCssProvider* narrow = nullptr;
+    if (narrow)
+        return;
+    narrow = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(narrow, "menubar > menuitem { padding-left: 3px; padding-right: 3px; }", -1, nullptr);
+    constexpr unsigned PRIORITY_APPLICATION = 600; // above the theme's, below the user's own
+    gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(bar.GetHandle()), narrow, PRIORITY_APPLICATION);
+}
 
 constexpr int MENU_BAR = -1;       // a menu-bar title; m_nPosition says which
 constexpr int MENU_SEPARATOR = -2;
@@ -233,6 +257,7 @@ std::wstring MenuLabelForToolkit(const std::wstring& text)
 wxMenuBar* CreateMainMenuBar()
 {
     auto* bar = new wxMenuBar();
+    NarrowMenuBarTitles(*bar);
     const int language = g_ProgramOptions.LanguageId;
     wxMenu* menu = nullptr;
     wxMenu* parent = nullptr;
