@@ -18,15 +18,7 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 
-// The calls into GTK that wxWidgets has no word for: the style of the menu-bar titles.
-extern "C" {
-struct _GtkCssProvider;
-struct _GdkScreen;
-_GtkCssProvider* gtk_css_provider_new();
-int gtk_css_provider_load_from_data(_GtkCssProvider* provider, const char* data, long length, void** error);
-_GdkScreen* gtk_widget_get_screen(GtkWidget* widget);
-void gtk_style_context_add_provider_for_screen(_GdkScreen* screen, void* provider, unsigned priority);
-}
+#include <gtk/gtk.h>
 
 namespace {
 
@@ -35,13 +27,14 @@ namespace {
 // widen the window past what it paints, by 67 and 74 pixels.
 void NarrowMenuBarTitles(wxMenuBar& bar)
 {
-    static _GtkCssProvider* narrow = nullptr;
+    static GtkCssProvider* narrow = nullptr;
     if (narrow)
         return;
     narrow = gtk_css_provider_new();
     gtk_css_provider_load_from_data(narrow, "menubar > menuitem { padding-left: 3px; padding-right: 3px; }", -1, nullptr);
-    constexpr unsigned PRIORITY_APPLICATION = 600; // above the theme's, below the user's own
-    gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(bar.GetHandle()), narrow, PRIORITY_APPLICATION);
+    // Above the theme's rules, below the user's own.
+    gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(bar.GetHandle()), GTK_STYLE_PROVIDER(narrow),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
 constexpr int MENU_BAR = -1;       // a menu-bar title; m_nPosition says which
