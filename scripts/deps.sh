@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libtbb-dev liblz4-dev
-          libwxgtk3.2-dev xvfb xauth fonts-liberation2 fonts-dejavu-core
+          libwxgtk3.2-dev libgtk-3-dev xvfb xauth fonts-liberation2 fonts-dejavu-core
           libcurl4-openssl-dev python3 openssl)
 
 missing=()

@@ -188,7 +188,11 @@ TLayout Compute(const std::vector<TDialogItem>& items, const std::vector<TNeeds>
 
 void LayOutDialog(wxDialog& dialog, const std::vector<TDialogItem>& items)
 {
-    const wxSize room(wxDisplay(&dialog).GetClientArea().GetSize() - wxSize(16, 40));
+    // No larger than on a 1024 x 768 screen, for which the templates are made: on a larger one
+    // the scales would only spread the controls apart, and the dialog would not fit a small one.
+    wxSize area = wxDisplay(&dialog).GetClientArea().GetSize();
+    area.DecTo(wxSize(1024, 768));
+    const wxSize room(area - wxSize(16, 40));
     std::vector<TNeeds> needs(items.size());
     int unitsRight = 1, unitsBottom = 1;
     for (size_t i = 0; i < items.size(); ++i) {

@@ -34,6 +34,9 @@ std::wstring g_sDescriptionBeforeEdit;
 TRect g_rcProblemNumber;
 TRect g_rcDescription;
 
+constexpr int CARET_ROOM = 4;                  // pixels for the caret behind the last character
+constexpr int DESCRIPTION_EDITOR_RIGHT = 598;  // left of the next-problem button
+
 // A control is taken off at once and freed once its own events are over.
 void DiscardControl(wxWindow* control)
 {
@@ -287,6 +290,22 @@ void OpenDescriptionEditor()
     g_pDescriptionEditor = new wxTextCtrl(g_pMainWindow.load(std::memory_order_relaxed), ID_DESCRIPTION_EDITOR, wxString(problem->m_sDescription),
                                           wxPoint(r.m_nLeft, r.m_nTop), wxSize(r.m_nRight - r.m_nLeft, r.m_nBottom - r.m_nTop),
                                           wxBORDER_SIMPLE);
+    // The toolkit's edit box needs more room around its text than the painted line leaves: it
+    // grows to the right, then to the left, up to the widest box above, between the stipulation
+    // arrows and the next-problem button, so that a text that fits the line shows whole. Its
+    // margins are known once it is laid out.
+    if (wxTheApp)
+        wxTheApp->CallAfter([editor = g_pDescriptionEditor, r] {
+            if (editor != g_pDescriptionEditor)
+                return;
+            const int wanted =
+                std::min(490, editor->GetSizeFromTextSize(editor->GetTextExtent(editor->GetValue()).x).x + CARET_ROOM);
+            if (editor->GetSize().x >= wanted)
+                return;
+            const int right = std::min(r.m_nLeft + wanted, DESCRIPTION_EDITOR_RIGHT);
+            const int left = std::max(right - wanted, std::min<int>(r.m_nLeft, StipulationArrowsRect().m_nRight + 1));
+            editor->SetSize(left, r.m_nTop, right - left, r.m_nBottom - r.m_nTop);
+        });
     g_pDescriptionEditor->Bind(wxEVT_TEXT, [](wxCommandEvent&) { UpdateDescriptionFromEditor(); });
     g_pDescriptionEditor->Bind(wxEVT_KILL_FOCUS, [](wxFocusEvent& event) {
         event.Skip();
@@ -295,6 +314,9 @@ void OpenDescriptionEditor()
     });
     g_bDescriptionEditorOpen = true;
     g_pDescriptionEditor->SetFocus();
+    // The toolkit selects the whole text on focus and shows its end; the edit starts at the
+    // beginning, with the start of the text in view.
+    g_pDescriptionEditor->SetInsertionPoint(0);
 }
 
 void UpdateDescriptionFromEditor()

@@ -18,7 +18,24 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 
+#include <gtk/gtk.h>
+
 namespace {
+
+// The nine titles of the menu bar fit the window's width in every language: the toolkit's theme
+// pads each title by 8 pixels on either side, with which the Polish and Ukrainian titles would
+// widen the window past what it paints, by 67 and 74 pixels.
+void NarrowMenuBarTitles(wxMenuBar& bar)
+{
+    static GtkCssProvider* narrow = nullptr;
+    if (narrow)
+        return;
+    narrow = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(narrow, "menubar > menuitem { padding-left: 3px; padding-right: 3px; }", -1, nullptr);
+    // Above the theme's rules, below the user's own.
+    gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(bar.GetHandle()), GTK_STYLE_PROVIDER(narrow),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
 
 constexpr int MENU_BAR = -1;       // a menu-bar title; m_nPosition says which
 constexpr int MENU_SEPARATOR = -2;
@@ -233,6 +250,7 @@ std::wstring MenuLabelForToolkit(const std::wstring& text)
 wxMenuBar* CreateMainMenuBar()
 {
     auto* bar = new wxMenuBar();
+    NarrowMenuBarTitles(*bar);
     const int language = g_ProgramOptions.LanguageId;
     wxMenu* menu = nullptr;
     wxMenu* parent = nullptr;

@@ -1,6 +1,7 @@
 // Every text of the dialogs and of the window's small editors fits its control, in the three
-// languages, and the dialogs fit the screen of the tests' X server (1024 x 768). Each dialog is
-// opened by its real keys and pictured into the test folder.
+// languages, and the dialogs fit a 1024 x 768 screen, also when the X server's screen is larger
+// (an entry of its own runs them so). Each dialog is opened by its real keys and pictured into
+// the test folder.
 #include "window_test_support.h"
 
 #include "platform/program_options.h"
@@ -28,6 +29,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,14 +72,16 @@ bool HasText(wxWindow* control)
 }
 
 // The faults of a dialog's layout: a text wider or higher than its control, a control out of
-// the dialog or over another one, a dialog larger than the screen.
+// the dialog or over another one, a dialog larger than the screen or than a 1024 x 768 one.
 std::vector<std::string> LayoutFaults(wxDialog* dialog)
 {
     std::vector<std::string> faults;
     const wxRect screen = wxDisplay(dialog).GetGeometry();
+    const std::string size = std::to_string(dialog->GetSize().x) + "x" + std::to_string(dialog->GetSize().y);
     if (!screen.Contains(dialog->GetScreenRect()))
-        faults.push_back("the dialog (" + std::to_string(dialog->GetSize().x) + "x" + std::to_string(dialog->GetSize().y) +
-                         ") does not fit the screen");
+        faults.push_back("the dialog (" + size + ") does not fit the screen");
+    if (dialog->GetSize().x > 1024 || dialog->GetSize().y > 768)
+        faults.push_back("the dialog (" + size + ") does not fit a 1024x768 screen");
     const wxRect client(dialog->GetClientSize());
     std::vector<wxWindow*> controls;
     for (wxWindow* child : dialog->GetChildren())
@@ -113,8 +117,27 @@ std::vector<std::string> LayoutFaults(wxDialog* dialog)
     return faults;
 }
 
+// OK and Cancel of the heuristics dialog at the top right, below "Sort indications...", right
+// of the frame of the edge relaxation.
+std::vector<std::string> HeuristicsButtonFaults(wxDialog* dialog)
+{
+    std::vector<std::string> faults;
+    const wxRect ok = dialog->FindWindow(wxID_OK)->GetRect();
+    const wxRect cancel = dialog->FindWindow(wxID_CANCEL)->GetRect();
+    const wxRect sort = dialog->FindWindow(1255)->GetRect();
+    const wxRect frame = dialog->FindWindow(1400)->GetRect();
+    if (ok.x <= frame.GetRight() || cancel.x <= frame.GetRight())
+        faults.push_back("OK or Cancel is not right of the relaxation frame");
+    if (ok.y <= sort.GetBottom() || cancel.y <= ok.GetBottom())
+        faults.push_back("OK is not below \"Sort indications...\" or Cancel not below OK");
+    if (cancel.GetBottom() > dialog->GetClientSize().y / 3)
+        faults.push_back("Cancel is not in the top third of the dialog");
+    return faults;
+}
+
 // Runs the check on the next dialog that open shows, then closes it by a real Escape.
-std::vector<std::string> CheckDialog(const std::function<void()>& open, const std::string& picture)
+std::vector<std::string> CheckDialog(const std::function<void()>& open, const std::string& picture,
+                                     std::vector<std::string> (*more)(wxDialog*) = nullptr)
 {
     std::vector<std::string> faults;
     bool bSeen = false;
@@ -142,6 +165,9 @@ std::vector<std::string> CheckDialog(const std::function<void()>& open, const st
             bSeen = true;
             Picture(watch.m_pDialog, picture);
             faults = LayoutFaults(watch.m_pDialog);
+            if (more)
+                for (std::string& fault : more(watch.m_pDialog))
+                    faults.push_back(std::move(fault));
             wxUIActionSimulator().Char(WXK_ESCAPE);
         } else if (ticks > 60) {
             watch.m_pDialog->EndModal(wxID_CANCEL);
@@ -197,7 +223,7 @@ TEST_F(DialogLayouts, SortIndicationsAndHeuristicsDialogsShowEveryTextWhole)
         for (int i = 0; i < 4; ++i)
             PressKey(WXK_RIGHT, wxMOD_CONTROL | wxMOD_SHIFT);
         ASSERT_EQ(GetCurrentProblem()->m_nNumber, 5u);
-        faults = CheckDialog([] { PressKey(WXK_F5, wxMOD_CONTROL); }, "heuristics_" + suffix);
+        faults = CheckDialog([] { PressKey(WXK_F5, wxMOD_CONTROL); }, "heuristics_" + suffix, HeuristicsButtonFaults);
         EXPECT_TRUE(faults.empty()) << "heuristics, language " << suffix << Join(faults);
         ASSERT_TRUE(PumpUntil([] { return !IsCurrentProblemBeingSolved() && CountRunningSolvingThreads(-1) == 0; }, 60000));
         PressKey(WXK_HOME, wxMOD_CONTROL);

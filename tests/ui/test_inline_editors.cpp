@@ -61,6 +61,11 @@ protected:
     void TearDown() override { CloseWindow(); }
 };
 
+class DescriptionEditorView : public testing::Test {
+protected:
+    void TearDown() override { CloseWindow(); }
+};
+
 } // namespace
 
 TEST_F(InlineEditors, ProblemNumberEditorGoesToTheTypedNumber)
@@ -158,6 +163,61 @@ TEST_F(InlineEditors, DescriptionEditsAreLiveEscapeRestoresEnterKeepsOneUndoStep
     ASSERT_TRUE(!g_EditUndoStack.empty());
     PressKey('Z', wxMOD_CONTROL);
     EXPECT_EQ(problem->m_sDescription, original);
+}
+
+// A click on the description, also just past its last letter, opens an editor that shows a
+// short text whole from its start, and a long one from its start.
+TEST_F(DescriptionEditorView, OpensOnTheTextAndShowsItFromTheStart)
+{
+    const std::string path = TestDirectory() + "/descriptions.cp";
+    const std::wstring longText = L"P. Morphy - Duke Karl of Brunswick and Count Isouard, Paris 1858, after 15...Nxd7, the Opera game";
+    WriteTextFile(path, "UTF-8\n\n\n1 #2\n{\n\tDescription: Two keys\n\tFEN: 4k3/8/4K3/8/8/8/8/7R\n}\n\n"
+                        "2 #2\n{\n\tDescription: KQ v K\n\tFEN: 4k3/8/4K3/8/8/8/8/7Q\n}\n\n"
+                        "3 #2\n{\n\tDescription: " + WideToNarrow(longText) + "\n\tFEN: 4k3/8/4K3/8/8/8/8/6QR\n}\n");
+    OpenWindow(NarrowToWide(path));
+    for (const std::wstring& text : {std::wstring(L"Two keys"), std::wstring(L"KQ v K"), longText}) {
+        ASSERT_EQ(GetCurrentProblem()->m_sDescription, text);
+        // The painted text's last column: the rightmost dark pixel of the header left of x 580.
+        const wxImage header = TakeScreenshot();
+        int textEnd = 0;
+        for (int x = 579; x > 40 && !textEnd; --x)
+            for (int y = 4; y < 27 && !textEnd; ++y)
+                if (header.GetRed(x, y) + header.GetGreen(x, y) + header.GetBlue(x, y) < 300)
+                    textEnd = x;
+        ASSERT_GT(textEnd, 0);
+        ClickInWindow(wxPoint(textEnd + 3, 15));
+        ASSERT_TRUE(IsDescriptionEditorOpen()) << "a click just past the end of \"" << WideToNarrow(text) << "\"";
+        wxTextCtrl* editor = DescriptionEditor();
+        ASSERT_NE(editor, nullptr);
+        PumpFor(300); // laid out and drawn
+        long from = 0, to = 0;
+        editor->GetSelection(&from, &to);
+        EXPECT_EQ(editor->GetInsertionPoint(), 0) << WideToNarrow(text);
+        EXPECT_EQ(from, to) << "nothing selected";
+        const int textWidth = editor->GetTextExtent(editor->GetValue()).x;
+        EXPECT_LE(editor->GetSize().x, 490);
+        EXPECT_LT(editor->GetRect().GetRight(), 599) << "the next-problem button stays free";
+        // What the box shows: its dark pixels from the first letter on.
+        const wxImage shown = TakeScreenshot().GetSubImage(editor->GetRect().Deflate(3));
+        int first = -1, last = -1;
+        for (int x = 0; x < shown.GetWidth(); ++x)
+            for (int y = 0; y < shown.GetHeight(); ++y)
+                if (shown.GetRed(x, y) + shown.GetGreen(x, y) + shown.GetBlue(x, y) < 300) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                }
+        ASSERT_GE(first, 0) << "the box shows no text";
+        EXPECT_LE(first, 12) << "the start of \"" << WideToNarrow(text) << "\" is out of view";
+        if (text != longText) {
+            EXPECT_GE(editor->GetSize().x, editor->GetSizeFromTextSize(textWidth).x) << WideToNarrow(text);
+            // The ink of the letters, less their side bearings (the caret may add to it).
+            EXPECT_GE(last - first + 1, textWidth - 5) << "\"" << WideToNarrow(text) << "\" shows cut";
+        }
+        PressKey(WXK_ESCAPE);
+        ASSERT_TRUE(PumpUntil([] { return !IsDescriptionEditorOpen(); }, 3000));
+        PressKey(WXK_RIGHT, wxMOD_CONTROL | wxMOD_SHIFT); // the next problem
+    }
 }
 
 TEST_F(InlineEditors, FieldSquaresFollowTheTurnedBoard)

@@ -107,6 +107,22 @@ TEST_F(LanguageTexts, EveryMenuLabelAndTheResultBoxFollowTheSwitch)
     }
 }
 
+// The menu bar's titles are longer in Polish and Ukrainian: the window keeps the width it paints
+// all the same, with no strip beside its picture.
+TEST_F(LanguageTexts, TheWindowKeepsItsWidthInEveryLanguage)
+{
+    g_ProgramOptions.LanguageId = 1;
+    OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
+    wxWindow* window = g_pMainWindow.load();
+    const int english = window->GetSize().x;
+    for (int command : {CMD_LANGUAGE_POLISH, CMD_LANGUAGE_UKRAINIAN, CMD_LANGUAGE_ENGLISH}) {
+        ASSERT_TRUE(ChooseMenuCommand(command));
+        PumpFor(500); // the toolkit lays the new titles out
+        EXPECT_EQ(window->GetSize().x, english) << "language " << command - CMD_LANGUAGE_POLISH;
+        EXPECT_EQ(window->GetClientSize().x, MAIN_WINDOW_WIDTH) << "language " << command - CMD_LANGUAGE_POLISH;
+    }
+}
+
 TEST(HelpFiles, BothHelpCommandsOpenAFileThatComesWithTheProgram)
 {
     std::vector<std::string> opened;
