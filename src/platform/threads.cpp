@@ -80,37 +80,48 @@ struct TWatch {
 
 TEndWaiter* g_pFreeEndWaiters = nullptr; // under g_mtxThreadEnds
 
+// Hands a thread's waiter record back at the thread's end.
+void GiveBackEndWaiter(void* record)
+{
+    std::lock_guard<std::mutex> lock(g_mtxThreadEnds);
+    TEndWaiter* waiter = static_cast<TEndWaiter*>(record);
+    waiter->m_pNextFree = g_pFreeEndWaiters;
+    g_pFreeEndWaiters = waiter;
+}
+
 // The calling thread's waiter record, had from the free ones at its first wait and handed back
-// at its end.
-class TOwnEndWaiter {
-public:
-    // Held: g_mtxThreadEnds.
-    TEndWaiter& Get()
-    {
-        if (!m_pWaiter) {
-            if (g_pFreeEndWaiters) {
-                m_pWaiter = g_pFreeEndWaiters;
-                g_pFreeEndWaiters = m_pWaiter->m_pNextFree;
-            } else {
-                m_pWaiter = new TEndWaiter;
-            }
-        }
-        return *m_pWaiter;
-    }
-    ~TOwnEndWaiter()
-    {
-        if (!m_pWaiter)
-            return;
-        std::lock_guard<std::mutex> lock(g_mtxThreadEnds);
-        m_pWaiter->m_pNextFree = g_pFreeEndWaiters;
-        g_pFreeEndWaiters = m_pWaiter;
-    }
+// at its end by the key's destructor. A plain pointer: a thread-local object with a destructor
+// is registered with the C library at its first use, which asks for memory and ends the
+// process when there is none.
+thread_local TEndWaiter* t_pEndWaiter = nullptr;
 
-private:
-    TEndWaiter* m_pWaiter = nullptr;
-};
+// Held: g_mtxThreadEnds. Null when there was no memory for a record.
+TEndWaiter* OwnEndWaiter()
+{
+    if (t_pEndWaiter)
+        return t_pEndWaiter;
+    static pthread_key_t s_Key;
+    static const bool s_bKey = ::pthread_key_create(&s_Key, GiveBackEndWaiter) == 0;
+    TEndWaiter* waiter = g_pFreeEndWaiters;
+    if (waiter)
+        g_pFreeEndWaiters = waiter->m_pNextFree;
+    else if (!(waiter = new (std::nothrow) TEndWaiter))
+        return nullptr;
+    // Without the key the record stays the thread's for good.
+    if (s_bKey)
+        ::pthread_setspecific(s_Key, waiter);
+    t_pEndWaiter = waiter;
+    return waiter;
+}
 
-thread_local TOwnEndWaiter t_EndWaiter;
+// The record of the waits of threads that have none of their own. Never destroyed: a thread
+// may wait on it while the process exits.
+TEndWaiter& SharedEndWaiter()
+{
+    alignas(TEndWaiter) static unsigned char storage[sizeof(TEndWaiter)];
+    static TEndWaiter* const waiter = new (storage) TEndWaiter;
+    return *waiter;
+}
 
 struct TEndWaiterLink {
     TEndWaiter* m_pWaiter = nullptr;
@@ -231,7 +242,12 @@ void RunSearchThread(CSearchThread* thread)
     SetCurrentThreadPriority(thread->m_nPriority);
     t_bRunsSearch = true;
     g_nBusySearchThreads.fetch_add(1, std::memory_order_relaxed);
-    thread->m_pProc(thread->m_pParameter);
+    try {
+        thread->m_pProc(thread->m_pParameter);
+    } catch (...) {
+        // A procedure answers for its own failures; one that let a failure out still ends
+        // here, and its waiters are told, rather than the process.
+    }
     g_nBusySearchThreads.fetch_sub(1, std::memory_order_relaxed);
     t_bRunsSearch = false;
 }
@@ -293,7 +309,16 @@ struct TParkedThread {
     TParkedThread* m_pNextFree = nullptr; // under the park's lock
 };
 
+// Parked threads beyond these end: each holds the pages its stack has touched. Three levels of
+// 16 workers keep over a thousand threads busy at times; with a quarter of that parked, the
+// rest ended and were made again at the next splits, each a stack mapping and a clone.
+constexpr size_t MAX_PARKED_THREADS = 1024;
+
 struct TThreadPark {
+    // A thread parks at the end of its work, when memory may have run out: the list has room
+    // for all of them from the start.
+    TThreadPark() { m_vIdle.reserve(MAX_PARKED_THREADS); }
+
     std::mutex m_Mutex;
     std::vector<TParkedThread*> m_vIdle;
     // The records of system threads that have ended, for the next new ones: a hand-over tells
@@ -301,11 +326,6 @@ struct TThreadPark {
     // ended already, so a record is never freed.
     TParkedThread* m_pFree = nullptr;
 };
-
-// Parked threads beyond these end: each holds the pages its stack has touched. Three levels of
-// 16 workers keep over a thousand threads busy at times; with a quarter of that parked, the
-// rest ended and were made again at the next splits, each a stack mapping and a clone.
-constexpr size_t MAX_PARKED_THREADS = 1024;
 
 // Never destroyed: parked threads may still wait on it while the process exits.
 TThreadPark& ThreadPark()
@@ -478,7 +498,11 @@ bool WaitForThreadEnds(CSearchThread* const* threads, size_t count, uint32_t tim
     // The links live on this stack, one for each of up to 64 threads (the most any caller waits
     // for); threads beyond them are looked at every millisecond.
     constexpr size_t MAX_LINKS = 64;
-    TEndWaiter& waiter = t_EndWaiter.Get();
+    // A thread without a record of its own (it had no memory for one: a wait in the clean-up
+    // after a failure must still work) shares one that it looks at every millisecond; only
+    // records of their own are watchers.
+    TEndWaiter* const own = OwnEndWaiter();
+    TEndWaiter& waiter = own ? *own : SharedEndWaiter();
     TEndWaiterLink links[MAX_LINKS];
     const size_t linked = std::min(count, MAX_LINKS);
     for (size_t i = 0; i < linked; ++i) {
@@ -489,8 +513,8 @@ bool WaitForThreadEnds(CSearchThread* const* threads, size_t count, uint32_t tim
             link.m_pNext->m_pPrevious = &link;
         threads[i]->m_pWaiters = &link;
     }
-    const bool bPolled = count > MAX_LINKS;
-    const bool bWatching = watch.m_nKey != 0;
+    const bool bPolled = count > MAX_LINKS || !own;
+    const bool bWatching = watch.m_nKey != 0 && own;
     if (bWatching) {
         TEndWaiter*& head = g_apWatchers[WatchBucket(watch.m_nKey)];
         waiter.m_nWatchKey = watch.m_nKey;
@@ -505,7 +529,7 @@ bool WaitForThreadEnds(CSearchThread* const* threads, size_t count, uint32_t tim
     bool bDone;
     while (!(bDone = done())) {
         // Registered before this look: a waker that changed the state after it finds the wait.
-        if (bWatching && (waiter.m_bWatchWoken || watch.m_pfnWoken(watch.m_pContext)))
+        if (watch.m_nKey != 0 && ((bWatching && waiter.m_bWatchWoken) || watch.m_pfnWoken(watch.m_pContext)))
             break;
         const TAsleepInWait asleep;
         const auto now = std::chrono::steady_clock::now();

@@ -214,6 +214,7 @@ public:
     uint8_t m_cBoardThreadCount = 0;   // threads the start board was built with, or the count forced
     uint32_t m_nRequiredHeuristicParams = 0;
     std::atomic<uint8_t> m_bStoppedByUser{0};
+    std::atomic<uint8_t> m_bOutOfMemory{0}; // a search thread of the run ran out of memory
     std::atomic<uint8_t> m_bEngineIdle{1}; // 0 while SolveProblem runs
     uint64_t m_nSolveStartTick = 0;
     uint64_t* m_pDialogMilliseconds = nullptr;
@@ -232,6 +233,11 @@ public:
     // Rebuilds the start board for the header's thread count or nDefault (0: all processors)
     // when it was built for another count; its position survives.
     void SetThreadCount(uint8_t nDefault);
+    // Once a solve is over and nothing shows the problem: frees the start board's analysis
+    // context (its position stack; the position-stack boards the problem points to go with it)
+    // and the solving block with its registers. The next solve makes both again; a file of
+    // many problems solved in turn keeps only their positions.
+    void ReleaseSolvingMemory();
     void ClearAnalysedPositions();
     // Sleeps in 100 ms steps while more than nBefore queries are pending, at most nMaxMs; true
     // when none is pending any more.

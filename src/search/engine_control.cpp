@@ -1,6 +1,11 @@
 #include "search/engine_control.h"
 
 #include "platform/threads.h"
+#include "problems/chess_problem.h"
+
+#include <cstring>
+#include <exception>
+#include <new>
 
 std::atomic<TSearchProgressCallback> g_pProgressCallback{nullptr};
 std::atomic<int32_t> g_nSolvingTimeLimit{-1};
@@ -28,6 +33,33 @@ bool RaiseEngineState(TChessProblem* problem, uint8_t state, int32_t thread)
         return true;
     }
     return false;
+}
+
+void NoteSearchThreadFailure(TChessProblem& problem, std::string* reason) noexcept
+{
+    const char* text = "unknown error";
+    bool bOutOfMemory = false;
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        text = TEXT_CANNOT_ALLOCATE_MEMORY;
+        bOutOfMemory = true;
+    } catch (const std::exception& e) {
+        // The analysis context reports a position stack it could not have in these words.
+        text = e.what();
+        bOutOfMemory = std::strcmp(text, TEXT_CANNOT_ALLOCATE_MEMORY) == 0;
+    } catch (...) {
+    }
+    if (bOutOfMemory) {
+        problem.m_bOutOfMemory.store(1);
+        WriteEngineState(&problem, SCHEDULER_STOP, -1);
+    }
+    if (reason) {
+        try {
+            *reason = text;
+        } catch (...) {
+        }
+    }
 }
 
 void ResetEngineStateForSolve(TChessProblem* problem, bool (*pfnIsPaused)(const TChessProblem&))

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class TChessboard;
 class CSearchThread;
@@ -31,6 +32,16 @@ extern std::atomic<int32_t> g_nSolvingTimeLimit;
 // the index of an ended thread, else WAIT_TIMED_OUT (the caller then reads the engine state).
 // The wait sleeps; the stop's writer wakes it, and it looks again on its own now and then.
 int WaitForWorkerOrOwnStop(const TChessProblem& problem, int32_t self, CSearchThread* const* threads, size_t count);
+
+// The text of a solve that ran out of memory.
+constexpr const char* TEXT_CANNOT_ALLOCATE_MEMORY = "Cannot allocate memory";
+
+// Called in the handler at the boundary of a search thread, for what its search threw. A lack
+// of memory ends the whole solve: the thread's moves are left unsearched, and a search that
+// took them up again would run short as well, so the problem is marked (m_bOutOfMemory) and
+// every thread stopped; the solve then ends with that error. The reason goes to *reason when
+// given and when there is memory to write it. Never throws.
+void NoteSearchThreadFailure(TChessProblem& problem, std::string* reason) noexcept;
 
 // A new solve starts from SCHEDULER_RUN for all threads, whatever an earlier solve left; with
 // pfnIsPaused answering true (asked under the scheduler lock) it starts paused instead.

@@ -382,13 +382,7 @@ uint32_t SolvingPassWorkerThreadProc(void* parameter)
     } catch (...) {
         // A failed search must not pass for "no mate": the driver turns this into an error of
         // the solve, and the other workers are stopped.
-        try {
-            std::rethrow_exception(std::current_exception());
-        } catch (const std::exception& e) {
-            worker.m_sError = e.what();
-        } catch (...) {
-            worker.m_sError = "unknown error";
-        }
+        NoteSearchThreadFailure(problem, &worker.m_sError);
         worker.m_nResult.store(PASS_WORKER_FAILED);
         WriteEngineState(&problem, SCHEDULER_STOP, -1);
     }
@@ -710,6 +704,8 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
         worker->m_pBoard = nullptr;
     }
     ReportPassEnd(P, &list[0]);
+    if (P.m_bOutOfMemory.load())
+        throw ChessException(TEXT_CANNOT_ALLOCATE_MEMORY);
     // A worker whose search failed may have missed a key: unless the first solution wanted is
     // there, the pass cannot be trusted.
     if (!failure.empty() && (bAllSolutions || solutions.empty()))

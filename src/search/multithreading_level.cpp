@@ -438,22 +438,26 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
 
     // 9. Every worker has ended.
     WaitForAllSlots(slots);
-    std::string failure;
+    // A failure whose reason could not be written down (no memory for it) fails all the same.
+    const TFindMateMultithreadingLevelParams* failed = nullptr;
     for (TFindMateMultithreadingLevelParams& slot : slots) {
         if (slot.m_cResult == RESULT_MATE)
             return RESULT_MATE;
         if (slot.m_cResult == WORKER_RESULT_FAILED) {
-            failure = slot.m_sError;
+            failed = &slot;
             continue;
         }
         combined = std::min(combined, slot.m_cResult);
         if (slot.m_cResult == RESULT_REPETITION)
             repetitionPly = std::min(repetitionPly, slot.m_shRepetitionPly.load());
     }
-    if (!failure.empty()) {
+    if (failed) {
         // A worker's moves were not all searched: the node is searched again on this thread,
-        // and the user is told why the split did not count.
-        std::fprintf(stderr, "\nA worker thread failed (%s); its node is searched again without splitting.\n", failure.c_str());
+        // and the user is told why the split did not count (a lack of memory ends the solve
+        // instead, with its own error).
+        if (!P.m_bOutOfMemory.load())
+            std::fprintf(stderr, "\nA worker thread failed (%s); its node is searched again without splitting.\n",
+                         failed->m_sError.c_str());
         return RESULT_NOT_SPLIT;
     }
     if (combined == RESULT_REPETITION)

@@ -451,6 +451,7 @@ uint32_t SchedulerLevelThreadProc(void* parameter)
         result = L.m_bLogMoves ? RunDefenceStep<true>(start) : RunDefenceStep<false>(start);
     } catch (...) {
         // Not "no mate": the node searches the candidate again itself.
+        NoteSearchThreadFailure(P, nullptr);
         result = WORKER_RESULT_FAILED;
     }
     FlushNodeCount(W, P);

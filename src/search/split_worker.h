@@ -40,12 +40,9 @@ uint32_t RunSplitWorker(TBlock& block, TSearch search)
     int8_t result = RESULT_NO_MATE;
     try {
         result = search(start);
-    } catch (const std::exception& e) {
-        // Not "no mate": the launcher must not take the dealt moves for searched.
-        block.m_sError = e.what();
-        result = WORKER_RESULT_FAILED;
     } catch (...) {
-        block.m_sError = "unknown error";
+        // Not "no mate": the launcher must not take the dealt moves for searched.
+        NoteSearchThreadFailure(P, &block.m_sError);
         result = WORKER_RESULT_FAILED;
     }
     FlushNodeCount(c, P);

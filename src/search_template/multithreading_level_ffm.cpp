@@ -351,9 +351,10 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
     ReportWorkersGone(keys);
     if (result == RESULT_NOT_SPLIT) {
         // Some dealt moves were never searched: the node searches them itself, and the reason
-        // is told.
-        std::fprintf(stderr, "\nA worker thread failed (%s); its node is searched again without splitting.\n",
-                     combination.m_sError.c_str());
+        // is told (a lack of memory ends the solve instead, with its own error).
+        if (!P.m_bOutOfMemory.load())
+            std::fprintf(stderr, "\nA worker thread failed (%s); its node is searched again without splitting.\n",
+                         combination.m_sError.c_str());
         return RESULT_NOT_SPLIT;
     }
     if (result == RESULT_REPETITION)

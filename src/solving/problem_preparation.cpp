@@ -90,6 +90,25 @@ void TChessProblem::SetThreadCount(uint8_t nDefault)
     DeleteChessboard(old, oldFlags);
 }
 
+void TChessProblem::ReleaseSolvingMemory()
+{
+    TProblemSolvingState* const state = m_pSolvingState.exchange(nullptr, std::memory_order_acq_rel);
+    if (state)
+        state->m_pMoveMap.reset();
+    if (TChessboard* const board = m_pStartChessboard; board && board->OwnsAnalysisContext()) {
+        // The window may be painting a board of the stack: it is let go in one section of the
+        // display lock, as when the start board is replaced.
+        CCriticalSectionGuard display(g_csDisplay);
+        m_pCurrentChessboard = board;
+        m_pLineStartChessboard = nullptr;
+        m_pBoardAfterKeyMove = nullptr;
+        delete board->m_pAnalysisContext;
+        board->m_pAnalysisContext = nullptr;
+    }
+    // The registers last, after the boards that may still refer to them.
+    delete state;
+}
+
 uint32_t TChessProblem::GetThreadCountOverride() const
 {
     if (m_cThreads <= 1 || !m_pStartChessboard || m_cBoardFlags != BOARD_FLAGS_SOLVING_ROOT)

@@ -160,6 +160,8 @@ int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& 
             TSolveRequest request;
             request.m_bAllSolutions = options.m_bAllSolutions;
             outcome = SolveProblemOfFile(problem, request);
+            // The problems of a file stay read until the run ends: each keeps only its position.
+            problem.ReleaseSolvingMemory();
         }
         errors += outcome.m_Verdict == TSolveVerdict::Error;
         out << FormatSolveLine(number, stipulation, outcome);
@@ -187,6 +189,8 @@ std::string ErrorText(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        return TEXT_CANNOT_ALLOCATE_MEMORY;
     } catch (const std::exception& e) {
         return e.what();
     } catch (const std::string& text) {

@@ -1,5 +1,6 @@
 #include "solving/solve_problem.h"
 
+#include "board/chess_exception.h"
 #include "board/chessboard.h"
 #include "board/interface_moves.h"
 #include "board/text.h"
@@ -307,6 +308,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
 
     // Per-run state.
     p.m_bStoppedByUser.store(0);
+    p.m_bOutOfMemory.store(0);
     p.m_bHeuristicsPromptCancelled = 0;
     p.m_bThreadCountProposed = 0;
     p.m_bRelaxationStopped = 0;
@@ -495,7 +497,10 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
         }
     }
 
-    // End of the run.
+    // End of the run. A search thread that ran out of memory left moves unsearched: the run
+    // proves nothing, and nothing of it is stored.
+    if (p.m_bOutOfMemory.load())
+        throw ChessException(TEXT_CANNOT_ALLOCATE_MEMORY);
     uint64_t end = GetTickCount64();
     // A refused heuristics prompt ends the run before it searched anything: no result at all.
     if (p.m_bHeuristicsPromptCancelled && keys.empty()) {

@@ -1,8 +1,11 @@
+#include "common/address_space_limit.h"
 #include "platform/threads.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
 #include <thread>
@@ -402,4 +405,54 @@ TEST(SearchThreadThreads, AWatchingWaitWakesAtItsKeyItsPredicateOrAnEnd)
     EXPECT_EQ(WaitForAnySearchThreadWatching(&thread, 1, WAIT_NO_TIME_LIMIT, KEY, IsFlagSet, &flag), 0);
     CloseSearchThread(thread);
     EXPECT_EQ(gate.m_nReturned.load(), 1);
+}
+
+namespace {
+
+uint32_t ReturnAtOnce(void*)
+{
+    return 1;
+}
+
+} // namespace
+
+// Threads end when memory may have run out: their ends, their parking and the waits for them
+// ask for none. In a process of its own whose heap is spent under an address-space limit, with
+// one allocation arena for all its threads.
+TEST(SearchThreadsWithoutMemory, ThreadsEndParkAndAreWaitedForWithTheHeapSpent)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's allocator reserves more address space than the limit leaves";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::mallopt(M_ARENA_MAX, 1);
+            constexpr int THREADS = 40;
+            CSearchThread* threads[THREADS];
+            for (CSearchThread*& thread : threads)
+                if (!(thread = CreateSuspendedSearchThread(ReturnAtOnce, nullptr, SearchThreadStackSize(0), 0)))
+                    std::_Exit(3);
+            if (!LimitAddressSpaceGrowth(0))
+                std::_Exit(4);
+            // The heap spent to its last bytes, each block holding the one before.
+            void* spent = nullptr;
+            for (size_t size = size_t{1} << 20; size >= sizeof(void*);) {
+                void* block = std::malloc(size);
+                if (!block) {
+                    size /= 2;
+                    continue;
+                }
+                *static_cast<void**>(block) = spent;
+                spent = block;
+            }
+            // A first wait of this thread, and the ends, the parking and the hand-overs.
+            for (CSearchThread* thread : threads)
+                ResumeSearchThread(thread);
+            const bool bEnded = WaitForAllSearchThreads(threads, THREADS, WAIT_NO_TIME_LIMIT);
+            for (CSearchThread* thread : threads)
+                CloseSearchThread(thread);
+            std::_Exit(bEnded ? 0 : 5);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
