@@ -1,80 +1,12 @@
 // The shortcut keys work after real message boxes that took the focus from an open editor, as a
 // window manager gives it to each new box: the editor closes meanwhile, and the window holds the
 // keys when it is back in front.
+#include "real_message_boxes.h"
 #include "window_test_support.h"
 
-#include "platform/window_services.h"
 #include "problems/chess_problem.h"
 
 #include <gtest/gtest.h>
-
-#include <wx/dialog.h>
-#include <wx/modalhook.h>
-#include <wx/timer.h>
-#include <wx/uiaction.h>
-
-#include <vector>
-
-namespace {
-
-// The real boxes of the program for the time of a test, each answered by a real key once it
-// has the focus: the first box by the first key, and so on (the last key for any further box).
-// As a window manager does, each new box gets the focus and the main window gets it back when
-// the box is gone.
-class TRealBoxes : public wxModalDialogHook {
-public:
-    explicit TRealBoxes(std::vector<int> keys) : m_vKeys(std::move(keys))
-    {
-        SetMessageBoxHook(nullptr);
-        Register();
-        m_Timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnTick(); });
-        m_Timer.Start(100);
-    }
-    ~TRealBoxes() override
-    {
-        m_Timer.Stop();
-        Unregister();
-        SetMessageBoxHook([](const std::wstring& text, const std::wstring& caption, unsigned buttons) {
-            g_vShownBoxes.push_back({text, caption, buttons});
-            return g_nBoxAnswer;
-        });
-    }
-    int Enter(wxDialog* dialog) override
-    {
-        m_pDialog = dialog;
-        m_nTicks = 0;
-        ++m_nShown;
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override
-    {
-        m_pDialog = nullptr;
-        if (wxFrame* window = g_pMainWindow.load())
-            window->CallAfter([window] { window->Raise(); });
-    }
-    size_t Shown() const { return m_nShown; }
-    bool Open() const { return m_pDialog != nullptr; }
-
-private:
-    void OnTick()
-    {
-        if (!m_pDialog)
-            return;
-        if (m_nTicks++ == 0)
-            m_pDialog->Raise();
-        // Again every second while the box stays: a busy machine may show it late.
-        if (m_nTicks % 10 == 3)
-            wxUIActionSimulator().Char(m_vKeys[std::min(m_nShown, m_vKeys.size()) - 1]);
-    }
-
-    std::vector<int> m_vKeys;
-    wxTimer m_Timer;
-    wxDialog* m_pDialog = nullptr;
-    int m_nTicks = 0;
-    size_t m_nShown = 0;
-};
-
-} // namespace
 
 TEST(WindowKeysAfterModalBox, ShortcutsWorkAfterBoxesThatClosedTheNumberEditor)
 {
