@@ -27,7 +27,7 @@ TProgramLaunchHook g_LaunchHook;
 
 // Our own files only: the program's data files open in the desktop's default program, never
 // through a shell. A file that is not there starts nothing; the note says so, as the program
-// that opens it would.
+// that opens it would. A desktop without a program for the file gets told where the file is.
 bool LaunchOwnFile(const std::string& name)
 {
     const std::string path = GetProgramDataFile(name);
@@ -37,9 +37,14 @@ bool LaunchOwnFile(const std::string& name)
                              InformationCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
         return false;
     }
-    if (g_LaunchHook)
-        return g_LaunchHook(std::string(), path);
-    return wxLaunchDefaultApplication(wxString::FromUTF8(path));
+    const bool bStarted = g_LaunchHook ? g_LaunchHook(std::string(), path) : wxLaunchDefaultApplication(wxString::FromUTF8(path));
+    if (!bStarted)
+        ShowWindowMessageBox(Tr(L"Nie znaleziono programu, który otworzy ten plik. Plik jest tutaj:\n",
+                                L"No program was found to open this file. The file is here:\n",
+                                L"Не знайдено програми, яка відкриє цей файл. Файл знаходиться тут:\n") +
+                                 NarrowToWide(path),
+                             InformationCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
+    return bStarted;
 }
 
 } // namespace

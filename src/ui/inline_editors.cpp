@@ -37,21 +37,33 @@ TRect g_rcDescription;
 constexpr int CARET_ROOM = 4;                  // pixels for the caret behind the last character
 constexpr int DESCRIPTION_EDITOR_RIGHT = 598;  // left of the next-problem button
 
+bool IsWithin(const wxWindow* w, const wxWindow* ancestor)
+{
+    for (; w; w = w->GetParent())
+        if (w == ancestor)
+            return true;
+    return false;
+}
+
 // A control is taken off at once and freed once its own events are over.
 void DiscardControl(wxWindow* control)
 {
     if (!control)
         return;
-    // The window takes the focus back only from this control: another editor keeps it.
-    bool bFocused = false;
-    for (const wxWindow* w = wxWindow::FindFocus(); w && !bFocused; w = w->GetParent())
-        bFocused = w == control;
+    wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed);
+    // The window takes the focus back from this control; another editor keeps it. While a box
+    // or another program has the focus, the control was the window's own holder, and a window
+    // whose holder is gone gets no keys when it comes back to the front.
+    const wxWindow* focus = wxWindow::FindFocus();
+    const bool bTakeFocus = IsWithin(focus, control) ||
+                            (!IsWithin(focus, window) && !IsProblemNumberEditorOpen() && !IsDescriptionEditorOpen() &&
+                             !IsTagEditorOpen() && !IsVariantEditorOpen() && !IsCommentEditorOpen());
     control->Hide();
     if (wxTheApp)
         wxTheApp->CallAfter([control] { control->Destroy(); });
     else
         control->Destroy();
-    if (wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed); window && bFocused)
+    if (window && bTakeFocus)
         window->SetFocus();
 }
 

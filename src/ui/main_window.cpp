@@ -361,6 +361,20 @@ TMainWindow::TMainWindow()
     Bind(wxEVT_MOTION, &TMainWindow::OnMouseMove, this);
     Bind(wxEVT_MENU, &TMainWindow::OnMenuCommand, this);
     Bind(wxEVT_CHAR_HOOK, &TMainWindow::OnCharHook, this);
+    // Back in front (a box closed, another program left): a control that held the keys may
+    // have gone meanwhile, and then the window holds them itself.
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        if (event.GetActive())
+            CallAfter([this] {
+                if (!IsActive())
+                    return;
+                for (const wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+                    if (w == this)
+                        return;
+                SetFocus();
+            });
+        event.Skip();
+    });
     Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) { ++m_nOpenMenus; event.Skip(); });
     Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) { m_nOpenMenus = std::max(0, m_nOpenMenus - 1); event.Skip(); });
     Bind(wxEVT_CLOSE_WINDOW, &TMainWindow::OnClose, this);

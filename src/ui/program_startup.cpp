@@ -62,7 +62,9 @@ std::string g_sSingleInstanceName = "Ostrevan";
 bool CheckSingleInstance(const std::string& name)
 {
     g_pInstanceChecker = std::make_unique<wxSingleInstanceChecker>();
-    g_bSecondInstance = g_pInstanceChecker->Create(name + "-" + wxGetUserId()) && g_pInstanceChecker->IsAnotherRunning();
+    // The lock lies in the data folder whose cache files it guards: a program started on another
+    // folder shares nothing with this one and is no second instance of it.
+    g_bSecondInstance = g_pInstanceChecker->Create(name + ".lock", GetUserDataFolder()) && g_pInstanceChecker->IsAnotherRunning();
     return g_bSecondInstance;
 }
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-// The single-instance check under the given name (the user's name is added); sets
+// The single-instance check under the given name, in the user's folder of the program; sets
 // g_bSecondInstance. The checker stays alive until EndProgram.
 bool CheckSingleInstance(const std::string& name);
 // The name of the single-instance check ("Ostrevan"); tests give each run a name of its own.

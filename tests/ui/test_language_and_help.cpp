@@ -150,3 +150,27 @@ TEST(HelpFiles, BothHelpCommandsOpenAFileThatComesWithTheProgram)
     EXPECT_NE(readme.find("Velmora"), std::string::npos);
     EXPECT_NE(readme.find("F5"), std::string::npos);
 }
+
+TEST(HelpFiles, WithoutAProgramForTheFileTheBoxSaysWhereItIs)
+{
+    std::vector<std::string> tried;
+    // The desktop has no program for either file.
+    SetProgramLaunchHook([&tried](const std::string&, const std::string& file) {
+        tried.push_back(file);
+        return false;
+    });
+    OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
+    g_vShownBoxes.clear();
+    EXPECT_TRUE(ChooseMenuCommand(CMD_OPEN_MANUAL));
+    EXPECT_TRUE(ChooseMenuCommand(CMD_OPEN_README));
+    CloseWindow();
+    SetProgramLaunchHook(nullptr);
+    ASSERT_EQ(tried.size(), 2u);
+    ASSERT_EQ(g_vShownBoxes.size(), 2u);
+    for (size_t i = 0; i < tried.size(); ++i) {
+        SCOPED_TRACE(tried[i]);
+        EXPECT_TRUE(std::filesystem::path(tried[i]).is_absolute());
+        EXPECT_EQ(g_vShownBoxes[i].m_sText, L"No program was found to open this file. The file is here:\n" + NarrowToWide(tried[i]));
+        EXPECT_EQ(g_vShownBoxes[i].m_sCaption, L"Information");
+    }
+}

@@ -1,8 +1,10 @@
-// The shell at start and its menu states: the second-instance note (read before the settings),
-// the main-variant items, the items of a variant presentation and the file check that waits
+// The shell at start and its menu states: the second-instance note (read before the settings)
+// and the data folder whose instance it is, the main-variant items, the items of a variant presentation and the file check that waits
 // for it.
+#include "real_message_boxes.h"
 #include "window_test_support.h"
 
+#include "platform/user_folders.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "solving/options_file.h"
@@ -18,10 +20,11 @@
 
 namespace {
 
-// A child process holding the instance lock of the program, as a running first instance would.
+// A child process holding the instance lock of the program, as a running first instance would,
+// on the given data folder (empty: the tests' own).
 class TFirstInstance {
 public:
-    TFirstInstance()
+    explicit TFirstInstance(const std::string& dataHome = std::string())
     {
         int toParent[2];
         if (pipe(toParent) != 0 || pipe(m_nToChild) != 0)
@@ -30,8 +33,9 @@ public:
         if (m_nChild == 0) {
             close(toParent[0]);
             close(m_nToChild[1]);
-            wxSingleInstanceChecker holder;
-            holder.Create(g_sSingleInstanceName + "-" + wxGetUserId());
+            if (!dataHome.empty())
+                setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+            CheckSingleInstance(g_sSingleInstanceName);
             const char byte = 1;
             (void)!write(toParent[1], &byte, 1);
             char wait;
@@ -111,6 +115,41 @@ TEST(ShellStart, TheSecondInstanceNoteReadsItsKeysBeforeTheSettingsAndSpeaksPoli
         CloseWindow();
     }
     std::filesystem::remove(options);
+}
+
+TEST(ShellStart, OnlyAProgramOnTheSameDataFolderMakesThisASecondInstance)
+{
+    const std::string options = GetProgramOptionsPath();
+    WriteTextFile(options, "[chess]\nLanguageId=1\n");
+    const std::string other = TestDirectory() + "/other data";
+    const std::string path = TestDirectory() + "/instances.cp";
+    WriteTextFile(path, "UTF-8\n\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/3QK3\n}\n");
+    const struct {
+        const char* name;
+        std::string firstDataHome; // where the running program keeps its files (empty: here too)
+        bool bSecond;
+    } cases[] = {
+        {"same folder", "", true},
+        {"another folder", other, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFirstInstance first(c.firstDataHome);
+        ASSERT_TRUE(first.Held());
+        {
+            // The note is a real box before the window, answered by a real Return.
+            TRealBoxes boxes({WXK_RETURN});
+            OpenWindow(NarrowToWide(path));
+            EXPECT_EQ(g_bSecondInstance, c.bSecond);
+            ASSERT_EQ(boxes.Shown(), c.bSecond ? 1u : 0u);
+            if (c.bSecond) {
+                EXPECT_EQ(boxes.Texts()[0].rfind(L"Note:\nProgram will be opened in read-only mode for .lichess files.", 0), 0u);
+            }
+        }
+        CloseWindow();
+    }
+    std::filesystem::remove(options);
+    std::filesystem::remove_all(other);
 }
 
 TEST(ShellMenuState, TheMainVariantItemsNeedAVariantOfTheMainName)

@@ -107,8 +107,7 @@ TEST(WindowStartup, SecondInstanceIsDetected)
     if (child == 0) {
         close(toParent[0]);
         close(toChild[1]);
-        wxSingleInstanceChecker holder;
-        holder.Create(name + "-" + wxGetUserId());
+        CheckSingleInstance(name);
         const char byte = 1;
         (void)!write(toParent[1], &byte, 1);
         char wait;
