@@ -449,7 +449,7 @@ bool OpenProblemFile(const std::wstring& givenPath, bool bCreateIfMissing, bool 
     // Every solve and a regression test end first: the problems they read are freed here.
     if (!AskToStopAllSolvingAndWait())
         return false;
-    if (AskToSaveProblemChanges(false) != 0)
+    if (AskToSaveProblemChanges(false, true) != 0)
         return false;
     std::wstring path = givenPath;
     if (path.empty())
