@@ -151,7 +151,7 @@ TEST_F(WindowSolvingCommands, SetUpOfAGameAsksAndTakesItsPosition)
 }
 
 // A position set up that no mate task can start from stays in set-up mode, whichever way the
-// user tries to leave it; mended, it is taken.
+// user tries to leave it, and after a navigation that stays on the problem; mended, it is taken.
 TEST_F(WindowSolvingCommands, AnIllegalPositionStaysInSetUpMode)
 {
     OpenWindow(NarrowToWide(ProblemFile("illegal.cp", "1 #2\n{\n\tFEN: k7/8/8/8/8/8/8/1R5K\n}\n")));
@@ -181,6 +181,16 @@ TEST_F(WindowSolvingCommands, AnIllegalPositionStaysInSetUpMode)
         EXPECT_FALSE(IsPlayMode()) << way.m_pszWay;
         EXPECT_FALSE(IsCurrentProblemBeingSolved()) << way.m_pszWay;
     }
+
+    // The ">" arrow to the next problem, Cancel at the save question: the window stays on the
+    // problem, and so does set-up mode.
+    g_vShownBoxes.clear();
+    g_nBoxAnswer = MESSAGE_BOX_ANSWER_CANCEL;
+    ClickInWindow(wxPoint(610, 15));
+    g_nBoxAnswer = 1;
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"There are changes in the current problem.\nDo you want to save them?");
+    EXPECT_FALSE(IsPlayMode());
 
     // The rook back on b1: the set-up tool takes the position without a word.
     DragInWindow(FieldCentre(0), FieldCentre(1));
