@@ -151,11 +151,12 @@ uint8_t GetMateKindOfMove(TChessboard& board, const TMove& move)
     return after ? after->IsCheckmate(true) : 0;
 }
 
-std::wstring FormatMovesWithMarks(const std::vector<TMove>& moves, const std::vector<uint8_t>* kinds)
+namespace {
+
+// The moves with their marks on the board; without a board only the separators.
+std::wstring FormatMovesWithMarksOn(TChessboard* shown, const std::vector<TMove>& moves, const std::vector<uint8_t>* kinds)
 {
     std::wstring out;
-    CCriticalSectionGuard display(g_csDisplay);
-    TChessboard* shown = g_pDisplayedChessboard;
     for (size_t i = 0; i < moves.size(); ++i) {
         if (i > 0)
             out += L", ";
@@ -175,6 +176,14 @@ std::wstring FormatMovesWithMarks(const std::vector<TMove>& moves, const std::ve
             out += GetModelMateSuffix((*kinds)[i]);
     }
     return out;
+}
+
+} // namespace
+
+std::wstring FormatMovesWithMarks(const std::vector<TMove>& moves, const std::vector<uint8_t>* kinds)
+{
+    CCriticalSectionGuard display(g_csDisplay);
+    return FormatMovesWithMarksOn(g_pDisplayedChessboard, moves, kinds);
 }
 
 std::wstring FormatSolveResultText(const std::wstring& keysText, int moveCount, uint64_t milliseconds,
@@ -204,7 +213,8 @@ void ShowStoredResult(const std::vector<TMove>& moves, const TStoredResultStats&
     SetStatusText(text);
 }
 
-void ShowBackgroundSolveResult(TChessProblem& problem, const std::vector<TMove>& moves, TChessboard* afterBoard)
+void ShowBackgroundSolveResult(TChessProblem& problem, const std::vector<TMove>& moves, TChessboard* afterBoard,
+                               const std::wstring& logText)
 {
     const std::string number = std::to_string(problem.GetNumber());
     const std::string caption = "Thread solving problem " + number + " completed successfully.";
@@ -229,24 +239,35 @@ void ShowBackgroundSolveResult(TChessProblem& problem, const std::vector<TMove>&
                                       "Не знайдено рішення задачі ")) +
                number + mode + ". " + description;
     }
-    problem.m_pStartChessboard->LogSolveResult("Engine has completed: %s\n", text.c_str(), bAllSolutions);
+    const std::string logLine = logText.empty() ? text : WideToNarrow(logText);
+    problem.m_pStartChessboard->LogSolveResult("Engine has completed: %s", logLine.c_str(), bAllSolutions);
     ShowMessageBox(text, caption, MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
 }
 
 namespace {
 
-// The log line of a stopped solve of a problem no longer shown (no box: a stop is no result).
-void LogStoppedBackgroundSolve(TChessProblem& problem, const std::vector<TMove>& moves, uint64_t milliseconds)
+// The log text of a main solve whose problem is no longer shown: the one it would log were the
+// problem shown, keys with their marks on the start board, time and threats. Made before the key
+// is played on the start board's next slot, which the marks use too.
+std::wstring BackgroundSolveLogText(TChessProblem& problem, const std::vector<TMove>& keys, uint64_t milliseconds,
+                                    bool bStopped)
 {
-    const TChessboard& start = *problem.m_pStartChessboard;
-    std::string text;
-    for (const TMove& move : moves)
-        text += (text.empty() ? "" : ", ") + MoveTextOnBoard(start, move);
-    if (moves.empty())
-        text = NoKeyVerdict(start, true);
-    text += " (" + FormatSolvingTime(milliseconds) + " sec.)" + WideToNarrow(StoppedNote(true, !moves.empty()));
-    problem.m_pStartChessboard->LogSolveResult("Engine stopped: %s", text.c_str(),
-                                               (problem.m_cSolutionMode & SOLVE_ALL_SOLUTIONS) != 0);
+    TChessboard& start = *problem.m_pStartChessboard;
+    std::vector<uint8_t> kinds;
+    for (const TMove& key : keys)
+        kinds.push_back(GetMateKindOfMove(start, key));
+    std::wstring threatText;
+    TThreatMap threats;
+    if (!keys.empty() && problem.GetProblemType() == PROBLEM_MATE && !g_bRegressionRequested &&
+        start.FindThreatsAfterWhiteMove(keys[0], threats))
+        FormatThreatText(threatText, threats, true);
+    std::wstring keysText;
+    {
+        // The window may go to the problem meanwhile: it reads its boards under the same lock.
+        CCriticalSectionGuard display(g_csDisplay);
+        keysText = FormatMovesWithMarksOn(&start, keys, &kinds);
+    }
+    return FormatSolveResultText(keysText, start.m_shPliesLeft / 2 + 1, milliseconds, threatText, bStopped, true);
 }
 
 } // namespace
@@ -333,6 +354,7 @@ void SolveProblemThreadProc()
 
         // The user went on to another problem: the result comes as a box.
         if (!IsShownProblem(number)) {
+            const std::wstring logText = BackgroundSolveLogText(p, keyList, elapsed, bStopped);
             SetProblemSolving(false, static_cast<int32_t>(number));
             TChessboard* after = nullptr;
             if (!keyList.empty()) {
@@ -346,9 +368,9 @@ void SolveProblemThreadProc()
             }
             // A stop (another file opened, the window closing) is no result: a log line only.
             if (bStopped)
-                LogStoppedBackgroundSolve(p, keyList, elapsed);
+                LogResult(*p.m_pStartChessboard, true, logText, (p.m_cSolutionMode & SOLVE_ALL_SOLUTIONS) != 0);
             else
-                ShowBackgroundSolveResult(p, keyList, after);
+                ShowBackgroundSolveResult(p, keyList, after, logText);
             g_bMainSolveRunning.store(bWasRunning);
             return;
         }

@@ -42,5 +42,8 @@ std::wstring FormatSolveResultText(const std::wstring& keysText, int moveCount, 
 
 void ShowStoredResult(const std::vector<TMove>& moves, const TStoredResultStats& stats, const std::wstring& threatText,
                       bool bStopped, TChessboard& startBoard, bool bAllSolutions);
-void ShowBackgroundSolveResult(TChessProblem& problem, const std::vector<TMove>& moves, TChessboard* afterBoard);
+// The box of a solve whose problem is no longer shown. Its log line is logText, the line the solve
+// writes while its problem is shown; without one, the box's text.
+void ShowBackgroundSolveResult(TChessProblem& problem, const std::vector<TMove>& moves, TChessboard* afterBoard,
+                               const std::wstring& logText = std::wstring());
 void ShowBackgroundSolveError(TChessProblem& problem, const std::string& message);

@@ -367,8 +367,9 @@ void PasteFromClipboard(TChessProblem& problem, bool bMirror)
         return;
     }
     TChessboard* start = problem.m_pStartChessboard;
-    if (!g_bPositionAccepted && GetShownBoard() == start)
-        TogglePositionSetupMode(); // the paste goes on whatever the position was
+    // The paste goes on whatever the position was: the pasted one replaces a refused one.
+    if (!g_bPositionAccepted && GetShownBoard() == start && !TogglePositionSetupMode())
+        g_bPositionAccepted = true;
     PushEditUndoSnapshot(start, true);
     TRedoList savedRedo;
     {

@@ -175,8 +175,10 @@ void JoinRegressionTestThread();
 
 // ---- Problem file commands (problem_file_commands.cpp) ----
 // The save question of the shown problem's changes: 0 go on, 1 stay, -1 a new problem was
-// discarded. bNoDiscard offers only OK/Cancel (a solve of the problem goes on).
-int8_t AskToSaveProblemChanges(bool bNoDiscard);
+// discarded. bNoDiscard offers only OK/Cancel (a solve of the problem goes on). bLeavesFile: the
+// caller drops the open file's problems (close, open), so changes kept unwritten at the
+// duplicate-position question keep it where it is (1).
+int8_t AskToSaveProblemChanges(bool bNoDiscard, bool bLeavesFile = false);
 // Writes the collection to its problem file (safely: the old file stays until the new one is
 // whole); asks first when the shown problem's position is another problem's too (No: true,
 // nothing written; Cancel: false, nothing written, and the save question of a close or a

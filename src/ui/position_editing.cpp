@@ -57,6 +57,11 @@ bool TogglePositionSetupMode()
             ShowErrorBox(text);
             bValid = false;
         }
+        // A position refused stays being set up: accepted, every solve would refuse it again.
+        if (!bValid) {
+            InvalidateMainWindow();
+            return false;
+        }
         g_bPositionAccepted = true;
         problem->Solving().m_SolvedProblemsRegister.LoadSolvedProblems(*start);
         SetStatusText(std::wstring());
@@ -64,7 +69,7 @@ bool TogglePositionSetupMode()
         InvalidateMainWindow();
         if (g_nVariantReplays.load() == 0 && !IsProblemNumberEditorOpen())
             StartTablebaseQuery(*start);
-        return bValid;
+        return true;
     }
     g_bPositionAccepted = false;
     {

@@ -160,8 +160,8 @@ std::wstring FindProblemWithSamePosition(uint32_t number)
 namespace {
 
 // What a save came to. Declined: No at the duplicate-position question, nothing written, the
-// caller goes on; Cancelled: Cancel there, nothing written, the caller stays where it is; Failed:
-// the file dialog cancelled or the write failed (its message shown).
+// caller goes on unless it leaves the file; Cancelled: Cancel there, nothing written, the caller
+// stays where it is; Failed: the file dialog cancelled or the write failed (its message shown).
 enum class ESaveOutcome { Written, Declined, Cancelled, Failed };
 
 // Asks when another problem of the file has the shown problem's start position; no answer when
@@ -252,7 +252,7 @@ bool SaveProblemFileAs()
     return SaveUnderNewName(true) == ESaveOutcome::Written;
 }
 
-int8_t AskToSaveProblemChanges(bool bNoDiscard)
+int8_t AskToSaveProblemChanges(bool bNoDiscard, bool bLeavesFile)
 {
     if (!IsCurrentProblemModified())
         return 0;
@@ -273,7 +273,8 @@ int8_t AskToSaveProblemChanges(bool bNoDiscard)
     }
     if (bSave) {
         const ESaveOutcome outcome = SaveOpenFile();
-        if (outcome == ESaveOutcome::Written || outcome == ESaveOutcome::Declined)
+        // Declined, the changes stay in the problem only: a caller that keeps the file keeps them.
+        if (outcome == ESaveOutcome::Written || (outcome == ESaveOutcome::Declined && !bLeavesFile))
             return 0;
         if (outcome == ESaveOutcome::Failed)
             ShowWindowMessageBox(ErrorSavingText(), ErrorCaption(), MESSAGE_BOX_ICON_WARNING);

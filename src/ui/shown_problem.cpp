@@ -449,7 +449,7 @@ bool OpenProblemFile(const std::wstring& givenPath, bool bCreateIfMissing, bool 
     // Every solve and a regression test end first: the problems they read are freed here.
     if (!AskToStopAllSolvingAndWait())
         return false;
-    if (AskToSaveProblemChanges(false) != 0)
+    if (AskToSaveProblemChanges(false, true) != 0)
         return false;
     std::wstring path = givenPath;
     if (path.empty())
@@ -762,9 +762,21 @@ void GoToProblem(int32_t nTarget, bool bByNumber, bool bAddToHistory, bool bClea
         ReleaseTemporaryData(solve);
         SetStatusText(g_sPendingStatusText);
     }
+    // An answer that keeps the window on the problem keeps its position being set up, unchecked.
+    const bool bWasAccepted = g_bPositionAccepted;
+    const auto stay = [bWasAccepted] {
+        if (bWasAccepted)
+            return;
+        g_bPositionAccepted = false;
+        UpdateMenusAndButtons();
+        InvalidateMainWindow();
+    };
     g_bPositionAccepted = true;
-    if (AskToSaveProblemChanges(solve == 1) != 0)
+    if (const int8_t answer = AskToSaveProblemChanges(solve == 1); answer != 0) {
+        if (answer > 0)
+            stay();
         return;
+    }
     WaitForBoardMove();
     TProblemMap& problems = g_ProblemCollection.m_mapProblems;
     if (problems.empty())
@@ -811,6 +823,8 @@ void GoToProblem(int32_t nTarget, bool bByNumber, bool bAddToHistory, bool bClea
                                             L"Це остання проблема.\nБажаєте створити нову?"),
                                          QuestionCaption(), MESSAGE_BOX_YES_NO | MESSAGE_BOX_ICON_QUESTION) == MESSAGE_BOX_ANSWER_YES)
                     InsertAndShowNewProblem(CreateKingsOnlyProblemNumbered(g_itCurrentProblem->second->m_nNumber + 1), bAddToHistory);
+                else
+                    stay();
             }
         }
     }

@@ -396,8 +396,8 @@ bool ConfirmQuitWhileSolving()
 
 bool CanCloseProgram()
 {
-    // Cancelled, or the save failed; a discarded new problem (-1) lets the program close.
-    if (AskToSaveProblemChanges(false) > 0)
+    // Cancelled, the save failed or declined; a discarded new problem (-1) lets the program close.
+    if (AskToSaveProblemChanges(false, true) > 0)
         return false;
     return ConfirmQuitWhileSolving();
 }

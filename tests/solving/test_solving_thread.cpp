@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <regex>
 #include <thread>
@@ -286,16 +287,17 @@ TEST_F(ProblemSolvingThreads, ErrorBoxesSpeakTheChosenLanguage)
 
 TEST_F(ProblemSolvingThreads, AProblemNoLongerShownGetsTheBackgroundBoxNamingItsSearch)
 {
-    // The box and the log line name the search the solve ran, first solution or all of them.
+    // The box names the search the solve ran, first solution or all of them; the log line says so
+    // as the line of a shown problem does.
     const struct {
         uint8_t m_cRequested;
         const char* m_pszBox;
         const char* m_pszLog;
     } cases[] = {
         {SOLVE_FIRST_SOLUTION, "1 solution(s) found of the problem 8 (search for the first solution). Study: Qg1-g8",
-         "#1: Engine has completed: 1 solution(s) found of the problem 8 (search for the first solution)"},
+         "#1: Engine has completed: Qg1-g8x ideal mate ("},
         {SOLVE_ALL_SOLUTIONS, "1 solution(s) found of the problem 8 (search for all solutions). Study: Qg1-g8",
-         "#1 (AllSolutions) : Engine has completed: 1 solution(s) found of the problem 8 (search for all solutions)"},
+         "#1 (AllSolutions) : Engine has completed: Qg1-g8x ideal mate ("},
     };
     for (const auto& c : cases) {
         g_vBoxes.clear();
@@ -316,6 +318,48 @@ TEST_F(ProblemSolvingThreads, AProblemNoLongerShownGetsTheBackgroundBoxNamingIts
         EXPECT_NE(problem->m_pCurrentChessboard, problem->m_pStartChessboard);
         EXPECT_NE(Log().find(c.m_pszLog), std::string::npos) << Log();
         EXPECT_TRUE(IsNoProblemBeingSolved());
+    }
+}
+
+TEST_F(ProblemSolvingThreads, ASolveLogsOneLineWhetherItsProblemIsShownOrNot)
+{
+    // The line of a problem left is the line it logs when shown: keys with their marks (or the
+    // verdict), the time and the threats, and nothing after it.
+    const struct {
+        const char* m_pszFen;
+        int m_nMoves;
+        uint8_t m_cRequested;
+        const char* m_pszLine;
+    } cases[] = {
+        {"8/K1B5/8/8/6R1/2p5/7N/7k w - - 0 1", 2, SOLVE_FIRST_SOLUTION,
+         "8/K1B5/8/8/6R1/2p5/7N/7k #2: Engine has completed: Nh2-f3 \\(T sec\\.\\); threat: Rg4-g1 \\(#1\\)"},
+        {"k7/8/1K6/8/8/8/8/6QR w - - 0 1", 1, SOLVE_ALL_SOLUTIONS,
+         "k7/8/1K6/8/8/8/8/6QR #1 \\(AllSolutions\\) : Engine has completed: Qg1-g8x model mate, Rh1-h8x model mate \\(T sec\\.\\)"},
+        {"k7/8/8/8/8/8/8/K6R w - - 0 1", 1, SOLVE_FIRST_SOLUTION,
+         "k7/8/8/8/8/8/8/K6R #1: Engine has completed: Not found any solutions for #1 \\(T sec\\.\\)"},
+    };
+    const std::regex time("\\([0-9.]+ sec\\.\\)");
+    for (const auto& c : cases) {
+        std::string lines[2];
+        for (const bool bShown : {true, false}) {
+            std::filesystem::remove(m_Dir.File("velmora/dorazEZU.log"));
+            auto problem = MakeMateProblem(c.m_pszFen, c.m_nMoves, 8);
+            problem->m_cThreadsPerLevel = 1;
+            problem->m_cSolutionsRequested = c.m_cRequested;
+            auto other = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 1, 9);
+            if (!bShown) {
+                g_pSwitchTo = other->m_pStartChessboard;
+                SetWindowIconHandler(SwitchShownBoard);
+            }
+            RunSolve(*problem);
+            SetWindowIconHandler(nullptr);
+            g_pSwitchTo = nullptr;
+            lines[bShown] = std::regex_replace(Log(), time, "(T sec.)");
+        }
+        EXPECT_EQ(lines[0], lines[1]) << c.m_pszFen;
+        EXPECT_TRUE(std::regex_match(lines[0], std::regex("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d, \\d+: " +
+                                                          std::string(c.m_pszLine) + "\n")))
+            << lines[0];
     }
 }
 

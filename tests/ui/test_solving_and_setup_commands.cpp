@@ -1,6 +1,7 @@
 // The solving commands and the set-up mode as the user drives them: the questions before the
 // program closes, the skip of a solve that asked for all solutions, the set-up of a game's
-// position, the redo of a Black move, and the thread stack of a stipulation.
+// position, an illegal position kept in set-up mode, the redo of a Black move, and the thread
+// stack of a stipulation.
 #include "window_test_support.h"
 
 #include "platform/program_options.h"
@@ -11,10 +12,12 @@
 #include "solving/solution_texts.h"
 #include "solving/solving_bookkeeping.h"
 #include "solving/solving_window.h"
+#include "ui/board_mouse.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -145,6 +148,56 @@ TEST_F(WindowSolvingCommands, SetUpOfAGameAsksAndTakesItsPosition)
     EXPECT_FALSE(g_bPositionAccepted);
     EXPECT_EQ(start->m_cFields[28] & FIGURE_TYPE_MASK, FIGURE_PAWN);
     EXPECT_EQ(start->m_cFields[12], 0);
+}
+
+// A position set up that no mate task can start from stays in set-up mode, whichever way the
+// user tries to leave it, and after a navigation that stays on the problem; mended, it is taken.
+TEST_F(WindowSolvingCommands, AnIllegalPositionStaysInSetUpMode)
+{
+    OpenWindow(NarrowToWide(ProblemFile("illegal.cp", "1 #2\n{\n\tFEN: k7/8/8/8/8/8/8/1R5K\n}\n")));
+    if (IsPlayMode())
+        ClickInWindow(SET_UP_TOOL);
+    ASSERT_FALSE(IsPlayMode());
+    DragInWindow(FieldCentre(1), FieldCentre(0)); // Rb1 to a1: Black's king in check
+    ASSERT_NE(GetCurrentProblem()->m_pStartChessboard->m_cFields[0], 0);
+
+    const struct {
+        const char* m_pszWay;
+        std::function<void()> m_Leave;
+    } ways[] = {
+        {"set-up tool", [] { ClickInWindow(SET_UP_TOOL); }},
+        {"start button", [] { ClickInWindow(wxPoint(30, 480)); }},
+        {"F5", [] { PressKey(WXK_F5); }},
+        {"menu", [] { ChooseMenuCommand(CMD_TOGGLE_SETUP_MODE); }},
+    };
+    for (const auto& way : ways) {
+        g_vShownBoxes.clear();
+        way.m_Leave();
+        PumpFor(200);
+        ASSERT_EQ(g_vShownBoxes.size(), 1u) << way.m_pszWay;
+        EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Black king cannot be checked in the mate task starting postition.") << way.m_pszWay;
+        EXPECT_EQ(g_vShownBoxes[0].m_sCaption, L"Error") << way.m_pszWay;
+        EXPECT_FALSE(g_bPositionAccepted) << way.m_pszWay;
+        EXPECT_FALSE(IsPlayMode()) << way.m_pszWay;
+        EXPECT_FALSE(IsCurrentProblemBeingSolved()) << way.m_pszWay;
+    }
+
+    // The ">" arrow to the next problem, Cancel at the save question: the window stays on the
+    // problem, and so does set-up mode.
+    g_vShownBoxes.clear();
+    g_nBoxAnswer = MESSAGE_BOX_ANSWER_CANCEL;
+    ClickInWindow(wxPoint(610, 15));
+    g_nBoxAnswer = 1;
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"There are changes in the current problem.\nDo you want to save them?");
+    EXPECT_FALSE(IsPlayMode());
+
+    // The rook back on b1: the set-up tool takes the position without a word.
+    DragInWindow(FieldCentre(0), FieldCentre(1));
+    g_vShownBoxes.clear();
+    ClickInWindow(SET_UP_TOOL);
+    EXPECT_TRUE(g_vShownBoxes.empty());
+    EXPECT_TRUE(IsPlayMode());
 }
 
 // The redo of a Black move says nothing about the new position (a hand-made one names White's

@@ -1,6 +1,7 @@
 // Commands that must lose no work: a new problem asked for after No at the save question, the
-// way back at the duplicate-position question of a close, a new file that stores no hint as its
-// description; and the menus' keys, each naming one command. Driven by real keys and clicks.
+// way back at the duplicate-position question of a close, a close or an open that No there keeps
+// on the changes, a new file that stores no hint as its description; and the menus' keys, each
+// naming one command. Driven by real keys and clicks.
 #include "window_test_support.h"
 
 #include "board/figures.h"
@@ -158,6 +159,52 @@ TEST_F(UnsavedWork, CancelAtTheDuplicatePositionQuestionOfACloseKeepsTheNewProbl
         EXPECT_TRUE(PumpUntil([] { return g_pMainWindow.load() == nullptr; }));
     }
     EXPECT_NE(ReadTextFile(path).find("2 #3"), std::string::npos);
+}
+
+TEST_F(UnsavedWork, NoAtTheDuplicatePositionQuestionKeepsAClosingOrOpeningWindowOnTheChanges)
+{
+    const std::string path = TestDirectory() + "/kept_duplicate.cp";
+    const std::string text = "UTF-8\n1 #2\n{ W: Ke1, Qd1 B: Ke8 }\n2 #2\n{ W: Ke1, Rh1 B: Ke8 }\n";
+    WriteTextFile(path, text);
+    const std::string other = TestDirectory() + "/kept_duplicate_other.cp";
+    WriteTextFile(other, "UTF-8\n5 #2\n{ W: Ka1, Qd1 B: Kh8 }\n");
+    OpenWindow(NarrowToWide(path));
+    PressKey(WXK_RIGHT, wxMOD_CONTROL | wxMOD_SHIFT);
+    ASSERT_EQ(Shown(), 2u);
+    SetClipboardText("4k3/8/8/8/8/8/8/3QK3"); // problem 1's position
+    PressKey('V', wxMOD_CONTROL);
+    ASSERT_TRUE(IsCurrentProblemModified());
+    ASSERT_EQ(StartField(2, H1), 0);
+
+    // Yes to save, then No at the duplicate question: nothing is written, and the command that
+    // would drop the problems (open another file, close) stays on the changes.
+    for (const int command : {CMD_OPEN_FILE, CMD_EXIT}) {
+        ForgetShownDialogs();
+        g_sFileDialogAnswer = NarrowToWide(other);
+        TBoxAnswers answers({6, 7});
+        ChooseMenuCommand(command);
+        PumpFor(300);
+        ASSERT_NE(g_pMainWindow.load(), nullptr) << command;
+        ASSERT_EQ(g_vShownBoxes.size(), 2u) << command;
+        EXPECT_EQ(g_vShownBoxes[0].m_sText, SAVE_QUESTION);
+        EXPECT_EQ(g_vShownBoxes[1].m_sText.rfind(L"The same position already exists in this file as the following problem:\n1. #2", 0),
+                  0u);
+        EXPECT_TRUE(g_vFileDialogs.empty()) << command;
+        EXPECT_EQ(g_ProblemCollection.m_sFilePath, NarrowToWide(path)) << command;
+        ASSERT_EQ(Shown(), 2u) << command;
+        EXPECT_EQ(StartField(2, H1), 0) << command;
+        EXPECT_TRUE(IsCurrentProblemModified()) << command;
+        EXPECT_EQ(ReadTextFile(path), text) << command;
+    }
+    g_sFileDialogAnswer.clear();
+    {
+        // Yes and Yes: saved, then closed.
+        TBoxAnswers answers({6, 6});
+        ChooseMenuCommand(CMD_EXIT);
+        EXPECT_TRUE(PumpUntil([] { return g_pMainWindow.load() == nullptr; }));
+    }
+    const std::string written = ReadTextFile(path);
+    EXPECT_EQ(written.find("Rh1"), std::string::npos) << written;
 }
 
 TEST_F(UnsavedWork, ANewFileStoresNoDescriptionAndTheWindowShowsTheHint)

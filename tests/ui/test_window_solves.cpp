@@ -159,9 +159,9 @@ TEST_F(WindowSolves, ASolveLeftRunningIsShownInTheTitleAndItsResultNamesProblemA
     EXPECT_EQ(g_vShownBoxes[1].m_sCaption, L"Thread solving problem 1 completed successfully.");
     EXPECT_EQ(g_vShownBoxes[1].m_sText, L"No solution found of the problem 1 (search for the first solution). ");
     const std::string log = ReadTextFile(ProgramLogPath());
-    EXPECT_NE(log.find("RNBQKBNR #6: Engine has completed: No solution found of the problem 1 (search for the first solution)"),
-              std::string::npos)
-        << log;
+    // The log line is the one of a solve still shown, with its time, and nothing after it.
+    EXPECT_NE(log.find("RNBQKBNR #6: Engine has completed: Not found any solutions for #6 ("), std::string::npos) << log;
+    EXPECT_EQ(log.find("\n\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("(AllSolutions)"), std::string::npos) << log;
     EXPECT_EQ(WindowTitle().find(L"solving in the background"), std::wstring::npos) << WideToNarrow(WindowTitle());
     // The problem shown was left alone.
