@@ -333,9 +333,9 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
     else
         g_nPrecalcQuota.store(ComputeDefaultPrecalcQuota());
 
-    // A problem to be solved only as its mirror image is left to the regression test.
-    if ((p.m_shOptions & OPTION_MIRRORONLY) && !bRegression)
-        return keys;
+    // MIRRORONLY only tells the regression test which orientations to compare; any other solve
+    // solves the position as it stands, so that its answer is the search's and names the moves
+    // of the board shown.
 
     // A solving slot for an all-solutions run.
     TSolvingSlotGuard slot;
