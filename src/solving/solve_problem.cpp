@@ -314,10 +314,10 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
     p.m_nProgressDone.store(0);
     RelaxedStore(p.m_nProgressTotal, uint64_t{1});
     p.ClearAnalysedPositions();
-    // The window's pause or stop may have come before this run got here (its thread was only
-    // starting): the reset must not lose them, a stop is final for the run.
+    // The window's pause or stop, or the program's end, may have come before this run got here
+    // (its thread was only starting): the reset must not lose them, a stop is final for the run.
     ResetEngineStateForSolve(&p, bWindow ? IsPauseRequested : nullptr);
-    if (bWindow && g_setStopRequests.Contains(static_cast<int32_t>(p.m_nNumber))) {
+    if ((bWindow && g_setStopRequests.Contains(static_cast<int32_t>(p.m_nNumber))) || g_bStopEverySolve.load()) {
         p.m_bStoppedByUser.store(1);
         WriteEngineState(&p, SCHEDULER_STOP, -1);
     }
