@@ -6,9 +6,8 @@
 #include <thread>
 
 // While it lives, the first of the signals calls the stop once on a thread of its own (never in
-// the signal handler, so the stop may take locks); later ones are ignored. Made before the
-// threads that should go on working, at most one at a time. Its end puts the default actions
-// back.
+// the signal handler, so the stop may take locks); later ones are ignored. A signal the process
+// ignored already stays ignored. At most one at a time; its end puts the earlier actions back.
 class CStopSignalWatch {
 public:
     using TStop = void (*)();

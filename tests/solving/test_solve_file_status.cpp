@@ -9,7 +9,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,12 +25,23 @@ namespace {
 struct TRun {
     std::string m_sOutput; // standard output
     int m_nStatus = -1;    // as waitpid gives it
+    // The signals the program ignored and caught while it solved (bit n - 1 for signal n).
+    uint64_t m_nIgnored = 0;
+    uint64_t m_nCaught = 0;
 };
 
+// A mask line of /proc/PID/status ("SigIgn:\t0000000000001000").
+uint64_t SignalMask(const std::string& status, const std::string& name)
+{
+    const size_t at = status.find(name + ":");
+    return at == std::string::npos ? 0 : std::stoull(status.substr(at + name.size() + 1), nullptr, 16);
+}
+
 // Runs solve_file on the file with its own data folder; with a signal, sends it once the first
-// progress line has come (the solve is then under way) and reads on to the end.
+// progress line has come (the solve is then under way) and reads on to the end. With
+// bHangUpIgnored the program starts with SIGHUP ignored, as under nohup.
 TRun RunSolveFile(const std::string& file, const std::string& dataDir, const std::vector<std::string>& arguments,
-                  int signal = 0)
+                  int signal = 0, bool bHangUpIgnored = false)
 {
     TRun run;
     int fds[2];
@@ -44,6 +57,14 @@ TRun RunSolveFile(const std::string& file, const std::string& dataDir, const std
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDERR_FILENO);
         ::setenv("XDG_DATA_HOME", dataDir.c_str(), 1);
+        // A test run started in the background ignores SIGINT, and the program would keep that.
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (const int stop : {SIGINT, SIGTERM, SIGHUP})
+            std::signal(stop, SIG_DFL);
+        if (bHangUpIgnored)
+            std::signal(SIGHUP, SIG_IGN);
         std::vector<char*> argv{const_cast<char*>(SOLVE_FILE_PROGRAM), const_cast<char*>(file.c_str())};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -62,6 +83,10 @@ TRun RunSolveFile(const std::string& file, const std::string& dataDir, const std
             break;
         run.m_sOutput.append(buffer, static_cast<size_t>(n));
         if (!bSent && run.m_sOutput.find("Pass ") != std::string::npos) {
+            std::ifstream in("/proc/" + std::to_string(child) + "/status");
+            const std::string status((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            run.m_nIgnored = SignalMask(status, "SigIgn");
+            run.m_nCaught = SignalMask(status, "SigCgt");
             ::kill(child, signal);
             bSent = true;
         }
@@ -126,10 +151,16 @@ TEST(SolveFileStatus, AStopSignalEndsTheRunWithALineForEveryProblem)
     struct Case {
         int signal;
         const char* threads;
+        bool bHangUpIgnored; // and so it stays
     };
-    for (const Case& c : {Case{SIGINT, "1"}, Case{SIGTERM, "2"}, Case{SIGHUP, "2"}}) {
-        SCOPED_TRACE(std::string(::strsignal(c.signal)) + ", threads " + c.threads);
-        const TRun run = RunSolveFile(file, dir.Path(), {"--threads", c.threads}, c.signal);
+    for (const Case& c : {Case{SIGINT, "1", false}, Case{SIGTERM, "2", false}, Case{SIGHUP, "2", false},
+                          Case{SIGTERM, "1", true}}) {
+        SCOPED_TRACE(std::string(::strsignal(c.signal)) + ", threads " + c.threads + (c.bHangUpIgnored ? ", nohup" : ""));
+        const TRun run = RunSolveFile(file, dir.Path(), {"--threads", c.threads}, c.signal, c.bHangUpIgnored);
+        const auto bit = [](int signal) { return uint64_t{1} << (signal - 1); };
+        EXPECT_EQ(run.m_nCaught & (bit(SIGINT) | bit(SIGTERM) | bit(SIGHUP)),
+                  bit(SIGINT) | bit(SIGTERM) | (c.bHangUpIgnored ? 0 : bit(SIGHUP)));
+        EXPECT_EQ((run.m_nIgnored & bit(SIGHUP)) != 0, c.bHangUpIgnored);
         ASSERT_TRUE(WIFEXITED(run.m_nStatus)) << "killed by signal " << WTERMSIG(run.m_nStatus);
         EXPECT_EQ(WEXITSTATUS(run.m_nStatus), 128 + c.signal);
         const std::vector<std::string> lines = ResultLines(run.m_sOutput);
