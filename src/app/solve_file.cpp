@@ -15,9 +15,12 @@
 // by commas; tab-separated. It runs single-threaded, the pass the order is taken from.
 // --ffm-count adds a seventh column to each result line: how many root moves a FindForcedMate
 // root loop decided (0: the template never ran).
+// Exit status: 0 when every problem got a result, 1 when a line is an error or the file cannot be
+// read, 2 for a wrong command line, 128 + the number of the stop signal that cut the run.
 #include "board/move_text.h"
 #include "board/text.h"
 #include "platform/program_options.h"
+#include "platform/stop_signals.h"
 #include "platform/system_info.h"
 #include "search/solving_pass.h"
 #include "solving/console_texts.h"
@@ -127,7 +130,11 @@ int main(int argc, char** argv)
     ComputeDerivedProgramOptions(g_ProgramOptions, GetMemoryStatus().m_nTotalPhysical);
 
     try {
-        return SolveFile(path, options, bRootOrder);
+        // SIGINT, SIGTERM and SIGHUP stop the solves as the user's stop does: every problem
+        // still gets its line, and the status tells the run was cut (128 + the signal's number).
+        CStopSignalWatch watch(StopSolvingProblems);
+        const int status = SolveFile(path, options, bRootOrder);
+        return watch.Signal() != 0 ? 128 + watch.Signal() : status;
     } catch (const std::bad_alloc&) {
         std::fputs("solve_file: cannot allocate memory\n", stderr);
         return 1;
@@ -158,8 +165,8 @@ int SolveFile(const std::string& path, TSolveFileOptions& options, bool bRootOrd
         SolveProblems(problems, options, ignored);
         return 0;
     }
-    SolveProblems(problems, options, std::cout);
-    return 0;
+    // A line that is an error fails the run, as a file that cannot be read does.
+    return SolveProblems(problems, options, std::cout) > 0 ? 1 : 0;
 }
 
 } // namespace

@@ -10,16 +10,39 @@
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
 #include "search/engine_control.h"
+#include "solving/solving_bookkeeping.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <exception>
+#include <mutex>
 #include <new>
 
 namespace {
 
 std::string ErrorText(const std::exception_ptr& error);
+
+// The problem SolveProblems is solving, for a stop that comes from another thread.
+std::mutex g_mtxSolvingProblem;
+TChessProblem* g_pSolvingProblem = nullptr;
+
+class TSolvingProblemScope {
+public:
+    explicit TSolvingProblemScope(TChessProblem& problem)
+    {
+        problem.Solving(); // made here, not by the stop on another thread
+        std::lock_guard<std::mutex> lock(g_mtxSolvingProblem);
+        g_pSolvingProblem = &problem;
+    }
+    ~TSolvingProblemScope()
+    {
+        std::lock_guard<std::mutex> lock(g_mtxSolvingProblem);
+        g_pSolvingProblem = nullptr;
+    }
+    TSolvingProblemScope(const TSolvingProblemScope&) = delete;
+    TSolvingProblemScope& operator=(const TSolvingProblemScope&) = delete;
+};
 
 // The length of the well-formed UTF-8 sequence at text[i], 0 when there is none.
 std::size_t Utf8SequenceLength(const std::string& text, std::size_t i)
@@ -159,9 +182,18 @@ int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& 
             }
             TSolveRequest request;
             request.m_bAllSolutions = options.m_bAllSolutions;
-            outcome = SolveProblemOfFile(problem, request);
-            // The problems of a file stay read until the run ends: each keeps only its position.
-            problem.ReleaseSolvingMemory();
+            if (g_bStopEverySolve.load()) {
+                // Its turn came after the stop: no verdict, nothing searched.
+                outcome.m_Verdict = TSolveVerdict::Stopped;
+            } else {
+                {
+                    TSolvingProblemScope solving(problem);
+                    outcome = SolveProblemOfFile(problem, request);
+                }
+                // The problems of a file stay read until the run ends: each keeps only its
+                // position. Freed once a stop signal can no longer reach its engine.
+                problem.ReleaseSolvingMemory();
+            }
         }
         errors += outcome.m_Verdict == TSolveVerdict::Error;
         out << FormatSolveLine(number, stipulation, outcome);
@@ -173,6 +205,17 @@ int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& 
                    << std::flush;
     }
     return errors;
+}
+
+void StopSolvingProblems()
+{
+    // Noted first: a solve that is only starting takes the stop over instead of resetting it.
+    g_bStopEverySolve.store(true);
+    std::lock_guard<std::mutex> lock(g_mtxSolvingProblem);
+    if (g_pSolvingProblem) {
+        g_pSolvingProblem->m_bStoppedByUser.store(1);
+        WriteEngineState(g_pSolvingProblem, SCHEDULER_STOP, -1);
+    }
 }
 
 std::vector<uint32_t> FindMissingNumbers(const std::vector<TReadProblem>& problems, const std::set<uint32_t>& numbers)

@@ -69,3 +69,7 @@ std::string FormatSolveLine(uint32_t number, const std::string& stipulation, con
 // error.
 int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& options, std::ostream& out,
                   std::ostream& notes = std::cerr);
+// Ends SolveProblems as the user's stop ends a solve: the solve under way stops ("stopped"), and
+// every problem after it gets a "stopped" line without being solved; for good, within the
+// process. From any thread, but not from a signal handler.
+void StopSolvingProblems();

@@ -316,10 +316,10 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
     p.m_nProgressDone.store(0);
     RelaxedStore(p.m_nProgressTotal, uint64_t{1});
     p.ClearAnalysedPositions();
-    // The window's pause or stop may have come before this run got here (its thread was only
-    // starting): the reset must not lose them, a stop is final for the run.
+    // The window's pause or stop, or the program's end, may have come before this run got here
+    // (its thread was only starting): the reset must not lose them, a stop is final for the run.
     ResetEngineStateForSolve(&p, bWindow ? IsPauseRequested : nullptr);
-    if (bWindow && g_setStopRequests.Contains(static_cast<int32_t>(p.m_nNumber))) {
+    if ((bWindow && g_setStopRequests.Contains(static_cast<int32_t>(p.m_nNumber))) || g_bStopEverySolve.load()) {
         p.m_bStoppedByUser.store(1);
         WriteEngineState(&p, SCHEDULER_STOP, -1);
     }
@@ -335,9 +335,9 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
     else
         g_nPrecalcQuota.store(ComputeDefaultPrecalcQuota());
 
-    // A problem to be solved only as its mirror image is left to the regression test.
-    if ((p.m_shOptions & OPTION_MIRRORONLY) && !bRegression)
-        return keys;
+    // MIRRORONLY only tells the regression test which orientations to compare; any other solve
+    // solves the position as it stands, so that its answer is the search's and names the moves
+    // of the board shown.
 
     // A solving slot for an all-solutions run.
     TSolvingSlotGuard slot;

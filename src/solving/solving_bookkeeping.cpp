@@ -15,6 +15,7 @@ TProblemNumberSet g_setStopRequests;
 TProblemNumberSet g_setPauseRequests;
 CCriticalSection g_csSolvingState{4000};
 std::atomic<bool> g_bSolveInProgress{false};
+std::atomic<bool> g_bStopEverySolve{false};
 
 std::atomic<uint32_t> g_nRunningActivities{0};
 std::atomic<uint32_t> g_nPausedActivities{0};

@@ -37,6 +37,9 @@ extern TProblemNumberSet g_setPauseRequests;
 extern CCriticalSection g_csSolvingState;
 // The shown problem is marked as being solved.
 extern std::atomic<bool> g_bSolveInProgress;
+// Set once for good when the program is to end (solve_file on a signal): a solve starting
+// afterwards starts stopped, as by the user.
+extern std::atomic<bool> g_bStopEverySolve;
 
 // The shown problem (the one of the displayed board) marked or unmarked; unmarking also drops
 // its stop request. Then the menus are refreshed.

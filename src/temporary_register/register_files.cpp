@@ -356,14 +356,8 @@ void TAggregatedTemporaryChessboardRegister::StoreLoadedResult(uint16_t plies, c
                                     static_cast<uint32_t>(key >> 32), !bMate);
         return;
     }
-    const uint32_t nCapacity = m_nCapacity.load(std::memory_order_relaxed);
-    if (m_nItemCount.load(std::memory_order_relaxed) >= nCapacity) {
-        if (nCapacity == 0)
-            return;
-        EmptySomeDataWhenRegisterFull(false);
-        if (m_nItemCount.load(std::memory_order_relaxed) >= nCapacity)
-            return;
-    }
+    if (!MakeRoomForInsert(false))
+        return;
     InsertLoaded(plies, board, bMate);
 }
 

@@ -121,14 +121,9 @@ bool TChessboard::MayStoreInTemporaryRegister() const
 void TChessboard::InsertIntoTemporaryRegister(uint16_t plies, bool bMate) const
 {
     TAggregatedTemporaryChessboardRegister& reg = m_pProblem->Solving().m_TemporaryRegister;
-    const uint32_t capacity = reg.m_nCapacity.load(std::memory_order_relaxed);
-    if (capacity == 0)
-        return; // a register without memory stores nothing
-    if (reg.m_nItemCount.load(std::memory_order_relaxed) >= capacity) {
-        reg.EmptySomeDataWhenRegisterFull(false);
-        if (reg.m_nItemCount.load(std::memory_order_relaxed) >= capacity)
-            return;
-    }
+    // The capacity holds the items under heuristics too: they share the register's memory.
+    if (!reg.MakeRoomForInsert(false))
+        return;
     reg.Insert(plies, *this, bMate);
 }
 

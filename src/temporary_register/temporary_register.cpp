@@ -413,12 +413,10 @@ void TAggregatedTemporaryChessboardRegister::InsertResultIntoSubregister(uint16_
                                                                          uint32_t heuristics, uint32_t params,
                                                                          bool bNoMate)
 {
-    const uint32_t nCapacity = m_nCapacity.load(std::memory_order_relaxed);
-    if (GetElementsCount() >= nCapacity) {
-        if (nCapacity == 0)
-            return;
-        EmptySomeDataWhenRegisterFull(false);
-    }
+    // Full after the clean-up (it is skipped for a while after the last one): nothing is stored,
+    // or every thread that reaches the full register meanwhile would store past its memory.
+    if (!MakeRoomForInsert(false))
+        return;
     if (bNoMate && plies == 3 && m_bStore3PlyItems.load(std::memory_order_relaxed) == 0)
         return;
 

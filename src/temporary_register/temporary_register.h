@@ -357,7 +357,8 @@ public:
     // A heuristics key's bit in m_nSubregisterKeyBits: six bits of the key, well mixed.
     static uint64_t SubregisterKeyBit(uint64_t key) { return 1ull << ((key * 0x9E3779B97F4A7C15ull) >> 58); }
 
-    // A no-mate found under the given special heuristics.
+    // A no-mate found under the given special heuristics. Both store nothing while the register
+    // is still full after the clean-up.
     void InsertIntoSubregister(uint16_t plies, const TChessboard& board, uint32_t heuristics, uint32_t params);
     void InsertResultIntoSubregister(uint16_t plies, const TChessboard& board, uint32_t heuristics, uint32_t params,
                                      bool bNoMate);

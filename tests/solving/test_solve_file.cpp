@@ -271,6 +271,27 @@ TEST(SolveFile, TheCommandLineThreadCountWinsOverTheProblems)
     }
 }
 
+TEST(SolveFile, AMirrorOnlyProblemGetsTheSearchsVerdict)
+{
+    // Qg5-g1 mates in two; there is no mate in one.
+    auto problems = ReadText("solve_file_mirror_only.cp", "1 #2 MirrorOnly { FEN: 8/8/8/5KQ1/8/7k/8/8 }\n"
+                                                          "2 #1 MirrorOnly { FEN: 8/8/8/5KQ1/8/7k/8/8 }\n");
+    ASSERT_EQ(problems.size(), 2u);
+    TSolveFileOptions options;
+    options.m_bAllSolutions = true;
+    options.m_nThreads = 1;
+    std::ostringstream out;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(SolveProblems(problems, options, out), 0);
+    testing::internal::GetCapturedStdout();
+    std::istringstream lines(out.str());
+    for (const char* expected : {"1\t#2\tmate\tQg5-g1\t", "2\t#1\tnomate\t\t"}) {
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line)) << out.str();
+        EXPECT_EQ(line.rfind(expected, 0), 0u) << line;
+    }
+}
+
 TEST(SolveFile, ALexicalErrorAfterAProblemIsAnErrorLineNotACrash)
 {
     const auto problems = ReadText("solve_file_slash.cp", "1 #1 { FEN: 7k/8/6K1/8/8/8/8/R7 }\n/x\n");

@@ -372,13 +372,18 @@ TEST_F(SolvingDriverThreads, MainVariantAsSortIndications)
     EXPECT_EQ(FormatSortIndications(problem->Solving().m_mapActiveSortIndications), "1.Qd1-d8+; 2.Rh1-h7+");
 }
 
-TEST_F(SolvingDriverThreads, AMirrorOnlyProblemIsLeftToTheRegressionTest)
+// MIRRORONLY picks the regression test's orientations; any other solve searches the position as
+// it stands, or its "no solution" would be no search's.
+TEST_F(SolvingDriverThreads, AMirrorOnlyProblemIsSolvedAsItStands)
 {
-    auto problem = MakeMateProblem(QUICK_MATE, 1);
-    problem->m_shOptions |= OPTION_MIRRORONLY;
-    EXPECT_TRUE(Solve(*problem).empty());
-    EXPECT_EQ(problem->Solving().m_nNodeCount.load(), 0u);
-    EXPECT_EQ(m_sOutput, "");
+    for (const bool bWindow : {false, true}) {
+        SCOPED_TRACE(bWindow ? "window" : "no window");
+        auto problem = MakeMateProblem(QUICK_MATE, 1);
+        problem->m_shOptions |= OPTION_MIRRORONLY;
+        const TUniqueMoveVector<TMove> keys = Solve(*problem, bWindow);
+        ASSERT_EQ(keys.size(), 1u);
+        EXPECT_EQ(keys[0].m_cTo, FieldOf(6, 7)); // Qg8, not the mirror image's Qb8
+    }
 }
 
 TEST_F(SolvingDriverThreads, TablebaseAnswersReleaseTheWaitingProblem)

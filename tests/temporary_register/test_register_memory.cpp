@@ -1,14 +1,19 @@
 // A temporary register stays within its memory, however its items spread over the buckets and
-// however often the clean-up empties them; a register without memory stores nothing.
+// however often the clean-up empties them, whichever part (main table or heuristics) they fill;
+// a register without memory stores nothing.
 #include "register_test_util.h"
 
+#include "platform/threads.h"
 #include "problems/chess_problem.h"
 
 #include <gtest/gtest.h>
 
 #include <malloc.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
+#include <vector>
 
 using namespace register_test;
 
@@ -85,4 +90,85 @@ TEST(RegisterMemory, ARegisterWithoutMemoryStoresNothing)
     EXPECT_EQ(reg.GetElementsCount(), 0u);
     EXPECT_EQ(CountItems(reg.m_Table), 0u);
     board.m_pProblem = nullptr;
+}
+
+namespace {
+
+constexpr uint32_t SH = 0x11, PARAMS = 0x2200;
+
+// One result stored through the path the searches take: the main table or the heuristics' part.
+void StoreResult(TAggregatedTemporaryChessboardRegister& reg, TChessboard& board, bool bUnderHeuristics)
+{
+    if (bUnderHeuristics)
+        reg.InsertIntoSubregister(9, board, SH, PARAMS);
+    else
+        board.InsertIntoTemporaryRegister(9, false);
+}
+
+} // namespace
+
+// A clean-up that has just run is not repeated: a store that finds the register full meanwhile
+// must give up, into either part and whichever part filled it.
+TEST(RegisterMemory, AFullRegisterRefusesEveryStoreWhileTheCleanUpRests)
+{
+    TRegisterMemoryShare share(1);
+    for (const bool bFillUnderHeuristics : {false, true}) {
+        for (const bool bStoreUnderHeuristics : {false, true}) {
+            SCOPED_TRACE(std::string(bFillUnderHeuristics ? "filled under heuristics" : "main table filled") +
+                         (bStoreUnderHeuristics ? ", stored under heuristics" : ", stored in the main table"));
+            TChessProblem problem;
+            TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
+            reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
+            const uint32_t capacity = reg.m_nCapacity.load();
+            ASSERT_GT(capacity, 0u);
+            uint32_t number = 0;
+            while (reg.GetElementsCount() < capacity) {
+                auto board = NumberedBoard(++number);
+                board->m_pProblem = &problem;
+                StoreResult(reg, *board, bFillUnderHeuristics);
+                board->m_pProblem = nullptr;
+            }
+            ASSERT_EQ(reg.GetElementsCount(), capacity);
+            for (int i = 0; i < 500; ++i) {
+                reg.m_nLastCleanUpTick = GetTickCount64(); // another thread has just made room
+                auto board = NumberedBoard(++number);
+                board->m_pProblem = &problem;
+                StoreResult(reg, *board, bStoreUnderHeuristics);
+                board->m_pProblem = nullptr;
+                ASSERT_LE(reg.GetElementsCount(), capacity) << i;
+            }
+        }
+    }
+}
+
+// Sixteen search threads storing far more than a small register holds, half of them under
+// heuristics: each check of the count may race with the other threads' stores, never more.
+TEST(RegisterMemory, ManyThreadsStayWithinTheCapacity)
+{
+    TRegisterMemoryShare share(1);
+    TChessProblem problem;
+    TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
+    reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
+    const uint32_t capacity = reg.m_nCapacity.load();
+    ASSERT_GT(capacity, 0u);
+    constexpr uint32_t THREADS = 16;
+    std::atomic<uint32_t> peak{0};
+    std::vector<std::thread> threads;
+    for (uint32_t t = 0; t < THREADS; ++t) {
+        threads.emplace_back([&, t] {
+            for (uint32_t i = 0; i < 4 * capacity; ++i) {
+                auto board = NumberedBoard(1 + t + THREADS * i);
+                board->m_pProblem = &problem;
+                StoreResult(reg, *board, t % 2 == 0);
+                board->m_pProblem = nullptr;
+                const uint32_t count = reg.GetElementsCount();
+                for (uint32_t seen = peak.load(); count > seen && !peak.compare_exchange_weak(seen, count);) {
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_LE(peak.load(), capacity + THREADS);
+    EXPECT_GT(reg.GetElementsCount(), capacity / 2);
 }
