@@ -89,6 +89,8 @@ std::wstring DecodeUtf8(std::string_view text)
     return out;
 }
 
+} // namespace
+
 // The length of the well-formed UTF-8 sequence at text[i], 0 when there is none.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t i)
 {
@@ -99,8 +101,6 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i)
         return 0;
     return next - i;
 }
-
-} // namespace
 
 bool IsValidUtf8(std::string_view text)
 {

@@ -11,6 +11,8 @@ std::string WideToNarrow(const std::wstring& text);
 std::wstring NarrowToWide(const char* text); // null gives an empty text
 std::wstring NarrowToWide(const std::string& text);
 
+// The length of the well-formed UTF-8 sequence at text[i], 0 when there is none.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i);
 // Whether every byte belongs to a well-formed UTF-8 sequence (no overlong form, surrogate or
 // code point beyond U+10FFFF).
 bool IsValidUtf8(std::string_view text);

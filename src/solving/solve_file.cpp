@@ -44,25 +44,6 @@ public:
     TSolvingProblemScope& operator=(const TSolvingProblemScope&) = delete;
 };
 
-// The length of the well-formed UTF-8 sequence at text[i], 0 when there is none.
-std::size_t Utf8SequenceLength(const std::string& text, std::size_t i)
-{
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                                                 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    if (!length || i + length > text.size())
-        return 0;
-    uint32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        const unsigned char next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (next & 0x3F);
-    }
-    static const uint32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-    return c < minimum[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? 0 : length;
-}
-
 // An error text as one field of the line: tabs and line ends become blanks, other control bytes
 // and bytes of no valid UTF-8 sequence (copied from a file into a message) are written \xHH.
 std::string EscapeForField(const std::string& text)
