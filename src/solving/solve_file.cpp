@@ -80,7 +80,7 @@ TSolveOutcome SolveProblemOfFile(TChessProblem& problem, const TSolveRequest& re
                                     : 0;
         problem.m_cSolutionMode = 0;
         problem.m_bQuickModeAsked = request.m_bQuickMode ? 1 : 0;
-        // Quick mode may miss keys: a key list of all solutions, or no key beyond one ply, is
+        // Quick mode may miss keys beyond one ply: a key list of all solutions, or no key, is
         // then no proven answer.
         const bool bAll = (problem.RequestedSolutionMode() & SOLVE_ALL_SOLUTIONS) != 0;
         const bool bQuick = !problem.IsSafeModeRun(bAll);
@@ -99,8 +99,8 @@ TSolveOutcome SolveProblemOfFile(TChessProblem& problem, const TSolveRequest& re
         const bool bStopped = IsUnfinishedRun(problem, outcome.m_nMilliseconds, bTimeLimitHit.load()) ||
                               (keys.empty() && TEngineStateView::Read(problem).IsStopOfAll());
         outcome.m_Verdict = bStopped ? TSolveVerdict::Stopped : !keys.empty() ? TSolveVerdict::Mate : TSolveVerdict::NoMate;
-        outcome.m_bQuickModeResult = bQuick && (bAll ? outcome.m_Verdict != TSolveVerdict::Stopped
-                                                     : outcome.m_Verdict == TSolveVerdict::NoMate && problem.m_shPlies > 1);
+        outcome.m_bQuickModeResult = bQuick && problem.m_shPlies > 1 &&
+                                     (bAll ? outcome.m_Verdict != TSolveVerdict::Stopped : outcome.m_Verdict == TSolveVerdict::NoMate);
     } catch (...) {
         outcome = TSolveOutcome{};
         outcome.m_Verdict = TSolveVerdict::Error;

@@ -2,8 +2,8 @@
 // number, stipulation, result ("mate", "nomate", "stopped" or "error: " and the text), the keys
 // sorted and joined by commas, milliseconds, nodes; tab-separated. "stopped" is a run that did
 // not finish (stopped, or cut by the time limit): its keys are those found so far. A result
-// of quick mode that quick mode may have got wrong (a key list of all solutions, a "nomate" of
-// more than one ply) carries " (quick mode)".
+// of quick mode that quick mode may have got wrong (beyond one ply: a key list of all solutions,
+// a "nomate") carries " (quick mode)".
 #pragma once
 
 #include "problems/chess_problem.h"
