@@ -3,7 +3,8 @@
 // every key) and prints one tab-separated line per problem: number, stipulation, result, keys,
 // milliseconds, nodes. An all-solutions run is made in safe mode, which finds every key; --quick
 // runs it in quick mode, faster but able to miss keys, and such a result says " (quick mode)",
-// as does a "nomate" of the first-solution run (quick mode by default). --threads N runs N threads per level (the root moves over N workers, and
+// as does a "nomate" of the first-solution run (quick mode by default).
+// --threads N runs N threads per level (the root moves over N workers, and
 // the nodes of the upper --levels L levels split over N more each); the problem's own count
 // otherwise. --scheduler-levels S sets the SchedulerLevels setting (0 off, at most 9) over the
 // problems' own option. FILE is taken as given (a relative path from the current folder); the program's own
