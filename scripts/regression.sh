@@ -3,7 +3,7 @@
 # expected.tsv: the verdict and the keys must agree; a changed node count is shown as
 # information only (a heuristic may lower it, it must never change an answer).
 #
-#   scripts/regression.sh [--threads N] [--levels L] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep|--ffm|--full|--bare]
+#   scripts/regression.sh [--threads N] [--levels L] [--scheduler-levels S] [--first] [--quick] [--all-problems|--short|--dense|--deep|--ffm|--full|--bare|--missed]
 #
 # --first solves in first-solution mode (the default of the program, no --all): a mate agrees
 # when the key found is one of the table's keys; the totals add the time of the mates in five
@@ -14,8 +14,11 @@
 # --ffm only the FindForcedMate part (ffm.cp: mates in 6 to 8 whose solve runs that template);
 # --full only the full part (full.cp: game positions with 20 to 30 men, #3 to #6);
 # --bare only the bare part (bare.cp: three and four men, #8 to #11, without precalculated data);
+# --missed only the missed part (missed.cp: random mates in 4 whose keys quick mode missed);
 # --all-problems (the default) solves all of them. --threads N, --levels L (multithreading
-# levels) and --scheduler-levels S are passed to solve_file.
+# levels) and --scheduler-levels S are passed to solve_file, and so is --quick: the all-solutions
+# solves then run in quick mode instead of safe mode, faster but able to miss keys (the missed
+# part is where it did).
 # Builds solve_file (Release, in build/) when needed; SOLVE_FILE names another binary.
 # Prints one line per problem with its time and nodes, then the totals (and each set's totals
 # when several ran); the exit code is 1 when any answer disagrees.
@@ -25,19 +28,21 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 corpus="$root/data/regression"
 threads=()
 mode=(--all)
+quick=()
 set_wanted=all
 while [ $# -gt 0 ]; do
   case $1 in
     --threads)
-      [[ ${2:-} =~ ^[0-9]+$ ]] || { echo "usage: $0 [--threads N] [--levels L] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep|--ffm|--full|--bare]" >&2; exit 2; }
+      [[ ${2:-} =~ ^[0-9]+$ ]] || { echo "usage: $0 [--threads N] [--levels L] [--scheduler-levels S] [--first] [--quick] [--all-problems|--short|--dense|--deep|--ffm|--full|--bare|--missed]" >&2; exit 2; }
       threads+=(--threads "$2"); shift 2 ;;
     --levels)
-      [[ ${2:-} =~ ^[0-9]+$ ]] || { echo "usage: $0 [--threads N] [--levels L] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep|--ffm|--full|--bare]" >&2; exit 2; }
+      [[ ${2:-} =~ ^[0-9]+$ ]] || { echo "usage: $0 [--threads N] [--levels L] [--scheduler-levels S] [--first] [--quick] [--all-problems|--short|--dense|--deep|--ffm|--full|--bare|--missed]" >&2; exit 2; }
       threads+=(--levels "$2"); shift 2 ;;
     --scheduler-levels)
-      [[ ${2:-} =~ ^[0-9]$ ]] || { echo "usage: $0 [--threads N] [--levels L] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep|--ffm|--full|--bare]" >&2; exit 2; }
+      [[ ${2:-} =~ ^[0-9]$ ]] || { echo "usage: $0 [--threads N] [--levels L] [--scheduler-levels S] [--first] [--quick] [--all-problems|--short|--dense|--deep|--ffm|--full|--bare|--missed]" >&2; exit 2; }
       threads+=(--scheduler-levels "$2"); shift 2 ;;
     --first) mode=(); shift ;;
+    --quick) quick=(--quick); shift ;;
     --all-problems) set_wanted=all; shift ;;
     --short) set_wanted=short; shift ;;
     --dense) set_wanted=dense; shift ;;
@@ -45,8 +50,9 @@ while [ $# -gt 0 ]; do
     --ffm) set_wanted=ffm; shift ;;
     --full) set_wanted=full; shift ;;
     --bare) set_wanted=bare; shift ;;
-    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
-    *) echo "usage: $0 [--threads N] [--levels L] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep|--ffm|--full|--bare]" >&2; exit 2 ;;
+    --missed) set_wanted=missed; shift ;;
+    -h|--help) sed -n '2,25p' "$0"; exit 0 ;;
+    *) echo "usage: $0 [--threads N] [--levels L] [--scheduler-levels S] [--first] [--quick] [--all-problems|--short|--dense|--deep|--ffm|--full|--bare|--missed]" >&2; exit 2 ;;
   esac
 done
 
@@ -66,7 +72,7 @@ printf '%-10s %-4s %-8s %10s %9s  %s\n' problem stip result ms nodes note
 for file in "${files[@]}"; do
   numbers=$(awk -F'\t' -v f="$file" -v want="$set_wanted" '$1 == f && (want == "all" || $8 == want) { printf "%s%s", sep, $2; sep = "," }' "$table")
   # Each result line is judged as it comes, against its row of the table.
-  (cd "$scratch" && XDG_DATA_HOME="$scratch" "$solver" "$corpus/$file" "${mode[@]}" "${threads[@]}" --numbers "$numbers") |
+  (cd "$scratch" && XDG_DATA_HOME="$scratch" "$solver" "$corpus/$file" "${mode[@]}" "${quick[@]}" "${threads[@]}" --numbers "$numbers") |
     awk -F'\t' -v f="$file" -v table="$table" -v tally="$tally" -v want="$set_wanted" -v allmode=${#mode[@]} '
       BEGIN {
         while ((getline row < table) > 0) {
@@ -86,6 +92,8 @@ for file in "${files[@]}"; do
         sub(/.*\r/, "")
         if ($0 !~ /^[0-9]+\t/) next
         number = $1; got_keys = $4 == "" ? "-" : $4
+        # A quick-mode result says so; the verdict is the word before.
+        sub(/ \(quick mode\)$/, "", $3)
         note = ""
         if (!(number in verdict)) { note = "not in the table"; bad = 1 }
         else if ($3 != verdict[number]) { note = "DISAGREES: " $3 " (" got_keys "), expected " verdict[number] " (" keys[number] ")"; bad = 1 }

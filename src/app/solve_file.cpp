@@ -1,7 +1,10 @@
-// solve_file FILE.cp [--all] [--threads N] [--levels L] [--scheduler-levels S] [--numbers A,B,...] [--root-order] [--ffm-count]
+// solve_file FILE.cp [--all] [--quick] [--threads N] [--levels L] [--scheduler-levels S] [--numbers A,B,...] [--root-order] [--ffm-count]
 // Solves each problem of the file with its own options and the default settings (with --all:
 // every key) and prints one tab-separated line per problem: number, stipulation, result, keys,
-// milliseconds, nodes. --threads N runs N threads per level (the root moves over N workers, and
+// milliseconds, nodes. An all-solutions run is made in safe mode, which finds every key; --quick
+// runs it in quick mode, faster but able to miss keys, and such a result says " (quick mode)",
+// as does a "nomate" of the first-solution run (quick mode by default).
+// --threads N runs N threads per level (the root moves over N workers, and
 // the nodes of the upper --levels L levels split over N more each); the problem's own count
 // otherwise. --scheduler-levels S sets the SchedulerLevels setting (0 off, at most 9) over the
 // problems' own option. FILE is taken as given (a relative path from the current folder); the program's own
@@ -40,7 +43,7 @@ int Usage(const char* message)
 {
     if (message)
         std::fprintf(stderr, "solve_file: %s\n", message);
-    std::fprintf(stderr, "usage: solve_file FILE.cp [--all] [--threads N] [--levels L] [--scheduler-levels S] [--numbers A,B,...] [--root-order] [--ffm-count]\n");
+    std::fprintf(stderr, "usage: solve_file FILE.cp [--all] [--quick] [--threads N] [--levels L] [--scheduler-levels S] [--numbers A,B,...] [--root-order] [--ffm-count]\n");
     return 2;
 }
 
@@ -82,6 +85,8 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--all") {
             options.m_bAllSolutions = true;
+        } else if (arg == "--quick") {
+            options.m_bQuickMode = true;
         } else if (arg == "--threads") {
             uint32_t threads = 0;
             if (++i >= argc || !ParseNumber(argv[i], threads) || threads == 0 || threads > 254)

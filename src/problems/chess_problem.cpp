@@ -92,6 +92,7 @@ void TChessProblem::CopyFrom(const TChessProblem& source)
     m_cThreadsPerLevel = source.m_cThreadsPerLevel;
     m_cBoardThreadCount = source.m_cBoardThreadCount;
     m_cSolutionsRequested = source.m_cSolutionsRequested;
+    m_bQuickModeAsked = source.m_bQuickModeAsked;
     m_cMultithreadingLevels = source.m_cMultithreadingLevels;
     m_bMirrored = source.m_bMirrored;
     m_bMirrorPass = source.m_bMirrorPass;

@@ -210,6 +210,8 @@ public:
     // m_cSolutionMode carries the solve-mode bits of a run: SOLVE_FIRST_SOLUTION,
     // SOLVE_ALL_SOLUTIONS, SOLVE_MULTITHREADED and SOLVE_KEEP_MODE.
     uint8_t m_cSolutionsRequested = 0; // 1 first solution, 2 all solutions, 0 none (set by the solve command)
+    // Quick mode asked for even where it is not the default: an all-solutions run (solve_file --quick).
+    uint8_t m_bQuickModeAsked = 0;
     uint8_t m_cThreadsPerLevel = 0;    // threads per level asked for by the solve command; 0 all processors
     uint8_t m_cBoardThreadCount = 0;   // threads the start board was built with, or the count forced
     uint32_t m_nRequiredHeuristicParams = 0;
@@ -230,6 +232,12 @@ public:
     // Prepares the problem for a solve (solve-mode bits, scheduler levels, thread count) and
     // returns the start board, which may be a new one.
     TChessboard* PrepareForSolving(uint8_t nForcedThreads);
+    // The solve-mode bits PrepareForSolving gives the run, without the thread bit.
+    uint8_t RequestedSolutionMode() const;
+    // Whether a run starts in safe mode: the setting QuickMode off, the problem's SAFEMODE, or a
+    // run for all solutions, whose key list quick mode can leave short, unless quick mode was
+    // asked for.
+    bool IsSafeModeRun(bool bAllSolutions) const;
     // Rebuilds the start board for the header's thread count or nDefault (0: all processors)
     // when it was built for another count; its position survives.
     void SetThreadCount(uint8_t nDefault);

@@ -261,7 +261,7 @@ void BlackToMoveThreadProc()
     // stays for the problem's later solves until an analysis sets it again.
     p.m_bAdaptiveQuickerMateDepth = bQuick ? 1 : 0;
     g_RememberedHeuristics.m_cKind = 0; // a choice made for another solve is not this one's
-    p.m_bSafeMode = (!g_ProgramOptions.QuickMode || (p.m_shOptions & OPTION_SAFEMODE)) ? 1 : 0;
+    p.m_bSafeMode = p.IsSafeModeRun(!bQuick) ? 1 : 0; // the exact analysis asks every reply's mate
     g_nDialogMilliseconds = 0;
     ForgetPeekedThread();
     p.m_cSchedulerLevels = static_cast<uint8_t>(

@@ -539,7 +539,7 @@ void SolveFromPositionThreadProc()
     g_nDialogMilliseconds = 0;
     ForgetPeekedThread();
     try {
-        p.m_bSafeMode = (!g_ProgramOptions.QuickMode || (p.m_shOptions & OPTION_SAFEMODE)) ? 1 : 0;
+        p.m_bSafeMode = p.IsSafeModeRun(p.m_cSolutionMode & SOLVE_ALL_SOLUTIONS) ? 1 : 0;
         p.m_cSchedulerLevels = static_cast<uint8_t>(
             std::max<int16_t>(0, std::min<int16_t>(g_ProgramOptions.SchedulerLevels,
                                                    board->LimitSchedulerLevels(g_ProgramOptions.SchedulerLevels))));

@@ -21,6 +21,23 @@ TChessboard* TChessProblem::PrepareForSolving(uint8_t nForcedThreads)
     if (m_cSchedulerLevels == 0)
         m_bCustomScheduler = 0;
 
+    uint8_t mode = RequestedSolutionMode();
+    if (nForcedThreads != 0) {
+        mode |= SOLVE_MULTITHREADED;
+        m_cSolutionMode = mode;
+        SetThreadCount(nForcedThreads);
+    } else {
+        m_cSolutionMode = mode;
+        SetThreadCount(m_cThreadsPerLevel);
+    }
+    if (m_cSolutionMode & SOLVE_MULTITHREADED)
+        m_cMultithreadingLevels =
+            m_cThreadsOption2 != NO_HEADER_VALUE ? m_cThreadsOption2 : g_ProgramOptions.MultithreadingLevels;
+    return m_pStartChessboard;
+}
+
+uint8_t TChessProblem::RequestedSolutionMode() const
+{
     uint8_t mode;
     if (m_cSolutionMode & SOLVE_KEEP_MODE)
         mode = static_cast<uint8_t>(m_cSolutionMode & ~SOLVE_KEEP_MODE);
@@ -35,18 +52,12 @@ TChessboard* TChessProblem::PrepareForSolving(uint8_t nForcedThreads)
         else if (mode == SOLVE_FIRST_SOLUTION)
             mode = SOLVE_ALL_SOLUTIONS;
     }
-    if (nForcedThreads != 0) {
-        mode |= SOLVE_MULTITHREADED;
-        m_cSolutionMode = mode;
-        SetThreadCount(nForcedThreads);
-    } else {
-        m_cSolutionMode = mode;
-        SetThreadCount(m_cThreadsPerLevel);
-    }
-    if (m_cSolutionMode & SOLVE_MULTITHREADED)
-        m_cMultithreadingLevels =
-            m_cThreadsOption2 != NO_HEADER_VALUE ? m_cThreadsOption2 : g_ProgramOptions.MultithreadingLevels;
-    return m_pStartChessboard;
+    return mode;
+}
+
+bool TChessProblem::IsSafeModeRun(bool bAllSolutions) const
+{
+    return !g_ProgramOptions.QuickMode || (m_shOptions & OPTION_SAFEMODE) || (bAllSolutions && !m_bQuickModeAsked);
 }
 
 void TChessProblem::SetThreadCount(uint8_t nDefault)

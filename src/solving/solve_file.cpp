@@ -83,6 +83,11 @@ TSolveOutcome SolveProblemOfFile(TChessProblem& problem, const TSolveRequest& re
                                                                           : SOLVE_ALL_SOLUTIONS)
                                     : 0;
         problem.m_cSolutionMode = 0;
+        problem.m_bQuickModeAsked = request.m_bQuickMode ? 1 : 0;
+        // Quick mode may miss keys beyond one ply: a key list of all solutions, or no key, is
+        // then no proven answer.
+        const bool bAll = (problem.RequestedSolutionMode() & SOLVE_ALL_SOLUTIONS) != 0;
+        const bool bQuick = !problem.IsSafeModeRun(bAll);
         problem.Solving().m_nFindMateRootFFMCalls.store(0, std::memory_order_relaxed);
         problem.Solving().m_sResultSaveError.clear();
         std::atomic<bool> bTimeLimitHit{false};
@@ -98,6 +103,8 @@ TSolveOutcome SolveProblemOfFile(TChessProblem& problem, const TSolveRequest& re
         const bool bStopped = IsUnfinishedRun(problem, outcome.m_nMilliseconds, bTimeLimitHit.load()) ||
                               (keys.empty() && TEngineStateView::Read(problem).IsStopOfAll());
         outcome.m_Verdict = bStopped ? TSolveVerdict::Stopped : !keys.empty() ? TSolveVerdict::Mate : TSolveVerdict::NoMate;
+        outcome.m_bQuickModeResult = bQuick && problem.m_shPlies > 1 &&
+                                     (bAll ? outcome.m_Verdict != TSolveVerdict::Stopped : outcome.m_Verdict == TSolveVerdict::NoMate);
     } catch (...) {
         outcome = TSolveOutcome{};
         outcome.m_Verdict = TSolveVerdict::Error;
@@ -118,6 +125,8 @@ std::string FormatSolveLine(uint32_t number, const std::string& stipulation, con
     case TSolveVerdict::Stopped: result = "stopped"; break;
     case TSolveVerdict::Error: result = "error: " + outcome.m_sError; break;
     }
+    if (outcome.m_bQuickModeResult)
+        result += " (quick mode)";
     std::vector<std::string> keys = outcome.m_vKeyTexts;
     std::sort(keys.begin(), keys.end());
     std::string joined;
@@ -163,6 +172,7 @@ int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& 
             }
             TSolveRequest request;
             request.m_bAllSolutions = options.m_bAllSolutions;
+            request.m_bQuickMode = options.m_bQuickMode;
             if (g_bStopEverySolve.load()) {
                 // Its turn came after the stop: no verdict, nothing searched.
                 outcome.m_Verdict = TSolveVerdict::Stopped;

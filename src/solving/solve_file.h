@@ -1,7 +1,9 @@
 // Solving every problem of a problem file in turn, one result line per problem:
 // number, stipulation, result ("mate", "nomate", "stopped" or "error: " and the text), the keys
 // sorted and joined by commas, milliseconds, nodes; tab-separated. "stopped" is a run that did
-// not finish (stopped, or cut by the time limit): its keys are those found so far.
+// not finish (stopped, or cut by the time limit): its keys are those found so far. A result
+// of quick mode that quick mode may have got wrong (beyond one ply: a key list of all solutions,
+// a "nomate") carries " (quick mode)".
 #pragma once
 
 #include "problems/chess_problem.h"
@@ -28,10 +30,12 @@ struct TSolveOutcome {
     uint64_t m_nNodes = 0;
     uint64_t m_nFindMateRootFFMCalls = 0; // root moves a FindForcedMate root loop decided
     std::string m_sSaveError;             // why the result was not stored; empty when it was
+    bool m_bQuickModeResult = false;      // a quick-mode answer that may lack a key
 };
 
 struct TSolveRequest {
     bool m_bAllSolutions = false; // every key, whatever the problem's options say
+    bool m_bQuickMode = false;    // quick mode also for all solutions (a problem's SAFEMODE still wins)
 };
 
 // One problem solved by SolveProblem without a window. Never throws: a fault of the problem or
@@ -40,6 +44,7 @@ TSolveOutcome SolveProblemOfFile(TChessProblem& problem, const TSolveRequest& re
 
 struct TSolveFileOptions {
     bool m_bAllSolutions = false;
+    bool m_bQuickMode = false;
     int m_nThreads = 0;                // threads per level; 0: the problem's own count
     int m_nLevels = 0;                 // multithreading levels; 0: the problem's own
     int m_nSchedulerLevels = -1;       // scheduler levels (0 off); -1: the problem's own or the setting

@@ -347,7 +347,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
             ShowMessageBox("Too many problems being solved at the same time.", "Warning",
                            MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
     }
-    p.m_bSafeMode = (!g_ProgramOptions.QuickMode || (p.m_shOptions & OPTION_SAFEMODE)) ? 1 : 0;
+    p.m_bSafeMode = p.IsSafeModeRun(p.RequestedSolutionMode() & SOLVE_ALL_SOLUTIONS) ? 1 : 0;
     uint8_t forced = 0;
     const int mirrorMarker = bRegression && p.m_bMirrored ? 1 : 0;
     p.m_bMirrored = 0;

@@ -302,7 +302,7 @@ void SolveProblemThreadProc()
         if (p.GetProblemType() != PROBLEM_MATE)
             throw std::string("Only mate problems (type=1) supported currently.");
         // Settings into the problem.
-        p.m_bSafeMode = (!g_ProgramOptions.QuickMode || (p.m_shOptions & OPTION_SAFEMODE)) ? 1 : 0;
+        p.m_bSafeMode = p.IsSafeModeRun(p.RequestedSolutionMode() & SOLVE_ALL_SOLUTIONS) ? 1 : 0;
         const int16_t allowed = p.m_pStartChessboard->LimitSchedulerLevels(g_ProgramOptions.SchedulerLevels);
         p.m_cSchedulerLevels = static_cast<uint8_t>(std::min<int16_t>(g_ProgramOptions.SchedulerLevels, allowed) & 0xFF);
         p.m_bCustomScheduler = g_ProgramOptions.CustomScheduler ? 1 : 0;

@@ -1,6 +1,7 @@
-// The short problems of the regression corpus (data/regression/expected.tsv, set "short"):
-// each is solved as solve_file --all solves it, and its verdict and keys must be those of the
-// table. Node counts may change with the search; answers never.
+// The short problems of the regression corpus (data/regression/expected.tsv, set "short") and
+// its missed part (set "missed": mates in 4 whose keys quick mode missed): each is solved as
+// solve_file --all solves it, and its verdict and keys must be those of the table. Node counts
+// may change with the search; answers never.
 #include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
 #include "solving/solve_file.h"
@@ -34,18 +35,20 @@ std::vector<std::string> SplitTabs(const std::string& line)
     return fields;
 }
 
-std::vector<TExpectedAnswer> ReadShortSet()
+std::vector<TExpectedAnswer> ReadSet(const std::string& set)
 {
     std::vector<TExpectedAnswer> rows;
     std::ifstream in(CORPUS + "expected.tsv");
     for (std::string line; std::getline(in, line);) {
         const std::vector<std::string> c = SplitTabs(line);
-        if (line.empty() || line[0] == '#' || c.size() < 8 || c[0] == "file" || c[7] != "short")
+        if (line.empty() || line[0] == '#' || c.size() < 8 || c[0] == "file" || c[7] != set)
             continue;
         rows.push_back({c[0], static_cast<uint32_t>(std::stoul(c[1])), c[3], c[4], c[2]});
     }
     return rows;
 }
+
+std::vector<TExpectedAnswer> ReadShortSet() { return ReadSet("short"); }
 
 class RegressionCorpus : public ::testing::TestWithParam<TExpectedAnswer> {};
 
@@ -114,11 +117,13 @@ std::string RowName(const ::testing::TestParamInfo<TExpectedAnswer>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Short, RegressionCorpus, ::testing::ValuesIn(ReadShortSet()), RowName);
+INSTANTIATE_TEST_SUITE_P(Missed, RegressionCorpus, ::testing::ValuesIn(ReadSet("missed")), RowName);
 
 // An empty or missing table would make the suite above pass by solving nothing.
 TEST(RegressionCorpusTable, HoldsShortProblems)
 {
     EXPECT_GE(ReadShortSet().size(), 50u);
+    EXPECT_GE(ReadSet("missed").size(), 30u);
 }
 
 } // namespace

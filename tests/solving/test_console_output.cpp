@@ -136,6 +136,7 @@ TEST(ConsoleOutput, ATerminalGetsEveryProgressLineAndTheResult)
     ASSERT_NE(shownEnd, std::string::npos) << shown;
     EXPECT_GT(std::count(piped.begin(), piped.end(), '\r'), 100);
     EXPECT_EQ(shown.substr(0, shownEnd), piped.substr(0, pipedEnd));
-    EXPECT_NE(shown.find("\n8\t#8\tnomate\t\t", shownEnd), std::string::npos) << shown.substr(shownEnd + 1);
-    EXPECT_NE(piped.find("\n8\t#8\tnomate\t\t", pipedEnd), std::string::npos) << piped.substr(pipedEnd + 1);
+    // A first-solution solve runs in quick mode, whose "nomate" says so.
+    EXPECT_NE(shown.find("\n8\t#8\tnomate (quick mode)\t\t", shownEnd), std::string::npos) << shown.substr(shownEnd + 1);
+    EXPECT_NE(piped.find("\n8\t#8\tnomate (quick mode)\t\t", pipedEnd), std::string::npos) << piped.substr(pipedEnd + 1);
 }

@@ -145,3 +145,19 @@ TEST_F(PositionSolveThreads, DefenceSearchRefutesOrFindsTheBestLosingMove)
     EXPECT_NE(text.find(L"h7-h"), std::wstring::npos) << WideToNarrow(text);
     EXPECT_EQ(g_nBlackDefenceSolves.load(), 0u);
 }
+
+// All solutions from the shown position are searched in safe mode: quick mode leaves out
+// 1.Qa7+, 1.Qg7 and 1.Qh7 here.
+TEST_F(PositionSolveThreads, AllSolutionsFromTheShownPositionInSafeMode)
+{
+    SetUpFen("1k6/4Q3/K7/8/1p6/8/P7/8 w - - 0 1", 7);
+    problem.m_cSolutionMode = SOLVE_ALL_SOLUTIONS;
+    problem.m_cPositionSolveFlags = SOLVE_ALL_SOLUTIONS;
+    Show();
+    g_pPositionToSolve = &root;
+    SolveFromPositionThreadProc();
+    EXPECT_EQ(problem.m_bSafeMode.load(), 1);
+    const std::wstring text = GetStatusText();
+    for (const wchar_t* key : {L"Qe7-a7", L"Qe7-g7", L"Qe7-h7", L"Qe7-b7", L"a2-a4"})
+        EXPECT_NE(text.find(key), std::wstring::npos) << WideToNarrow(text);
+}

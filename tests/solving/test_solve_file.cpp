@@ -322,3 +322,113 @@ TEST(SolveFileEndToEnd, TooManyFiguresIsAnErrorOfThatProblemOnly)
     EXPECT_EQ(rows[1][0], "2");
     EXPECT_EQ(rows[1][2], "nomate");
 }
+
+namespace {
+
+std::vector<std::vector<std::string>> SolveLines(const std::string& text, const TSolveFileOptions& options)
+{
+    TTempDir dir;
+    const std::string path = dir.File("modes.cp");
+    std::ofstream(path) << text;
+    std::vector<TReadProblem> problems;
+    std::string error;
+    if (!ReadProblemsForSolving(path, problems, error))
+        return {{"unreadable", error}};
+    std::ostringstream out;
+    SolveProblems(problems, options, out);
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream parts(line);
+        for (std::string field; std::getline(parts, field, '\t');)
+            fields.push_back(field);
+        fields.resize(6);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// Quick mode leaves 1.Qa7+, 1.Qg7 and 1.Qh7 out (1.Qa7+ Kc8 2.Qe7 b3 3.axb3 Kb8 4.Qb7#, where
+// 2...Kb8 goes back to the start position).
+const char* const FIFTEEN_KEYS = "Ka6-a5,Ka6-b5,Ka6-b6,Qe7-a7,Qe7-b7,Qe7-c5,Qe7-d6,Qe7-d7,Qe7-d8,Qe7-e5,Qe7-f7,Qe7-g7,"
+                                 "Qe7-h7,a2-a3,a2-a4";
+const char* const MODE_PROBLEMS = "UTF-8\n\n\n"
+                                  "1 #4\n{\n\tFEN: 1k6/4Q3/K7/8/1p6/8/P7/8\n}\n\n"
+                                  "2 #4 SAFEMODE\n{\n\tFEN: 1k6/4Q3/K7/8/1p6/8/P7/8\n}\n\n"
+                                  "3 #2\n{\n\tFEN: 8/2P5/8/k3K3/8/2P5/8/3Q4\n}\n\n"
+                                  "4 #1\n{\n\tFEN: 8/2P5/8/8/2P5/8/5K1k/5R2\n}\n";
+
+} // namespace
+
+TEST(SolveFileModes, AllSolutionsGiveEveryKeyByDefaultAtOneAndSixteenThreads)
+{
+    for (const int threads : {1, 16}) {
+        SCOPED_TRACE(threads);
+        TSolveFileOptions options;
+        options.m_bAllSolutions = true;
+        options.m_nThreads = threads;
+        const auto rows = SolveLines(MODE_PROBLEMS, options);
+        ASSERT_EQ(rows.size(), 4u);
+        for (int i : {0, 1}) {
+            EXPECT_EQ(rows[i][2], "mate");
+            EXPECT_EQ(rows[i][3], FIFTEEN_KEYS);
+        }
+        EXPECT_EQ(rows[2][2], "nomate");
+        EXPECT_EQ(rows[3][2], "nomate");
+    }
+}
+
+// Quick mode is there when asked for, and an answer it may have got wrong says so: a key list of
+// all solutions, and a "nomate" of more than one ply (the first-solution run's default). A
+// problem's SAFEMODE still wins, and a mate in one has nothing quick mode could miss.
+TEST(SolveFileModes, QuickModeWhenAskedAndItsResultsSaySo)
+{
+    struct Case {
+        bool bAll;
+        bool bQuick;
+        const char* results[4];
+    };
+    const Case cases[] = {
+        {true, true, {"mate (quick mode)", "mate", "nomate (quick mode)", "nomate"}},
+        {false, false, {"mate", "mate", "nomate (quick mode)", "nomate"}},
+        {false, true, {"mate", "mate", "nomate (quick mode)", "nomate"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.bAll ? "--all" : "first") + (c.bQuick ? " --quick" : ""));
+        TSolveFileOptions options;
+        options.m_bAllSolutions = c.bAll;
+        options.m_bQuickMode = c.bQuick;
+        options.m_nThreads = 1;
+        const auto rows = SolveLines(MODE_PROBLEMS, options);
+        ASSERT_EQ(rows.size(), 4u);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(rows[i][2], c.results[i]) << "problem " << i + 1;
+        if (c.bAll) {
+            EXPECT_EQ(rows[1][3], FIFTEEN_KEYS); // SAFEMODE
+        }
+    }
+}
+
+TEST(SolveFileModes, TheQuickFlagOfTheProgram)
+{
+    TTempDir dir;
+    const std::string path = dir.File("modes.cp");
+    std::ofstream(path) << MODE_PROBLEMS;
+    const auto run = [&](const std::string& flags) {
+        const std::string command = "cd '" + dir.Path() + "' && XDG_DATA_HOME='" + dir.Path() + "' '" SOLVE_FILE_PROGRAM "' '" +
+                                    path + "' --numbers 1 --threads 1 " + flags + " 2>/dev/null";
+        std::string out;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[4096];
+            for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+                out.append(buffer, n);
+            pclose(pipe);
+        }
+        // The result line, after the progress and the summary written on the same stream.
+        const size_t at = out.find("\n1\t#4\t");
+        return at == std::string::npos ? out : out.substr(at + 1, out.find('\n', at + 1) - at - 1);
+    };
+    EXPECT_EQ(run("--all").rfind(std::string("1\t#4\tmate\t") + FIFTEEN_KEYS + "\t", 0), 0u) << run("--all");
+    EXPECT_EQ(run("--all --quick").rfind("1\t#4\tmate (quick mode)\t", 0), 0u) << run("--all --quick");
+}

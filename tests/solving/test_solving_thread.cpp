@@ -403,3 +403,35 @@ TEST_F(ProblemSolvingThreads, StoredResultTextAndTheStoppedLogLine)
     ShowStoredResult({}, stats, L"", true, start, false);
     EXPECT_NE(Log().find("#1: Engine stopped: Analysis stopped by user (2024-03-05"), std::string::npos) << Log();
 }
+
+// The window's find-all-solutions runs in safe mode: every key (quick mode leaves out 1.Qa7+,
+// 1.Qg7 and 1.Qh7 here), at one thread and at sixteen. A search for all that finds none has no
+// quick-mode note; the first-solution search, still quick, keeps it.
+TEST_F(ProblemSolvingThreads, FindAllSolutionsGivesEveryKeyAndTheQuickNoteOnlyWhereItApplies)
+{
+    for (const uint8_t threads : {1, 16}) {
+        SCOPED_TRACE(static_cast<int>(threads));
+        g_vBoxes.clear();
+        auto problem = MakeMateProblem("1k6/4Q3/K7/8/1p6/8/P7/8 w - - 0 1", 4);
+        problem->m_cThreadsPerLevel = threads;
+        problem->m_cSolutionsRequested = SOLVE_ALL_SOLUTIONS;
+        RunSolve(*problem);
+        EXPECT_EQ(g_vLastSolutions.size(), 15u);
+        ASSERT_EQ(g_vBoxes.size(), 1u);
+        EXPECT_EQ(g_vBoxes[0].second, "More than one solution found: 15");
+        for (const wchar_t* key : {L"Qe7-a7", L"Qe7-g7", L"Qe7-h7"})
+            EXPECT_NE(GetStatusText().find(key), std::wstring::npos) << WideToNarrow(GetStatusText());
+    }
+    const std::string note = "in Quick Mode (see menu Advanced->Options) there exists a small probability";
+    for (const uint8_t request : {SOLVE_ALL_SOLUTIONS, SOLVE_FIRST_SOLUTION}) {
+        SCOPED_TRACE(static_cast<int>(request));
+        g_vBoxes.clear();
+        auto none = MakeMateProblem("8/2P5/8/k3K3/8/2P5/8/3Q4 w - - 0 1", 2);
+        none->m_cThreadsPerLevel = 1;
+        none->m_cSolutionsRequested = request;
+        RunSolve(*none);
+        ASSERT_EQ(g_vBoxes.size(), 1u);
+        EXPECT_EQ(g_vBoxes[0].second.rfind("Not found any solutions for #2", 0), 0u) << g_vBoxes[0].second;
+        EXPECT_EQ(g_vBoxes[0].second.find(note) != std::string::npos, request == SOLVE_FIRST_SOLUTION) << g_vBoxes[0].second;
+    }
+}
