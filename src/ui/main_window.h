@@ -48,6 +48,9 @@ public:
 
     // Draws the whole client area into dc (the paint handler and screenshots).
     void DrawClientArea(wxDC& dc);
+    // Every control has a fixed place: a frame would stretch a sole visible control over its
+    // whole client area at each resize.
+    bool Layout() override { return true; }
 
 private:
     void OnPaint(wxPaintEvent& event);

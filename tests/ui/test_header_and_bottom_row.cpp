@@ -1,6 +1,7 @@
 // The drawn header (number, stipulation and the arrows right after it), the tag button beside
 // the take-back and redo buttons, the register counts under the start button, the thread peek
-// beside the progress area, and the start-up line with the count of the problems read so far.
+// beside the progress area, the remaining-moves box that keeps its place when the window is
+// resized, and the start-up line with the count of the problems read so far.
 #include "window_test_support.h"
 
 #include "board/startup_tables.h"
@@ -250,5 +251,37 @@ TEST(WindowThreadPeekIcon, DrawnAndClickedOnlyWhileMoreThreadsWorkALevel)
         ASSERT_TRUE(PumpUntil([] { return !IsCurrentProblemBeingSolved() && CountRunningSolvingThreads(-1) == 0; }, 10000));
     }
     g_nThreadsPerLevel = threadsBefore;
+    CloseWindow();
+}
+
+TEST(WindowBottomRow, RemainingMovesBoxKeepsItsPlaceWhenTheWindowIsResizedDuringASolve)
+{
+    // The box is the window's only control while no editor is open: a resize must not stretch it
+    // over the client area, where it showed over the board and took every click.
+    OpenWindow(NarrowToWide(LongSolveFile()));
+    if (!IsPlayMode())
+        ClickInWindow(SET_UP_TOOL);
+    PressKey(WXK_F5);
+    ASSERT_TRUE(PumpUntil([] { return IsCurrentProblemBeingSolved(); }, 3000));
+    wxWindow* box = g_pMainWindow.load()->FindWindow(ID_SHOW_PLIES_LEFT);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(PumpUntil([box] { return box->IsShown(); }, 3000));
+    const wxSize clientBefore = g_pMainWindow.load()->GetClientSize();
+    ASSERT_TRUE(ChooseMenuCommand(CMD_TOGGLE_PROGRESS_AREA));
+    PumpUntil([clientBefore] { return g_pMainWindow.load()->GetClientSize() != clientBefore; }, 3000);
+    ASSERT_NE(g_pMainWindow.load()->GetClientSize(), clientBefore);
+    PumpFor(300);
+    const wxRect rect = box->GetRect();
+    EXPECT_EQ(rect.GetPosition(), wxPoint(610, 494));
+    EXPECT_LT(rect.GetWidth(), 40);
+    EXPECT_LT(rect.GetHeight(), 40);
+    // The stop button beneath it is the window's again.
+    ClickInWindow(wxPoint(START_BUTTON_LEFT + START_BUTTON_WIDTH / 2, START_BUTTON_TOP + START_BUTTON_HEIGHT / 2));
+    EXPECT_TRUE(PumpUntil([] { return !IsCurrentProblemBeingSolved(); }, 10000));
+    EXPECT_FALSE(g_bShowRemainingMoves.load());
+    if (IsCurrentProblemBeingSolved())
+        ChooseMenuCommand(CMD_STOP_SOLVING);
+    PumpUntil([] { return !IsCurrentProblemBeingSolved() && CountRunningSolvingThreads(-1) == 0; }, 10000);
+    g_bShowRemainingMoves = false;
     CloseWindow();
 }
