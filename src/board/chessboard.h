@@ -779,9 +779,9 @@ public:
 
     // ---- Search nodes, task preparation and thread numbering (search/) ----
     // -- Thread numbering (thread_numbering.cpp) --
-    // Thread numbering of the multithreading levels (search/thread_numbering.cpp). Numbers are
-    // computed in 64 bits: a fan-out whose numbers would not fit the 32-bit thread number does
-    // not split, so no two live threads share a number.
+    // Thread numbering of the multithreading levels (search/threads/thread_numbering.cpp).
+    // Numbers are computed in 64 bits: a fan-out whose numbers would not fit the 32-bit thread
+    // number does not split, so no two live threads share a number.
     int64_t GetFirstThreadOfNextLevel() const;
     bool IsThreadOfNextLevel(int32_t thread) const;
     // The number of workers a fan-out at this node starts at most (before the move count and
@@ -874,7 +874,7 @@ public:
     // Otherwise SH_SINGLEQUEENMATE is dropped and the answer is false.
     bool SolveBySingleQueenMateFields(TUniqueMoveVector<TMove>& solutions);
 
-    // -- Small mate searches with register (search/small_mate_searches.cpp) --
+    // -- Small mate searches with register (search/small/small_mate_searches.cpp) --
     // Exhaustive, no polling, no heuristics of their own; the White searches keep their verdict
     // in the temporary register where a search may store (never while the thread is asked to
     // stop or pause out, never an en-passant position).
@@ -889,7 +889,7 @@ public:
     // leaves Black at most two replies, each mated in one.
     bool HasWhiteMateInTwoOrThreeByCheckWithRegister();
 
-    // -- Short mate searches of the heuristic doubt test (search/heuristic_test_mates.cpp) --
+    // -- Short mate searches of the heuristic doubt test (search/small/heuristic_test_mates.cpp) --
     // White to move: 1 mate in two, 2 mate in two but for quiet replies that keep the blocked
     // figure m_cMovedBlockedFigureIndex held, 0 neither (stored as no mate within 3 plies).
     int8_t FindShortMateForHeuristicTest();
@@ -914,7 +914,7 @@ public:
     // reply then is a known mate.
     bool CanRecaptureIntoKnownMate(int unused = 0);
 
-    // -- Move routines of the per-field mini searches (search/mini_search_moves.cpp) --
+    // -- Move routines of the per-field mini searches (search/small/mini_search_moves.cpp) --
     // Black to move: a move other than the given one (from * 256 + to) escapes a mate in one
     // or two.
     bool HasBlackEscapeOtherThanMove(int move);
@@ -2762,8 +2762,8 @@ public:
     bool HasWhiteMateInTwo();
     bool HasWhiteMateInTwoAllMoves();
     bool HasWhiteMateInThree();
-    // White to move: FindMate with the plies left clamped to nine (search/near_leaves.cpp); the
-    // plies are put back.
+    // White to move: FindMate with the plies left clamped to nine (search/node/near_leaves.cpp);
+    // the plies are put back.
     bool FindMateWithinNinePlies();
     // Black to move: every legal reply allows a mate in one or two (none legal: Black in check).
     bool CanWhiteMateAfterEveryBlackReply();
@@ -4043,13 +4043,13 @@ template <bool bLogMoves>
 uint8_t SelectFindMateRootFFM(TChessboard* root);
 // The tests a White move (made: before -> after) passes to be a forcing candidate: it threatens
 // mate (in one where White could have taken a black queen instead), or it keeps Black's king
-// boxed while White is ahead in material (search/quicker_mate_bounded.cpp).
+// boxed while White is ahead in material (search/node/quicker_mate_bounded.cpp).
 bool PassesQuickerMateThreatTest(const TChessboard& before, TChessboard& after, const TMove& move);
 bool PassesMaterialGripTest(const TChessboard& before, TChessboard& after, const TMove& move);
 // qsort order of fields for the single-queen mate: farther from the edges first, corners last
 // (search/probes/single_queen_mate_fields.cpp).
 int CompareFieldsByEdgeDistance(const void* a, const void* b);
-// The last-ply mate search (search/last_ply_mate.cpp), White to move: a move that mates at
+// The last-ply mate search (search/node/last_ply_mate.cpp), White to move: a move that mates at
 // once, found by the checking geometry of each White figure; the first one of the scan goes to
 // the context's m_MatingMove.
 bool FindMatingMove(TChessboard* board);
@@ -4060,7 +4060,7 @@ bool FindMatingMove(TChessboard* board);
 // after the scan such a shielding or pinning capture. Forcing lines only with 3 plies or more
 // left; nothing is stored.
 bool FindMatingMoveOrForcedCheck(TChessboard* board);
-// The mate search near the leaves (search/near_leaves.cpp), White to move: White forces mate
+// The mate search near the leaves (search/node/near_leaves.cpp), White to move: White forces mate
 // within min(plies left, 5) plies against Black's replies as the small reply filter leaves
 // them. RESULT_MATE; RESULT_NO_MATE, proven; or RESULT_DOUBTFUL: none found, but a reply filter
 // settled a White move by the line's history, or the board refuses some White moves (one-colour
@@ -4071,11 +4071,11 @@ bool FindMateNearLeaves(TChessboard* board);
 // The same two plies deeper (7 plies, FindMateNearLeaves after each Black reply); with fewer than
 // 7 plies left it is the five-ply search.
 int8_t FindMateNearLeavesDefence(TChessboard* board);
-// White to move: the mate search that reports its move (search/find_mate.cpp): FindMate without
-// look-ups on entry; on RESULT_MATE from its own move loop the mating first move is in the
-// context's m_MatingMove. The flag is not used.
+// White to move: the mate search that reports its move (search/node/find_mate.cpp): FindMate
+// without look-ups on entry; on RESULT_MATE from its own move loop the mating first move is in
+// the context's m_MatingMove. The flag is not used.
 int8_t FindMateWithMatingMove(TChessboard* board, uint8_t flag);
-// Its long-line forms for the level-search variants 1 and 2 (search/find_mate.cpp): the same
+// Its long-line forms for the level-search variants 1 and 2 (search/node/find_mate.cpp): the same
 // node with the variant's fallback, fan-out and defence steps; variant 2 keeps the problem's
 // second node counter as FindMate of variant 2 does, and both record their stored results in the
 // map of analysed positions.
@@ -4186,7 +4186,7 @@ bool MayLookUpShortMate(const TChessboard& b);
 bool FindMateShort(TChessboard* board);
 // White to move: mate within the plies left (at most seven plies deep) along forcing lines:
 // every first move, White's second moves that check, capture into the king's lines or promote
-// safely (search/small_mate_searches.cpp). On true the first move is in m_MatingMove.
+// safely (search/small/small_mate_searches.cpp). On true the first move is in m_MatingMove.
 bool FindMateMiniSearch(TChessboard* board);
 
 // ---- The sea snake (analysis/sea_snake/) ----

@@ -5,6 +5,7 @@
 #include "board/chessboard.h"
 #include "board/search_results.h"
 #include "search/probe_searches.h"
+#include "search/threads/worker_searches.h"
 
 #include <cstdint>
 #include <vector>
@@ -19,13 +20,8 @@
 // variant 0 with the companions of variant 1. Every variant calls its companions' instances
 // of the same variant.
 
-// Black to move after a White move: is every reply mated? As FindMate, with 0 for a stalemate,
-// a refuted line or a stop.
-template <bool bLogMoves = false, int nVariant = 0>
-int8_t FindMateDefence(TChessboard* board);
-// The defence step run first under the edge heuristic, then as it is when that gave no mate.
-template <bool bLogMoves = false, int nVariant = 0>
-int8_t FindMateDefenceWithEdgeHeuristicFirst(TChessboard* board);
+// FindMateDefence and its edge-heuristic form are declared in search/threads/worker_searches.h,
+// where the workers of the levels find them too.
 
 // FindMate run once under the edge heuristic; its positive result, else 0.
 template <bool bLogMoves = false, int nVariant = 0>

@@ -1,4 +1,4 @@
-#include "search/solving_pass.h"
+#include "search/passes/solving_pass.h"
 
 #include "board/analysis_context.h"
 #include "board/geometry.h"
@@ -13,9 +13,9 @@
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
-#include "search/find_mate.h"
-#include "search/root_pass.h"
-#include "search/search_internal.h"
+#include "search/node/find_mate.h"
+#include "search/passes/root_pass.h"
+#include "search/node/search_internal.h"
 #include "tablebase/lichess_cache.h"
 
 #include <algorithm>

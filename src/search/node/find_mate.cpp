@@ -1,7 +1,7 @@
 // FindMate: the attacker's step of the mate search (White to move).
 #include "board/geometry.h"
-#include "search/find_mate.h"
-#include "search/level_searches.h"
+#include "search/node/find_mate.h"
+#include "search/node/level_searches.h"
 
 #include "global_register/global_register.h"
 #include "board/special_heuristic_bits.h"
@@ -10,9 +10,9 @@
 #include "problems/repetition.h"
 #include "search/engine_control.h"
 #include "global_register/global_register_use.h"
-#include "search/multithreading_level.h"
-#include "search/scheduler_level.h"
-#include "search/search_internal.h"
+#include "search/threads/multithreading_level.h"
+#include "search/threads/scheduler_level.h"
+#include "search/node/search_internal.h"
 #include "candidates/candidate_evaluation.h"
 
 #include <algorithm>

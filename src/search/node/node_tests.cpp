@@ -8,9 +8,9 @@
 #include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
 #include "problems/repetition.h"
-#include "search/find_mate.h"
-#include "search/quicker_mate.h"
-#include "search/search_internal.h"
+#include "search/node/find_mate.h"
+#include "search/node/quicker_mate.h"
+#include "search/node/search_internal.h"
 #include "candidates/candidate_evaluation.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "search/progress_report.h"
+#include "search/passes/progress_report.h"
 
 #include "board/analysis_context.h"
 #include "board/chessboard.h"

@@ -1,4 +1,4 @@
-#include "search/scheduler_level.h"
+#include "search/threads/scheduler_level.h"
 
 #include "board/analysis_context.h"
 #include "board/search_results.h"
@@ -7,9 +7,8 @@
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
-#include "search/find_mate.h"
-#include "search/multithreading_level.h"
-#include "search/search_internal.h"
+#include "search/threads/multithreading_level.h"
+#include "search/threads/worker_searches.h"
 
 #include <algorithm>
 #include <exception>

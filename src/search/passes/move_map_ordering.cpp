@@ -6,8 +6,8 @@
 #include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
 #include "problems/move_map.h"
-#include "search/root_pass.h"
-#include "search/search_internal.h"
+#include "search/passes/root_pass.h"
+#include "search/node/search_internal.h"
 
 #include <set>
 

@@ -1,4 +1,4 @@
-#include "search/multithreaded_pass.h"
+#include "search/passes/multithreaded_pass.h"
 
 #include "board/chess_exception.h"
 #include "board/geometry.h"
@@ -12,10 +12,10 @@
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
-#include "search/find_mate.h"
-#include "search/root_pass.h"
-#include "search/search_internal.h"
-#include "search/solving_pass.h"
+#include "search/node/find_mate.h"
+#include "search/passes/root_pass.h"
+#include "search/node/search_internal.h"
+#include "search/passes/solving_pass.h"
 
 #include <algorithm>
 #include <chrono>

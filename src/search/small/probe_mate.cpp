@@ -1,5 +1,5 @@
 // The probe search: ProbeMate (White to move) and ProbeMateDefence (Black to move).
-#include "search/probe_mate.h"
+#include "search/small/probe_mate.h"
 #include "platform/relaxed.h"
 
 #include "analysis/analysis_guards.h"
@@ -11,8 +11,8 @@
 #include "problems/chess_problem.h"
 #include "problems/repetition.h"
 #include "search/engine_control.h"
-#include "search/find_mate.h"
-#include "search/search_internal.h"
+#include "search/node/find_mate.h"
+#include "search/node/search_internal.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,10 +1,10 @@
-#include "search/quicker_mate.h"
+#include "search/node/quicker_mate.h"
 
 #include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
-#include "search/find_mate.h"
+#include "search/node/find_mate.h"
 
 #include <algorithm>
 #include <bit>

@@ -6,8 +6,8 @@
 #include "board/geometry.h"
 #include "board/tables.h"
 #include "problems/chess_problem.h"
-#include "search/find_mate.h"
-#include "search/search_internal.h"
+#include "search/node/find_mate.h"
+#include "search/node/search_internal.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "search/task_preparation.h"
+#include "search/passes/task_preparation.h"
 
 #include "board/chess_exception.h"
 #include "board/special_heuristic_bits.h"

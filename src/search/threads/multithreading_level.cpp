@@ -1,11 +1,10 @@
-#include "search/multithreading_level.h"
+#include "search/threads/multithreading_level.h"
 
 #include "board/search_results.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
-#include "search/find_mate.h"
-#include "search/search_internal.h"
-#include "search/split_worker.h"
+#include "search/probe_searches.h"
+#include "search/threads/split_worker.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,7 +6,7 @@
 #include "board/special_heuristic_bits.h"
 #include "board/tables.h"
 #include "problems/chess_problem.h"
-#include "search/quicker_mate.h"
+#include "search/node/quicker_mate.h"
 
 #include <algorithm>
 #include <cstdlib>

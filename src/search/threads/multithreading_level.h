@@ -5,7 +5,7 @@
 
 #include "board/chessboard.h"
 #include "platform/threads.h"
-#include "search/thread_status.h"
+#include "search/threads/thread_status.h"
 
 #include <atomic>
 #include <cstdint>

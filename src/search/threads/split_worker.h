@@ -8,9 +8,8 @@
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
-#include "search/multithreaded_pass.h"
-#include "search/multithreading_level.h"
-#include "search/search_internal.h"
+#include "search/threads/multithreading_level.h"
+#include "search/threads/worker_searches.h"
 
 #include <exception>
 

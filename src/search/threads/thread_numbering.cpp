@@ -6,7 +6,7 @@
 #include "board/chessboard.h"
 #include "problems/chess_problem.h"
 #include "problems/solving_root_board.h"
-#include "search/thread_numbering.h"
+#include "search/threads/thread_numbering.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -9,8 +9,8 @@
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
-#include "search/find_mate.h"
-#include "search/search_internal.h"
+#include "search/node/find_mate.h"
+#include "search/node/search_internal.h"
 
 #include <chrono>
 #include <thread>

@@ -5,7 +5,7 @@
 #include "board/chessboard.h"
 #include "problems/solving_root_board.h"
 #include "search/search_support.h"
-#include "search/thread_status.h"
+#include "search/threads/thread_status.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "search/root_pass.h"
+#include "search/passes/root_pass.h"
 
 #include "board/geometry.h"
 #include "board/move_text.h"

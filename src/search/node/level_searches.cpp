@@ -1,4 +1,4 @@
-#include "search/level_searches.h"
+#include "search/node/level_searches.h"
 
 #include "board/geometry.h"
 #include "board/move_text.h"
@@ -10,9 +10,9 @@
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
-#include "search/find_mate.h"
-#include "search/quicker_mate.h"
-#include "search/search_internal.h"
+#include "search/node/find_mate.h"
+#include "search/node/quicker_mate.h"
+#include "search/node/search_internal.h"
 #include "search/search_support.h"
 
 #include <chrono>

@@ -11,9 +11,9 @@
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
-#include "search/ffm_search.h"
-#include "search/find_mate.h"
-#include "search/quicker_mate.h"
+#include "search/ffm/ffm_search.h"
+#include "search/node/find_mate.h"
+#include "search/node/quicker_mate.h"
 #include "temporary_register/temporary_register.h"
 
 #include <algorithm>

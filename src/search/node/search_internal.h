@@ -12,8 +12,9 @@
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
 #include "problems/engine_state.h"
-#include "search/find_mate.h"
-#include "search/quicker_mate.h"
+#include "search/node/find_mate.h"
+#include "search/node/quicker_mate.h"
+#include "search/threads/worker_searches.h"
 
 #include <algorithm>
 #include <bit>
@@ -110,21 +111,6 @@ inline bool MayAskTemporaryRegister(const TChessboard& node)
             return false;
     }
     return node.MayUseTemporaryRegister();
-}
-
-// Node counting on the thread's own context; the problem's counter gets the sum now and then.
-constexpr uint64_t NODE_COUNT_FLUSH = 4096;
-inline void FlushNodeCount(TAnalysisContext& context, TChessProblem& problem)
-{
-    if (context.m_nNodeCount != 0) {
-        problem.Solving().m_nNodeCount.fetch_add(context.m_nNodeCount, std::memory_order_relaxed);
-        context.m_nNodeCount = 0;
-    }
-}
-inline void AddNodeToCount(TAnalysisContext& context, TChessProblem& problem)
-{
-    if (++context.m_nNodeCount >= NODE_COUNT_FLUSH)
-        FlushNodeCount(context, problem);
 }
 
 // Clears the per-ply list pointer of a node when the node's frame ends, so that the progress

@@ -4,7 +4,7 @@
 #include "analysis/sea_snake/sea_snake_internal.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
-#include "search/search_internal.h"
+#include "search/node/search_internal.h"
 
 #include <algorithm>
 

@@ -11,10 +11,10 @@
 #include "problems/chess_problem.h"
 #include "problems/repetition.h"
 #include "search/engine_control.h"
-#include "search/ffm_search.h"
-#include "search/find_mate.h"
-#include "search/quicker_mate.h"
-#include "search/search_internal.h"
+#include "search/ffm/ffm_search.h"
+#include "search/node/find_mate.h"
+#include "search/node/quicker_mate.h"
+#include "search/node/search_internal.h"
 
 #include <algorithm>
 #include <chrono>

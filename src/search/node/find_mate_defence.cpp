@@ -7,11 +7,11 @@
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
-#include "search/find_mate.h"
+#include "search/node/find_mate.h"
 #include "global_register/global_register_use.h"
-#include "search/level_searches.h"
-#include "search/quicker_mate.h"
-#include "search/search_internal.h"
+#include "search/node/level_searches.h"
+#include "search/node/quicker_mate.h"
+#include "search/node/search_internal.h"
 #include "candidates/candidate_evaluation.h"
 
 #include <algorithm>

@@ -8,8 +8,8 @@
 #include "board/special_heuristic_bits.h"
 #include "global_register/global_register.h"
 #include "problems/chess_problem.h"
-#include "search/find_mate.h"
-#include "search/search_internal.h"
+#include "search/node/find_mate.h"
+#include "search/node/search_internal.h"
 
 #include <algorithm>
 
