@@ -4,10 +4,10 @@
 #include "board/chessboard.h"
 #include "board/legal_replies.h"
 #include "problems/chess_problem.h"
-#include "search/ffm_search.h"
-#include "search/find_mate.h"
-#include "search/quicker_mate.h"
-#include "search/search_internal.h"
+#include "search/ffm/ffm_search.h"
+#include "search/node/find_mate.h"
+#include "search/node/quicker_mate.h"
+#include "search/node/search_internal.h"
 
 #include <cstdlib>
 #include <cstring>

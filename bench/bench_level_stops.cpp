@@ -6,8 +6,8 @@
 #include "problems/chess_problem.h"
 #include "problems/engine_state.h"
 #include "search/engine_control.h"
-#include "search/multithreading_level.h"
-#include "search/thread_status.h"
+#include "search/threads/multithreading_level.h"
+#include "search/threads/thread_status.h"
 
 #include <benchmark/benchmark.h>
 #include <pthread.h>

@@ -1,7 +1,7 @@
 // The console progress line of a node ten plies into a line: made through a whole report, as the
 // window takes it, and written straight from the node, as the console callback writes it.
 #include "bench_line.h"
-#include "search/progress_report.h"
+#include "search/passes/progress_report.h"
 #include "solving/console_texts.h"
 
 #include <benchmark/benchmark.h>

@@ -25,7 +25,7 @@
 #include "platform/program_options.h"
 #include "platform/stop_signals.h"
 #include "platform/system_info.h"
-#include "search/solving_pass.h"
+#include "search/passes/solving_pass.h"
 #include "solving/console_texts.h"
 #include "solving/solve_file.h"
 #include "tablebase/lichess_cache.h"

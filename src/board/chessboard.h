@@ -777,18 +777,111 @@ public:
     template <bool bQuickerMate, bool bQueenLiftTest>
     bool ApplyGlobalRegisterRule();
 
+    // ---- Searches started from below (search/) ----
+    // The members defined in search/ that the floors below the searches (the position analysis,
+    // the heuristics, the candidate evaluation, the filters and what lies under them) call: they
+    // may call no other member of search/, as .ci/door_check.py checks.
+    // -- Moves logger (moves_logger.cpp) --
+    // With bWithText this board is the position after the move (its last move); without, the
+    // position before it and move gives the move. Nothing is written while the context may not
+    // log or a quicker-mate probe or heuristic test runs.
+    void LogMove(const TMove* move, bool bWithText) const;
+
+    // -- Near-leaf searches (node/near_leaves.cpp) --
+    // White to move: FindMate with the plies left clamped to nine; the plies are put back.
+    bool FindMateWithinNinePlies();
+
+    // -- Small mate searches with register (small/small_mate_searches.cpp) --
+    // White to move: mate in two (one with a single ply left)? Exhaustive, no polling, no
+    // heuristics of its own; the verdict goes into the temporary register where a search may
+    // store (never while the thread is asked to stop or pause out, never an en-passant
+    // position). On true the first move is in the context's m_MatingMove.
+    bool HasWhiteMateInTwoWithRegister();
+
+    // -- Short mate searches of the heuristic doubt test (small/heuristic_test_mates.cpp) --
+    // White to move: 1 mate in two, 2 mate in two but for quiet replies that keep the blocked
+    // figure m_cMovedBlockedFigureIndex held, 0 neither (stored as no mate within 3 plies).
+    int8_t FindShortMateForHeuristicTest();
+    // The register-aware probes of the blocked-figure chains: a mate within 3 plies known to the
+    // temporary register answers 1 at once; else the mate in two by a single-reply check, or the
+    // mate in three (1 mate, 0 none).
+    bool FindSingleReplyCheckMateForHeuristicTest();
+    uint8_t FindMateInThreeForHeuristicTest();
+
+    // -- Task preparation (passes/task_preparation.cpp) --
+    // Kings among the figures.
+    void CountFiguresAndPawns(uint8_t& figures, uint8_t& pawns, uint8_t& whiteFigures, uint8_t& whitePawns) const;
+
+    // -- Quick mate probe (probes/quick_mate_probe.cpp) --
+    // The quick mate probe: White to move, can White force mate within plies? 1 mate (move
+    // written when found by search), 0 none, or the temporary register's answer byte; every
+    // value below 1 means no mate.
+    int8_t ProbeMateWhiteNode(uint16_t plies, TMove& move);
+
+    // -- Quick refutation probe (probes/quick_refutation_probe.cpp) --
+    // White to move after a Black reply: 0 nothing proven, 1 Black escapes, 2 no mate, 3 cut short.
+    uint8_t ProbeQuickMateAtNode();
+    // The probe search at firstPlies, firstPlies + 2, ... lastPlies; the first nonzero answer.
+    uint8_t SearchMateByDeepening(uint16_t firstPlies, uint16_t lastPlies, bool bSkipIfMateInOne);
+
+    // -- Follow-up capture (probes/follow_up_capture.cpp) --
+    // White to move after a Black move, at most maxMen men on the board and more than one ply
+    // left: some White capture on the field the Black move went to (in check by another figure
+    // only the king's; pinned capturers left out; each promotion of a pawn) is answered by a
+    // forced mate in every defence.
+    bool HasFollowUpMoveOfLastMovedFigure(uint8_t maxMen);
+
+    // -- Queen-check sub-search (probes/queen_check_subsearch.cpp) --
+    // As IsQueenCheckTwiceHeuristicUseful (0: SH_DONTLETBLACKQUEENCHECKTWICE is not worth keeping,
+    // 1: keep it), and negative (keep it, tentatively) when the sub-search found no mate only
+    // because a cut-off ended one of its lines.
+    int8_t TestBlackQueenCheckTwice();
+
+    // -- King march and the forced-mate probe (probes/king_march_and_forced_mate_probe.cpp) --
+    // A black pawn of the 2nd rank can advance or capture to promote.
+    bool HasBlackPawnAboutToPromote() const;
+    // White to move: the white king can walk up to the black king while Black only waits.
+    bool IsWhiteKingMarchPossible(bool bRequireBlockedFigures);
+    // The march becomes possible along lines in which Black has a single reply.
+    bool CanReachWhiteKingMarchPosition(uint8_t depth);
+    // A depth-limited mate search over the candidate moves only (depth in White moves); the
+    // board is the same after the outer call.
+    bool ProbeForcedMateWithCandidates(uint16_t depth, bool bTop);
+
+    // -- Mate probes of five and seven plies (probes/mate_probes_5_7.cpp) --
+    // White to move: mate within 7 plies against the replies the basic reply filter keeps, with
+    // the temporary register asked and fed under the plies key 7; with fewer plies left it
+    // shrinks to the shorter tests (1 ply: exactly HasWhiteMateInOne).
+    bool ProbeMateFrom7Plies();
+    // Black to move: every reply allows a mate in one, in two, or within 5 plies.
+    bool DoAllBlackRepliesAllowShortMate();
+
+    // -- Queen manoeuvre (probes/queen_manoeuvre.cpp) --
+    // Queen manoeuvres: can White, moving only its queen, force this board's 64 fields into the
+    // target's within the budget of plies (odd: White to move), or win the black queen safely,
+    // or leave Black without a move? The strategy goes into the tree; failed branches are
+    // erased. With the pass allowed White may also lose a tempo (a pass entry, from = to = 0).
+    // Black answers with king moves only.
+    bool CanReachTargetPosition(uint8_t budget, std::vector<TMoveEntry>& tree, const TChessboard& target,
+                                uint8_t bAllowPass);
+
+    // -- Single queen mate fields (probes/single_queen_mate_fields.cpp) --
+    // The single-queen mate fields, packed: up to four fields, the first in the highest byte
+    // used, 255 above it when fewer than four; 255 alone means none.
+    uint32_t PackFirstFieldsPassingTest();
+
     // ---- Search nodes, task preparation and thread numbering (search/) ----
-    // -- Thread numbering (thread_numbering.cpp) --
-    // Thread numbering of the multithreading levels (search/thread_numbering.cpp). Numbers are
-    // computed in 64 bits: a fan-out whose numbers would not fit the 32-bit thread number does
-    // not split, so no two live threads share a number.
+    // -- Thread numbering (threads/thread_numbering.cpp) --
+    // Thread numbering of the multithreading levels. Numbers are computed in 64 bits: a fan-out
+    // whose numbers would not fit the 32-bit thread number does not split, so no two live
+    // threads share a number.
     int64_t GetFirstThreadOfNextLevel() const;
     bool IsThreadOfNextLevel(int32_t thread) const;
     // The number of workers a fan-out at this node starts at most (before the move count and
     // the 64-worker cap).
     uint32_t GetFanOutWidth() const;
 
-    // -- Mate search node tests (node_tests.cpp) --
+    // -- Mate search node tests (node/node_tests.cpp) --
     // Staged generation: the moves of the next white figure from the field cursor on (all check
     // replies at once in check, then false); false when no figure with moves is left.
     bool GetNextWhiteFigureMoves(TMove* out, uint8_t* count, uint8_t* cursor) const;
@@ -801,23 +894,19 @@ public:
     // White moves that every Black reply answers harmlessly (SH_KEYWHITEFIGURE).
     uint8_t CollectKeyFigureWaitingMoves(TMove* out) const;
 
-    // -- Moves logger (moves_logger.cpp) --
-    // With bWithText this board is the position after the move (its last move); without, the
-    // position before it and move gives the move. Nothing is written while the context may not
-    // log or a quicker-mate probe or heuristic test runs.
-    void LogMove(const TMove* move, bool bWithText) const;
+    // -- Moves logger (moves_logger.cpp; LogMove is among the searches started from below) --
+    // Nothing is written while the context may not log or a quicker-mate probe or heuristic
+    // test runs.
     void LogText(const char* text) const;
     void LogResult(int8_t code) const;
 
-    // -- Task preparation (task_preparation.cpp) --
+    // -- Task preparation (passes/task_preparation.cpp) --
     // Makes the board the root of a task of the given plies; throws ChessException for a
     // position that cannot be such a task.
     void PrepareTask(uint16_t plies, bool bResetHeuristics, const TChessboard* materialBoard);
     uint8_t GetZugzwangTriangleQueenMoves(TMove out[2]);
-    // Kings among the figures.
-    void CountFiguresAndPawns(uint8_t& figures, uint8_t& pawns, uint8_t& whiteFigures, uint8_t& whitePawns) const;
 
-    // -- Heuristic pre-checks of a White move (heuristic_prechecks.cpp) --
+    // -- Heuristic pre-checks of a White move (node/heuristic_prechecks.cpp) --
     // On the position after the move (its previous board is the position before): true
     // rejects the move under the active special heuristics.
     // reason (may be null) receives the SH bit of the rejecting test. Neither rejects nor
@@ -829,7 +918,7 @@ public:
     uint8_t FindBlackFigureOnRankTowardBlackKing(uint8_t field) const;
     bool CanWhitePawnAdvanceToLastRank();
 
-    // -- FindForcedMate node predicates (ffm_node_predicates.cpp) --
+    // -- FindForcedMate node predicates (ffm/ffm_node_predicates.cpp) --
     // White to move. Is this position, apart from the one black pawn White has taken (and
     // nothing else taken), the root of the line or the position after its first, second or
     // third full move? The FindForcedMate nodes widen their kind on it.
@@ -845,7 +934,7 @@ public:
     // within 9 plies.
     bool HasRookOrQueenMoveNextToBlackKing();
 
-    // -- Single-queen mate field search (single_queen_mate.cpp) --
+    // -- Single-queen mate field search (small/single_queen_mate.cpp) --
     // White to move, under SH_SINGLEQUEENMATE: does White mate on the mating field the context
     // names? 1 mate (at the root the mating moves are in the context's m_vUniqueMoves), 0 no
     // mate (also after a stop), -1 doubtful. The root instance examines only the root moves
@@ -853,7 +942,7 @@ public:
     int8_t SearchSingleQueenMateField(uint8_t fieldIndex);
     int8_t SearchSingleQueenMateFieldInner(uint8_t fieldIndex);
 
-    // -- Quicker-mate probe helpers (quicker_mate_bounded.cpp) --
+    // -- Quicker-mate probe helpers (node/quicker_mate_bounded.cpp) --
     // The quicker-mate probe's helpers. The field between two kings in opposition, else 0.
     uint8_t GetFieldBetweenKingsInOpposition() const;
     // The White move, then every legal Black reply answered by a mate within 13 plies.
@@ -863,7 +952,7 @@ public:
     // Safe White captures on the field that threaten mate in two, appended when not listed.
     uint8_t AppendWhiteCapturesThreateningMate(uint8_t field, uint8_t count, TMove* list);
 
-    // -- Root-move map and the single-queen mate fields (move_map_ordering.cpp) --
+    // -- Root-move map and the single-queen mate fields (passes/move_map_ordering.cpp) --
     // The reply moves a figure the problem's move map marks for White's move before it.
     bool IsReplyListedForPreviousMove() const;
     // More than 13 plies left: the moves toward the positions of the move map, in identity
@@ -874,7 +963,7 @@ public:
     // Otherwise SH_SINGLEQUEENMATE is dropped and the answer is false.
     bool SolveBySingleQueenMateFields(TUniqueMoveVector<TMove>& solutions);
 
-    // -- Small mate searches with register (search/small_mate_searches.cpp) --
+    // -- Small mate searches with register (small/small_mate_searches.cpp) --
     // Exhaustive, no polling, no heuristics of their own; the White searches keep their verdict
     // in the temporary register where a search may store (never while the thread is asked to
     // stop or pause out, never an en-passant position).
@@ -882,28 +971,17 @@ public:
     // that the registers or a mate in two prove, also a mate on the board; 0 a reply is known
     // not to, or stalemate; -1 undecided.
     int8_t IsMateKnownAfterEveryBlackReply(uint16_t budget);
-    // White to move: mate in two (one with a single ply left)? On true the first move is in the
-    // context's m_MatingMove.
-    bool HasWhiteMateInTwoWithRegister();
     // As HasWhiteMateInTwoWithRegister; a reply not mated in one may also be met by a check that
     // leaves Black at most two replies, each mated in one.
     bool HasWhiteMateInTwoOrThreeByCheckWithRegister();
 
-    // -- Short mate searches of the heuristic doubt test (search/heuristic_test_mates.cpp) --
-    // White to move: 1 mate in two, 2 mate in two but for quiet replies that keep the blocked
-    // figure m_cMovedBlockedFigureIndex held, 0 neither (stored as no mate within 3 plies).
-    int8_t FindShortMateForHeuristicTest();
+    // -- Short mate searches of the heuristic doubt test (small/heuristic_test_mates.cpp) --
     // White's moves that leave Black a single reply (not a capture, no king step but into a
-    // corner), judged the same way; stores nothing.
+    // corner), judged as by FindShortMateForHeuristicTest; stores nothing.
     int8_t FindShortMateForHeuristicTestSingleReply();
     // As FindShortMateForHeuristicTest; a reply not mated in one may also be met by a check
     // that leaves at most two replies, each mated in one.
     int8_t FindShortMateForHeuristicTestWithCheck();
-    // The register-aware probes of the blocked-figure chains: a mate within 3 plies known to the
-    // temporary register answers 1 at once; else the mate in two by a single-reply check, or the
-    // mate in three (1 mate, 0 none).
-    bool FindSingleReplyCheckMateForHeuristicTest();
-    uint8_t FindMateInThreeForHeuristicTest();
     // After a Black move: the listed blocked figure k has been let go.
     bool IsBlockedFigureReleased(uint8_t k);
     // Another listed blocked figure near k, of more (NearStronger) or at least the same value,
@@ -914,7 +992,7 @@ public:
     // reply then is a known mate.
     bool CanRecaptureIntoKnownMate(int unused = 0);
 
-    // -- Move routines of the per-field mini searches (search/mini_search_moves.cpp) --
+    // -- Move routines of the per-field mini searches (small/mini_search_moves.cpp) --
     // Black to move: a move other than the given one (from * 256 + to) escapes a mate in one
     // or two.
     bool HasBlackEscapeOtherThanMove(int move);
@@ -925,50 +1003,26 @@ public:
 
     // ---- Probes that start a search (search/probes/) ----
     // -- Quick mate probe (quick_mate_probe.cpp) --
-    // The quick mate probe: White to move, can White force mate within plies? 1 mate (move
-    // written when found by search), 0 none, or the temporary register's answer byte; every
-    // value below 1 means no mate. The Black twin: every reply is mated within plies - 1.
-    int8_t ProbeMateWhiteNode(uint16_t plies, TMove& move);
+    // The Black twin of the quick mate probe ProbeMateWhiteNode: every reply is mated within
+    // plies - 1.
     bool ProbeMateBlackNode(uint16_t plies);
     // Stores a probe result (1 mate within plies, -1 none found) when the node may be stored.
     void StoreProbeResultInRegister(uint16_t plies, int8_t result);
 
     // -- Quick refutation probe (quick_refutation_probe.cpp) --
-    // White to move after a Black reply: 0 nothing proven, 1 Black escapes, 2 no mate, 3 cut short.
-    uint8_t ProbeQuickMateAtNode();
-    // The probe search at firstPlies, firstPlies + 2, ... lastPlies; the first nonzero answer.
-    uint8_t SearchMateByDeepening(uint16_t firstPlies, uint16_t lastPlies, bool bSkipIfMateInOne);
     // Scores White's moves for the probe search (checks, mate threats first, refused last),
     // sorts them and returns the number of legal ones.
     uint8_t OrderProbeWhiteMoves(uint8_t count, TMove* list);
 
-    // -- Follow-up capture (follow_up_capture.cpp) --
-    // White to move after a Black move, at most maxMen men on the board and more than one ply
-    // left: some White capture on the field the Black move went to (in check by another figure
-    // only the king's; pinned capturers left out; each promotion of a pawn) is answered by a
-    // forced mate in every defence.
-    bool HasFollowUpMoveOfLastMovedFigure(uint8_t maxMen);
-
     // -- Queen-check sub-search (queen_check_subsearch.cpp) --
     // 0: SH_DONTLETBLACKQUEENCHECKTWICE is not worth keeping, 1: keep it.
     uint8_t IsQueenCheckTwiceHeuristicUseful();
-    // As above, and negative (keep it, tentatively) when the sub-search found no mate only
-    // because a cut-off ended one of its lines.
-    int8_t TestBlackQueenCheckTwice();
     // White mates within the plies left with the black king held and repeated black queen
     // checks dismissed; results go to the problem's (exchanged) temporary register.
     bool SearchMateDismissingQueenChecks();
 
     // -- White king march and the forced-mate probe (king_march_and_forced_mate_probe.cpp) --
-    // A black pawn of the 2nd rank can advance or capture to promote.
-    bool HasBlackPawnAboutToPromote() const;
-    // White to move: the white king can walk up to the black king while Black only waits.
-    bool IsWhiteKingMarchPossible(bool bRequireBlockedFigures);
-    // The march becomes possible along lines in which Black has a single reply.
-    bool CanReachWhiteKingMarchPosition(uint8_t depth);
-    // A depth-limited mate search over the candidate moves only (depth in White moves); the
-    // board is the same after the outer call.
-    bool ProbeForcedMateWithCandidates(uint16_t depth, bool bTop);
+    // The inner step of ProbeForcedMateWithCandidates.
     bool ProbeForcedMateStep(uint16_t depth);
 
     // -- Queen against interposed rook (queen_versus_rook.cpp) --
@@ -980,13 +1034,11 @@ public:
     bool DoesWhiteMoveMateFirstOpenReply(const TMove& move);
 
     // -- Mate probes of five and seven plies (mate_probes_5_7.cpp) --
-    // White to move: mate within 5 (7) plies against the replies the basic reply filter keeps,
-    // with the temporary register asked and fed under the plies key 5 (7); with fewer plies left
-    // they shrink to the shorter tests (1 ply: exactly HasWhiteMateInOne).
+    // White to move: mate within 5 plies against the replies the basic reply filter keeps, with
+    // the temporary register asked and fed under the plies key 5; with fewer plies left it
+    // shrinks to the shorter tests (1 ply: exactly HasWhiteMateInOne). ProbeMateFrom7Plies is
+    // its seven-ply form.
     bool ProbeMateFrom5Plies();
-    bool ProbeMateFrom7Plies();
-    // Black to move: every reply allows a mate in one, in two, or within 5 plies.
-    bool DoAllBlackRepliesAllowShortMate();
     // Black in check: only king moves answer it, and each toward the edge or mated within 7 plies.
     bool AreBlackKingEscapesMated();
 
@@ -1014,10 +1066,8 @@ public:
                                            std::set<TMove, MoveIdentityLess>& moves);
 
     // -- Single queen mate fields (single_queen_mate_fields.cpp) --
-    // Single-queen mate fields. Packed lists: up to four fields, the first in the highest byte
-    // used, 255 above it when fewer than four; 255 alone means none.
+    // Single-queen mate fields, packed as PackFirstFieldsPassingTest packs them.
     bool IsSingleQueenMateField(int file, int rank) const;
-    uint32_t PackFirstFieldsPassingTest();
     bool IsAnyPackedFieldFarFromWhiteKing(uint32_t packed) const;
     // The Black node of the field search: 1 every reply is mated, 0 a refutation (or stalemate),
     // -1 the king cannot reach the field in time, or the White node's result below 1.
@@ -1053,13 +1103,7 @@ public:
     TMove FindWhiteMoveToRegisteredMate(TMove& out);
 
     // -- Queen manoeuvre (queen_manoeuvre.cpp) --
-    // Queen manoeuvres: can White, moving only its queen, force this board's 64 fields into the
-    // target's within the budget of plies (odd: White to move), or win the black queen safely,
-    // or leave Black without a move? The strategy goes into the tree; failed branches are
-    // erased. With the pass allowed White may also lose a tempo (a pass entry, from = to = 0).
-    // The first lets Black answer with king moves only, the second with every move.
-    bool CanReachTargetPosition(uint8_t budget, std::vector<TMoveEntry>& tree, const TChessboard& target,
-                                uint8_t bAllowPass);
+    // The queen manoeuvre of CanReachTargetPosition, with every Black move as an answer.
     bool CanReachTargetPositionWithQueen(uint8_t plies, std::vector<TMoveEntry>& tree, const TChessboard& target,
                                          bool bTryPass);
 
@@ -2762,9 +2806,6 @@ public:
     bool HasWhiteMateInTwo();
     bool HasWhiteMateInTwoAllMoves();
     bool HasWhiteMateInThree();
-    // White to move: FindMate with the plies left clamped to nine (search/near_leaves.cpp); the
-    // plies are put back.
-    bool FindMateWithinNinePlies();
     // Black to move: every legal reply allows a mate in one or two (none legal: Black in check).
     bool CanWhiteMateAfterEveryBlackReply();
     // Black to move, not in check: after a Black pass White mates in one / in one or two.
@@ -4043,13 +4084,13 @@ template <bool bLogMoves>
 uint8_t SelectFindMateRootFFM(TChessboard* root);
 // The tests a White move (made: before -> after) passes to be a forcing candidate: it threatens
 // mate (in one where White could have taken a black queen instead), or it keeps Black's king
-// boxed while White is ahead in material (search/quicker_mate_bounded.cpp).
+// boxed while White is ahead in material (search/node/quicker_mate_bounded.cpp).
 bool PassesQuickerMateThreatTest(const TChessboard& before, TChessboard& after, const TMove& move);
 bool PassesMaterialGripTest(const TChessboard& before, TChessboard& after, const TMove& move);
 // qsort order of fields for the single-queen mate: farther from the edges first, corners last
 // (search/probes/single_queen_mate_fields.cpp).
 int CompareFieldsByEdgeDistance(const void* a, const void* b);
-// The last-ply mate search (search/last_ply_mate.cpp), White to move: a move that mates at
+// The last-ply mate search (search/node/last_ply_mate.cpp), White to move: a move that mates at
 // once, found by the checking geometry of each White figure; the first one of the scan goes to
 // the context's m_MatingMove.
 bool FindMatingMove(TChessboard* board);
@@ -4060,7 +4101,7 @@ bool FindMatingMove(TChessboard* board);
 // after the scan such a shielding or pinning capture. Forcing lines only with 3 plies or more
 // left; nothing is stored.
 bool FindMatingMoveOrForcedCheck(TChessboard* board);
-// The mate search near the leaves (search/near_leaves.cpp), White to move: White forces mate
+// The mate search near the leaves (search/node/near_leaves.cpp), White to move: White forces mate
 // within min(plies left, 5) plies against Black's replies as the small reply filter leaves
 // them. RESULT_MATE; RESULT_NO_MATE, proven; or RESULT_DOUBTFUL: none found, but a reply filter
 // settled a White move by the line's history, or the board refuses some White moves (one-colour
@@ -4071,11 +4112,11 @@ bool FindMateNearLeaves(TChessboard* board);
 // The same two plies deeper (7 plies, FindMateNearLeaves after each Black reply); with fewer than
 // 7 plies left it is the five-ply search.
 int8_t FindMateNearLeavesDefence(TChessboard* board);
-// White to move: the mate search that reports its move (search/find_mate.cpp): FindMate without
-// look-ups on entry; on RESULT_MATE from its own move loop the mating first move is in the
-// context's m_MatingMove. The flag is not used.
+// White to move: the mate search that reports its move (search/node/find_mate.cpp): FindMate
+// without look-ups on entry; on RESULT_MATE from its own move loop the mating first move is in
+// the context's m_MatingMove. The flag is not used.
 int8_t FindMateWithMatingMove(TChessboard* board, uint8_t flag);
-// Its long-line forms for the level-search variants 1 and 2 (search/find_mate.cpp): the same
+// Its long-line forms for the level-search variants 1 and 2 (search/node/find_mate.cpp): the same
 // node with the variant's fallback, fan-out and defence steps; variant 2 keeps the problem's
 // second node counter as FindMate of variant 2 does, and both record their stored results in the
 // map of analysed positions.
@@ -4186,7 +4227,7 @@ bool MayLookUpShortMate(const TChessboard& b);
 bool FindMateShort(TChessboard* board);
 // White to move: mate within the plies left (at most seven plies deep) along forcing lines:
 // every first move, White's second moves that check, capture into the king's lines or promote
-// safely (search/small_mate_searches.cpp). On true the first move is in m_MatingMove.
+// safely (search/small/small_mate_searches.cpp). On true the first move is in m_MatingMove.
 bool FindMateMiniSearch(TChessboard* board);
 
 // ---- The sea snake (analysis/sea_snake/) ----

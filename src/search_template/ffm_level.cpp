@@ -4,8 +4,8 @@
 #include "board/search_results.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
-#include "search/search_internal.h"
-#include "search/split_worker.h"
+#include "search/node/search_internal.h"
+#include "search/threads/split_worker.h"
 
 #include <exception>
 #include <stdexcept>

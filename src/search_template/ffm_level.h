@@ -5,8 +5,8 @@
 
 #include "board/chessboard.h"
 #include "platform/threads.h"
-#include "search/multithreading_level.h"
-#include "search/thread_status.h"
+#include "search/threads/multithreading_level.h"
+#include "search/threads/thread_status.h"
 
 #include <atomic>
 #include <cstdint>

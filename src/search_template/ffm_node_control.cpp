@@ -6,7 +6,7 @@
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
 #include "problems/engine_state.h"
-#include "search/search_internal.h"
+#include "search/node/search_internal.h"
 
 #include <chrono>
 #include <thread>

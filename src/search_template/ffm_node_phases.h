@@ -5,7 +5,8 @@
 #pragma once
 
 #include "board/chessboard.h"
-#include "search/ffm_search.h" // StoreMateInTemporaryRegisterFFM, shared with the sequential search
+// StoreMateInTemporaryRegisterFFM, shared with the sequential search.
+#include "search/ffm/ffm_search.h"
 
 #include <cstdint>
 

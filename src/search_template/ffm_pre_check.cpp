@@ -7,8 +7,8 @@
 #include "board/tables.h"
 #include "platform/threads.h"
 #include "search/engine_control.h"
-#include "search/ffm_search.h"
-#include "search/quicker_mate.h"
+#include "search/ffm/ffm_search.h"
+#include "search/node/quicker_mate.h"
 #include "search_template/ffm_node_phase_rules.h"
 
 #include <algorithm>

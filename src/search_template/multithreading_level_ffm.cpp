@@ -3,8 +3,8 @@
 #include "board/analysis_context.h"
 #include "platform/threads.h"
 #include "search/engine_control.h"
-#include "search/multithreaded_pass.h"
-#include "search/multithreading_level.h"
+#include "search/passes/multithreaded_pass.h"
+#include "search/threads/multithreading_level.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -11,7 +11,7 @@
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
-#include "search/level_searches.h"
+#include "search/node/level_searches.h"
 #include "board/search_results.h"
 #include "solving/black_defences.h"
 #include "solving/defence_classification.h"

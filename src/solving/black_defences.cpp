@@ -9,8 +9,8 @@
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
-#include "search/find_mate.h"
-#include "search/solving_pass.h"
+#include "search/node/find_mate.h"
+#include "search/passes/solving_pass.h"
 
 #include <algorithm>
 #include <stdexcept>

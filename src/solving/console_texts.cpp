@@ -3,7 +3,7 @@
 #include "board/chessboard.h"
 #include "board/text.h"
 #include "platform/threads.h"
-#include "search/progress_report.h"
+#include "search/passes/progress_report.h"
 
 #include <algorithm>
 #include <charconv>

@@ -6,8 +6,8 @@
 #include "board/special_heuristic_bits.h"
 #include "global_register/global_register.h"
 #include "problems/chess_problem.h"
-#include "search/quicker_mate.h"
-#include "search/solving_pass.h"
+#include "search/node/quicker_mate.h"
+#include "search/passes/solving_pass.h"
 #include "solving/black_defences.h"
 
 #include <map>

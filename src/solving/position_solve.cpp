@@ -14,7 +14,7 @@
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
-#include "search/solving_pass.h"
+#include "search/passes/solving_pass.h"
 #include "solving/black_defences.h"
 #include "solving/defence_classification.h"
 #include "solving/heuristics_prompt.h"

@@ -13,7 +13,7 @@
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "search/engine_control.h"
-#include "search/solving_pass.h"
+#include "search/passes/solving_pass.h"
 #include "solving/shown_board.h"
 
 #include <cstdio>

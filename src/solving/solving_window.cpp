@@ -2,7 +2,7 @@
 
 #include "board/locks.h"
 #include "platform/window_services.h"
-#include "search/progress_report.h"
+#include "search/passes/progress_report.h"
 #include "solving/shown_board.h"
 #include "solving/solution_texts.h"
 

@@ -9,7 +9,7 @@
 #include "board/text.h"
 #include "board/text_utils.h"
 #include "problems/chess_problem.h"
-#include "search/quicker_mate.h"
+#include "search/node/quicker_mate.h"
 
 #include <set>
 

@@ -11,8 +11,8 @@
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "board/special_heuristic_bits.h"
-#include "search/scheduler_level.h"
-#include "search/thread_numbering.h"
+#include "search/threads/scheduler_level.h"
+#include "search/threads/thread_numbering.h"
 #include "solving/solving_window.h"
 
 #include <wx/dc.h>

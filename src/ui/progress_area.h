@@ -3,7 +3,7 @@
 #pragma once
 
 #include "board/figures.h"
-#include "search/progress_report.h"
+#include "search/passes/progress_report.h"
 
 #include <atomic>
 #include <cstdint>

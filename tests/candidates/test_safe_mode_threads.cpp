@@ -5,7 +5,7 @@
 #include "candidates/reply_scoring.h"
 #include "candidates/reply_score_chain.h"
 #include "search/engine_control.h"
-#include "search/find_mate.h"
+#include "search/node/find_mate.h"
 
 #include <atomic>
 #include <cstring>

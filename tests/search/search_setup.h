@@ -5,7 +5,7 @@
 #include "board/chessboard.h"
 #include "common/brute_moves.h"
 #include "problems/chess_problem.h"
-#include "search/find_mate.h"
+#include "search/node/find_mate.h"
 #include "platform/user_folders.h"
 
 #include <cstdio>

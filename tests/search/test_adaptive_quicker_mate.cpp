@@ -1,5 +1,5 @@
 #include "board/special_heuristic_bits.h"
-#include "search/quicker_mate.h"
+#include "search/node/quicker_mate.h"
 #include "search_setup.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "common/board_setup.h"
 #include "platform/threads.h"
 #include "search/engine_control.h"
-#include "search/ffm_search.h"
-#include "search/quicker_mate.h"
+#include "search/ffm/ffm_search.h"
+#include "search/node/quicker_mate.h"
 #include "search_setup.h"
 
 #include <gtest/gtest.h>

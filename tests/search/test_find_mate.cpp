@@ -1,9 +1,9 @@
 #include "common/kqk_register.h"
 #include "search/engine_control.h"
-#include "search/find_mate.h"
-#include "search/probe_mate.h"
-#include "search/quicker_mate.h"
-#include "search/search_internal.h"
+#include "search/node/find_mate.h"
+#include "search/small/probe_mate.h"
+#include "search/node/quicker_mate.h"
+#include "search/node/search_internal.h"
 #include "search_setup.h"
 
 #include <gtest/gtest.h>

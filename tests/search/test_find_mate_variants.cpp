@@ -1,5 +1,5 @@
 #include "filters/filter_defences.h"
-#include "search/find_mate.h"
+#include "search/node/find_mate.h"
 #include "search_setup.h"
 
 #include <gtest/gtest.h>

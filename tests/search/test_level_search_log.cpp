@@ -1,7 +1,7 @@
 // The moves log of the level searches only writes: switched on it changes no answer and no
 // node count of the same search.
 #include "board/special_heuristic_bits.h"
-#include "search/find_mate.h"
+#include "search/node/find_mate.h"
 #include "search_setup.h"
 
 #include <gtest/gtest.h>

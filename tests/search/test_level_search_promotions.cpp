@@ -1,7 +1,7 @@
 // The defence step of the level searches steps over the other promotions of a pawn move only
 // after a search of its own found the mate of the promotion that took the new figure: a mate
 // the temporary register knows says nothing about how it was given.
-#include "search/level_searches.h"
+#include "search/node/level_searches.h"
 #include "search_setup.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The defence step of the level searches and the temporary register's answers after a reply.
-#include "search/level_searches.h"
-#include "search/search_internal.h"
+#include "search/node/level_searches.h"
+#include "search/node/search_internal.h"
 #include "search_setup.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The defence step of Black's defence analysis: every refutation entered and reported once.
 #include "search/engine_control.h"
-#include "search/level_searches.h"
-#include "search/multithreaded_pass.h"
-#include "search/search_internal.h"
+#include "search/node/level_searches.h"
+#include "search/passes/multithreaded_pass.h"
+#include "search/node/search_internal.h"
 #include "board/special_heuristic_bits.h"
 #include "search_setup.h"
 

@@ -3,7 +3,7 @@
 // The workers here only answer stops, so that only the protocol runs.
 #include "platform/threads.h"
 #include "search/engine_control.h"
-#include "search/multithreading_level.h"
+#include "search/threads/multithreading_level.h"
 #include "search_setup.h"
 
 #include <gtest/gtest.h>

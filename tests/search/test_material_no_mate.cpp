@@ -1,9 +1,9 @@
 // Material that can never mate: the pass answers "no mate" at once instead of searching its
 // plies out. Material that can mate, however little, is still searched.
 #include "search/engine_control.h"
-#include "search/root_pass.h"
+#include "search/passes/root_pass.h"
 #include "search/search_setup.h"
-#include "search/solving_pass.h"
+#include "search/passes/solving_pass.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // fields at the start of a pass, and the unique-continuation probes.
 #include "board/special_heuristic_bits.h"
 #include "problems/move_map.h"
-#include "search/search_internal.h"
+#include "search/node/search_internal.h"
 #include "search_setup.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // worker cap, the hand-down of stops, and set-up failures that leave the node unsplit.
 #include "platform/threads.h"
 #include "search/engine_control.h"
-#include "search/multithreading_level.h"
+#include "search/threads/multithreading_level.h"
 #include "search_setup.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The nine-ply mate test of the threat tests: a test's search, whose positions do not count.
-#include "search/find_mate.h"
-#include "search/search_internal.h"
+#include "search/node/find_mate.h"
+#include "search/node/search_internal.h"
 #include "search_setup.h"
 
 #include <gtest/gtest.h>

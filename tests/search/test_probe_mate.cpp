@@ -1,6 +1,6 @@
 #include "common/board_setup.h"
 #include "search/engine_control.h"
-#include "search/probe_mate.h"
+#include "search/small/probe_mate.h"
 #include "search_setup.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The bounded quicker-mate probe: its depth bound under the sweeping rook (the full plies are
 // searched only by the outermost probe) and the material grip of its quiet candidates.
 #include "board/special_heuristic_bits.h"
-#include "search/quicker_mate.h"
+#include "search/node/quicker_mate.h"
 #include "search_setup.h"
 
 #include <gtest/gtest.h>

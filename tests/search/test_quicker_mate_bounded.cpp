@@ -4,7 +4,7 @@
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "search/engine_control.h"
-#include "search/quicker_mate.h"
+#include "search/node/quicker_mate.h"
 #include "search_setup.h"
 
 #include <gtest/gtest.h>

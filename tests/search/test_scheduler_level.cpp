@@ -4,9 +4,9 @@
 #include "platform/program_options.h"
 #include "platform/threads.h"
 #include "search/engine_control.h"
-#include "search/find_mate.h"
-#include "search/scheduler_level.h"
-#include "search/search_internal.h"
+#include "search/node/find_mate.h"
+#include "search/threads/scheduler_level.h"
+#include "search/node/search_internal.h"
 #include "search_setup.h"
 
 #include <gtest/gtest.h>

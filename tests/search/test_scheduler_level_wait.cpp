@@ -4,7 +4,7 @@
 #include "platform/relaxed.h"
 #include "platform/threads.h"
 #include "search/engine_control.h"
-#include "search/scheduler_level.h"
+#include "search/threads/scheduler_level.h"
 #include "search_setup.h"
 
 #include <gtest/gtest.h>

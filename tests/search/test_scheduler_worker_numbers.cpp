@@ -1,7 +1,7 @@
 // Scheduler workers answer to their node thread's number, so siblings share it: a split under
 // one of them must not hand out numbers a sibling's split hands out too, or the stop that ends
 // one sibling's worker (after that sibling found its mate) ends the other's search as well.
-#include "search/multithreading_level.h"
+#include "search/threads/multithreading_level.h"
 #include "search/scheduler_worker_setup.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // FindMate under SH_SEASNAKE: the sea-snake list never makes a mate out of a position without
 // one, and settled nodes are real mates.
 #include "board/special_heuristic_bits.h"
-#include "search/find_mate.h"
-#include "search/search_internal.h"
+#include "search/node/find_mate.h"
+#include "search/node/search_internal.h"
 #include "search_setup.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "common/real_boards.h"
 #include "common/search_boards.h"
 #include "global_register/global_register_use.h"
-#include "search/search_internal.h"
+#include "search/node/search_internal.h"
 
 #include <gtest/gtest.h>
 

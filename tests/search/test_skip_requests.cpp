@@ -2,7 +2,7 @@
 // fan-out below a node is served by that node once the fan-out has returned, so the number's
 // next search does not find it still pending and give its moves up at once.
 #include "search/engine_control.h"
-#include "search/search_internal.h"
+#include "search/node/search_internal.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "board/geometry.h"
 #include "common/board_setup.h"
 #include "search/engine_control.h"
-#include "search/search_internal.h"
+#include "search/node/search_internal.h"
 #include "search_setup.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "board/special_heuristic_bits.h"
 #include "search/engine_control.h"
 #include "search/search_setup.h"
-#include "search/solving_pass.h"
+#include "search/passes/solving_pass.h"
 
 #include <gtest/gtest.h>
 

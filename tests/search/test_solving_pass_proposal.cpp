@@ -3,7 +3,7 @@
 // budget exceeds 13 plies; the pass that runs next searches.
 #include "search/engine_control.h"
 #include "search/search_setup.h"
-#include "search/solving_pass.h"
+#include "search/passes/solving_pass.h"
 
 #include <gtest/gtest.h>
 

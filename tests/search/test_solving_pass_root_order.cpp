@@ -3,7 +3,7 @@
 #include "board/position_setup.h"
 #include "search/engine_control.h"
 #include "search/search_setup.h"
-#include "search/solving_pass.h"
+#include "search/passes/solving_pass.h"
 
 #include <gtest/gtest.h>
 

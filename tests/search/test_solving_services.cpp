@@ -6,10 +6,10 @@
 #include "search/engine_control.h"
 #include "analysis/king/king_box.h"
 #include "search/moves_logger.h"
-#include "search/progress_report.h"
-#include "search/result_combination.h"
+#include "search/passes/progress_report.h"
+#include "search/threads/result_combination.h"
 #include "search/search_setup.h"
-#include "search/task_preparation.h"
+#include "search/passes/task_preparation.h"
 #include "solving/console_texts.h"
 
 #include <gtest/gtest.h>

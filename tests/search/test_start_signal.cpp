@@ -1,4 +1,4 @@
-#include "search/thread_status.h"
+#include "search/threads/thread_status.h"
 
 #include "common/thread_state.h"
 

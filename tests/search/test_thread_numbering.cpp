@@ -1,7 +1,7 @@
 #include "board/analysis_context.h"
 #include "problems/chess_problem.h"
 #include "problems/solving_root_board.h"
-#include "search/thread_numbering.h"
+#include "search/threads/thread_numbering.h"
 
 #include <gtest/gtest.h>
 

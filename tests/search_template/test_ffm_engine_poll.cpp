@@ -4,7 +4,7 @@
 // for the pause to end.
 #include "platform/relaxed.h"
 #include "search/engine_control.h"
-#include "search/search_internal.h"
+#include "search/node/search_internal.h"
 #include "search/search_setup.h"
 #include "search_template/find_mate_ffm.h"
 

@@ -3,7 +3,7 @@
 // a black pawn, the check rule of kind 0, and the kind-3 retry after a run of knight checks.
 #include "board/special_heuristic_bits.h"
 #include "search/engine_control.h"
-#include "search/ffm_search.h"
+#include "search/ffm/ffm_search.h"
 #include "search/search_setup.h"
 #include "search_template/ffm_node_setup.h"
 #include "search_template/find_mate_ffm.h"

@@ -5,7 +5,7 @@
 // FindMate or the independent move generator.
 #include "board/special_heuristic_bits.h"
 #include "search/engine_control.h"
-#include "search/search_internal.h"
+#include "search/node/search_internal.h"
 #include "search/search_setup.h"
 #include "search_template/ffm_node_setup.h"
 #include "search_template/ffm_node_phase_rules.h"

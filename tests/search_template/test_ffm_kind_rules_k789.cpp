@@ -5,7 +5,7 @@
 #include "board/special_heuristic_bits.h"
 #include "problems/repetition.h"
 #include "search/engine_control.h"
-#include "search/ffm_search.h"
+#include "search/ffm/ffm_search.h"
 #include "search/search_setup.h"
 #include "search_template/ffm_node_setup.h"
 #include "search_template/find_mate_ffm.h"

@@ -2,7 +2,7 @@
 // within. A reply that escapes the node's budget and is mated by the capture fallback's full
 // search makes the node's mate one of its plies left, not of its budget.
 #include "board/special_heuristic_bits.h"
-#include "search/ffm_search.h"
+#include "search/ffm/ffm_search.h"
 #include "search/search_setup.h"
 #include "search_template/ffm_node_setup.h"
 #include "search_template/find_mate_ffm.h"

@@ -4,7 +4,7 @@
 #include "board/special_heuristic_bits.h"
 #include "search/engine_control.h"
 #include "search/moves_logger.h"
-#include "search/search_internal.h"
+#include "search/node/search_internal.h"
 #include "search/search_setup.h"
 #include "search_template/ffm_node_setup.h"
 #include "search_template/find_mate_ffm.h"

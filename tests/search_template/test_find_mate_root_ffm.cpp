@@ -5,7 +5,7 @@
 #include "board/search_results.h"
 #include "board/special_heuristic_bits.h"
 #include "search/engine_control.h"
-#include "search/search_internal.h"
+#include "search/node/search_internal.h"
 #include "search/search_setup.h"
 #include "search_template/find_mate_root_ffm.h"
 

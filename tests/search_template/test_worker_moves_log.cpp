@@ -2,7 +2,7 @@
 // thread that split the node until its first move line opens the worker's own file, which then
 // tells that the next level's analysis starts there; the parent's file stays open.
 #include "search/moves_logger.h"
-#include "search/multithreading_level.h"
+#include "search/threads/multithreading_level.h"
 #include "search/search_setup.h"
 #include "search_template/ffm_node_setup.h"
 #include "search_template/multithreading_level_ffm.h"

@@ -5,7 +5,7 @@
 #include "platform/relaxed.h"
 #include "platform/threads.h"
 #include "search/engine_control.h"
-#include "search/multithreaded_pass.h"
+#include "search/passes/multithreaded_pass.h"
 #include "solving/solve_file.h"
 #include "solving/solve_problem.h"
 #include "solving/solving_setup.h"

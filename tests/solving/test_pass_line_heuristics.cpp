@@ -2,7 +2,7 @@
 // inside a quicker-mate probe it names those of the board the probe started from. A relaxed pass
 // carries its step, and the knight-capture heuristic the depth of the node's quick-mate probe.
 #include "heuristics/special_heuristics.h"
-#include "search/progress_report.h"
+#include "search/passes/progress_report.h"
 #include "search/search_setup.h"
 #include "solving/solving_window.h"
 

@@ -3,7 +3,7 @@
 // of eight plies and more set the true one, and waits for the last depth.
 #include "platform/program_options.h"
 #include "platform/relaxed.h"
-#include "search/progress_report.h"
+#include "search/passes/progress_report.h"
 #include "search/search_setup.h"
 #include "solving/position_solve.h"
 #include "solving/shown_board.h"

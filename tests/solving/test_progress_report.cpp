@@ -2,7 +2,7 @@
 // console line read only the report, so what they show stays as the node stood when it reported,
 // whatever the worker's board and context do afterwards.
 #include "heuristics/special_heuristics.h"
-#include "search/progress_report.h"
+#include "search/passes/progress_report.h"
 #include "search/search_setup.h"
 #include "solving/console_texts.h"
 #include "solving/solving_window.h"

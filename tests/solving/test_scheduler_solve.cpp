@@ -2,7 +2,7 @@
 // scheduler workers, and a stop ends every one of them with the verdict "stopped".
 #include "platform/program_options.h"
 #include "search/engine_control.h"
-#include "search/scheduler_level.h"
+#include "search/threads/scheduler_level.h"
 #include "solving/solve_file.h"
 #include "solving/temp_dir.h"
 

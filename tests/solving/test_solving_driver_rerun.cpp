@@ -4,7 +4,7 @@
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
-#include "search/solving_pass.h"
+#include "search/passes/solving_pass.h"
 #include "solving/solve_problem.h"
 #include "solving/solving_setup.h"
 #include "solving/temp_dir.h"

@@ -12,7 +12,7 @@
 #include "problems/variant.h"
 #include "problems/problem_file.h"
 #include "problems/fen.h"
-#include "search/progress_report.h"
+#include "search/passes/progress_report.h"
 #include "solving/options_file.h"
 #include "solving/shown_board.h"
 #include "solving/solving_window.h"

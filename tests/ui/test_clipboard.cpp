@@ -6,7 +6,7 @@
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "board/locks.h"
-#include "search/progress_report.h"
+#include "search/passes/progress_report.h"
 #include "solving/shown_board.h"
 #include "ui/progress_area.h"
 #include "ui/clipboard.h"

@@ -5,7 +5,7 @@
 #include "problems/problem_collection.h"
 #include "solving/shown_board.h"
 #include "board/locks.h"
-#include "search/progress_report.h"
+#include "search/passes/progress_report.h"
 #include "ui/progress_area.h"
 
 #include <wx/uiaction.h>

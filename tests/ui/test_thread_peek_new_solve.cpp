@@ -6,7 +6,7 @@
 #include "board/text_utils.h"
 #include "platform/program_options.h"
 #include "problems/chess_problem.h"
-#include "search/progress_report.h"
+#include "search/passes/progress_report.h"
 #include "solving/solution_texts.h"
 #include "solving/solving_bookkeeping.h"
 #include "ui/main_window.h"

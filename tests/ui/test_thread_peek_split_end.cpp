@@ -5,7 +5,7 @@
 
 #include "board/text_utils.h"
 #include "problems/chess_problem.h"
-#include "search/progress_report.h"
+#include "search/passes/progress_report.h"
 #include "solving/solving_window.h"
 #include "ui/progress_area.h"
 #include "ui/window_state.h"

@@ -2,7 +2,7 @@
 
 #include "board/locks.h"
 #include "platform/user_folders.h"
-#include "search/progress_report.h"
+#include "search/passes/progress_report.h"
 #include "solving/shown_board.h"
 #include "ui/progress_area.h"
 

@@ -3,7 +3,7 @@
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "board/search_results.h"
-#include "search/find_mate.h"
+#include "search/node/find_mate.h"
 
 namespace {
 

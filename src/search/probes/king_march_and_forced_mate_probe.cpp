@@ -6,7 +6,7 @@
 #include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
 #include "problems/repetition.h"
-#include "search/quicker_mate.h"
+#include "search/node/quicker_mate.h"
 #include "candidates/candidate_evaluation.h"
 
 #include <algorithm>

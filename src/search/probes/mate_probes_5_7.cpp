@@ -7,8 +7,8 @@
 #include "board/tables.h"
 #include "filters/filter_defences.h"
 #include "problems/chess_problem.h"
-#include "search/find_mate.h"
-#include "search/search_internal.h"
+#include "search/node/find_mate.h"
+#include "search/node/search_internal.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -9,7 +9,7 @@
 #include "filters/filter_defences.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
-#include "search/find_mate.h"
+#include "search/node/find_mate.h"
 #include "temporary_register/temporary_register.h"
 
 #include <cstdlib>

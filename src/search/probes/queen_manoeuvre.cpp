@@ -6,7 +6,7 @@
 #include "board/chessboard.h"
 #include "board/white_pass.h"
 #include "problems/repetition.h"
-#include "search/find_mate.h"
+#include "search/node/find_mate.h"
 #include "candidates/candidate_evaluation.h"
 
 #include <cstdlib>

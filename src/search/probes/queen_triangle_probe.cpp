@@ -9,9 +9,9 @@
 #include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
-#include "search/find_mate.h"
-#include "search/level_searches.h"
-#include "search/quicker_mate.h"
+#include "search/node/find_mate.h"
+#include "search/node/level_searches.h"
+#include "search/node/quicker_mate.h"
 #include "board/search_results.h"
 
 #include <algorithm>

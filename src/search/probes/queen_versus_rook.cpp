@@ -7,7 +7,7 @@
 #include "board/search_results.h"
 #include "board/special_heuristic_bits.h"
 #include "board/tables.h"
-#include "search/find_mate.h"
+#include "search/node/find_mate.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -11,7 +11,7 @@
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
-#include "search/find_mate.h"
+#include "search/node/find_mate.h"
 
 #include <algorithm>
 #include <chrono>

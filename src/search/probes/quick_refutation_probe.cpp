@@ -7,7 +7,7 @@
 #include "board/special_heuristic_bits.h"
 #include "global_register/global_register.h"
 #include "problems/chess_problem.h"
-#include "search/probe_mate.h"
+#include "search/small/probe_mate.h"
 
 #include <algorithm>
 

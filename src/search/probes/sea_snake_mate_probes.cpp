@@ -10,8 +10,8 @@
 #include "board/special_heuristic_bits.h"
 #include "filters/filter_defences.h"
 #include "problems/chess_problem.h"
-#include "search/quicker_mate.h"
-#include "search/search_internal.h"
+#include "search/node/quicker_mate.h"
+#include "search/node/search_internal.h"
 
 #include <cstring>
 

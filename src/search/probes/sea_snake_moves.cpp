@@ -5,7 +5,7 @@
 #include "problems/king_region.h"
 #include "analysis/sea_snake/sea_snake_internal.h"
 #include "board/geometry.h"
-#include "search/quicker_mate.h"
+#include "search/node/quicker_mate.h"
 #include "candidates/candidate_evaluation.h"
 
 #include <algorithm>

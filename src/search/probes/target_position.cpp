@@ -5,7 +5,7 @@
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
-#include "search/quicker_mate.h"
+#include "search/node/quicker_mate.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // solving pass on a position-stack copy; the Black-to-move analysis prefers such a defence.
 #include "board/locks.h"
 #include "problems/chess_problem.h"
-#include "search/solving_pass.h"
+#include "search/passes/solving_pass.h"
 
 bool TChessboard::HasDefenceWithUniqueContinuation()
 {

@@ -1,0 +1,721 @@
+#include "search/passes/multithreaded_pass.h"
+
+#include "board/chess_exception.h"
+#include "board/geometry.h"
+#include "board/locks.h"
+#include "board/search_results.h"
+#include "board/special_heuristic_bits.h"
+#include "board/text.h"
+#include "platform/processor_count.h"
+#include "platform/program_options.h"
+#include "platform/relaxed.h"
+#include "platform/threads.h"
+#include "problems/chess_problem.h"
+#include "search/engine_control.h"
+#include "search/node/find_mate.h"
+#include "search/passes/root_pass.h"
+#include "search/node/search_internal.h"
+#include "search/passes/solving_pass.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <new>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int MAX_PASS_WORKERS = 64;
+
+constexpr uint32_t PRECHECK_BITS = SH_SWEEPINGWHITEROOK | SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL |
+                                   SH_DONTLETFIGUREUNBLOCK | SH_DONTLETPROMOTEDQUEENMOVE | SH_ASSERTBLACKKINGSURROUNDED |
+                                   SH_DONTLETPROMOTEDFIGUREMOVE;
+
+// Serialises the count of the workers of a pass that have ended.
+CCriticalSection g_csPassWorkers{2000};
+
+void Sleep(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+int8_t TaskState(const TPassRootTasks& tasks, size_t k) { return static_cast<int8_t>(tasks.m_vTaskOpen[k]); }
+bool IsTaskOpen(const TPassRootTasks& tasks, size_t k) { return TaskState(tasks, k) < 0; }
+
+// Closes or re-opens a task with the worker's outcome; a task another worker has closed keeps
+// its state and its worker count.
+void SetTaskOutcome(TPassRootTasks& tasks, size_t k, int8_t state)
+{
+    CCriticalSectionGuard guard(tasks.m_csTasks);
+    if (!IsTaskOpen(tasks, k))
+        return;
+    // The progress area reads the table without the lock.
+    RelaxedStore(tasks.m_vTaskOpen[k], static_cast<uint8_t>(state));
+    if (tasks.m_vTaskWorkers[k] > 0)
+        RelaxedStore(tasks.m_vTaskWorkers[k], static_cast<uint8_t>(tasks.m_vTaskWorkers[k] - 1));
+}
+
+void CountHeuristicsKeyUse(TChessProblem& problem, const TChessboard& board)
+{
+    const uint64_t key = board.m_nSpecialHeuristics + (static_cast<uint64_t>(board.m_nHeuristicParams) << 32);
+    CSharedSpinLock::LockExclusive guard(problem.Solving().m_lockHeuristicsKeyUses);
+    ++problem.Solving().m_mapHeuristicsKeyUses[key];
+}
+
+// Reports the board; the time of the report goes to the reporting thread's own context (the
+// root board's context is shared by every worker).
+void ReportProgress(TChessboard& board, TAnalysisContext& reporter)
+{
+    if (TSearchProgressCallback callback = g_pProgressCallback.load(std::memory_order_relaxed)) {
+        callback(&board, nullptr);
+        reporter.m_nLastProgressTick = GetTickCount64();
+    }
+}
+
+// What the engine state tells a worker between two tasks.
+enum class TTaskPoll { Go, End };
+
+TTaskPoll PollBetweenTasks(TChessProblem& problem, const TAnalysisContext& c)
+{
+    const int32_t thread = c.m_nThreadNumber;
+    TEngineStateView v = TEngineStateView::Read(problem);
+    if (v.m_cState == SCHEDULER_RUN || !v.IsForThread(thread))
+        return TTaskPoll::Go;
+    if (v.m_cState >= SCHEDULER_STOP)
+        return TTaskPoll::End;
+    if (v.m_cState == SCHEDULER_SWITCH) {
+        if (v.m_nThread == -1)
+            Sleep(500);
+        for (;;) {
+            {
+                TSchedulerLockGuard guard(&problem);
+                if (TEngineStateView::Read(problem).m_cState < SCHEDULER_STOP) {
+                    problem.Solving().m_nSchedulerStateAndThread.store(problem.Solving().m_nNextSchedulerStateAndThread.load(std::memory_order_relaxed),
+                                                             std::memory_order_relaxed);
+                    return TTaskPoll::Go;
+                }
+            }
+            // A stop arrived meanwhile: the search of the task sees it and ends at once.
+            if (TEngineStateView::Read(problem).StopsThread(thread) || RelaxedLoad(c.m_cSchedulerPause) >= 2)
+                return TTaskPoll::Go;
+            YieldThread();
+        }
+    }
+    // A pause.
+    for (;;) {
+        v = TEngineStateView::Read(problem);
+        if (v.m_cState != SCHEDULER_WAIT || !v.IsForThread(thread))
+            break;
+        Sleep(100);
+    }
+    return TEngineStateView::Read(problem).StopsThread(thread) ? TTaskPoll::End : TTaskPoll::Go;
+}
+
+} // namespace
+
+void AddPassHeuristicsKey(TChessProblem& problem, uint32_t specialHeuristics, uint32_t heuristicParams)
+{
+    CCriticalSectionGuard guard(problem.Solving().m_csProblem);
+    if (problem.Solving().m_setPassHeuristicsKeys.insert({specialHeuristics, heuristicParams}).second && !problem.m_bSolvingFromPosition)
+        ++problem.m_nPassCount;
+}
+
+namespace {
+
+// White has its queen alone, and of Black's figures only one rook is not among those White
+// cannot shut in (the root analysis counts those per kind).
+bool IsLoneBlockableBlackRook(const TChessboard& board)
+{
+    const uint8_t* n = board.m_cFigureCounts;
+    const uint8_t* unblockable = board.m_pAnalysisContext->m_cUnblockedBlackFigureCounts; // Q, R, B, N
+    if (n[COUNT_WHITE_QUEENS] != 1 || n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 0)
+        return false;
+    // 0xFF: the root analysis has not counted them.
+    for (int i = 0; i < 4; ++i)
+        if (unblockable[i] == 0xFF)
+            return false;
+    const int rooks = n[COUNT_BLACK_ROOKS] - unblockable[1];
+    const int figures = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] -
+                        (unblockable[0] + unblockable[1] + unblockable[2] + unblockable[3]);
+    return rooks == 1 && figures == 1;
+}
+
+} // namespace
+
+TSolvingPassWorker& CopyBoardForPass(TSolvingPassWorker& worker, const TChessboard& board)
+{
+    worker.m_vSolutions.clear();
+    worker.m_vSolutions.m_bUnique = false;
+    worker.m_pBoard = new TChessboard(board); // clones the context, owned by the new board
+    worker.m_nResult.store(PASS_WORKER_RUNNING);
+    return worker;
+}
+
+uint8_t CountForcingRootMoves(TChessboard& board, uint8_t count, const TMove* moves)
+{
+    uint8_t forcing = 0;
+    for (int i = 0; i < count; ++i) {
+        TChessboard* child = board.CopyToNextSlot();
+        TMove made = moves[i];
+        if (!child->MakeWhiteMove(made))
+            continue;
+        if (child->m_cBlackKingCheck != -1 || child->ThreatensMateInOne() || child->ThreatensMateInTwo())
+            ++forcing;
+    }
+    return forcing;
+}
+
+template <bool bLogMoves>
+bool TSolvingPassWorker::RunTasks()
+{
+    TChessboard& W = *m_pBoard;
+    TChessProblem& P = *W.m_pProblem;
+    TAnalysisContext& c = *W.m_pAnalysisContext;
+    TPassRootTasks& T = *m_pTasks;
+    TAggregatedTemporaryChessboardRegister& reg = P.Solving().m_TemporaryRegister;
+    struct TCloseLog {
+        TAnalysisContext& m_Context;
+        ~TCloseLog()
+        {
+            if constexpr (bLogMoves) {
+                if (m_Context.m_pMovesLog)
+                    std::fclose(m_Context.m_pMovesLog);
+                m_Context.m_pMovesLog = nullptr;
+            }
+        }
+    } closeLog{c};
+
+    // Start.
+    if (W.m_shPliesLeft == W.m_shPliesAtRoot)
+        c.m_pRootBoard = &W;
+    m_nResult.store(PASS_WORKER_RUNNING);
+    W.UpdateGlobalRegisterFlag(false);
+    const uint32_t S0 = W.m_nSpecialHeuristics;
+    c.m_nPassSpecialHeuristics = S0;
+    // Under the single-queen mate the worker first searches its share of the root moves field
+    // by field; a mate found there ends the worker, which then takes no task.
+    if ((S0 & SH_SINGLEQUEENMATE) && !(W.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)) {
+        CountHeuristicsKeyUse(P, W);
+        W.m_nSpecialHeuristics = SH_SINGLEQUEENMATE;
+        W.m_nHeuristicParams = W.ComputeHeuristicParams();
+        for (uint8_t i = 0; i < 4; ++i) {
+            if (c.m_cSingleQueenMateFields[i] == NO_FIELD && c.m_bSingleQueenMateOneRound == 0)
+                break;
+            c.m_cSingleQueenMateFieldIndex = i;
+            W.m_nHeuristicParams = W.ComputeHeuristicParams();
+            const int8_t r = W.SearchSingleQueenMateField(i);
+            reg.RemoveDoubtful(W.m_nSpecialHeuristics, W.m_nHeuristicParams);
+            if (r == RESULT_MATE) {
+                for (const TMove& move : c.m_vUniqueMoves)
+                    m_vSolutions.push_back(move);
+                m_nResult.store(PASS_WORKER_SOLVED);
+                if (P.m_cSolutionMode & 2) {
+                    if (P.m_bStopRelaxHeuristicsOnFirstSolution)
+                        RelaxedStore(P.m_bRelaxationStopped, uint8_t{1}); // read by the other workers
+                    for (const TMove& move : m_vSolutions)
+                        ReportRootSolution(P, W, move, &P.m_sDescription);
+                }
+                return true;
+            }
+            if (c.m_bSingleQueenMateOneRound)
+                break;
+        }
+        W.m_nSpecialHeuristics = S0;
+        W.m_nHeuristicParams = W.ComputeHeuristicParams();
+        W.m_nSpecialHeuristics &= ~SH_SINGLEQUEENMATE;
+        W.m_nHeuristicParams = W.ComputeHeuristicParams();
+    }
+    if (W.m_nSpecialHeuristics != 0)
+        CountHeuristicsKeyUse(P, W);
+
+    const uint16_t plies = W.m_shPliesLeft;
+    uint8_t level = 0; // relaxation steps made since the pass started
+    bool bFound = false;
+    for (;;) {
+        // Choose a task: the open one of the lowest level not below this worker's own.
+        bool bTwoWorkers = g_ProgramOptions.LetAnalyzeTheSameMoveInTwoThreads;
+        size_t k = 0;
+        uint8_t taskLevel = 255;
+        uint8_t workers = 0;
+        TMove move{};
+        for (bool bChosen = false; !bChosen;) {
+            {
+                CCriticalSectionGuard guard(T.m_csTasks);
+                taskLevel = 255;
+                for (size_t i = 0; i < T.m_vRootMoves.size(); ++i) {
+                    const uint8_t l = T.m_vTaskLevel[i];
+                    if (l < taskLevel && l >= level && IsTaskOpen(T, i) && (bTwoWorkers || T.m_vTaskWorkers[i] == 0)) {
+                        taskLevel = l;
+                        k = i;
+                        if (l == 0)
+                            break;
+                    }
+                }
+                if (taskLevel == 255)
+                    break;
+                move = T.m_vRootMoves[k];
+                RelaxedStore(T.m_vTaskLevel[k], static_cast<uint8_t>(T.m_vTaskLevel[k] + 1));
+                workers = static_cast<uint8_t>(T.m_vTaskWorkers[k] + 1);
+                RelaxedStore(T.m_vTaskWorkers[k], static_cast<uint8_t>(workers));
+            }
+            // Catch up to the task's level.
+            bChosen = true;
+            while (taskLevel > level) {
+                reg.RemoveDoubtful(W.m_nSpecialHeuristics, W.m_nHeuristicParams);
+                ++level;
+                if (c.m_bLetRelaxHeuristics && (S0 & SH_SEASNAKE)) {
+                    while (GetMinimumRunningThreadMargin(&T) == 0) {
+                        const TEngineStateView v = TEngineStateView::Read(P);
+                        if (v.StopsThread(static_cast<int32_t>(m_nIndex)) ||
+                            (v.m_cState == SCHEDULER_SWITCH && v.IsForThread(static_cast<int32_t>(m_nIndex)) &&
+                             P.m_shPlies < P.Solving().m_shSchedulerPly.load(std::memory_order_relaxed)))
+                            break;
+                        Sleep(100);
+                    }
+                }
+                if (RelaxedLoad(P.m_bRelaxationStopped))
+                    continue;
+                const uint8_t code = W.TryRelaxSpecialHeuristics();
+                if (code != 0) {
+                    if (code & 0x80)
+                        AddPassHeuristicsKey(P, W.m_nSpecialHeuristics, W.m_nHeuristicParams);
+                    c.m_nPassSpecialHeuristics = W.m_nSpecialHeuristics;
+                    W.m_cPass = 1;
+                    CountHeuristicsKeyUse(P, W);
+                } else {
+                    W.m_cPass = 2;
+                    if (workers > 1) {
+                        // Another worker has the task: give it back and take one nobody analyses.
+                        CCriticalSectionGuard guard(T.m_csTasks);
+                        RelaxedStore(T.m_vTaskLevel[k], static_cast<uint8_t>(T.m_vTaskLevel[k] - 1));
+                        RelaxedStore(T.m_vTaskWorkers[k], static_cast<uint8_t>(T.m_vTaskWorkers[k] - 1));
+                        bTwoWorkers = false;
+                        bChosen = false;
+                        break;
+                    }
+                }
+            }
+        }
+        if (taskLevel == 255)
+            break;
+        if (W.m_cPass == 2 && !c.m_bRunPassWithoutHeuristics)
+            break;
+        if (PollBetweenTasks(P, c) == TTaskPoll::End)
+            break;
+
+        // Search the task.
+        int8_t r = RESULT_NO_MATE;
+        bool bFailed = false; // refused by a heuristic before any search
+        if ((W.m_nSpecialHeuristics & SH_FINDFORCEDMATE) && plies > 1) {
+            // The FindForcedMate root loop decides the task; anything but a mate leaves it open.
+            r = SearchRootMoveFFM<bLogMoves>(W, move, static_cast<int>(k)) ? RESULT_MATE : RESULT_DOUBTFUL;
+        } else if ((W.m_nSpecialHeuristics & SH_ZUGZWANG) && !P.HasRootEntryForMove(move) && !P.HasPassRootEntry()) {
+            bFailed = true;
+        } else {
+            TChessboard* child = W.CopyToNextSlot();
+            TMove made = move;
+            if (!child->MakeWhiteMove(made)) {
+                SetTaskOutcome(T, k, RESULT_NO_MATE);
+                P.AdvanceProgress();
+                continue;
+            }
+            c.m_RootMove = move;
+            RelaxedStore(c.m_cPlyMoveIndex[plies], static_cast<uint8_t>(k));
+            if constexpr (bLogMoves)
+                child->LogMove(&move, true);
+            uint32_t reason = 0;
+            if ((W.m_nSpecialHeuristics & PRECHECK_BITS) && W.m_cPass == 1 && child->FailsHeuristicPreChecks(&reason)) {
+                c.m_nDoubtfulReason = static_cast<int32_t>(reason);
+                bFailed = true;
+            } else if (child->m_nSpecialHeuristics & SH_SEASNAKE) {
+                child->ClearKeyWhiteFigureAndFindForcedMate();
+                bFailed = !P.Solving().m_setMoves.empty() && !P.Solving().m_setMoves.count(move);
+            }
+            if (!bFailed) {
+                r = FindMateDefence<bLogMoves>(child);
+            }
+        }
+
+        if (bFailed) {
+            SetTaskOutcome(T, k, W.m_cPass == 2 ? RESULT_NO_MATE : RESULT_DOUBTFUL);
+        } else if (r == RESULT_MATE) {
+            bFound = true;
+            m_vSolutions.push_back(move);
+            SetTaskOutcome(T, k, RESULT_MATE);
+            P.RecordSolutionHeuristics(W);
+            if (P.m_cSolutionMode & 1) {
+                m_nResult.store(PASS_WORKER_SOLVED);
+                return true;
+            }
+            if (P.m_bStopRelaxHeuristicsOnFirstSolution)
+                RelaxedStore(P.m_bRelaxationStopped, uint8_t{1}); // read by the other workers
+            ReportRootSolution(P, W, move, &P.m_sDescription);
+            P.AddFoundSolution(move);
+            ReportProgress(*m_pRoot, *m_pBoard->m_pAnalysisContext);
+        } else {
+            SetTaskOutcome(T, k, r < 0 && W.m_cPass == 2 ? RESULT_NO_MATE : r);
+            ReportProgress(*m_pRoot, *m_pBoard->m_pAnalysisContext);
+        }
+        P.AdvanceProgress();
+    }
+    m_nResult.store(bFound ? PASS_WORKER_SOLVED : PASS_WORKER_NO_SOLUTION);
+    return bFound;
+}
+
+uint32_t SolvingPassWorkerThreadProc(void* parameter)
+{
+    TSolvingPassWorker& worker = *static_cast<TSolvingPassWorker*>(parameter);
+    // The driver gives the start signal once every worker exists, or cancels them all.
+    const int8_t status = WaitForStartSignal(worker.m_cStatus);
+    if (status == THREAD_STATUS_CANCEL)
+        return 1;
+    TChessboard& board = *worker.m_pBoard;
+    TChessProblem& problem = *board.m_pProblem;
+    TAnalysisContext& c = *board.m_pAnalysisContext;
+    try {
+        if (g_ProgramOptions.LogMoves)
+            worker.RunTasks<true>();
+        else
+            worker.RunTasks<false>();
+    } catch (...) {
+        // A failed search must not pass for "no mate": the driver turns this into an error of
+        // the solve, and the other workers are stopped.
+        NoteSearchThreadFailure(problem, &worker.m_sError);
+        worker.m_nResult.store(PASS_WORKER_FAILED);
+        WriteEngineState(&problem, SCHEDULER_STOP, -1);
+    }
+    FlushNodeCount(c, problem);
+    c.ResetPlyTables();
+    c.m_pRootTaskOpen = c.m_pRootTaskWorkers = c.m_pRootTaskLevel = nullptr;
+    {
+        CCriticalSectionGuard guard(g_csPassWorkers);
+        RelaxedStore(problem.m_cFinishedPassWorkers, static_cast<uint8_t>(RelaxedLoad(problem.m_cFinishedPassWorkers) + 1));
+    }
+    if (c.m_bStoppedForFinishedRootMove) {
+        TSchedulerLockGuard guard(&problem);
+        // Only this worker's own stop is lifted: the user's stop or pause of all stays.
+        const TEngineStateView v = TEngineStateView::Read(problem);
+        if (!v.IsStopOfAll() && !v.IsPauseOfAll())
+            StoreEngineStateLocked(&problem, SCHEDULER_RUN, v.m_nThread);
+        c.m_bStoppedForFinishedRootMove = 0;
+    }
+    YieldThread();
+    return 1;
+}
+
+template <bool bLogMoves, bool bWindow>
+int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUniqueMoveVector<TMove>& solutions,
+                                   bool bMayProposeThreads)
+{
+    TChessboard& B = board;
+    const TPassRecordCheck recordCheck(B);
+    TChessProblem& P = *B.m_pProblem;
+    TAnalysisContext& context = *B.m_pAnalysisContext;
+    TAggregatedTemporaryChessboardRegister& reg = P.Solving().m_TemporaryRegister;
+
+    // 1-5. Set-up. A stop of all threads given before the pass began stays: it ends the run; so
+    // does a pause of all threads, which only the user's resume or stop ends.
+    {
+        TSchedulerLockGuard guard(&P);
+        const TEngineStateView before = TEngineStateView::Read(P);
+        if (!before.IsStopOfAll() && !before.IsPauseOfAll())
+            StoreEngineStateLocked(&P, SCHEDULER_RUN, -1);
+    }
+    if (B.m_shPliesLeft == B.m_shPliesAtRoot) {
+        if (!P.m_bSolvingFromPosition)
+            ResetAnalysisContextForPass(context, true);
+        context.m_pRootBoard = &B;
+    }
+    if (g_ProgramOptions.ClearRegisterOnStartSolving)
+        reg.Clear(0, true);
+    reg.SetBucketCount(P.m_pStartChessboard && P.m_pStartChessboard->m_shPliesAtRoot < 15 ? 0x4000 : 0x80000);
+    P.ClearPassMoves();
+    P.StoreKnownMatesInTemporaryRegister(B);
+    context.m_bRelaxSwapPending = 0;
+    const uint64_t startTick = GetTickCount64();
+    const int32_t timeLimit = g_nSolvingTimeLimit.load();
+    const bool bTimeLimited = timeLimit != -1;
+    RelaxedStore(context.m_nThreadNumber, int32_t{0});
+
+    // A search of hundreds of plies would only prove what the material says.
+    if (IsMateOutOfReachByMaterial(B))
+        return 0;
+
+    // 6-7. The root list.
+    TMove list[MAX_MOVES];
+    uint8_t count = GenerateRootMoves(B, plies, list);
+    B.m_cPass = 1;
+
+    // On every way out the root list on this stack is withdrawn from the per-ply tables.
+    struct TWithdrawList {
+        TAnalysisContext& m_Context;
+        uint16_t m_shPlies;
+        ~TWithdrawList()
+        {
+            if (m_shPlies < POSITION_STACK_SLOTS) {
+                RelaxedStore(m_Context.m_cPlyMoveCount[m_shPlies], uint8_t{0});
+                RelaxedStore(m_Context.m_pPlyMoveList[m_shPlies], static_cast<TMove*>(nullptr));
+            }
+            m_Context.m_pRootTaskOpen = m_Context.m_pRootTaskWorkers = m_Context.m_pRootTaskLevel = nullptr;
+        }
+    } withdraw{context, B.m_shPliesLeft};
+
+    // 8. Preparation.
+    if (plies > 3) {
+        int settled = 0;
+        count = PrepareRootMoveList(B, count, list, settled);
+        // Refused heuristics: the preparation stopped the solve and left nothing to search.
+        if (count == 0 && TEngineStateView::Read(P).IsStopOfAll())
+            return 0;
+        // A solve from the shown position counts its passes over all its depths itself.
+        if (!P.m_bSolvingFromPosition) {
+            TRelaxationPassCount passes;
+            B.CountRelaxationPasses(passes, false);
+            P.m_nPassCount = passes.m_nSteps - passes.m_nStepsApart + (context.m_bRunPassWithoutHeuristics ? 1u : 0u) +
+                             (B.m_nSpecialHeuristics ? 1u : 0u);
+        }
+        if (settled > 0) {
+            for (int i = 0; i < settled; ++i)
+                solutions.PushUnique(list[i]);
+            const size_t held = solutions.size();
+            if ((P.m_cSolutionMode & 1) || IsStopDueToSolutionCount(P, held))
+                return 1;
+            if (P.m_pfnReportSolution)
+                for (const TMove& s : solutions) {
+                    P.AddFoundSolution(s);
+                    ReportRootSolution(P, B, s, nullptr);
+                }
+            count = RemoveListedMoves(count, list, solutions);
+        }
+        // The forced-move estimate: strong candidates of the preparation, and forcing moves.
+        int marked = CountMarkedMoves(count, list);
+        const int forcing = CountForcingRootMoves(B, count, list);
+        if (forcing > marked)
+            marked += 2 * (forcing - marked) / 3;
+        if (MayProposeThreadCount(P, context, plies, bMayProposeThreads)) {
+            const int t = board.m_shThreadCount;
+            const int c = count;
+            const int cores = static_cast<int>(GetProcessorCount(false, true));
+            if (t < c && c <= 2 * t && 2 * cores > t)
+                return ProposeThreadCount(P, std::min({2 * t, c, 2 * cores, 127}));
+            if (marked > t) {
+                // Against a lone movable black rook or queen with the king held, more threads.
+                const int e = B.IsOnlyMovableBlackFigureHeavyWithKingBoxed() ? 1 : 0;
+                return ProposeThreadCount(P, std::min({marked, std::min(255, (2 + e) * t), 127}));
+            }
+            if (marked == 0 && c > 8 * t)
+                return ProposeThreadCount(P, t + t / 2);
+        }
+        P.m_nPassStartTick = GetTickCount64();
+        // 8.7 One level only against a lone blockable rook: the splits below the root gain
+        // nothing there.
+        if (P.m_cMultithreadingLevels > 1 && !P.m_bSafeMode && IsLoneBlockableBlackRook(B))
+            P.m_cMultithreadingLevels = 1;
+        // 8.8 The preliminary edge pass of the forced-mate search keeps the king within the
+        // extended edge instead of on it.
+        B.ApplyPreliminaryPassHeuristics();
+    }
+    if (B.m_shPliesLeft < POSITION_STACK_SLOTS) {
+        RelaxedStore(context.m_cPlyMoveCount[B.m_shPliesLeft], count);
+        RelaxedStore(context.m_pPlyMoveList[B.m_shPliesLeft], static_cast<TMove*>(list));
+    }
+    // 8.10 A queen-triangle zugzwang proves its key before any task runs; afterwards the root
+    // context leaves the thread-peek display.
+    if (plies > 3 && B.m_shPliesLeft > 20) {
+        TMove key{};
+        if (B.ProbeQueenTriangleZugzwang(&key)) {
+            solutions.PushUnique(key);
+            if (P.m_cSolutionMode & 1)
+                return 1;
+            count = RemoveListedMoves(count, list, solutions);
+            if (B.m_shPliesLeft < POSITION_STACK_SLOTS)
+                RelaxedStore(context.m_cPlyMoveCount[B.m_shPliesLeft], count);
+        }
+        if (TSearchProgressCallback callback = g_pProgressCallback.load(std::memory_order_relaxed))
+            callback(nullptr, reinterpret_cast<const char*>(context.m_pBoards));
+    }
+
+    // 9-11.
+    P.m_fProgressPercent.exchange(0.0f);
+    if (!P.m_bSolvingFromPosition)
+        RelaxedStore(P.m_nProgressTotal, static_cast<uint64_t>(count));
+    ReportProgress(B, *B.m_pAnalysisContext);
+    if (count == 0 || TEngineStateView::Read(P).m_cState >= SCHEDULER_STOP)
+        return 0;
+    int t = board.m_shThreadCount;
+    if (t > MAX_PASS_WORKERS) {
+        t = MAX_PASS_WORKERS;
+        board.m_shThreadCount = MAX_PASS_WORKERS;
+    }
+    if (t <= 1) {
+        P.m_cMultithreadingLevels = 1;
+        t = 1;
+    }
+
+    // The time-dependent relaxation measures from the first pass of the solve.
+    if (P.Solving().m_nPassDriverStartTick <= P.m_nSolveStartTick)
+        P.Solving().m_nPassDriverStartTick = GetTickCount64();
+
+    // 12. The task table of the pass; it lives until every worker has ended.
+    TPassRootTasks* tasks = new (std::nothrow) TPassRootTasks;
+    if (!tasks)
+        throw ChessException("Out of memory.");
+    std::unique_ptr<TPassRootTasks> tasksOwner(tasks);
+    for (int i = 0; i < count; ++i) {
+        if (std::any_of(tasks->m_vRootMoves.begin(), tasks->m_vRootMoves.end(), [&](const TMove& m) { return AreMovesEqual(m, list[i]); }))
+            continue;
+        tasks->m_vRootMoves.push_back(list[i]);
+        tasks->m_vTaskOpen.push_back(static_cast<uint8_t>(TASK_NEW));
+        tasks->m_vTaskWorkers.push_back(0);
+        tasks->m_vTaskLevel.push_back(0);
+    }
+    context.m_pRootTaskOpen = tasks->m_vTaskOpen.data();
+    context.m_pRootTaskWorkers = tasks->m_vTaskWorkers.data();
+    context.m_pRootTaskLevel = tasks->m_vTaskLevel.data();
+
+    // 13-14. The workers: all are made before any starts, so that a failure cancels them all.
+    std::vector<std::unique_ptr<TSolvingPassWorker>> workers;
+    std::vector<CSearchThread*> threads;
+    workers.reserve(t);
+    threads.reserve(t);
+    RelaxedStore(P.m_cFinishedPassWorkers, uint8_t{0});
+    auto cancelStarted = [&] {
+        for (auto& worker : workers)
+            SignalWorkerStatus(worker->m_cStatus, THREAD_STATUS_CANCEL);
+        for (CSearchThread* thread : threads)
+            CloseSearchThread(thread);
+        threads.clear();
+    };
+    for (int i = 0; i < t; ++i) {
+        bool bMade = false;
+        try {
+            workers.push_back(std::make_unique<TSolvingPassWorker>());
+            TSolvingPassWorker* worker = workers.back().get();
+            CopyBoardForPass(*worker, B);
+            worker->m_nIndex = static_cast<uint64_t>(i);
+            worker->m_pRoot = &board;
+            worker->m_pTasks = tasks;
+            TAnalysisContext& wc = *worker->m_pBoard->m_pAnalysisContext;
+            wc.m_nThreadNumber = i;
+            wc.m_cThreadsPerLevel = static_cast<uint8_t>(t);
+            wc.m_pMovesLog = nullptr; // each worker writes a log of its own
+            if (B.m_shPliesLeft < POSITION_STACK_SLOTS) {
+                wc.m_cPlyMoveCount[B.m_shPliesLeft] = count;
+                wc.m_pPlyMoveList[B.m_shPliesLeft] = list; // shared, read only
+            }
+            worker->m_pBoard->m_pProblem = &P;
+            CSearchThread* thread = CreateSearchThread(SolvingPassWorkerThreadProc, worker,
+                                                       SearchThreadStackSize(B.m_shPliesAtRoot), P.m_nThreadPriority, nullptr);
+            if (thread) {
+                threads.push_back(thread);
+                bMade = true;
+            }
+        } catch (const std::bad_alloc&) {
+        } catch (const std::runtime_error&) {
+            // The clone's position stack could not be had.
+        }
+        if (!bMade) {
+            cancelStarted();
+            for (auto& worker : workers)
+                delete worker->m_pBoard;
+            throw ChessException("Cannot start the solving threads (thread " + std::to_string(i + 1) + " of " +
+                                 std::to_string(t) + ").");
+        }
+    }
+    for (auto& worker : workers)
+        SignalWorkerStatus(worker->m_cStatus, THREAD_STATUS_RUN);
+
+    // 15. Wait.
+    const uint32_t slice = bWindow && !bTimeLimited ? WAIT_NO_TIME_LIMIT : 1000;
+    auto progressLine = [&] {
+        const int32_t seconds = g_nConsoleSeconds.fetch_add(1) + 1;
+        std::fprintf(stderr, "%u%s... %d sec(s)...     \r", g_nConsoleProblemNumber.load(), g_bMirroredRun.load() ? "(m)" : "",
+                     seconds);
+    };
+    auto timeIsUp = [&] {
+        return bTimeLimited && GetTickCount64() - startTick > static_cast<uint64_t>(timeLimit) * 1000;
+    };
+    int8_t result = 0;
+    const bool bAllSolutions = P.m_cSolutionMode == 2 || P.m_cSolutionMode == 6;
+    if (bAllSolutions) {
+        while (!WaitForAllSearchThreads(threads.data(), threads.size(), slice)) {
+            progressLine();
+            if (timeIsUp()) {
+                WriteEngineState(&P, SCHEDULER_STOP, -1);
+                WaitForAllSearchThreads(threads.data(), threads.size(), WAIT_NO_TIME_LIMIT);
+                break;
+            }
+        }
+    } else {
+        std::vector<CSearchThread*> pending = threads;
+        std::vector<size_t> owner(threads.size());
+        for (size_t i = 0; i < owner.size(); ++i)
+            owner[i] = i;
+        while (!pending.empty()) {
+            const int ended = WaitForAnySearchThread(pending.data(), pending.size(), slice);
+            if (ended == WAIT_TIMED_OUT) {
+                progressLine();
+                if (timeIsUp())
+                    break;
+                continue;
+            }
+            const int32_t workerResult = workers[owner[ended]]->m_nResult.load();
+            pending.erase(pending.begin() + ended);
+            owner.erase(owner.begin() + ended);
+            if (workerResult == PASS_WORKER_SOLVED || workerResult == PASS_WORKER_FAILED || timeIsUp())
+                break;
+        }
+        // The others are stopped only while some still run: a pass whose workers all ended
+        // leaves no stop behind, so a finished search is not taken for a stopped one.
+        if (!pending.empty())
+            WriteEngineState(&P, SCHEDULER_STOP, -1);
+        WaitForAllSearchThreads(threads.data(), threads.size(), WAIT_NO_TIME_LIMIT);
+        for (auto& worker : workers)
+            if (worker->m_nResult.load() == PASS_WORKER_SOLVED && !worker->m_vSolutions.empty()) {
+                solutions.PushUnique(worker->m_vSolutions[0]);
+                break;
+            }
+    }
+    for (CSearchThread* thread : threads)
+        CloseSearchThread(thread);
+    threads.clear();
+
+    // Merge, and the failures of the workers.
+    std::string failure;
+    if (bAllSolutions) {
+        std::set<TMove, MoveIdentityLess> seen(solutions.begin(), solutions.end());
+        for (auto& worker : workers)
+            for (const TMove& s : worker->m_vSolutions)
+                if (seen.insert(s).second)
+                    solutions.PushUnique(s);
+        for (auto& worker : workers)
+            if (!worker->m_vSolutions.empty())
+                result = 1;
+    }
+    for (auto& worker : workers)
+        if (worker->m_nResult.load() == PASS_WORKER_FAILED && failure.empty())
+            failure = worker->m_sError;
+
+    // 16-17. Clean-up.
+    for (auto& worker : workers) {
+        delete worker->m_pBoard;
+        worker->m_pBoard = nullptr;
+    }
+    ReportPassEnd(P, &list[0]);
+    if (P.m_bOutOfMemory.load())
+        throw ChessException(TEXT_CANNOT_ALLOCATE_MEMORY);
+    // A worker whose search failed may have missed a key: unless the first solution wanted is
+    // there, the pass cannot be trusted.
+    if (!failure.empty() && (bAllSolutions || solutions.empty()))
+        throw ChessException("A solving thread failed: " + failure);
+    return result;
+}
+
+template bool TSolvingPassWorker::RunTasks<false>();
+template bool TSolvingPassWorker::RunTasks<true>();
+template int8_t RunSolvingPassMultithreaded<false, false>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
+template int8_t RunSolvingPassMultithreaded<true, false>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
+template int8_t RunSolvingPassMultithreaded<false, true>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
+template int8_t RunSolvingPassMultithreaded<true, true>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);

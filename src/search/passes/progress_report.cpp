@@ -1,0 +1,226 @@
+#include "search/passes/progress_report.h"
+
+#include "board/analysis_context.h"
+#include "board/chessboard.h"
+#include "board/text.h"
+#include "heuristics/special_heuristics.h"
+#include "platform/relaxed.h"
+#include "problems/chess_problem.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <set>
+
+std::atomic<uint64_t> g_nAllocationFailures{0};
+
+namespace {
+
+int LineLimit(const TChessboard& board)
+{
+    const int plies = board.m_shPliesAtRoot;
+    const int f = plies < 41 ? 1 : plies < 81 ? 2 : plies < 141 ? 6 : 12;
+    return 24 * f;
+}
+static_assert(24 * 12 <= REPORTED_LINE_ROOM, "the longest shown line fits");
+
+// The panel of the ply with pliesLeft plies left before its move, read from the reporting
+// board's context; bPrepared false when entry (its index in the line) belongs to the search of
+// another thread than the board's.
+TCandidatePanel CaptureCandidatePanel(const TChessboard& board, size_t entry, uint16_t pliesLeft, bool& bPrepared)
+{
+    TCandidatePanel panel;
+    bPrepared = false;
+    const TAnalysisContext* context = board.m_pAnalysisContext;
+    if (!context || !board.m_pProblem || pliesLeft >= POSITION_STACK_SLOTS)
+        return panel;
+    // The entries within the multithreading levels belong to the threads of those levels, the
+    // entries below them to the workers of the deepest level: each shows the panel of its own.
+    const TChessProblem& problem = *board.m_pProblem;
+    const uint64_t levels = problem.m_cMultithreadingLevels;
+    const uint64_t threads = problem.m_cThreadsPerLevel ? problem.m_cThreadsPerLevel : problem.m_cThreads;
+    uint64_t deepFirst = 1;
+    for (uint64_t level = 1; level < levels; ++level)
+        deepFirst *= std::min<uint64_t>(threads, 64) + 1;
+    deepFirst -= 1;
+    const uint64_t number = static_cast<uint32_t>(RelaxedLoad(context->m_nThreadNumber));
+    const bool bUpper = levels >= 2 && entry < 2 * levels - 2;
+    if (bUpper ? number >= deepFirst : number < deepFirst)
+        return panel;
+    bPrepared = true;
+    const uint8_t current = RelaxedLoad(context->m_cPlyMoveIndex[pliesLeft]);
+    const uint8_t count = RelaxedLoad(context->m_cPlyMoveCount[pliesLeft]);
+    const TMove* list = RelaxedLoad(context->m_pPlyMoveList[pliesLeft]);
+    // The moves of one node are searched one after another: the first unfinished is the current.
+    panel.m_shFirstUnfinished = current;
+    panel.m_shCurrent = current;
+    panel.m_cMoveCount = count;
+    panel.m_bStatusMode = (pliesLeft == POSITION_STACK_SLOTS - 1 || !RelaxedLoad(context->m_pPlyMoveList[pliesLeft + 1])) &&
+                          context->m_pRootTaskOpen != nullptr;
+    if (!list)
+        return panel;
+    const int n = std::min<int>(count, CANDIDATE_PANEL_MOVES);
+    panel.m_vMoves.assign(list, list + n);
+    panel.m_bValid = true;
+    if (panel.m_bStatusMode && context->m_pRootTaskWorkers && context->m_pRootTaskLevel) {
+        // The pass's task table holds one entry per distinct root move: a list with a repeated
+        // move has fewer entries than moves, and its values would not line up.
+        bool bDistinct = true;
+        for (int i = 0; i < n && bDistinct; ++i)
+            for (int k = i + 1; k < n && bDistinct; ++k)
+                bDistinct = !AreMovesEqual(panel.m_vMoves[i], panel.m_vMoves[k]);
+        if (bDistinct) {
+            for (int i = 0; i < n; ++i) {
+                panel.m_vResults.push_back(RelaxedLoad(context->m_pRootTaskOpen[i]));
+                panel.m_vWorkers.push_back(RelaxedLoad(context->m_pRootTaskWorkers[i]));
+                panel.m_vPasses.push_back(RelaxedLoad(context->m_pRootTaskLevel[i]));
+            }
+        }
+    }
+    return panel;
+}
+
+// The board whose heuristics the pass line names: inside a quicker-mate probe the node's own set
+// is the probe's, so the chain is climbed two plies at a time to a board outside the probe (or
+// as far as it goes within the node's own context: another thread's boards are not climbed).
+const TChessboard& HeuristicsBoardOutsideProbe(const TChessboard& node)
+{
+    const TAnalysisContext* context = node.m_pAnalysisContext;
+    if (!context || context->m_cQuickerMateNesting == 0 || !node.m_pPrevious || !node.m_pPrevious->m_pPrevious)
+        return node;
+    const TChessboard* board = node.m_pPrevious->m_pPrevious;
+    while (board->m_pAnalysisContext == context && board->m_pPrevious && board->m_pPrevious->m_pPrevious &&
+           board->m_pPrevious->m_pPrevious->m_pAnalysisContext == context)
+        board = board->m_pPrevious->m_pPrevious;
+    return *board;
+}
+
+} // namespace
+
+int CollectReportedLine(const TChessboard& node, const TChessboard** line)
+{
+    // The positions from the node's previous one back toward the root, newest first; the ring
+    // keeps the oldest ones, which are the ones shown.
+    const int limit = LineLimit(node);
+    int taken = 0;
+    for (const TChessboard* p = node.m_pPrevious;
+         p && p->m_pPrevious && p->m_shPliesLeft != p->m_shPliesAtRoot && taken < p->m_shPliesAtRoot; p = p->m_pPrevious)
+        line[taken++ % limit] = p;
+    // Root side first.
+    const int length = std::min(taken, limit);
+    std::reverse(line, line + length);
+    if (taken > limit)
+        std::rotate(line, line + length - taken % limit, line + length);
+    return length;
+}
+
+void WriteLineMoveText(const TChessboard& after, bool bConsole, char* buffer)
+{
+    const TChessboard& before = *after.m_pPrevious;
+    const TMove& move = after.m_LastMove;
+    // The console line names the figure on the to-field; the area takes an emptied to-field of
+    // one-colour play for a pawn.
+    const uint8_t figure = after.m_cFields[move.m_cTo] & FIGURE_TYPE_MASK & ~FIGURE_BLOCKED;
+    uint8_t shown = figure;
+    if (!bConsole && figure == 0 && (after.m_nSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) &&
+        (after.m_cCaptures & CAPTURES_ONE_COLOUR_MODE) != 0)
+        shown = FIGURE_PAWN;
+    const bool bCapture =
+        before.m_cFields[move.m_cTo] != 0 || (shown == FIGURE_PAWN && FileOf(move.m_cFrom) != FileOf(move.m_cTo));
+    Move2String(move, buffer, shown, bCapture);
+}
+
+void TakeProgressReportHead(const TChessboard& node, TProgressReport& report)
+{
+    report.m_bRoot = node.m_shPliesAtRoot == node.m_shPliesLeft;
+    report.m_shPliesAtRoot = node.m_shPliesAtRoot;
+    report.m_cPass = node.m_cPass;
+    report.m_nSpecialHeuristics = node.m_nSpecialHeuristics;
+    if (TChessProblem* problem = node.m_pProblem) {
+        report.m_bHasProblem = true;
+        report.m_nProblemNumber = problem->m_nNumber;
+        report.m_nMultithreadingLevels = problem->m_cMultithreadingLevels;
+        const TAggregatedTemporaryChessboardRegister& reg = problem->Solving().m_TemporaryRegister;
+        report.m_nTempRegElements = reg.GetElementsCount();
+        if (report.m_nTempRegElements > 0)
+            report.m_nTempRegDoubtful = reg.GetDoubtfulElementsCount();
+        report.m_fProgress = problem->m_fProgressPercent.load(std::memory_order_relaxed);
+        report.m_nNodeCount = problem->Solving().m_nNodeCount.load(std::memory_order_relaxed);
+    }
+    if (const TAnalysisContext* context = node.m_pAnalysisContext) {
+        report.m_bHasContext = true;
+        // Scheduler-level workers report under the thread that owns their levels.
+        report.m_nThreadKey = reinterpret_cast<uint64_t>(context->m_pBoards);
+        if (context->m_shSchedulerNodePlies != 0) {
+            const TAnalysisContext* worker = context;
+            while (worker->m_pParentSearchData && worker->m_pParentSearchData->m_shSchedulerNodePlies != 0)
+                worker = worker->m_pParentSearchData;
+            report.m_nThreadKey = reinterpret_cast<uint64_t>(worker->m_pParentBoards);
+        }
+        report.m_nThreadNumber = context->m_nThreadNumber;
+        report.m_cRelaxationStep = context->m_cRelaxationCount;
+        report.m_nThreadsPerLevel = context->m_cThreadsPerLevel;
+        report.m_nFanOutWidth = node.GetFanOutWidth();
+    }
+}
+
+void TakeProgressReportLine(const TChessboard& node, TProgressReport& report, bool bPanels)
+{
+    report.m_vLine.clear();
+    report.m_vPanels.clear();
+    report.m_vPassLineItems.clear();
+    report.m_nPassLineHeuristics = HeuristicsBoardOutsideProbe(node).m_nSpecialHeuristics;
+    if (const TAnalysisContext* context = node.m_pAnalysisContext) {
+        report.m_bFFMPreliminaryEdgePass = context->m_bFFMPreliminaryEdgePass != 0;
+        report.m_cFFMWithOtherHeuristics = context->m_cFFMWithOtherHeuristics;
+        report.m_bFFMCustom = context->m_bFFMCustom != 0;
+    }
+    try {
+        std::set<uint32_t> bits;
+        SplitSpecialHeuristics(report.m_nPassLineHeuristics, bits);
+        for (const uint32_t bit : bits) {
+            std::string params = GetSpecialHeuristicParamsText(bit, &node);
+            // The depth of the quick-mate probe the candidate evaluation runs at the node.
+            if (bit == SH_CAPTUREKNIGHT && node.m_pAnalysisContext && node.m_pAnalysisContext->m_shQuickProbePlies) {
+                if (!params.empty())
+                    params += ", ";
+                params += std::to_string(node.m_pAnalysisContext->m_shQuickProbePlies);
+            }
+            report.m_vPassLineItems.push_back({bit, FormatSpecialHeuristicItem(bit, params)});
+        }
+        const TChessboard* line[REPORTED_LINE_ROOM];
+        const int length = CollectReportedLine(node, line);
+        for (int i = 0; i < length; ++i) {
+            const TChessboard& after = *line[i];
+            TPeekLineItem item{};
+            item.m_Move = after.m_LastMove;
+            char buffer[MOVE_TEXT_SIZE + 1];
+            WriteLineMoveText(after, false, buffer);
+            item.m_sText = buffer;
+            WriteLineMoveText(after, true, buffer);
+            item.m_sConsoleText = buffer;
+            item.m_shSkipPly = static_cast<uint16_t>(after.m_shPliesLeft + 1);
+            item.m_shPliesPlayed = static_cast<uint16_t>(node.m_shPliesAtRoot - after.m_shPliesLeft);
+            item.m_nThreadNumber = after.m_pAnalysisContext ? after.m_pAnalysisContext->m_nThreadNumber : 0;
+            std::memcpy(item.m_cFields, after.m_cFields, 64);
+            report.m_vLine.push_back(std::move(item));
+        }
+        if (bPanels) {
+            report.m_vPanels.resize(report.m_vLine.size());
+            for (size_t i = 0; i < report.m_vLine.size(); ++i)
+                report.m_vPanels[i].m_Panel =
+                    CaptureCandidatePanel(node, i, report.m_vLine[i].m_shSkipPly, report.m_vPanels[i].m_bPrepared);
+        }
+    } catch (const std::bad_alloc&) {
+        g_nAllocationFailures.fetch_add(1, std::memory_order_relaxed);
+        report.m_vPanels.clear();
+    }
+}
+
+TProgressReport MakeProgressReport(const TChessboard& node, bool bPanels)
+{
+    TProgressReport report;
+    TakeProgressReportHead(node, report);
+    TakeProgressReportLine(node, report, bPanels);
+    return report;
+}

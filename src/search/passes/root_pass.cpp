@@ -1,0 +1,43 @@
+#include "search/passes/root_pass.h"
+
+#include "board/geometry.h"
+#include "board/move_text.h"
+#include "board/text.h"
+
+void ReportRootSolution(TChessProblem& problem, const TChessboard& root, const TMove& move, const std::wstring* description)
+{
+    if (!problem.m_pfnReportSolution)
+        return;
+    char text[MOVE_TEXT_SIZE + 1];
+    FormatRootMove(root, move, text);
+    problem.m_pfnReportSolution(MoveKey(move), text, problem.m_nNumber, description);
+}
+
+void ReportPassEnd(TChessProblem& problem, const TMove* first)
+{
+    if (!problem.m_pfnReportSolution)
+        return;
+    problem.m_pfnReportSolution(first ? MoveKey(*first) : 0, nullptr, problem.m_nNumber, nullptr);
+}
+
+bool IsStopDueToSolutionCount(const TChessProblem& problem, size_t held)
+{
+    return ((problem.m_shOptions & OPTION_STOPONDUAL) && held >= 2) || ((problem.m_shOptions & OPTION_STOPON3SOL) && held >= 3);
+}
+
+bool MayProposeThreadCount(const TChessProblem& problem, const TAnalysisContext& context, uint16_t plies,
+                           bool bMayProposeThreads)
+{
+    return plies > 13 && bMayProposeThreads && !context.m_bNoThreadProposal && !problem.m_bThreadCountProposed;
+}
+
+int8_t ProposeThreadCount(TChessProblem& problem, int threads)
+{
+    problem.m_bThreadCountProposed = 1;
+    return static_cast<int8_t>(-threads);
+}
+
+bool IsMateOutOfReachByMaterial(const TChessboard& root)
+{
+    return root.ClassifyMatingMaterial() == 0;
+}

@@ -1,0 +1,60 @@
+// The body every worker of a split node runs, whichever level started it: it waits for the
+// start signal, searches exactly the moves dealt to it on its own position stack, and hands the
+// result, the repetition ply and any error back to the launcher.
+#pragma once
+
+#include "board/analysis_context.h"
+#include "board/chessboard.h"
+#include "platform/threads.h"
+#include "problems/chess_problem.h"
+#include "search/engine_control.h"
+#include "search/threads/multithreading_level.h"
+#include "search/threads/worker_searches.h"
+
+#include <exception>
+
+template <class TBlock, class TSearch>
+uint32_t RunSplitWorker(TBlock& block, TSearch search)
+{
+    // The worker tells its own id: a launcher that waited for every new thread to be scheduled
+    // before it made the next one took turns with all the threads runnable at the time.
+    block.m_nThreadId = GetCurrentThreadId();
+    const int8_t status = WaitForStartSignal(block.m_cStatus);
+    if (status == THREAD_STATUS_CANCEL)
+        return 1;
+    block.m_cStatus.exchange(THREAD_STATUS_RUN);
+
+    TChessboard* start = block.m_pStartBoard;
+    TAnalysisContext& c = *start->m_pAnalysisContext;
+    TChessProblem& P = *start->m_pProblem;
+    // The node takes exactly the dealt moves, does not split again and stores no verdict.
+    c.m_cPresetMovesFlag = 2;
+    c.m_cPresetMoveCount = block.m_cMoveCount;
+    c.m_pPresetMoves = block.m_pMoves;
+    const TChessboard* root = start;
+    while (root->m_pPrevious)
+        root = root->m_pPrevious;
+    c.m_pRootBoard = const_cast<TChessboard*>(root);
+
+    int8_t result = RESULT_NO_MATE;
+    try {
+        result = search(start);
+    } catch (...) {
+        // Not "no mate": the launcher must not take the dealt moves for searched.
+        NoteSearchThreadFailure(P, &block.m_sError);
+        result = WORKER_RESULT_FAILED;
+    }
+    FlushNodeCount(c, P);
+
+    if (c.m_bStoppedForFinishedRootMove) {
+        TSchedulerLockGuard lock(&P);
+        const TEngineStateView v = TEngineStateView::Read(P);
+        if (!v.IsStopOfAll())
+            StoreEngineStateLocked(&P, SCHEDULER_RUN, v.m_nThread);
+        c.m_bStoppedForFinishedRootMove = 0;
+    }
+    block.m_shRepetitionPly = c.m_shRepetitionPlies[start->m_shPliesLeft];
+    block.m_cResult = result;
+    block.m_cStatus.exchange(THREAD_STATUS_DONE);
+    return 1;
+}
