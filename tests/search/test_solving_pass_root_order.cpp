@@ -44,7 +44,7 @@ protected:
         SetSearchProgressCallback(TakeListAndStop);
         ResetEngineStateForSolve(&problem);
         TUniqueMoveVector<TMove> keys;
-        RunSolvingPass<false>(root, 5, &keys, false, false, true, false, false);
+        RunSolvingPass<false>(root, 5, &keys, {.m_bClearRegister = true});
         SetSearchProgressCallback(nullptr);
         return g_vFirstPublishedList;
     }
