@@ -68,7 +68,7 @@ void CountHeuristicsKeyUse(TChessProblem& problem, const TChessboard& board)
 // root board's context is shared by every worker).
 void ReportProgress(TChessboard& board, TAnalysisContext& reporter)
 {
-    if (TSearchProgressCallback callback = g_pProgressCallback.load(std::memory_order_relaxed)) {
+    if (TSearchProgressCallback callback = ProgressSinkOf(board)) {
         callback(&board, nullptr);
         reporter.m_nLastProgressTick = GetTickCount64();
     }
@@ -533,7 +533,7 @@ TPassResult RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies
             if (B.m_shPliesLeft < POSITION_STACK_SLOTS)
                 RelaxedStore(context.m_cPlyMoveCount[B.m_shPliesLeft], count);
         }
-        if (TSearchProgressCallback callback = g_pProgressCallback.load(std::memory_order_relaxed))
+        if (TSearchProgressCallback callback = P.m_pfnProgress)
             callback(nullptr, reinterpret_cast<const char*>(context.m_pBoards));
     }
 

@@ -744,7 +744,7 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
             }
         afterMove:
             if (solutions) {
-                if (TSearchProgressCallback callback = g_pProgressCallback.load(std::memory_order_relaxed)) {
+                if (TSearchProgressCallback callback = problem.m_pfnProgress) {
                     callback(&root, nullptr);
                     context.m_nLastProgressTick = NowTick();
                 }

@@ -547,7 +547,7 @@ void SolveFromPositionThreadProc()
         p.m_nProgressDone.store(0);
         board->UpdateGlobalRegisterFlag(false);
         p.m_bStartHeuristicsRestored = p.RestoreSolutionHeuristics(*board) ? 1 : 0;
-        SetSearchProgressCallback(ReportSolvingProgress);
+        p.m_pfnProgress = ReportSolvingProgress;
         PrepareHeuristicsPrompt(p);
         p.m_pfnReportSolution = ReportSolutionFound;
         ReportSolutionFound(0, nullptr, number, nullptr);

@@ -173,6 +173,7 @@ int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& 
             TSolveRequest request;
             request.m_bAllSolutions = options.m_bAllSolutions;
             request.m_bQuickMode = options.m_bQuickMode;
+            request.m_pfnProgress = options.m_pfnProgress;
             if (g_bStopEverySolve.load()) {
                 // Its turn came after the stop: no verdict, nothing searched.
                 outcome.m_Verdict = TSolveVerdict::Stopped;

@@ -32,6 +32,7 @@ struct TSolveFileOptions {
     int m_nSchedulerLevels = -1;       // scheduler levels (0 off); -1: the problem's own or the setting
     std::set<uint32_t> m_setNumbers;   // empty: every problem
     bool m_bFFMCount = false;          // a seventh column: the FindForcedMate root-loop calls
+    TSearchProgressCallback m_pfnProgress = nullptr; // null: the console's progress line
 };
 
 // One problem of a file as read: the problem, or the text of the error that kept it from being

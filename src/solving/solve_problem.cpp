@@ -328,6 +328,8 @@ TSolveResult SolveProblem(TChessProblem& p, const TSolveRequest& request)
         answer.m_sSaveError = p.Solving().m_sResultSaveError;
     };
     TRestoreScope<uint32_t> requiredParams(p.m_nRequiredHeuristicParams, request.m_nRequiredHeuristicParams);
+    // Kept after the solve: the window's searches after it (the threats) report there as well.
+    p.m_pfnProgress = request.m_pfnProgress;
 
     // Per-run state.
     p.m_bStoppedByUser.store(0);
@@ -388,10 +390,9 @@ TSolveResult SolveProblem(TChessProblem& p, const TSolveRequest& request)
         // Preparation (a windowed solve was prepared by its thread).
         if (!bWindow || forced != 0 || bRegression) {
             p.PrepareForSolving(forced);
-            // A progress callback the caller installed (the window's, a test's) stays.
-            if (!g_pProgressCallback.load())
-                SetSearchProgressCallback(ReportProgressToConsole);
-            // The window follows the new start board and puts its own progress display back.
+            if (!p.m_pfnProgress)
+                p.m_pfnProgress = ReportProgressToConsole;
+            // The window follows the new start board.
             if (bWindow && p.m_pfnShowBoardChange)
                 p.m_pfnShowBoardChange(&p, forced);
         }

@@ -6,6 +6,7 @@
 
 #include "board/field_sets.h"
 #include "board/figures.h"
+#include "problems/chess_problem.h"
 
 #include <atomic>
 #include <cstdint>
@@ -31,6 +32,9 @@ struct TSolveRequest {
     uint32_t m_nRequiredHeuristicParams = 0;
     // The window's dialog time during the solve, added to and taken off the solving time.
     uint64_t* m_pDialogMs = nullptr;
+    // Where the searches report progress; null: the console's progress line, unless the solve
+    // runs under the window unprepared (the window then shows none).
+    TSearchProgressCallback m_pfnProgress = nullptr;
     // The solution mode a problem-file solve asks for, in place of the problem's own options;
     // applied by SolveProblemOfFile (the window sets the problem's mode itself).
     bool m_bAllSolutions = false; // every key, whatever the problem's options say

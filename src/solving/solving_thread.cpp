@@ -310,7 +310,6 @@ void SolveProblemThreadProc()
         ShowChessboard(p.PrepareForSolving(0), true, false);
         ForgetProgressThreads(number);
         ForgetPeekedThread();
-        SetSearchProgressCallback(ReportSolvingProgress);
         if (p.m_pfnReportSolution)
             p.m_pfnReportSolution(0, nullptr, number, nullptr);
         p.m_pfnReportSolution = ReportSolutionFound;
@@ -328,6 +327,7 @@ void SolveProblemThreadProc()
         request.m_bUseStoredResults = AreStoredResultsWanted();
         request.m_bRegression = g_bRegressionRequested;
         request.m_pDialogMs = &g_nDialogMilliseconds;
+        request.m_pfnProgress = ReportSolvingProgress;
         TSolveResult result;
         try {
             result = SolveProblem(p, request);

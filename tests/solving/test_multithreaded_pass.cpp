@@ -30,10 +30,12 @@ std::set<std::string> KeySet(const TSolveResult& outcome)
     return keys;
 }
 
-TSolveResult Solve(TChessProblem& problem, int threads, int levels, bool bAll)
+TSolveResult Solve(TChessProblem& problem, int threads, int levels, bool bAll,
+                   TSearchProgressCallback progress = nullptr)
 {
     TSolveRequest request;
     request.m_bAllSolutions = bAll;
+    request.m_pfnProgress = progress;
     problem.m_cThreadsPerLevel = static_cast<uint8_t>(threads);
     const uint8_t savedLevels = g_ProgramOptions.MultithreadingLevels;
     g_ProgramOptions.MultithreadingLevels = static_cast<uint8_t>(levels);
@@ -307,10 +309,7 @@ TEST(MultithreadedPassThreads, AFailingWorkerSearchIsAnErrorNeverNoMate)
     if (!HasThreadedBoard(*problem))
         GTEST_SKIP();
     g_TestThread = std::this_thread::get_id();
-    const TSearchProgressCallback previous = g_pProgressCallback.load();
-    SetSearchProgressCallback(ThrowOnWorkerThreads);
-    const TSolveResult outcome = Solve(*problem, 4, 1, false);
-    SetSearchProgressCallback(previous);
+    const TSolveResult outcome = Solve(*problem, 4, 1, false, ThrowOnWorkerThreads);
     EXPECT_EQ(outcome.m_Verdict, TSolveVerdict::Error);
     EXPECT_NE(outcome.m_sError.find("A solving thread failed: injected fault"), std::string::npos) << outcome.m_sError;
 }
