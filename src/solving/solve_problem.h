@@ -8,12 +8,10 @@
 #include "board/figures.h"
 #include "problems/chess_problem.h"
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class TChessProblem;
 
 // What a stored result of the solved-result file says of itself.
 struct TStoredResultStats {
