@@ -63,7 +63,9 @@ class TChessProblem;
 using TReportSolutionCallback = void (*)(uint32_t move, const char* text, uint32_t problemNumber,
                                          const std::wstring* description);
 using THeuristicsDialogCallback = int (*)(TChessboard* board, uint8_t moveCount, TMove* rootMoves);
-using TProgressCallback = void (*)(TChessProblem* problem);
+// The engine's progress report: a search node, or a null board and the text of a worker that
+// has gone.
+using TSearchProgressCallback = void (*)(TChessboard* board, const char* text);
 using TBoardFollowerCallback = void (*)(const TChessboard* board);
 
 class TChessProblem {
@@ -148,7 +150,7 @@ public:
     // refuses them and stops the solve.
     THeuristicsDialogCallback m_pfnHeuristicsDialog = nullptr;
     uint8_t m_bHeuristicsPromptCancelled = 0;
-    TProgressCallback m_pfnProgress = nullptr;
+    TSearchProgressCallback m_pfnProgress = nullptr; // null: the searches report no progress
     TBoardFollowerCallback m_pfnBoardFollower = nullptr;
 
     // Mate search.
@@ -363,3 +365,9 @@ public:
 
 // The tags of every problem read since start-up.
 extern std::set<std::wstring> g_setAllTags;
+
+// Where a board's searches report progress: its problem's sink, none without a problem.
+inline TSearchProgressCallback ProgressSinkOf(const TChessboard& board)
+{
+    return board.m_pProblem ? board.m_pProblem->m_pfnProgress : nullptr;
+}

@@ -318,7 +318,7 @@ void BlackToMoveThreadProc()
             endThread();
             return;
         }
-        SetSearchProgressCallback(ReportSolvingProgress);
+        p.m_pfnProgress = ReportSolvingProgress;
         p.ClearDefenceMoves();
         bool bFromRegister = false;
         int8_t result = static_cast<int8_t>(-128); // undecided

@@ -132,13 +132,15 @@ void FindBestLosingDefence(TChessboard& board, TMove& out, uint16_t n, const TMo
             }
             TUniqueMoveVector<TMove> solutions;
             solutions.m_bUnique = true;
-            int8_t result;
+            TPassVerdict result;
             {
                 // The pass works on the board's own search data: the caller's come back after it.
                 const CRestoreOnExit<TAnalysisContextPlainData> searchData(*board.m_pAnalysisContext);
-                result = RunSolvingPass<false>(*copy, n, &solutions, n != copy->m_shPliesLeft, false, false, false, true);
+                result = RunSolvingPass<false>(*copy, n, &solutions,
+                                               {.m_bIntermediateDepth = n != copy->m_shPliesLeft, .m_bFinalReport = true})
+                             .m_Verdict;
             }
-            if (result <= 0) {
+            if (result != TPassVerdict::Solution) {
                 bRestart = true;
                 break;
             }

@@ -339,7 +339,7 @@ uint32_t ProbeStartPositionHeuristics(const TChessProblem& problem, TAnalysisCon
         start->PrepareTask(start->m_shPliesAtRoot, true, nullptr);
         // The root preparation selects the heuristics; the search itself is not needed for them.
         TUniqueMoveVector<TMove> solutions;
-        RunSolvingPass<false>(*start, start->m_shPliesAtRoot, &solutions, false, false, false, true, false);
+        RunSolvingPass<false>(*start, start->m_shPliesAtRoot, &solutions, {.m_bPrepareOnly = true});
         const uint32_t heuristics = start->m_nSpecialHeuristics;
         if ((heuristics & SH_KEYWHITEFIGURE) && context.m_cKeyWhiteFigureField == 0xFF && start->m_pAnalysisContext) {
             context.m_cKeyWhiteFigureField = start->m_pAnalysisContext->m_cKeyWhiteFigureField;

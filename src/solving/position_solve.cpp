@@ -472,8 +472,8 @@ void TChessProblem::SolveFromPositionByDepths(TChessboard& board, const TChessbo
                 m_bProgressWaitsForLastDepth.store(0, std::memory_order_relaxed);
             TUniqueMoveVector<TMove> foundMoves;
             foundMoves.m_bUnique = true;
-            const int8_t ok = RunSolvingPass<false>(board, d, &foundMoves, d != x, false, false, false, false);
-            found = found || ok == 1;
+            const TPassResult pass = RunSolvingPass<false>(board, d, &foundMoves, {.m_bIntermediateDepth = d != x});
+            found = found || pass.m_Verdict == TPassVerdict::Solution;
             if (d <= 7)
                 m_nProgressDone.store(0);
             board.m_nSpecialHeuristics = savedHeuristics;
@@ -547,7 +547,7 @@ void SolveFromPositionThreadProc()
         p.m_nProgressDone.store(0);
         board->UpdateGlobalRegisterFlag(false);
         p.m_bStartHeuristicsRestored = p.RestoreSolutionHeuristics(*board) ? 1 : 0;
-        SetSearchProgressCallback(ReportSolvingProgress);
+        p.m_pfnProgress = ReportSolvingProgress;
         PrepareHeuristicsPrompt(p);
         p.m_pfnReportSolution = ReportSolutionFound;
         ReportSolutionFound(0, nullptr, number, nullptr);

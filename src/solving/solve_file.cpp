@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -71,9 +72,9 @@ std::string EscapeForField(const std::string& text)
 
 } // namespace
 
-TSolveOutcome SolveProblemOfFile(TChessProblem& problem, const TSolveRequest& request)
+TSolveResult SolveProblemOfFile(TChessProblem& problem, const TSolveRequest& request)
 {
-    TSolveOutcome outcome;
+    TSolveResult result;
     try {
         if (problem.GetProblemType() != PROBLEM_MATE)
             throw std::string("Only mate problems (type=1) supported currently.");
@@ -90,33 +91,32 @@ TSolveOutcome SolveProblemOfFile(TChessProblem& problem, const TSolveRequest& re
         const bool bQuick = !problem.IsSafeModeRun(bAll);
         problem.Solving().m_nFindMateRootFFMCalls.store(0, std::memory_order_relaxed);
         problem.Solving().m_sResultSaveError.clear();
-        std::atomic<bool> bTimeLimitHit{false};
-        const TUniqueMoveVector<TMove> keys = SolveProblem(&problem, false, &outcome.m_nMilliseconds, false, nullptr,
-                                                           nullptr, 0, false, nullptr, &bTimeLimitHit);
-        outcome.m_vKeys.assign(keys.begin(), keys.end());
-        for (const TMove& key : keys) {
+        TSolveRequest solve = request;
+        solve.m_bWindow = false;
+        result = SolveProblem(problem, solve);
+        if (result.m_bEnded) {
+            std::fputs(FormatConsoleResultLine(problem, result).c_str(), stdout);
+            std::fflush(stdout);
+        }
+        for (const TMove& key : result.m_vKeys) {
             char text[MOVE_TEXT_SIZE + 1];
             FormatRootMove(*problem.m_pStartChessboard, key, text);
-            outcome.m_vKeyTexts.emplace_back(text);
+            result.m_vKeyTexts.emplace_back(text);
         }
-        // A run that did not finish keeps the keys found so far in their column, but no verdict.
-        const bool bStopped = IsUnfinishedRun(problem, outcome.m_nMilliseconds, bTimeLimitHit.load()) ||
-                              (keys.empty() && TEngineStateView::Read(problem).IsStopOfAll());
-        outcome.m_Verdict = bStopped ? TSolveVerdict::Stopped : !keys.empty() ? TSolveVerdict::Mate : TSolveVerdict::NoMate;
-        outcome.m_bQuickModeResult = bQuick && problem.m_shPlies > 1 &&
-                                     (bAll ? outcome.m_Verdict != TSolveVerdict::Stopped : outcome.m_Verdict == TSolveVerdict::NoMate);
+        result.m_bQuickModeResult = bQuick && problem.m_shPlies > 1 &&
+                                    (bAll ? result.m_Verdict != TSolveVerdict::Stopped : result.m_Verdict == TSolveVerdict::NoMate);
     } catch (...) {
-        outcome = TSolveOutcome{};
-        outcome.m_Verdict = TSolveVerdict::Error;
-        outcome.m_sError = ErrorText(std::current_exception());
+        result = TSolveResult{};
+        result.m_Verdict = TSolveVerdict::Error;
+        result.m_sError = ErrorText(std::current_exception());
+        result.m_sSaveError = problem.Solving().m_sResultSaveError;
+        result.m_nNodes = problem.Solving().m_nNodeCount.load(std::memory_order_relaxed);
+        result.m_nFindMateRootFFMCalls = problem.Solving().m_nFindMateRootFFMCalls.load(std::memory_order_relaxed);
     }
-    outcome.m_sSaveError = problem.Solving().m_sResultSaveError;
-    outcome.m_nNodes = problem.Solving().m_nNodeCount.load(std::memory_order_relaxed);
-    outcome.m_nFindMateRootFFMCalls = problem.Solving().m_nFindMateRootFFMCalls.load(std::memory_order_relaxed);
-    return outcome;
+    return result;
 }
 
-std::string FormatSolveLine(uint32_t number, const std::string& stipulation, const TSolveOutcome& outcome)
+std::string FormatSolveLine(uint32_t number, const std::string& stipulation, const TSolveResult& outcome)
 {
     std::string result;
     switch (outcome.m_Verdict) {
@@ -146,7 +146,7 @@ int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& 
         const uint32_t number = entry.m_pProblem ? entry.m_pProblem->m_nNumber : entry.m_nNumber;
         if (!options.m_setNumbers.empty() && !options.m_setNumbers.count(number))
             continue;
-        TSolveOutcome outcome;
+        TSolveResult outcome;
         std::string stipulation;
         if (!entry.m_pProblem) {
             outcome.m_Verdict = TSolveVerdict::Error;
@@ -173,6 +173,7 @@ int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& 
             TSolveRequest request;
             request.m_bAllSolutions = options.m_bAllSolutions;
             request.m_bQuickMode = options.m_bQuickMode;
+            request.m_pfnProgress = options.m_pfnProgress;
             if (g_bStopEverySolve.load()) {
                 // Its turn came after the stop: no verdict, nothing searched.
                 outcome.m_Verdict = TSolveVerdict::Stopped;

@@ -19,28 +19,10 @@
 
 class TChessProblem;
 
-enum class TSolveVerdict { Mate, NoMate, Stopped, Error };
-
-struct TSolveOutcome {
-    TSolveVerdict m_Verdict = TSolveVerdict::NoMate;
-    std::vector<TMove> m_vKeys;           // in the order found
-    std::vector<std::string> m_vKeyTexts; // the keys as the user interface shows them
-    std::string m_sError;                 // with TSolveVerdict::Error
-    uint64_t m_nMilliseconds = 0;
-    uint64_t m_nNodes = 0;
-    uint64_t m_nFindMateRootFFMCalls = 0; // root moves a FindForcedMate root loop decided
-    std::string m_sSaveError;             // why the result was not stored; empty when it was
-    bool m_bQuickModeResult = false;      // a quick-mode answer that may lack a key
-};
-
-struct TSolveRequest {
-    bool m_bAllSolutions = false; // every key, whatever the problem's options say
-    bool m_bQuickMode = false;    // quick mode also for all solutions (a problem's SAFEMODE still wins)
-};
-
-// One problem solved by SolveProblem without a window. Never throws: a fault of the problem or
-// inside the search is the outcome's error.
-TSolveOutcome SolveProblemOfFile(TChessProblem& problem, const TSolveRequest& request);
+// One problem solved by SolveProblem without a window, in the solution mode the request asks
+// for; its console line goes to standard output. Never throws: a fault of the problem or inside
+// the search is the result's error.
+TSolveResult SolveProblemOfFile(TChessProblem& problem, const TSolveRequest& request);
 
 struct TSolveFileOptions {
     bool m_bAllSolutions = false;
@@ -50,6 +32,7 @@ struct TSolveFileOptions {
     int m_nSchedulerLevels = -1;       // scheduler levels (0 off); -1: the problem's own or the setting
     std::set<uint32_t> m_setNumbers;   // empty: every problem
     bool m_bFFMCount = false;          // a seventh column: the FindForcedMate root-loop calls
+    TSearchProgressCallback m_pfnProgress = nullptr; // null: the console's progress line
 };
 
 // One problem of a file as read: the problem, or the text of the error that kept it from being
@@ -68,7 +51,7 @@ bool ReadProblemsForSolving(const std::string& path, std::vector<TReadProblem>& 
 // there, under the number its error names), ascending.
 std::vector<uint32_t> FindMissingNumbers(const std::vector<TReadProblem>& problems, const std::set<uint32_t>& numbers);
 
-std::string FormatSolveLine(uint32_t number, const std::string& stipulation, const TSolveOutcome& outcome);
+std::string FormatSolveLine(uint32_t number, const std::string& stipulation, const TSolveResult& result);
 // Solves the selected problems in file order and writes one line each; a result that could not
 // be stored is a line of its own in notes. Returns the number of problems that ended with an
 // error.

@@ -31,8 +31,8 @@ namespace {
 
 // ---- The pass runner: the one place where the pass driver of a solve is chosen ----
 // Multithreaded start board or not, with or without a window, with or without the moves log.
-int8_t RunSolvingPassOfProblem(TChessProblem& problem, TChessboard& root, TUniqueMoveVector<TMove>& keys, bool bWindow,
-                               bool bMayProposeThreads, bool bClearRegister)
+TPassResult RunSolvingPassOfProblem(TChessProblem& problem, TChessboard& root, TUniqueMoveVector<TMove>& keys, bool bWindow,
+                                    bool bMayProposeThreads, bool bClearRegister)
 {
     const bool bLogMoves = g_ProgramOptions.LogMoves;
     if (problem.m_cThreads > 1 && problem.m_cBoardFlags == BOARD_FLAGS_SOLVING_ROOT && &root == problem.m_pStartChessboard) {
@@ -43,9 +43,10 @@ int8_t RunSolvingPassOfProblem(TChessProblem& problem, TChessboard& root, TUniqu
         return bLogMoves ? RunSolvingPassMultithreaded<true, false>(board, problem.m_shPlies, keys, bMayProposeThreads)
                          : RunSolvingPassMultithreaded<false, false>(board, problem.m_shPlies, keys, bMayProposeThreads);
     }
-    return bLogMoves
-               ? RunSolvingPass<true>(root, problem.m_shPlies, &keys, false, bMayProposeThreads, bClearRegister, false, true)
-               : RunSolvingPass<false>(root, problem.m_shPlies, &keys, false, bMayProposeThreads, bClearRegister, false, true);
+    const TSolvingPassOptions options{
+        .m_bMayProposeThreads = bMayProposeThreads, .m_bClearRegister = bClearRegister, .m_bFinalReport = true};
+    return bLogMoves ? RunSolvingPass<true>(root, problem.m_shPlies, &keys, options)
+                     : RunSolvingPass<false>(root, problem.m_shPlies, &keys, options);
 }
 // ---- end of the pass runner ----
 
@@ -175,6 +176,15 @@ uint64_t AskTablebaseForStartPosition(TChessProblem& problem, TChessboard& root)
     return GetTickCount64() - begin;
 }
 
+// A run that did not finish: stopped by the user or cut by the solving-time limit.
+bool IsUnfinishedRun(const TChessProblem& problem, uint64_t elapsedMs, bool bTimeLimitHit)
+{
+    // The multithreaded pass keeps the limit itself and may stop before the watchdog sees it.
+    const int32_t limit = g_nSolvingTimeLimit.load();
+    return bTimeLimitHit || problem.m_bStoppedByUser.load() != 0 ||
+           (limit >= 0 && elapsedMs >= static_cast<uint64_t>(limit) * 1000);
+}
+
 } // namespace
 
 std::atomic<uint32_t> g_nConsoleProblemNumber{0};
@@ -274,14 +284,6 @@ std::string FormatRegressionResultLine(TChessProblem& problem, const std::vector
     return std::string(line) + found + time + ".\n";
 }
 
-bool IsUnfinishedRun(const TChessProblem& problem, uint64_t elapsedMs, bool bTimeLimitHit)
-{
-    // The multithreaded pass keeps the limit itself and may stop before the watchdog sees it.
-    const int32_t limit = g_nSolvingTimeLimit.load();
-    return bTimeLimitHit || problem.m_bStoppedByUser.load() != 0 ||
-           (limit >= 0 && elapsedMs >= static_cast<uint64_t>(limit) * 1000);
-}
-
 std::string FormatStoppedResultLine(TChessProblem& problem, const std::vector<TMove>& keys, uint64_t milliseconds,
                                     int mirrorMarker)
 {
@@ -296,15 +298,38 @@ std::string FormatStoppedResultLine(TChessProblem& problem, const std::vector<TM
     return std::string(line) + (found.empty() ? "" : ", keys found so far: " + found) + ".\n";
 }
 
-TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint64_t* pElapsedMs, bool bUseSolvedResults,
-                                      TStoredResultStats* pStoredStats, uint64_t* pDialogMs,
-                                      uint32_t nRequiredHeuristicParams, bool bRegression,
-                                      TRegressionStillOnCallback pfnRegressionStillOn, std::atomic<bool>* pTimeLimitHit)
+std::string FormatConsoleResultLine(TChessProblem& problem, const TSolveResult& result)
 {
-    TChessProblem& p = *problem;
-    TUniqueMoveVector<TMove> keys;
+    const std::vector<TMove> keys(result.m_vKeys.begin(), result.m_vKeys.end());
+    // A run cut short is no verdict: the console says so instead of "failed" or a key list.
+    if (result.m_Verdict == TSolveVerdict::Stopped)
+        return FormatStoppedResultLine(problem, keys, result.m_nMilliseconds, result.m_nMirrorMarker);
+    return FormatRegressionResultLine(problem, keys, result.m_nMilliseconds, result.m_nMirrorMarker);
+}
+
+TSolveResult SolveProblem(TChessProblem& p, const TSolveRequest& request)
+{
+    const bool bWindow = request.m_bWindow;
+    const bool bRegression = request.m_bRegression;
+    uint64_t* const pDialogMs = request.m_pDialogMs;
+    TSolveResult answer;
+    TUniqueMoveVector<TMove>& keys = answer.m_vKeys;
     keys.m_bUnique = true;
-    TRestoreScope<uint32_t> requiredParams(p.m_nRequiredHeuristicParams, nRequiredHeuristicParams);
+    std::atomic<bool> bTimeLimitHit{false};
+    // Whether the run finished is decided here once, for every front end.
+    const auto settle = [&](uint64_t elapsed) {
+        answer.m_nMilliseconds = elapsed;
+        answer.m_bTimeLimitHit = bTimeLimitHit.load();
+        const bool bUnfinished = IsUnfinishedRun(p, elapsed, answer.m_bTimeLimitHit) ||
+                                 (keys.empty() && TEngineStateView::Read(p).IsStopOfAll());
+        answer.m_Verdict = bUnfinished ? TSolveVerdict::Stopped : !keys.empty() ? TSolveVerdict::Mate : TSolveVerdict::NoMate;
+        answer.m_nNodes = p.Solving().m_nNodeCount.load(std::memory_order_relaxed);
+        answer.m_nFindMateRootFFMCalls = p.Solving().m_nFindMateRootFFMCalls.load(std::memory_order_relaxed);
+        answer.m_sSaveError = p.Solving().m_sResultSaveError;
+    };
+    TRestoreScope<uint32_t> requiredParams(p.m_nRequiredHeuristicParams, request.m_nRequiredHeuristicParams);
+    // Kept after the solve: the window's searches after it (the threats) report there as well.
+    p.m_pfnProgress = request.m_pfnProgress;
 
     // Per-run state.
     p.m_bStoppedByUser.store(0);
@@ -356,7 +381,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
     const int32_t number = static_cast<int32_t>(p.m_nNumber);
     uint64_t pausedAtStart = PausedMilliseconds(number);
     TEngineIdleScope idle(p);
-    int8_t result = 0;
+    TPassResult result;
     bool bAnsweredFromFile = false;
     TChessboard* root = p.m_pStartChessboard;
 
@@ -365,10 +390,9 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
         // Preparation (a windowed solve was prepared by its thread).
         if (!bWindow || forced != 0 || bRegression) {
             p.PrepareForSolving(forced);
-            // A progress callback the caller installed (the window's, a test's) stays.
-            if (!g_pProgressCallback.load())
-                SetSearchProgressCallback(ReportProgressToConsole);
-            // The window follows the new start board and puts its own progress display back.
+            if (!p.m_pfnProgress)
+                p.m_pfnProgress = ReportProgressToConsole;
+            // The window follows the new start board.
             if (bWindow && p.m_pfnShowBoardChange)
                 p.m_pfnShowBoardChange(&p, forced);
         }
@@ -389,8 +413,11 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
             p.m_bCustomScheduler = 0;
         p.m_bUseMainVariantAsSortIndications =
             (g_ProgramOptions.UseMainVariantAsSortIndications || (p.m_shOptions & OPTION_USEMAINVARIANTASSORTINDICATIONS)) ? 1 : 0;
-        if (!bRegression && forced == 0 && !p.ConfirmUnusualMaterial(bWindow))
-            return TUniqueMoveVector<TMove>();
+        if (!bRegression && forced == 0 && !p.ConfirmUnusualMaterial(bWindow)) {
+            keys.clear();
+            settle(0);
+            return answer;
+        }
         // Sort indications of the run.
         const TVariant* mainVariant = FindMainVariant(p);
         if (p.m_bUseMainVariantAsSortIndications && mainVariant) {
@@ -408,7 +435,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
         }
 
         // A stored result answers without a pass.
-        if (bUseSolvedResults && forced == 0) {
+        if (request.m_bUseStoredResults && forced == 0) {
             TChessboardRegister<bool>& stored = p.Solving().m_SolvedProblemsRegister;
             stored.LoadSolvedProblems(*root);
             const TSolvedProblemHeader& h = *stored.GetStoredResultHeader();
@@ -420,15 +447,13 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
             if (stored.HasStoredSolutions(plies) && bSolutionsLegal) {
                 for (uint32_t word : stored.m_vSolutionMoves)
                     keys.PushUnique(MoveOfWord(word));
-                if (pStoredStats)
-                    *pStoredStats = {static_cast<int32_t>(h.m_nSolutionsDate), static_cast<int32_t>(h.m_nSolutionsTime),
+                answer.m_StoredStats = {static_cast<int32_t>(h.m_nSolutionsDate), static_cast<int32_t>(h.m_nSolutionsTime),
                                      static_cast<int32_t>(h.m_nSolutionsVersion), static_cast<int32_t>(h.m_nSolutionsMilliseconds)};
                 bAnsweredFromFile = true;
             } else if (stored.HasStoredResult(plies) && (!h.m_nKeyMoveStored || root->IsMoveLegal(storedKey))) {
                 if (h.m_nKeyMoveStored)
                     keys.PushUnique(storedKey);
-                if (pStoredStats)
-                    *pStoredStats = {static_cast<int32_t>(h.m_nResultDate), static_cast<int32_t>(h.m_nResultTime),
+                answer.m_StoredStats = {static_cast<int32_t>(h.m_nResultDate), static_cast<int32_t>(h.m_nResultTime),
                                      static_cast<int32_t>(h.m_nResultVersion), static_cast<int32_t>(h.m_nResultMilliseconds)};
                 bAnsweredFromFile = true;
             }
@@ -445,13 +470,13 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
         p.m_pDialogMilliseconds = pDialogMs;
         for (;;) {
             {
-                TTimeLimitWatchdogThread watchdog(root, bWindow, pTimeLimitHit);
+                TTimeLimitWatchdogThread watchdog(root, bWindow, &bTimeLimitHit);
                 result = RunSolvingPassOfProblem(p, *root, keys, bWindow, bMayProposeThreads,
                                                  g_ProgramOptions.ClearRegisterOnStartSolving);
             }
-            if (result >= 0 || IsStoppedForAllThreads(p))
+            if (result.m_Verdict != TPassVerdict::ThreadsProposed || IsStoppedForAllThreads(p))
                 break;
-            const int threads = -result;
+            const int threads = result.m_nProposedThreads;
             const std::string question =
                 "Engine wants to force a different number of threads (" + std::to_string(threads) + "). Do you accept it?";
             const uint64_t dialogStart = GetTickCount64();
@@ -490,7 +515,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
             if (pDialogMs)
                 *pDialogMs = 0;
             {
-                TTimeLimitWatchdogThread watchdog(root, bWindow, pTimeLimitHit);
+                TTimeLimitWatchdogThread watchdog(root, bWindow, &bTimeLimitHit);
                 result = RunSolvingPassOfProblem(p, *root, keys, bWindow, false, true);
             }
             break;
@@ -504,16 +529,13 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
     uint64_t end = GetTickCount64();
     // A refused heuristics prompt ends the run before it searched anything: no result at all.
     if (p.m_bHeuristicsPromptCancelled && keys.empty()) {
-        if (pElapsedMs)
-            *pElapsedMs = 0;
-        return keys;
+        settle(0);
+        return answer;
     }
     p.Solving().m_vLastSolutions = keys;
     if (pDialogMs)
         end -= std::min(*pDialogMs, end - start);
     end -= std::min(PausedMilliseconds(number) - pausedAtStart, end - start);
-    if (result == 127)
-        return TUniqueMoveVector<TMove>();
     const uint64_t elapsed = end - start;
 
     // Storing: a run stopped before its end is stored only when a multithreaded
@@ -536,34 +558,24 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
     // The first key move played on the position stack.
     p.m_pBoardAfterKeyMove = nullptr;
     if (!keys.empty()) {
-        if (bUseSolvedResults)
+        if (request.m_bUseStoredResults)
             root->m_nHeuristicParams = root->ComputeHeuristicParams();
         TMove key = keys[0];
         TChessboard* after = CopyToStackSlot(*root);
         if (after && after->MakeWhiteMove<true>(key))
             p.m_pBoardAfterKeyMove = after;
     }
-    if (pElapsedMs)
-        *pElapsedMs = elapsed;
-    if (bWindow && !bRegression)
-        return keys;
-    ClearLiChessCache();
-    const std::string line = FormatRegressionResultLine(p, std::vector<TMove>(keys.begin(), keys.end()), elapsed, mirrorMarker);
-    if (bRegression) {
-        if (!pfnRegressionStillOn || pfnRegressionStillOn(p.m_nNumber))
-            AppendToRegressionLog(line);
-    } else {
-        // A run cut short is no verdict: the console says so instead of "failed" or a key list.
-        const std::vector<TMove> found(keys.begin(), keys.end());
-        const bool bUnfinished = IsUnfinishedRun(p, elapsed, pTimeLimitHit && pTimeLimitHit->load());
-        std::fputs((bUnfinished ? FormatStoppedResultLine(p, found, elapsed, mirrorMarker) : line).c_str(), stdout);
-        std::fflush(stdout);
+    answer.m_nMirrorMarker = mirrorMarker;
+    answer.m_bEnded = true;
+    if (!bWindow || bRegression) {
+        ClearLiChessCache();
+        // Without a window the run's memory goes back.
+        if (!bWindow) {
+            p.Solving().m_TemporaryRegister.Clear(0, true);
+            if (TGlobalRegisterContainer* container = g_pGlobalRegisterContainer)
+                container->Unload(false);
+        }
     }
-    // Without a window the run's memory goes back.
-    if (!bWindow) {
-        p.Solving().m_TemporaryRegister.Clear(0, true);
-        if (TGlobalRegisterContainer* container = g_pGlobalRegisterContainer)
-            container->Unload(false);
-    }
-    return keys;
+    settle(elapsed);
+    return answer;
 }

@@ -310,7 +310,6 @@ void SolveProblemThreadProc()
         ShowChessboard(p.PrepareForSolving(0), true, false);
         ForgetProgressThreads(number);
         ForgetPeekedThread();
-        SetSearchProgressCallback(ReportSolvingProgress);
         if (p.m_pfnReportSolution)
             p.m_pfnReportSolution(0, nullptr, number, nullptr);
         p.m_pfnReportSolution = ReportSolutionFound;
@@ -323,12 +322,20 @@ void SolveProblemThreadProc()
         ResetProblemClock(number);
         SetProblemClockTimer(number, true);
 
-        uint64_t elapsed = 0;
-        TStoredResultStats stats;
-        TUniqueMoveVector<TMove> keys;
+        TSolveRequest request;
+        request.m_bWindow = true;
+        request.m_bUseStoredResults = AreStoredResultsWanted();
+        request.m_bRegression = g_bRegressionRequested;
+        request.m_pDialogMs = &g_nDialogMilliseconds;
+        request.m_pfnProgress = ReportSolvingProgress;
+        TSolveResult result;
         try {
-            keys = SolveProblem(&p, true, &elapsed, AreStoredResultsWanted(), &stats, &g_nDialogMilliseconds, 0,
-                                g_bRegressionRequested, ResetProblemClock, &g_bSolvingTimeLimitHit);
+            result = SolveProblem(p, request);
+            // The regression test's line; the problem's clock is reset for the next one.
+            if (result.m_bEnded && request.m_bRegression && ResetProblemClock(number))
+                AppendToRegressionLog(FormatRegressionResultLine(
+                    p, std::vector<TMove>(result.m_vKeys.begin(), result.m_vKeys.end()), result.m_nMilliseconds,
+                    result.m_nMirrorMarker));
         } catch (...) {
             SetProblemClockTimer(number, false);
             UpdateActivityIcons(ACTIVITY_ENDED);
@@ -337,6 +344,9 @@ void SolveProblemThreadProc()
         SetProblemClockTimer(number, false);
         UpdateActivityIcons(ACTIVITY_ENDED);
         const bool bStopped = p.m_bStoppedByUser.load() != 0;
+        const uint64_t elapsed = result.m_nMilliseconds;
+        const TStoredResultStats& stats = result.m_StoredStats;
+        const TUniqueMoveVector<TMove>& keys = result.m_vKeys;
         const std::vector<TMove> keyList(keys.begin(), keys.end());
 
         // The heuristics dialog was cancelled before anything was searched: the command is
@@ -407,7 +417,7 @@ void SolveProblemThreadProc()
         SetProblemSolving(false, static_cast<int32_t>(number));
         RepaintMainWindow();
         const int32_t limit = g_nSolvingTimeLimit.load();
-        if (g_bSolvingTimeLimitHit.load() && g_bRegressionRequested && limit != -1)
+        if (result.m_bTimeLimitHit && g_bRegressionRequested && limit != -1)
             AppendToRegressionLog("Solving time limit hit: " + std::to_string(limit) + " seconds\n");
         // The window is going: nobody looks at boxes or the board any more.
         if (IsProgramClosing()) {

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <mutex>
 
-std::atomic<bool> g_bSolvingTimeLimitHit{false};
 
 uint64_t TimeLimitWatchdogSleepMs(uint64_t elapsedMs, uint64_t limitMs)
 {

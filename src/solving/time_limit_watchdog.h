@@ -12,9 +12,6 @@
 
 class TChessboard;
 
-// Set by the watchdog of the main solve when the limit stopped its pass.
-extern std::atomic<bool> g_bSolvingTimeLimitHit;
-
 // The longest the watchdog sleeps at a time: a changed limit applies within it.
 constexpr uint64_t TIME_LIMIT_POLL_MS = 1000;
 

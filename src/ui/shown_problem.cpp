@@ -117,7 +117,6 @@ void OnCurrentProblemBoardReplaced(TChessProblem* problem, uint8_t)
             return;
         g_pDisplayedChessboard = problem->m_pStartChessboard;
     }
-    SetSearchProgressCallback(ReportSolvingProgress);
     InvalidateMainWindow();
 }
 

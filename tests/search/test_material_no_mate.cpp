@@ -36,7 +36,8 @@ TEST_F(MaterialNoMateTest, AKnightABishopOrTheKingAloneNeverMate)
         ResetEngineStateForSolve(&problem);
         TUniqueMoveVector<TMove> keys;
         keys.m_bUnique = true;
-        EXPECT_EQ((RunSolvingPass<false>(root, 19, &keys, false, false, true, false, true)), 0);
+        EXPECT_EQ((RunSolvingPass<false>(root, 19, &keys, {.m_bClearRegister = true, .m_bFinalReport = true}).m_Verdict),
+                  TPassVerdict::NoSolution);
         EXPECT_TRUE(keys.empty());
         EXPECT_LT(problem.Solving().m_nNodeCount.load(), 100u);
     }

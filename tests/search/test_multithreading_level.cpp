@@ -187,10 +187,10 @@ TEST_F(MultithreadingLevelThreads, AFailedWorkerLeavesTheNodeUnsplitNeverNoMate)
     // throws on the worker threads only.
     SetUpNode("k7/8/8/8/8/8/8/K6R w - - 0 1", 5, 4);
     g_TestThread = std::this_thread::get_id();
-    const TSearchProgressCallback previous = g_pProgressCallback.load();
-    SetSearchProgressCallback(ThrowOnWorkerThreads);
+    const TSearchProgressCallback previous = problem.m_pfnProgress;
+    problem.m_pfnProgress = ThrowOnWorkerThreads;
     const int8_t result = Split();
-    SetSearchProgressCallback(previous);
+    problem.m_pfnProgress = previous;
     EXPECT_EQ(result, RESULT_NOT_SPLIT);
 }
 
@@ -213,12 +213,12 @@ TEST_F(MultithreadingLevelThreads, AStopAddressedToThePoolsThreadIsPassedDownAnd
     SetUpNode("3r3k/8/8/8/8/8/8/KQ6 w - - 0 1", 8, 4);
     context.m_nThreadNumber = 3;
     g_bStopWritten = false;
-    const TSearchProgressCallback previous = g_pProgressCallback.load();
-    SetSearchProgressCallback(StopThreadThreeAtFirstReport);
+    const TSearchProgressCallback previous = problem.m_pfnProgress;
+    problem.m_pfnProgress = StopThreadThreeAtFirstReport;
     std::atomic<int> result{99};
     std::thread pool([&] { result = Split(); });
     pool.join();
-    SetSearchProgressCallback(previous);
+    problem.m_pfnProgress = previous;
     EXPECT_TRUE(g_bStopWritten.load());
     EXPECT_EQ(result.load(), RESULT_NO_MATE);
     const TEngineStateView v = TEngineStateView::Read(problem);
@@ -280,10 +280,10 @@ TEST_F(MultithreadingLevelThreads, ThePoolUnregistersEveryWorkerFromTheProgressD
         SetUpNode(fen, 2, 4);
         ASSERT_GE(count, 4);
         g_vForgotten.clear();
-        const TSearchProgressCallback previous = g_pProgressCallback.load();
-        SetSearchProgressCallback(RecordForgottenWorkers);
+        const TSearchProgressCallback previous = problem.m_pfnProgress;
+        problem.m_pfnProgress = RecordForgottenWorkers;
         Split();
-        SetSearchProgressCallback(previous);
+        problem.m_pfnProgress = previous;
         ASSERT_EQ(g_vForgotten.size(), 4u);
         for (const char* key : g_vForgotten) {
             EXPECT_NE(key, nullptr);
@@ -327,10 +327,10 @@ TEST_F(MultithreadingLevelThreads, OnlyTheFirstWorkerCarriesTheListsAboveTheNode
     const int64_t first = node->GetFirstThreadOfNextLevel();
     g_nAbovePly = p + 2;
     g_mapAbove.clear();
-    const TSearchProgressCallback previous = g_pProgressCallback.load();
-    SetSearchProgressCallback(RecordListsAboveNode);
+    const TSearchProgressCallback previous = problem.m_pfnProgress;
+    problem.m_pfnProgress = RecordListsAboveNode;
     Split();
-    SetSearchProgressCallback(previous);
+    problem.m_pfnProgress = previous;
     ASSERT_GE(g_mapAbove.size(), 2u);
     ASSERT_TRUE(g_mapAbove.count(static_cast<int32_t>(first)));
     for (const auto& [thread, seen] : g_mapAbove) {

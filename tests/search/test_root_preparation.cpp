@@ -167,8 +167,8 @@ TEST_F(RootPreparationTest, RefusedPromptEndsThePassWithoutSearching)
         problem.m_cSolutionMode = 2;
         TUniqueMoveVector<TMove> keys;
         keys.m_bUnique = true;
-        const int8_t result = RunSolvingPass<false>(root, 5, &keys, false, false, true, false, false);
-        EXPECT_EQ(result, answer) << answer;
+        const TPassResult result = RunSolvingPass<false>(root, 5, &keys, {.m_bClearRegister = true});
+        EXPECT_EQ(result.m_Verdict, answer ? TPassVerdict::Solution : TPassVerdict::NoSolution) << answer;
         EXPECT_EQ(keys.empty(), answer == 0) << answer;
     }
 }

@@ -296,10 +296,10 @@ TEST_F(SchedulerLevelThreads, AFailedWorkerIsSearchedAgainNotTakenForNoMate)
     const char* fen = "8/8/8/8/4k3/8/8/K6Q w - - 0 1";
     g_TestThread = std::this_thread::get_id();
     g_nThrows.store(0);
-    const TSearchProgressCallback previous = g_pProgressCallback.load();
-    SetSearchProgressCallback(ThrowOnWorkerThreads);
+    const TSearchProgressCallback previous = problem.m_pfnProgress;
+    problem.m_pfnProgress = ThrowOnWorkerThreads;
     const int8_t result = Search(fen, 15, 6);
-    SetSearchProgressCallback(previous);
+    problem.m_pfnProgress = previous;
     EXPECT_EQ(result, RESULT_MATE);
     EXPECT_GE(g_nThrows.load(), 1);
     EXPECT_EQ(g_nSchedulerWorkers.load(), 0u);

@@ -22,14 +22,14 @@ void RecordReport(uint32_t, const char* text, uint32_t, const std::wstring* desc
 
 class SolvingPassTest : public ::testing::Test, public TSearchSetup {
 protected:
-    int8_t Solve(const char* fen, uint16_t plies, uint8_t mode, TUniqueMoveVector<TMove>& keys)
+    TPassVerdict Solve(const char* fen, uint16_t plies, uint8_t mode, TUniqueMoveVector<TMove>& keys)
     {
         SetUpFen(fen, plies);
         problem.m_cSolutionMode = mode;
         problem.m_pfnReportSolution = RecordReport;
         g_vReports.clear();
         keys.m_bUnique = true;
-        return RunSolvingPass<false>(root, plies, &keys, false, false, true, false, true);
+        return RunSolvingPass<false>(root, plies, &keys, {.m_bClearRegister = true, .m_bFinalReport = true}).m_Verdict;
     }
 };
 
@@ -44,7 +44,7 @@ TEST_F(SolvingPassTest, EverySolutionReportedOnceThenTheEndOfThePass)
 {
     TUniqueMoveVector<TMove> keys;
     ResetEngineStateForSolve(&problem);
-    EXPECT_EQ(Solve(TWO_KEYS, 1, 2, keys), 1);
+    EXPECT_EQ(Solve(TWO_KEYS, 1, 2, keys), TPassVerdict::Solution);
     ASSERT_EQ(keys.size(), 2u);
     ASSERT_EQ(g_vReports.size(), 3u);
     EXPECT_EQ(g_vReports[0], "Qg1-g8 +d");
@@ -57,7 +57,7 @@ TEST_F(SolvingPassTest, FirstSolutionModeAndSolutionCountStops)
 {
     TUniqueMoveVector<TMove> keys;
     ResetEngineStateForSolve(&problem);
-    EXPECT_EQ(Solve(THREE_KEYS, 1, 1, keys), 1);
+    EXPECT_EQ(Solve(THREE_KEYS, 1, 1, keys), TPassVerdict::Solution);
     EXPECT_EQ(keys.size(), 1u);
     EXPECT_TRUE(g_vReports.empty()); // returned at the first solution
 
@@ -69,7 +69,7 @@ TEST_F(SolvingPassTest, FirstSolutionModeAndSolutionCountStops)
     TUniqueMoveVector<TMove> dual;
     problem.m_shOptions = OPTION_STOPONDUAL;
     ResetEngineStateForSolve(&problem);
-    EXPECT_EQ(Solve(THREE_KEYS, 1, 2, dual), 1);
+    EXPECT_EQ(Solve(THREE_KEYS, 1, 2, dual), TPassVerdict::Solution);
     EXPECT_EQ(dual.size(), 2u);
     problem.m_shOptions = OPTION_STOPON3SOL;
     TUniqueMoveVector<TMove> three;
@@ -83,7 +83,7 @@ TEST_F(SolvingPassTest, AStopForAllThreadsEndsThePassWithoutSearching)
     TUniqueMoveVector<TMove> keys;
     ResetEngineStateForSolve(&problem);
     SetEngineState(&problem, SCHEDULER_STOP, -1);
-    EXPECT_EQ(Solve(TWO_KEYS, 1, 2, keys), 0);
+    EXPECT_EQ(Solve(TWO_KEYS, 1, 2, keys), TPassVerdict::NoSolution);
     EXPECT_TRUE(keys.empty());
     ASSERT_EQ(g_vReports.size(), 1u);
     EXPECT_EQ(g_vReports[0], "<end>");
@@ -94,13 +94,13 @@ TEST_F(SolvingPassTest, MateInTwoAndNoMate)
 {
     TUniqueMoveVector<TMove> keys;
     ResetEngineStateForSolve(&problem);
-    EXPECT_EQ(Solve("3K4/8/p2k4/5P1R/8/8/3P4/7B w - - 0 1", 3, 2, keys), 1);
+    EXPECT_EQ(Solve("3K4/8/p2k4/5P1R/8/8/3P4/7B w - - 0 1", 3, 2, keys), TPassVerdict::Solution);
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].m_cFrom, F("d2"));
     EXPECT_EQ(keys[0].m_cTo, F("d4"));
     TUniqueMoveVector<TMove> none;
     ResetEngineStateForSolve(&problem);
-    EXPECT_EQ(Solve("8/2P5/8/k3K3/8/2P5/8/3Q4 w - - 0 1", 3, 2, none), 0);
+    EXPECT_EQ(Solve("8/2P5/8/k3K3/8/2P5/8/3Q4 w - - 0 1", 3, 2, none), TPassVerdict::NoSolution);
     EXPECT_TRUE(none.empty());
 }
 

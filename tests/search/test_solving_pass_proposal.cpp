@@ -12,13 +12,14 @@ namespace {
 struct SolvingPassProposalTest : ::testing::Test, TSearchSetup {
     TUniqueMoveVector<TMove> keys;
 
-    int8_t Run(uint16_t plies, bool bMayProposeThreads)
+    TPassResult Run(uint16_t plies, bool bMayProposeThreads)
     {
         ResetEngineStateForSolve(&problem);
         problem.m_cSolutionMode = 2;
         keys.clear();
         keys.m_bUnique = true;
-        return RunSolvingPass<false>(root, plies, &keys, false, bMayProposeThreads, true, false, false);
+        return RunSolvingPass<false>(root, plies, &keys,
+                                     {.m_bMayProposeThreads = bMayProposeThreads, .m_bClearRegister = true});
     }
 };
 
@@ -30,13 +31,15 @@ constexpr const char* TWO_KEYS = "k7/8/1K6/8/8/8/8/6QR w - - 0 1";
 TEST_F(SolvingPassProposalTest, MarkedCandidatesAskOnceForThreads)
 {
     SetUpFen(TWO_KEYS, 15);
-    const int8_t proposal = Run(15, true);
-    EXPECT_LE(proposal, -2);
+    // As many threads as marked candidates, nothing searched.
+    const TPassResult proposal = Run(15, true);
+    EXPECT_EQ(proposal.m_Verdict, TPassVerdict::ThreadsProposed);
+    EXPECT_GE(proposal.m_nProposedThreads, 2);
     EXPECT_TRUE(problem.m_bThreadCountProposed);
     EXPECT_TRUE(keys.empty());
     // Asked once: the pass run again for the same solve searches.
     SetUpFen(TWO_KEYS, 15);
-    EXPECT_EQ(Run(15, true), 1);
+    EXPECT_EQ(Run(15, true).m_Verdict, TPassVerdict::Solution);
     EXPECT_FALSE(keys.empty());
 }
 
@@ -51,7 +54,7 @@ TEST_F(SolvingPassProposalTest, NoProposalWhereTheThreadCountIsFixedDeclinedOrTh
         SetUpFen(TWO_KEYS, c.plies);
         problem.m_bThreadCountProposed = 0;
         context.m_bNoThreadProposal = c.bDeclined;
-        EXPECT_EQ(Run(c.plies, c.bMayPropose), 1) << c.plies << " " << c.bMayPropose << " " << c.bDeclined;
+        EXPECT_EQ(Run(c.plies, c.bMayPropose).m_Verdict, TPassVerdict::Solution) << c.plies << " " << c.bMayPropose << " " << c.bDeclined;
         EXPECT_FALSE(problem.m_bThreadCountProposed);
         EXPECT_FALSE(keys.empty());
     }

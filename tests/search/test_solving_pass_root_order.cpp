@@ -28,7 +28,7 @@ void TakeListAndStop(TChessboard* board, const char*)
 
 class SolvingPassRootOrderTest : public ::testing::Test, public TSearchSetup {
 protected:
-    void TearDown() override { SetSearchProgressCallback(nullptr); }
+    void TearDown() override { problem.m_pfnProgress = nullptr; }
 
     std::vector<TMove> FirstList(bool bTriangleHeld)
     {
@@ -41,11 +41,11 @@ protected:
         std::memcpy(context.m_cZugzwangTriangleFields, fields, 4);
         context.m_bQueenTriangleMoveOrdering = bTriangleHeld ? 1 : 0;
         g_vFirstPublishedList.clear();
-        SetSearchProgressCallback(TakeListAndStop);
+        problem.m_pfnProgress = TakeListAndStop;
         ResetEngineStateForSolve(&problem);
         TUniqueMoveVector<TMove> keys;
-        RunSolvingPass<false>(root, 5, &keys, false, false, true, false, false);
-        SetSearchProgressCallback(nullptr);
+        RunSolvingPass<false>(root, 5, &keys, {.m_bClearRegister = true});
+        problem.m_pfnProgress = nullptr;
         return g_vFirstPublishedList;
     }
 };

@@ -511,8 +511,8 @@ void RecordReport(TChessboard* board, const char* text)
 
 TEST_F(FFMPhasesTest, ProgressReportOnlyAtDepthsNineAndThree)
 {
-    const TSearchProgressCallback previous = g_pProgressCallback.load();
-    SetSearchProgressCallback(RecordReport);
+    const TSearchProgressCallback previous = problem.m_pfnProgress;
+    problem.m_pfnProgress = RecordReport;
     SetUpFen("7k/8/8/8/8/8/8/K6N w - - 0 1", 11);
     TFFMBuilderFlags flags;
     uint16_t bound;
@@ -535,7 +535,7 @@ TEST_F(FFMPhasesTest, ProgressReportOnlyAtDepthsNineAndThree)
     root.m_shPliesAtRoot = 77;
     RunQuickerMatePreCheckFFM<0, 9>(root, 7, flags, bound);
     EXPECT_EQ(g_Reports, (std::vector<uint16_t>{43}));
-    SetSearchProgressCallback(previous);
+    problem.m_pfnProgress = previous;
 }
 
 // ---- Candidate list, evaluation and fan-out ----

@@ -74,14 +74,16 @@ void ThrowOnWorkerThreads(TChessboard* board, const char* key)
 }
 
 struct TProgressRecorder {
-    TSearchProgressCallback m_pPrevious = g_pProgressCallback.load();
-    explicit TProgressRecorder(TSearchProgressCallback callback = CountWorkersGone)
+    TChessProblem& m_Problem;
+    TSearchProgressCallback m_pPrevious = m_Problem.m_pfnProgress;
+    explicit TProgressRecorder(TChessProblem& problem, TSearchProgressCallback callback = CountWorkersGone)
+        : m_Problem(problem)
     {
         g_Keys.clear();
         g_TestThread = std::this_thread::get_id();
-        SetSearchProgressCallback(callback);
+        m_Problem.m_pfnProgress = callback;
     }
-    ~TProgressRecorder() { SetSearchProgressCallback(m_pPrevious); }
+    ~TProgressRecorder() { m_Problem.m_pfnProgress = m_pPrevious; }
     size_t Calls() const { return g_Keys.size(); }
     size_t DistinctKeys() const { return std::set<const char*>(g_Keys.begin(), g_Keys.end()).size(); }
 };
@@ -366,7 +368,7 @@ TEST_F(FanOutThreads, SplitNodesGiveTheWholeNodesAnswers)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.m_sFen) + " #" + std::to_string(c.m_nMoves));
         SetUpNode(c.m_sFen, c.m_nMoves, 4);
-        TProgressRecorder recorder;
+        TProgressRecorder recorder(problem);
         problem.Solving().m_TemporaryRegister.Clear(0, true);
         EXPECT_EQ(Split(), c.m_cResult);
         EXPECT_EQ(recorder.Calls(), 4u);
@@ -397,7 +399,7 @@ TEST_F(FanOutThreads, LongListsOverManyWorkers)
         context.m_cThreadsPerLevel = static_cast<uint8_t>(threads);
         EXPECT_EQ(CountFanOutWorkers(*node, static_cast<uint8_t>(moves)), static_cast<int>(workers));
         const bool bMate = std::any_of(list, list + moves, [&](const TMove& m) { return mating.count({m.m_cFrom, m.m_cTo}) > 0; });
-        TProgressRecorder recorder;
+        TProgressRecorder recorder(problem);
         EXPECT_EQ(Split(moves), bMate ? RESULT_MATE : RESULT_NO_MATE);
         EXPECT_EQ(recorder.Calls(), workers);
         EXPECT_EQ(recorder.DistinctKeys(), workers);
@@ -409,7 +411,7 @@ TEST_F(FanOutThreads, EntryChecksAndThreadCreationFailureLeaveTheNodeAlone)
     SetUpNode("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 2, 4);
     uint8_t before[64];
     std::memcpy(before, node->m_cFields, 64);
-    TProgressRecorder recorder;
+    TProgressRecorder recorder(problem);
     SetSearchThreadCreationLimit(0); // any attempt to split shows as -128
     EXPECT_EQ(Split(0), RESULT_NO_MATE);
     WriteEngineState(&problem, SCHEDULER_STOP, -1);
@@ -440,7 +442,7 @@ TEST_F(FanOutThreads, AFailedWorkerLeavesTheNodeUnsplitNeverNoMate)
     int8_t result;
     g_WorkerReports = 0;
     {
-        TProgressRecorder recorder(ThrowOnWorkerThreads);
+        TProgressRecorder recorder(problem, ThrowOnWorkerThreads);
         result = Split();
         EXPECT_EQ(std::count(g_Keys.begin(), g_Keys.end(), nullptr), 0);
     }
@@ -453,7 +455,7 @@ TEST_F(FanOutThreads, AStopForTheNodesThreadEndsTheSplitAndComesBack)
     // Queen against rook, no mate in 8: a long search, stopped while the launcher supervises.
     SetUpNode("3r3k/8/8/8/8/8/8/KQ6 w - - 0 1", 8, 4);
     context.m_nThreadNumber = 3;
-    TProgressRecorder recorder;
+    TProgressRecorder recorder(problem);
     std::atomic<int> result{99};
     std::thread launcher([&] { result = Split(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -469,7 +471,7 @@ TEST_F(FanOutThreads, AMateStopsTheOtherWorkers)
 {
     // Mate in one among long searches: the launcher answers 1 and leaves no stop behind.
     SetUpNode("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 6, 8);
-    TProgressRecorder recorder;
+    TProgressRecorder recorder(problem);
     EXPECT_EQ(Split(), RESULT_MATE);
     EXPECT_EQ(TEngineStateView::Read(problem).m_cState, SCHEDULER_RUN);
     EXPECT_EQ(recorder.Calls(), std::min<size_t>(8, count));
@@ -507,7 +509,7 @@ TEST_F(FanOutThreads, ABlockTheDispatchRefusesLeavesTheNodeUnsplit)
     SetUpNode("8/6Q1/1k6/8/8/1K3R2/8/8 w - - 0 1", 2, 3);
     for (const TFanOutTuple& tuple : {TFanOutTuple{false, -11, true, 0, 0, false}, TFanOutTuple{false, 9, true, 0, 2, false},
                                       TFanOutTuple{false, 9, true, 10, 0, false}}) {
-        TProgressRecorder recorder;
+        TProgressRecorder recorder(problem);
         EXPECT_EQ(RunFanOutFFM(node, static_cast<uint8_t>(count), list, tuple), RESULT_NOT_SPLIT);
         EXPECT_EQ(recorder.Calls(), 3u);
     }

@@ -22,7 +22,7 @@
 
 namespace {
 
-std::set<std::string> KeySet(const TSolveOutcome& outcome)
+std::set<std::string> KeySet(const TSolveResult& outcome)
 {
     std::set<std::string> keys;
     for (const TMove& key : outcome.m_vKeys)
@@ -30,14 +30,16 @@ std::set<std::string> KeySet(const TSolveOutcome& outcome)
     return keys;
 }
 
-TSolveOutcome Solve(TChessProblem& problem, int threads, int levels, bool bAll)
+TSolveResult Solve(TChessProblem& problem, int threads, int levels, bool bAll,
+                   TSearchProgressCallback progress = nullptr)
 {
     TSolveRequest request;
     request.m_bAllSolutions = bAll;
+    request.m_pfnProgress = progress;
     problem.m_cThreadsPerLevel = static_cast<uint8_t>(threads);
     const uint8_t savedLevels = g_ProgramOptions.MultithreadingLevels;
     g_ProgramOptions.MultithreadingLevels = static_cast<uint8_t>(levels);
-    TSolveOutcome outcome = SolveProblemOfFile(problem, request);
+    TSolveResult outcome = SolveProblemOfFile(problem, request);
     g_ProgramOptions.MultithreadingLevels = savedLevels;
     return outcome;
 }
@@ -75,7 +77,7 @@ struct TPreparedPass {
         ResetEngineStateForSolve(&problem);
         m_vKeys.m_bUnique = true;
     }
-    int8_t Run(int threads, bool bMayPropose)
+    TPassResult Run(int threads, bool bMayPropose)
     {
         m_pBoard->m_shThreadCount = static_cast<uint16_t>(threads);
         m_pProblem->m_cThreads = static_cast<uint8_t>(std::min(threads, 255));
@@ -109,10 +111,10 @@ TEST(MultithreadedPassThreads, MateTableHasTheSameAnswersWithOneAndSixteenThread
         SCOPED_TRACE(row.m_sFen + " #" + std::to_string(row.m_nMoves));
         auto one = MakeMateProblem(row.m_sFen, row.m_nMoves);
         auto many = MakeMateProblem(row.m_sFen, row.m_nMoves);
-        const TSolveOutcome single = Solve(*one, 1, 1, true);
-        const TSolveOutcome threaded = Solve(*many, 16, 1, true);
+        const TSolveResult single = Solve(*one, 1, 1, true);
+        const TSolveResult threaded = Solve(*many, 16, 1, true);
         auto levels = MakeMateProblem(row.m_sFen, row.m_nMoves);
-        const TSolveOutcome split = Solve(*levels, 16, 2, true);
+        const TSolveResult split = Solve(*levels, 16, 2, true);
         ASSERT_EQ(single.m_Verdict, row.m_bMate ? TSolveVerdict::Mate : TSolveVerdict::NoMate) << single.m_sError;
         EXPECT_EQ(threaded.m_Verdict, single.m_Verdict) << threaded.m_sError;
         EXPECT_EQ(KeySet(threaded), KeySet(single));
@@ -120,7 +122,7 @@ TEST(MultithreadedPassThreads, MateTableHasTheSameAnswersWithOneAndSixteenThread
         EXPECT_EQ(KeySet(split), KeySet(single));
         // First-solution mode: one key, one of the keys.
         auto first = MakeMateProblem(row.m_sFen, row.m_nMoves);
-        const TSolveOutcome firstKey = Solve(*first, 16, 1, false);
+        const TSolveResult firstKey = Solve(*first, 16, 1, false);
         EXPECT_EQ(firstKey.m_Verdict, single.m_Verdict) << firstKey.m_sError;
         if (single.m_Verdict == TSolveVerdict::Mate) {
             ASSERT_EQ(firstKey.m_vKeys.size(), 1u);
@@ -137,7 +139,7 @@ TEST(MultithreadedPassThreads, EveryKeyOnceAndAFinishedSearchIsNotAStop)
     TPreparedPass pass("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 1, 2);
     if (!pass.m_pBoard)
         GTEST_SKIP() << "a single-processor machine builds no multithreaded start board";
-    EXPECT_EQ(pass.Run(8, false), 1);
+    EXPECT_EQ(pass.Run(8, false).m_Verdict, TPassVerdict::Solution);
     std::set<std::string> keys;
     for (const TMove& key : pass.m_vKeys)
         EXPECT_TRUE(keys.insert(UciOf(key)).second) << UciOf(key) << " twice";
@@ -148,7 +150,7 @@ TEST(MultithreadedPassThreads, EveryKeyOnceAndAFinishedSearchIsNotAStop)
     // First-solution mode on a position without mate: every worker ends on its own and no stop
     // is left behind, so the solve reads "no mate", not "stopped".
     TPreparedPass none("k7/8/8/8/8/8/8/K7 w - - 0 1", 2, 1);
-    EXPECT_EQ(none.Run(4, false), 0);
+    EXPECT_EQ(none.Run(4, false).m_Verdict, TPassVerdict::NoSolution);
     EXPECT_TRUE(none.m_vKeys.empty());
     EXPECT_EQ(TEngineStateView::Read(*none.m_pProblem).m_cState, SCHEDULER_RUN);
 }
@@ -176,7 +178,9 @@ TEST(MultithreadedPassThreads, ProposesMoreThreadsWhenNothingIsForcedAndTasksAbo
     TPreparedPass pass("7k/8/8/8/8/8/PPPPPPPP/K7 w - - 0 1", 8, 1);
     if (!pass.m_pBoard)
         GTEST_SKIP();
-    EXPECT_EQ(pass.Run(2, true), -3);
+    const TPassResult proposal = pass.Run(2, true);
+    EXPECT_EQ(proposal.m_Verdict, TPassVerdict::ThreadsProposed);
+    EXPECT_EQ(proposal.m_nProposedThreads, 3);
     EXPECT_TRUE(pass.m_pProblem->m_bThreadCountProposed);
     EXPECT_EQ(pass.m_pProblem->Solving().m_nNodeCount.load(), 0u);
 }
@@ -237,7 +241,7 @@ TEST(MultithreadedPassThreads, TimeLimitEndsEveryWorker)
     // The limit is set once the pass counts its root moves, just before its workers start: the
     // root preparation before them may take longer than a second (under a sanitizer), and a
     // limit reached there ends the solve before any worker runs.
-    TSolveOutcome outcome;
+    TSolveResult outcome;
     std::thread solve([&] { outcome = Solve(*problem, 2, 1, true); });
     for (int i = 0; i < 600 && RelaxedLoad(problem->m_nProgressTotal) <= 1; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -258,7 +262,7 @@ TEST(MultithreadedPassThreads, PauseHoldsEveryWorkerAndStopEndsThem)
     ASSERT_NE(problem, nullptr);
     if (!HasThreadedBoard(*problem))
         GTEST_SKIP();
-    TSolveOutcome outcome;
+    TSolveResult outcome;
     std::thread solve([&] { outcome = Solve(*problem, 4, 1, true); });
     // The root preparation comes first and may take long (under a sanitizer); the pass counts
     // its root moves just before its workers start.
@@ -289,7 +293,7 @@ TEST(MultithreadedPassThreads, ThreadCreationFailureCancelsTheStartedWorkersAndI
     if (!HasThreadedBoard(*problem))
         GTEST_SKIP();
     SetSearchThreadCreationLimit(2);
-    const TSolveOutcome outcome = Solve(*problem, 4, 1, true);
+    const TSolveResult outcome = Solve(*problem, 4, 1, true);
     SetSearchThreadCreationLimit(-1);
     EXPECT_EQ(outcome.m_Verdict, TSolveVerdict::Error);
     EXPECT_NE(outcome.m_sError.find("Cannot start the solving threads (thread 3 of 4)"), std::string::npos) << outcome.m_sError;
@@ -305,10 +309,7 @@ TEST(MultithreadedPassThreads, AFailingWorkerSearchIsAnErrorNeverNoMate)
     if (!HasThreadedBoard(*problem))
         GTEST_SKIP();
     g_TestThread = std::this_thread::get_id();
-    const TSearchProgressCallback previous = g_pProgressCallback.load();
-    SetSearchProgressCallback(ThrowOnWorkerThreads);
-    const TSolveOutcome outcome = Solve(*problem, 4, 1, false);
-    SetSearchProgressCallback(previous);
+    const TSolveResult outcome = Solve(*problem, 4, 1, false, ThrowOnWorkerThreads);
     EXPECT_EQ(outcome.m_Verdict, TSolveVerdict::Error);
     EXPECT_NE(outcome.m_sError.find("A solving thread failed: injected fault"), std::string::npos) << outcome.m_sError;
 }

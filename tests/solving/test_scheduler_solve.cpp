@@ -51,7 +51,7 @@ TEST(SchedulerSolveThreads, AStopEndsEveryWorkerOfALongSolve)
     });
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    const TSolveOutcome outcome = SolveProblemOfFile(problem, TSolveRequest{});
+    const TSolveResult outcome = SolveProblemOfFile(problem, TSolveRequest{});
     ::testing::internal::GetCapturedStdout();
     ::testing::internal::GetCapturedStderr();
     bDone.store(true);

@@ -191,7 +191,7 @@ TEST(SolveFileEndToEnd, AnAllSolutionsRunCutByTheTimeLimitIsStopped)
     EXPECT_EQ(console.find("failed"), std::string::npos) << console;
 
     // The keys found so far keep their own column.
-    TSolveOutcome outcome;
+    TSolveResult outcome;
     outcome.m_Verdict = TSolveVerdict::Stopped;
     outcome.m_vKeyTexts = {"Qd1-d5", "Ne4:f6"};
     outcome.m_nMilliseconds = 5000;

@@ -226,7 +226,7 @@ TEST(SolveFileMemory, ASearchThreadOutOfMemoryEndsItsSolveWithTheError)
                 g_bLiChessDataOff.store(true);
                 g_FailingThreads.store(c.m_Threads);
                 g_nSolvingThread.store(GetCurrentThreadId());
-                SetSearchProgressCallback(AllocateBeyondTheLimit);
+                options.m_pfnProgress = AllocateBeyondTheLimit;
                 std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
                 (void)quiet;
                 if (!LimitAddressSpaceGrowth(size_t{512} << 20))

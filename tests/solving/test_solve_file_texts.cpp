@@ -49,7 +49,7 @@ TEST(SolveFileTexts, ErrorTextsKeepTheLineText)
 
 TEST(SolveFileTexts, AnErrorTextIsOneField)
 {
-    TSolveOutcome outcome;
+    TSolveResult outcome;
     outcome.m_Verdict = TSolveVerdict::Error;
     outcome.m_sError = "a\tb\nc\r\x01 Caf\xC3\xA9 \xC3 \xED\xA0\x80";
     EXPECT_EQ(FormatSolveLine(1, "#1", outcome), "1\t#1\terror: a b c \\x01 Caf\xC3\xA9 \\xC3 \\xED\\xA0\\x80\t\t0\t0");

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::vector<std::string> KeysOf(const TSolveOutcome& outcome)
+std::vector<std::string> KeysOf(const TSolveResult& outcome)
 {
     std::vector<std::string> keys;
     for (const TMove& key : outcome.m_vKeys)
@@ -37,7 +37,7 @@ TEST(SolveProblem, MateTableKeysAndNoMates)
         auto problem = MakeMateProblem(row.m_sFen, row.m_nMoves);
         TSolveRequest request;
         request.m_bAllSolutions = true;
-        const TSolveOutcome outcome = SolveProblemOfFile(*problem, request);
+        const TSolveResult outcome = SolveProblemOfFile(*problem, request);
         SCOPED_TRACE(row.m_sFen + " #" + std::to_string(row.m_nMoves));
         if (row.m_bMate) {
             ASSERT_EQ(outcome.m_Verdict, TSolveVerdict::Mate);
@@ -59,12 +59,12 @@ TEST(SolveProblem, SingleSolutionModeStopsAtTheFirstKey)
 {
     // Mate in one with two keys (Qg8#, Rh8#): only one is asked for.
     auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 1);
-    const TSolveOutcome single = SolveProblemOfFile(*problem, TSolveRequest{});
+    const TSolveResult single = SolveProblemOfFile(*problem, TSolveRequest{});
     ASSERT_EQ(single.m_Verdict, TSolveVerdict::Mate) << single.m_sError;
     EXPECT_EQ(single.m_vKeys.size(), 1u);
     TSolveRequest all;
     all.m_bAllSolutions = true;
-    const TSolveOutcome every = SolveProblemOfFile(*problem, all);
+    const TSolveResult every = SolveProblemOfFile(*problem, all);
     std::string keys;
     for (const std::string& key : every.m_vKeyTexts)
         keys += key + " ";
@@ -82,7 +82,7 @@ TEST(SolveProblem, BadPositionsAreErrorsNeverNoMate)
     };
     for (const auto& c : cases) {
         auto problem = MakeMateProblem(c.fen, 2);
-        const TSolveOutcome outcome = SolveProblemOfFile(*problem, TSolveRequest{});
+        const TSolveResult outcome = SolveProblemOfFile(*problem, TSolveRequest{});
         EXPECT_EQ(outcome.m_Verdict, TSolveVerdict::Error) << c.fen;
         EXPECT_EQ(outcome.m_sError, c.text);
         EXPECT_TRUE(outcome.m_vKeys.empty());
@@ -135,7 +135,7 @@ TEST(SolveFile, LinesOfSolvedUnsolvedAndBrokenProblems)
 
 TEST(SolveFile, KeysAreSortedAndJoinedByCommas)
 {
-    TSolveOutcome outcome;
+    TSolveResult outcome;
     outcome.m_Verdict = TSolveVerdict::Mate;
     outcome.m_vKeyTexts = {"Qh1-a8", "Qh1-b7", "Qh1-a1"};
     outcome.m_nMilliseconds = 12;

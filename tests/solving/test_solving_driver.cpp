@@ -50,15 +50,22 @@ protected:
         if (bWindow)
             problem.PrepareForSolving(0); // the solving thread prepares a windowed solve
         ::testing::internal::CaptureStdout();
-        TUniqueMoveVector<TMove> keys;
+        TSolveResult result;
         try {
-            keys = SolveProblem(&problem, bWindow, elapsed, bUseSolvedResults, stats, nullptr, 0, false, nullptr, nullptr);
+            result = SolveProblem(problem, {.m_bWindow = bWindow, .m_bUseStoredResults = bUseSolvedResults});
         } catch (...) {
             m_sOutput = ::testing::internal::GetCapturedStdout(); // the next solve captures anew
             throw;
         }
         m_sOutput = ::testing::internal::GetCapturedStdout();
-        return keys;
+        // The line the file front end prints.
+        if (!bWindow && result.m_bEnded)
+            m_sOutput += FormatConsoleResultLine(problem, result);
+        if (stats)
+            *stats = result.m_StoredStats;
+        if (elapsed)
+            *elapsed = result.m_nMilliseconds;
+        return result.m_vKeys;
     }
     // The result lines of the output (the progress lines end in carriage returns).
     std::string ResultLine() const
@@ -207,15 +214,15 @@ TEST_F(SolvingDriverThreads, AWindowStopGivenBeforeTheRunStartsEndsTheRun)
     ASSERT_TRUE(IsProblemBeingSolved(number, true));
     WriteEngineState(problem.get(), SCHEDULER_STOP, -1);
     const int32_t savedLimit = g_nSolvingTimeLimit.exchange(60); // a lost stop ends here
-    std::atomic<bool> bTimeLimitHit{false};
     problem->PrepareForSolving(0);
     ::testing::internal::CaptureStdout();
-    const TUniqueMoveVector<TMove> keys =
-        SolveProblem(problem.get(), true, nullptr, false, nullptr, nullptr, 0, false, nullptr, &bTimeLimitHit);
+    const TSolveResult result = SolveProblem(*problem, {.m_bWindow = true});
+    const TUniqueMoveVector<TMove>& keys = result.m_vKeys;
     ::testing::internal::GetCapturedStdout();
     g_nSolvingTimeLimit.store(savedLimit);
     SetProblemSolving(false, number);
-    EXPECT_FALSE(bTimeLimitHit.load());
+    EXPECT_FALSE(result.m_bTimeLimitHit);
+    EXPECT_EQ(result.m_Verdict, TSolveVerdict::Stopped);
     EXPECT_EQ(problem->Solving().m_nNodeCount.load(), 0u);
     EXPECT_TRUE(keys.empty());
     EXPECT_EQ(problem->m_bStoppedByUser.load(), 1);
@@ -432,7 +439,7 @@ TEST_F(SolvingDriverThreads, ADeclinedThreadCountIsNotProposedAgain)
     const int32_t savedLimit = g_nSolvingTimeLimit.exchange(1); // the searches end after a second
     for (int run = 0; run < 2; ++run) {
         ::testing::internal::CaptureStdout();
-        SolveProblem(problem.get(), true, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+        SolveProblem(*problem, {.m_bWindow = true});
         ::testing::internal::GetCapturedStdout();
     }
     g_nSolvingTimeLimit.store(savedLimit);

@@ -58,7 +58,7 @@ TEST(SolvingDriverRerunThreads, AHeuristicsPromptAskedOnceComesBackForTheNewThre
     g_nHeuristicsPrompts = 0;
     const int32_t savedLimit = g_nSolvingTimeLimit.exchange(1); // the searches end after a second
     ::testing::internal::CaptureStdout();
-    SolveProblem(problem.get(), true, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+    SolveProblem(*problem, {.m_bWindow = true});
     ::testing::internal::GetCapturedStdout();
     g_nSolvingTimeLimit.store(savedLimit);
     g_ProgramOptions.PromptHeuristics = savedPrompt;
@@ -84,7 +84,7 @@ TEST(SolvingDriverRerunThreads, ADeclinedThreadCountStartsTheSolveAnew)
     g_nAnsweredAt = 0;
     const int32_t savedLimit = g_nSolvingTimeLimit.exchange(1); // the searches end after a second
     ::testing::internal::CaptureStdout();
-    SolveProblem(problem.get(), true, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+    SolveProblem(*problem, {.m_bWindow = true});
     ::testing::internal::GetCapturedStdout();
     g_nSolvingTimeLimit.store(savedLimit);
     SetMessageBoxHandler(previous);

@@ -121,15 +121,14 @@ TEST(TimeLimitThreads, ASolveRunningIntoTheLimitIsStopped)
     longest->m_cThreadsPerLevel = 1;
 
     TLimitScope limit(1);
-    std::atomic<bool> hit{false};
-    uint64_t elapsed = 0;
     const uint64_t start = GetTickCount64();
     ::testing::internal::CaptureStdout();
-    const TUniqueMoveVector<TMove> keys =
-        SolveProblem(longest, false, &elapsed, false, nullptr, nullptr, 0, false, nullptr, &hit);
+    const TSolveResult result = SolveProblem(*longest, {});
     ::testing::internal::GetCapturedStdout();
+    const uint64_t elapsed = result.m_nMilliseconds;
     EXPECT_LT(GetTickCount64() - start, 4000u);
-    EXPECT_TRUE(hit.load());
+    EXPECT_TRUE(result.m_bTimeLimitHit);
+    EXPECT_EQ(result.m_Verdict, TSolveVerdict::Stopped);
     EXPECT_EQ(TEngineStateView::Read(*longest).m_cState, SCHEDULER_STOP);
     EXPECT_GE(elapsed, 1000u);
 }

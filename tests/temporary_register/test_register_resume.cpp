@@ -60,8 +60,7 @@ TSolved Solve(TChessProblem& problem, bool bKeepRegister)
     problem.m_cSolutionMode = 0;
     problem.PrepareForSolving(0);
     ::testing::internal::CaptureStdout();
-    const TUniqueMoveVector<TMove> keys =
-        SolveProblem(&problem, true, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+    const TUniqueMoveVector<TMove> keys = SolveProblem(problem, {.m_bWindow = true}).m_vKeys;
     ::testing::internal::GetCapturedStdout();
     g_ProgramOptions.ClearRegisterOnStartSolving = bSavedClear;
     std::vector<std::string> texts;

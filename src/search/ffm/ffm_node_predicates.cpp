@@ -307,7 +307,7 @@ void ReportProgressFFM(TChessboard& node)
     const uint16_t p = node.m_shPliesLeft;
     if (p % 32 != 11 || (p != 11 && node.m_shPliesAtRoot - p < 11))
         return;
-    if (const TSearchProgressCallback callback = g_pProgressCallback.load(std::memory_order_relaxed)) {
+    if (const TSearchProgressCallback callback = ProgressSinkOf(node)) {
         callback(&node, nullptr);
         node.m_pAnalysisContext->m_nLastProgressTick = GetTickCount64();
     }

@@ -68,7 +68,7 @@ void CountHeuristicsKeyUse(TChessProblem& problem, const TChessboard& board)
 // root board's context is shared by every worker).
 void ReportProgress(TChessboard& board, TAnalysisContext& reporter)
 {
-    if (TSearchProgressCallback callback = g_pProgressCallback.load(std::memory_order_relaxed)) {
+    if (TSearchProgressCallback callback = ProgressSinkOf(board)) {
         callback(&board, nullptr);
         reporter.m_nLastProgressTick = GetTickCount64();
     }
@@ -406,8 +406,8 @@ uint32_t SolvingPassWorkerThreadProc(void* parameter)
 }
 
 template <bool bLogMoves, bool bWindow>
-int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUniqueMoveVector<TMove>& solutions,
-                                   bool bMayProposeThreads)
+TPassResult RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUniqueMoveVector<TMove>& solutions,
+                                        bool bMayProposeThreads)
 {
     TChessboard& B = board;
     const TPassRecordCheck recordCheck(B);
@@ -441,7 +441,7 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
 
     // A search of hundreds of plies would only prove what the material says.
     if (IsMateOutOfReachByMaterial(B))
-        return 0;
+        return {};
 
     // 6-7. The root list.
     TMove list[MAX_MOVES];
@@ -468,7 +468,7 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
         count = PrepareRootMoveList(B, count, list, settled);
         // Refused heuristics: the preparation stopped the solve and left nothing to search.
         if (count == 0 && TEngineStateView::Read(P).IsStopOfAll())
-            return 0;
+            return {};
         // A solve from the shown position counts its passes over all its depths itself.
         if (!P.m_bSolvingFromPosition) {
             TRelaxationPassCount passes;
@@ -481,7 +481,7 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
                 solutions.PushUnique(list[i]);
             const size_t held = solutions.size();
             if ((P.m_cSolutionMode & 1) || IsStopDueToSolutionCount(P, held))
-                return 1;
+                return {TPassVerdict::Solution};
             if (P.m_pfnReportSolution)
                 for (const TMove& s : solutions) {
                     P.AddFoundSolution(s);
@@ -528,12 +528,12 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
         if (B.ProbeQueenTriangleZugzwang(&key)) {
             solutions.PushUnique(key);
             if (P.m_cSolutionMode & 1)
-                return 1;
+                return {TPassVerdict::Solution};
             count = RemoveListedMoves(count, list, solutions);
             if (B.m_shPliesLeft < POSITION_STACK_SLOTS)
                 RelaxedStore(context.m_cPlyMoveCount[B.m_shPliesLeft], count);
         }
-        if (TSearchProgressCallback callback = g_pProgressCallback.load(std::memory_order_relaxed))
+        if (TSearchProgressCallback callback = P.m_pfnProgress)
             callback(nullptr, reinterpret_cast<const char*>(context.m_pBoards));
     }
 
@@ -543,7 +543,7 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
         RelaxedStore(P.m_nProgressTotal, static_cast<uint64_t>(count));
     ReportProgress(B, *B.m_pAnalysisContext);
     if (count == 0 || TEngineStateView::Read(P).m_cState >= SCHEDULER_STOP)
-        return 0;
+        return {};
     int t = board.m_shThreadCount;
     if (t > MAX_PASS_WORKERS) {
         t = MAX_PASS_WORKERS;
@@ -637,7 +637,7 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
     auto timeIsUp = [&] {
         return bTimeLimited && GetTickCount64() - startTick > static_cast<uint64_t>(timeLimit) * 1000;
     };
-    int8_t result = 0;
+    TPassVerdict result = TPassVerdict::NoSolution;
     const bool bAllSolutions = P.m_cSolutionMode == 2 || P.m_cSolutionMode == 6;
     if (bAllSolutions) {
         while (!WaitForAllSearchThreads(threads.data(), threads.size(), slice)) {
@@ -692,7 +692,7 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
                     solutions.PushUnique(s);
         for (auto& worker : workers)
             if (!worker->m_vSolutions.empty())
-                result = 1;
+                result = TPassVerdict::Solution;
     }
     for (auto& worker : workers)
         if (worker->m_nResult.load() == PASS_WORKER_FAILED && failure.empty())
@@ -710,12 +710,12 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
     // there, the pass cannot be trusted.
     if (!failure.empty() && (bAllSolutions || solutions.empty()))
         throw ChessException("A solving thread failed: " + failure);
-    return result;
+    return {result};
 }
 
 template bool TSolvingPassWorker::RunTasks<false>();
 template bool TSolvingPassWorker::RunTasks<true>();
-template int8_t RunSolvingPassMultithreaded<false, false>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
-template int8_t RunSolvingPassMultithreaded<true, false>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
-template int8_t RunSolvingPassMultithreaded<false, true>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
-template int8_t RunSolvingPassMultithreaded<true, true>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
+template TPassResult RunSolvingPassMultithreaded<false, false>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
+template TPassResult RunSolvingPassMultithreaded<true, false>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
+template TPassResult RunSolvingPassMultithreaded<false, true>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
+template TPassResult RunSolvingPassMultithreaded<true, true>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);

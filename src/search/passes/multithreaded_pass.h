@@ -4,6 +4,7 @@
 
 #include "board/chessboard.h"
 #include "problems/solving_root_board.h"
+#include "search/solving_pass.h"
 #include "search/search_support.h"
 #include "search/threads/thread_status.h"
 
@@ -41,19 +42,20 @@ TSolvingPassWorker& CopyBoardForPass(TSolvingPassWorker& worker, const TChessboa
 // The worker thread procedure; returns 1.
 uint32_t SolvingPassWorkerThreadProc(void* worker);
 
-// One pass with t = board.m_shThreadCount workers (at most 64). Result: -k proposes to run the
-// pass again with k threads (nothing was searched); 1 when the solutions were complete before
-// any thread ran, or when a worker found one in all-solutions mode; 0 otherwise. The caller
+// One pass with t = board.m_shThreadCount workers (at most 64). Result: a proposal to run the
+// pass again with another thread count (nothing was searched); a solution when the solutions
+// were complete before any thread ran, or when a worker found one in all-solutions mode; no
+// solution otherwise. The caller
 // decides by the solution vector and the engine state. Throws ChessException when the pass
 // cannot run its workers or a worker's search failed without a solution to show for it.
 template <bool bLogMoves, bool bWindow>
-int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUniqueMoveVector<TMove>& solutions,
-                                   bool bMayProposeThreads);
+TPassResult RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUniqueMoveVector<TMove>& solutions,
+                                        bool bMayProposeThreads);
 
-extern template int8_t RunSolvingPassMultithreaded<false, false>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
-extern template int8_t RunSolvingPassMultithreaded<true, false>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
-extern template int8_t RunSolvingPassMultithreaded<false, true>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
-extern template int8_t RunSolvingPassMultithreaded<true, true>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
+extern template TPassResult RunSolvingPassMultithreaded<false, false>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
+extern template TPassResult RunSolvingPassMultithreaded<true, false>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
+extern template TPassResult RunSolvingPassMultithreaded<false, true>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
+extern template TPassResult RunSolvingPassMultithreaded<true, true>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
 
 // How many of the White moves are legal and give check or threaten mate.
 uint8_t CountForcingRootMoves(TChessboard& board, uint8_t count, const TMove* moves);

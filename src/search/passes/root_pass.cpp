@@ -31,10 +31,10 @@ bool MayProposeThreadCount(const TChessProblem& problem, const TAnalysisContext&
     return plies > 13 && bMayProposeThreads && !context.m_bNoThreadProposal && !problem.m_bThreadCountProposed;
 }
 
-int8_t ProposeThreadCount(TChessProblem& problem, int threads)
+TPassResult ProposeThreadCount(TChessProblem& problem, int threads)
 {
     problem.m_bThreadCountProposed = 1;
-    return static_cast<int8_t>(-threads);
+    return {TPassVerdict::ThreadsProposed, threads};
 }
 
 bool IsMateOutOfReachByMaterial(const TChessboard& root)

@@ -5,6 +5,7 @@
 #include "board/chessboard.h"
 #include "board/analysis_context.h"
 #include "problems/chess_problem.h"
+#include "search/solving_pass.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,4 +33,4 @@ bool MayProposeThreadCount(const TChessProblem& problem, const TAnalysisContext&
 
 // Marks the proposal made and answers the pass result that asks for a solve with `threads`
 // threads (the caller keeps it within 127).
-int8_t ProposeThreadCount(TChessProblem& problem, int threads);
+TPassResult ProposeThreadCount(TChessProblem& problem, int threads);

@@ -482,9 +482,13 @@ template bool SearchRootMoveFFM<false>(TChessboard&, const TMove&, int);
 template bool SearchRootMoveFFM<true>(TChessboard&, const TMove&, int);
 
 template <bool bLogMoves>
-int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove>* solutions, bool bIntermediateDepth,
-                      bool bMayProposeThreads, bool bClearRegister, bool bPrepareOnly, bool bFinalReport)
+TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove>* solutions,
+                           const TSolvingPassOptions& options)
 {
+    const bool bIntermediateDepth = options.m_bIntermediateDepth;
+    const bool bMayProposeThreads = options.m_bMayProposeThreads;
+    const bool bClearRegister = options.m_bClearRegister;
+    const bool bFinalReport = options.m_bFinalReport;
     const TPassRecordCheck recordCheck(root);
     TChessProblem& problem = *root.m_pProblem;
     TAnalysisContext& context = *root.m_pAnalysisContext;
@@ -515,13 +519,13 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
 
     if (bMayProposeThreads && plies >= 13 && (root.m_shNodeFlags & NODE_FLAG_MANY_FIGURES) && solutions && solutions->size() > 3 &&
         !((*solutions)[0].m_cPromotion & 0x40))
-        return -4;
+        return {TPassVerdict::ThreadsProposed, 4};
 
     // A search of hundreds of plies would only prove what the material says.
     if (IsMateOutOfReachByMaterial(root)) {
         if (bFinalReport)
             ReportPassEnd(problem, nullptr);
-        return 0;
+        return {};
     }
 
     TMove list[MAX_MOVES];
@@ -531,7 +535,7 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
     if (!bPrepare && root.m_shPliesLeft == root.m_shPliesAtRoot && IsStoppedAtRootList(problem, root, list, count, 0, false)) {
         if (bFinalReport)
             ReportPassEnd(problem, nullptr);
-        return 0;
+        return {};
     }
 
     if (bPrepare) {
@@ -540,13 +544,13 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
         if (IsStoppedAtRootList(problem, root, list, count, settled, true)) {
             if (bFinalReport)
                 ReportPassEnd(problem, nullptr);
-            return 0;
+            return {};
         }
         // Refused heuristics: the preparation stopped the solve and left nothing to search.
         if (count == 0 && TEngineStateView::Read(problem).IsStopOfAll()) {
             if (bFinalReport)
                 ReportPassEnd(problem, nullptr);
-            return 0;
+            return {};
         }
         // A solve from the shown position counts its passes over all its depths itself.
         if (!problem.m_bSolvingFromPosition) {
@@ -560,7 +564,7 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
             for (int i = 0; i < settled && i < count; ++i)
                 solutions->PushUnique(list[i]);
             if ((problem.m_cSolutionMode & SOLVE_FIRST_SOLUTION) || IsStopDueToSolutionCount(problem, solutions->size()))
-                return 1;
+                return {TPassVerdict::Solution};
             if (problem.m_pfnReportSolution)
                 for (const TMove& s : *solutions) {
                     problem.AddFoundSolution(s);
@@ -568,10 +572,10 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
                 }
             count = RemoveListedMoves(static_cast<uint8_t>(count), list, *solutions);
         }
-        if (bPrepareOnly)
-            return -1;
+        if (options.m_bPrepareOnly)
+            return {TPassVerdict::Prepared};
         if (solutions && root.SolveBySingleQueenMateFields(*solutions) && (problem.m_cSolutionMode & SOLVE_FIRST_SOLUTION))
-            return 1;
+            return {TPassVerdict::Solution};
         if (MayProposeThreadCount(problem, context, plies, bMayProposeThreads)) {
             const int marked = CountMarkedMoves(static_cast<uint8_t>(count), list);
             if (marked > 1)
@@ -590,12 +594,12 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
             const TMove found = context.m_ZugzwangTriangleMateMove.m_cFrom != 0 ? context.m_ZugzwangTriangleMateMove : key;
             solutions->PushUnique(found);
             if (problem.m_cSolutionMode & 1)
-                return 1;
+                return {TPassVerdict::Solution};
             if (problem.m_bStopRelaxHeuristicsOnFirstSolution)
                 problem.m_bRelaxationStopped = 1;
             ReportRootSolution(problem, root, found, &problem.m_sDescription);
             if (IsStopDueToSolutionCount(problem, solutions->size()))
-                return 1;
+                return {TPassVerdict::Solution};
             count = RemoveListedMoves(static_cast<uint8_t>(count), list, *solutions);
         }
     }
@@ -605,7 +609,7 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
         problem.Solving().m_nPassDriverStartTick = GetTickCount64();
     for (int i = 0; i < count; ++i)
         states[i] = ROOT_OPEN;
-    int8_t result = 0;
+    TPassVerdict result = TPassVerdict::NoSolution;
     const uint8_t firstPass = bClearing ? 1 : 0;
     TOneColourReduction oneColour(root);
     if (bClearRegister) {
@@ -614,7 +618,7 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
         problem.StoreKnownMatesInTemporaryRegister(root);
     }
     if (plies >= POSITION_STACK_SLOTS)
-        return 0;
+        return {};
     RelaxedStore(context.m_cPlyMoveCount[plies], static_cast<uint8_t>(count));
     RelaxedStore(context.m_pPlyMoveList[plies], static_cast<TMove*>(list));
     if (!problem.m_bSolvingFromPosition)
@@ -622,12 +626,12 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
     root.m_cPass = firstPass;
     int open = count;
 
-    auto finish = [&]() -> int8_t {
+    auto finish = [&]() -> TPassResult {
         if (root.m_cPass > 2)
             root.m_cPass = 2;
         if (bFinalReport)
             ReportPassEnd(problem, count > 0 ? &list[0] : nullptr);
-        return result;
+        return {result};
     };
 
     for (;;) {
@@ -724,23 +728,23 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
             }
             states[k] = state;
             if (state == RESULT_MATE) {
-                result = 1;
+                result = TPassVerdict::Solution;
                 if (root.m_cPass != 0)
                     problem.RecordSolutionHeuristics(root);
                 if (solutions) {
                     solutions->PushUnique(move);
                     if (problem.m_cSolutionMode & 1)
-                        return result;
+                        return {result};
                     if (problem.m_bStopRelaxHeuristicsOnFirstSolution)
                         problem.m_bRelaxationStopped = 1;
                     ReportRootSolution(problem, root, move, &problem.m_sDescription);
                     if (IsStopDueToSolutionCount(problem, solutions->size()))
-                        return result;
+                        return {result};
                 }
             }
         afterMove:
             if (solutions) {
-                if (TSearchProgressCallback callback = g_pProgressCallback.load(std::memory_order_relaxed)) {
+                if (TSearchProgressCallback callback = problem.m_pfnProgress) {
                     callback(&root, nullptr);
                     context.m_nLastProgressTick = NowTick();
                 }
@@ -755,5 +759,5 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
     }
 }
 
-template int8_t RunSolvingPass<false>(TChessboard&, uint16_t, TUniqueMoveVector<TMove>*, bool, bool, bool, bool, bool);
-template int8_t RunSolvingPass<true>(TChessboard&, uint16_t, TUniqueMoveVector<TMove>*, bool, bool, bool, bool, bool);
+template TPassResult RunSolvingPass<false>(TChessboard&, uint16_t, TUniqueMoveVector<TMove>*, const TSolvingPassOptions&);
+template TPassResult RunSolvingPass<true>(TChessboard&, uint16_t, TUniqueMoveVector<TMove>*, const TSolvingPassOptions&);

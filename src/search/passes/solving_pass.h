@@ -23,15 +23,35 @@ private:
     const TChessboard& m_Root;
 };
 
-// Result: 1 a solution was found, 0 none, -n a request to solve again with n threads, -1 after
-// bPrepareOnly. Solutions are pushed into the vector (every caller gives one) and reported
-// through the problem's solution callback. bLogMoves picks the twin that writes the moves log.
-template <bool bLogMoves>
-int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove>* solutions, bool bIntermediateDepth,
-                      bool bMayProposeThreads, bool bClearRegister, bool bPrepareOnly, bool bFinalReport);
+// What a solving pass is asked beyond its search.
+struct TSolvingPassOptions {
+    bool m_bIntermediateDepth = false; // a depth below the solve's own: no pass after the edge heuristics'
+    bool m_bMayProposeThreads = false; // may answer another thread count instead of searching
+    bool m_bClearRegister = false;     // the temporary register starts empty
+    bool m_bPrepareOnly = false;       // ends after the root preparation
+    bool m_bFinalReport = false;       // reports the pass end through the problem
+};
 
-extern template int8_t RunSolvingPass<false>(TChessboard&, uint16_t, TUniqueMoveVector<TMove>*, bool, bool, bool, bool, bool);
-extern template int8_t RunSolvingPass<true>(TChessboard&, uint16_t, TUniqueMoveVector<TMove>*, bool, bool, bool, bool, bool);
+enum class TPassVerdict : uint8_t {
+    NoSolution,
+    Solution,
+    ThreadsProposed, // nothing searched: the pass asks to run again with another thread count
+    Prepared,        // after m_bPrepareOnly
+};
+
+struct TPassResult {
+    TPassVerdict m_Verdict = TPassVerdict::NoSolution;
+    int m_nProposedThreads = 0; // with ThreadsProposed
+};
+
+// Solutions are pushed into the vector (every caller gives one) and reported through the
+// problem's solution callback. bLogMoves picks the twin that writes the moves log.
+template <bool bLogMoves>
+TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove>* solutions,
+                           const TSolvingPassOptions& options);
+
+extern template TPassResult RunSolvingPass<false>(TChessboard&, uint16_t, TUniqueMoveVector<TMove>*, const TSolvingPassOptions&);
+extern template TPassResult RunSolvingPass<true>(TChessboard&, uint16_t, TUniqueMoveVector<TMove>*, const TSolvingPassOptions&);
 
 // A root move of a pass under SH_FINDFORCEDMATE: the FindForcedMate root loop decides it (true:
 // it mates) with the root's heuristics as the loop needs them, put back afterwards; the move and

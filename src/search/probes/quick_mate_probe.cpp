@@ -185,7 +185,7 @@ int8_t TChessboard::ProbeMateWhiteNode(uint16_t plies, TMove& move)
     }
 
     if ((static_cast<int>(m_shPliesLeft) - 5) % 6 == 0 && plies > 5) {
-        if (TSearchProgressCallback callback = g_pProgressCallback.load())
+        if (TSearchProgressCallback callback = ProgressSinkOf(*this))
             callback(this, nullptr);
         context.m_nLastProgressTick = GetTickCount64();
     }

@@ -21,7 +21,8 @@ bool TChessboard::HasDefenceWithUniqueContinuation()
             return false;
         TUniqueMoveVector<TMove> solutions;
         solutions.m_bUnique = true;
-        if (RunSolvingPass<false>(*after, after->m_shPliesLeft, &solutions, false, false, false, false, true) != 1 ||
+        if (RunSolvingPass<false>(*after, after->m_shPliesLeft, &solutions, {.m_bFinalReport = true}).m_Verdict !=
+                TPassVerdict::Solution ||
             solutions.size() != 1)
             continue;
         if (after->m_shPliesLeft == 1 || after->HasUniqueContinuationAfterMove(solutions[0]))

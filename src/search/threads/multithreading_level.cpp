@@ -376,13 +376,14 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
     // display forgets them.
     struct TForgetWorkers {
         const std::vector<const char*>& m_vKeys;
+        const TChessProblem& m_Problem;
         ~TForgetWorkers()
         {
             for (const char* key : m_vKeys)
-                if (const TSearchProgressCallback callback = g_pProgressCallback.load())
+                if (const TSearchProgressCallback callback = m_Problem.m_pfnProgress)
                     callback(nullptr, key);
         }
-    } forget{keys};
+    } forget{keys, P};
     for (TFindMateMultithreadingLevelParams& slot : slots) {
         slot.m_cStatus.exchange(THREAD_STATUS_RUN);
         ResumeSearchThread(slot.m_hThread);
