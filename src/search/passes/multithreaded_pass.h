@@ -4,7 +4,7 @@
 
 #include "board/chessboard.h"
 #include "problems/solving_root_board.h"
-#include "search/solving_pass.h"
+#include "search/passes/solving_pass.h"
 #include "search/search_support.h"
 #include "search/threads/thread_status.h"
 

@@ -5,7 +5,7 @@
 #include "board/chessboard.h"
 #include "board/analysis_context.h"
 #include "problems/chess_problem.h"
-#include "search/solving_pass.h"
+#include "search/passes/solving_pass.h"
 
 #include <cstddef>
 #include <cstdint>
