@@ -86,7 +86,7 @@ bool TChessboard::IsStrongBlackReplyTracked()
             }
         }
     }
-    // 4.
+    // 4. Without a White queen every reply counts as strong.
     if (m_cFigureCounts[COUNT_WHITE_QUEENS] == 0)
         return true;
     // 5. Black's heavy figures far from a close king fight.
