@@ -6,6 +6,7 @@
 #include "filters/defence_scoring.h"
 #include "filters/filter_defences.h"
 #include "filters/king_rings.h"
+#include "filters/reply_sort.h"
 
 #include <benchmark/benchmark.h>
 

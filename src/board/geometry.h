@@ -25,13 +25,17 @@ inline constexpr uint64_t FILE_A_FIELDS = 0x0101010101010101ull;
 inline constexpr uint64_t FILE_H_FIELDS = FILE_A_FIELDS << 7;
 inline constexpr uint64_t RANK_1_FIELDS = 0xFF;
 
-// The number of king steps between two fields (the larger of the file and rank distances).
-constexpr int KingDistance(int a, int b)
+// The number of king steps between two fields (the larger of the file and rank distances),
+// given by file and rank; these may lie off the board.
+constexpr int KingDistance(int fileA, int rankA, int fileB, int rankB)
 {
-    const int df = FileOf(a) - FileOf(b), dr = RankOf(a) - RankOf(b);
+    const int df = fileA - fileB, dr = rankA - rankB;
     const int af = df < 0 ? -df : df, ar = dr < 0 ? -dr : dr;
     return af > ar ? af : ar;
 }
+
+// The same between two fields.
+constexpr int KingDistance(int a, int b) { return KingDistance(FileOf(a), RankOf(a), FileOf(b), RankOf(b)); }
 
 // The on-board neighbours of each field in the order of the file-then-rank double loop
 // (file step -1, 0, +1 outside, rank step -1, 0, +1 inside): offsets -9, -1, +7, -8, +8, -7,

@@ -12,11 +12,6 @@
 
 namespace {
 
-int Chebyshev(int fileA, int rankA, int fileB, int rankB)
-{
-    return std::max(std::abs(fileA - fileB), std::abs(rankA - rankB));
-}
-
 // Past nine plies every pawn of ranks 2 to 7 reaches the eighth rank in time.
 constexpr int PAWN_REACH_PLIES = 10;
 
@@ -217,7 +212,7 @@ bool TChessboard::IsKingPawnEndgameDraw() const
         return true;
     if (r >= 5)
         return false;
-    if (Chebyshev(bkFile, bkRank, f, r + 1) != 1)
+    if (KingDistance(bkFile, bkRank, f, r + 1) != 1)
         return false;
     if (wkRank == r + 2 && std::abs(wkFile - f) <= 1)
         return false;
@@ -255,7 +250,7 @@ bool TChessboard::IsWrongBishopRookPawnDraw() const
     if (bkRank >= 6)
         return true;
     const int guardFile = file == 0 ? 1 : 6; // b7 or g7
-    return Chebyshev(m_cWhiteKingFile, m_cWhiteKingRank, guardFile, 6) - Chebyshev(bkFile, bkRank, guardFile, 6) >= 2;
+    return KingDistance(m_cWhiteKingFile, m_cWhiteKingRank, guardFile, 6) - KingDistance(bkFile, bkRank, guardFile, 6) >= 2;
 }
 
 void TChessboard::CollectWhiteFigureAndBlackPawnFields(TFieldSet& locked, TFieldSet& loose) const

@@ -250,7 +250,7 @@ void ComputeCandidateNodeFeatures(TChessboard* board, TCandidateNodeFeatures& f,
     const uint8_t* n = b.m_cFigureCounts;
     f = TCandidateNodeFeatures{};
 
-    // 1.
+    // 1. The key White figure's field, when that heuristic is on.
     f.m_cKeyFigureField = NO_FIELD;
     if (b.m_nSpecialHeuristics & SH_KEYWHITEFIGURE) {
         uint8_t pin[2] = {NO_FIELD, 0};
@@ -260,11 +260,11 @@ void ComputeCandidateNodeFeatures(TChessboard* board, TCandidateNodeFeatures& f,
     if (f.m_cKeyFigureField < 64)
         f.m_bKeyFigureAttacked = b.IsFieldAttackedByBlack(FileOf(f.m_cKeyFigureField), RankOf(f.m_cKeyFigureField));
 
-    // 2.
+    // 2. Safe mode and the move number.
     f.m_bSafeMode = b.m_pProblem && b.m_pProblem->m_bSafeMode;
     f.m_shMoveNumber = static_cast<int16_t>((b.m_shPliesAtRoot - b.m_shPliesLeft) / 2 + 1);
 
-    // 3.
+    // 3. The sort indications and the value bias.
     if (b.m_pProblem) {
         const TSortIndicationMap& indications = b.m_pProblem->Solving().m_mapActiveSortIndications;
         f.m_bIndication = !indications.empty() && !c.m_cQuickerMateNesting && f.m_shMoveNumber <= indications.rbegin()->first;
@@ -274,12 +274,12 @@ void ComputeCandidateNodeFeatures(TChessboard* board, TCandidateNodeFeatures& f,
     f.m_cKingMarchStepField = NO_FIELD;
     f.m_cKingMarchMove[0] = f.m_cKingMarchMove[1] = 0;
 
-    // 4.
+    // 4. The king march.
     f.m_bMarchMode = (b.m_shState & STATE_KEY_FIELD) != 0;
     if (f.m_bMarchMode)
         ComputeMarch(b, f);
 
-    // 5.
+    // 5. Material: safe White queens and the officers of each side.
     f.m_cSafeWhiteQueens = n[COUNT_WHITE_QUEENS];
     f.m_cWhiteOfficers = static_cast<uint8_t>(n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS]);
     f.m_cBlackOfficers = static_cast<uint8_t>(n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS]);
@@ -290,21 +290,21 @@ void ComputeCandidateNodeFeatures(TChessboard* board, TCandidateNodeFeatures& f,
             f.m_cSafeWhiteQueens = static_cast<uint8_t>(n[COUNT_WHITE_QUEENS] - 1);
     }
 
-    // 6.
+    // 6. Dynamic blocking.
     f.m_bDynamicBlocking = false;
     ApplyDynamicBlocking(b, f, pBlockedFiguresApplied);
 
-    // 7.
+    // 7. The lone queen's mode.
     f.m_cLoneQueenMode = LoneQueenMode(b);
 
-    // 8.
+    // 8. The locked position left open; Black's pawn race classified.
     f.m_cLockedPosition = LOCKED_POSITION_UNKNOWN;
     const int8_t race = b.ClassifyBlackPawnRace();
 
-    // 9.
+    // 9. The queen's shield.
     f.m_bQueenShield = IsQueenShield(b);
 
-    // 10.
+    // 10. The pawn race's outcome, a capture into it and a first-rank rook against the pawns.
     f.m_bNegativeRace = race < 0;
     f.m_cPawnRaceClass = race < 0 ? 0 : race;
     f.m_bCaptureIntoRace = b.CanCaptureIntoPawnRace();

@@ -262,7 +262,7 @@ int16_t TChessboard::AnalyseReplies(TReplyAnalysis& R, bool bQuickFirst, bool bC
     if (R.m_bLosesMaterial && st.m_bNoRecapture && A->TestSingleWhiteQueenConstellation() < 2)
         R.m_bLosesMaterial = false;
 
-    // 14.
+    // 14. Every reply answered ends the analysis; a zugzwang is tested.
     if (bAllAnswered)
         return 0;
     if (st.m_cClass == SEARCH_CLASS_ZUGZWANG)

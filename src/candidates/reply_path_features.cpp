@@ -131,7 +131,7 @@ uint8_t FindCornerLine(TChessboard& b, uint8_t& cornerRook)
 bool TChessboard::IsBlackKingInLockedPosition()
 {
     const uint8_t* n = m_cFigureCounts;
-    // 1.
+    // 1. Black pawns on the board, and no queens or rooks of either side.
     if (!n[COUNT_BLACK_PAWNS] || n[COUNT_WHITE_QUEENS] || n[COUNT_WHITE_ROOKS] || n[COUNT_BLACK_ROOKS] || n[COUNT_BLACK_QUEENS])
         return false;
     for (int s = 0; s < 64; ++s) {
@@ -156,10 +156,10 @@ bool TChessboard::IsBlackKingInLockedPosition()
         if (code == WHITE_BISHOP && !HasBlackPawnUpFile(*this, s) &&
             !AllDiagonalNeighbours(s, [&](int t) { return IsWhitePawnCode(m_cFields[t]); }))
             return false;
-        // 5.
+        // 5. Black knights find every jump field held by their own figures.
         if (code == BLACK_KNIGHT && !AreKnightJumpFieldsHeldByBlackFigures(static_cast<int8_t>(FileOf(s)), static_cast<int8_t>(RankOf(s))))
             return false;
-        // 6.
+        // 6. Black bishops are walled in by their own figures.
         if (code == BLACK_BISHOP &&
             !AllDiagonalNeighbours(s, [&](int t) { return (m_cFields[t] & FIGURE_BLACK) && m_cFields[t] != BLACK_KING; }))
             return false;
@@ -190,7 +190,7 @@ bool TChessboard::IsBlackKingInLockedPosition()
     for (uint8_t s : KING_NEIGHBOURS[flight])
         if (s != bk && !IsBlackOrWhiteAttacked(*this, s))
             return false;
-    // 9.
+    // 9. The White king still has an unattacked neighbour field.
     return HasWhiteKingUnattackedNeighbourField();
 }
 
@@ -331,7 +331,7 @@ void ComputeReplyPathFeatures(TChessboard* board, uint8_t count, TMove* moves, T
     const int bk = b.BlackKingField(), wk = b.WhiteKingField();
     f = TReplyPathFeatures{};
 
-    // 1.
+    // 1. White's pins and Black's first pawn.
     c.m_bReplyAnalysisPath = 1;
     b.CollectPinnedWhiteFigures(f.m_WhitePins);
     f.m_cFirstBlackPawn = NO_FIELD;
@@ -346,7 +346,7 @@ void ComputeReplyPathFeatures(TChessboard* board, uint8_t count, TMove* moves, T
     f.m_bRecapture = b.m_pPrevious && (b.m_pPrevious->m_LastMove.m_cPromotion & WHITE_MOVE_RECAPTURE_MARK) &&
                      b.m_LastMove.m_cTo == b.m_pPrevious->m_LastMove.m_cTo;
 
-    // 2.
+    // 2. A White pawn of the seventh rank that promotes safely.
     f.m_cPromotionCandidate = NO_FIELD;
     for (int p = 48; p < 56; ++p)
         if (b.m_cFields[p] == WHITE_PAWN && b.CanWhitePawnOnFieldPromoteSafely(static_cast<uint8_t>(p))) {
@@ -354,7 +354,7 @@ void ComputeReplyPathFeatures(TChessboard* board, uint8_t count, TMove* moves, T
             break;
         }
 
-    // 3.
+    // 3. White's mate with Black passing.
     c.m_cEvaluatedMoveCount = count;
     c.m_pEvaluatedMoves = moves;
     f.m_bPassed = b.SearchWhiteMateWithBlackPassing();
@@ -368,7 +368,7 @@ void ComputeReplyPathFeatures(TChessboard* board, uint8_t count, TMove* moves, T
                       !n[COUNT_WHITE_QUEENS];
     f.m_cWhiteAttacksAroundBlackKing = b.CountWhiteAttacksAroundBlackKing();
 
-    // 4.
+    // 4. The Black figure on the main diagonal.
     f.m_cMainDiagonalFigureField = NO_FIELD;
     if ((sh & SH_DONTLEAVEMAINDIAGONAL) && c.m_cMainDiagonalBlackFigureField != NO_FIELD) {
         const uint8_t now = b.GetFieldOfRootFigureNow(c.m_cMainDiagonalBlackFigureField);
@@ -386,13 +386,13 @@ void ComputeReplyPathFeatures(TChessboard* board, uint8_t count, TMove* moves, T
             f.m_nShuttle = b.FindWhiteRookShuttle();
     }
 
-    // 6.
+    // 6. The sweeping rook.
     if (sh & SH_SWEEPINGWHITEROOK) {
         f.m_cSweepingRookValue = b.GetSweepingRookValue();
         f.m_bSweepingRookReply = b.ProbeSweepingRookReply(0, 0);
     }
 
-    // 7.
+    // 7. A White capture out of check, and the king route of one-colour play.
     if (b.m_cWhiteKingCheck >= 0 && HasTrialSlot(b))
         for (int i = 0; i < count && !f.m_bCaptureInCheck; ++i) {
             if (IsPassMove(moves[i]) || !b.m_cFields[moves[i].m_cTo])
@@ -408,7 +408,7 @@ void ComputeReplyPathFeatures(TChessboard* board, uint8_t count, TMove* moves, T
         f.m_cKingRouteLength = static_cast<int8_t>(target[1]);
     }
 
-    // 8.
+    // 8. The rook pair's corner ending.
     f.m_bRookPairCorner = b.IsRookPairCornerEnding();
     f.m_cCornerRook = NO_FIELD;
     if (f.m_bRookPairCorner) {
@@ -424,7 +424,7 @@ void ComputeReplyPathFeatures(TChessboard* board, uint8_t count, TMove* moves, T
         b.m_shState &= ~STATE_CAPPED_QUICKER_MATE_DEPTH;
     }
 
-    // 9.
+    // 9. The black king's box, its flights and the material values.
     const int e = EdgeDistance(b);
     f.m_cBlackKingBoxValue = static_cast<uint8_t>(b.SumWhiteAttackersAroundBlackKing() + b.CountBlackFiguresNextToBlackKing() +
                                                   (e == 0 ? 4 : 0) + (IsCorner(bk) ? 1 : 0));
@@ -463,7 +463,7 @@ void ComputeReplyPathFeatures(TChessboard* board, uint8_t count, TMove* moves, T
         }
     }
 
-    // 11.
+    // 11. White's first queen field, with Black rooks on the board.
     f.m_bQueenField = c.m_cFirstQueenField >= 0 && n[COUNT_BLACK_ROOKS];
 
     // 12. Probes around White's first queen field, deeper the longer the task.

@@ -313,13 +313,13 @@ void ScoreCapturesAndThreats(TSecondScoringNode& node, TSecondScoringMove& m)
             ScorePawnCapture(node, m);
         else
             ScoreFigureCapture(node, m);
-        // 2.
+        // 2. After the capture.
         ScoreAfterCapture(node, m);
     }
-    // 3. - 4.
+    // 3. - 4. The capture term and the promotion guard fork.
     ScoreCaptureTerm(node, m);
     ScorePromotionGuardFork(node, m);
-    // 5.
+    // 5. A figure en prise, with and without check.
     if (n.m_cBlackKingCheck == -1)
         ScoreEnPriseWithoutCheck(node, m);
     else
@@ -330,7 +330,7 @@ void ScoreCapturesAndThreats(TSecondScoringNode& node, TSecondScoringMove& m)
         m.AddMain(-chase);
         m.AddFine(-chase);
     }
-    // 7. - 8.
+    // 7. - 8. Black's target, and the quick probe's move.
     ScoreBlackTarget(node, m);
     if (lf.m_bQuickProbeHit && AreMovesEqual(m.m_Move, lf.m_QuickProbeMove))
         m.AddMain(-7);

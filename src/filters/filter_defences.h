@@ -43,11 +43,6 @@ constexpr uint8_t ReplyValueByte(int mainScore, int fineScore)
     return static_cast<uint8_t>(sum < VALUE_FIRST ? VALUE_FIRST : static_cast<int8_t>(VALUE_HIGHEST));
 }
 
-// The filtered list (at most MAX_MOVES entries) in ascending order of the signed value byte,
-// replies of equal value in the order std::sort leaves them (up to 16 entries the order of the
-// list).
-void SortFilteredReplies(TMove* replies, int count);
-
 // The repetition ply of a line travels up in the context's table (one entry per plies left):
 // an entry is only raised, never lowered, and indices outside the table are passed over.
 void RaiseRepetitionPly(uint16_t* table, int index, uint16_t ply);

@@ -12,6 +12,13 @@ public:
         : m_pContainer(container), m_pRegister(container ? container->GetRegisterForSearch(board) : nullptr)
     {
     }
+    // The same, or with bMayLoad the register whatever the search's thresholds (GetRegister),
+    // as the reply filter's deep calls may take it.
+    TGlobalRegisterUse(TGlobalRegisterContainer* container, const TChessboard& board, bool bMayLoad)
+        : m_pContainer(container),
+          m_pRegister(container ? (bMayLoad ? container->GetRegister(board) : container->GetRegisterForSearch(board)) : nullptr)
+    {
+    }
     ~TGlobalRegisterUse()
     {
         if (m_pRegister)
@@ -28,6 +35,7 @@ public:
 
     explicit operator bool() const { return m_pRegister != nullptr; }
     TGlobalRegister* operator->() const { return m_pRegister; }
+    TGlobalRegister* Get() const { return m_pRegister; }
 
 private:
     TGlobalRegisterContainer* m_pContainer;

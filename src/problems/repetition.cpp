@@ -1,11 +1,13 @@
-// The repetition test of the mate search: a position compared with the boards it was reached
-// from, castling rights as the register guard reads them.
+// The repetition tests: a position compared with the boards it was reached from; the mate
+// search's with castling rights as the register guard reads them.
 #include "problems/repetition.h"
+
 #include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/reversible_plies.h"
 #include "problems/chess_problem.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -45,6 +47,59 @@ bool IsRepeatedBy(const TChessboard& child, const TChessboard& b)
     return ((plies ^ child.m_shPliesLeft) & 1) == 0 && plies != 0 && plies <= solvingPlies;
 }
 
+// The move into the board is a pawn move or a capture; a board without a known move before it
+// is taken as reversible.
+bool IsKnownPawnMoveOrCapture(const TChessboard& after)
+{
+    const TChessboard* before = after.m_pPrevious;
+    const TMove& m = after.m_LastMove;
+    if (!before || m.m_cFrom == m.m_cTo || (m.m_cFrom | m.m_cTo) >= 64)
+        return false;
+    return (before->m_cFields[m.m_cFrom] & FIGURE_TYPE_MASK) == FIGURE_PAWN || before->m_cFields[m.m_cTo] != 0;
+}
+
+// The move starts or ends on e8, a8 or h8.
+bool TouchesBlackCastlingFields(const TMove& m)
+{
+    for (const uint8_t f : {uint8_t(60), uint8_t(56), uint8_t(63)})
+        if (m.m_cFrom == f || m.m_cTo == f)
+            return true;
+    return false;
+}
+
+// Black's castling rights of a board of the line: none when some move since the owner board
+// ended on e8; else 2 for a8 and 1 for h8 with a rook there and in the owner board and no move
+// of the line ending on its corner.
+int BlackCastlingRightsSinceOwner(const TChessboard& board, const TChessboard* owner)
+{
+    for (const TChessboard* b = &board; b && b != owner; b = b->m_pPrevious)
+        if (b->m_LastMove.m_cTo == 60)
+            return 0;
+    int rights = 0;
+    auto corner = [&](uint8_t field, int bit) {
+        if (board.m_cFields[field] != BLACK_ROOK || !owner || owner->m_cFields[field] != BLACK_ROOK)
+            return;
+        for (const TChessboard* b = &board; b && b != owner; b = b->m_pPrevious)
+            if (b->m_LastMove.m_cTo == field)
+                return;
+        rights |= bit;
+    };
+    corner(56, 2);
+    corner(63, 1);
+    return rights;
+}
+
+// The move into the board is a pawn move or a capture; a board without a known move before it
+// is taken as irreversible.
+bool IsPawnMoveOrCaptureOrUnknown(const TChessboard& after)
+{
+    const TChessboard* before = after.m_pPrevious;
+    const TMove& m = after.m_LastMove;
+    if (!before || (m.m_cFrom | m.m_cTo) >= 64)
+        return true;
+    return (before->m_cFields[m.m_cFrom] & FIGURE_TYPE_MASK) == FIGURE_PAWN || before->m_cFields[m.m_cTo] != 0;
+}
+
 } // namespace
 
 const TChessboard* FindRepeatedPositionInRun(const TChessboard& child, uint16_t reversible)
@@ -61,6 +116,62 @@ const TChessboard* FindRepeatedPositionInRun(const TChessboard& child, uint16_t 
         if (later == 0)
             return nullptr;
         b = b->m_pPrevious->m_pPrevious;
+    }
+}
+
+bool RepeatsPositionWithinTaskPlies(const TChessboard& after)
+{
+    const uint16_t taskPlies = after.m_pProblem ? after.m_pProblem->m_shPlies : 0;
+    bool bCastlingTouched = false;
+    const TChessboard* b = &after;
+    int plies = 0;
+    while (b && b->m_pPrevious) {
+        if (IsKnownPawnMoveOrCapture(*b))
+            return false;
+        bCastlingTouched |= TouchesBlackCastlingFields(b->m_LastMove);
+        b = b->m_pPrevious;
+        ++plies;
+        if (plies < 4 || (plies & 1))
+            continue;
+        if (std::equal(b->m_cFields, b->m_cFields + 64, after.m_cFields)) {
+            const bool bCastlingPossible = after.m_cFields[E8] == BLACK_KING &&
+                                           (after.m_cFields[A8] == BLACK_ROOK || after.m_cFields[H8] == BLACK_ROOK);
+            if ((!bCastlingPossible || !bCastlingTouched) && b->m_shPliesLeft != 0 && b->m_shPliesLeft <= taskPlies)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool RepeatsNearestEqualPosition(const TChessboard& board)
+{
+    const TChessboard* b = &board;
+    for (int i = 0; i < 4; ++i) {
+        if (!b->m_pPrevious || IsPawnMoveOrCaptureOrUnknown(*b))
+            return false;
+        b = b->m_pPrevious;
+    }
+    const TChessboard* owner = board.m_pAnalysisContext->m_pOwnerBoard;
+    const bool bOwnerKing = owner && owner->m_cFields[60] == BLACK_KING;
+    for (const TChessboard* earlier = b;;) {
+        if (std::equal(board.m_cFields, board.m_cFields + 64, earlier->m_cFields)) {
+            bool bEqual = true;
+            if (bOwnerKing && board.m_cFields[60] == BLACK_KING && earlier->m_cFields[60] == BLACK_KING &&
+                (board.m_cFields[56] == BLACK_ROOK || board.m_cFields[63] == BLACK_ROOK)) {
+                const int earlierRights = BlackCastlingRightsSinceOwner(*earlier, owner);
+                bEqual = earlierRights == 0 || earlierRights == BlackCastlingRightsSinceOwner(board, owner);
+            }
+            if (bEqual) {
+                const TChessProblem* problem = board.m_pProblem;
+                const int taskPlies = problem ? problem->m_shSolvePlies : 0;
+                return earlier->IsWhiteToMove() == board.IsWhiteToMove() && earlier->m_shPliesLeft <= taskPlies;
+            }
+        }
+        // Two plies further back, while neither move in between is a pawn move or a capture.
+        if (!earlier->m_pPrevious || !earlier->m_pPrevious->m_pPrevious || IsPawnMoveOrCaptureOrUnknown(*earlier) ||
+            IsPawnMoveOrCaptureOrUnknown(*earlier->m_pPrevious))
+            return false;
+        earlier = earlier->m_pPrevious->m_pPrevious;
     }
 }
 

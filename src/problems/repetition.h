@@ -1,10 +1,16 @@
-// The repetition test of the mate searches: a position compared with the boards it was reached
-// from, the problem's solving plies bounding how far back an occurrence counts.
+// The repetition tests: a position compared with the boards it was reached from. The mate
+// searches' test and the reply filter's count an occurrence within the problem's solving plies;
+// two probes keep rules of their own, named for how they differ.
 #pragma once
 
+#include "board/analysis_context.h"
+#include "board/castling_rule.h"
+#include "board/geometry.h"
 #include "board/reversible_plies.h"
+#include "problems/chess_problem.h"
 
 #include <cstdint>
+#include <cstring>
 
 // The test below for a child whose run of reversible moves (GetReversiblePlies) is 4 or more.
 const TChessboard* FindRepeatedPositionInRun(const TChessboard& child, uint16_t reversible);
@@ -117,3 +123,256 @@ private:
 
 // Whether a found repetition counts at a node with p plies left (quick mode always).
 bool IsRepetitionAccepted(const TChessboard& node, const TChessboard& child, const TChessboard& earlier);
+
+// ---- The probes' own repetition tests ----
+
+// The single queen's mate probe: the position after a reply occurred four plies earlier (or
+// every two plies further back) with no pawn move or capture in between, bounded by the task's
+// plies rather than the solving plies; castling counts as unchanged when no move of the walk
+// touched e8, a8 or h8.
+bool RepeatsPositionWithinTaskPlies(const TChessboard& after);
+
+// The tracked-reply probe: the board repeats an earlier one of the line with the same side to
+// move within the solving plies. The nearest earlier board with the same fields decides; castling
+// rights are counted since the thread's owner board, and an earlier board without them matches
+// any.
+bool RepeatsNearestEqualPosition(const TChessboard& board);
+
+// ---- The reply filter's test: the position after a Black reply against the line ----
+
+// The board has count boards before it in its line.
+inline bool HasPredecessors(const TChessboard* board, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (!board || !board->m_pPrevious)
+            return false;
+        board = board->m_pPrevious;
+    }
+    return true;
+}
+
+// Black's castling rights against the root board of the thread: 2 for a8, 1 for h8, 0 when the
+// king left e8 at some point.
+inline int BlackCastlingRightsAgainstRoot(const TChessboard& board)
+{
+    const TChessboard* root = board.m_pAnalysisContext ? board.m_pAnalysisContext->m_pOwnerBoard : nullptr;
+    if (!root || board.m_cFields[E8] != BLACK_KING || root->m_cFields[E8] != BLACK_KING || HasLineMoveTo(&board, E8, E8))
+        return 0;
+    int rights = 0;
+    if (board.m_cFields[A8] == BLACK_ROOK && root->m_cFields[A8] == BLACK_ROOK && !HasLineMoveTo(&board, A8, A8))
+        rights += 2;
+    if (board.m_cFields[H8] == BLACK_ROOK && root->m_cFields[H8] == BLACK_ROOK && !HasLineMoveTo(&board, H8, H8))
+        rights += 1;
+    return rights;
+}
+
+inline bool ArePositionsRepeated(const TChessboard& a, const TChessboard& b)
+{
+    return std::memcmp(a.m_cFields, b.m_cFields, sizeof(a.m_cFields)) == 0 &&
+           BlackCastlingRightsAgainstRoot(a) == BlackCastlingRightsAgainstRoot(b);
+}
+
+// The nearest earlier position with the same side to move that the board repeats, with only
+// reversible moves in between; null when there is none.
+inline const TChessboard* FindEarlierOccurrence(const TChessboard& board)
+{
+    if (!HasPredecessors(&board, 4))
+        return nullptr;
+    const TChessboard* found = nullptr;
+    WalkReversibleRun(board, 0, 4, [&](const TChessboard& earlier) {
+        if (!ArePositionsRepeated(board, earlier))
+            return true;
+        found = &earlier;
+        return false;
+    });
+    return found;
+}
+
+// The earlier positions that a reply's position may repeat depend on the line before the node
+// alone: the walk back is made once per call, at the first reply that needs it. A board that
+// differs on the reply's own two fields cannot repeat it; only the others are compared whole.
+class TRepetitionCandidates {
+public:
+    explicit TRepetitionCandidates(const TChessboard& node) : m_Node(node) {}
+
+    // The same answer as FindEarlierOccurrence(after) for a position after a reply to the node,
+    // linked to it (as the reply loop makes each): the move into it is IsReversibleMoveInto's
+    // test with the node for the board before.
+    const TChessboard* FindAfterReply(const TChessboard& after)
+    {
+        const uint8_t landed = after.m_LastMove.m_cTo;
+        if (landed >= 64 || (after.m_cFields[landed] & 0x3F) == FIGURE_PAWN || m_Node.m_cFields[landed] != 0)
+            return nullptr;
+        if (!m_bWalked)
+            Walk();
+        if (!m_bComplete)
+            return FindEarlierOccurrence(after);
+        const uint8_t from = after.m_LastMove.m_cFrom & 63, to = after.m_LastMove.m_cTo;
+        const uint8_t onFrom = after.m_cFields[from], onTo = after.m_cFields[to];
+        for (uint8_t i = 0; i < m_cCount; ++i) {
+            const TChessboard& earlier = *m_pBoards[i];
+            if (earlier.m_cFields[to] == onTo && earlier.m_cFields[from] == onFrom && ArePositionsRepeated(after, earlier))
+                return &earlier;
+        }
+        return nullptr;
+    }
+
+    // The walk is made and left no board: no reply to the node repeats a position.
+    bool IsEmpty() const { return m_bEmpty; }
+    // The same, the walk made now if it is not yet: as FindAfterReply makes it for a reversible reply.
+    bool IsEmptyOnceWalked()
+    {
+        if (!m_bWalked)
+            Walk();
+        return m_bEmpty;
+    }
+
+private:
+    // Once per call, at the first reply that asks: out of line, the replies' tests stay short.
+    // The answer of IsEmpty is kept as it ends, for the test after each reply.
+    [[gnu::noinline]] void Walk()
+    {
+        WalkLine();
+        m_bEmpty = m_bComplete && m_cCount == 0;
+    }
+
+    void WalkLine()
+    {
+        m_bWalked = true;
+        m_bComplete = true;
+        // The run kept on the node answers for the boards it covers: a move reversible there is
+        // reversible here too. Past it each board is looked at (a promotion passes here). A run
+        // of three has the three boards before the node.
+        uint16_t known = GetReversiblePlies(m_Node);
+        // A sibling walked the line behind the White node already: only this child's move and
+        // its landed field are its own.
+        if (TReplyRepetitionLine* line = TReplyRepetitionLine::Of(m_Node); line && line->Walk()) {
+            if (known == 0 && !IsReversibleMoveInto(m_Node))
+                return;
+            Take(*line);
+            return;
+        }
+        if (known < 3 && !HasPredecessors(&m_Node, 3))
+            return;
+        // White's last figure stays where it went for every reply that can repeat: only a capture
+        // moves it, and a capture repeats nothing. A board without it there is left out.
+        const uint8_t landed = m_Node.m_LastMove.m_cTo;
+        const uint8_t lander = m_Node.m_cFields[landed];
+        const bool bPrune = (lander & FIGURE_WHITE) != 0;
+        WalkReversibleRun(m_Node, known, 3, [&](const TChessboard& earlier) {
+            if (bPrune && earlier.m_cFields[landed] != lander)
+                return true;
+            if (m_cCount == MAX_BOARDS) {
+                m_bComplete = false; // a longer line takes the full walk
+                return false;
+            }
+            m_pBoards[m_cCount++] = &earlier;
+            return true;
+        });
+    }
+
+    // The boards of a walked line on which White's last figure stands where it went: the White
+    // node had that field empty, so none does when no board differs from the node there.
+    void Take(const TReplyRepetitionLine& line)
+    {
+        const uint8_t landed = m_Node.m_LastMove.m_cTo;
+        const uint8_t lander = m_Node.m_cFields[landed];
+        const bool bPrune = (lander & FIGURE_WHITE) != 0;
+        if (bPrune && !line.IsChangedOn(landed))
+            return;
+        const TChessboard* const* boards = line.Boards();
+        for (uint8_t i = 0; i < line.Count(); ++i) {
+            const TChessboard* b = boards[i];
+            if (!bPrune || b->m_cFields[landed] == lander) {
+                if (m_cCount == MAX_BOARDS) {
+                    m_bComplete = false;
+                    return;
+                }
+                m_pBoards[m_cCount++] = b;
+            }
+        }
+    }
+
+    static constexpr uint8_t MAX_BOARDS = 32;
+    const TChessboard& m_Node;
+    bool m_bWalked = false;
+    bool m_bComplete = false;
+    bool m_bEmpty = false;
+    uint8_t m_cCount = 0;
+    const TChessboard* m_pBoards[MAX_BOARDS];
+};
+
+// The earlier occurrence may count: same side to move, inside the solve, not a final position.
+inline bool IsOccurrenceInsideSolve(const TChessboard& occurrence, int plies, int solvePlies)
+{
+    const int e = occurrence.m_shPliesLeft;
+    return ((e ^ plies) & 1) == 0 && e <= solvePlies && e != 0;
+}
+
+enum class TRepetition { NONE, SETTLE, PUT_FIRST, NEAR };
+
+// A repetition found in safe mode counts only when near, deep enough or confirmed by a third
+// occurrence; e is the earlier occurrence's plies.
+[[gnu::noinline]] inline TRepetition JudgeSafeModeRepetition(const TChessboard& node, const TChessboard& after, uint16_t e)
+{
+    const TChessProblem* problem = node.m_pProblem;
+    // Inside a quicker-mate search the plies are re-based: count board steps instead.
+    const TAnalysisContext& context = *node.m_pAnalysisContext;
+    const bool bQuickerMate = context.m_cQuickerMateNesting != 0;
+    int distance = 0xFFFF;
+    if (!bQuickerMate) {
+        distance = e - after.m_shPliesLeft;
+    } else {
+        int steps = 0;
+        for (const TChessboard* b = &after; b; b = b->m_pPrevious, ++steps)
+            if (b->m_shPliesLeft == e) {
+                distance = steps;
+                break;
+            }
+    }
+
+    bool bAccepted = (distance <= 4 && !bQuickerMate) || node.m_shPliesLeft > 15;
+    if (!bAccepted) {
+        // A third occurrence confirms it.
+        const TChessboard* second = &node;
+        while (second && second->m_shPliesLeft != e)
+            second = second->m_pPrevious;
+        if (second) {
+            const TChessboard* older = FindEarlierOccurrence(*second);
+            bAccepted = older && IsOccurrenceInsideSolve(*older, e, problem->m_shSolvePlies);
+        }
+    }
+    if (!bAccepted)
+        return TRepetition::NONE;
+    return distance > 4 ? TRepetition::PUT_FIRST : TRepetition::NEAR;
+}
+
+// The replies of the node are compared with earlier positions: inside a problem, and in safe
+// mode not near the leaves.
+inline bool IsRepetitionTested(const TChessboard& node)
+{
+    const TChessProblem* problem = node.m_pProblem;
+    return problem && !(problem->m_bSafeMode != 0 && node.m_shPliesLeft < 14);
+}
+
+// The repetition test of one reply: `after` is the position after it, linked to `node`, the
+// board of the call; bTested: IsRepetitionTested(node), asked once for the call. Settling and
+// near repetitions report the earlier occurrence's plies in *pPly. In line in the reply loop:
+// most tests end at the first few loads.
+[[gnu::always_inline]] inline TRepetition TestRepetition(const TChessboard& node, bool bTested, const TChessboard& after,
+                                                         TRepetitionCandidates& candidates, uint16_t* pPly)
+{
+    if (!bTested)
+        return TRepetition::NONE;
+    const TChessboard* earlier = candidates.FindAfterReply(after);
+    if (!earlier)
+        return TRepetition::NONE;
+    const TChessProblem* problem = node.m_pProblem;
+    if (!IsOccurrenceInsideSolve(*earlier, after.m_shPliesLeft, problem->m_shSolvePlies))
+        return TRepetition::NONE;
+    const uint16_t e = earlier->m_shPliesLeft;
+    *pPly = e;
+    if (problem->m_bSafeMode == 0)
+        return TRepetition::SETTLE;
+    return JudgeSafeModeRepetition(node, after, e);
+}

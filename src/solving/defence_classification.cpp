@@ -5,6 +5,7 @@
 #include "board/search_results.h"
 #include "board/special_heuristic_bits.h"
 #include "global_register/global_register.h"
+#include "global_register/global_register_use.h"
 #include "problems/chess_problem.h"
 #include "search/node/quicker_mate.h"
 #include "search/passes/solving_pass.h"
@@ -46,29 +47,6 @@ uint8_t GenerateWhiteMoves(const TChessboard& board, TMove* list)
             count += board.GenerateWhiteFigureMoves(field, list + count);
     return static_cast<uint8_t>(count);
 }
-
-// The register of the board's material, given back on every way out.
-class TRegisterHold {
-public:
-    TRegisterHold(const TChessboard& board, bool bForSearch)
-        : m_pContainer(g_pGlobalRegisterContainer),
-          m_pRegister(m_pContainer ? (bForSearch ? m_pContainer->GetRegisterForSearch(board) : m_pContainer->GetRegister(board))
-                                   : nullptr)
-    {
-    }
-    ~TRegisterHold()
-    {
-        if (m_pRegister)
-            m_pContainer->ReleaseRegister(m_pRegister, false);
-    }
-    TRegisterHold(const TRegisterHold&) = delete;
-    TRegisterHold& operator=(const TRegisterHold&) = delete;
-    TGlobalRegister* Get() const { return m_pRegister; }
-
-private:
-    TGlobalRegisterContainer* m_pContainer;
-    TGlobalRegister* m_pRegister;
-};
 
 TMoveWithText WithText(const TChessboard& board, const TMove& move)
 {
@@ -120,7 +98,7 @@ int16_t ClassifyDefencesByGlobalRegister(TChessboard& board, TUniqueMoveVector<T
         }
         if (result == 0)
             continue;
-        const TRegisterHold reg(*copy, true);
+        const TGlobalRegisterUse reg(g_pGlobalRegisterContainer, *copy);
         if (!reg.Get() || !copy->HasNoCastlingOrEnPassantRights()) {
             bAllKnown = false;
             continue;
@@ -207,7 +185,7 @@ uint8_t TChessboard::AreAllBlackRepliesRegisterMates(uint16_t d)
             bKnown = false;
             continue;
         }
-        const TRegisterHold reg(*copy, true);
+        const TGlobalRegisterUse reg(g_pGlobalRegisterContainer, *copy);
         if (!reg.Get() || !copy->HasNoCastlingOrEnPassantRights()) {
             bKnown = false;
             continue;

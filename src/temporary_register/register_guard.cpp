@@ -7,12 +7,10 @@
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "problems/chess_problem.h"
+#include "problems/engine_state.h"
 #include "temporary_register/temporary_register.h"
 
 namespace {
-
-// The engine word's skip and stop states (the scheduler's SCHEDULER_SWITCH and above).
-constexpr uint8_t ENGINE_STATE_SWITCH = 2;
 
 const TChessboard* RootFor(const TChessboard& board)
 {
@@ -111,7 +109,8 @@ bool TChessboard::MayStoreInTemporaryRegister() const
     const uint64_t word = m_pProblem->Solving().m_nSchedulerStateAndThread.load(std::memory_order_relaxed);
     const uint8_t state = static_cast<uint8_t>(word & 0xFF);
     const int32_t thread = static_cast<int32_t>(static_cast<uint32_t>(word >> 32));
-    if (state >= ENGINE_STATE_SWITCH && (thread == -1 || thread == c.m_nThreadNumber))
+    // The skip and stop states.
+    if (state >= SCHEDULER_SWITCH && (thread == -1 || thread == c.m_nThreadNumber))
         return false;
     if (RelaxedLoad(c.m_cSchedulerPause) > 1 || RelaxedLoad(c.m_cSchedulerStopCount) != 0)
         return false;

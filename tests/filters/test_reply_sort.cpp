@@ -1,6 +1,7 @@
 // The filter's final sort: the order std::sort gives the list, ties included, on many random
 // lists and on ordered ones, of every length the filter meets.
-#include "filters/filter_defences.h"
+#include "board/field_sets.h"
+#include "filters/reply_sort.h"
 
 #include <gtest/gtest.h>
 

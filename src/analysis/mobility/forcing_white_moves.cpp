@@ -225,7 +225,7 @@ uint8_t TChessboard::TestBlackPawnOnFileAbove(uint8_t field)
             !HasBlackPromotionThreat(static_cast<uint8_t>(FileOf(pawn))))
             return p;
     }
-    // 4.
+    // 4. A king in check decides at once; the look-ahead needs a free slot and two plies.
     if (!IsWhiteToMove() && m_cBlackKingCheck >= 0)
         return p;
     if (IsWhiteToMove() && m_cWhiteKingCheck >= 0)

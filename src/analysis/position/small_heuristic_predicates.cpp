@@ -64,7 +64,7 @@ bool TChessboard::CanAssertBlackKingSurrounded()
             if (m_cFields[s] == BLACK_ROOK && KingDistance(s, BlackKingField()) == 1)
                 bMinorSupport = false;
     }
-    // 3.
+    // 3. Material already judged at the node counts only with minor support.
     if ((m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) && !bMinorSupport)
         return false;
     // 4. Little White material.
@@ -96,7 +96,7 @@ bool TChessboard::CanAssertBlackKingSurrounded()
         return false;
     if ((kf == 0 || kf == 7) && (kr == 0 || kr == 7) && Pieces(n, 0) >= 4 && DoesWhiteLineFigureCutOffBlackKing())
         return false;
-    // 6.
+    // 6. At most two flights for the black king.
     return CountBlackKingFlightFieldsFrom(kf, kr) <= 2;
 }
 

@@ -5,6 +5,7 @@
 #include "board/legal_replies.h"
 #include "board/plain_black_king_steps.h"
 #include "global_register/global_register.h"
+#include "global_register/global_register_use.h"
 #include "problems/chess_problem.h"
 #include "temporary_register/temporary_register.h"
 
@@ -13,23 +14,6 @@
 #include <type_traits>
 
 namespace {
-
-// Gives a register's use back on every way out, a throwing read included.
-class TRegisterHold {
-public:
-    TRegisterHold(TGlobalRegisterContainer* container, TGlobalRegister* reg) : m_pContainer(container), m_pRegister(reg) {}
-    TRegisterHold(const TRegisterHold&) = delete;
-    TRegisterHold& operator=(const TRegisterHold&) = delete;
-    ~TRegisterHold()
-    {
-        if (m_pRegister)
-            m_pContainer->ReleaseRegister(m_pRegister, false);
-    }
-
-private:
-    TGlobalRegisterContainer* m_pContainer;
-    TGlobalRegister* m_pRegister;
-};
 
 // A king with a rook of its side on their home fields, for either colour.
 bool HasCastlingFigures(const TChessboard& board)
@@ -166,22 +150,22 @@ int8_t TChessboard::AreAllBlackRepliesKnownMates()
                 return false;
         }
         TGlobalRegisterContainer* container = g_pGlobalRegisterContainer;
-        TGlobalRegister* reg = nullptr;
+        bool bMayLoad;
         if (container && (after.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER))
-            reg = container->GetRegisterForSearch(after);
+            bMayLoad = false;
         else if (container && CountMen(after) <= 6 && context.m_bInFilterDefences && context.m_pFilterDefencesBoard &&
                  context.m_pFilterDefencesBoard->m_shPliesLeft >= 16)
-            reg = container->GetRegister(after);
+            bMayLoad = true;
         else {
             bProven = false;
             return true;
         }
-        TRegisterHold hold(container, reg);
-        if (!reg || !bDescribed) {
+        const TGlobalRegisterUse global(container, after, bMayLoad);
+        if (!global || !bDescribed) {
             bProven = false;
             return true;
         }
-        const uint16_t value = reg->IsMateByIndex(after);
+        const uint16_t value = global->IsMateByIndex(after);
         if (value == GLOBREG_NO_MATE || (value != GLOBREG_UNKNOWN && value > plies))
             return false;
         if (value == GLOBREG_UNKNOWN)

@@ -6,6 +6,7 @@
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
+#include "problems/repetition.h"
 #include "problems/engine_state.h"
 
 #include <algorithm>
@@ -52,70 +53,6 @@ bool IsBlackFigureSafeBesideCheck(TChessboard& board, uint8_t field)
     return board.IsFieldAttackedByBlack(FileOf(field), RankOf(field));
 }
 
-// Black's castling rights of a board of the line: none when some move since the owner board
-// ended on e8; else 2 for a8 and 1 for h8 with a rook there and in the owner board and no move
-// of the line ending on its corner.
-int BlackCastlingRights(const TChessboard& board, const TChessboard* owner)
-{
-    for (const TChessboard* b = &board; b && b != owner; b = b->m_pPrevious)
-        if (b->m_LastMove.m_cTo == 60)
-            return 0;
-    int rights = 0;
-    auto corner = [&](uint8_t field, int bit) {
-        if (board.m_cFields[field] != BLACK_ROOK || !owner || owner->m_cFields[field] != BLACK_ROOK)
-            return;
-        for (const TChessboard* b = &board; b && b != owner; b = b->m_pPrevious)
-            if (b->m_LastMove.m_cTo == field)
-                return;
-        rights |= bit;
-    };
-    corner(56, 2);
-    corner(63, 1);
-    return rights;
-}
-
-bool IsPawnMoveOrCapture(const TChessboard& after)
-{
-    const TChessboard* before = after.m_pPrevious;
-    const TMove& m = after.m_LastMove;
-    if (!before || (m.m_cFrom | m.m_cTo) >= 64)
-        return true;
-    return (before->m_cFields[m.m_cFrom] & FIGURE_TYPE_MASK) == FIGURE_PAWN || before->m_cFields[m.m_cTo] != 0;
-}
-
-// The board repeats an earlier one of the line with the same side to move within the task.
-bool RepeatsEarlierPosition(const TChessboard& board)
-{
-    const TChessboard* b = &board;
-    for (int i = 0; i < 4; ++i) {
-        if (!b->m_pPrevious || IsPawnMoveOrCapture(*b))
-            return false;
-        b = b->m_pPrevious;
-    }
-    const TChessboard* owner = board.m_pAnalysisContext->m_pOwnerBoard;
-    const bool bOwnerKing = owner && owner->m_cFields[60] == BLACK_KING;
-    for (const TChessboard* earlier = b;;) {
-        if (std::equal(board.m_cFields, board.m_cFields + 64, earlier->m_cFields)) {
-            bool bEqual = true;
-            if (bOwnerKing && board.m_cFields[60] == BLACK_KING && earlier->m_cFields[60] == BLACK_KING &&
-                (board.m_cFields[56] == BLACK_ROOK || board.m_cFields[63] == BLACK_ROOK)) {
-                const int earlierRights = BlackCastlingRights(*earlier, owner);
-                bEqual = earlierRights == 0 || earlierRights == BlackCastlingRights(board, owner);
-            }
-            if (bEqual) {
-                const TChessProblem* problem = board.m_pProblem;
-                const int taskPlies = problem ? problem->m_shSolvePlies : 0;
-                return earlier->IsWhiteToMove() == board.IsWhiteToMove() && earlier->m_shPliesLeft <= taskPlies;
-            }
-        }
-        // Two plies further back, while neither move in between is a pawn move or a capture.
-        if (!earlier->m_pPrevious || !earlier->m_pPrevious->m_pPrevious || IsPawnMoveOrCapture(*earlier) ||
-            IsPawnMoveOrCapture(*earlier->m_pPrevious))
-            return false;
-        earlier = earlier->m_pPrevious->m_pPrevious;
-    }
-}
-
 uint8_t GenerateBlackRepliesOf(const TChessboard& board, TMove* out) { return board.GenerateAllBlackMoves(out); }
 
 } // namespace
@@ -149,7 +86,7 @@ bool TChessboard::IsStrongBlackReplyTracked()
             }
         }
     }
-    // 4.
+    // 4. Without a White queen every reply counts as strong.
     if (m_cFigureCounts[COUNT_WHITE_QUEENS] == 0)
         return true;
     // 5. Black's heavy figures far from a close king fight.
@@ -179,7 +116,7 @@ bool TChessboard::IsStrongBlackReplyTracked()
         !HasWhiteMateInOne())
         return true;
     // 7. A repetition within the task.
-    return RepeatsEarlierPosition(*this);
+    return RepeatsNearestEqualPosition(*this);
 }
 
 uint8_t TChessboard::ScoreBlackRepliesTracked(uint8_t count, TMove* replies)

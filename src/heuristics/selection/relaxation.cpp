@@ -153,13 +153,13 @@ uint8_t TRelaxationStep::Run()
         S = (S | DLFU) & ~KEY_FIGURE;
         c.m_bSwapDLFUAndKeyWhiteFigure = 0;
     }
-    // 3.
+    // 3. Find-forced-mate has steps of its own.
     if (S & SH_FINDFORCEDMATE) {
         uint8_t result = 0;
         ForcedMateSteps(result);
         return result;
     }
-    // 4-8.
+    // 4-8. The single heuristics, one a step, dropped in this order.
     for (uint32_t bit : {SH_SWEEPINGWHITEROOK, SH_ZUGZWANG, SH_SEASNAKE, SH_ONECOLORPLAYPOSSIBLE, SH_KEEPKINGNEARCORNER}) {
         if (!(S & bit))
             continue;
@@ -170,44 +170,44 @@ uint8_t TRelaxationStep::Run()
             b.m_cCaptures &= static_cast<uint8_t>(~CAPTURES_ONE_COLOUR_MODE);
         return End(TEnd::SetTest);
     }
-    // 9.
+    // 9. The edge gives way to the surrounded king.
     if ((S & EDGE) && c.m_bDontLetBlackKingMove && c.m_bDontLetBlackKingMoveExceptions && c.m_bEdgeSwapToSurroundedAllowed) {
         S = (S & ~EDGE) | SURROUNDED;
         return End(TEnd::One);
     }
-    // 10.
+    // 10. Blocked figures chosen automatically, three or more free at the root: they are reduced.
     const bool bBlockedListed = (S & DLFU) || c.m_bDLFUAppliedDynamically;
     if (c.m_bBlockedFiguresAutoSelected && bBlockedListed && c.m_cRootUnblockedBlackFigureCount >= 3)
         return ReduceBlockedFigures();
-    // 11.
+    // 11. The main diagonal is dropped.
     if (S & SH_DONTLEAVEMAINDIAGONAL) {
         S &= ~SH_DONTLEAVEMAINDIAGONAL;
         return End(TEnd::SetTest);
     }
-    // 12.
+    // 12. The key figure is dropped against a cornered, walled-in king.
     if ((S & KEY_FIGURE) && m.W >= 2 && IsBlackKingInCorner(b) && b.IsBlackKingWalledIn()) {
         const uint32_t before = S;
         S &= ~KEY_FIGURE;
         NoteKeyFigureSwap(before);
         return End(TEnd::SetTest);
     }
-    // 13.
+    // 13. The edge heuristic's own steps.
     if (S & EDGE) {
         uint8_t result = 0;
         if (EdgeSteps(bRestored, result))
             return result;
     }
-    // 14.
+    // 14. Blocked figures chosen automatically: they are reduced.
     if (c.m_bBlockedFiguresAutoSelected && ((S & DLFU) || c.m_bDLFUAppliedDynamically))
         return ReduceBlockedFigures();
-    // 15.
+    // 15. The key figure is dropped.
     if (S & KEY_FIGURE) {
         const uint32_t before = S;
         S &= ~KEY_FIGURE;
         NoteKeyFigureSwap(before);
         return End(TEnd::One);
     }
-    // 16-17.
+    // 16-17. The queen's double check and the promoted queen, when judged dispensable.
     if (c.m_bBlackQueenCheckTwiceTentative && (S & SH_DONTLETBLACKQUEENCHECKTWICE)) {
         S &= ~SH_DONTLETBLACKQUEENCHECKTWICE;
         return End(TEnd::SetTest);
@@ -221,7 +221,7 @@ uint8_t TRelaxationStep::Run()
         c.m_bUseBoardBlockedFigures = 1;
         return End(TEnd::One);
     }
-    // 19.
+    // 19. The single queen's mate is dropped.
     if (S & SH_SINGLEQUEENMATE) {
         S &= ~SH_SINGLEQUEENMATE;
         return End(TEnd::SetTest);
@@ -237,7 +237,7 @@ uint8_t TRelaxationStep::Run()
             return End(TEnd::SetTest);
         }
     }
-    // 21.
+    // 21. The surrounded king: first the strict form, then the heuristic.
     if (S & SURROUNDED) {
         if (c.m_bAssertBlackKingSurroundedStrict)
             c.m_bAssertBlackKingSurroundedStrict = 0;
@@ -245,10 +245,10 @@ uint8_t TRelaxationStep::Run()
             S &= ~SURROUNDED;
         return End(TEnd::SetTest);
     }
-    // 22.
+    // 22. The edge is dropped.
     if (S & EDGE)
         return DropEdge();
-    // 23.
+    // 23. The blocked figures are released, unless only pawns guard the king on the extended edge.
     if ((S & DLFU) || c.m_bDLFUAppliedDynamically) {
         bool bSkip = false;
         if ((S & EXT_EDGE) && b.CanBlackFigureMoveAfterWhitePass() == 0) {
@@ -268,7 +268,7 @@ uint8_t TRelaxationStep::Run()
             return End(TEnd::SetTest);
         }
     }
-    // 24.
+    // 24. The extended edge: first the strict form, then the heuristic.
     if (S & EXT_EDGE) {
         if (c.m_bExtEdgeStrict) {
             c.m_bExtEdgeStrict = 0;
@@ -314,7 +314,7 @@ bool TRelaxationStep::ForcedMateSteps(uint8_t& result)
         result = End(TEnd::SetTest);
         return true;
     }
-    // 3b.
+    // 3b. A further kind, while the relaxations allow.
     const int allowed = c.m_bFFMCustom ? c.m_cFFMCustomRelaxations : c.m_cFindForcedMateRelaxations;
     if (static_cast<int>(k) - ks < allowed) {
         ++k;
@@ -323,13 +323,13 @@ bool TRelaxationStep::ForcedMateSteps(uint8_t& result)
         result = End(TEnd::SetTest);
         return true;
     }
-    // 3c.
+    // 3c. Kind 5 goes on to kind 6 without a White queen, with many figures or a short task.
     if (k == 5 && m.wQ == 0 && (((b.m_shNodeFlags & NODE_FLAG_MANY_FIGURES) && m.bQ != 0) || b.m_shPliesAtRoot <= 21)) {
         k = 6;
         result = End(TEnd::SetTest);
         return true;
     }
-    // 3d.
+    // 3d. With other heuristics the kind is estimated afresh.
     if (c.m_cFFMWithOtherHeuristics == 1) {
         const uint16_t estimate = b.EstimateFindForcedMateKind(static_cast<int16_t>(m.Mw), static_cast<int16_t>(m.Mb), Flights());
         if (estimate != 0) {
@@ -508,7 +508,7 @@ uint8_t TRelaxationStep::DropEdge()
         if (!bExcepted)
             S |= SURROUNDED;
     }
-    // 4-5.
+    // 4-5. The extended edge near the edge, else the surrounded king with few flights.
     if (bJudged && d <= 1 && !(S & SURROUNDED))
         SetExtendedEdge();
     if (!(S & EXT_EDGE) && flights <= 1)

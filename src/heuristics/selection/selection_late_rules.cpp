@@ -162,10 +162,10 @@ void TSelection::LateRules()
     // 3. Node flag 0x1.
     if (HasWeakRootMoveGroup(groups) || (Mb >= 15 && Mb >= (3 * Mw) / 2))
         flags |= NODE_FLAG_WEAK_ROOT_MOVES;
-    // 4.
+    // 4. Zugzwang drops the kings-near heuristic.
     if (Z)
         Off(SH_AREKINGSNEAR);
-    // 5.
+    // 5. A double check confining the black king: the surrounded king.
     if (!Has(EDGE | EXTEDGE | SURROUNDED) && b.HasWhiteDoubleCheckConfiningBlackKing(0))
         On(SURROUNDED);
     // 6. Extended edge one line from the edge.
@@ -190,23 +190,23 @@ void TSelection::LateRules()
             On(EXTEDGE);
         }
     }
-    // 7.
+    // 7. Black pawns round a king near the edge: the extended edge instead.
     if (f < 2 && Has(EDGE) && !c.m_bDontLetBlackKingMove && Ws >= 2 && Dkk < 4 && b.CountWhitePawnsInWideBlackKingBox() >= 3 &&
         b.CountBlackPawnsNearBlackKing(0) >= 2 && TrialExtEdge()) {
         On(EXTEDGE);
         Off(EDGE);
     }
-    // 8 - 10.
+    // 8 - 10. The edge against a lone black queen, its strictness, else the surrounded king.
     RelaxEdgeOnLoneBlackQueen(*this);
     JudgeEdgeStrictness(*this);
     if (!Has(EDGE) && !Has(EXTEDGE) && f < 3 && !trialMark && W >= 3)
         On(SURROUNDED);
     // 11. Zugzwangs and threats.
     z = ProbeZugzwangsAndThreats(*this);
-    // 12.
+    // 12. The blocked figures are tried one by one.
     if (Has(SH_DONTLETFIGUREUNBLOCK))
         b.TrialBlockedFiguresOneByOne(-1, &cache);
-    // 13.
+    // 13. The sea snake or a zugzwang replaces find-forced-mate.
     if (Has(SH_SEASNAKE) || z != 0) {
         Off(SH_FINDFORCEDMATE);
         const bool bEdgeBoth = Has(EDGE) && c.m_bDontLetBlackKingMove && c.m_bDontLetBlackKingMoveExceptions;
@@ -217,22 +217,22 @@ void TSelection::LateRules()
             c.m_bDontLetBlackKingMoveExceptions = 0;
         }
     }
-    // 14.
+    // 14. Rules that others of the set cover are dropped.
     if (Has(SH_DONTLOSEANYFIGURES))
         Off(SH_SAVEQUEENROOK);
     if ((b.m_nSpecialHeuristics & PROMOTED) == PROMOTED)
         Off(SH_DONTLETPROMOTEDQUEENMOVE);
-    // 15 - 16.
+    // 15 - 16. The promoted figures tried; root moves given bring the zugzwang heuristic.
     TrialPromotedFigures(*this);
     if (!problem.Solving().m_mapRootMoves.empty())
         On(SH_ZUGZWANG);
-    // 17.
+    // 17. The blocked figures chosen automatically.
     if (Has(SH_DONTLETFIGUREUNBLOCK) && b.MatchQueenAndBlockedPawnsPattern() == 0) {
         if ((Has(SURROUNDED) && Ws >= 2) || (Has(EDGE) && c.m_bDontLetBlackKingMove && c.m_bEdgeSwapToSurroundedAllowed && Ws >= 2) ||
             Mb < Mw)
             c.m_bBlockedFiguresAutoSelected = 1;
     }
-    // 18 - 20.
+    // 18 - 20. The promoted-figure rules: White dominant, a lone knight, many low black pawns.
     if (Has(SH_DONTLETPROMOTEDQUEENMOVE) && (b.IsWhiteDominant() || b.FindMateWithoutPromotingBlackPawn()))
         c.m_bWhiteDominant = 1;
     if (Has(SH_DONTLETPROMOTEDFIGUREMOVE) && Ws == 1 && wN == 1 && wP == 0) {
@@ -250,12 +250,12 @@ void TSelection::LateRules()
         if (std::abs(FileOf(a) - FileOf(d)) == std::abs(RankOf(a) - RankOf(d)))
             Off(SH_KEYWHITEFIGURE);
     }
-    // 22.
+    // 22. The single queen's mate excludes find-forced-mate and the reduction.
     if (Has(SH_SINGLEQUEENMATE) && Has(SH_FINDFORCEDMATE))
         Off(SH_FINDFORCEDMATE);
     if (Has(SH_SINGLEQUEENMATE))
         Off(SH_REDUCTIONTOGLOBREGPOS);
-    // 23.
+    // 23. Black's figures cannot move at the root: the node is flagged.
     if (c.m_cRootMovableBlackFigures == 0 && W >= 2 && wQ + wR >= 1)
         flags |= NODE_FLAG_BLACK_FIGURES_STUCK;
     // 24. A lone movable black rook against the strict edge.
@@ -299,7 +299,7 @@ void TSelection::LateRules()
                 Off(PROMOTED);
         }
     }
-    // 29.
+    // 29. The extended edge held strictly.
     if (Has(EXTEDGE) && b.ShouldKeepKingWithinExtEdgeStrictly())
         c.m_bExtEdgeStrict = 1;
     // 30. Bishops against a rook pawn: the corner.
@@ -325,14 +325,14 @@ void TSelection::LateRules()
         b.BlockAllBlackFigures();
         b.BlockAllBlackPawns();
     }
-    // 33.
+    // 33. The blocked figures are recorded as set at the root.
     if (Has(SH_DONTLETFIGUREUNBLOCK)) {
         if (b.CountBlockedBlackPawns() > 0)
             c.m_bBlockedFiguresIncludePawns = 1;
         c.m_bBlockedFiguresSetAtRoot = 1;
         c.m_shBlockedFiguresPliesLeft = b.m_shPliesLeft;
     }
-    // 34.
+    // 34. The exchange probe.
     ApplyExchangeProbe(*this);
     // 35. Key white figure with blocked figures: block every black figure, then review.
     if (Has(SH_KEYWHITEFIGURE) && Has(SH_DONTLETFIGUREUNBLOCK) && !Has(SH_SEASNAKE) && z == 0 && W >= 2 &&
@@ -348,7 +348,7 @@ void TSelection::LateRules()
         if (c.m_cBlockedFigureCount == 0)
             Off(SH_DONTLETFIGUREUNBLOCK);
     }
-    // 37.
+    // 37. A sea snake with the king hemmed in by pawns drops the edges.
     if (Has(SH_SEASNAKE) && snake.m_bKingHemmedByPawns)
         Off(EDGE | EXTEDGE);
     // 38. The strict surrounded king.

@@ -218,7 +218,7 @@ uint16_t TChessboard::SelectSpecialHeuristics(const TRootMoveGroups& groups)
     if (groups.empty())
         return FinishWithHeader(s);
 
-    // 17.
+    // 17. The late rules, then the key of the set.
     s.LateRules();
     s.Rekey();
     if (bGlobalRegisterHit)

@@ -40,8 +40,6 @@ bool IsSameApartFrom(const TChessboard& a, const TChessboard& b, int skip)
     return true;
 }
 
-int Chebyshev(int file, int rank, int kf, int kr) { return std::max(std::abs(file - kf), std::abs(rank - kr)); }
-
 } // namespace
 
 bool TChessboard::IsRootPositionApartFromCaptureField() const
@@ -57,7 +55,7 @@ bool TChessboard::IsRootPositionApartFromCaptureField() const
     const int f = c->m_cCaptureFields[CAPTURED_BLACK][0];
     if (f >= 64)
         return false;
-    if (Chebyshev(FileOf(f), RankOf(f), m_cBlackKingFile, m_cBlackKingRank) >= 2 && f >= 16)
+    if (KingDistance(FileOf(f), RankOf(f), m_cBlackKingFile, m_cBlackKingRank) >= 2 && f >= 16)
         return false;
     if (IsSameApartFrom(*this, *c->m_pRootBoard, f))
         return true;
@@ -131,17 +129,17 @@ bool TChessboard::HasRookOrQueenMoveNextToBlackKing()
         // The figure crosses onto a file or rank next to (or of) the black king.
         if (!((std::abs(tf - kf) <= 1 && tf != sf) || (std::abs(tr - kr) <= 1 && tr != sr)))
             continue;
-        if (Chebyshev(tf, tr, kf, kr) >= 4 && GetLineCostFromBlackKing(tf, tr) >= 3)
+        if (KingDistance(tf, tr, kf, kr) >= 4 && GetLineCostFromBlackKing(tf, tr) >= 3)
             continue;
         if ((std::abs(sf - kf) <= 1 || std::abs(sr - kr) <= 1) &&
-            !(Chebyshev(sf, sr, kf, kr) >= 4 && GetLineCostFromBlackKing(sf, sr) >= 3))
+            !(KingDistance(sf, sr, kf, kr) >= 4 && GetLineCostFromBlackKing(sf, sr) >= 3))
             continue;
 
         TChessboard* after = CopyToNextSlot();
         TMove move = moves[i];
         if (!after->MakeWhiteMove(move))
             continue;
-        const bool bNextToKing = Chebyshev(tf, tr, kf, kr) <= 1;
+        const bool bNextToKing = KingDistance(tf, tr, kf, kr) <= 1;
         const int8_t check = after->m_cBlackKingCheck;
         if (check == -1 || check == t) {
             if (bNextToKing && !after->IsFieldAttackedByWhite(tf, tr))

@@ -118,7 +118,7 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
             return RESULT_MATE;
     }
 
-    // 9.
+    // 9. The ply's move list is published; no move, no mate.
     TPlyListScope listScope(c, p, list);
     RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(n));
     RelaxedStore(c.m_pPlyMoveList[p], static_cast<TMove*>(list));

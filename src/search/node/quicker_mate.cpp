@@ -220,7 +220,7 @@ int GetQuickerMateDepthBound(const TChessboard& board, const TQuickerMateDepthRu
             d = std::min(d, 11);
     }
 
-    // 4.
+    // 4. A depth capped at the node: at most 11.
     if (board.m_shState & STATE_CAPPED_QUICKER_MATE_DEPTH)
         d = std::min(d, 11);
 

@@ -537,7 +537,7 @@ TPassResult RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies
             callback(nullptr, reinterpret_cast<const char*>(context.m_pBoards));
     }
 
-    // 9-11.
+    // 9-11. The progress starts again; no move or a stop ends the pass.
     P.m_fProgressPercent.exchange(0.0f);
     if (!P.m_bSolvingFromPosition)
         RelaxedStore(P.m_nProgressTotal, static_cast<uint64_t>(count));

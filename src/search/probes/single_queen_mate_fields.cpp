@@ -5,6 +5,7 @@
 #include "board/geometry.h"
 #include "board/tables.h"
 #include "problems/chess_problem.h"
+#include "problems/repetition.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -42,49 +43,6 @@ void InsertionSort(TMove* moves, int count, TLess less)
             moves[j] = moves[j - 1];
         moves[j] = m;
     }
-}
-
-bool IsPawnMoveOrCapture(const TChessboard& after)
-{
-    const TChessboard* before = after.m_pPrevious;
-    const TMove& m = after.m_LastMove;
-    if (!before || m.m_cFrom == m.m_cTo || (m.m_cFrom | m.m_cTo) >= 64)
-        return false;
-    return (before->m_cFields[m.m_cFrom] & FIGURE_TYPE_MASK) == FIGURE_PAWN || before->m_cFields[m.m_cTo] != 0;
-}
-
-bool TouchesBlackCastlingFields(const TMove& m)
-{
-    for (const uint8_t f : {uint8_t(60), uint8_t(56), uint8_t(63)})
-        if (m.m_cFrom == f || m.m_cTo == f)
-            return true;
-    return false;
-}
-
-// The position after the reply occurred four plies earlier (or every two plies further back)
-// with nothing irreversible in between, the same castling state, within the task.
-bool RepeatsEarlierPosition(const TChessboard& after)
-{
-    const uint16_t taskPlies = after.m_pProblem ? after.m_pProblem->m_shPlies : 0;
-    bool bCastlingTouched = false;
-    const TChessboard* b = &after;
-    int plies = 0;
-    while (b && b->m_pPrevious) {
-        if (IsPawnMoveOrCapture(*b))
-            return false;
-        bCastlingTouched |= TouchesBlackCastlingFields(b->m_LastMove);
-        b = b->m_pPrevious;
-        ++plies;
-        if (plies < 4 || (plies & 1))
-            continue;
-        if (std::equal(b->m_cFields, b->m_cFields + 64, after.m_cFields)) {
-            const bool bCastlingPossible = after.m_cFields[E8] == BLACK_KING &&
-                                           (after.m_cFields[A8] == BLACK_ROOK || after.m_cFields[H8] == BLACK_ROOK);
-            if ((!bCastlingPossible || !bCastlingTouched) && b->m_shPliesLeft != 0 && b->m_shPliesLeft <= taskPlies)
-                return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -271,7 +229,7 @@ int32_t TChessboard::OrderBlackRepliesForSingleQueenMate(uint8_t count, TMove* r
             reply.m_cValue = 255;
             continue;
         }
-        if (RepeatsEarlierPosition(*after))
+        if (RepeatsPositionWithinTaskPlies(*after))
             return -1;
         const uint8_t mover = m_cFields[reply.m_cFrom];
         if (mover != BLACK_KING && !(bPawnMode && (mover & FIGURE_TYPE_MASK) == FIGURE_PAWN))

@@ -94,7 +94,7 @@ int8_t SearchField(TChessboard& b, uint8_t fieldIndex)
         P.Solving().m_nNodeCount2.fetch_add(1, std::memory_order_relaxed);
         return b.HasWhiteMateInOne() ? RESULT_MATE : RESULT_NO_MATE;
     }
-    // 5.
+    // 5. Without White queens or pawns the mate is doubtful.
     const uint8_t* n = b.m_cFigureCounts;
     if (n[COUNT_WHITE_QUEENS] == 0 && n[COUNT_WHITE_PAWNS] == 0)
         return RESULT_DOUBTFUL;

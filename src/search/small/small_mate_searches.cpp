@@ -7,6 +7,7 @@
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "global_register/global_register.h"
+#include "global_register/global_register_use.h"
 #include "problems/chess_problem.h"
 #include "search/node/find_mate.h"
 #include "search/node/search_internal.h"
@@ -38,30 +39,6 @@ bool AreRepliesMatedInOne(TChessboard& board, const TMove* replies, uint8_t coun
 {
     return TestBlackReplies(board, replies, count, [](TChessboard& after, const TMove&) { return after.HasWhiteMateInOne(); }) >= 0;
 }
-
-// The global register's hold for one reply: taken as the search or the reply filter may, given
-// back on every way out.
-class TRegisterHold {
-public:
-    TRegisterHold(TGlobalRegisterContainer* container, const TChessboard& board, bool bMayLoad) : m_pContainer(container)
-    {
-        if (!container)
-            return;
-        m_pRegister = bMayLoad ? container->GetRegister(board) : container->GetRegisterForSearch(board);
-    }
-    ~TRegisterHold()
-    {
-        if (m_pRegister)
-            m_pContainer->ReleaseRegister(m_pRegister, false);
-    }
-    TRegisterHold(const TRegisterHold&) = delete;
-    TRegisterHold& operator=(const TRegisterHold&) = delete;
-    TGlobalRegister* Get() const { return m_pRegister; }
-
-private:
-    TGlobalRegisterContainer* m_pContainer;
-    TGlobalRegister* m_pRegister = nullptr;
-};
 
 int CountFiguresBesidesKings(const TChessboard& board)
 {
@@ -241,7 +218,8 @@ int8_t TChessboard::IsMateKnownAfterEveryBlackReply(uint16_t budget)
             bUndecided = true;
             return true;
         }
-        const TRegisterHold hold(g_pGlobalRegisterContainer, P, bForFilter);
+        // The global register's hold for one reply: taken as the search or the reply filter may.
+        const TGlobalRegisterUse hold(g_pGlobalRegisterContainer, P, bForFilter);
         if (!hold.Get() || !P.HasNoCastlingOrEnPassantRights()) {
             bUndecided = true;
             return true;
