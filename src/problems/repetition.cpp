@@ -172,7 +172,7 @@ bool IsRepetitionAccepted(const TChessboard& node, const TChessboard& child, con
     if (p > 15)
         return true;
     const TAnalysisContext& c = *node.m_pAnalysisContext;
-    if (c.m_cQuickerMateNesting == 0) {
+    if (c.m_Heuristics.m_cQuickerMateNesting == 0) {
         if (earlier.m_shPliesLeft - child.m_shPliesLeft <= 4)
             return true;
     }
