@@ -48,19 +48,13 @@ struct TQueenRookTriangle {
     uint8_t m_cFlags[2];
 };
 
-// The search data is a set of records, each owned by the subsystem its comment names. Each has
-// default member values (the pass-start values; zero for what a pass keeps) and a Reset() for
-// the pass start. What a pass keeps sits in the record's ...Kept base, so a field added to the
-// record proper is reset with it. Records stay trivially copyable: a clone is a plain copy.
-
-// Keeps TKept's part of record and gives the rest its default values.
-template <class TKept, class TRecord>
-inline void ResetKeeping(TRecord& record)
-{
-    const TKept kept = record;
-    record = TRecord{};
-    static_cast<TKept&>(record) = kept;
-}
+// The search data is a set of records, each owned by the subsystem its comment names, each with
+// a Reset() for the pass start. What a pass keeps sits in the record's ...Kept base (mostly zero by
+// default), what it resets in its ...Fresh base, whose default member values are the pass-start
+// values; a field added to the ...Fresh base is reset with it. A reset assigns only the ...Fresh
+// base (and the few fields a record's Reset() names): other threads read some kept fields while
+// the owner resets (the progress display, m_Control.m_shQuickProbePlies), so a reset never
+// writes them. Records stay trivially copyable: a clone is a plain copy.
 
 // ---- Position stack, thread and pass bookkeeping, moves logger (search/; board/ reads the stack) ----
 // Kept by the pass start: the repetition table (it starts at plies left 0: there is no entry
@@ -72,9 +66,7 @@ struct TPassBookkeepingKept {
     uint8_t m_bNoThreadProposal = 0;         // the pass never proposes a thread count
 };
 
-struct TPassBookkeeping : TPassBookkeepingKept {
-    TChessboard* m_pOwnerBoard = nullptr;
-    TChessboard* m_pRootBoard = nullptr;
+struct TPassBookkeepingFresh {
     // 32 bits, never wrapping. Scheduler workers share their node thread's number (its stops reach
     // them) and so never split; every other live thread of a solve has a number of its own.
     int32_t m_nThreadNumber = 0;
@@ -87,20 +79,27 @@ struct TPassBookkeeping : TPassBookkeepingKept {
     uint16_t m_shSpareSlot = NO_SPARE_SLOT; // NO_SPARE_SLOT, or the spare slot used for boards with at most this many plies left
     uint8_t m_bMovesLogInherited = 0;        // m_pMovesLog is the file of the context this one was cloned from
 
-    TPassBookkeeping() { std::memset(m_cPlyMoveIndex, NO_MOVE_UNDER_ANALYSIS, sizeof(m_cPlyMoveIndex)); }
+    TPassBookkeepingFresh() { std::memset(m_cPlyMoveIndex, NO_MOVE_UNDER_ANALYSIS, sizeof(m_cPlyMoveIndex)); }
+};
+
+struct TPassBookkeeping : TPassBookkeepingKept, TPassBookkeepingFresh {
+    // Reset only without bKeepRoot.
+    TChessboard* m_pOwnerBoard = nullptr;
+    TChessboard* m_pRootBoard = nullptr;
+
     // Without bKeepRoot also the owner and root boards are forgotten. The pass roots close
     // their moves log themselves; here it is only forgotten.
     void Reset(bool bKeepRoot)
     {
-        TChessboard* const owner = m_pOwnerBoard;
-        TChessboard* const root = m_pRootBoard;
-        ResetKeeping<TPassBookkeepingKept>(*this);
-        if (bKeepRoot) {
-            m_pOwnerBoard = owner;
-            m_pRootBoard = root;
+        static_cast<TPassBookkeepingFresh&>(*this) = TPassBookkeepingFresh{};
+        if (!bKeepRoot) {
+            m_pOwnerBoard = nullptr;
+            m_pRootBoard = nullptr;
         }
     }
 };
+static_assert(std::is_trivially_copyable_v<TPassBookkeepingKept>);
+static_assert(std::is_trivially_copyable_v<TPassBookkeepingFresh>);
 static_assert(std::is_trivially_copyable_v<TPassBookkeeping>);
 
 // ---- Special-heuristic parameters and the captured-figure records (heuristics/; the board
@@ -159,7 +158,10 @@ struct THeuristicChoices {
     uint8_t m_bEdgeTrialFailed = 0;
 };
 
-struct THeuristicParameters : THeuristicParametersKept, THeuristicChoices {
+static_assert(std::is_trivially_copyable_v<THeuristicChoices>);
+
+// The pass start also gives the choices their starting values.
+struct THeuristicParametersFresh : THeuristicChoices {
     uint8_t m_cBlockedFigureCount = 0;
     uint8_t m_bUseBoardBlockedFigures = 1;
     uint8_t m_cKeyWhiteFigureField = NO_FIELD; // 0xFF none
@@ -176,8 +178,10 @@ struct THeuristicParameters : THeuristicParametersKept, THeuristicChoices {
     uint8_t m_cQuickerMateNesting = 0;
     uint16_t m_shQuickerMateAdditionalMoves = 0;
     int16_t m_shQuickerMateMovesCut = 0; // moves the running quicker-mate searches cut from the budget
+};
 
-    void Reset() { ResetKeeping<THeuristicParametersKept>(*this); }
+struct THeuristicParameters : THeuristicParametersKept, THeuristicParametersFresh {
+    void Reset() { static_cast<THeuristicParametersFresh&>(*this) = THeuristicParametersFresh{}; }
     // The choices get their starting values; at the start of a selection (bSelectionStart)
     // also the save-queen and save-bishop rules, the blocked figures' pawn and root marks and
     // the single-queen mate round, which the start of a pass leaves alone.
@@ -193,6 +197,8 @@ struct THeuristicParameters : THeuristicParametersKept, THeuristicChoices {
         m_bSingleQueenMateOneRound = 0xFF;
     }
 };
+static_assert(std::is_trivially_copyable_v<THeuristicParametersKept>);
+static_assert(std::is_trivially_copyable_v<THeuristicParametersFresh>);
 static_assert(std::is_trivially_copyable_v<THeuristicParameters>);
 
 // ---- Black moves (board/make_black_move.cpp) ----
@@ -203,7 +209,7 @@ struct TBlackMoveStateKept {
     uint8_t m_bQuickerMateProbe = 0;
 };
 
-struct TBlackMoveState : TBlackMoveStateKept {
+struct TBlackMoveStateFresh {
     uint16_t m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;   // SH_USEBLOCKBLACKPAWNSLEVEL: no black pawn moves at these plies left
     uint8_t m_bKeyWhiteFigureIsRook = 0;     // SH_KEYWHITEFIGURE: the key figure guards lines, else diagonals
     // SH_SAVEQUEEN/ROOK: the plies left at which an armed deferred check falls due; 0 arms one
@@ -211,9 +217,13 @@ struct TBlackMoveState : TBlackMoveStateKept {
     uint16_t m_shSaveQueenDeferPly = 0;
     uint16_t m_shRelaxEdgeDeferCheck = 0;
     uint16_t m_shRelaxEdgeDeferPlies = 0;    // plies left when a flagged king move left the edge
-
-    void Reset() { ResetKeeping<TBlackMoveStateKept>(*this); }
 };
+
+struct TBlackMoveState : TBlackMoveStateKept, TBlackMoveStateFresh {
+    void Reset() { static_cast<TBlackMoveStateFresh&>(*this) = TBlackMoveStateFresh{}; }
+};
+static_assert(std::is_trivially_copyable_v<TBlackMoveStateKept>);
+static_assert(std::is_trivially_copyable_v<TBlackMoveStateFresh>);
 static_assert(std::is_trivially_copyable_v<TBlackMoveState>);
 
 // ---- The sea snake (analysis/sea_snake/, search/probes/sea_snake_moves.cpp; its pattern
@@ -251,11 +261,15 @@ struct TSeaSnakeStateKept {
     TSeaSnakeStateKept() { std::memset(m_cSeaSnakeFieldTable, 0xFE, sizeof(m_cSeaSnakeFieldTable)); }
 };
 
-struct TSeaSnakeState : TSeaSnakeStateKept {
+struct TSeaSnakeStateFresh {
     TSmallFieldSet m_SeaSnakeMobileFigures{}; // the black figures the pattern leaves mobile
-
-    void Reset() { ResetKeeping<TSeaSnakeStateKept>(*this); }
 };
+
+struct TSeaSnakeState : TSeaSnakeStateKept, TSeaSnakeStateFresh {
+    void Reset() { static_cast<TSeaSnakeStateFresh&>(*this) = TSeaSnakeStateFresh{}; }
+};
+static_assert(std::is_trivially_copyable_v<TSeaSnakeStateKept>);
+static_assert(std::is_trivially_copyable_v<TSeaSnakeStateFresh>);
 static_assert(std::is_trivially_copyable_v<TSeaSnakeState>);
 
 // ---- Mate search: FindForcedMate settings, scheduler, probes in progress, pass-start state
@@ -295,7 +309,7 @@ struct TSearchControlKept {
     uint16_t m_shQuickProbePlies = 0; // the depth the root quick-mate probe searches, 0 none (progress display)
 };
 
-struct TSearchControl : TSearchControlKept {
+struct TSearchControlFresh {
     uint8_t m_cFindForcedMateKind = 2;
     uint8_t m_bFFMAddCapturesNearBlackKing = 1;
     // Written by the thread's scheduler level: 0 run, 1 suspended, 2 or more stop; the stop
@@ -303,8 +317,6 @@ struct TSearchControl : TSearchControlKept {
     uint8_t m_cSchedulerPause = 0;
     uint8_t m_cSchedulerStopCount = 0;
     uint8_t m_cThreadsPerLevel = 1;
-    TMove m_RootMove{};     // the root move the thread's pass task analyses
-    TMove m_PassRootMove{}; // the root move copied by the pass roots and workers
     // Quicker-mate probes (zero while none runs).
     TChessboard* m_pQuickerMateRoot = nullptr;
     uint16_t m_shQuickerMateRootPlies = 0;
@@ -392,17 +404,22 @@ struct TSearchControl : TSearchControlKept {
     // Plies left at the node where the queen-triangle probe recorded the queen's field (in
     // m_cProbeTargetField, node flag NODE_FLAG_ZUGZWANG_QUEEN_FIELD).
     uint16_t m_shZugzwangQueenPlies = 0;
+};
 
-    // The value bytes of the root moves stay.
+struct TSearchControl : TSearchControlKept, TSearchControlFresh {
+    // The pass start clears all but their value bytes.
+    TMove m_RootMove{};     // the root move the thread's pass task analyses
+    TMove m_PassRootMove{}; // the root move copied by the pass roots and workers
+
     void Reset()
     {
-        const uint8_t rootValue = m_RootMove.m_cValue;
-        const uint8_t passRootValue = m_PassRootMove.m_cValue;
-        ResetKeeping<TSearchControlKept>(*this);
-        m_RootMove.m_cValue = rootValue;
-        m_PassRootMove.m_cValue = passRootValue;
+        static_cast<TSearchControlFresh&>(*this) = TSearchControlFresh{};
+        m_RootMove.m_cFrom = m_RootMove.m_cTo = m_RootMove.m_cPromotion = 0;
+        m_PassRootMove.m_cFrom = m_PassRootMove.m_cTo = m_PassRootMove.m_cPromotion = 0;
     }
 };
+static_assert(std::is_trivially_copyable_v<TSearchControlKept>);
+static_assert(std::is_trivially_copyable_v<TSearchControlFresh>);
 static_assert(std::is_trivially_copyable_v<TSearchControl>);
 
 // ---- Reply filter and candidate evaluation (filters/, candidates/) ----
@@ -419,7 +436,7 @@ struct TEvaluationStateKept {
     uint8_t m_bBlockingRelaxed = 0;          // the relaxation dropped SH_DONTLETFIGUREUNBLOCK for this pass
 };
 
-struct TEvaluationState : TEvaluationStateKept {
+struct TEvaluationStateFresh {
     uint8_t m_bInFilterDefences = 0;         // 1 while a reply filter runs on this thread
     uint8_t m_cKeyWhiteFigurePinField = NO_FIELD;   // SH_KEYWHITEFIGURE: the pin field the filter found
     uint16_t m_shQuickMateProbeDepth = 0;    // depth of the last quick mate probe at a node
@@ -429,9 +446,13 @@ struct TEvaluationState : TEvaluationStateKept {
     uint8_t m_bBlockedFiguresDynamic = 0;    // the blocked figures in force were switched on by an evaluation
     int8_t m_cFirstQueenField = -1;           // the to field of White's first queen move the defence step recorded; -1 none
     uint8_t m_cSecondBlockedFigureCount = 0; // kept by the blockable-figure search beside the blocked count
-
-    void Reset() { ResetKeeping<TEvaluationStateKept>(*this); }
 };
+
+struct TEvaluationState : TEvaluationStateKept, TEvaluationStateFresh {
+    void Reset() { static_cast<TEvaluationStateFresh&>(*this) = TEvaluationStateFresh{}; }
+};
+static_assert(std::is_trivially_copyable_v<TEvaluationStateKept>);
+static_assert(std::is_trivially_copyable_v<TEvaluationStateFresh>);
 static_assert(std::is_trivially_copyable_v<TEvaluationState>);
 
 // ---- Position analysis: flights, blocked figures, tracked pawns, king routes, single-queen
@@ -472,7 +493,7 @@ struct TAnalysisScratchKept {
     TSmallFieldSet m_MarkedFieldSet{};
 };
 
-struct TAnalysisScratch : TAnalysisScratchKept {
+struct TAnalysisScratchFresh {
     // The selection's black-pawn mobility test at pass start: several black pawns stay mobile
     // against a White bishop in a long task.
     uint8_t m_bMobileBlackPawns = 0;
@@ -480,9 +501,13 @@ struct TAnalysisScratch : TAnalysisScratchKept {
     uint8_t m_bSeaSnakePartial = 0;
     // The White figure (normally the queen) the small queen-against-rook searches follow; -1 none.
     int8_t m_cTrackedWhiteFigureField = -1;
-
-    void Reset() { ResetKeeping<TAnalysisScratchKept>(*this); }
 };
+
+struct TAnalysisScratch : TAnalysisScratchKept, TAnalysisScratchFresh {
+    void Reset() { static_cast<TAnalysisScratchFresh&>(*this) = TAnalysisScratchFresh{}; }
+};
+static_assert(std::is_trivially_copyable_v<TAnalysisScratchKept>);
+static_assert(std::is_trivially_copyable_v<TAnalysisScratchFresh>);
 static_assert(std::is_trivially_copyable_v<TAnalysisScratch>);
 
 // The plain part of the search data: copied bytewise as a unit. The per-ply tables and the
