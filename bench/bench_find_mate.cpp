@@ -55,7 +55,7 @@ struct TSearchSetup {
         root.m_shPliesLeft = root.m_shPliesAtRoot = plies;
         problem.m_shSolvePlies = static_cast<int16_t>(plies);
         ResetAnalysisContextForPass(*root.m_pAnalysisContext, true);
-        root.m_pAnalysisContext->m_pRootBoard = &root;
+        root.m_pAnalysisContext->m_Pass.m_pRootBoard = &root;
     }
 };
 
@@ -191,7 +191,7 @@ void BM_LastPlyNodes(benchmark::State& state)
     const auto setups = FullBoardSetups(1);
     for (const auto& setup : setups) {
         setup->root.m_shPliesAtRoot = 11;
-        setup->root.m_pAnalysisContext->m_shFindMateNesting = 1;
+        setup->root.m_pAnalysisContext->m_Control.m_shFindMateNesting = 1;
     }
     SearchEveryBoard(state, setups, [](TChessboard* root) { return FindMate(root, true); });
 }
@@ -248,7 +248,7 @@ void BM_LastBlackPlyNodesBelowFindMate(benchmark::State& state)
     const auto setups = FullBoardSetups(2);
     for (const auto& setup : setups) {
         setup->root.m_shPliesAtRoot = 12;
-        setup->root.m_pAnalysisContext->m_shFindMateNesting = 1;
+        setup->root.m_pAnalysisContext->m_Control.m_shFindMateNesting = 1;
     }
     SearchEveryBoard(state, setups, [](TChessboard* root) { return FindMateDefence(root); });
 }
@@ -272,7 +272,7 @@ void BM_NearLeafWhiteNodesUncounted(benchmark::State& state)
     const auto setups = FullBoardSetups(3);
     for (const auto& setup : setups) {
         setup->root.m_shPliesAtRoot = 9;
-        setup->root.m_pAnalysisContext->m_cUncountedNesting = 1;
+        setup->root.m_pAnalysisContext->m_Control.m_cUncountedNesting = 1;
     }
     SearchEveryBoard(state, setups, [](TChessboard* root) { return FindMate(root, true); });
 }

@@ -202,7 +202,7 @@ TAnalysisContext::TAnalysisContext(TChessboard* board, TUnfilled)
     if (!m_pBoards)
         throw std::runtime_error("Cannot allocate memory");
     m_pSpareBoards = m_pBoards + POSITION_STACK_SLOTS;
-    m_pRootBoard = board;
+    m_Pass.m_pRootBoard = board;
 }
 
 TAnalysisContext::~TAnalysisContext()
@@ -217,13 +217,13 @@ TAnalysisContext* TAnalysisContext::Clone(TChessboard* newOwner) const
     TAnalysisContext* clone = new TAnalysisContext(newOwner, TUnfilled{});
     CopySlots(clone->m_pBoards, m_pBoards, clone);
     clone->AssignSearchData(*this);
-    clone->m_pOwnerBoard = newOwner;
-    clone->m_pRootBoard = newOwner;
+    clone->m_Pass.m_pOwnerBoard = newOwner;
+    clone->m_Pass.m_pRootBoard = newOwner;
     // The file stays its source's: the clone writes into it until it opens its own.
-    clone->m_bMovesLogInherited = clone->m_pMovesLog != nullptr ? 1 : 0;
+    clone->m_Pass.m_bMovesLogInherited = clone->m_Pass.m_pMovesLog != nullptr ? 1 : 0;
     // The clone counts its own nodes from its own first FindMate on.
-    clone->m_nNodeCount = 0;
-    clone->m_shFindMateNesting = 0;
+    clone->m_Control.m_nNodeCount = 0;
+    clone->m_Control.m_shFindMateNesting = 0;
     return clone;
 }
 
@@ -231,13 +231,13 @@ void TAnalysisContext::InitSearchData()
 {
     // The plain part holds field sets with default member values; zero is their empty state.
     std::memset(static_cast<void*>(static_cast<TAnalysisContextPlainData*>(this)), 0, sizeof(TAnalysisContextPlainData));
-    m_cFirstQueenField = -1;
+    m_Evaluation.m_cFirstQueenField = -1;
     m_vUniqueMoves.clear();
     m_vUniqueMoves.m_bUnique = false;
     m_mapThreadLevels.clear();
     m_vSearchRecords.clear();
     SeaSnakeRecord().Clear();
-    std::memset(m_cSeaSnakeFieldTable, 0xFE, sizeof(m_cSeaSnakeFieldTable));
+    std::memset(m_SeaSnake.m_cSeaSnakeFieldTable, 0xFE, sizeof(m_SeaSnake.m_cSeaSnakeFieldTable));
     ResetAnalysisContextForPass(*this, false);
 }
 
@@ -245,9 +245,9 @@ void TAnalysisContext::FreeSearchData()
 {
     // A scheduler worker's clone shares its parent's moves log; a cloned context holds its
     // source's file until it opens one of its own.
-    if (m_pMovesLog && m_shSchedulerNodePlies == 0 && !m_bMovesLogInherited)
-        std::fclose(m_pMovesLog);
-    m_pMovesLog = nullptr;
+    if (m_Pass.m_pMovesLog && m_Pass.m_shSchedulerNodePlies == 0 && !m_Pass.m_bMovesLogInherited)
+        std::fclose(m_Pass.m_pMovesLog);
+    m_Pass.m_pMovesLog = nullptr;
     m_vSearchRecords.clear();
     m_mapThreadLevels.clear();
     m_vUniqueMoves.clear();
@@ -269,54 +269,27 @@ void TAnalysisContext::CopySearchData(const TAnalysisContext& source)
     m_vSearchRecords.clear();
     AssignSearchData(source);
     // The duplicates belong to whoever restores the data afterwards.
-    for (TPassData*& data : m_pPassData)
+    for (TPassData*& data : m_Pass.m_pPassData)
         if (data)
             data = new TPassData(*data);
-    for (TMove*& list : m_pPlyMoveList)
+    for (TMove*& list : m_Pass.m_pPlyMoveList)
         list = nullptr;
 }
 
 void TAnalysisContext::ResetPlyTables()
 {
-    std::memset(m_cPlyMoveIndex, NO_MOVE_UNDER_ANALYSIS, sizeof(m_cPlyMoveIndex));
-    std::memset(m_cPlyMoveCount, 0, sizeof(m_cPlyMoveCount));
-    for (TMove*& list : m_pPlyMoveList)
+    std::memset(m_Pass.m_cPlyMoveIndex, NO_MOVE_UNDER_ANALYSIS, sizeof(m_Pass.m_cPlyMoveIndex));
+    std::memset(m_Pass.m_cPlyMoveCount, 0, sizeof(m_Pass.m_cPlyMoveCount));
+    for (TMove*& list : m_Pass.m_pPlyMoveList)
         list = nullptr;
-    for (TPassData*& data : m_pPassData)
+    for (TPassData*& data : m_Pass.m_pPassData)
         data = nullptr;
 }
 
 void TAnalysisContext::ForgetPlyListsAbove(int p)
 {
     for (int q = p + 1; q < POSITION_STACK_SLOTS; ++q) {
-        RelaxedStore(m_cPlyMoveCount[q], uint8_t{0});
-        RelaxedStore(m_pPlyMoveList[q], static_cast<TMove*>(nullptr));
+        RelaxedStore(m_Pass.m_cPlyMoveCount[q], uint8_t{0});
+        RelaxedStore(m_Pass.m_pPlyMoveList[q], static_cast<TMove*>(nullptr));
     }
-}
-
-void TAnalysisContext::ResetSelectionParameters(bool bSelectionStart)
-{
-    m_bDontLetBlackKingMove = 1;
-    m_bDontLetBlackKingMoveExceptions = 0;
-    m_bEdgeInclCorner = 0;
-    m_bExtEdgeStrict = 0;
-    m_cRelaxEdgeOnCapturedFigures = 0;
-    m_bRelaxEdgeOnAdvancedPawn = 0;
-    m_bAssertBlackKingSurroundedStrict = 0;
-    m_cKeepKingNearCornerMax = 0;
-    m_cDontLoseAnyFiguresPawns = 0;
-    m_bApplyDLFUDynamically = 1;
-    m_cMainDiagonalBlackFigureField = NO_FIELD;
-    m_cFFMWithOtherHeuristics = -1;
-    m_bEdgeTrialFailed = 0;
-    m_bBlackQueenCheckTwiceTentative = 0;
-    m_bWhiteDominant = 0;
-    m_bBlockedFiguresAutoSelected = 0;
-    if (!bSelectionStart)
-        return;
-    m_bSaveQueenDeferCheck = 1; // the save-queen verdict may be deferred
-    m_bSaveBishopToo = 0;
-    m_bBlockedFiguresIncludePawns = 0;
-    m_bBlockedFiguresSetAtRoot = 0;
-    m_bSingleQueenMateOneRound = 0xFF;
 }

@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <type_traits>
 #include <vector>
 
 constexpr int POSITION_STACK_SLOTS = 600;
@@ -46,339 +48,486 @@ struct TQueenRookTriangle {
     uint8_t m_cFlags[2];
 };
 
+// The search data is a set of records, each owned by the subsystem its comment names, each with
+// a Reset() for the pass start. What a pass keeps sits in the record's ...Kept base (mostly zero by
+// default), what it resets in its ...Fresh base, whose default member values are the pass-start
+// values; a field added to the ...Fresh base is reset with it. A reset assigns only the ...Fresh
+// base (and the few fields a record's Reset() names): other threads read some kept fields while
+// the owner resets (the progress display, m_Control.m_shQuickProbePlies), so a reset never
+// writes them. Records stay trivially copyable: a clone is a plain copy.
+
+// ---- Position stack, thread and pass bookkeeping, moves logger (search/; board/ reads the stack) ----
+// Kept by the pass start: the repetition table (it starts at plies left 0: there is no entry
+// below it to clear) and the moves log's thread and relaxation marks.
+struct TPassBookkeepingKept {
+    uint16_t m_shRepetitionPlies[POSITION_STACK_SLOTS]{};
+    int32_t m_nMovesLogThread = 0;           // the thread number m_pMovesLog was opened for
+    uint8_t m_bRelaxSwapPending = 0;
+    uint8_t m_bNoThreadProposal = 0;         // the pass never proposes a thread count
+};
+
+struct TPassBookkeepingFresh {
+    // 32 bits, never wrapping. Scheduler workers share their node thread's number (its stops reach
+    // them) and so never split; every other live thread of a solve has a number of its own.
+    int32_t m_nThreadNumber = 0;
+    uint8_t m_cPlyMoveIndex[POSITION_STACK_SLOTS];
+    uint8_t m_cPlyMoveCount[POSITION_STACK_SLOTS]{};
+    TMove* m_pPlyMoveList[POSITION_STACK_SLOTS]{};
+    TPassData* m_pPassData[3]{};
+    int16_t m_shSchedulerNodePlies = 0;
+    FILE* m_pMovesLog = nullptr;
+    uint16_t m_shSpareSlot = NO_SPARE_SLOT; // NO_SPARE_SLOT, or the spare slot used for boards with at most this many plies left
+    uint8_t m_bMovesLogInherited = 0;        // m_pMovesLog is the file of the context this one was cloned from
+
+    TPassBookkeepingFresh() { std::memset(m_cPlyMoveIndex, NO_MOVE_UNDER_ANALYSIS, sizeof(m_cPlyMoveIndex)); }
+};
+
+struct TPassBookkeeping : TPassBookkeepingKept, TPassBookkeepingFresh {
+    // Reset only without bKeepRoot.
+    TChessboard* m_pOwnerBoard = nullptr;
+    TChessboard* m_pRootBoard = nullptr;
+
+    // Without bKeepRoot also the owner and root boards are forgotten. The pass roots close
+    // their moves log themselves; here it is only forgotten.
+    void Reset(bool bKeepRoot)
+    {
+        static_cast<TPassBookkeepingFresh&>(*this) = TPassBookkeepingFresh{};
+        if (!bKeepRoot) {
+            m_pOwnerBoard = nullptr;
+            m_pRootBoard = nullptr;
+        }
+    }
+};
+static_assert(std::is_trivially_copyable_v<TPassBookkeepingKept>);
+static_assert(std::is_trivially_copyable_v<TPassBookkeepingFresh>);
+static_assert(std::is_trivially_copyable_v<TPassBookkeeping>);
+
+// ---- Special-heuristic parameters and the captured-figure records (heuristics/; the board
+// core reads them) ----
+// Kept by the pass start: the blocked-figure lists, the single-queen fields, the captured-figure
+// records, and what only the start of a selection resets (ResetSelectionParameters).
+struct THeuristicParametersKept {
+    uint8_t m_cBlockedFigureFields[8]{};
+    uint8_t m_cMovedBlockedFigureIndex = 0; // the listed blocked figure that made the last move (doubt test)
+    uint8_t m_cBlockedFigureKeyFields[8]{};
+    uint8_t m_bBlockedFiguresIncludePawns = 0;
+    uint8_t m_bBlockedFiguresSetAtRoot = 0;
+    uint16_t m_shBlockedListPlies = 0; // plies left where the list was switched on below the root
+    TMove m_FoundMove{}; // the White move a storing probe found; read right after the call
+    uint8_t m_cKeyField = 0;
+    uint8_t m_cZugzwangTriangleFields[5]{};
+    uint8_t m_bSaveQueenDeferCheck = 0; // SH_SAVEQUEEN/ROOK may arm a deferred check instead of cutting at once
+    uint8_t m_bCaptureKnightProbe = 0;
+    uint8_t m_bFFMCustom = 0;
+    uint8_t m_cSingleQueenMateFieldIndex = 0;
+    uint8_t m_cUnblockableBlackFigures = 0;
+    uint8_t m_bKeepEdgeHeuristicsOnQueenPromotion = 0;
+    uint8_t m_bSaveBishopToo = 0; // with no white queen, a white bishop counts like a major figure
+    TFieldSet m_SingleQueenMateWhiteFields{};
+    TFieldSet m_SingleQueenMateBlackPawnFields{};
+    // Search state: the captured-figure records, indexed [CAPTURED_WHITE or CAPTURED_BLACK]
+    // [slot]; TChessboard::m_cCaptures counts the slots in use.
+    uint8_t m_cCapturedFigures[2][3]{};
+    uint8_t m_cCaptureFields[2][3]{};
+    // 0: the mating fields are known; 1: the search determines them at the first node whose
+    // black pawns are all blocked (one call covers every field); 255: no single-queen position.
+    uint8_t m_bSingleQueenMateOneRound = 0;
+};
+
+// The parameters the heuristic selection chooses, at their starting values: the edge and
+// king-move rules, the dynamic DLFU, the main diagonal's figure, FindForcedMate with other
+// heuristics, the edge trial and the blocked-figure choice.
+struct THeuristicChoices {
+    int8_t m_cFFMWithOtherHeuristics = -1;
+    uint8_t m_cMainDiagonalBlackFigureField = NO_FIELD;
+    uint8_t m_bApplyDLFUDynamically = 1;
+    uint8_t m_bDontLetBlackKingMove = 1;
+    uint8_t m_bDontLetBlackKingMoveExceptions = 0;
+    uint8_t m_bEdgeInclCorner = 0;
+    uint8_t m_bExtEdgeStrict = 0;
+    uint8_t m_cRelaxEdgeOnCapturedFigures = 0;
+    uint8_t m_bAssertBlackKingSurroundedStrict = 0;
+    uint8_t m_cDontLoseAnyFiguresPawns = 0;
+    int8_t m_cKeepKingNearCornerMax = 0;
+    uint8_t m_bBlockedFiguresAutoSelected = 0;  // the engine filled the blocked list; it may be shortened
+    uint8_t m_bRelaxEdgeOnAdvancedPawn = 0;
+    uint8_t m_bWhiteDominant = 0;               // SH_DONTLETPROMOTEDQUEENMOVE was set for White's dominance
+    uint8_t m_bBlackQueenCheckTwiceTentative = 0; // SH_DONTLETBLACKQUEENCHECKTWICE was set on a doubtful probe
+    // Written by the selection by material: the edge trial of a long task failed (White's
+    // dominance and the engine-filled blocked list have their own fields above).
+    uint8_t m_bEdgeTrialFailed = 0;
+};
+
+static_assert(std::is_trivially_copyable_v<THeuristicChoices>);
+
+// The pass start also gives the choices their starting values.
+struct THeuristicParametersFresh : THeuristicChoices {
+    uint8_t m_cBlockedFigureCount = 0;
+    uint8_t m_bUseBoardBlockedFigures = 1;
+    uint8_t m_cKeyWhiteFigureField = NO_FIELD; // 0xFF none
+    uint8_t m_bFFMPreliminaryEdgePass = 0;
+    uint8_t m_bAutoRelaxEdgeHeuristics = 1;
+    uint8_t m_cBlackHeavyFiguresAtPassStart = 0;
+    uint8_t m_bRootPromotionThreat = 0; // the pass's root: White can promote a pawn safely
+    int8_t m_cRootUnblockedBlackFigureCount = -1; // black figures not found blockable at the root; -1 not counted
+    // One-colour mode 3: the pawns that wall the separated black bishop in (White may not land
+    // there, nor go on once Black has moved one) and the bishop's closed region (White may not
+    // land in it or pass through it); filled by the selection by material.
+    TSmallFieldSet m_OneColorForbiddenFields{};
+    TFieldSet m_OneColorBarrierFields{};
+    uint8_t m_cQuickerMateNesting = 0;
+    uint16_t m_shQuickerMateAdditionalMoves = 0;
+    int16_t m_shQuickerMateMovesCut = 0; // moves the running quicker-mate searches cut from the budget
+};
+
+struct THeuristicParameters : THeuristicParametersKept, THeuristicParametersFresh {
+    void Reset() { static_cast<THeuristicParametersFresh&>(*this) = THeuristicParametersFresh{}; }
+    // The choices get their starting values; at the start of a selection (bSelectionStart)
+    // also the save-queen and save-bishop rules, the blocked figures' pawn and root marks and
+    // the single-queen mate round, which the start of a pass leaves alone.
+    void ResetSelectionParameters(bool bSelectionStart)
+    {
+        static_cast<THeuristicChoices&>(*this) = THeuristicChoices{};
+        if (!bSelectionStart)
+            return;
+        m_bSaveQueenDeferCheck = 1; // the save-queen verdict may be deferred
+        m_bSaveBishopToo = 0;
+        m_bBlockedFiguresIncludePawns = 0;
+        m_bBlockedFiguresSetAtRoot = 0;
+        m_bSingleQueenMateOneRound = 0xFF;
+    }
+};
+static_assert(std::is_trivially_copyable_v<THeuristicParametersKept>);
+static_assert(std::is_trivially_copyable_v<THeuristicParametersFresh>);
+static_assert(std::is_trivially_copyable_v<THeuristicParameters>);
+
+// ---- Black moves (board/make_black_move.cpp) ----
+// Kept by the pass start: the promotion and probe marks.
+struct TBlackMoveStateKept {
+    uint8_t m_bPromotedFigureCaptured = 0;   // cleared by every black promotion
+    uint8_t m_bKeyWhiteFigureProbeActive = 0; // held while the key-figure probe makes Black moves itself
+    uint8_t m_bQuickerMateProbe = 0;
+};
+
+struct TBlackMoveStateFresh {
+    uint16_t m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;   // SH_USEBLOCKBLACKPAWNSLEVEL: no black pawn moves at these plies left
+    uint8_t m_bKeyWhiteFigureIsRook = 0;     // SH_KEYWHITEFIGURE: the key figure guards lines, else diagonals
+    // SH_SAVEQUEEN/ROOK: the plies left at which an armed deferred check falls due; 0 arms one
+    // without a due ply.
+    uint16_t m_shSaveQueenDeferPly = 0;
+    uint16_t m_shRelaxEdgeDeferCheck = 0;
+    uint16_t m_shRelaxEdgeDeferPlies = 0;    // plies left when a flagged king move left the edge
+};
+
+struct TBlackMoveState : TBlackMoveStateKept, TBlackMoveStateFresh {
+    void Reset() { static_cast<TBlackMoveStateFresh&>(*this) = TBlackMoveStateFresh{}; }
+};
+static_assert(std::is_trivially_copyable_v<TBlackMoveStateKept>);
+static_assert(std::is_trivially_copyable_v<TBlackMoveStateFresh>);
+static_assert(std::is_trivially_copyable_v<TBlackMoveState>);
+
+// ---- The sea snake (analysis/sea_snake/, search/probes/sea_snake_moves.cpp; its pattern
+// record is the base of TAnalysisContextPlainData) ----
+// Kept by the pass start: the pattern and what the move generator's tests read of it.
+struct TSeaSnakeStateKept {
+    uint8_t m_cSeaSnakePendulumFigure = 0; // figure code
+    int8_t m_cSeaSnakeProbeKind = 0;       // the third number of the sea-snake parameter text
+    uint8_t m_cSeaSnakeFieldTable[64];
+    TFieldSet m_SeaSnakeFixedFigures{}; // black figures every move of which is punished
+    TSeaSnakeRegion m_SeaSnakeRegion{};   // the region of the pattern found, with its route
+    uint8_t m_bSeaSnakePawnRouteAccepted = 0; // listed black pawns do not force the tempo path
+    uint8_t m_bSeaSnakeNotFound = 0;    // a pattern candidate failed late
+    uint8_t m_bSeaSnakeUserPattern = 0; // the record was given by the user: only complete it
+    uint8_t m_cSeaSnakeLevel = 0;       // the rating of the pattern's fixed figures
+    TSmallFieldSet m_cBishopWallPawns{};  // black pawns that wall in a black bishop
+    TSmallFieldSet m_SeaSnakeIdlePawns{}; // White pawns the pattern leaves idle
+    // Sea-snake data read by the move generator and its pawn, tempo and pendulum tests; filled
+    // by the pattern finder and the root's preliminary analysis (empty: no restriction). The
+    // black figures those tests leave out when they count attackers and mobility are the
+    // pattern's fixed figures (m_SeaSnakeFixedFigures).
+    TSmallFieldSet m_SeaSnakeFixedWhiteFields{};  // white figures that keep their posts (no captures)
+    TSmallFieldSet m_SeaSnakePawnRootFields{};    // root fields of the pattern's white pawns
+    TSmallFieldSet m_SeaSnakeNoAdvanceFields{};   // fields a white pawn must not advance to
+    TSmallFieldSet m_SeaSnakeKeyBlackPawnFields{}; // black pawns a white pawn capture must not draw away
+    TSmallFieldSet m_SeaSnakeForcedCaptureFields{}; // a black figure leaving one of these is taken
+    int8_t m_cSeaSnakeTempoPawnCount = 0;
+    uint8_t m_cSeaSnakeTempoPawnFields[8]{};
+    // Per line (dynamic): white pawns that became runners, a pendulum check seen by the pawn
+    // tests, and the king target chosen at each White node (index plies left / 2).
+    TSmallFieldSet m_SeaSnakeRunnerFields{};
+    uint8_t m_bSeaSnakePendulumCheckSeen = 0;
+    uint8_t m_cSeaSnakeKingTargets[POSITION_STACK_SLOTS / 2 + 2]{};
+
+    TSeaSnakeStateKept() { std::memset(m_cSeaSnakeFieldTable, 0xFE, sizeof(m_cSeaSnakeFieldTable)); }
+};
+
+struct TSeaSnakeStateFresh {
+    TSmallFieldSet m_SeaSnakeMobileFigures{}; // the black figures the pattern leaves mobile
+};
+
+struct TSeaSnakeState : TSeaSnakeStateKept, TSeaSnakeStateFresh {
+    void Reset() { static_cast<TSeaSnakeStateFresh&>(*this) = TSeaSnakeStateFresh{}; }
+};
+static_assert(std::is_trivially_copyable_v<TSeaSnakeStateKept>);
+static_assert(std::is_trivially_copyable_v<TSeaSnakeStateFresh>);
+static_assert(std::is_trivially_copyable_v<TSeaSnakeState>);
+
+// ---- Mate search: FindForcedMate settings, scheduler, probes in progress, pass-start state
+// (search/) ----
+// Kept by the pass start: the thread's node counting and FindMate nesting, the root analysis
+// the selection writes, the preset move list and the probes' results and horizons.
+struct TSearchControlKept {
+    uint8_t m_bQuickerMateAdditionalMovesUsed = 0;
+    uint8_t m_bQueenTriangleSearchActive = 0;
+    uint8_t m_bQueenTriangleMoveOrdering = 0;
+    TMove m_ZugzwangTriangleMateMove{};
+    // Set by a FindMateFFM node that answered mate with a mate proven only within its plies
+    // left, not within its move budget (a reply mated by the capture fallback's full search):
+    // the node above stores its own mate under its plies left then, never under its budget.
+    uint8_t m_bFFMMateBeyondBudget = 0;
+    uint8_t m_cPresetMoveCount = 0;
+    TMove* m_pPresetMoves = nullptr;
+    uint64_t m_nLastProgressTick = 0;
+    // Positions this thread searched that are not yet added to the problem's m_nNodeCount: the
+    // thread adds them now and then and when its outermost FindMate returns, so that the nodes
+    // do not all write one shared counter (AddNodeToCount, FlushNodeCount).
+    uint64_t m_nNodeCount = 0;
+    uint16_t m_shFindMateNesting = 0; // FindMate calls running on this thread
+    // Plies left at the root of Black's defence analysis: its root defence step reports every
+    // refutation there (written by the thread that runs the analysis).
+    uint16_t m_shDefenceRootPlies = 0;
+    int32_t m_nDoubtfulReason = 0;
+    uint8_t m_bSeaSnakeFromStart = 0; // the user asked for the sea snake with no "only after" moves
+    // Root analysis of the heuristic selection (reset for each pass by the selection).
+    uint16_t m_shRootWhiteMaterial = 0;
+    uint16_t m_shRootWhitePawnsOn7th = 0;
+    // The set before the preliminary edge pass switched the edge heuristics; its relaxation
+    // puts it back.
+    uint32_t m_nSavedSpecialHeuristics = 0;
+    TMove m_ProbeFoundMove{};
+    uint16_t m_shProbeHorizon = 0; // plies left at the horizon of the running quick mate probe
+    uint16_t m_shQuickProbePlies = 0; // the depth the root quick-mate probe searches, 0 none (progress display)
+};
+
+struct TSearchControlFresh {
+    uint8_t m_cFindForcedMateKind = 2;
+    uint8_t m_bFFMAddCapturesNearBlackKing = 1;
+    // Written by the thread's scheduler level: 0 run, 1 suspended, 2 or more stop; the stop
+    // count rises with each stop. While either shows a stop nothing is stored.
+    uint8_t m_cSchedulerPause = 0;
+    uint8_t m_cSchedulerStopCount = 0;
+    uint8_t m_cThreadsPerLevel = 1;
+    // Quicker-mate probes (zero while none runs).
+    TChessboard* m_pQuickerMateRoot = nullptr;
+    uint16_t m_shQuickerMateRootPlies = 0;
+    uint8_t m_bLimitQuickerMateAdditionalMoves = 0;
+    uint8_t m_cUncountedNesting = 0; // positions searched while non-zero stay out of the node counter
+    // What runs on the thread: each routine raises its counter and restores it on every way out.
+    uint8_t m_cHeuristicTestNesting = 0; // heuristic doubt tests: nothing is logged meanwhile
+    uint8_t m_cCandidateEvaluationBase = 0;
+    uint8_t m_cEdgeHeuristicFirstNesting = 0;
+    int8_t m_cQueenVersusRookQueenField = -1; // negative = none
+    uint16_t m_shQueenVersusRookPlies = 0;
+    // A move list handed to the next FindMate node (2: dealt by a split, no store at that node).
+    uint8_t m_cPresetMovesFlag = 0;
+    uint8_t m_bPromotionShortcut = 0;
+    uint8_t m_bStoppedForFinishedRootMove = 0;
+    uint8_t m_bEnableHeuristicsFallback = 1;
+    uint8_t m_bDLFUFallback = 0;
+    uint8_t m_bDontLetPromotedMoveStrict = 0;
+    uint16_t m_shReplyAnalysisDepthBound = 1;
+    // The multithreaded pass driver's per-root-move byte lists.
+    uint8_t* m_pRootTaskOpen = nullptr;
+    uint8_t* m_pRootTaskWorkers = nullptr;
+    uint8_t* m_pRootTaskLevel = nullptr;
+    // Pass-start state of the heuristic selection, relaxation and drivers.
+    uint8_t m_cBlockedFigureCountBeforeRelease = 0; // the blocked-figure count before the relaxation first shortened the list
+    // Blocked rooks that a marked black figure covers: the relaxation releases them first.
+    TSmallFieldSet m_ReleasedBlockedFigures{};
+    uint8_t m_bDLFUAppliedDynamically = 0;
+    uint8_t m_bBlockableFiguresFound = 0;
+    uint8_t m_cBlockableBlackFigures = 0;       // black figures found blockable at the root
+    uint8_t m_bRelaxAllowed[3]{};
+    uint8_t m_cBlockedMinorFigureCount = 0;
+    uint8_t m_cUnblockedBlackFigureCounts[5]{0xFF, 0xFF, 0xFF, 0xFF, 0xFF}; // black queens, rooks, bishops, knights the finder did not find blockable
+    uint8_t m_cStartWhiteHeavyFigures = 0;
+    uint8_t m_cStartWhiteMinorFigures = 0;
+    uint8_t m_cBlockableFieldCount = 0;
+    uint8_t m_cWhiteKnightTestFigures = 0;
+    uint8_t m_bMaterialSelectionFlag = 0;
+    uint8_t m_cMaterialSelectionValue = 0xFF;
+    uint8_t m_bRelaxOnlyExtEdge = 1;
+    uint8_t m_bSkipDeferCheckIfBalanceChangeImpossible = 1;
+    uint8_t m_cKeyPinnedFigureField = NO_FIELD;
+    uint8_t m_cRelaxationMarks[2]{};
+    uint8_t m_bWhiteQueenEndangered = 0;
+    uint8_t m_bQueenTestOff = 0;
+    uint8_t m_bPrepareRootOnly = 0;
+    uint8_t m_bBlockedFieldSetValid = 0;
+    uint8_t m_bSaveQueenLostRook = 0; // the loss that armed the deferred check was a rook
+    uint8_t m_cDontLoseAnyFiguresSlack = 0;
+    uint8_t m_bEvaluationKeyMark = 0; // 1 while the root quick-mate probe runs; enters the heuristic key
+    uint8_t m_bCaptureKnightMark = 0; // set: the candidate evaluation leaves out its root quick-mate probe
+    uint8_t m_bDetectSeaSnake = 1;
+    uint8_t m_bSeaSnakeFieldsGiven = 0;
+    uint8_t m_bLetRelaxHeuristics = 1;
+    uint8_t m_bRunPassWithoutHeuristics = 1;
+    TAnalysisContext* m_pParentSearchData = nullptr;
+    TChessboard* m_pParentBoards = nullptr;
+    uint8_t m_bSchedulerObserver = 0;
+    uint8_t m_bSchedulerOff = 0;
+    uint8_t m_cRelaxationCount = 0;
+    uint8_t m_bBlockableFiguresAtRoot = 0;
+    uint8_t m_cSingleQueenMateFields[4]{NO_FIELD, 0, 0, 0};
+    uint8_t m_cSingleQueenMateVariant = 0;
+    uint8_t m_cSingleQueenMateMark = 0xFF;
+    uint8_t m_cFindForcedMateRelaxations = 0;
+    uint8_t m_cFindForcedMateKindSet = 2; // the kind the selection installed; a custom set-up falls back to it
+    // The relaxation between passes: the two-call exchanges it has pending, and what the
+    // selection told it about the root.
+    uint8_t m_bSwapDLFUAndKeyWhiteFigure = 0;   // the next step runs one pass with SH_KEYWHITEFIGURE instead of SH_DONTLETFIGUREUNBLOCK
+    uint8_t m_bRestoreDLFU = 0;                 // the next step puts SH_DONTLETFIGUREUNBLOCK back
+    uint8_t m_bDLFUDroppedWithFallback = 0;     // the last step dropped SH_DONTLETFIGUREUNBLOCK under the fallback
+    uint8_t m_bEdgeSwapToSurroundedAllowed = 0; // the strict edge heuristic may give way to SH_ASSERTBLACKKINGSURROUNDED
+    uint8_t m_cRootMovableBlackFigures = 0;     // movable black figures at the selection
+    TSmallFieldSet m_SeaSnakeFields{};        // the sea-snake pattern finder's fields for the move generator
+    uint32_t m_nPassSpecialHeuristics = 0;
+    // The recursive win probes of the candidate evaluation: the field their decisive tests watch
+    // (negative: the probes are off), the field whose figure's moves count as strong replies,
+    // and the White move of the last success.
+    int8_t m_cProbeTargetField = -1;
+    int8_t m_cProbeTrackedField = -1;
+    uint8_t m_bSelectionMark = 0;
+    uint8_t m_bKeyWhiteFigureChecked = 0;
+    bool (*m_pfnSimpleSearchTest)(TChessboard* board) = nullptr;
+    uint8_t m_bMovesLogEnabled = 1; // the context may write a moves log
+    // Plies left at the node where the queen-triangle probe recorded the queen's field (in
+    // m_cProbeTargetField, node flag NODE_FLAG_ZUGZWANG_QUEEN_FIELD).
+    uint16_t m_shZugzwangQueenPlies = 0;
+};
+
+struct TSearchControl : TSearchControlKept, TSearchControlFresh {
+    // The pass start clears all but their value bytes.
+    TMove m_RootMove{};     // the root move the thread's pass task analyses
+    TMove m_PassRootMove{}; // the root move copied by the pass roots and workers
+
+    void Reset()
+    {
+        static_cast<TSearchControlFresh&>(*this) = TSearchControlFresh{};
+        m_RootMove.m_cFrom = m_RootMove.m_cTo = m_RootMove.m_cPromotion = 0;
+        m_PassRootMove.m_cFrom = m_PassRootMove.m_cTo = m_PassRootMove.m_cPromotion = 0;
+    }
+};
+static_assert(std::is_trivially_copyable_v<TSearchControlKept>);
+static_assert(std::is_trivially_copyable_v<TSearchControlFresh>);
+static_assert(std::is_trivially_copyable_v<TSearchControl>);
+
+// ---- Reply filter and candidate evaluation (filters/, candidates/) ----
+// Kept by the pass start: the outermost filter and deepening boards and the running
+// evaluation's lists and classes.
+struct TEvaluationStateKept {
+    TChessboard* m_pFilterDefencesBoard = nullptr; // the node of the outermost filter call
+    TChessboard* m_pDeepeningRoot = nullptr;       // the board of the outermost of them
+    uint8_t m_bReplyAnalysisPath = 0;        // the running evaluation scores by the per-reply analysis
+    uint8_t m_cEvaluatedMoveCount = 0;       // the candidate list of the running evaluation
+    TMove* m_pEvaluatedMoves = nullptr;
+    uint8_t m_cFirstQueenFieldPawn = 0;      // the lone undefended black pawn guarding that field; 0 none
+    int16_t m_shReplySearchClass = 0;        // plies within which a reply of the running analysis must be answered
+    uint8_t m_bBlockingRelaxed = 0;          // the relaxation dropped SH_DONTLETFIGUREUNBLOCK for this pass
+};
+
+struct TEvaluationStateFresh {
+    uint8_t m_bInFilterDefences = 0;         // 1 while a reply filter runs on this thread
+    uint8_t m_cKeyWhiteFigurePinField = NO_FIELD;   // SH_KEYWHITEFIGURE: the pin field the filter found
+    uint16_t m_shQuickMateProbeDepth = 0;    // depth of the last quick mate probe at a node
+    uint8_t m_cDeepeningNesting = 0;         // SearchMateByDeepening calls running
+    uint8_t m_cEvaluationNesting = 0;        // EvaluateCandidateMoves calls (and root preparations) running
+    uint8_t m_bPreparingRoot = 0;            // 1 while the root move list of a pass is prepared
+    uint8_t m_bBlockedFiguresDynamic = 0;    // the blocked figures in force were switched on by an evaluation
+    int8_t m_cFirstQueenField = -1;           // the to field of White's first queen move the defence step recorded; -1 none
+    uint8_t m_cSecondBlockedFigureCount = 0; // kept by the blockable-figure search beside the blocked count
+};
+
+struct TEvaluationState : TEvaluationStateKept, TEvaluationStateFresh {
+    void Reset() { static_cast<TEvaluationStateFresh&>(*this) = TEvaluationStateFresh{}; }
+};
+static_assert(std::is_trivially_copyable_v<TEvaluationStateKept>);
+static_assert(std::is_trivially_copyable_v<TEvaluationStateFresh>);
+static_assert(std::is_trivially_copyable_v<TEvaluationState>);
+
+// ---- Position analysis: flights, blocked figures, tracked pawns, king routes, single-queen
+// mate fields, threat rating, mating moves, short mates (analysis/; search/probes/ reads) ----
+// Kept by the pass start: all but the pass-start marks below.
+struct TAnalysisScratchKept {
+    uint8_t m_cBlackKingFlightFields[8]{}; // written by ListBlackKingFlightFields, its count valid
+    // Blocked black figures: the set-up's record and the root analysis's counts.
+    uint8_t m_bBlockedPawnAtRoot = 0;
+    uint16_t m_shBlockedFiguresPliesLeft = 0;
+    TSmallFieldSet m_BlockedFigureCandidates{};
+    uint8_t m_bFurtherBlockedPawnMove = 0; // further figures were chosen while a black pawn can move
+    uint8_t m_cRootBlockedQueens = 0;
+    uint8_t m_cRootBlockedRooks = 0;
+    uint8_t m_cRootBlockedBishops = 0;
+    uint8_t m_cRootBlockedKnights = 0;
+    // The other listed black rooks and queens while a single-figure blocked trial runs.
+    uint8_t m_cHiddenBlockedHeavyFigures = 0;
+    uint8_t m_cLastTrialDepth = 0; // the depth of the last heuristic trial search
+    uint8_t m_cBlockableFigureCount = 0;
+    uint8_t m_cBlockableFigureFields[16]{};
+    // Root fields of the white pawns the FindMate routines follow.
+    uint8_t m_cTrackedPawnCount = 0;
+    uint8_t m_cTrackedPawnRootFields[8]{};
+    // The leaf test of White's material search, set around the call that needs it.
+    bool (*m_pMaterialLeafTest)(TChessboard* board) = nullptr;
+    uint8_t m_cFFMCustomRelaxations = 0; // relaxations allowed while m_bFFMCustom is set
+    int16_t m_shBlackMaterialSum = 0;    // Black's material at the pass start (Q 9, R 5, B 3, N 3, P 1)
+    // Fields the white king's march must not use, filled by the candidate evaluation.
+    uint8_t m_cMarchFields[64]{};
+    uint8_t m_cMarchFieldCount = 0;
+    TQueenRookTriangle m_QueenRookTriangle{};
+    uint8_t m_bSingleQueenMatePawnMode = 0;     // SH_SINGLEQUEENMATE: black pawn moves count as king moves
+    uint8_t m_cThreatenedWhiteFigureField = 0;  // the single White queen or rook a threat rating found exposed; 255 none
+    TMove m_MatingMove{};                     // the last mating move FindMatingMove found
+    TMove m_QuickWinMove{}; // the first White move of the quick win the queen-ending probe found
+    // Initial fields of blocked figures marked by the root analysis.
+    TSmallFieldSet m_MarkedFieldSet{};
+};
+
+struct TAnalysisScratchFresh {
+    // The selection's black-pawn mobility test at pass start: several black pawns stay mobile
+    // against a White bishop in a long task.
+    uint8_t m_bMobileBlackPawns = 0;
+    // The sea-snake pattern was found without its second pendulum field.
+    uint8_t m_bSeaSnakePartial = 0;
+    // The White figure (normally the queen) the small queen-against-rook searches follow; -1 none.
+    int8_t m_cTrackedWhiteFigureField = -1;
+};
+
+struct TAnalysisScratch : TAnalysisScratchKept, TAnalysisScratchFresh {
+    void Reset() { static_cast<TAnalysisScratchFresh&>(*this) = TAnalysisScratchFresh{}; }
+};
+static_assert(std::is_trivially_copyable_v<TAnalysisScratchKept>);
+static_assert(std::is_trivially_copyable_v<TAnalysisScratchFresh>);
+static_assert(std::is_trivially_copyable_v<TAnalysisScratch>);
+
 // The plain part of the search data: copied bytewise as a unit. The per-ply tables and the
-// thread number are read by the progress display while the search writes them: access them
-// across threads with RelaxedLoad / RelaxedStore.
+// thread number (m_Pass) are read by the progress display while the search writes them: access
+// them across threads with RelaxedLoad / RelaxedStore.
 // It starts with the sea-snake record of SH_SEASNAKE, so that the record's first four bytes are
 // the heuristic's parameter fields m_cSeaSnakePendulumField2 ... m_cSeaSnakeTurnBackField.
 struct TAnalysisContextPlainData : TSeaSnakeRecord {
     TSeaSnakeRecord& SeaSnakeRecord() { return *this; }
     const TSeaSnakeRecord& SeaSnakeRecord() const { return *this; }
 
-    // ---- Position stack, thread and pass bookkeeping (board/, search/) ----
-    TChessboard* m_pOwnerBoard;
-    TChessboard* m_pRootBoard;
-    // 32 bits, never wrapping. Scheduler workers share their node thread's number (its stops reach
-    // them) and so never split; every other live thread of a solve has a number of its own.
-    int32_t m_nThreadNumber;
-    uint8_t m_cPlyMoveIndex[POSITION_STACK_SLOTS];
-    uint8_t m_cPlyMoveCount[POSITION_STACK_SLOTS];
-    TMove* m_pPlyMoveList[POSITION_STACK_SLOTS];
-    TPassData* m_pPassData[3];
-    int16_t m_shSchedulerNodePlies;
-    FILE* m_pMovesLog;
-    uint16_t m_shSpareSlot; // NO_SPARE_SLOT, or the spare slot used for boards with at most this many plies left
-    uint16_t m_shRepetitionPlies[POSITION_STACK_SLOTS];
-
-    // ---- Special-heuristic parameters the board core reads (heuristics/, board/) ----
-    uint8_t m_cBlockedFigureCount;
-
-    // ---- FindForcedMate settings (search/) ----
-    uint8_t m_cFindForcedMateKind;
-    uint8_t m_bFFMAddCapturesNearBlackKing;
-    int8_t m_cFFMWithOtherHeuristics;
-    uint8_t m_cMainDiagonalBlackFigureField;
-
-    // ---- The sea snake (analysis/sea_snake/, search/probes/sea_snake_moves.cpp; the record is
-    // the base above) ----
-    TSmallFieldSet m_SeaSnakeMobileFigures; // the black figures the pattern leaves mobile
-    uint8_t m_cSeaSnakePendulumFigure; // figure code
-    int8_t m_cSeaSnakeProbeKind;       // the third number of the sea-snake parameter text
-    uint8_t m_cSeaSnakeFieldTable[64];
-    TFieldSet m_SeaSnakeFixedFigures; // black figures every move of which is punished
-    TSeaSnakeRegion m_SeaSnakeRegion;   // the region of the pattern found, with its route
-    uint8_t m_bSeaSnakePawnRouteAccepted; // listed black pawns do not force the tempo path
-    uint8_t m_bSeaSnakeNotFound;    // a pattern candidate failed late
-    uint8_t m_bSeaSnakeUserPattern; // the record was given by the user: only complete it
-    uint8_t m_cSeaSnakeLevel;       // the rating of the pattern's fixed figures
-    TSmallFieldSet m_cBishopWallPawns;  // black pawns that wall in a black bishop
-    TSmallFieldSet m_SeaSnakeIdlePawns; // White pawns the pattern leaves idle
-    // Sea-snake data read by the move generator and its pawn, tempo and pendulum tests; filled
-    // by the pattern finder and the root's preliminary analysis (empty: no restriction). The
-    // black figures those tests leave out when they count attackers and mobility are the
-    // pattern's fixed figures (m_SeaSnakeFixedFigures).
-    TSmallFieldSet m_SeaSnakeFixedWhiteFields;  // white figures that keep their posts (no captures)
-    TSmallFieldSet m_SeaSnakePawnRootFields;    // root fields of the pattern's white pawns
-    TSmallFieldSet m_SeaSnakeNoAdvanceFields;   // fields a white pawn must not advance to
-    TSmallFieldSet m_SeaSnakeKeyBlackPawnFields; // black pawns a white pawn capture must not draw away
-    TSmallFieldSet m_SeaSnakeForcedCaptureFields; // a black figure leaving one of these is taken
-    int8_t m_cSeaSnakeTempoPawnCount;
-    uint8_t m_cSeaSnakeTempoPawnFields[8];
-    // Per line (dynamic): white pawns that became runners, a pendulum check seen by the pawn
-    // tests, and the king target chosen at each White node (index plies left / 2).
-    TSmallFieldSet m_SeaSnakeRunnerFields;
-    uint8_t m_bSeaSnakePendulumCheckSeen;
-    uint8_t m_cSeaSnakeKingTargets[POSITION_STACK_SLOTS / 2 + 2];
-
-    // ---- Special-heuristic parameters and the captured-figure records (heuristics/, board/) ----
-    uint8_t m_bUseBoardBlockedFigures;
-    uint8_t m_cBlockedFigureFields[8];
-    uint8_t m_cMovedBlockedFigureIndex; // the listed blocked figure that made the last move (doubt test)
-    uint8_t m_cBlockedFigureKeyFields[8];
-    uint8_t m_bBlockedFiguresIncludePawns;
-    uint8_t m_bBlockedFiguresSetAtRoot;
-    uint16_t m_shBlockedListPlies; // plies left where the list was switched on below the root
-    TMove m_FoundMove; // the White move a storing probe found; read right after the call
-    uint8_t m_bApplyDLFUDynamically;
-    uint8_t m_cKeyField;
-    uint8_t m_cKeyWhiteFigureField; // 0xFF none
-    uint8_t m_bDontLetBlackKingMove;
-    uint8_t m_bDontLetBlackKingMoveExceptions;
-    uint8_t m_bEdgeInclCorner;
-    uint8_t m_bExtEdgeStrict;
-    uint8_t m_cRelaxEdgeOnCapturedFigures;
-    uint8_t m_bAssertBlackKingSurroundedStrict;
-    uint8_t m_cZugzwangTriangleFields[5];
-    uint8_t m_bSaveQueenDeferCheck; // SH_SAVEQUEEN/ROOK may arm a deferred check instead of cutting at once
-    uint8_t m_cDontLoseAnyFiguresPawns;
-    uint8_t m_bCaptureKnightProbe;
-    int8_t m_cKeepKingNearCornerMax;
-    uint8_t m_bFFMCustom;
-    uint8_t m_bFFMPreliminaryEdgePass;
-    uint8_t m_cSingleQueenMateFieldIndex;
-    uint8_t m_bAutoRelaxEdgeHeuristics;
-    uint8_t m_cUnblockableBlackFigures;
-    uint8_t m_cBlackHeavyFiguresAtPassStart;
-    uint8_t m_bKeepEdgeHeuristicsOnQueenPromotion;
-    uint8_t m_bRootPromotionThreat; // the pass's root: White can promote a pawn safely
-    uint8_t m_bSaveBishopToo; // with no white queen, a white bishop counts like a major figure
-    int8_t m_cRootUnblockedBlackFigureCount; // black figures not found blockable at the root; -1 not counted
-    // One-colour mode 3: the pawns that wall the separated black bishop in (White may not land
-    // there, nor go on once Black has moved one) and the bishop's closed region (White may not
-    // land in it or pass through it); filled by the selection by material.
-    TSmallFieldSet m_OneColorForbiddenFields;
-    TFieldSet m_OneColorBarrierFields;
-    TFieldSet m_SingleQueenMateWhiteFields;
-    TFieldSet m_SingleQueenMateBlackPawnFields;
-    // Search state: the captured-figure records, indexed [CAPTURED_WHITE or CAPTURED_BLACK]
-    // [slot]; TChessboard::m_cCaptures counts the slots in use.
-    uint8_t m_cCapturedFigures[2][3];
-    uint8_t m_cCaptureFields[2][3];
-    uint8_t m_cQuickerMateNesting;
-    uint16_t m_shQuickerMateAdditionalMoves;
-    int16_t m_shQuickerMateMovesCut; // moves the running quicker-mate searches cut from the budget
-
-    // ---- Black moves (board/make_black_move.cpp) ----
-    uint16_t m_shBlockBlackPawnsLevel;   // SH_USEBLOCKBLACKPAWNSLEVEL: no black pawn moves at these plies left
-    uint8_t m_bPromotedFigureCaptured;   // cleared by every black promotion
-    uint8_t m_bKeyWhiteFigureIsRook;     // SH_KEYWHITEFIGURE: the key figure guards lines, else diagonals
-    uint8_t m_bKeyWhiteFigureProbeActive; // held while the key-figure probe makes Black moves itself
-    uint8_t m_bQuickerMateProbe;
-    // SH_SAVEQUEEN/ROOK: the plies left at which an armed deferred check falls due; 0 arms one
-    // without a due ply.
-    uint16_t m_shSaveQueenDeferPly;
-    uint16_t m_shRelaxEdgeDeferCheck;
-    uint16_t m_shRelaxEdgeDeferPlies;    // plies left when a flagged king move left the edge
-
-    // ---- Mate search: scheduler, probes in progress, pass-start state (search/) ----
-    // Written by the thread's scheduler level: 0 run, 1 suspended, 2 or more stop; the stop
-    // count rises with each stop. While either shows a stop nothing is stored.
-    uint8_t m_cSchedulerPause;
-    uint8_t m_cSchedulerStopCount;
-    uint8_t m_cThreadsPerLevel;
-    TMove m_RootMove;     // the root move the thread's pass task analyses
-    TMove m_PassRootMove; // the root move copied by the pass roots and workers
-    // Quicker-mate probes (zero while none runs).
-    TChessboard* m_pQuickerMateRoot;
-    uint16_t m_shQuickerMateRootPlies;
-    uint8_t m_bQuickerMateAdditionalMovesUsed;
-    uint8_t m_bLimitQuickerMateAdditionalMoves;
-    uint8_t m_cUncountedNesting; // positions searched while non-zero stay out of the node counter
-    // What runs on the thread: each routine raises its counter and restores it on every way out.
-    uint8_t m_cHeuristicTestNesting; // heuristic doubt tests: nothing is logged meanwhile
-    uint8_t m_cCandidateEvaluationBase;
-    uint8_t m_cEdgeHeuristicFirstNesting;
-    uint8_t m_bQueenTriangleSearchActive;
-    uint8_t m_bQueenTriangleMoveOrdering;
-    TMove m_ZugzwangTriangleMateMove;
-    int8_t m_cQueenVersusRookQueenField; // negative = none
-    uint16_t m_shQueenVersusRookPlies;
-    // A move list handed to the next FindMate node (2: dealt by a split, no store at that node).
-    uint8_t m_cPresetMovesFlag;
-    // Set by a FindMateFFM node that answered mate with a mate proven only within its plies
-    // left, not within its move budget (a reply mated by the capture fallback's full search):
-    // the node above stores its own mate under its plies left then, never under its budget.
-    uint8_t m_bFFMMateBeyondBudget;
-    uint8_t m_cPresetMoveCount;
-    TMove* m_pPresetMoves;
-    uint8_t m_bPromotionShortcut;
-    uint8_t m_bStoppedForFinishedRootMove;
-    uint64_t m_nLastProgressTick;
-    // Positions this thread searched that are not yet added to the problem's m_nNodeCount: the
-    // thread adds them now and then and when its outermost FindMate returns, so that the nodes
-    // do not all write one shared counter (AddNodeToCount, FlushNodeCount).
-    uint64_t m_nNodeCount;
-    uint16_t m_shFindMateNesting; // FindMate calls running on this thread
-    // Plies left at the root of Black's defence analysis: its root defence step reports every
-    // refutation there (written by the thread that runs the analysis).
-    uint16_t m_shDefenceRootPlies;
-    uint8_t m_bEnableHeuristicsFallback;
-    uint8_t m_bDLFUFallback;
-    uint8_t m_bDontLetPromotedMoveStrict;
-    uint16_t m_shReplyAnalysisDepthBound;
-    int32_t m_nDoubtfulReason;
-    // The multithreaded pass driver's per-root-move byte lists.
-    uint8_t* m_pRootTaskOpen;
-    uint8_t* m_pRootTaskWorkers;
-    uint8_t* m_pRootTaskLevel;
-    // Pass-start state of the heuristic selection, relaxation and drivers.
-    uint8_t m_cBlockedFigureCountBeforeRelease; // the blocked-figure count before the relaxation first shortened the list
-    // Blocked rooks that a marked black figure covers: the relaxation releases them first.
-    TSmallFieldSet m_ReleasedBlockedFigures;
-    uint8_t m_bDLFUAppliedDynamically;
-    uint8_t m_bBlockableFiguresFound;
-    uint8_t m_cBlockableBlackFigures;       // black figures found blockable at the root
-    uint8_t m_bBlockedFiguresAutoSelected;  // the engine filled the blocked list; it may be shortened
-    uint8_t m_bRelaxAllowed[3];
-    uint8_t m_cBlockedMinorFigureCount;
-    uint8_t m_cUnblockedBlackFigureCounts[5]; // black queens, rooks, bishops, knights the finder did not find blockable
-    uint8_t m_cStartWhiteHeavyFigures;
-    uint8_t m_cStartWhiteMinorFigures;
-    uint8_t m_cBlockableFieldCount;
-    uint8_t m_cWhiteKnightTestFigures;
-    uint8_t m_bMaterialSelectionFlag;
-    uint8_t m_cMaterialSelectionValue;
-    uint8_t m_bRelaxOnlyExtEdge;
-    uint8_t m_bRelaxEdgeOnAdvancedPawn;
-    uint8_t m_bSkipDeferCheckIfBalanceChangeImpossible;
-    uint8_t m_cKeyPinnedFigureField;
-    uint8_t m_cRelaxationMarks[2];
-    uint8_t m_bWhiteQueenEndangered;
-    uint8_t m_bQueenTestOff;
-    uint8_t m_bPrepareRootOnly;
-    uint8_t m_bBlockedFieldSetValid;
-    uint8_t m_bSaveQueenLostRook; // the loss that armed the deferred check was a rook
-    uint8_t m_cDontLoseAnyFiguresSlack;
-    uint8_t m_bEvaluationKeyMark; // 1 while the root quick-mate probe runs; enters the heuristic key
-    uint8_t m_bCaptureKnightMark; // set: the candidate evaluation leaves out its root quick-mate probe
-    uint8_t m_bDetectSeaSnake;
-    uint8_t m_bSeaSnakeFieldsGiven;
-    uint8_t m_bSeaSnakeFromStart; // the user asked for the sea snake with no "only after" moves
-    uint8_t m_bLetRelaxHeuristics;
-    uint8_t m_bRunPassWithoutHeuristics;
-    TAnalysisContext* m_pParentSearchData;
-    TChessboard* m_pParentBoards;
-    uint8_t m_bSchedulerObserver;
-    uint8_t m_bSchedulerOff;
-    uint8_t m_cRelaxationCount;
-    uint8_t m_bBlockableFiguresAtRoot;
-    uint8_t m_cSingleQueenMateFields[4];
-    // 0: the mating fields are known; 1: the search determines them at the first node whose
-    // black pawns are all blocked (one call covers every field); 255: no single-queen position.
-    uint8_t m_bSingleQueenMateOneRound;
-    uint8_t m_cSingleQueenMateVariant;
-    uint8_t m_cSingleQueenMateMark;
-    uint8_t m_cFindForcedMateRelaxations;
-    uint8_t m_cFindForcedMateKindSet; // the kind the selection installed; a custom set-up falls back to it
-    // The relaxation between passes: the two-call exchanges it has pending, and what the
-    // selection told it about the root.
-    uint8_t m_bSwapDLFUAndKeyWhiteFigure;   // the next step runs one pass with SH_KEYWHITEFIGURE instead of SH_DONTLETFIGUREUNBLOCK
-    uint8_t m_bRestoreDLFU;                 // the next step puts SH_DONTLETFIGUREUNBLOCK back
-    uint8_t m_bDLFUDroppedWithFallback;     // the last step dropped SH_DONTLETFIGUREUNBLOCK under the fallback
-    uint8_t m_bWhiteDominant;               // SH_DONTLETPROMOTEDQUEENMOVE was set for White's dominance
-    uint8_t m_bBlackQueenCheckTwiceTentative; // SH_DONTLETBLACKQUEENCHECKTWICE was set on a doubtful probe
-    uint8_t m_bEdgeSwapToSurroundedAllowed; // the strict edge heuristic may give way to SH_ASSERTBLACKKINGSURROUNDED
-    uint8_t m_cRootMovableBlackFigures;     // movable black figures at the selection
-    TSmallFieldSet m_SeaSnakeFields;        // the sea-snake pattern finder's fields for the move generator
-    // Root analysis of the heuristic selection (reset for each pass by the selection).
-    uint16_t m_shRootWhiteMaterial;
-    uint16_t m_shRootWhitePawnsOn7th;
-    uint32_t m_nPassSpecialHeuristics;
-    // The set before the preliminary edge pass switched the edge heuristics; its relaxation
-    // puts it back.
-    uint32_t m_nSavedSpecialHeuristics;
-    // The recursive win probes of the candidate evaluation: the field their decisive tests watch
-    // (negative: the probes are off), the field whose figure's moves count as strong replies,
-    // and the White move of the last success.
-    int8_t m_cProbeTargetField;
-    int8_t m_cProbeTrackedField;
-    TMove m_ProbeFoundMove;
-    uint8_t m_bSelectionMark;
-    uint8_t m_bKeyWhiteFigureChecked;
-    bool (*m_pfnSimpleSearchTest)(TChessboard* board);
-    uint8_t m_bMovesLogEnabled; // the context may write a moves log
-    // ---- Reply filter and candidate evaluation (filters/, candidates/) ----
-    uint8_t m_bInFilterDefences;         // 1 while a reply filter runs on this thread
-    TChessboard* m_pFilterDefencesBoard; // the node of the outermost filter call
-    uint8_t m_cKeyWhiteFigurePinField;   // SH_KEYWHITEFIGURE: the pin field the filter found
-    uint16_t m_shQuickMateProbeDepth;    // depth of the last quick mate probe at a node
-    uint8_t m_cDeepeningNesting;         // SearchMateByDeepening calls running
-    TChessboard* m_pDeepeningRoot;       // the board of the outermost of them
-    uint8_t m_cEvaluationNesting;        // EvaluateCandidateMoves calls (and root preparations) running
-    uint8_t m_bPreparingRoot;            // 1 while the root move list of a pass is prepared
-    uint8_t m_bBlockedFiguresDynamic;    // the blocked figures in force were switched on by an evaluation
-    uint8_t m_bReplyAnalysisPath;        // the running evaluation scores by the per-reply analysis
-    uint8_t m_cEvaluatedMoveCount;       // the candidate list of the running evaluation
-    TMove* m_pEvaluatedMoves;
-    int8_t m_cFirstQueenField;           // the to field of White's first queen move the defence step recorded; -1 none
-    uint8_t m_cFirstQueenFieldPawn;      // the lone undefended black pawn guarding that field; 0 none
-    uint8_t m_cSecondBlockedFigureCount; // kept by the blockable-figure search beside the blocked count
-    int16_t m_shReplySearchClass;        // plies within which a reply of the running analysis must be answered
-    uint8_t m_bBlockingRelaxed;          // the relaxation dropped SH_DONTLETFIGUREUNBLOCK for this pass
-
-    // ---- Solving pass and moves logger (search/) ----
-    int32_t m_nMovesLogThread;           // the thread number m_pMovesLog was opened for
-    uint8_t m_bMovesLogInherited;        // m_pMovesLog is the file of the context this one was cloned from
-    uint8_t m_bRelaxSwapPending;
-    uint8_t m_bNoThreadProposal;         // the pass never proposes a thread count
-
-    // ---- Quick mate probe (search/probes/quick_mate_probe.cpp) ----
-    uint16_t m_shProbeHorizon; // plies left at the horizon of the running quick mate probe
-    uint16_t m_shQuickProbePlies; // the depth the root quick-mate probe searches, 0 none (progress display)
-
-    // ---- Position analysis: flights, blocked figures, tracked pawns, king routes (analysis/) ----
-    uint8_t m_cBlackKingFlightFields[8]; // written by ListBlackKingFlightFields, its count valid
-    // Blocked black figures: the set-up's record and the root analysis's counts.
-    uint8_t m_bBlockedPawnAtRoot;
-    uint16_t m_shBlockedFiguresPliesLeft;
-    TSmallFieldSet m_BlockedFigureCandidates;
-    uint8_t m_bFurtherBlockedPawnMove; // further figures were chosen while a black pawn can move
-    uint8_t m_cRootBlockedQueens;
-    uint8_t m_cRootBlockedRooks;
-    uint8_t m_cRootBlockedBishops;
-    uint8_t m_cRootBlockedKnights;
-    // The other listed black rooks and queens while a single-figure blocked trial runs.
-    uint8_t m_cHiddenBlockedHeavyFigures;
-    uint8_t m_cLastTrialDepth; // the depth of the last heuristic trial search
-    // Written by the selection by material: the edge trial of a long task failed (White's
-    // dominance and the engine-filled blocked list have their own fields above).
-    uint8_t m_bEdgeTrialFailed;
-    // The selection's black-pawn mobility test at pass start: several black pawns stay mobile
-    // against a White bishop in a long task.
-    uint8_t m_bMobileBlackPawns;
-    // The sea-snake pattern was found without its second pendulum field.
-    uint8_t m_bSeaSnakePartial;
-    uint8_t m_cBlockableFigureCount;
-    uint8_t m_cBlockableFigureFields[16];
-    // Root fields of the white pawns the FindMate routines follow.
-    uint8_t m_cTrackedPawnCount;
-    uint8_t m_cTrackedPawnRootFields[8];
-    // The leaf test of White's material search, set around the call that needs it.
-    bool (*m_pMaterialLeafTest)(TChessboard* board);
-    uint8_t m_cFFMCustomRelaxations; // relaxations allowed while m_bFFMCustom is set
-    int16_t m_shBlackMaterialSum;    // Black's material at the pass start (Q 9, R 5, B 3, N 3, P 1)
-    // Fields the white king's march must not use, filled by the candidate evaluation.
-    uint8_t m_cMarchFields[64];
-    uint8_t m_cMarchFieldCount;
-    TQueenRookTriangle m_QueenRookTriangle;
-
-    // ---- Single-queen mate fields, threat rating, mating moves (search/probes/, analysis/) ----
-    uint8_t m_bSingleQueenMatePawnMode;     // SH_SINGLEQUEENMATE: black pawn moves count as king moves
-    uint8_t m_cThreatenedWhiteFigureField;  // the single White queen or rook a threat rating found exposed; 255 none
-    TMove m_MatingMove;                     // the last mating move FindMatingMove found
-
-    // ---- Short mate searches and candidate figures (analysis/short_mates/, analysis/figures/) ----
-    TMove m_QuickWinMove; // the first White move of the quick win the queen-ending probe found
-    // The White figure (normally the queen) the small queen-against-rook searches follow; -1 none.
-    int8_t m_cTrackedWhiteFigureField;
-    // Initial fields of blocked figures marked by the root analysis.
-    TSmallFieldSet m_MarkedFieldSet;
-
-    // ---- Queen-triangle probe (search/probes/queen_triangle_probe.cpp) ----
-    // Plies left at the node where the queen-triangle probe recorded the queen's field (in
-    // m_cProbeTargetField, node flag NODE_FLAG_ZUGZWANG_QUEEN_FIELD).
-    uint16_t m_shZugzwangQueenPlies;
+    TPassBookkeeping m_Pass;
+    THeuristicParameters m_Heuristics;
+    TBlackMoveState m_BlackMoves;
+    TSeaSnakeState m_SeaSnake;
+    TSearchControl m_Control;
+    TEvaluationState m_Evaluation;
+    TAnalysisScratch m_Analysis;
 };
+static_assert(std::is_trivially_copyable_v<TAnalysisContextPlainData>);
 
 // Rows of the captured-figure records: the losing side.
 constexpr int CAPTURED_WHITE = 0;
@@ -421,12 +570,6 @@ public:
     // The display's lists of the plies above plies left p forgotten (written without a lock: the
     // display only reads them).
     void ForgetPlyListsAbove(int p);
-    // The parameters the heuristic selection chooses get their starting values: the edge and
-    // king-move rules, the dynamic DLFU, the main diagonal's figure, FindForcedMate with other
-    // heuristics, the edge trial and the blocked-figure choice. At the start of a selection
-    // (bSelectionStart) also the save-queen and save-bishop rules, the blocked figures' pawn
-    // and root marks and the single-queen mate round, which the start of a pass leaves alone.
-    void ResetSelectionParameters(bool bSelectionStart);
 
     // The board whose destructor frees this context. Not part of the search data, so no
     // pass reset or search-data copy can ever hand the ownership to a stack slot.

@@ -123,7 +123,7 @@ int8_t TChessboard::SumBlockedFiguresAttackingField(uint8_t field) const
 {
     if (!(m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) || !m_pAnalysisContext)
         return 0;
-    int count = static_cast<int8_t>(m_pAnalysisContext->m_cBlockedFigureCount);
+    int count = static_cast<int8_t>(m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount);
     if (count > 8)
         count = 8;
     int sum = 0;

@@ -19,8 +19,8 @@ bool WasFieldMovedTo(const TChessboard& board, uint8_t field)
 
 const TChessboard& RootOf(const TChessboard& board)
 {
-    if (board.m_pAnalysisContext && board.m_pAnalysisContext->m_pRootBoard)
-        return *board.m_pAnalysisContext->m_pRootBoard;
+    if (board.m_pAnalysisContext && board.m_pAnalysisContext->m_Pass.m_pRootBoard)
+        return *board.m_pAnalysisContext->m_Pass.m_pRootBoard;
     const TChessboard* b = &board;
     while (b->m_pPrevious)
         b = b->m_pPrevious;

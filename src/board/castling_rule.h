@@ -23,7 +23,7 @@ inline bool AreCastlingFiguresAtHome(const TChessboard& board, uint8_t kingField
 {
     if (!board.m_pAnalysisContext)
         return false;
-    const TChessboard* root = board.m_pAnalysisContext->m_pRootBoard;
+    const TChessboard* root = board.m_pAnalysisContext->m_Pass.m_pRootBoard;
     return root && board.m_cFields[rookField] == rookCode && root->m_cFields[rookField] == rookCode &&
            root->m_cFields[kingField] == board.m_cFields[kingField] && !HasLineMoveTo(&board, rookField, kingField);
 }

@@ -21,8 +21,8 @@ TAnalysisContext& TChessboard::EnsureAnalysisContext()
 {
     if (!m_pAnalysisContext) {
         m_pAnalysisContext = new TAnalysisContext(this);
-        m_pAnalysisContext->m_pOwnerBoard = this;
-        m_pAnalysisContext->m_pRootBoard = this;
+        m_pAnalysisContext->m_Pass.m_pOwnerBoard = this;
+        m_pAnalysisContext->m_Pass.m_pRootBoard = this;
         m_pAnalysisContext->m_pOwningBoard = this;
     }
     return *m_pAnalysisContext;

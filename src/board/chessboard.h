@@ -4284,7 +4284,7 @@ template <bool bWhiteMoved>
 inline void TChessboard::ProbeGlobalRegisterAfterMaterialChange()
 {
     const TAnalysisContext& context = *m_pAnalysisContext;
-    if (context.m_cQuickerMateNesting != 0 && context.m_shQuickerMateAdditionalMoves != 0)
+    if (context.m_Heuristics.m_cQuickerMateNesting != 0 && context.m_Heuristics.m_shQuickerMateAdditionalMoves != 0)
         ApplyGlobalRegisterRule<true, bWhiteMoved>();
     else if (IsShortOfPliesForGlobalRegister())
         m_shNodeFlags &= ~NODE_FLAG_GLOBAL_REGISTER;
@@ -4296,6 +4296,6 @@ inline TChessboard* TChessboard::NextSlot() const { return NextSlotFor(*m_pAnaly
 
 inline TChessboard* TChessboard::NextSlotFor(const TAnalysisContext& context, uint16_t plies)
 {
-    const uint16_t spare = context.m_shSpareSlot;
+    const uint16_t spare = context.m_Pass.m_shSpareSlot;
     return (spare != NO_SPARE_SLOT && spare >= plies) ? &context.m_pSpareBoards[spare] : &context.m_pBoards[plies];
 }

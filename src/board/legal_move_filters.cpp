@@ -43,7 +43,7 @@ bool IsCastlingAllowed(const TChessboard& board, const TMove& move)
     const int passed = (from + to) / 2;
     if (IsAttackedByEnemy<bBlack>(board, to) || IsAttackedByEnemy<bBlack>(board, passed))
         return false;
-    const TChessboard* root = board.m_pAnalysisContext ? board.m_pAnalysisContext->m_pRootBoard : nullptr;
+    const TChessboard* root = board.m_pAnalysisContext ? board.m_pAnalysisContext->m_Pass.m_pRootBoard : nullptr;
     if (!root || root->m_cFields[from] != S::king)
         return false;
     if (HasLineMoveTo(&board, static_cast<uint8_t>(from), static_cast<uint8_t>(from)))
@@ -117,7 +117,7 @@ uint8_t FilterMoves(TChessboard& board, TMove* moves, uint8_t count)
     const int check = bBlack ? board.m_cBlackKingCheck : board.m_cWhiteKingCheck;
     const int king = bBlack ? board.BlackKingField() : board.WhiteKingField();
     const bool bTiedKing = !bBlack && (board.m_nSpecialHeuristics & SH_SINGLEQUEENMATE) && board.m_pAnalysisContext &&
-                           board.m_pAnalysisContext->m_SingleQueenMateWhiteFields.Contains(static_cast<uint8_t>(king));
+                           board.m_pAnalysisContext->m_Heuristics.m_SingleQueenMateWhiteFields.Contains(static_cast<uint8_t>(king));
     int n = 0;
     for (int i = 0; i < limit; ++i) {
         const TMove& move = moves[i];

@@ -330,7 +330,7 @@ template <bool bVerification>
 {
     board.m_cFields[move.m_cTo] = static_cast<uint8_t>(promotion | FIGURE_BLACK);
     board.UpdateCountsOnBlackPromotion(move);
-    board.m_pAnalysisContext->m_bPromotedFigureCaptured = 0;
+    board.m_pAnalysisContext->m_BlackMoves.m_bPromotedFigureCaptured = 0;
     if (!bVerification && (board.m_shState & STATE_BLACK_PROMOTIONS) != STATE_BLACK_PROMOTIONS)
         ++board.m_shState;
 }
@@ -340,7 +340,7 @@ template <bool bVerification>
 {
     const uint8_t home = FileOf(to) == 6 ? 63 : 56;
     const uint8_t target = FileOf(to) == 6 ? 61 : 59;
-    const TChessboard* root = board.m_pAnalysisContext->m_pRootBoard;
+    const TChessboard* root = board.m_pAnalysisContext->m_Pass.m_pRootBoard;
     if (!board.m_pPrevious || !root || board.m_cFields[home] != BLACK_ROOK || board.m_pPrevious->m_cFields[home] != root->m_cFields[home])
         return false;
     for (const TChessboard* b = board.m_pPrevious; b && b != root; b = b->m_pPrevious)
@@ -369,8 +369,8 @@ template <bool bVerification>
     LowerCount(board.m_cFigureCounts[FIGURE_COUNT_INDEX[captured]]);
     const int slot = (board.m_cCaptures & CAPTURES_BY_BLACK) >> CAPTURES_BY_BLACK_SHIFT;
     if (slot < 3) {
-        context.m_cCapturedFigures[CAPTURED_WHITE][slot] = captured;
-        context.m_cCaptureFields[CAPTURED_WHITE][slot] = bEnPassant ? static_cast<uint8_t>(to + 8) : to;
+        context.m_Heuristics.m_cCapturedFigures[CAPTURED_WHITE][slot] = captured;
+        context.m_Heuristics.m_cCaptureFields[CAPTURED_WHITE][slot] = bEnPassant ? static_cast<uint8_t>(to + 8) : to;
         board.m_cCaptures = static_cast<uint8_t>(board.m_cCaptures + CAPTURES_BY_BLACK_ONE);
     }
     if (capturedType == FIGURE_PAWN)
@@ -396,7 +396,7 @@ template <bool bVerification>
     if constexpr (!bVerification) {
         if ((capturedType & FIGURE_ROOK) && (move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK) &&
             (board.m_nSpecialHeuristics & SH_SAVEQUEENROOK)) {
-            board.m_shState |= context.m_shSaveQueenDeferPly == 0 ? STATE_DEFERRED_CHECK : STATE_DEFERRED_CHECK_DUE;
+            board.m_shState |= context.m_BlackMoves.m_shSaveQueenDeferPly == 0 ? STATE_DEFERRED_CHECK : STATE_DEFERRED_CHECK_DUE;
             board.m_nHeuristicParams = board.ComputeHeuristicParams();
         }
         if (!(board.m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) && board.CountBlackFiguresAroundBlackKing() != 0)
@@ -417,10 +417,10 @@ template <bool bVerification>
 {
     TAnalysisContext& context = *board.m_pAnalysisContext;
     // Held while the probe makes Black moves itself, and cleared on every way out.
-    CRestoreOnExit<uint8_t> probeActive(context.m_bKeyWhiteFigureProbeActive, 1);
-    const int key = context.m_cKeyWhiteFigureField;
+    CRestoreOnExit<uint8_t> probeActive(context.m_BlackMoves.m_bKeyWhiteFigureProbeActive, 1);
+    const int key = context.m_Heuristics.m_cKeyWhiteFigureField;
     const int d = key < 64 ? DirectionBetween(to, key) : -1;
-    const bool bOnLine = d >= 0 && (context.m_bKeyWhiteFigureIsRook ? !IsDiagonalDirection(d) : IsDiagonalDirection(d));
+    const bool bOnLine = d >= 0 && (context.m_BlackMoves.m_bKeyWhiteFigureIsRook ? !IsDiagonalDirection(d) : IsDiagonalDirection(d));
     if (bOnLine)
         return;
     StoreMoveWord(board.m_LastMove, made);
@@ -439,15 +439,15 @@ template <bool bVerification>
 {
     TAnalysisContext& context = *board.m_pAnalysisContext;
     if (board.m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) {
-        if (!context.m_bDontLetBlackKingMove ? distance != 0 : !IsCorner(to))
+        if (!context.m_Heuristics.m_bDontLetBlackKingMove ? distance != 0 : !IsCorner(to))
             board.m_shState |= STATE_KING_LEFT_EDGE;
     }
     if ((board.m_nSpecialHeuristics & SH_KEEPKINGWITHINEXTEDGE) && distance > 1)
         board.m_shState |= STATE_KING_LEFT_EDGE;
     if (board.m_shState & STATE_KING_LEFT_EDGE) {
         board.m_nHeuristicParams = board.ComputeHeuristicParams();
-        const int plies = board.m_shPliesLeft - 2 * context.m_shRelaxEdgeDeferCheck;
-        context.m_shRelaxEdgeDeferPlies = static_cast<uint16_t>(std::max(1, plies));
+        const int plies = board.m_shPliesLeft - 2 * context.m_BlackMoves.m_shRelaxEdgeDeferCheck;
+        context.m_BlackMoves.m_shRelaxEdgeDeferPlies = static_cast<uint16_t>(std::max(1, plies));
     }
 }
 
@@ -462,7 +462,7 @@ template <bool bVerification>
             bFound = true;
             break;
         }
-    const uint8_t keyField = board.m_pAnalysisContext->m_cKeyField;
+    const uint8_t keyField = board.m_pAnalysisContext->m_Heuristics.m_cKeyField;
     if (bFound && (board.m_nSpecialHeuristics & SH_KEYFIELD) && keyField < 64 && KingDistance(from, keyField) == 1 &&
         (board.m_cFields[to] & FIGURE_ROOK)) {
         board.m_nSpecialHeuristics &= ~SH_KEYFIELD;
@@ -661,7 +661,7 @@ template <int nKind>
                 if (lifted)
                     board.PlaceFigure(liftedField, lifted);
             } else if (!lifted) {
-                board.CollectWhiteFigureAndBlackPawnFields(context.m_SingleQueenMateWhiteFields, context.m_SingleQueenMateBlackPawnFields);
+                board.CollectWhiteFigureAndBlackPawnFields(context.m_Heuristics.m_SingleQueenMateWhiteFields, context.m_Heuristics.m_SingleQueenMateBlackPawnFields);
                 board.ProbeGlobalRegisterAfterMaterialChange<false>();
                 board.m_nHeuristicParams = board.ComputeHeuristicParams();
             } else {
@@ -702,7 +702,7 @@ bool TChessboard::MakeBlackPass()
     const uint8_t king = static_cast<uint8_t>(BlackKingField());
     m_LastMove = TMove{king, king, 0, 0};
     --m_shPliesLeft;
-    m_pAnalysisContext->m_shRepetitionPlies[m_shPliesLeft] = 0;
+    m_pAnalysisContext->m_Pass.m_shRepetitionPlies[m_shPliesLeft] = 0;
     m_cWhiteKingCheck = -1;
     return true;
 }
@@ -762,7 +762,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     if (!bQuiet && !bCapture && from == to) {
         --m_shPliesLeft;
         if constexpr (!bVerification)
-            context().m_shRepetitionPlies[m_shPliesLeft] = 0;
+            context().m_Pass.m_shRepetitionPlies[m_shPliesLeft] = 0;
         m_LastMove = move;
         m_cWhiteKingCheck = -1;
         return 1;
@@ -821,7 +821,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
             if ((moving & FIGURE_BLOCKED) && FileOf(to) == FileOf(from))
                 return 0;
             // The pawn's copy gets no move under the blocked-pawns level: its quiet test sent it on.
-            if (!bQuietPawn && (m_nSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) && m_shPliesLeft == context().m_shBlockBlackPawnsLevel)
+            if (!bQuietPawn && (m_nSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) && m_shPliesLeft == context().m_BlackMoves.m_shBlockBlackPawnsLevel)
                 return 0;
         }
         if (!bQuiet && !bCapture && captured == 0 && FileOf(to) != FileOf(from)) {
@@ -921,13 +921,13 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
                                  previous->m_pPrevious->m_cFields[previous->m_LastMove.m_cTo] != 0));
         };
         if (!bVerification && !bQuiet && pliesLeft >= 10 && m_cPass == 1 && n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_PAWNS] == 0 && n[COUNT_WHITE_QUEENS] == 1 &&
-            (bCapture || captured != 0 || hasWhiteChangedMaterial()) && context().m_cQuickerMateNesting == 0 && !context().m_bQuickerMateProbe) {
+            (bCapture || captured != 0 || hasWhiteChangedMaterial()) && context().m_Heuristics.m_cQuickerMateNesting == 0 && !context().m_BlackMoves.m_bQuickerMateProbe) {
             ReviewSingleQueenMate(*this);
         }
 
         // 14. Outside the search only a pass writes the repetition entry.
         if constexpr (bEngine)
-            context().m_shRepetitionPlies[m_shPliesLeft] = 0;
+            context().m_Pass.m_shRepetitionPlies[m_shPliesLeft] = 0;
         return 1;
     };
 
@@ -1013,7 +1013,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         const uint32_t kingMade = bReadAgain ? MoveWordAsWritten(move) : made;
 
         // 7b. A king that leaves the lines of the key white figure: is the heuristic still worth it?
-        if (!bVerification && !bQuiet && (m_nSpecialHeuristics & SH_KEYWHITEFIGURE) && !context().m_bKeyWhiteFigureProbeActive) [[unlikely]]
+        if (!bVerification && !bQuiet && (m_nSpecialHeuristics & SH_KEYWHITEFIGURE) && !context().m_BlackMoves.m_bKeyWhiteFigureProbeActive) [[unlikely]]
             ReviewKeyWhiteFigure(*this, kingFrom, kingTo, kingMade);
 
         // 7c. A flagged king move under the edge heuristics.

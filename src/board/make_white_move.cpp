@@ -113,16 +113,16 @@ template <bool bInterface>
                     LowerCount(board.m_cFigureCounts[COUNT_BLACK_BISHOPS]);
                     break;
                 }
-        if (context.m_OneColorForbiddenFields.Contains(to) || context.m_OneColorBarrierFields.Contains(to))
+        if (context.m_Heuristics.m_OneColorForbiddenFields.Contains(to) || context.m_Heuristics.m_OneColorBarrierFields.Contains(to))
             return false;
-        if (board.m_pPrevious && board.m_pPrevious->m_pPrevious && context.m_OneColorForbiddenFields.Contains(board.m_LastMove.m_cFrom))
+        if (board.m_pPrevious && board.m_pPrevious->m_pPrevious && context.m_Heuristics.m_OneColorForbiddenFields.Contains(board.m_LastMove.m_cFrom))
             return false;
         if (moving != WHITE_KING && moving != WHITE_KNIGHT) {
             const int df = Sign(FileOf(to) - FileOf(from)), dr = Sign(RankOf(to) - RankOf(from));
             // At most six fields lie between; a move off its line never walks off the board.
             int f = FileOf(from) + df, r = RankOf(from) + dr;
             for (int steps = 0; steps < 6 && f >= 0 && f < 8 && r >= 0 && r < 8 && f + 8 * r != to; ++steps) {
-                if (context.m_OneColorBarrierFields.Contains(static_cast<uint8_t>(f + 8 * r)))
+                if (context.m_Heuristics.m_OneColorBarrierFields.Contains(static_cast<uint8_t>(f + 8 * r)))
                     return false;
                 f += df;
                 r += dr;
@@ -157,7 +157,7 @@ template <bool bVerification>
     TAnalysisContext& context = *board.m_pAnalysisContext;
     const uint8_t home = FileOf(to) == 6 ? 7 : 0;
     const uint8_t target = FileOf(to) == 6 ? 5 : 3;
-    const TChessboard* root = context.m_pRootBoard;
+    const TChessboard* root = context.m_Pass.m_pRootBoard;
     if (!board.m_pPrevious || !root || board.m_pPrevious->m_cFields[home] != root->m_cFields[home])
         return false;
     for (const TChessboard* b = board.m_pPrevious; b && b != root; b = b->m_pPrevious)
@@ -251,7 +251,7 @@ template <bool bInterface>
 [[gnu::always_inline]] inline bool IsPlainCaptureNearTheEnd(const TChessboard& board, uint16_t pliesLeft)
 {
     return pliesLeft < 3 && !(board.m_nSpecialHeuristics & (SH_DONTLETFIGUREUNBLOCK | SH_CAPTUREKNIGHT)) &&
-           board.m_pAnalysisContext->m_cQuickerMateNesting == 0 &&
+           board.m_pAnalysisContext->m_Heuristics.m_cQuickerMateNesting == 0 &&
            (pliesLeft <= 1 || board.m_cFigureCounts[COUNT_WHITE_PAWNS] || !check_state::HasNoSliders<true>(board.m_cFigureCounts));
 }
 
@@ -271,8 +271,8 @@ template <int nKind>
                 bFound = true;
                 break;
             }
-        if (bFound && (board.m_nSpecialHeuristics & SH_KEYFIELD) && context.m_cKeyField < 64 &&
-            KingDistance(captureField, context.m_cKeyField) == 1 && (captured & FIGURE_ROOK)) {
+        if (bFound && (board.m_nSpecialHeuristics & SH_KEYFIELD) && context.m_Heuristics.m_cKeyField < 64 &&
+            KingDistance(captureField, context.m_Heuristics.m_cKeyField) == 1 && (captured & FIGURE_ROOK)) {
             board.m_nSpecialHeuristics &= ~SH_KEYFIELD;
             board.m_shState &= ~STATE_KEY_FIELD;
             board.m_nHeuristicParams = board.ComputeHeuristicParams();
@@ -316,7 +316,7 @@ template <int nKind>
         }
     }
 
-    if (!bVerification && context.m_bAutoRelaxEdgeHeuristics && !(captured & FIGURE_PAWN)) {
+    if (!bVerification && context.m_Heuristics.m_bAutoRelaxEdgeHeuristics && !(captured & FIGURE_PAWN)) {
         const uint32_t h = board.m_nSpecialHeuristics;
         if (h & (SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED)) {
             const bool bAssert = (h & SH_ASSERTBLACKKINGSURROUNDED) != 0;
@@ -325,10 +325,10 @@ template <int nKind>
             const bool bBlackReduced =
                 blackFigures == 0 ||
                 (blackFigures == 1 && n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] == 1 && whiteQueens > 0);
-            if (pliesLeft > 9 && !((h & SH_KEEPKINGONTHEEDGE) && context.m_bDontLetBlackKingMove) &&
-                whiteQueens + n[COUNT_WHITE_ROOKS] > 0 && bBlackReduced && context.m_cUnblockableBlackFigures != 0) {
+            if (pliesLeft > 9 && !((h & SH_KEEPKINGONTHEEDGE) && context.m_Heuristics.m_bDontLetBlackKingMove) &&
+                whiteQueens + n[COUNT_WHITE_ROOKS] > 0 && bBlackReduced && context.m_Heuristics.m_cUnblockableBlackFigures != 0) {
                 bool bWanted = !bAssert && (whiteQueens > 0 || (n[COUNT_BLACK_PAWNS] < 5 && board.CountBlackPawnsNearBlackKing(1) < 3));
-                if (!bWanted && context.m_cBlackHeavyFiguresAtPassStart != 0) {
+                if (!bWanted && context.m_Heuristics.m_cBlackHeavyFiguresAtPassStart != 0) {
                     const int kingDistance = std::max(std::abs(board.m_cWhiteKingFile - board.m_cBlackKingFile),
                                                       std::abs(board.m_cWhiteKingRank - board.m_cBlackKingRank));
                     bWanted = whiteFigures > 1 || (whiteQueens > 0 && kingDistance <= 3);
@@ -369,8 +369,8 @@ template <int nKind>
     const uint8_t* n = board.m_cFigureCounts;
     const int whiteFigures = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
     if (promotion == FIGURE_QUEEN && (h & EDGE_HEURISTICS) &&
-        (!context.m_bDontLetBlackKingMove || (h & (SH_KEEPKINGWITHINEXTEDGE | SH_ASSERTBLACKKINGSURROUNDED))) &&
-        whiteFigures >= 2 && !context.m_bKeepEdgeHeuristicsOnQueenPromotion && board.m_cBlackKingCheck == to &&
+        (!context.m_Heuristics.m_bDontLetBlackKingMove || (h & (SH_KEEPKINGWITHINEXTEDGE | SH_ASSERTBLACKKINGSURROUNDED))) &&
+        whiteFigures >= 2 && !context.m_Heuristics.m_bKeepEdgeHeuristicsOnQueenPromotion && board.m_cBlackKingCheck == to &&
         (FileOf(to) == board.m_cBlackKingFile || RankOf(to) == board.m_cBlackKingRank)) {
         const bool bKingTakes = KingDistance(to, FieldOf(board.m_cBlackKingFile, board.m_cBlackKingRank)) == 1 &&
                                 !board.IsFieldAttackedByWhite(FileOf(to), RankOf(to));
@@ -516,7 +516,7 @@ template <int nKind>
                 if (!MoveWhiteCastlingRook(*this, to))
                     return false;
             if constexpr (!bInterface && !bVerification)
-                if ((m_nSpecialHeuristics & SH_SINGLEQUEENMATE) && context().m_SingleQueenMateWhiteFields.Contains(from))
+                if ((m_nSpecialHeuristics & SH_SINGLEQUEENMATE) && context().m_Heuristics.m_SingleQueenMateWhiteFields.Contains(from))
                     return false;
             // The quiet king copy has the test inline, so that it makes no call.
             if (bQuietKing ? AttackedByBlack<true>(*this, FileOf(to), RankOf(to)) : IsFieldAttackedByBlack(FileOf(to), RankOf(to)))
@@ -567,8 +567,8 @@ template <int nKind>
             LowerCount(m_cFigureCounts[countIndex]);
             const int slot = (m_cCaptures & CAPTURES_BY_WHITE) >> CAPTURES_BY_WHITE_SHIFT;
             if (slot < 3) {
-                context().m_cCapturedFigures[CAPTURED_BLACK][slot] = captured;
-                context().m_cCaptureFields[CAPTURED_BLACK][slot] = captureField();
+                context().m_Heuristics.m_cCapturedFigures[CAPTURED_BLACK][slot] = captured;
+                context().m_Heuristics.m_cCaptureFields[CAPTURED_BLACK][slot] = captureField();
                 m_cCaptures = static_cast<uint8_t>(m_cCaptures + CAPTURES_BY_WHITE_ONE);
             }
         }
@@ -624,7 +624,7 @@ template <int nKind>
             ReviewWhitePromotion(*this, to, promotion);
 
         // 12. Done. The quiet copy makes its figure moves only out of check: the field holds -1.
-        context().m_shRepetitionPlies[m_shPliesLeft] = 0;
+        context().m_Pass.m_shRepetitionPlies[m_shPliesLeft] = 0;
         if constexpr (!IsQuietEntry(nKind))
             m_cWhiteKingCheck = -1;
         return true;

@@ -32,7 +32,7 @@ bool IsCastlingPossible(const TChessboard& board, bool bWhite, int kingFrom, int
     const int rookField = kingTarget > kingFrom ? kingFrom + 3 : kingFrom - 4;
     if (board.m_cFields[kingFrom] != (colour | FIGURE_KING) || board.m_cFields[rookField] != (colour | FIGURE_ROOK))
         return false;
-    const TChessboard* root = board.m_pAnalysisContext ? board.m_pAnalysisContext->m_pRootBoard : nullptr;
+    const TChessboard* root = board.m_pAnalysisContext ? board.m_pAnalysisContext->m_Pass.m_pRootBoard : nullptr;
     if (!root) {
         root = &board;
         while (root->m_pPrevious)

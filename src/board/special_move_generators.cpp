@@ -117,7 +117,7 @@ uint8_t TChessboard::GenerateBlackKingDiscoveringMoves(int8_t file, int8_t rank,
     for (int s = std::min(wk, static_cast<int>(E8)) + 1; s < std::max(wk, static_cast<int>(E8)); ++s)
         if (m_cFields[s])
             return count;
-    const TChessboard* owner = m_pAnalysisContext ? m_pAnalysisContext->m_pOwnerBoard : nullptr;
+    const TChessboard* owner = m_pAnalysisContext ? m_pAnalysisContext->m_Pass.m_pOwnerBoard : nullptr;
     if (!owner || owner->m_cFields[E8] != BLACK_KING || HasLineMoveTo(this, E8, E8))
         return count;
     if (m_cFields[H8] == BLACK_ROOK && m_cFields[F8] == 0 && m_cFields[G8] == 0 && owner->m_cFields[H8] == BLACK_ROOK &&

@@ -19,7 +19,7 @@ inline void RecordWhitePass(TChessboard& board)
     board.m_LastMove.m_cFrom = board.m_LastMove.m_cTo = king;
     board.m_LastMove.m_cPromotion = 0;
     --board.m_shPliesLeft;
-    board.m_pAnalysisContext->m_shRepetitionPlies[board.m_shPliesLeft] = 0;
+    board.m_pAnalysisContext->m_Pass.m_shRepetitionPlies[board.m_shPliesLeft] = 0;
     board.m_cBlackKingCheck = -1;
     if constexpr (bClearWhiteCheck)
         board.m_cWhiteKingCheck = -1;

@@ -72,7 +72,7 @@ int16_t ApplyQuietQueenMoveTest(TChessboard& b, TChessboard& after, const TMove&
 
 bool IsBlockedFigureField(const TChessboard& b, uint8_t field)
 {
-    const uint8_t count = b.m_pAnalysisContext ? std::min<uint8_t>(b.m_pAnalysisContext->m_cBlockedFigureCount, 8) : 0;
+    const uint8_t count = b.m_pAnalysisContext ? std::min<uint8_t>(b.m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount, 8) : 0;
     for (uint8_t i = 0; i < count; ++i)
         if (b.m_cBlockedFigures[i] == field)
             return true;
@@ -92,7 +92,7 @@ bool DidLineMoveEndOn(const TChessboard& b, uint8_t field)
 bool IsBlockedFigureRuleException(const TChessboard& b, const TChessboard& after, const TReplyMoveScore& m)
 {
     const uint8_t T = m.m_Move.m_cTo;
-    const TChessboard* root = b.m_pAnalysisContext ? b.m_pAnalysisContext->m_pRootBoard : nullptr;
+    const TChessboard* root = b.m_pAnalysisContext ? b.m_pAnalysisContext->m_Pass.m_pRootBoard : nullptr;
     return m.m_cMoverCode == WHITE_QUEEN && after.m_cBlackKingCheck == -1 && IsBlockedFigureField(b, T) && root &&
            b.m_cFields[T] == root->m_cFields[T] && !DidLineMoveEndOn(b, T) && b.IsOnlyUnblockedBlackFigureRookNextToKing();
 }
@@ -208,7 +208,7 @@ void ComputeBaseMoveScore(TReplyScoringNode& node, TReplyMoveScore& m)
     }
 
     if (e >= 2 && R.m_cFigureCaptures == 0 && (b.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) &&
-        !(b.m_pAnalysisContext && b.m_pAnalysisContext->m_bBlockingRelaxed) && c && b.GetTrappedBlackFigureLevel(T) == 0 &&
+        !(b.m_pAnalysisContext && b.m_pAnalysisContext->m_Evaluation.m_bBlockingRelaxed) && c && b.GetTrappedBlackFigureLevel(T) == 0 &&
         !IsBlockedFigureRuleException(b, *after, m)) {
         if (bCheck) {
             S = 1;

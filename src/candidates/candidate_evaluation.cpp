@@ -21,12 +21,12 @@ public:
     explicit TEvaluationNesting(TAnalysisContext* context) : m_pContext(context)
     {
         if (m_pContext)
-            ++m_pContext->m_cEvaluationNesting;
+            ++m_pContext->m_Evaluation.m_cEvaluationNesting;
     }
     ~TEvaluationNesting()
     {
         if (m_pContext)
-            --m_pContext->m_cEvaluationNesting;
+            --m_pContext->m_Evaluation.m_cEvaluationNesting;
     }
     TEvaluationNesting(const TEvaluationNesting&) = delete;
     TEvaluationNesting& operator=(const TEvaluationNesting&) = delete;

@@ -121,7 +121,7 @@ uint8_t BuildListFFM(TChessboard& b, TMove* list, bool bAddForcingMoves, const T
     if (counts[COUNT_WHITE_QUEENS] >= 2)
         n = b.AppendNonCheckingCapturesOfQueenOrChecker<bQuick>(n, list);
     if constexpr (nKind >= 5)
-        if (b.m_pAnalysisContext->m_bFFMAddCapturesNearBlackKing)
+        if (b.m_pAnalysisContext->m_Control.m_bFFMAddCapturesNearBlackKing)
             n = b.AppendCapturesNearBlackKing(n, list);
     if constexpr (nKind >= 1) {
         const int queens = counts[COUNT_WHITE_QUEENS];

@@ -18,7 +18,7 @@ int FloorDiv2(int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 bool IsCaptureKnightNode(const TRuleContext& c)
 {
     return (c.node.m_nSpecialHeuristics & SH_CAPTUREKNIGHT) && c.node.m_cFigureCounts[COUNT_BLACK_KNIGHTS] != 0 &&
-           c.node.m_pAnalysisContext && c.node.m_pAnalysisContext->m_bCaptureKnightProbe == 0;
+           c.node.m_pAnalysisContext && c.node.m_pAnalysisContext->m_Heuristics.m_bCaptureKnightProbe == 0;
 }
 
 // The black king lifted: its flights.

@@ -8,7 +8,7 @@ namespace {
 
 // The VerifyHeuristics 1 lists serve the runs beside other heuristics and the custom set-ups;
 // the preliminary edge pass has no say.
-bool UsesFirstFlavour(const TAnalysisContext& c) { return c.m_cFFMWithOtherHeuristics == 1 || c.m_bFFMCustom; }
+bool UsesFirstFlavour(const TAnalysisContext& c) { return c.m_Heuristics.m_cFFMWithOtherHeuristics == 1 || c.m_Heuristics.m_bFFMCustom; }
 
 } // namespace
 
@@ -16,7 +16,7 @@ uint8_t TChessboard::BuildWhiteCandidatesForKind(TMove* list, bool bAddForcingMo
 {
     const TAnalysisContext& c = *m_pAnalysisContext;
     const bool bFirstFlavour = UsesFirstFlavour(c);
-    const uint8_t kind = c.m_cFindForcedMateKind;
+    const uint8_t kind = c.m_Control.m_cFindForcedMateKind;
     if (kind > 9)
         return 0;
     if (kind == 0) {
@@ -46,7 +46,7 @@ uint8_t TChessboard::BuildWhiteCandidatesForKind(TMove* list, bool bAddForcingMo
 uint8_t TChessboard::BuildCandidateMoveListForKind(TMove* list, bool bAddForcingMoves)
 {
     const TAnalysisContext& c = *m_pAnalysisContext;
-    const uint8_t kind = c.m_cFindForcedMateKind;
+    const uint8_t kind = c.m_Control.m_cFindForcedMateKind;
     if (kind > 9)
         return 0;
     return UsesFirstFlavour(c) ? DispatchCandidateMoveListFFM<1>(*this, kind, list, bAddForcingMoves)

@@ -264,7 +264,7 @@ void ScorePawnAndLeadingPawnRules(TRuleContext& c)
     }
 
     if ((c.node.m_shNodeFlags & NODE_FLAG_BLACK_PAWN_PAIR) && c.node.m_pAnalysisContext) {
-        const int f = c.node.m_pAnalysisContext->m_cMaterialSelectionValue;
+        const int f = c.node.m_pAnalysisContext->m_Control.m_cMaterialSelectionValue;
         if ((m.m_cToFile == f || m.m_cToFile == f + 1) && m.m_cToRank < 7 && f + 1 < 8) {
             const int r = std::min(m.m_cToRank + 1, 6);
             if (c.after.HasBlackPawnOnFileFrom(f, r) && c.after.HasBlackPawnOnFileFrom(f + 1, r)) {

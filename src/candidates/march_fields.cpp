@@ -75,7 +75,7 @@ void TChessboard::CollectMarchFieldsFromTree(std::vector<TMoveEntry>& entries, T
 void TChessboard::CollectMarchFields()
 {
     TAnalysisContext& context = *m_pAnalysisContext;
-    context.m_cMarchFieldCount = 0;
+    context.m_Analysis.m_cMarchFieldCount = 0;
     if (m_shPliesLeft <= 16 || m_cFigureCounts[COUNT_WHITE_QUEENS] == 0 || m_cWhiteKingCheck != -1 ||
         m_shPliesLeft >= POSITION_STACK_SLOTS)
         return;
@@ -95,9 +95,9 @@ void TChessboard::CollectMarchFields()
     stepped->CollectMarchFieldsFromTree(tree, buffer);
     for (int i = 0; i < buffer.m_cCount; ++i) {
         bool bKnown = false;
-        for (int k = 0; k < context.m_cMarchFieldCount && !bKnown; ++k)
-            bKnown = context.m_cMarchFields[k] == buffer.m_cFields[i];
-        if (!bKnown && context.m_cMarchFieldCount < 64)
-            context.m_cMarchFields[context.m_cMarchFieldCount++] = buffer.m_cFields[i];
+        for (int k = 0; k < context.m_Analysis.m_cMarchFieldCount && !bKnown; ++k)
+            bKnown = context.m_Analysis.m_cMarchFields[k] == buffer.m_cFields[i];
+        if (!bKnown && context.m_Analysis.m_cMarchFieldCount < 64)
+            context.m_Analysis.m_cMarchFields[context.m_Analysis.m_cMarchFieldCount++] = buffer.m_cFields[i];
     }
 }

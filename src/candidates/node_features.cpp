@@ -43,7 +43,7 @@ void ComputeMarch(TChessboard& b, TCandidateNodeFeatures& out)
 {
     TAnalysisContext& c = *b.m_pAnalysisContext;
     const uint8_t king = static_cast<uint8_t>(b.BlackKingField());
-    if ((b.m_nSpecialHeuristics & SH_KEYFIELD) && c.m_cKeyField < 64 && c.m_cKeyField != king)
+    if ((b.m_nSpecialHeuristics & SH_KEYFIELD) && c.m_Heuristics.m_cKeyField < 64 && c.m_Heuristics.m_cKeyField != king)
         return;
     if (!(b.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) && !IsRoot(b))
         return;
@@ -53,7 +53,7 @@ void ComputeMarch(TChessboard& b, TCandidateNodeFeatures& out)
         const TChessboard* pp = p->m_pPrevious;
         const uint8_t to = p->m_LastMove.m_cTo;
         if (to < 64 && pp->m_cFields[to]) {
-            const int n = std::min<int>(c.m_cBlockedFigureCount, 8);
+            const int n = std::min<int>(c.m_Heuristics.m_cBlockedFigureCount, 8);
             for (int i = 0; i < n; ++i)
                 if (pp->m_cBlockedFigures[i] == to) {
                     b.m_shState &= ~STATE_KEY_FIELD;
@@ -99,7 +99,7 @@ bool MayBlockDynamically(TChessboard& b)
     const uint8_t* n = b.m_cFigureCounts;
     if (!(b.m_shState & STATE_NO_WHITE_MOVE_YET) || b.m_cPass != 1)
         return false;
-    if ((b.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) || !c.m_bApplyDLFUDynamically)
+    if ((b.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) || !c.m_Heuristics.m_bApplyDLFUDynamically)
         return false;
     if (!(b.m_nSpecialHeuristics & DYNAMIC_BLOCKING_HEURISTICS))
         return false;
@@ -110,9 +110,9 @@ bool MayBlockDynamically(TChessboard& b)
     if (IsRoot(b) || b.m_cWhiteKingCheck >= 0)
         return false;
     // Only the outermost evaluation, outside every quicker-mate and deepening search.
-    if (c.m_cEvaluationNesting != c.m_bPreparingRoot + 1 || c.m_cQuickerMateNesting || c.m_cDeepeningNesting)
+    if (c.m_Evaluation.m_cEvaluationNesting != c.m_Evaluation.m_bPreparingRoot + 1 || c.m_Heuristics.m_cQuickerMateNesting || c.m_Evaluation.m_cDeepeningNesting)
         return false;
-    if (!c.m_pRootBoard || c.m_pRootBoard->BlackKingField() == b.BlackKingField())
+    if (!c.m_Pass.m_pRootBoard || c.m_Pass.m_pRootBoard->BlackKingField() == b.BlackKingField())
         return false;
     if (!b.IsFieldAttackedByBlackExceptKing(b.m_cBlackKingFile, b.m_cBlackKingRank))
         return false;
@@ -131,10 +131,10 @@ void UndoDynamicBlocking(TChessboard& b, bool bKeyFieldSet)
     b.m_nSpecialHeuristics &= ~SH_DONTLETFIGUREUNBLOCK;
     if (bKeyFieldSet)
         b.m_nSpecialHeuristics &= ~SH_KEYFIELD;
-    c.m_bBlockedFiguresDynamic = 0;
-    c.m_cBlockedFigureCount = 0;
+    c.m_Evaluation.m_bBlockedFiguresDynamic = 0;
+    c.m_Heuristics.m_cBlockedFigureCount = 0;
     std::fill(std::begin(b.m_cBlockedFigures), std::end(b.m_cBlockedFigures), NO_FIELD);
-    std::fill(std::begin(c.m_cBlockedFigureFields), std::end(c.m_cBlockedFigureFields), NO_FIELD);
+    std::fill(std::begin(c.m_Heuristics.m_cBlockedFigureFields), std::end(c.m_Heuristics.m_cBlockedFigureFields), NO_FIELD);
     b.m_nHeuristicParams = b.ComputeHeuristicParams();
 }
 
@@ -151,7 +151,7 @@ void ApplyDynamicBlocking(TChessboard& b, TCandidateNodeFeatures& f, bool* pBloc
         return;
     b.SetBlockedFigures(n, fields);
     f.m_bDynamicBlocking = true;
-    c.m_bBlockedFiguresDynamic = 1;
+    c.m_Evaluation.m_bBlockedFiguresDynamic = 1;
     bool bKeyFieldSet = false;
     const uint8_t king = static_cast<uint8_t>(b.BlackKingField());
     if (king == b.m_LastMove.m_cTo && !(b.m_nSpecialHeuristics & SH_KEYFIELD)) {
@@ -160,7 +160,7 @@ void ApplyDynamicBlocking(TChessboard& b, TCandidateNodeFeatures& f, bool* pBloc
         if (most < 64 && b.DoesFigureAttackField(king, most)) {
             b.m_nSpecialHeuristics |= SH_KEYFIELD;
             bKeyFieldSet = true;
-            c.m_cKeyField = king;
+            c.m_Heuristics.m_cKeyField = king;
             if (!b.m_cFigureCounts[COUNT_WHITE_KNIGHTS])
                 b.KeepOnlyBlockedFigure(most);
         }
@@ -173,7 +173,7 @@ void ApplyDynamicBlocking(TChessboard& b, TCandidateNodeFeatures& f, bool* pBloc
         f.m_cKingMarchStepField = b.GetWhiteKingRouteStep();
         // Worker threads of a multithreading level report nothing to the problem; a scheduler
         // worker stands for its node's thread and does.
-        if (b.m_pProblem && (!c.m_pParentSearchData || c.m_shSchedulerNodePlies != 0))
+        if (b.m_pProblem && (!c.m_Control.m_pParentSearchData || c.m_Pass.m_shSchedulerNodePlies != 0))
             b.m_pProblem->SetDynamicMarchSeen(1);
     } else if (b.CanReachWhiteKingMarchPosition(1)) {
         UndoDynamicBlocking(b, bKeyFieldSet);
@@ -208,7 +208,7 @@ int8_t LoneQueenMode(TChessboard& b)
         return (!n[COUNT_WHITE_PAWNS] && e != 0 && near <= 3) ? 1 : 0;
     }
     const TAnalysisContext& c = *b.m_pAnalysisContext;
-    const bool bBlocked = c.m_cRootBlockedQueens || c.m_cRootBlockedRooks || c.m_cRootBlockedBishops || c.m_cRootBlockedKnights;
+    const bool bBlocked = c.m_Analysis.m_cRootBlockedQueens || c.m_Analysis.m_cRootBlockedRooks || c.m_Analysis.m_cRootBlockedBishops || c.m_Analysis.m_cRootBlockedKnights;
     if (bBlocked && b.CountMovableBlackFigures(0) <= 1 && b.FindRunnerBlackPawn() != NO_FIELD)
         return -1;
     return 0;
@@ -267,9 +267,9 @@ void ComputeCandidateNodeFeatures(TChessboard* board, TCandidateNodeFeatures& f,
     // 3. The sort indications and the value bias.
     if (b.m_pProblem) {
         const TSortIndicationMap& indications = b.m_pProblem->Solving().m_mapActiveSortIndications;
-        f.m_bIndication = !indications.empty() && !c.m_cQuickerMateNesting && f.m_shMoveNumber <= indications.rbegin()->first;
+        f.m_bIndication = !indications.empty() && !c.m_Heuristics.m_cQuickerMateNesting && f.m_shMoveNumber <= indications.rbegin()->first;
     }
-    f.m_cValueBias = f.m_bIndication || ((b.m_shNodeFlags & NODE_FLAG_MAIN_LINE) && !c.m_cQuickerMateNesting);
+    f.m_cValueBias = f.m_bIndication || ((b.m_shNodeFlags & NODE_FLAG_MAIN_LINE) && !c.m_Heuristics.m_cQuickerMateNesting);
     f.m_bFixedValueGiven = false;
     f.m_cKingMarchStepField = NO_FIELD;
     f.m_cKingMarchMove[0] = f.m_cKingMarchMove[1] = 0;

@@ -236,7 +236,7 @@ uint8_t TChessboard::FindMostValuableBlockedBlackFigure() const
 {
     if (!(m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) || !m_pAnalysisContext)
         return NO_FIELD;
-    const int n = std::min<int>(m_pAnalysisContext->m_cBlockedFigureCount, 8);
+    const int n = std::min<int>(m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount, 8);
     uint8_t best = NO_FIELD;
     int bestValue = -1;
     for (int i = 0; i < n; ++i) {

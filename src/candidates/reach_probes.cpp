@@ -156,12 +156,12 @@ uint8_t TChessboard::CountBlockedBlackPawns() const
     const TAnalysisContext* context = m_pAnalysisContext;
     if (!context)
         return 0;
-    const TChessboard* root = m_shPliesLeft == m_shPliesAtRoot ? this : context->m_pRootBoard;
+    const TChessboard* root = m_shPliesLeft == m_shPliesAtRoot ? this : context->m_Pass.m_pRootBoard;
     if (!root)
         return 0;
     uint8_t count = 0;
-    for (int i = 0; i < context->m_cBlockedFigureCount && i < 8; ++i) {
-        const uint8_t field = context->m_cBlockedFigureFields[i];
+    for (int i = 0; i < context->m_Heuristics.m_cBlockedFigureCount && i < 8; ++i) {
+        const uint8_t field = context->m_Heuristics.m_cBlockedFigureFields[i];
         // A pawn blocked at the root carries the blocked mark.
         if (field < 64 && (root->m_cFields[field] & ~FIGURE_BLOCKED) == BLACK_PAWN)
             ++count;

@@ -31,7 +31,7 @@ TChessboard* BoardWithPlies(TChessboard& reply, uint16_t plies, bool bCopyRepeti
     copy->m_pPrevious = reply.m_pPrevious;
     copy->m_shPliesLeft = plies;
     if (bCopyRepetitionEntry) {
-        uint16_t* entries = reply.m_pAnalysisContext->m_shRepetitionPlies;
+        uint16_t* entries = reply.m_pAnalysisContext->m_Pass.m_shRepetitionPlies;
         entries[plies] = entries[reply.m_shPliesLeft];
     }
     return copy;
@@ -46,7 +46,7 @@ bool IsReplyAnswered(TChessboard& node, TChessboard& after, TChessboard& reply, 
     const bool bPawnDoubleStep = move.m_cTo == move.m_cFrom + 16 && after.m_cFields[move.m_cTo] == WHITE_PAWN;
     const bool bByChecks = (cls == 1 && (played < 3 || (node.m_shPliesLeft > 22 &&
                                                         (played < 5 || ((node.m_nSpecialHeuristics & SH_FINDFORCEDMATE) &&
-                                                                        c.m_cFindForcedMateKind > 3))))) ||
+                                                                        c.m_Control.m_cFindForcedMateKind > 3))))) ||
                            bPawnDoubleStep;
     bool bFirst;
     if (bByChecks)
@@ -82,7 +82,7 @@ bool MayAskTemporaryRegister(const TChessboard& reply)
     const TAnalysisContext& c = *reply.m_pAnalysisContext;
     if (!pr.m_bSolvingFromPosition || reply.m_shPliesAtRoot <= 9)
         return false;
-    if (reply.m_shPliesLeft <= 2 && !(c.m_cQuickerMateNesting != 0 && c.m_shQuickerMateAdditionalMoves > 0))
+    if (reply.m_shPliesLeft <= 2 && !(c.m_Heuristics.m_cQuickerMateNesting != 0 && c.m_Heuristics.m_shQuickerMateAdditionalMoves > 0))
         return false;
     const uint8_t mode = reply.m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
     return mode != 1 && mode != 2 && reply.IsRegisterKeyUnambiguous();

@@ -93,7 +93,7 @@ void NoteAnsweredReply(TReplyLoopState& st, TChessboard& N, const TMove& reply)
     const TChessboard& B = *st.m_pNode;
     if (!(B.m_nSpecialHeuristics & SH_SWEEPINGWHITEROOK))
         return;
-    const TMove& w = N.m_pAnalysisContext->m_MatingMove;
+    const TMove& w = N.m_pAnalysisContext->m_Analysis.m_MatingMove;
     if (w.m_cFrom < 8 && N.m_cFields[w.m_cFrom] == WHITE_ROOK && N.m_cBlackKingRank != 0 &&
         N.m_cBlackKingFile != FileOf(w.m_cFrom) && w.m_cTo < 64 && RankOf(w.m_cTo) != 0 && N.m_cFields[w.m_cTo] == 0)
         ++st.m_pRecord->m_cRookSweepAnswers;
@@ -154,8 +154,8 @@ void NoteUnansweredReply(TReplyLoopState& st, TChessboard& N, const TMove& reply
         for (int k = 0; k < 8; ++k) {
             if (A.m_cBlockedFigures[k] != reply.m_cFrom)
                 continue;
-            const uint8_t initial = c.m_cBlockedFigureFields[k];
-            const bool bUnblocks = c.m_bUseBoardBlockedFigures ? KingDistance(to, initial) > 1 : to != initial;
+            const uint8_t initial = c.m_Heuristics.m_cBlockedFigureFields[k];
+            const bool bUnblocks = c.m_Heuristics.m_bUseBoardBlockedFigures ? KingDistance(to, initial) > 1 : to != initial;
             if (bUnblocks && !N.CanWhiteCaptureOnFieldSafely(toFile, toRank))
                 ++R.m_cUnblockingReplies;
             break;

@@ -212,7 +212,7 @@ void TChessboard::GetOneColourTarget(uint8_t out[2])
             if (((FileOf(s) + RankOf(s)) & 1) == removed)
                 map[s] = 0;
         if (m_cFigureCounts[COUNT_WHITE_BISHOPS] && (m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && m_pAnalysisContext &&
-            m_pAnalysisContext->m_bDontLetBlackKingMove) {
+            m_pAnalysisContext->m_Heuristics.m_bDontLetBlackKingMove) {
             int bishop = -1;
             for (int s = 0; s < 64 && bishop < 0; ++s)
                 if (m_cFields[s] == WHITE_BISHOP && ((FileOf(s) + RankOf(s)) & 1) != removed)
@@ -332,7 +332,7 @@ void ComputeReplyPathFeatures(TChessboard* board, uint8_t count, TMove* moves, T
     f = TReplyPathFeatures{};
 
     // 1. White's pins and Black's first pawn.
-    c.m_bReplyAnalysisPath = 1;
+    c.m_Evaluation.m_bReplyAnalysisPath = 1;
     b.CollectPinnedWhiteFigures(f.m_WhitePins);
     f.m_cFirstBlackPawn = NO_FIELD;
     f.m_cFirstBlackPawnRank = 8;
@@ -355,8 +355,8 @@ void ComputeReplyPathFeatures(TChessboard* board, uint8_t count, TMove* moves, T
         }
 
     // 3. White's mate with Black passing.
-    c.m_cEvaluatedMoveCount = count;
-    c.m_pEvaluatedMoves = moves;
+    c.m_Evaluation.m_cEvaluatedMoveCount = count;
+    c.m_Evaluation.m_pEvaluatedMoves = moves;
     f.m_bPassed = b.SearchWhiteMateWithBlackPassing();
     if (b.m_shPliesLeft < b.m_shPliesAtRoot && b.m_pPrevious &&
         (b.m_pPrevious->m_LastMove.m_cPromotion & PROMOTION_FLAG_SORT_INDICATION)) {
@@ -370,8 +370,8 @@ void ComputeReplyPathFeatures(TChessboard* board, uint8_t count, TMove* moves, T
 
     // 4. The Black figure on the main diagonal.
     f.m_cMainDiagonalFigureField = NO_FIELD;
-    if ((sh & SH_DONTLEAVEMAINDIAGONAL) && c.m_cMainDiagonalBlackFigureField != NO_FIELD) {
-        const uint8_t now = b.GetFieldOfRootFigureNow(c.m_cMainDiagonalBlackFigureField);
+    if ((sh & SH_DONTLEAVEMAINDIAGONAL) && c.m_Heuristics.m_cMainDiagonalBlackFigureField != NO_FIELD) {
+        const uint8_t now = b.GetFieldOfRootFigureNow(c.m_Heuristics.m_cMainDiagonalBlackFigureField);
         if (now < 64 && now != bk && std::abs(FileOf(now) - FileOf(bk)) == std::abs(RankOf(now) - RankOf(bk))) {
             f.m_cMainDiagonalFigureField = now;
             f.m_cMainDiagonalGap = b.CountFreeDiagonalFields(now);
@@ -451,7 +451,7 @@ void ComputeReplyPathFeatures(TChessboard* board, uint8_t count, TMove* moves, T
     const int heavy = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS];
     if (sh & SH_SWEEPINGWHITEROOK)
         threshold = 15;
-    else if ((sh & SH_FINDFORCEDMATE) && c.m_cFindForcedMateKind >= 5 && officers >= 9 && heavy >= 4)
+    else if ((sh & SH_FINDFORCEDMATE) && c.m_Control.m_cFindForcedMateKind >= 5 && officers >= 9 && heavy >= 4)
         threshold = 21;
     if (b.m_shPliesLeft <= threshold && f.m_cPromotionCandidate == NO_FIELD) {
         if (n[COUNT_WHITE_QUEENS] && RankOf(bk) >= 6 && KingDistance(wk, bk) <= 2 && b.HasFreeSeventhRankPawnNearBlackKing()) {
@@ -464,7 +464,7 @@ void ComputeReplyPathFeatures(TChessboard* board, uint8_t count, TMove* moves, T
     }
 
     // 11. White's first queen field, with Black rooks on the board.
-    f.m_bQueenField = c.m_cFirstQueenField >= 0 && n[COUNT_BLACK_ROOKS];
+    f.m_bQueenField = c.m_Evaluation.m_cFirstQueenField >= 0 && n[COUNT_BLACK_ROOKS];
 
     // 12. Probes around White's first queen field, deeper the longer the task.
     if (b.m_shPliesLeft >= 23 && f.m_bQueenField) {
@@ -473,8 +473,8 @@ void ComputeReplyPathFeatures(TChessboard* board, uint8_t count, TMove* moves, T
         const int limit = (b.m_nSpecialHeuristics & SH_REDUCTIONTOGLOBREGPOS) ? 0 : std::clamp((b.m_shPliesLeft - 4 * d - 11) / 2, 0, 9);
         f.m_shFirstProbeCount = b.FindRookWinByDeepening(f.m_FirstProbeMove, static_cast<uint16_t>(limit));
         if (!f.m_shFirstProbeCount) {
-            const uint8_t k = b.FindLoneUndefendedBlackPawnAttacker(static_cast<uint8_t>(c.m_cFirstQueenField));
-            c.m_cFirstQueenFieldPawn = k;
+            const uint8_t k = b.FindLoneUndefendedBlackPawnAttacker(static_cast<uint8_t>(c.m_Evaluation.m_cFirstQueenField));
+            c.m_Evaluation.m_cFirstQueenFieldPawn = k;
             if (k == 0) {
                 f.m_shSecondProbeCount = b.DeepenProbeMovesA3(f.m_SecondProbeMove);
             } else {

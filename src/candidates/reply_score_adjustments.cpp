@@ -22,8 +22,8 @@ void KingAfterBlockingRule(TChainMove& m)
         return;
     }
     const TAnalysisContext* c = m.Context();
-    if (m.mover == WHITE_PAWN && (m.Heuristics() & SH_KEYFIELD) && c && c->m_cKeyField < 64 &&
-        m.b.m_cFields[c->m_cKeyField] == BLACK_KING && FileOf(m.to) != FileOf(m.from))
+    if (m.mover == WHITE_PAWN && (m.Heuristics() & SH_KEYFIELD) && c && c->m_Heuristics.m_cKeyField < 64 &&
+        m.b.m_cFields[c->m_Heuristics.m_cKeyField] == BLACK_KING && FileOf(m.to) != FileOf(m.from))
         SubtractFloor(m.s, 6, 0);
 }
 
@@ -128,9 +128,9 @@ void MoverRules(TChainMove& m)
 void FirstQueenRules(TChainMove& m)
 {
     const TAnalysisContext* c = m.Context();
-    if (!m.p.m_bQueenField || m.mover != WHITE_QUEEN || !c || c->m_cFirstQueenField < 0)
+    if (!m.p.m_bQueenField || m.mover != WHITE_QUEEN || !c || c->m_Evaluation.m_cFirstQueenField < 0)
         return;
-    const int q = c->m_cFirstQueenField;
+    const int q = c->m_Evaluation.m_cFirstQueenField;
     const int king = m.b.BlackKingField();
     if (m.Check()) {
         if (IsBlackKingOnEdge(m.b) && m.r.m_cKingReplies) {
@@ -244,7 +244,7 @@ void CaptureRules(TChainMove& m)
     if (m.e < 2 || !(m.Heuristics() & SH_DONTLETFIGUREUNBLOCK) || !c)
         return;
     bool bBlocked = false;
-    for (int k = 0; k < std::min<int>(c->m_cBlockedFigureCount, 8); ++k)
+    for (int k = 0; k < std::min<int>(c->m_Heuristics.m_cBlockedFigureCount, 8); ++k)
         bBlocked |= b.m_cBlockedFigures[k] == m.to;
     if (!bBlocked || b.m_LastMove.m_cTo != m.to || !b.m_pPrevious)
         return;
@@ -269,7 +269,7 @@ void JustMovedPawnRule(TChainMove& m)
 void GuardedBlockedFigureRule(TChainMove& m)
 {
     const TAnalysisContext* c = m.Context();
-    if (!c || !c->m_cSecondBlockedFigureCount || m.r.m_cRecaptures)
+    if (!c || !c->m_Evaluation.m_cSecondBlockedFigureCount || m.r.m_cRecaptures)
         return;
     int rule = 0; // 1 the check form, 2 the quiet form
     if (!m.taken) {
@@ -495,7 +495,7 @@ bool EdgePlayCaptureCap(TChainMove& m)
     if (m.f.m_cLoneQueenMode == 0 || !m.taken)
         return false;
     const TAnalysisContext* c = m.Context();
-    const bool bKingHeld = (m.Heuristics() & SH_KEEPKINGONTHEEDGE) && c && c->m_bDontLetBlackKingMove;
+    const bool bKingHeld = (m.Heuristics() & SH_KEEPKINGONTHEEDGE) && c && c->m_Heuristics.m_bDontLetBlackKingMove;
     if (!(m.Heuristics() & SH_SAVEQUEENROOK) && !bKingHeld)
         return false;
     m.s = std::min<int16_t>(m.s, IsBlackPawnCode(m.taken) ? 2 : 1);

@@ -156,10 +156,10 @@ void BishopOnLongDiagonal(TChainMove& m)
 void ZugzwangTriangleRule(TChainMove& m)
 {
     const TAnalysisContext* c = m.b.m_pAnalysisContext;
-    if (!(m.b.m_shNodeFlags & NODE_FLAG_ZUGZWANG_QUEEN_FIELD) || !c || static_cast<int8_t>(c->m_cZugzwangTriangleFields[3]) < 0 ||
+    if (!(m.b.m_shNodeFlags & NODE_FLAG_ZUGZWANG_QUEEN_FIELD) || !c || static_cast<int8_t>(c->m_Heuristics.m_cZugzwangTriangleFields[3]) < 0 ||
         m.Check() || !IsBlackKingOnEdge(m.b))
         return;
-    const int z = c->m_cZugzwangTriangleFields[3];
+    const int z = c->m_Heuristics.m_cZugzwangTriangleFields[3];
     if (z >= 64 || !(m.to == z || ShareStraightLine(m.to, z) || ShareDiagonal(m.to, z)))
         return;
     uint8_t taker = 0;
@@ -332,7 +332,7 @@ void MarchModeRule(TChainMove& m)
 void MobilePawnsAndKingRule(TChainMove& m)
 {
     const TAnalysisContext* c = m.b.m_pAnalysisContext;
-    if (c && c->m_bMobileBlackPawns && m.to == m.b.m_LastMove.m_cTo && IsBlackPawnCode(m.b.m_cFields[m.to]) &&
+    if (c && c->m_Analysis.m_bMobileBlackPawns && m.to == m.b.m_LastMove.m_cTo && IsBlackPawnCode(m.b.m_cFields[m.to]) &&
         m.mover == WHITE_BISHOP) {
         m.s = Saturate(m.s / 4);
         return;

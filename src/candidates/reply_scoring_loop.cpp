@@ -67,7 +67,7 @@ EKeyLine TestKeyFigureLine(const TReplyScoringNode& node, const TMove& move, int
     if (key == NO_FIELD || move.m_cFrom != key)
         return EKeyLine::Stays;
     const int dF = b.m_cBlackKingFile - FileOf(key), dR = b.m_cBlackKingRank - RankOf(key);
-    const bool bRook = b.m_pAnalysisContext && b.m_pAnalysisContext->m_bKeyWhiteFigureIsRook;
+    const bool bRook = b.m_pAnalysisContext && b.m_pAnalysisContext->m_BlackMoves.m_bKeyWhiteFigureIsRook;
     if (bRook ? (dF != 0 && dR != 0) : std::abs(dF) != std::abs(dR))
         return EKeyLine::Stays;
     sF = Sign(dF);
@@ -195,7 +195,7 @@ EMoveOutcome ScoreCandidate(TReplyScoringNode& node, uint8_t position, TReplyAna
         if (m.m_shScore == 1) {
             m.m_bOneReply = true;
             if ((b.m_nSpecialHeuristics & SH_FINDFORCEDMATE) && b.m_pAnalysisContext &&
-                b.m_pAnalysisContext->m_cFindForcedMateKind <= 3 && !node.m_bAtRoot && b.m_cFigureCounts[COUNT_WHITE_ROOKS] > 1)
+                b.m_pAnalysisContext->m_Control.m_cFindForcedMateKind <= 3 && !node.m_bAtRoot && b.m_cFigureCounts[COUNT_WHITE_ROOKS] > 1)
                 m.m_bCheckingMate = after.HasCheckingMateAfterReply(record.m_LastUnansweredReply);
         } else {
             if (record.m_bMate) {

@@ -107,7 +107,7 @@ void CollectRootAnswerCounts(TChessboard& root, int count, TMove* list, TAnswerG
     const int heavy = counts[COUNT_WHITE_QUEENS] + counts[COUNT_WHITE_ROOKS];
     const int16_t depth = static_cast<int16_t>((root.m_shPliesAtRoot - root.m_shPliesLeft) / 2 + 1);
     const TSortIndicationMap& indications = problem.Solving().m_mapActiveSortIndications;
-    const bool bIndications = !indications.empty() && c.m_cQuickerMateNesting == 0 && indications.rbegin()->first >= depth;
+    const bool bIndications = !indications.empty() && c.m_Heuristics.m_cQuickerMateNesting == 0 && indications.rbegin()->first >= depth;
     const bool bQuickFirst = root.m_shPliesLeft < 19 && !bPromotionReady;
 
     for (int i = 0; i < count; ++i) {

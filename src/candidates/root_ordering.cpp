@@ -173,7 +173,7 @@ bool IsEvaluatedRootOrderingChosen(TChessboard& root, int count, const TMove* li
         return true;
     if (ChooseByFigures(root, m) == ERootOrdering::Evaluation)
         return true;
-    if ((root.m_shState & STATE_KING_MARCH) || problem.m_bSolvingFromPosition || context.m_bMobileBlackPawns ||
+    if ((root.m_shState & STATE_KING_MARCH) || problem.m_bSolvingFromPosition || context.m_Analysis.m_bMobileBlackPawns ||
         root.IsBishopsVersusRookPawnEnding())
         return true;
     const uint16_t nf = root.m_shNodeFlags & ~NODE_FLAG_SMALL_WHITE_MATERIAL;
@@ -187,7 +187,7 @@ bool IsEvaluatedRootOrderingChosen(TChessboard& root, int count, const TMove* li
         if (!bMisleading)
             return false;
     }
-    if (((sh & SH_KEEPKINGONTHEEDGE) && context.m_bDontLetBlackKingMove) || context.m_bEdgeTrialFailed) {
+    if (((sh & SH_KEEPKINGONTHEEDGE) && context.m_Heuristics.m_bDontLetBlackKingMove) || context.m_Heuristics.m_bEdgeTrialFailed) {
         const int f = root.m_cBlackKingFile, r = root.m_cBlackKingRank;
         return (f == 0 || f == 7) && (r == 0 || r == 7);
     }
@@ -207,14 +207,14 @@ public:
             n[COUNT_BLACK_ROOKS])
             root.m_nSpecialHeuristics &= SH_SINGLEQUEENMATE;
         root.m_nHeuristicParams = root.ComputeHeuristicParams();
-        m_bKingHeld = m_Context.m_bDontLetBlackKingMove != 0;
+        m_bKingHeld = m_Context.m_Heuristics.m_bDontLetBlackKingMove != 0;
         if (m_bKingHeld)
-            m_Context.m_bDontLetBlackKingMove = 0;
+            m_Context.m_Heuristics.m_bDontLetBlackKingMove = 0;
     }
     ~TReducedRootHeuristics()
     {
         if (m_bKingHeld)
-            m_Context.m_bDontLetBlackKingMove = 1;
+            m_Context.m_Heuristics.m_bDontLetBlackKingMove = 1;
         m_Root.m_nSpecialHeuristics = m_nSaved;
         m_Root.m_nHeuristicParams = m_Root.ComputeHeuristicParams();
     }

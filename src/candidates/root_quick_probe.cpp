@@ -22,9 +22,9 @@ bool IsProbeWanted(const TChessboard& b)
     const TAnalysisContext* context = b.m_pAnalysisContext;
     const uint8_t* n = b.m_cFigureCounts;
     return context && (b.m_nSpecialHeuristics & SH_CAPTUREKNIGHT) && n[COUNT_BLACK_KNIGHTS] != 0 &&
-           context->m_bCaptureKnightProbe == 0 && n[COUNT_BLACK_PAWNS] == 0 &&
+           context->m_Heuristics.m_bCaptureKnightProbe == 0 && n[COUNT_BLACK_PAWNS] == 0 &&
            n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 1 &&
-           b.m_shPliesLeft == b.m_shPliesAtRoot && context->m_bCaptureKnightMark == 0;
+           b.m_shPliesLeft == b.m_shPliesAtRoot && context->m_Control.m_bCaptureKnightMark == 0;
 }
 
 // Only data already loaded, plain and in memory count here. True: node flag 0x800 is set and
@@ -82,7 +82,7 @@ bool ProbeMateWithMove(TChessboard& b, uint16_t plies, TMove& move)
     if (b.ProbeMateWhiteNode(plies, move) <= 0)
         return false;
     if (IsPassMove(move) && plies == 1 && FindMatingMove(&b))
-        move = b.m_pAnalysisContext->m_MatingMove;
+        move = b.m_pAnalysisContext->m_Analysis.m_MatingMove;
     return true;
 }
 
@@ -151,16 +151,16 @@ void ProbeRootQuickMate(TChessboard& b, TSecondLoopFeatures& f)
     TAnalysisContext& context = *b.m_pAnalysisContext;
     const uint16_t plies = b.m_shPliesLeft;
     // The probe's own move loops would leave their lists in the progress entries of this ply.
-    TMove* const savedList = RelaxedLoad(context.m_pPlyMoveList[plies]);
-    const uint8_t savedCount = RelaxedLoad(context.m_cPlyMoveCount[plies]);
+    TMove* const savedList = RelaxedLoad(context.m_Pass.m_pPlyMoveList[plies]);
+    const uint8_t savedCount = RelaxedLoad(context.m_Pass.m_cPlyMoveCount[plies]);
 
     b.m_shNodeFlags &= ~NODE_FLAG_GLOBAL_REGISTER;
-    context.m_bEvaluationKeyMark = 1;
+    context.m_Control.m_bEvaluationKeyMark = 1;
     b.m_nHeuristicParams = b.ComputeHeuristicParams();
     TSolutionTreeNode tree;
     for (uint16_t u = 1; u <= plies / 2; u = static_cast<uint16_t>(u + 2)) {
-        context.m_shProbeHorizon = static_cast<uint16_t>(plies - u);
-        RelaxedStore(context.m_shQuickProbePlies, u);
+        context.m_Control.m_shProbeHorizon = static_cast<uint16_t>(plies - u);
+        RelaxedStore(context.m_Control.m_shQuickProbePlies, u);
         TMove move;
         f.m_bQuickProbeHit = ProbeMateWithMove(b, u, move);
         if (f.m_bQuickProbeHit) {
@@ -172,14 +172,14 @@ void ProbeRootQuickMate(TChessboard& b, TSecondLoopFeatures& f)
             // A log that cannot be written changes nothing of the probe's result.
             if (b.m_pProblem)
                 tree.AppendToFile(QuickProbeLogPath(*b.m_pProblem));
-            RelaxedStore(context.m_shQuickProbePlies, uint16_t{0});
+            RelaxedStore(context.m_Control.m_shQuickProbePlies, uint16_t{0});
             break;
         }
         CleanUpAfterMiss(b);
-        RelaxedStore(context.m_shQuickProbePlies, uint16_t{0});
+        RelaxedStore(context.m_Control.m_shQuickProbePlies, uint16_t{0});
     }
-    context.m_bEvaluationKeyMark = 0;
+    context.m_Control.m_bEvaluationKeyMark = 0;
     b.m_nHeuristicParams = b.ComputeHeuristicParams();
-    RelaxedStore(context.m_pPlyMoveList[plies], savedList);
-    RelaxedStore(context.m_cPlyMoveCount[plies], savedCount);
+    RelaxedStore(context.m_Pass.m_pPlyMoveList[plies], savedList);
+    RelaxedStore(context.m_Pass.m_cPlyMoveCount[plies], savedCount);
 }

@@ -176,7 +176,7 @@ uint8_t ChooseSearchClass(TChessboard& node, TChessboard& after, const TMove& mo
         if (!bCapture || takenType == FIGURE_PAWN || takenType == FIGURE_KING || !(taken & FIGURE_BLACK))
             return false;
         const int officers = bn[COUNT_WHITE_QUEENS] + bn[COUNT_WHITE_ROOKS] + bn[COUNT_WHITE_BISHOPS] + bn[COUNT_WHITE_KNIGHTS];
-        return KingDistance(node.WhiteKingField(), node.BlackKingField()) == 2 && officers <= 2 && c.m_cSecondBlockedFigureCount &&
+        return KingDistance(node.WhiteKingField(), node.BlackKingField()) == 2 && officers <= 2 && c.m_Evaluation.m_cSecondBlockedFigureCount &&
                node.IsBlockedFigureInFieldSet(to) && IsSafeField(after, to);
     };
     const int allOfficers = bn[COUNT_WHITE_QUEENS] + bn[COUNT_WHITE_ROOKS] + bn[COUNT_WHITE_BISHOPS] + bn[COUNT_WHITE_KNIGHTS] +
@@ -217,7 +217,7 @@ uint8_t ChooseSearchClass(TChessboard& node, TChessboard& after, const TMove& mo
     }
     if (cls > 3 && (node.m_nSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) && (node.m_cCaptures & CAPTURES_ONE_COLOUR_MODE))
         cls = 3;
-    c.m_shReplySearchClass = cls == SEARCH_CLASS_ZUGZWANG ? 9 : cls;
+    c.m_Evaluation.m_shReplySearchClass = cls == SEARCH_CLASS_ZUGZWANG ? 9 : cls;
     return cls;
 }
 
@@ -225,7 +225,7 @@ uint8_t GetReplySearchClass(TChessboard& node, TChessboard& after, TChessboard& 
                             uint8_t echo, int& safeMoves, bool& stackUsed)
 {
     stackUsed = false;
-    if (!echo || node.m_shPliesLeft <= 16 || node.m_pAnalysisContext->m_cQuickerMateNesting || searchClass >= 7)
+    if (!echo || node.m_shPliesLeft <= 16 || node.m_pAnalysisContext->m_Heuristics.m_cQuickerMateNesting || searchClass >= 7)
         return searchClass;
     if (IsPawnCode(reply.m_cFields[blackMove.m_cTo]) && (reply.m_cFields[blackMove.m_cTo] & FIGURE_BLACK))
         return searchClass;
@@ -250,5 +250,5 @@ void NoteUnansweredReplyForClass(TChessboard& reply, const TMove& blackMove, uin
         return;
     }
     searchClass = 3;
-    reply.m_pAnalysisContext->m_shReplySearchClass = 3;
+    reply.m_pAnalysisContext->m_Evaluation.m_shReplySearchClass = 3;
 }

@@ -486,7 +486,7 @@ void ComputeSecondLoopFirstFeatures(TChessboard& b, TCandidateNodeFeatures& node
     if (node.m_cLockedPosition == LOCKED_POSITION_UNKNOWN)
         node.m_cLockedPosition = b.IsBlackKingInLockedPosition() ? 1 : 0;
     if (b.m_pAnalysisContext)
-        b.m_pAnalysisContext->m_bReplyAnalysisPath = 0;
+        b.m_pAnalysisContext->m_Evaluation.m_bReplyAnalysisPath = 0;
     // 2. The lone queen against a runner and a minor figure.
     if (node.m_cLoneQueenMode != 0)
         ComputeRunnerFeatures(b, f);
@@ -550,7 +550,7 @@ void ComputeSecondLoopRemainingFeatures(TChessboard& b, TCandidateNodeFeatures& 
     ComputeWhiteKingMaps(b, node, f);
     const TAnalysisContext* context = b.m_pAnalysisContext;
     if ((b.m_nSpecialHeuristics & SH_CAPTUREKNIGHT) && b.m_cFigureCounts[COUNT_BLACK_KNIGHTS] != 0 && context &&
-        context->m_bCaptureKnightProbe == 0) {
+        context->m_Heuristics.m_bCaptureKnightProbe == 0) {
         ComputeCaptureKnightFeatures(b, f);
         ProbeRootQuickMate(b, f);
     }

@@ -39,10 +39,10 @@ void ScoreForcingWhiteAnswers(TDefenceScoring& s)
         // The legal White moves go to the probes through the context's preset list.
         TMove* moves = frame.m_PresetMoves;
         uint8_t count = after.GenerateAllWhiteMoves(moves);
-        context.m_cPresetMoveCount = count;
+        context.m_Control.m_cPresetMoveCount = count;
         count = after.RemoveIllegalWhiteMoves(moves, count);
-        context.m_cPresetMoveCount = count;
-        context.m_pPresetMoves = moves;
+        context.m_Control.m_cPresetMoveCount = count;
+        context.m_Control.m_pPresetMoves = moves;
         const uint8_t r = after.ProbePresetWhiteMoves(moves);
         if (r == 0 || (r == 1 && node.m_cFigureCounts[COUNT_WHITE_QUEENS] == 0 && after.CountBlackKingFlightsAfterMove(moves[0]) >= 4)) {
             s.m_nMainScore = m - (after.IsPawnBarrierBeforeBlackKing() ? 1 : 3);
@@ -52,7 +52,7 @@ void ScoreForcingWhiteAnswers(TDefenceScoring& s)
             if (!HasWhiteRookOrQueen(after) && FlightsWithKingLifted(after) > NodeBlackKingFlights(node, frame))
                 a = r / 2;
             s.m_nMainScore = m + a;
-            context.m_cPresetMoveCount = r;
+            context.m_Control.m_cPresetMoveCount = r;
             s.m_nMainScore += after.ScorePresetMovesAgainstBlack(frame.m_bPromotionCandidate ? 1 : 0);
         }
     } else {

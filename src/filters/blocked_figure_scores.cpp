@@ -41,7 +41,7 @@ int WeightedReleaseGrade(int grade, uint8_t promotion)
     TChessboard& after = *s.m_pAfter;
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     const TAnalysisContext& context = *node.m_pAnalysisContext;
-    const int blockedCount = std::min<int>(context.m_cBlockedFigureCount, 8);
+    const int blockedCount = std::min<int>(context.m_Heuristics.m_cBlockedFigureCount, 8);
 
     // With the heuristic narrowed away the make-move routine did not follow the moved figure.
     if (bNarrowed)
@@ -59,7 +59,7 @@ int WeightedReleaseGrade(int grade, uint8_t promotion)
     if (s.m_bVerifyHeuristics ? after.TestBlockedFiguresMobility(s.m_Reply.m_cTo) : after.MatchBlockedFiguresWithContextList(s.m_Reply.m_cTo))
         sum += 1;
 
-    const uint8_t* fields = context.m_bUseBoardBlockedFigures ? node.m_cBlockedFigures : context.m_cBlockedFigureFields;
+    const uint8_t* fields = context.m_Heuristics.m_bUseBoardBlockedFigures ? node.m_cBlockedFigures : context.m_Heuristics.m_cBlockedFigureFields;
     if (std::find(fields, fields + blockedCount, s.m_Reply.m_cFrom) != fields + blockedCount &&
         after.TestBlackFigureTrap(static_cast<uint16_t>(s.m_Reply.m_cFrom | (s.m_Reply.m_cTo << 8)))) {
         sum -= 2;

@@ -71,11 +71,11 @@ bool CanWhitePromoteWithCheckNow(TChessboard& board)
     TChessboard& node = *s.m_pNode;
     const TAnalysisContext& context = *node.m_pAnalysisContext;
     if (node.m_nSpecialHeuristics & SH_FINDFORCEDMATE) {
-        if (context.m_bFFMPreliminaryEdgePass || context.m_bFFMCustom)
+        if (context.m_Heuristics.m_bFFMPreliminaryEdgePass || context.m_Heuristics.m_bFFMCustom)
             return;
         // Below kind 5 the forced-mate searches look at threats near the black king only, and
         // those are not scored here.
-        if (context.m_cFindForcedMateKind < 5)
+        if (context.m_Control.m_cFindForcedMateKind < 5)
             return;
     }
     const uint8_t threatened = node.FindMostValuableWinningCapture(s.m_Reply.m_cTo);

@@ -267,10 +267,10 @@ class TFilterCall {
 public:
     TFilterCall(TChessboard& node, TAnalysisContext& context) : m_Node(node), m_Context(context)
     {
-        m_bSavedInFilter = context.m_bInFilterDefences;
+        m_bSavedInFilter = context.m_Evaluation.m_bInFilterDefences;
         if (!m_bSavedInFilter)
-            context.m_pFilterDefencesBoard = &node;
-        context.m_bInFilterDefences = 1;
+            context.m_Evaluation.m_pFilterDefencesBoard = &node;
+        context.m_Evaluation.m_bInFilterDefences = 1;
         if constexpr (!bVerifyHeuristics) {
             if (node.m_nSpecialHeuristics & SH_FINDFORCEDMATE) {
                 m_bNarrowed = true;
@@ -283,7 +283,7 @@ public:
     }
     ~TFilterCall()
     {
-        m_Context.m_bInFilterDefences = m_bSavedInFilter;
+        m_Context.m_Evaluation.m_bInFilterDefences = m_bSavedInFilter;
         if constexpr (!bVerifyHeuristics) {
             if (m_bNarrowed && (m_Node.m_nSpecialHeuristics & SH_FINDFORCEDMATE)) {
                 m_Node.m_nSpecialHeuristics = m_nSavedHeuristics;
@@ -302,11 +302,11 @@ public:
 private:
     static uint32_t ForcedMateKey(const TAnalysisContext& context)
     {
-        const int kind = context.m_cFindForcedMateKind;
-        const int d = context.m_bApplyDLFUDynamically ? 8 : 0;
-        const int e = context.m_bFFMPreliminaryEdgePass ? 1 : 0;
-        const int key = context.m_bFFMCustom ? 16 * (kind + d) - 18 + e
-                                             : 16 * (kind + d) + 2 * context.m_cFFMWithOtherHeuristics - 28 + e;
+        const int kind = context.m_Control.m_cFindForcedMateKind;
+        const int d = context.m_Heuristics.m_bApplyDLFUDynamically ? 8 : 0;
+        const int e = context.m_Heuristics.m_bFFMPreliminaryEdgePass ? 1 : 0;
+        const int key = context.m_Heuristics.m_bFFMCustom ? 16 * (kind + d) - 18 + e
+                                             : 16 * (kind + d) + 2 * context.m_Heuristics.m_cFFMWithOtherHeuristics - 28 + e;
         return static_cast<uint32_t>(key);
     }
 
@@ -338,7 +338,7 @@ bool IsDoubtfulUnderFullHeuristics(TChessboard& after, uint32_t heuristics, uint
     after.m_nHeuristicParams = narrowedParams;
     if constexpr (bLogMoves)
         if (bDoubtful)
-            after.m_pAnalysisContext->m_nDoubtfulReason = static_cast<int32_t>(SH_ASSERTBLACKKINGSURROUNDED);
+            after.m_pAnalysisContext->m_Control.m_nDoubtfulReason = static_cast<int32_t>(SH_ASSERTBLACKKINGSURROUNDED);
     return bDoubtful;
 }
 
@@ -348,11 +348,11 @@ bool IsDoubtfulUnderFullHeuristics(TChessboard& after, uint32_t heuristics, uint
 bool IsSkipRequestPending(const TChessboard& node, const TAnalysisContext& context)
 {
     const TChessProblem* problem = node.m_pProblem;
-    const TChessboard* root = context.m_pDeepeningRoot;
+    const TChessboard* root = context.m_Evaluation.m_pDeepeningRoot;
     if (!problem || !root)
         return false;
     const TEngineStateView view = TEngineStateView::Read(*problem);
-    return view.m_cState == SCHEDULER_SWITCH && view.IsForThread(RelaxedLoad(context.m_nThreadNumber)) &&
+    return view.m_cState == SCHEDULER_SWITCH && view.IsForThread(RelaxedLoad(context.m_Pass.m_nThreadNumber)) &&
            root->m_shPliesLeft < problem->Solving().m_shSchedulerPly.load(std::memory_order_relaxed);
 }
 
@@ -458,10 +458,10 @@ namespace {
         frame.m_bKeyPinFlag = pin[1];
     }
     // Without the heuristic the pin is none, and a key figure that is set learns that too.
-    if (static_cast<int8_t>(context.m_cKeyWhiteFigureField) >= 0)
-        context.m_cKeyWhiteFigurePinField = frame.m_cKeyPinField;
+    if (static_cast<int8_t>(context.m_Heuristics.m_cKeyWhiteFigureField) >= 0)
+        context.m_Evaluation.m_cKeyWhiteFigurePinField = frame.m_cKeyPinField;
 
-    const bool bNested = context.m_cDeepeningNesting != 0 || context.m_cEvaluationNesting != 0;
+    const bool bNested = context.m_Evaluation.m_cDeepeningNesting != 0 || context.m_Evaluation.m_cEvaluationNesting != 0;
     frame.m_bShallow = bBasic || plies <= 7 || bNested;
     frame.m_bReduced = bBasic || plies <= 13 || bNested;
 
@@ -562,8 +562,8 @@ namespace {
         (node.m_shNodeFlags & NODE_FLAG_SMALL_WHITE_MATERIAL) || (bBareKing ? 0 : Material(node, 1)) >= 2 * Material(node, 0) - 2;
 
     frame.m_cMainDiagonalFigure = NO_FIELD;
-    if ((node.m_nSpecialHeuristics & SH_DONTLEAVEMAINDIAGONAL) && context.m_cMainDiagonalBlackFigureField != NO_FIELD) {
-        const uint8_t field = node.GetFieldOfRootFigureNow(context.m_cMainDiagonalBlackFigureField);
+    if ((node.m_nSpecialHeuristics & SH_DONTLEAVEMAINDIAGONAL) && context.m_Heuristics.m_cMainDiagonalBlackFigureField != NO_FIELD) {
+        const uint8_t field = node.GetFieldOfRootFigureNow(context.m_Heuristics.m_cMainDiagonalBlackFigureField);
         const int king = node.BlackKingField();
         if (field < 64 && std::abs(FileOf(field) - FileOf(king)) == std::abs(RankOf(field) - RankOf(king)))
             frame.m_cMainDiagonalFigure = field;
@@ -764,7 +764,7 @@ struct TUnreadSteps {
         }
         // Under a forced mate a reply White cannot answer safely, nor take, holds out.
         const uint8_t mover = node.m_cFields[from];
-        if (plies > 19 && (node.m_nSpecialHeuristics & SH_FINDFORCEDMATE) && context.m_cFindForcedMateKind < 3 &&
+        if (plies > 19 && (node.m_nSpecialHeuristics & SH_FINDFORCEDMATE) && context.m_Control.m_cFindForcedMateKind < 3 &&
             (mover & FIGURE_TYPE_MASK) != FIGURE_KING && !after->HasWhiteSafeMove() &&
             !after->CanWhiteCaptureOnFieldSafely(FileOf(to), RankOf(to)))
             fineScore -= 14;
@@ -795,7 +795,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffRep
     TAnalysisContext& context = *node.m_pAnalysisContext;
     const TFilterCall<bVerifyHeuristics> call(node, context);
     const int plies = node.m_shPliesLeft;
-    uint16_t* const repetitionPlies = context.m_shRepetitionPlies;
+    uint16_t* const repetitionPlies = context.m_Pass.m_shRepetitionPlies;
 
     TFilterDefencesFrame frame;
     SetUpFrame(node, frame, bBasic, bBareKing);
@@ -860,7 +860,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffRep
     // the search's forced-mate mode and the pass stay for the whole call, so each reply asks one
     // flag, most of them only whether the narrowed set is written.
     const bool bNarrowedDoubtTest =
-        !bVerifyHeuristics && bFirstPass && call.IsNarrowed() && context.m_cFFMWithOtherHeuristics == -1 && !context.m_bFFMCustom;
+        !bVerifyHeuristics && bFirstPass && call.IsNarrowed() && context.m_Heuristics.m_cFFMWithOtherHeuristics == -1 && !context.m_Heuristics.m_bFFMCustom;
     const bool bFullDoubtTest = bNarrowedDoubtTest && (call.FullHeuristics() & FULL_DOUBT_HEURISTICS) != 0;
     const bool bNarrowedSetOnly = bNarrowedDoubtTest && !bFullDoubtTest;
     // The replies the last pass's sort keeps: the dropped ones end the list.
@@ -1128,8 +1128,8 @@ int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffRep
         const bool bNearEnough = !frame.m_bReduced ||
                                  (plies > 11 && (node.m_shPliesAtRoot - plies <= 9 || IsRecentMaterialChange(node)));
         if (heuristics != 0 && node.m_cPass <= 1 && bNearEnough && node.m_shPliesAtRoot > 11 && plies > 9 &&
-            context.m_cQuickerMateNesting == 0 && context.m_cDeepeningNesting == 0 && !bOneColourReduction) {
-            context.m_shQuickMateProbeDepth = 0;
+            context.m_Heuristics.m_cQuickerMateNesting == 0 && context.m_Evaluation.m_cDeepeningNesting == 0 && !bOneColourReduction) {
+            context.m_Evaluation.m_shQuickMateProbeDepth = 0;
             for (int i = 1; i < kept; ++i) {
                 TChessboard* after = node.CopyToNextSlot();
                 TMove move = replies[i];
@@ -1146,13 +1146,13 @@ int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffRep
         const bool bForcedMate = (heuristics & SH_FINDFORCEDMATE) != 0;
         constexpr uint32_t NO_DEEPENING = SH_SEASNAKE | SH_USEBLOCKBLACKPAWNSLEVEL | SH_ZUGZWANGTRIANGLES |
                                           SH_ONECOLORPLAYPOSSIBLE | SH_SWEEPINGWHITEROOK;
-        if (plies > 13 && context.m_cEvaluationNesting == 0 && !(heuristics & NO_DEEPENING) &&
-            (!bForcedMate || context.m_bFFMPreliminaryEdgePass || context.m_cFFMWithOtherHeuristics > 0 || context.m_bFFMCustom)) {
+        if (plies > 13 && context.m_Evaluation.m_cEvaluationNesting == 0 && !(heuristics & NO_DEEPENING) &&
+            (!bForcedMate || context.m_Heuristics.m_bFFMPreliminaryEdgePass || context.m_Heuristics.m_cFFMWithOtherHeuristics > 0 || context.m_Heuristics.m_bFFMCustom)) {
             const bool bEveryReply = ShouldProbeEveryReply(node);
             if (plies < 21 || bForcedMate)
                 frame.m_cDeepeningLimit = 6;
             const int last = frame.m_cDeepeningLimit;
-            const int first = context.m_shQuickMateProbeDepth + 2;
+            const int first = context.m_Evaluation.m_shQuickMateProbeDepth + 2;
             if (first <= last) {
                 for (int i = first == last ? 1 : 0; i < kept; ++i) {
                     TChessboard* after = node.CopyToNextSlot();

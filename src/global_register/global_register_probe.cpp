@@ -77,8 +77,8 @@ bool TChessboard::ApplyGlobalRegisterRule()
             if (n[COUNT_WHITE_QUEENS] == 0)
                 return setFlag(false);
             const TAnalysisContext& context = *m_pAnalysisContext;
-            if (bToWasOccupied && context.m_SingleQueenMateWhiteFields.Contains(m_LastMove.m_cTo) &&
-                !context.m_SingleQueenMateBlackPawnFields.Contains(m_LastMove.m_cTo))
+            if (bToWasOccupied && context.m_Heuristics.m_SingleQueenMateWhiteFields.Contains(m_LastMove.m_cTo) &&
+                !context.m_Heuristics.m_SingleQueenMateBlackPawnFields.Contains(m_LastMove.m_cTo))
                 return setFlag(false);
         }
     }

@@ -138,8 +138,8 @@ std::unique_ptr<TChessboard> MakeToolWorkerBoard(const TChessboard& shown, TChes
     owner->m_pPrevious = nullptr;
     owner->m_LastMove = TMove{};
     owner->m_pProblem = problem;
-    context->m_pRootBoard = root;
-    context->m_pOwnerBoard = owner.get();
+    context->m_Pass.m_pRootBoard = root;
+    context->m_Pass.m_pOwnerBoard = owner.get();
     return owner;
 }
 
@@ -400,8 +400,8 @@ void ShowGlobalRegisterInfo(TChessboard& board)
                 } else if (board.m_cFigureCounts[COUNT_WHITE_QUEENS] != 0) {
                     const TAnalysisContext* context = board.m_pAnalysisContext;
                     const uint8_t to = board.m_LastMove.m_cTo;
-                    const bool bFixedCapture = bCapture && context && context->m_SingleQueenMateWhiteFields.Contains(to) &&
-                                               !context->m_SingleQueenMateBlackPawnFields.Contains(to);
+                    const bool bFixedCapture = bCapture && context && context->m_Heuristics.m_SingleQueenMateWhiteFields.Contains(to) &&
+                                               !context->m_Heuristics.m_SingleQueenMateBlackPawnFields.Contains(to);
                     if (!bFixedCapture)
                         found = RegisterOf(board);
                 }

@@ -120,7 +120,7 @@ TGlobalRegister* TGlobalRegisterContainer::GetRegisterOfKey(const TChessboard& b
             return reg;
         const bool bCustom = fixed && fixed->m_cCount != 0;
         if (getter == EGetter::Search) {
-            if (context && (context->m_cEvaluationNesting != 0 || context->m_bInFilterDefences != 0)) {
+            if (context && (context->m_Evaluation.m_cEvaluationNesting != 0 || context->m_Evaluation.m_bInFilterDefences != 0)) {
                 if (men > 5 || (men == 5 && g_ProgramOptions.UseDataPackedForRandomAccess <= 1))
                     return nullptr;
             } else if (men >= 8 && !bCustom) {
@@ -169,7 +169,7 @@ TGlobalRegister* TGlobalRegisterContainer::GetRegisterOfKey(const TChessboard& b
         bool bLoaded = false;
         if (reg) {
             const bool bQuickerMate = getter != EGetter::ByMaterialDeferred && context &&
-                                      context->m_cQuickerMateNesting != 0 && context->m_shQuickerMateAdditionalMoves != 0;
+                                      context->m_Heuristics.m_cQuickerMateNesting != 0 && context->m_Heuristics.m_shQuickerMateAdditionalMoves != 0;
             try {
                 bLoaded = reg->Load(IsToolMode(), bQuickerMate);
             } catch (...) {

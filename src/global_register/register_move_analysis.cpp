@@ -256,7 +256,7 @@ uint8_t TChessboard::AnalyseMovesWithGlobalRegister(TGlobalRegister* reg, TRegis
                 const bool bRights = !after->HasNoCastlingOrEnPassantRights();
                 TChessboard swapped;
                 MakeSwappedPosition(*after, swapped);
-                const CRestoreOnExit<TChessboard*> root(context.m_pRootBoard, &emptyRoot);
+                const CRestoreOnExit<TChessboard*> root(context.m_Pass.m_pRootBoard, &emptyRoot);
                 TSignatureRegister swappedRegister(swapped);
                 if (!swappedRegister) {
                     if (swapped.JudgeMateByMaterial() != 0)
@@ -302,7 +302,7 @@ uint8_t TChessboard::AnalyseMovesWithGlobalRegister(TGlobalRegister* reg, TRegis
                 const bool bRights = !q.HasNoCastlingOrEnPassantRights();
                 TChessboard swapped;
                 MakeSwappedPosition(q, swapped);
-                const CRestoreOnExit<TChessboard*> root(context.m_pRootBoard, &emptyRoot);
+                const CRestoreOnExit<TChessboard*> root(context.m_Pass.m_pRootBoard, &emptyRoot);
                 TSignatureRegister swappedRegister(swapped);
                 if (!swappedRegister || bRights) {
                     bExact = 0;

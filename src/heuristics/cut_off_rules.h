@@ -86,7 +86,7 @@ public:
     int8_t Doubtful(int32_t reason, int8_t result = CUT_OFF_DOUBTFUL)
     {
         if constexpr (bLogMoves)
-            m_Context.m_nDoubtfulReason = reason;
+            m_Context.m_Control.m_nDoubtfulReason = reason;
         return result;
     }
 
@@ -170,7 +170,7 @@ namespace three_moves_to_mate {
                    : RULE_GO_ON;
     // The king on the edge needs P, the board before the outermost quicker-mate search's start
     // board, more than seven plies below the root.
-    const TChessboard* p = c.m_pQuickerMateRoot ? c.m_pQuickerMateRoot->m_pPrevious : nullptr;
+    const TChessboard* p = c.m_Control.m_pQuickerMateRoot ? c.m_Control.m_pQuickerMateRoot->m_pPrevious : nullptr;
     return qr + minors <= 1 && (!p || p->m_shPliesLeft + 7 < p->m_shPliesAtRoot) && IsEdgeKingOutOfReach(b, m) ? RULE_DOUBTFUL
                                                                                                                : RULE_GO_ON;
 }
@@ -241,7 +241,7 @@ inline bool IsSaveQueenOrRookQuiet(const TChessboard& b, const TAnalysisContext&
     using namespace save_queen_rook;
     if ((!bBitKnown && !(b.m_nSpecialHeuristics & SH_SAVEQUEENROOK)) || !b.m_pPrevious)
         return true;
-    if (!c.m_bSaveQueenDeferCheck)
+    if (!c.m_Heuristics.m_bSaveQueenDeferCheck)
         return CapturedByReply(b) == 0;
     // A white queen left is no loss: the reply's capture then need not be read.
     return !(b.m_shState & STATE_DEFERRED_CHECK_DUE) &&
@@ -257,7 +257,7 @@ inline bool AreKingsNearQuiet(const TChessboard& b, const TAnalysisContext& c)
         return true;
     // Each answer alone hands on, in any order: the kings near enough, which most nodes meet,
     // first (before the block's promotion probe too, which it spares).
-    if (KingsDistanceByLines(b) <= (b.m_shPliesLeft + 1) / 2 + 1 + c.m_shQuickerMateMovesCut)
+    if (KingsDistanceByLines(b) <= (b.m_shPliesLeft + 1) / 2 + 1 + c.m_Heuristics.m_shQuickerMateMovesCut)
         return true;
     if (b.m_pPrevious && (b.m_pPrevious->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK))
         return true;
@@ -271,9 +271,9 @@ inline bool AreKingsNearQuiet(const TChessboard& b, const TAnalysisContext& c)
 inline bool IsKingOnTheEdgeQuiet(const TChessboard& b, const TAnalysisContext& c)
 {
     const uint32_t set = b.m_nSpecialHeuristics;
-    const bool bStrict = c.m_bDontLetBlackKingMove && !(b.m_shState & STATE_SEASNAKE_PENDULUM) &&
-                         !((set & SH_FINDFORCEDMATE) && c.m_bFFMCustom);
-    return !bStrict && (b.m_shState & STATE_EDGE_DISTANCE) == 0 && !(set & SH_SWEEPINGWHITEROOK) && !c.m_bKeyWhiteFigureIsRook;
+    const bool bStrict = c.m_Heuristics.m_bDontLetBlackKingMove && !(b.m_shState & STATE_SEASNAKE_PENDULUM) &&
+                         !((set & SH_FINDFORCEDMATE) && c.m_Heuristics.m_bFFMCustom);
+    return !bStrict && (b.m_shState & STATE_EDGE_DISTANCE) == 0 && !(set & SH_SWEEPINGWHITEROOK) && !c.m_BlackMoves.m_bKeyWhiteFigureIsRook;
 }
 
 // SH_ASSERTBLACKKINGSURROUNDED: off for the custom forced-mate passes, or a king with so few
@@ -281,12 +281,12 @@ inline bool IsKingOnTheEdgeQuiet(const TChessboard& b, const TAnalysisContext& c
 inline bool IsBlackKingSurroundedQuiet(const TChessboard& b, const TAnalysisContext& c)
 {
     const uint32_t set = b.m_nSpecialHeuristics;
-    if (!(set & SH_ASSERTBLACKKINGSURROUNDED) || ((set & SH_FINDFORCEDMATE) && c.m_bFFMCustom))
+    if (!(set & SH_ASSERTBLACKKINGSURROUNDED) || ((set & SH_FINDFORCEDMATE) && c.m_Heuristics.m_bFFMCustom))
         return true;
     const int blackKing = b.BlackKingField();
     return static_cast<unsigned>(blackKing) < 64 &&
            KING_NEIGHBOURS[blackKing].m_cCount - probes::CountBlackNeighboursOfBlackKing(b) <=
-               (c.m_bAssertBlackKingSurroundedStrict ? 2 : 3);
+               (c.m_Heuristics.m_bAssertBlackKingSurroundedStrict ? 2 : 3);
 }
 
 // Both instances of one member, for the file that defines it.

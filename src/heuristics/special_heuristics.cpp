@@ -16,17 +16,17 @@ std::string FieldText(unsigned field) { return Field2String(field, nullptr); }
 // defer check with its move count).
 void AppendEdgeRelaxation(std::string& text, const TAnalysisContext& c)
 {
-    if (c.m_cRelaxEdgeOnCapturedFigures != 0) {
+    if (c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures != 0) {
         text += 'C';
-        text += std::to_string(c.m_cRelaxEdgeOnCapturedFigures);
+        text += std::to_string(c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures);
     }
-    if (c.m_bRelaxEdgeOnAdvancedPawn)
+    if (c.m_Heuristics.m_bRelaxEdgeOnAdvancedPawn)
         text += "A";
-    if (c.m_shRelaxEdgeDeferCheck != 0) {
+    if (c.m_BlackMoves.m_shRelaxEdgeDeferCheck != 0) {
         text += ",D";
-        text += std::to_string(c.m_shRelaxEdgeDeferCheck);
+        text += std::to_string(c.m_BlackMoves.m_shRelaxEdgeDeferCheck);
         text += ",M";
-        text += std::to_string(c.m_shRelaxEdgeDeferPlies);
+        text += std::to_string(c.m_BlackMoves.m_shRelaxEdgeDeferPlies);
     }
 }
 
@@ -40,17 +40,17 @@ void AppendItem(std::string& text, const char* item)
 std::string EdgeText(const TAnalysisContext& c)
 {
     std::string text;
-    if (c.m_bDontLetBlackKingMove)
-        text = c.m_bDontLetBlackKingMoveExceptions ? "ALMOST_STRICT" : "STRICT";
-    if (c.m_bEdgeInclCorner)
+    if (c.m_Heuristics.m_bDontLetBlackKingMove)
+        text = c.m_Heuristics.m_bDontLetBlackKingMoveExceptions ? "ALMOST_STRICT" : "STRICT";
+    if (c.m_Heuristics.m_bEdgeInclCorner)
         AppendItem(text, "incl.corner");
-    const bool bRelaxation = c.m_bRelaxEdgeOnAdvancedPawn || c.m_cRelaxEdgeOnCapturedFigures || c.m_shRelaxEdgeDeferCheck;
-    if (!bRelaxation || c.m_bRelaxOnlyExtEdge)
+    const bool bRelaxation = c.m_Heuristics.m_bRelaxEdgeOnAdvancedPawn || c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures || c.m_BlackMoves.m_shRelaxEdgeDeferCheck;
+    if (!bRelaxation || c.m_Control.m_bRelaxOnlyExtEdge)
         return text;
     if (!text.empty())
         text += ",";
     AppendEdgeRelaxation(text, c);
-    if (c.m_bExtEdgeStrict)
+    if (c.m_Heuristics.m_bExtEdgeStrict)
         AppendItem(text, "strict");
     return text;
 }
@@ -59,9 +59,9 @@ std::string ExtendedEdgeText(const TAnalysisContext& c)
 {
     std::string text;
     AppendEdgeRelaxation(text, c);
-    if (c.m_bEdgeInclCorner)
+    if (c.m_Heuristics.m_bEdgeInclCorner)
         AppendItem(text, "incl.corner");
-    if (c.m_bExtEdgeStrict)
+    if (c.m_Heuristics.m_bExtEdgeStrict)
         AppendItem(text, "strict");
     return text;
 }
@@ -96,27 +96,27 @@ std::string GetSpecialHeuristicParamsText(uint32_t bit, const TChessboard* board
         case ONE_COLOR_SEPARATED_BLACK_BISHOP: return "SeparatedBlackBishop";
         default: return {};
         }
-    case SH_DONTLEAVEMAINDIAGONAL: return FieldText(c.m_cMainDiagonalBlackFigureField);
+    case SH_DONTLEAVEMAINDIAGONAL: return FieldText(c.m_Heuristics.m_cMainDiagonalBlackFigureField);
     case SH_DONTLETFIGUREUNBLOCK: {
-        std::string text = c.m_bUseBoardBlockedFigures ? "EFF" : "";
-        const int count = std::min<int>(c.m_cBlockedFigureCount, 8);
+        std::string text = c.m_Heuristics.m_bUseBoardBlockedFigures ? "EFF" : "";
+        const int count = std::min<int>(c.m_Heuristics.m_cBlockedFigureCount, 8);
         for (int i = 0; i < count; ++i) {
-            if (i > 0 || c.m_bUseBoardBlockedFigures)
+            if (i > 0 || c.m_Heuristics.m_bUseBoardBlockedFigures)
                 text += ",";
-            text += FieldText(c.m_cBlockedFigureFields[i]);
+            text += FieldText(c.m_Heuristics.m_cBlockedFigureFields[i]);
         }
         return text;
     }
     case SH_FINDFORCEDMATE: {
-        std::string text = FindForcedMateKindText(c.m_cFindForcedMateKind);
-        if (c.m_bFFMPreliminaryEdgePass)
+        std::string text = FindForcedMateKindText(c.m_Control.m_cFindForcedMateKind);
+        if (c.m_Heuristics.m_bFFMPreliminaryEdgePass)
             text += "-Preliminary";
-        if (c.m_bFFMCustom)
+        if (c.m_Heuristics.m_bFFMCustom)
             text += "-Custom";
         return text;
     }
     case SH_DONTLETPROMOTEDQUEENMOVE:
-    case SH_DONTLETPROMOTEDFIGUREMOVE: return c.m_bDontLetPromotedMoveStrict ? "strict" : "";
+    case SH_DONTLETPROMOTEDFIGUREMOVE: return c.m_Control.m_bDontLetPromotedMoveStrict ? "strict" : "";
     case SH_KEYLINE:
         if (!board->m_pProblem || board->m_pProblem->m_cKeyLine > 7)
             return {};
@@ -131,12 +131,12 @@ std::string GetSpecialHeuristicParamsText(uint32_t bit, const TChessboard* board
         return text;
     }
     case SH_DONTLOSEANYFIGURES:
-        return c.m_cDontLoseAnyFiguresPawns == 0 ? "" : c.m_cDontLoseAnyFiguresPawns == 1 ? "incl.pawns" : "incl.pawnsBeforePromo";
-    case SH_KEYFIELD: return FieldText(c.m_cKeyField);
-    case SH_ASSERTBLACKKINGSURROUNDED: return c.m_bAssertBlackKingSurroundedStrict ? "strict" : "";
-    case SH_KEYWHITEFIGURE: return FieldText(c.m_cKeyWhiteFigureField);
+        return c.m_Heuristics.m_cDontLoseAnyFiguresPawns == 0 ? "" : c.m_Heuristics.m_cDontLoseAnyFiguresPawns == 1 ? "incl.pawns" : "incl.pawnsBeforePromo";
+    case SH_KEYFIELD: return FieldText(c.m_Heuristics.m_cKeyField);
+    case SH_ASSERTBLACKKINGSURROUNDED: return c.m_Heuristics.m_bAssertBlackKingSurroundedStrict ? "strict" : "";
+    case SH_KEYWHITEFIGURE: return FieldText(c.m_Heuristics.m_cKeyWhiteFigureField);
     case SH_KEEPKINGNEARCORNER: {
-        const int n = c.m_cKeepKingNearCornerMax;
+        const int n = c.m_Heuristics.m_cKeepKingNearCornerMax;
         std::string text = std::to_string(n > 0 ? n : -n);
         text += n > 0 ? 'S' : 'M';
         return text;
@@ -145,9 +145,9 @@ std::string GetSpecialHeuristicParamsText(uint32_t bit, const TChessboard* board
         std::string text = FieldText(c.m_cSeaSnakeApproachField);
         text += ',';
         text += FieldText(c.m_cSeaSnakeTurnBackField);
-        if (c.m_cSeaSnakeProbeKind > 0) {
+        if (c.m_SeaSnake.m_cSeaSnakeProbeKind > 0) {
             text += ',';
-            text += std::to_string(c.m_cSeaSnakeProbeKind);
+            text += std::to_string(c.m_SeaSnake.m_cSeaSnakeProbeKind);
         }
         return text;
     }
@@ -182,7 +182,7 @@ std::string GetSpecialHeuristicsText(const TChessboard* board)
             text += ", ";
         text += FormatSpecialHeuristicItem(bit, GetSpecialHeuristicParamsText(bit, board));
     }
-    if (board->m_pAnalysisContext && !board->m_pAnalysisContext->m_bApplyDLFUDynamically)
+    if (board->m_pAnalysisContext && !board->m_pAnalysisContext->m_Heuristics.m_bApplyDLFUDynamically)
         text += " (CannotApplyDLFUDynamically)";
     return text;
 }

@@ -192,7 +192,7 @@ TKingRegionCache::TKey TKingRegionCache::MakeKey(const TChessboard& board, uint8
         }
     const TAnalysisContext* context = board.m_pAnalysisContext;
     if (context && context->m_cSeaSnakePendulumField2 != NO_FIELD) {
-        const uint8_t figure = context->m_cSeaSnakePendulumFigure;
+        const uint8_t figure = context->m_SeaSnake.m_cSeaSnakePendulumFigure;
         const uint8_t f2 = context->m_cSeaSnakePendulumField2, f1 = context->m_cSeaSnakePendulumField1;
         uint8_t at = NO_FIELD;
         if (f2 < 64 && board.m_cFields[f2] == figure)

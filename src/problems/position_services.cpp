@@ -131,7 +131,7 @@ int16_t TChessboard::LimitSchedulerLevels(int16_t levels) const
 uint32_t TChessboard::GetMainSearchSpecialHeuristics() const
 {
     auto nesting = [](const TChessboard* board) {
-        return board->m_pAnalysisContext ? RelaxedLoad(board->m_pAnalysisContext->m_cQuickerMateNesting) : 0;
+        return board->m_pAnalysisContext ? RelaxedLoad(board->m_pAnalysisContext->m_Heuristics.m_cQuickerMateNesting) : 0;
     };
     const TChessboard* board = this;
     // A quicker-mate look-up runs on the same side to move: two plies back at a time.

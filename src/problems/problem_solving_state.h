@@ -113,7 +113,7 @@ struct TProblemSolvingState {
     std::atomic<uint16_t> m_shSchedulerPly{0};
     std::atomic<uint8_t> m_cSchedulerReorder{0};
     // The node counters, on their own line: threads add to them only now and then (their own
-    // counts are kept on their contexts, TAnalysisContext::m_nNodeCount).
+    // counts are kept on their contexts, TSearchControl::m_nNodeCount).
     alignas(64) std::atomic<uint64_t> m_nNodeCount{0};
     std::atomic<uint64_t> m_nNodeCount2{0};
     // Root moves a FindForcedMate root loop decided: solve_file --ffm-count shows it, the corpus

@@ -151,7 +151,7 @@ bool RepeatsNearestEqualPosition(const TChessboard& board)
             return false;
         b = b->m_pPrevious;
     }
-    const TChessboard* owner = board.m_pAnalysisContext->m_pOwnerBoard;
+    const TChessboard* owner = board.m_pAnalysisContext->m_Pass.m_pOwnerBoard;
     const bool bOwnerKing = owner && owner->m_cFields[60] == BLACK_KING;
     for (const TChessboard* earlier = b;;) {
         if (std::equal(board.m_cFields, board.m_cFields + 64, earlier->m_cFields)) {
@@ -283,7 +283,7 @@ bool IsRepetitionAccepted(const TChessboard& node, const TChessboard& child, con
     if (p > 15)
         return true;
     const TAnalysisContext& c = *node.m_pAnalysisContext;
-    if (c.m_cQuickerMateNesting == 0) {
+    if (c.m_Heuristics.m_cQuickerMateNesting == 0) {
         if (earlier.m_shPliesLeft - child.m_shPliesLeft <= 4)
             return true;
     }

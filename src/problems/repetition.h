@@ -155,7 +155,7 @@ inline bool HasPredecessors(const TChessboard* board, int count)
 // king left e8 at some point.
 inline int BlackCastlingRightsAgainstRoot(const TChessboard& board)
 {
-    const TChessboard* root = board.m_pAnalysisContext ? board.m_pAnalysisContext->m_pOwnerBoard : nullptr;
+    const TChessboard* root = board.m_pAnalysisContext ? board.m_pAnalysisContext->m_Pass.m_pOwnerBoard : nullptr;
     if (!root || board.m_cFields[E8] != BLACK_KING || root->m_cFields[E8] != BLACK_KING || HasLineMoveTo(&board, E8, E8))
         return 0;
     int rights = 0;
@@ -318,7 +318,7 @@ enum class TRepetition { NONE, SETTLE, PUT_FIRST, NEAR };
     const TChessProblem* problem = node.m_pProblem;
     // Inside a quicker-mate search the plies are re-based: count board steps instead.
     const TAnalysisContext& context = *node.m_pAnalysisContext;
-    const bool bQuickerMate = context.m_cQuickerMateNesting != 0;
+    const bool bQuickerMate = context.m_Heuristics.m_cQuickerMateNesting != 0;
     int distance = 0xFFFF;
     if (!bQuickerMate) {
         distance = e - after.m_shPliesLeft;

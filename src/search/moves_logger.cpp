@@ -28,7 +28,7 @@ public:
 
 bool MayLog(const TAnalysisContext* c)
 {
-    return c && c->m_bMovesLogEnabled && c->m_cQuickerMateNesting == 0 && c->m_cHeuristicTestNesting == 0;
+    return c && c->m_Control.m_bMovesLogEnabled && c->m_Heuristics.m_cQuickerMateNesting == 0 && c->m_Control.m_cHeuristicTestNesting == 0;
 }
 
 void WriteTabs(FILE* file, int count)
@@ -49,22 +49,22 @@ std::string PositionKeyText(const TChessboard& board)
 void OpenMovesLog(TAnalysisContext& context)
 {
     TMovesLogGuard guard;
-    const int32_t thread = context.m_nThreadNumber;
-    if (context.m_pMovesLog && context.m_nMovesLogThread == thread)
+    const int32_t thread = context.m_Pass.m_nThreadNumber;
+    if (context.m_Pass.m_pMovesLog && context.m_Pass.m_nMovesLogThread == thread)
         return;
-    const bool bInherited = context.m_pMovesLog != nullptr;
-    const TChessboard* owner = context.m_pOwnerBoard;
+    const bool bInherited = context.m_Pass.m_pMovesLog != nullptr;
+    const TChessboard* owner = context.m_Pass.m_pOwnerBoard;
     const uint32_t number = owner && owner->m_pProblem ? owner->m_pProblem->m_nNumber : 0;
     const std::string name = GetUserDataFolder() + "/MovesLogger_problem" + std::to_string(number) + "_thread" + std::to_string(thread) + ".log";
-    context.m_nMovesLogThread = thread;
+    context.m_Pass.m_nMovesLogThread = thread;
     // The handle a worker's context inherited belongs to its parent: it is not closed here.
-    context.m_pMovesLog = std::fopen(name.c_str(), "a");
-    context.m_bMovesLogInherited = 0;
-    if (!context.m_pMovesLog)
+    context.m_Pass.m_pMovesLog = std::fopen(name.c_str(), "a");
+    context.m_Pass.m_bMovesLogInherited = 0;
+    if (!context.m_Pass.m_pMovesLog)
         return;
-    std::fputs("----------------------------------------------------\n", context.m_pMovesLog);
+    std::fputs("----------------------------------------------------\n", context.m_Pass.m_pMovesLog);
     if (bInherited)
-        std::fputs("NextMultithreadingLevel analysis...\n", context.m_pMovesLog);
+        std::fputs("NextMultithreadingLevel analysis...\n", context.m_Pass.m_pMovesLog);
 }
 
 void TChessboard::LogMove(const TMove* move, bool bWithText) const
@@ -76,9 +76,9 @@ void TChessboard::LogMove(const TMove* move, bool bWithText) const
     if (b > MAX_LOGGED_DEPTH)
         return;
     TMovesLogGuard guard;
-    if (!c->m_pMovesLog || c->m_nMovesLogThread != c->m_nThreadNumber)
+    if (!c->m_Pass.m_pMovesLog || c->m_Pass.m_nMovesLogThread != c->m_Pass.m_nThreadNumber)
         OpenMovesLog(*c);
-    FILE* file = c->m_pMovesLog;
+    FILE* file = c->m_Pass.m_pMovesLog;
     if (!file)
         return;
     WriteTabs(file, b + 1);
@@ -104,7 +104,7 @@ void TChessboard::LogMove(const TMove* move, bool bWithText) const
         std::string pass;
         if (m_cPass == 1) {
             char head[96];
-            std::snprintf(head, sizeof(head), "1%c Heur=%d HeurParams=%d ", 'a' + c->m_cRelaxationCount,
+            std::snprintf(head, sizeof(head), "1%c Heur=%d HeurParams=%d ", 'a' + c->m_Control.m_cRelaxationCount,
                           static_cast<int32_t>(m_nSpecialHeuristics), static_cast<int32_t>(m_nHeuristicParams));
             pass = head + GetSpecialHeuristicsText(this);
         } else {
@@ -123,10 +123,10 @@ void TChessboard::LogText(const char* text) const
         return;
     TMovesLogGuard guard;
     const uint16_t d = static_cast<uint16_t>(m_shPliesAtRoot - m_shPliesLeft - 1);
-    if (d > MAX_LOGGED_DEPTH || !c->m_pMovesLog)
+    if (d > MAX_LOGGED_DEPTH || !c->m_Pass.m_pMovesLog)
         return;
-    WriteTabs(c->m_pMovesLog, m_shPliesAtRoot - m_shPliesLeft);
-    std::fprintf(c->m_pMovesLog, "%s\n", text);
+    WriteTabs(c->m_Pass.m_pMovesLog, m_shPliesAtRoot - m_shPliesLeft);
+    std::fprintf(c->m_Pass.m_pMovesLog, "%s\n", text);
 }
 
 std::string FormatMovesLogResult(uint16_t d, int8_t code, int32_t doubtfulReason)
@@ -162,8 +162,8 @@ void TChessboard::LogResult(int8_t code) const
         return;
     TMovesLogGuard guard;
     const uint16_t d = static_cast<uint16_t>(m_shPliesAtRoot - m_shPliesLeft - 1);
-    if (d > MAX_LOGGED_DEPTH || !c->m_pMovesLog)
+    if (d > MAX_LOGGED_DEPTH || !c->m_Pass.m_pMovesLog)
         return;
-    WriteTabs(c->m_pMovesLog, d + 1);
-    std::fprintf(c->m_pMovesLog, "%s\n", FormatMovesLogResult(d, code, c->m_nDoubtfulReason).c_str());
+    WriteTabs(c->m_Pass.m_pMovesLog, d + 1);
+    std::fprintf(c->m_Pass.m_pMovesLog, "%s\n", FormatMovesLogResult(d, code, c->m_Control.m_nDoubtfulReason).c_str());
 }

@@ -16,15 +16,15 @@ int PollEngineStateFFM(TChessboard* node, TMove* list, int count, int& i)
     constexpr int PAUSE_MS = 10;
     const TChessProblem& pr = *node->m_pProblem;
     const TAnalysisContext& c = *node->m_pAnalysisContext;
-    const int32_t thread = c.m_nThreadNumber;
+    const int32_t thread = c.m_Pass.m_nThreadNumber;
     for (;;) {
         // Every test reads its field anew; the thread's scheduler level holds (1) or stops (2
         // or more) this thread alone.
         const TEngineStateView v = TEngineStateView::Read(pr);
-        const uint8_t hold = RelaxedLoad(c.m_cSchedulerPause);
+        const uint8_t hold = RelaxedLoad(c.m_Control.m_cSchedulerPause);
         if (hold == 0 && (v.m_cState == SCHEDULER_RUN || !v.IsForThread(thread)))
             return POLL_GO_ON;
-        if (v.StopsThread(thread) || RelaxedLoad(c.m_cSchedulerPause) >= 2)
+        if (v.StopsThread(thread) || RelaxedLoad(c.m_Control.m_cSchedulerPause) >= 2)
             return POLL_NO_MATE;
         // A served request lets the move be made at once: a pause it puts back holds the line
         // at the next poll.
@@ -46,5 +46,5 @@ bool IsKindTwoSiblingSearchDue(const TChessboard& node)
         return false;
     if (node.m_shPliesAtRoot - node.m_shPliesLeft > 2 && before.IsPromotedBlackFigure(to))
         return false;
-    return node.m_pAnalysisContext->m_bEnableHeuristicsFallback != 0;
+    return node.m_pAnalysisContext->m_Control.m_bEnableHeuristicsFallback != 0;
 }

@@ -135,7 +135,7 @@ TFFMPreCheckHeuristics<nVerifyHeuristics>::TFFMPreCheckHeuristics(TChessboard& n
     uint32_t set = 0;
     if constexpr (nVerifyHeuristics != 0) {
         set = m_nSavedHeuristics & ~SH_FINDFORCEDMATE;
-        if (c.m_bFFMCustom)
+        if (c.m_Heuristics.m_bFFMCustom)
             set &= ~SH_ASSERTBLACKKINGSURROUNDED;
     }
     if constexpr (nVerifyHeuristics == -1) {
@@ -146,8 +146,8 @@ TFFMPreCheckHeuristics<nVerifyHeuristics>::TFFMPreCheckHeuristics(TChessboard& n
             const int queens = n[COUNT_WHITE_QUEENS], rooks = n[COUNT_WHITE_ROOKS];
             const int officers = queens + rooks + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
             bool bSwap;
-            if (c.m_bDontLetBlackKingMove) {
-                c.m_bDontLetBlackKingMove = 0;
+            if (c.m_Heuristics.m_bDontLetBlackKingMove) {
+                c.m_Heuristics.m_bDontLetBlackKingMove = 0;
                 m_bStrictEdgeCleared = true;
                 bSwap = officers == 2 && queens == 1 && n[COUNT_WHITE_BISHOPS] == 1;
             } else {
@@ -168,7 +168,7 @@ TFFMPreCheckHeuristics<nVerifyHeuristics>::~TFFMPreCheckHeuristics()
     m_Node.m_nSpecialHeuristics = m_nSavedHeuristics;
     m_Node.m_nHeuristicParams = m_nSavedParams;
     if (m_bStrictEdgeCleared)
-        m_Node.m_pAnalysisContext->m_bDontLetBlackKingMove = 1;
+        m_Node.m_pAnalysisContext->m_Heuristics.m_bDontLetBlackKingMove = 1;
 }
 
 template class TFFMPreCheckHeuristics<-1>;

@@ -56,11 +56,11 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
 
     // A worker's top node takes its dealt slice; the flag is consumed whatever happens next.
     TFFMPreset preset;
-    preset.m_bPending = c.m_cPresetMovesFlag != 0;
-    c.m_cPresetMovesFlag = 0;
+    preset.m_bPending = c.m_Control.m_cPresetMovesFlag != 0;
+    c.m_Control.m_cPresetMovesFlag = 0;
     if (preset.m_bPending) {
-        preset.m_cCount = c.m_cPresetMoveCount;
-        preset.m_pMoves = c.m_pPresetMoves;
+        preset.m_cCount = c.m_Control.m_cPresetMoveCount;
+        preset.m_pMoves = c.m_Control.m_pPresetMoves;
     }
 
     // The short-plies branch: mate in one, or within three plies (on a copy held to three
@@ -68,7 +68,7 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
     if (reach <= 3) {
         // Every node the template searches counts, as in FindMate after its register look-ups;
         // the quicker-mate probes' positions stay out.
-        if (c.m_cUncountedNesting == 0)
+        if (c.m_Control.m_cUncountedNesting == 0)
             AddNodeToCount(c, *node->m_pProblem);
         const bool bMate = node->HasWhiteMateInOne() || (reach == 3 && HasMateWithinThreePlies(node));
         if constexpr (bLogMoves)
@@ -91,7 +91,7 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
         if (answer != REGISTER_OPEN)
             return answer == RESULT_MATE ? RESULT_MATE : RESULT_NO_MATE;
     }
-    if (c.m_cUncountedNesting == 0)
+    if (c.m_Control.m_cUncountedNesting == 0)
         AddNodeToCount(c, *node->m_pProblem);
 
     TFFMBuilderFlags flags;
@@ -116,11 +116,11 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
     uint8_t count = BuildCandidateListFFM<nKind, nVerifyHeuristics>(*node, flags, bKnightCheckRepetition, preset, list);
     if constexpr (bLogMoves)
         if (!preset.m_bPending && count == 0)
-            c.m_nDoubtfulReason = static_cast<int32_t>(SH_FINDFORCEDMATE);
+            c.m_Control.m_nDoubtfulReason = static_cast<int32_t>(SH_FINDFORCEDMATE);
     if constexpr (bEvaluates) {
         if (reach >= 13 && EvaluateCandidateListFFM(*node, b, list, count)) {
             // The tablebase proved a mate within the plies left, not within the budget.
-            c.m_bFFMMateBeyondBudget = b < p ? 1 : 0;
+            c.m_Control.m_bFFMMateBeyondBudget = b < p ? 1 : 0;
             return RESULT_MATE;
         }
     }
@@ -139,8 +139,8 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
     // The display reads the list while it is searched, and forgets it when the frame ends.
     const TPlyListScope listScope(c, p, list);
     if constexpr (bShowsPlies) {
-        RelaxedStore(c.m_cPlyMoveCount[p], count);
-        RelaxedStore(c.m_pPlyMoveList[p], static_cast<TMove*>(list));
+        RelaxedStore(c.m_Pass.m_cPlyMoveCount[p], count);
+        RelaxedStore(c.m_Pass.m_pPlyMoveList[p], static_cast<TMove*>(list));
     }
     if (count == 0) {
         if constexpr (bLogMoves)
@@ -165,7 +165,7 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
             if (!bCheck)
                 continue;
         if constexpr (bShowsPlies)
-            RelaxedStore(c.m_cPlyMoveIndex[p], static_cast<uint8_t>(i));
+            RelaxedStore(c.m_Pass.m_cPlyMoveIndex[p], static_cast<uint8_t>(i));
         if constexpr (bLogMoves)
             after->LogMove(&list[i], true);
         if (FindRepeatedPosition(*after))
@@ -193,8 +193,8 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
         const uint16_t q = after->m_shPliesLeft;
         const TPlyListScope replyScope(c, q, replies);
         if constexpr (bShowsPlies) {
-            RelaxedStore(c.m_cPlyMoveCount[q], static_cast<uint8_t>(replyCount));
-            RelaxedStore(c.m_pPlyMoveList[q], static_cast<TMove*>(replies));
+            RelaxedStore(c.m_Pass.m_cPlyMoveCount[q], static_cast<uint8_t>(replyCount));
+            RelaxedStore(c.m_Pass.m_pPlyMoveList[q], static_cast<TMove*>(replies));
         }
 
         int made = 0;
@@ -213,7 +213,7 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
                 break;
             }
             if constexpr (bShowsPlies)
-                RelaxedStore(c.m_cPlyMoveIndex[q], static_cast<uint8_t>(j));
+                RelaxedStore(c.m_Pass.m_cPlyMoveIndex[q], static_cast<uint8_t>(j));
             uint16_t childBudget = bKindTwoRoot ? uint16_t{0x7FFE} : static_cast<uint16_t>(shMoveBudget - 1);
             if constexpr (bLogMoves)
                 reply->LogMove(&replies[j], true);
@@ -224,25 +224,25 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
                 break;
             }
 
-            c.m_bFFMMateBeyondBudget = 0;
+            c.m_Control.m_bFFMMateBeyondBudget = 0;
             int8_t result = FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, bUseTemporaryRegister, bLimitDepthAfterQueenMove,
                                         nChildDepth>(reply, childBudget);
             if constexpr (bRetriesAsKindThree) {
                 if (result != RESULT_MATE && bKnightCheckRepetition) {
-                    const uint8_t savedKind = c.m_cFindForcedMateKind;
-                    c.m_cFindForcedMateKind = 3;
+                    const uint8_t savedKind = c.m_Control.m_cFindForcedMateKind;
+                    c.m_Control.m_cFindForcedMateKind = 3;
                     reply->m_nHeuristicParams = reply->ComputeHeuristicParams();
-                    c.m_bFFMMateBeyondBudget = 0;
+                    c.m_Control.m_bFFMMateBeyondBudget = 0;
                     result = FindMateFFM<3, bLogMoves, nVerifyHeuristics, bUseTemporaryRegister, bLimitDepthAfterQueenMove,
                                          nChildDepth>(reply, childBudget);
-                    c.m_cFindForcedMateKind = savedKind;
+                    c.m_Control.m_cFindForcedMateKind = savedKind;
                 }
             }
             // A mate the served skip request may have answered for a deeper defence proves nothing.
             if (ServeSkipAfterCall(*node) && result == RESULT_MATE)
                 result = RESULT_NO_MATE;
             if (result == RESULT_MATE) {
-                bBeyondBudget = bBeyondBudget || c.m_bFFMMateBeyondBudget != 0;
+                bBeyondBudget = bBeyondBudget || c.m_Control.m_bFFMMateBeyondBudget != 0;
                 continue;
             }
             // The reply escaped: after White took the queen or Black's last officers, the
@@ -258,7 +258,7 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
         }
         if (!bFails && (bCheck || made > 0)) {
             storeMate(bBeyondBudget ? p : b);
-            c.m_bFFMMateBeyondBudget = bBeyondBudget ? 1 : 0;
+            c.m_Control.m_bFFMMateBeyondBudget = bBeyondBudget ? 1 : 0;
             if constexpr (bLogMoves)
                 after->LogResult(RESULT_MATE);
             return RESULT_MATE;

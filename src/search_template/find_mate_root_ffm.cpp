@@ -11,16 +11,16 @@ TRootPlyRestore::TRootPlyRestore(TAnalysisContext& context, uint16_t plies, cons
     : m_Context(context), m_shPlies(plies), m_pList(list)
 {
     if (m_shPlies < POSITION_STACK_SLOTS) {
-        m_pSavedList = RelaxedLoad(m_Context.m_pPlyMoveList[m_shPlies]);
-        m_cSavedCount = RelaxedLoad(m_Context.m_cPlyMoveCount[m_shPlies]);
+        m_pSavedList = RelaxedLoad(m_Context.m_Pass.m_pPlyMoveList[m_shPlies]);
+        m_cSavedCount = RelaxedLoad(m_Context.m_Pass.m_cPlyMoveCount[m_shPlies]);
     }
 }
 
 TRootPlyRestore::~TRootPlyRestore()
 {
-    if (m_shPlies < POSITION_STACK_SLOTS && RelaxedLoad(m_Context.m_pPlyMoveList[m_shPlies]) == m_pList) {
-        RelaxedStore(m_Context.m_pPlyMoveList[m_shPlies], m_pSavedList);
-        RelaxedStore(m_Context.m_cPlyMoveCount[m_shPlies], m_cSavedCount);
+    if (m_shPlies < POSITION_STACK_SLOTS && RelaxedLoad(m_Context.m_Pass.m_pPlyMoveList[m_shPlies]) == m_pList) {
+        RelaxedStore(m_Context.m_Pass.m_pPlyMoveList[m_shPlies], m_pSavedList);
+        RelaxedStore(m_Context.m_Pass.m_cPlyMoveCount[m_shPlies], m_cSavedCount);
     }
 }
 
@@ -47,11 +47,11 @@ template <bool bLogMoves>
 TFindMateRootFFM GetFindMateRootFFM(const TAnalysisContext& context)
 {
     int verify;
-    if (context.m_cFFMWithOtherHeuristics == 1 || context.m_bFFMPreliminaryEdgePass || context.m_bFFMCustom)
+    if (context.m_Heuristics.m_cFFMWithOtherHeuristics == 1 || context.m_Heuristics.m_bFFMPreliminaryEdgePass || context.m_Heuristics.m_bFFMCustom)
         verify = 1;
     else
-        verify = context.m_cFFMWithOtherHeuristics != 0 ? -1 : 0;
-    const uint8_t kind = context.m_cFindForcedMateKind;
+        verify = context.m_Heuristics.m_cFFMWithOtherHeuristics != 0 ? -1 : 0;
+    const uint8_t kind = context.m_Control.m_cFindForcedMateKind;
     if (kind > 9)
         return nullptr;
     return ROOT_LOOPS<bLogMoves>[verify + 1][kind];

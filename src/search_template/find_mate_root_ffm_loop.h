@@ -60,9 +60,9 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t)
     const uint16_t P = root->m_shPliesLeft;
 
     // Entry: the preset list is taken once; the root move is read once.
-    const bool bPreset = c.m_cPresetMovesFlag != 0;
-    c.m_cPresetMovesFlag = 0;
-    const TMove rootMove = c.m_RootMove;
+    const bool bPreset = c.m_Control.m_cPresetMovesFlag != 0;
+    c.m_Control.m_cPresetMovesFlag = 0;
+    const TMove rootMove = c.m_Control.m_RootMove;
     bool bKnightChecks = false;
     if constexpr (nKind <= 2)
         bKnightChecks = root->IsRepetitionAfterWhiteKnightChecks(8);
@@ -77,16 +77,16 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t)
     TMove list[MAX_MOVES];
     int n;
     if (bPreset) {
-        n = std::min<int>(c.m_cPresetMoveCount, MAX_MOVES);
+        n = std::min<int>(c.m_Control.m_cPresetMoveCount, MAX_MOVES);
         if (n > 0)
-            std::memcpy(list, c.m_pPresetMoves, sizeof(TMove) * n);
+            std::memcpy(list, c.m_Control.m_pPresetMoves, sizeof(TMove) * n);
     } else {
         n = BuildRootMoveListFFM<nKind, nBuilderFlavour>(*root, list, &rootMove, bKnightChecks);
     }
     if (n == 0) {
         if constexpr (bLogMoves) {
             if (!bPreset)
-                c.m_nDoubtfulReason = static_cast<int32_t>(SH_FINDFORCEDMATE);
+                c.m_Control.m_nDoubtfulReason = static_cast<int32_t>(SH_FINDFORCEDMATE);
             root->LogResult(RESULT_DOUBTFUL);
         }
         return 0;
@@ -140,8 +140,8 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t)
         }
         const uint16_t q = after->m_shPliesLeft;
         TPlyListScope replyScope(c, q, replies);
-        RelaxedStore(c.m_cPlyMoveCount[q], static_cast<uint8_t>(count));
-        RelaxedStore(c.m_pPlyMoveList[q], static_cast<TMove*>(replies));
+        RelaxedStore(c.m_Pass.m_cPlyMoveCount[q], static_cast<uint8_t>(count));
+        RelaxedStore(c.m_Pass.m_pPlyMoveList[q], static_cast<TMove*>(replies));
 
         int made = 0;
         bool bFails = false;
@@ -156,7 +156,7 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t)
                 bFails = true;
                 break;
             }
-            RelaxedStore(c.m_cPlyMoveIndex[q], static_cast<uint8_t>(r));
+            RelaxedStore(c.m_Pass.m_cPlyMoveIndex[q], static_cast<uint8_t>(r));
             if constexpr (bLogMoves)
                 reply->LogMove(&answer, true);
             if (FindRepeatedPosition(*reply)) {
@@ -166,11 +166,11 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t)
             int8_t result = FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, true, false, nQuickerMateDepth>(reply, ENTRY_BUDGET);
             if constexpr (nKind <= 2) {
                 if (result == RESULT_NO_MATE && bKnightChecks) {
-                    const uint8_t savedKind = c.m_cFindForcedMateKind;
-                    c.m_cFindForcedMateKind = 3;
+                    const uint8_t savedKind = c.m_Control.m_cFindForcedMateKind;
+                    c.m_Control.m_cFindForcedMateKind = 3;
                     reply->m_nHeuristicParams = reply->ComputeHeuristicParams();
                     result = FindMateFFM<3, bLogMoves, nVerifyHeuristics, true, false, 9>(reply, ENTRY_BUDGET);
-                    c.m_cFindForcedMateKind = savedKind;
+                    c.m_Control.m_cFindForcedMateKind = savedKind;
                 }
             }
             // A mate the served skip request may have answered for a deeper defence proves nothing.

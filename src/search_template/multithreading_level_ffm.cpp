@@ -48,7 +48,7 @@ TFanOutRelay StopWorkerThread(TChessProblem& P, const TAnalysisContext& node, TM
             // Only this thread's own end can serve a stop addressed to it, and whoever sent it
             // waits for that end: after a mate it goes first; while forwarding it is the stop
             // being handed down, posted again from above, and is taken over.
-            if (v.m_nThread == node.m_nThreadNumber) {
+            if (v.m_nThread == node.m_Pass.m_nThreadNumber) {
                 if (bMateForm)
                     return TFanOutRelay::OwnStop;
                 break;
@@ -191,7 +191,7 @@ int8_t TFanOutCombination::Final(TMultithreadingLevelParamsDeque& slots)
 
 void ForwardStopToWorkers(TChessProblem& P, const TAnalysisContext& node, TMultithreadingLevelParamsDeque& slots)
 {
-    int32_t holder = node.m_nThreadNumber;
+    int32_t holder = node.m_Pass.m_nThreadNumber;
     for (TMultithreadingLevelParams& slot : slots)
         if (IsRunning(slot) && StopWorkerThread(P, node, slot, false, holder) == TFanOutRelay::GaveUp)
             break;
@@ -199,7 +199,7 @@ void ForwardStopToWorkers(TChessProblem& P, const TAnalysisContext& node, TMulti
         TSchedulerLockGuard lock(&P);
         const TEngineStateView v = TEngineStateView::Read(P);
         if (v.m_nThread != -1)
-            StoreEngineStateLocked(&P, v.m_cState, node.m_nThreadNumber);
+            StoreEngineStateLocked(&P, v.m_cState, node.m_Pass.m_nThreadNumber);
     }
     WaitUntilNoneRuns(slots);
 }
@@ -226,7 +226,7 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
 
     if (count == 0)
         return RESULT_NO_MATE;
-    if (TEngineStateView::Read(P).StopsThread(C.m_nThreadNumber))
+    if (TEngineStateView::Read(P).StopsThread(C.m_Pass.m_nThreadNumber))
         return RESULT_NO_MATE;
     // Each worker starts on its clone's copy of the node: the node must stand where the search
     // makes it (slot p + 1), or in a spare slot, or the workers' own moves would overwrite it.
@@ -238,7 +238,7 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
         if (index < 0 || index >= SPARE_BOARD_SLOTS)
             return RESULT_NOT_SPLIT;
     }
-    if (p < 1 || p + 1 >= POSITION_STACK_SLOTS || (!bSpare && index != p + 1) || !C.m_pOwnerBoard)
+    if (p < 1 || p + 1 >= POSITION_STACK_SLOTS || (!bSpare && index != p + 1) || !C.m_Pass.m_pOwnerBoard)
         return RESULT_NOT_SPLIT;
 
     const int n = CountFanOutWorkers(*node, count);
@@ -273,14 +273,14 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
         try {
             TMultithreadingLevelParams& slot = slots.emplace_back();
             // The record of the board that owns the thread's context, with a clone of it.
-            slot.m_pOwnBoard = new TChessboard(*C.m_pOwnerBoard, C);
+            slot.m_pOwnBoard = new TChessboard(*C.m_Pass.m_pOwnerBoard, C);
             TAnalysisContext& clone = *slot.m_pOwnBoard->m_pAnalysisContext;
-            clone.m_pParentSearchData = &C;
-            clone.m_pParentBoards = C.m_pBoards;
-            clone.m_nThreadNumber = static_cast<int32_t>(first + k);
+            clone.m_Control.m_pParentSearchData = &C;
+            clone.m_Control.m_pParentBoards = C.m_pBoards;
+            clone.m_Pass.m_nThreadNumber = static_cast<int32_t>(first + k);
             // The clone keeps the parent's file until its first move line opens the worker's own:
             // a result line written before that goes to the parent's file.
-            slot.m_nThreadNumber = clone.m_nThreadNumber;
+            slot.m_nThreadNumber = clone.m_Pass.m_nThreadNumber;
             // The display forgets this thread's plies above the node once worker 0 has them. Once
             // is enough: nothing writes them again while the clones are taken.
             if (k == 0)
@@ -317,15 +317,15 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
     while (!waitList.empty()) {
         if (WaitForAllSearchThreads(waitList.data(), waitList.size(), 0))
             break;
-        int ended = WaitForWorkerOrOwnStop(P, C.m_nThreadNumber, waitList.data(), waitList.size());
+        int ended = WaitForWorkerOrOwnStop(P, C.m_Pass.m_nThreadNumber, waitList.data(), waitList.size());
         while (ended == WAIT_TIMED_OUT) {
             const TEngineStateView v = TEngineStateView::Read(P);
-            if (v.m_cState >= SCHEDULER_STOP && v.m_nThread == C.m_nThreadNumber) {
+            if (v.m_cState >= SCHEDULER_STOP && v.m_nThread == C.m_Pass.m_nThreadNumber) {
                 ForwardStopToWorkers(P, C, slots);
                 ReportWorkersGone(P, keys);
                 return RESULT_NO_MATE;
             }
-            ended = WaitForWorkerOrOwnStop(P, C.m_nThreadNumber, waitList.data(), waitList.size());
+            ended = WaitForWorkerOrOwnStop(P, C.m_Pass.m_nThreadNumber, waitList.data(), waitList.size());
         }
         if (ended < 0 || static_cast<size_t>(ended) >= waitList.size())
             continue;
@@ -358,7 +358,7 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
         return RESULT_NOT_SPLIT;
     }
     if (result == RESULT_REPETITION)
-        C.m_shRepetitionPlies[p - 1] =
+        C.m_Pass.m_shRepetitionPlies[p - 1] =
             combination.m_shSmallestRepetitionPly == 0xFFFF ? 0 : combination.m_shSmallestRepetitionPly;
     return result;
 }

@@ -225,7 +225,7 @@ void BlackToMoveThreadProc()
     p.Solving().m_TemporaryRegister.SetBucketCount(buckets);
     TAnalysisContext& context = board->EnsureAnalysisContext();
     // An earlier search on this board may have relaxed its heuristics: this one starts afresh.
-    context.m_cRelaxationCount = 0;
+    context.m_Control.m_cRelaxationCount = 0;
     if (board->m_cPass == 0)
         board->m_cPass = 1;
     const uint16_t left = board->m_shPliesLeft;
@@ -359,7 +359,7 @@ void BlackToMoveThreadProc()
             const uint32_t heuristics = board->m_nSpecialHeuristics;
             for (;;) {
                 context.ResetPlyTables();
-                context.m_shDefenceRootPlies = left;
+                context.m_Control.m_shDefenceRootPlies = left;
                 result = FindMateDefenceVariant<1, false>(board);
                 if (result >= 1 || TEngineStateView::Read(p).m_cState >= SCHEDULER_SWITCH || board->m_nSpecialHeuristics == 0 ||
                     board->TryRelaxSpecialHeuristics() == 0)

@@ -319,10 +319,10 @@ uint32_t ProbeStartPositionHeuristics(const TChessProblem& problem, TAnalysisCon
         TUniqueMoveVector<TMove> solutions;
         RunSolvingPass<false>(*start, start->m_shPliesAtRoot, &solutions, {.m_bPrepareOnly = true});
         const uint32_t heuristics = start->m_nSpecialHeuristics;
-        if ((heuristics & SH_KEYWHITEFIGURE) && context.m_cKeyWhiteFigureField == 0xFF && start->m_pAnalysisContext) {
-            context.m_cKeyWhiteFigureField = start->m_pAnalysisContext->m_cKeyWhiteFigureField;
-            context.m_cKeyPinnedFigureField = start->m_pAnalysisContext->m_cKeyPinnedFigureField;
-            context.m_cKeyWhiteFigurePinField = start->m_pAnalysisContext->m_cKeyWhiteFigurePinField;
+        if ((heuristics & SH_KEYWHITEFIGURE) && context.m_Heuristics.m_cKeyWhiteFigureField == 0xFF && start->m_pAnalysisContext) {
+            context.m_Heuristics.m_cKeyWhiteFigureField = start->m_pAnalysisContext->m_Heuristics.m_cKeyWhiteFigureField;
+            context.m_Control.m_cKeyPinnedFigureField = start->m_pAnalysisContext->m_Control.m_cKeyPinnedFigureField;
+            context.m_Evaluation.m_cKeyWhiteFigurePinField = start->m_pAnalysisContext->m_Evaluation.m_cKeyWhiteFigurePinField;
         }
         return heuristics;
     } catch (...) {

@@ -80,7 +80,7 @@ bool TSelectionReader::ReadEdge()
         return Refuse(L"Heurystyka 'Nie pozwól ruszać się czarnemu królowi' jest wyłączona, a 'allow exc' włączone.\nWymaga to poprawienia.",
                       L"Heuristics 'Don't let black king move' is off, while 'allow exc' is on.\nIt requires correction.",
                       L"Евристика 'Не дозволяти чорному королю рухатися' вимкнена, а 'allow exc' увімкнено.\nЦе потребує виправлення.");
-    c.m_bEdgeInclCorner = bCorner ? 1 : 0;
+    c.m_Heuristics.m_bEdgeInclCorner = bCorner ? 1 : 0;
     Put(SH_KEEPKINGNEARCORNER, bNearCorner);
     if (bNearCorner) {
         const bool bSquares = On(IDH_CORNER_SQUARES);
@@ -89,43 +89,43 @@ bool TSelectionReader::ReadEdge()
             return Refuse(L"Nieprawidłowa maksymalna odległość od narożnika w parametrze heurystyki 'Trzymaj króla blisko narożnika'",
                           L"Invalid maximum distance from corner in the parameter of heuristics 'Keep king near corner'",
                           L"Неправильна максимальна відстань від кута в параметрі евристики 'Тримати короля біля кута'");
-        c.m_cKeepKingNearCornerMax = static_cast<int8_t>(bSquares ? distance : -distance);
+        c.m_Heuristics.m_cKeepKingNearCornerMax = static_cast<int8_t>(bSquares ? distance : -distance);
     }
     if (bDontMove || bOutOfEdge) {
         Put(SH_KEEPKINGONTHEEDGE, true);
-        c.m_bDontLetBlackKingMove = bDontMove ? 1 : 0;
-        c.m_bDontLetBlackKingMoveExceptions = bDontMove && bExc ? 1 : 0;
+        c.m_Heuristics.m_bDontLetBlackKingMove = bDontMove ? 1 : 0;
+        c.m_Heuristics.m_bDontLetBlackKingMoveExceptions = bDontMove && bExc ? 1 : 0;
     } else {
         Put(SH_KEEPKINGONTHEEDGE, false);
-        c.m_bDontLetBlackKingMove = 0;
-        c.m_bDontLetBlackKingMoveExceptions = 0;
+        c.m_Heuristics.m_bDontLetBlackKingMove = 0;
+        c.m_Heuristics.m_bDontLetBlackKingMoveExceptions = 0;
     }
     Put(SH_KEEPKINGWITHINEXTEDGE, bExtEdge || bUnlessOnEdge);
-    c.m_bExtEdgeStrict = bUnlessOnEdge ? 1 : 0;
+    c.m_Heuristics.m_bExtEdgeStrict = bUnlessOnEdge ? 1 : 0;
     const bool bSurrounded = On(IDH_SURROUNDED);
     Put(SH_ASSERTBLACKKINGSURROUNDED, bSurrounded || bStrict);
-    c.m_bAssertBlackKingSurroundedStrict = bStrict ? 1 : 0;
+    c.m_Heuristics.m_bAssertBlackKingSurroundedStrict = bStrict ? 1 : 0;
     return true;
 }
 
 bool TSelectionReader::ReadRelaxation()
 {
-    c.m_bRelaxOnlyExtEdge = On(IDH_RELAX_ONLY_EXT_EDGE) ? 1 : 0;
-    c.m_bSkipDeferCheckIfBalanceChangeImpossible = On(IDH_RELAX_SKIP_DEFER) ? 1 : 0;
-    c.m_bAutoRelaxEdgeHeuristics = On(IDH_RELAX_AUTO) ? 1 : 0;
-    c.m_bRelaxEdgeOnAdvancedPawn = On(IDH_RELAX_ON_PAWN) ? 1 : 0;
+    c.m_Control.m_bRelaxOnlyExtEdge = On(IDH_RELAX_ONLY_EXT_EDGE) ? 1 : 0;
+    c.m_Control.m_bSkipDeferCheckIfBalanceChangeImpossible = On(IDH_RELAX_SKIP_DEFER) ? 1 : 0;
+    c.m_Heuristics.m_bAutoRelaxEdgeHeuristics = On(IDH_RELAX_AUTO) ? 1 : 0;
+    c.m_Heuristics.m_bRelaxEdgeOnAdvancedPawn = On(IDH_RELAX_ON_PAWN) ? 1 : 0;
     const std::string captures = Trimmed(IDH_RELAX_ON_CAPTURES);
-    c.m_cRelaxEdgeOnCapturedFigures = static_cast<uint8_t>(LeadingNumber(captures));
-    if (c.m_cRelaxEdgeOnCapturedFigures == 0 && captures != "0")
+    c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures = static_cast<uint8_t>(LeadingNumber(captures));
+    if (c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures == 0 && captures != "0")
         return Refuse(L"Nieprawidłowa liczba figur do zbicia dla osłabienia heurystyk pasa",
                       L"Invalid number of figures to capture for relaxation of band heuristics",
                       L"Неправильна кількість фігур для взяття для послаблення евристик смуги");
     const std::string defer = Trimmed(IDH_RELAX_DEFER);
-    c.m_shRelaxEdgeDeferCheck = static_cast<uint16_t>(LeadingNumber(defer));
-    if (c.m_shRelaxEdgeDeferCheck == 0 && defer != "0")
+    c.m_BlackMoves.m_shRelaxEdgeDeferCheck = static_cast<uint16_t>(LeadingNumber(defer));
+    if (c.m_BlackMoves.m_shRelaxEdgeDeferCheck == 0 && defer != "0")
         return Refuse(L"Nieprawidłowa liczba ruchów odroczenia", L"Invalid number of moves to defer",
                       L"Неправильна кількість ходів відкладення");
-    if (c.m_shRelaxEdgeDeferCheck != 0 && c.m_cRelaxEdgeOnCapturedFigures == 0 && c.m_bRelaxEdgeOnAdvancedPawn == 0)
+    if (c.m_BlackMoves.m_shRelaxEdgeDeferCheck != 0 && c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures == 0 && c.m_Heuristics.m_bRelaxEdgeOnAdvancedPawn == 0)
         return Refuse(L"Defer check is meaningful only when 'on advanced pawn' or 'on figure captured' selected.");
     return true;
 }
@@ -139,7 +139,7 @@ bool TSelectionReader::ReadFigures()
     if (bPawns && bPromotable)
         return Refuse(L"Only one of additional options of Don't lose any figures (incl. pawns + incl.promotable pawns) can be selected.");
     Put(SH_DONTLOSEANYFIGURES, bLose || bPawns || bPromotable);
-    c.m_cDontLoseAnyFiguresPawns = bPawns ? 1 : bPromotable ? 2 : 0;
+    c.m_Heuristics.m_cDontLoseAnyFiguresPawns = bPawns ? 1 : bPromotable ? 2 : 0;
 
     Put(SH_DONTLEAVEMAINDIAGONAL, On(IDH_MAIN_DIAGONAL));
     const char* diagonalLabel = "Black figure not let leave main diagonal";
@@ -147,21 +147,21 @@ bool TSelectionReader::ReadFigures()
     if (diagonal == 254)
         return false;
     if (diagonal == 255) {
-        c.m_cMainDiagonalBlackFigureField = 255;
+        c.m_Heuristics.m_cMainDiagonalBlackFigureField = 255;
     } else {
         const int file = diagonal % 8, rank = diagonal / 8;
         if (!(b.m_cFields[diagonal] & FIGURE_BLACK) || (file != rank && file != 7 - rank))
             return Refuse(std::wstring(SelectTextByLanguage(L"Nieprawidłowe pole (", L"Improper field (", L"Неправильне поле (")) +
                           NarrowToWide(diagonalLabel) + L")");
-        c.m_cMainDiagonalBlackFigureField = diagonal;
+        c.m_Heuristics.m_cMainDiagonalBlackFigureField = diagonal;
     }
 
-    c.m_bDontLetPromotedMoveStrict = On(IDH_PROMOTED_STRICT) ? 1 : 0;
+    c.m_Control.m_bDontLetPromotedMoveStrict = On(IDH_PROMOTED_STRICT) ? 1 : 0;
     const bool bPromoted = On(IDH_PROMOTED);
     Put(SH_DONTLETPROMOTEDFIGUREMOVE, bPromoted && On(IDH_PROMOTED_ANY));
     Put(SH_DONTLETPROMOTEDQUEENMOVE, bPromoted && On(IDH_PROMOTED_QUEEN));
     Put(SH_DONTLETBLACKQUEENCHECKTWICE, On(IDH_QUEEN_CHECK_TWICE));
-    c.m_bApplyDLFUDynamically = On(IDH_UNBLOCK_DYNAMIC) ? 1 : 0;
+    c.m_Heuristics.m_bApplyDLFUDynamically = On(IDH_UNBLOCK_DYNAMIC) ? 1 : 0;
 
     if (!On(IDH_UNBLOCK)) {
         Put(SH_DONTLETFIGUREUNBLOCK, false);
@@ -169,9 +169,9 @@ bool TSelectionReader::ReadFigures()
     }
     Put(SH_DONTLETFIGUREUNBLOCK, true);
     uint8_t count = 0;
-    c.m_cBlockedFigureCount = 0;
+    c.m_Heuristics.m_cBlockedFigureCount = 0;
     for (int n = 1; n <= 8; ++n) {
-        c.m_cBlockedFigureFields[n - 1] = 255;
+        c.m_Heuristics.m_cBlockedFigureFields[n - 1] = 255;
         b.m_cBlockedFigures[n - 1] = 255;
         const std::string label = "Figure not let unblock #" + std::to_string(n);
         const uint8_t field = ReadFieldControl(d, IDH_UNBLOCK_FIELD1 + n - 1, label, n > 1);
@@ -182,19 +182,19 @@ bool TSelectionReader::ReadFigures()
         if (!(b.m_cFields[field] & FIGURE_BLACK))
             return Refuse(std::wstring(SelectTextByLanguage(L"Nieprawidłowe pole:", L"Improper field:", L"Неправильне поле:")) + L" " +
                           NarrowToWide(label));
-        c.m_cBlockedFigureFields[count] = field;
+        c.m_Heuristics.m_cBlockedFigureFields[count] = field;
         b.m_cBlockedFigures[count] = field;
         ++count;
     }
-    c.m_cBlockedFigureCount = count;
-    const TChessboard& root = b.m_shPliesAtRoot == b.m_shPliesLeft || !c.m_pOwnerBoard ? b : *c.m_pOwnerBoard;
-    c.m_bBlockedFiguresIncludePawns = 0;
+    c.m_Heuristics.m_cBlockedFigureCount = count;
+    const TChessboard& root = b.m_shPliesAtRoot == b.m_shPliesLeft || !c.m_Pass.m_pOwnerBoard ? b : *c.m_Pass.m_pOwnerBoard;
+    c.m_Heuristics.m_bBlockedFiguresIncludePawns = 0;
     for (uint8_t i = 0; i < count; ++i)
-        if (root.m_cFields[c.m_cBlockedFigureFields[i]] == (FIGURE_BLACK | FIGURE_PAWN))
-            c.m_bBlockedFiguresIncludePawns = 1;
+        if (root.m_cFields[c.m_Heuristics.m_cBlockedFigureFields[i]] == (FIGURE_BLACK | FIGURE_PAWN))
+            c.m_Heuristics.m_bBlockedFiguresIncludePawns = 1;
     if (b.IsWhiteKingMarchPossible(true) || b.CanReachWhiteKingMarchPosition(4))
         b.m_shState |= STATE_KEY_FIELD;
-    c.m_bBlockedFiguresSetAtRoot = 1;
+    c.m_Heuristics.m_bBlockedFiguresSetAtRoot = 1;
     return true;
 }
 
@@ -207,7 +207,7 @@ bool TSelectionReader::ReadKeyFigures()
     if (!On(IDH_KEY_WHITE_FIGURE)) {
         Put(SH_KEYWHITEFIGURE, false);
     } else {
-        c.m_cKeyWhiteFigureField = 255;
+        c.m_Heuristics.m_cKeyWhiteFigureField = 255;
         const uint8_t field = ReadFieldControl(d, IDH_KEY_WHITE_FIGURE_FIELD, "Key white figure", false);
         if (field & 0x80)
             return false;
@@ -236,9 +236,9 @@ bool TSelectionReader::ReadKeyFigures()
         if (pinned < 0)
             return Refuse(pinnedPl, pinnedEn, pinnedUk);
         Put(SH_KEYWHITEFIGURE, true);
-        c.m_cKeyWhiteFigureField = field;
-        c.m_cKeyPinnedFigureField = static_cast<uint8_t>(pinned);
-        c.m_bKeyWhiteFigureIsRook = code == (FIGURE_WHITE | FIGURE_ROOK) ? 1 : 0;
+        c.m_Heuristics.m_cKeyWhiteFigureField = field;
+        c.m_Control.m_cKeyPinnedFigureField = static_cast<uint8_t>(pinned);
+        c.m_BlackMoves.m_bKeyWhiteFigureIsRook = code == (FIGURE_WHITE | FIGURE_ROOK) ? 1 : 0;
     }
 
     Put(SH_ONECOLORPLAYPOSSIBLE, On(IDH_ONE_COLOR));
@@ -279,7 +279,7 @@ bool TSelectionReader::ReadSeaSnakeAndZugzwang()
     const bool bSeaSnake = On(IDH_SEA_SNAKE);
     if (p.Solving().m_setMoves.empty())
         Put(SH_SEASNAKE, bSeaSnake);
-    c.m_bSeaSnakeFieldsGiven = bSeaSnake ? 1 : 0;
+    c.m_Control.m_bSeaSnakeFieldsGiven = bSeaSnake ? 1 : 0;
     if (bSeaSnake) {
         c.m_cSeaSnakeApproachField = ReadFieldControl(d, IDH_SEA_SNAKE_APPROACH, "Sea snake - approach field", false);
         c.m_cSeaSnakeTurnBackField = ReadFieldControl(d, IDH_SEA_SNAKE_TURN_BACK, "Sea snake - turn back field", true);
@@ -293,7 +293,7 @@ bool TSelectionReader::ReadSeaSnakeAndZugzwang()
         p.Solving().m_setMoves.clear();
         if (onlyAfter.empty()) {
             if (b.m_nSpecialHeuristics & SH_SEASNAKE)
-                c.m_bSeaSnakeFromStart = 1;
+                c.m_Control.m_bSeaSnakeFromStart = 1;
         } else {
             p.Solving().m_setMoves.insert(onlyAfter.begin(), onlyAfter.end());
         }
@@ -312,9 +312,9 @@ bool TSelectionReader::ReadSeaSnakeAndZugzwang()
 
 bool TSelectionReader::ReadFindForcedMate()
 {
-    c.m_bLetRelaxHeuristics = On(IDH_LET_RELAX) ? 1 : 0;
-    c.m_bEnableHeuristicsFallback = On(IDH_FALLBACK) ? 1 : 0;
-    c.m_bRunPassWithoutHeuristics = On(IDH_PASS2) ? 1 : 0;
+    c.m_Control.m_bLetRelaxHeuristics = On(IDH_LET_RELAX) ? 1 : 0;
+    c.m_Control.m_bEnableHeuristicsFallback = On(IDH_FALLBACK) ? 1 : 0;
+    c.m_Control.m_bRunPassWithoutHeuristics = On(IDH_PASS2) ? 1 : 0;
     if (!On(IDH_FFM)) {
         Put(SH_FINDFORCEDMATE, false);
     } else {
@@ -326,7 +326,7 @@ bool TSelectionReader::ReadFindForcedMate()
                 kind = static_cast<uint8_t>(value);
                 break;
             }
-        c.m_cFindForcedMateKind = kind;
+        c.m_Control.m_cFindForcedMateKind = kind;
         const std::string count = d.GetText(IDH_FFM_RELAXATIONS, FIELD_CHARS);
         bool bDigits = !count.empty();
         for (char ch : count)
@@ -341,26 +341,26 @@ bool TSelectionReader::ReadFindForcedMate()
                                                             L"Number of heuristics relaxations for FFM is too large (max = ",
                                                             L"Завелика кількість послаблень евристик для FFM (макс. = ")) +
                           std::to_wstring(9 - kind) + L" => #5)");
-        c.m_cFindForcedMateKindSet = kind;
-        c.m_cFindForcedMateRelaxations = static_cast<uint8_t>(n);
-        if (n > 0 && c.m_bLetRelaxHeuristics == 0)
+        c.m_Control.m_cFindForcedMateKindSet = kind;
+        c.m_Control.m_cFindForcedMateRelaxations = static_cast<uint8_t>(n);
+        if (n > 0 && c.m_Control.m_bLetRelaxHeuristics == 0)
             d.Inform(std::wstring(SelectTextByLanguage(L"Uwaga: osłabianie heurystyk jest wyłączone, więc ustawienie dla FFM (",
                                                        L"Note: relaxation of heuristics is off, so setting for FFM (",
                                                        L"Увага: послаблення евристик вимкнено, тож налаштування для FFM (")) +
                      std::to_wstring(n) + SelectTextByLanguage(L" raz(y)) zostanie pominięte", L" time(s)) will be ignored",
                                                                L" раз(и)) буде проігноровано"));
     }
-    c.m_bFFMAddCapturesNearBlackKing = On(IDH_FFM_CAPTURES) ? 1 : 0;
-    c.m_bFFMPreliminaryEdgePass = 0;
+    c.m_Control.m_bFFMAddCapturesNearBlackKing = On(IDH_FFM_CAPTURES) ? 1 : 0;
+    c.m_Heuristics.m_bFFMPreliminaryEdgePass = 0;
     if (On(IDH_FFM_OTHER_YES)) {
-        c.m_cFFMWithOtherHeuristics = 1;
-        c.m_bFFMCustom = 0;
+        c.m_Heuristics.m_cFFMWithOtherHeuristics = 1;
+        c.m_Heuristics.m_bFFMCustom = 0;
     } else if (On(IDH_FFM_OTHER_NO)) {
-        c.m_cFFMWithOtherHeuristics = 0;
+        c.m_Heuristics.m_cFFMWithOtherHeuristics = 0;
     } else {
-        c.m_cFFMWithOtherHeuristics = -1;
+        c.m_Heuristics.m_cFFMWithOtherHeuristics = -1;
         if (On(IDH_FFM_OTHER_PARTIALLY_EDGE))
-            c.m_bFFMPreliminaryEdgePass = 1;
+            c.m_Heuristics.m_bFFMPreliminaryEdgePass = 1;
     }
     return true;
 }

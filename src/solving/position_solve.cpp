@@ -183,7 +183,7 @@ std::set<uint16_t> GetPositionSolveDepths(const TChessboard& board, uint16_t x, 
     const TAnalysisContext* context = board.m_pAnalysisContext;
     if (x > 15 && (!bSnapshot || regLength < 1) && !(board.m_shState & STATE_NO_WHITE_MOVE_YET) &&
         !(board.m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) &&
-        (!context || context->m_cQueenVersusRookQueenField < 0 || !board.MatchesQueenVersusRookPattern()))
+        (!context || context->m_Control.m_cQueenVersusRookQueenField < 0 || !board.MatchesQueenVersusRookPattern()))
         depths.insert(13);
     return depths;
 }
@@ -305,8 +305,8 @@ bool ClassifyRootMoves(TChessboard& board, std::map<uint16_t, std::vector<TMove>
                     if (bAsk && afterBlack->m_shPliesLeft != afterBlack->m_shPliesAtRoot) {
                         const TAnalysisContext& context = *afterBlack->m_pAnalysisContext;
                         bAsk = afterBlack->m_cFigureCounts[COUNT_WHITE_QUEENS] != 0 &&
-                               !(bReplyCaptured && context.m_SingleQueenMateWhiteFields.Contains(reply.m_cTo) &&
-                                 !context.m_SingleQueenMateBlackPawnFields.Contains(reply.m_cTo));
+                               !(bReplyCaptured && context.m_Heuristics.m_SingleQueenMateWhiteFields.Contains(reply.m_cTo) &&
+                                 !context.m_Heuristics.m_SingleQueenMateBlackPawnFields.Contains(reply.m_cTo));
                     }
                 }
                 if (bAsk) {
@@ -463,7 +463,7 @@ void TChessProblem::SolveFromPositionByDepths(TChessboard& board, const TChessbo
                 TRelaxationPassCount withEdge, withoutEdge;
                 const uint64_t c1 = board.CountRelaxationPasses(withEdge, true).m_nSteps;
                 const uint64_t c0 = board.CountRelaxationPasses(withoutEdge, false).m_nSteps;
-                const bool bNoHeuristicsPass = board.m_pAnalysisContext && board.m_pAnalysisContext->m_bRunPassWithoutHeuristics;
+                const bool bNoHeuristicsPass = board.m_pAnalysisContext && board.m_pAnalysisContext->m_Control.m_bRunPassWithoutHeuristics;
                 m_nPassCount.store((c0 + 1) + (c1 + 1) * static_cast<uint64_t>(std::max(longCount - 1, 0)) +
                                    (bNoHeuristicsPass ? 1u : 0u));
                 bPassTotalSet = true;
@@ -559,7 +559,7 @@ void SolveFromPositionThreadProc()
         const TChessboard* lineStart = board;
         while (lineStart->m_pPrevious)
             lineStart = lineStart->m_pPrevious;
-        context.m_pRootBoard = const_cast<TChessboard*>(lineStart);
+        context.m_Pass.m_pRootBoard = const_cast<TChessboard*>(lineStart);
 
         // B, C.
         const std::set<uint16_t> depths = GetPositionSolveDepths(*board, x, regLength);
@@ -607,7 +607,7 @@ void SolveFromPositionThreadProc()
         p.m_bSolvingFromPosition = 0;
         board->m_shPliesAtRoot = o;
         board->m_shPliesLeft = x;
-        context.m_pRootBoard = const_cast<TChessboard*>(lineStart);
+        context.m_Pass.m_pRootBoard = const_cast<TChessboard*>(lineStart);
         // Pauses of the whole solve are no solving time.
         t1 -= std::min(PausedMilliseconds(static_cast<int32_t>(number)) - pausedAtStart, t1 - t0);
 
@@ -665,7 +665,7 @@ void SolveFromPositionThreadProc()
                     RepaintMainWindow();
                 }
             } else if (!bStopped && !IsProgramClosing()) {
-                if (!context.m_bRunPassWithoutHeuristics) {
+                if (!context.m_Control.m_bRunPassWithoutHeuristics) {
                     if (!longerText.empty())
                         longerText += L"; ";
                     longerText += L" NOTE: Pass without heuristics is currently switched off (see heuristics selection dialog box)";

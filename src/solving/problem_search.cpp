@@ -32,7 +32,7 @@ TChessProblem* FindProblem(int32_t number)
 uint8_t KingMoveParameter(const TChessboard& board)
 {
     const TAnalysisContext& context = *board.m_pAnalysisContext;
-    return context.m_bDontLetBlackKingMove ? static_cast<uint8_t>(1 + context.m_bDontLetBlackKingMoveExceptions) : 0;
+    return context.m_Heuristics.m_bDontLetBlackKingMove ? static_cast<uint8_t>(1 + context.m_Heuristics.m_bDontLetBlackKingMoveExceptions) : 0;
 }
 
 // Gives QuickMode back and closes the log on every way out of the search.
@@ -87,7 +87,7 @@ TProblemHeuristicsAnalysis AnalyseProblemHeuristics(int32_t number, bool bNotCur
     TAnalysisContext& context = B.EnsureAnalysisContext();
     if (bTask && B.m_cBlackKingCheck < 0) {
         ResetAnalysisContextForPass(context, true);
-        context.m_pRootBoard = &B;
+        context.m_Pass.m_pRootBoard = &B;
         SetEngineState(problem, SCHEDULER_RUN, -1);
         problem->Solving().m_TemporaryRegister.SetBucketCount(B.m_shPliesAtRoot < 15 ? 16384 : 524288);
         problem->ClearPassMoves();
@@ -98,14 +98,14 @@ TProblemHeuristicsAnalysis AnalyseProblemHeuristics(int32_t number, bool bNotCur
         if (B.m_shPliesLeft > 3) {
             // Only the choice of heuristics is wanted: the root quick-mate probe is left out.
             int settled = 0;
-            context.m_bCaptureKnightMark = 1;
+            context.m_Control.m_bCaptureKnightMark = 1;
             try {
                 PrepareRootMoveList(B, static_cast<uint8_t>(count), list, settled);
             } catch (...) {
-                context.m_bCaptureKnightMark = 0;
+                context.m_Control.m_bCaptureKnightMark = 0;
                 throw;
             }
-            context.m_bCaptureKnightMark = 0;
+            context.m_Control.m_bCaptureKnightMark = 0;
         }
         if (bNotCurrent) {
             problem->Solving().m_TemporaryRegister.Clear(0, false);
@@ -115,7 +115,7 @@ TProblemHeuristicsAnalysis AnalyseProblemHeuristics(int32_t number, bool bNotCur
         result.m_nSpecialHeuristics = B.m_nSpecialHeuristics;
         result.m_bSafeMode = problem->m_bSafeMode;
     }
-    V = B.m_pAnalysisContext->m_cFFMWithOtherHeuristics;
+    V = B.m_pAnalysisContext->m_Heuristics.m_cFFMWithOtherHeuristics;
     E = KingMoveParameter(B);
     return result;
 }
@@ -131,7 +131,7 @@ uint32_t RelaxProblemHeuristics(int32_t number, int8_t& V, bool& bTimeDependent)
     const uint8_t code = B.TryRelaxSpecialHeuristics();
     if (code == 0)
         return 0;
-    V = B.m_pAnalysisContext->m_cFFMWithOtherHeuristics;
+    V = B.m_pAnalysisContext->m_Heuristics.m_cFFMWithOtherHeuristics;
     bTimeDependent = (code & 0x80) != 0;
     return B.m_nSpecialHeuristics;
 }

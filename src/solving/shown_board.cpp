@@ -43,7 +43,7 @@ uint16_t CountDisplayedPositions()
     uint16_t count = 0;
     for (const TChessboard* board = g_pDisplayedChessboard; board; board = board->m_pPrevious) {
         ++count;
-        if (board->m_pAnalysisContext && board->m_pAnalysisContext->m_pRootBoard == board)
+        if (board->m_pAnalysisContext && board->m_pAnalysisContext->m_Pass.m_pRootBoard == board)
             break;
     }
     return count;

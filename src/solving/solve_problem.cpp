@@ -507,7 +507,7 @@ TSolveResult SolveProblem(TChessProblem& p, const TSolveRequest& request)
             // Declined: the start board's context no longer lets the engine ask for another
             // thread count, and the pass runs again from a clean register with the clock anew.
             if (root->m_pAnalysisContext)
-                root->m_pAnalysisContext->m_bNoThreadProposal = 1;
+                root->m_pAnalysisContext->m_Pass.m_bNoThreadProposal = 1;
             start = GetTickCount64();
             // The heuristics' relaxation times the new run, not the one the user declined.
             p.m_nSolveStartTick = p.m_nPassStartTick = start;

@@ -430,11 +430,11 @@ void SolveProblemThreadProc()
             std::string text = NoKeyVerdict(start, false);
             std::string notes;
             const TAnalysisContext* context = start.m_pAnalysisContext;
-            if (context && !context->m_bLetRelaxHeuristics)
+            if (context && !context->m_Control.m_bLetRelaxHeuristics)
                 notes += ByLanguage("\t* był tylko jeden przebieg z heurystykami (łagodzenie heurystyk wyłączono na życzenie użytkownika)\n",
                                     "\t* there was only one pass with heuristcs (relaxation of heuristics was switched off by user's request)\n",
                                     "\t* був лише один прохід з евристиками (послаблення евристик вимкнено на прохання користувача)\n");
-            if (context && !context->m_bRunPassWithoutHeuristics)
+            if (context && !context->m_Control.m_bRunPassWithoutHeuristics)
                 notes += ByLanguage("\t* przebieg bez heurystyk pominięto (na życzenie użytkownika)\n",
                                     "\t* pass without heuristics has been skipped (on user's request)\n",
                                     "\t* прохід без евристик пропущено (на прохання користувача)\n");

@@ -14,7 +14,7 @@ namespace {
 
 const TChessboard* RootFor(const TChessboard& board)
 {
-    if (const TChessboard* root = board.m_pAnalysisContext ? board.m_pAnalysisContext->m_pRootBoard : nullptr)
+    if (const TChessboard* root = board.m_pAnalysisContext ? board.m_pAnalysisContext->m_Pass.m_pRootBoard : nullptr)
         return root;
     const TChessboard* b = &board;
     while (b->m_pPrevious)
@@ -94,7 +94,7 @@ bool TChessboard::MayUseTemporaryRegister() const
         return false;
     if (m_shPliesLeft < 3) {
         const TAnalysisContext* c = m_pAnalysisContext;
-        if (!c || c->m_cQuickerMateNesting == 0 || c->m_shQuickerMateAdditionalMoves == 0)
+        if (!c || c->m_Heuristics.m_cQuickerMateNesting == 0 || c->m_Heuristics.m_shQuickerMateAdditionalMoves == 0)
             return false;
     }
     return IsPositionGivenByFields() && IsOneColourModeStorable(*this);
@@ -110,9 +110,9 @@ bool TChessboard::MayStoreInTemporaryRegister() const
     const uint8_t state = static_cast<uint8_t>(word & 0xFF);
     const int32_t thread = static_cast<int32_t>(static_cast<uint32_t>(word >> 32));
     // The skip and stop states.
-    if (state >= SCHEDULER_SWITCH && (thread == -1 || thread == c.m_nThreadNumber))
+    if (state >= SCHEDULER_SWITCH && (thread == -1 || thread == c.m_Pass.m_nThreadNumber))
         return false;
-    if (RelaxedLoad(c.m_cSchedulerPause) > 1 || RelaxedLoad(c.m_cSchedulerStopCount) != 0)
+    if (RelaxedLoad(c.m_Control.m_cSchedulerPause) > 1 || RelaxedLoad(c.m_Control.m_cSchedulerStopCount) != 0)
         return false;
     return IsPositionGivenByFields() && IsOneColourModeStorable(*this);
 }

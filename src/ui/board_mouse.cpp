@@ -102,7 +102,7 @@ std::wstring NoteAfterBlackMove(TChessboard& next)
     for (uint8_t count : next.m_cFigureCounts)
         men += count;
     const bool bSingleQueenPattern =
-        next.m_pAnalysisContext && static_cast<int8_t>(next.m_pAnalysisContext->m_bSingleQueenMateOneRound) >= 0;
+        next.m_pAnalysisContext && static_cast<int8_t>(next.m_pAnalysisContext->m_Heuristics.m_bSingleQueenMateOneRound) >= 0;
     if ((men <= 7 || bSingleQueenPattern) && next.HasNoCastlingOrEnPassantRights() && g_pGlobalRegisterContainer) {
         if (TGlobalRegister* reg = g_pGlobalRegisterContainer->GetRegister(next)) {
             const uint16_t plies = reg->IsMateByIndex(next);

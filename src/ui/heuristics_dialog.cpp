@@ -251,53 +251,53 @@ void THeuristicsDialog::FillHeuristicsDialog()
     TAnalysisContext& c = *b.m_pAnalysisContext;
     TChessProblem& p = *b.m_pProblem;
     const auto has = [&b](uint32_t bit) { return (b.m_nSpecialHeuristics & bit) != 0; };
-    SetDlgCheck(1010, has(SH_KEEPKINGONTHEEDGE) && c.m_bDontLetBlackKingMove);
-    SetDlgCheck(1015, has(SH_KEEPKINGONTHEEDGE) && c.m_bDontLetBlackKingMove && c.m_bDontLetBlackKingMoveExceptions);
-    SetDlgCheck(1020, has(SH_KEEPKINGONTHEEDGE) && !c.m_bDontLetBlackKingMove);
-    SetDlgCheck(1025, c.m_bEdgeInclCorner);
-    SetDlgCheck(1030, has(SH_KEEPKINGWITHINEXTEDGE) && !c.m_bExtEdgeStrict);
-    SetDlgCheck(1031, has(SH_KEEPKINGWITHINEXTEDGE) && c.m_bExtEdgeStrict);
+    SetDlgCheck(1010, has(SH_KEEPKINGONTHEEDGE) && c.m_Heuristics.m_bDontLetBlackKingMove);
+    SetDlgCheck(1015, has(SH_KEEPKINGONTHEEDGE) && c.m_Heuristics.m_bDontLetBlackKingMove && c.m_Heuristics.m_bDontLetBlackKingMoveExceptions);
+    SetDlgCheck(1020, has(SH_KEEPKINGONTHEEDGE) && !c.m_Heuristics.m_bDontLetBlackKingMove);
+    SetDlgCheck(1025, c.m_Heuristics.m_bEdgeInclCorner);
+    SetDlgCheck(1030, has(SH_KEEPKINGWITHINEXTEDGE) && !c.m_Heuristics.m_bExtEdgeStrict);
+    SetDlgCheck(1031, has(SH_KEEPKINGWITHINEXTEDGE) && c.m_Heuristics.m_bExtEdgeStrict);
     SetDlgCheck(1041, has(SH_KEEPKINGNEARCORNER));
-    SetText(1042, std::to_string(std::abs(static_cast<int>(c.m_cKeepKingNearCornerMax))));
-    SetDlgCheck(1043, c.m_cKeepKingNearCornerMax >= 0);
-    SetDlgCheck(1044, c.m_cKeepKingNearCornerMax < 0);
+    SetText(1042, std::to_string(std::abs(static_cast<int>(c.m_Heuristics.m_cKeepKingNearCornerMax))));
+    SetDlgCheck(1043, c.m_Heuristics.m_cKeepKingNearCornerMax >= 0);
+    SetDlgCheck(1044, c.m_Heuristics.m_cKeepKingNearCornerMax < 0);
     SetDlgCheck(1040, has(SH_ASSERTBLACKKINGSURROUNDED));
-    SetDlgCheck(1046, has(SH_ASSERTBLACKKINGSURROUNDED) && c.m_bAssertBlackKingSurroundedStrict);
-    SetDlgCheck(1407, c.m_bRelaxEdgeOnAdvancedPawn);
-    SetText(1420, std::to_string(c.m_cRelaxEdgeOnCapturedFigures));
-    SetText(1440, std::to_string(c.m_shRelaxEdgeDeferCheck));
-    SetDlgCheck(1445, c.m_bRelaxOnlyExtEdge);
-    SetDlgCheck(1450, c.m_bSkipDeferCheckIfBalanceChangeImpossible);
-    SetDlgCheck(1452, c.m_bAutoRelaxEdgeHeuristics);
+    SetDlgCheck(1046, has(SH_ASSERTBLACKKINGSURROUNDED) && c.m_Heuristics.m_bAssertBlackKingSurroundedStrict);
+    SetDlgCheck(1407, c.m_Heuristics.m_bRelaxEdgeOnAdvancedPawn);
+    SetText(1420, std::to_string(c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures));
+    SetText(1440, std::to_string(c.m_BlackMoves.m_shRelaxEdgeDeferCheck));
+    SetDlgCheck(1445, c.m_Control.m_bRelaxOnlyExtEdge);
+    SetDlgCheck(1450, c.m_Control.m_bSkipDeferCheckIfBalanceChangeImpossible);
+    SetDlgCheck(1452, c.m_Heuristics.m_bAutoRelaxEdgeHeuristics);
     SetDlgCheck(1211, has(SH_SWEEPINGWHITEROOK));
     SetDlgCheck(1060, has(SH_DONTRECEDEBLACKKING));
     SetDlgCheck(1050, has(SH_AREKINGSNEAR));
     SetDlgCheck(1070, has(SH_SAVEQUEENROOK));
     SetDlgCheck(1080, has(SH_DONTLOSEANYFIGURES));
-    SetDlgCheck(1082, has(SH_DONTLOSEANYFIGURES) && c.m_cDontLoseAnyFiguresPawns == 1);
-    SetDlgCheck(1084, has(SH_DONTLOSEANYFIGURES) && c.m_cDontLoseAnyFiguresPawns > 1);
+    SetDlgCheck(1082, has(SH_DONTLOSEANYFIGURES) && c.m_Heuristics.m_cDontLoseAnyFiguresPawns == 1);
+    SetDlgCheck(1084, has(SH_DONTLOSEANYFIGURES) && c.m_Heuristics.m_cDontLoseAnyFiguresPawns > 1);
     SetDlgCheck(1090, has(SH_DONTLEAVEMAINDIAGONAL));
-    SetText(1091, FieldName(c.m_cMainDiagonalBlackFigureField));
+    SetText(1091, FieldName(c.m_Heuristics.m_cMainDiagonalBlackFigureField));
     SetDlgCheck(1100, has(SH_DONTLETPROMOTEDQUEENMOVE) || has(SH_DONTLETPROMOTEDFIGUREMOVE));
     SetDlgCheck(1102, has(SH_DONTLETPROMOTEDQUEENMOVE));
     SetDlgCheck(1104, has(SH_DONTLETPROMOTEDFIGUREMOVE));
-    SetDlgCheck(1106, c.m_bDontLetPromotedMoveStrict);
+    SetDlgCheck(1106, c.m_Control.m_bDontLetPromotedMoveStrict);
     SetDlgCheck(1110, has(SH_DONTLETBLACKQUEENCHECKTWICE));
     SetDlgCheck(1120, has(SH_DONTLETFIGUREUNBLOCK));
     if (has(SH_DONTLETFIGUREUNBLOCK))
-        for (int k = 0; k < c.m_cBlockedFigureCount && k < 8; ++k)
-            SetText(IDH_UNBLOCK_FIELD1 + k, FieldName(c.m_cBlockedFigureFields[k]));
-    SetDlgCheck(1139, c.m_bApplyDLFUDynamically);
+        for (int k = 0; k < c.m_Heuristics.m_cBlockedFigureCount && k < 8; ++k)
+            SetText(IDH_UNBLOCK_FIELD1 + k, FieldName(c.m_Heuristics.m_cBlockedFigureFields[k]));
+    SetDlgCheck(1139, c.m_Heuristics.m_bApplyDLFUDynamically);
     SetDlgCheck(1178, has(SH_REDUCTIONTOGLOBREGPOS));
     SetDlgCheck(1180, has(SH_3MOVESTOMATE));
     SetDlgCheck(1170, has(SH_SINGLEQUEENMATE));
     if (has(SH_SINGLEQUEENMATE)) {
         std::string fields;
-        for (int i = 0; i < 4 && c.m_cSingleQueenMateFields[i] != 0xFF; ++i) {
+        for (int i = 0; i < 4 && c.m_Control.m_cSingleQueenMateFields[i] != 0xFF; ++i) {
             if (i)
                 fields += ", ";
-            fields += static_cast<char>('a' + c.m_cSingleQueenMateFields[i] % 8);
-            fields += static_cast<char>('1' + c.m_cSingleQueenMateFields[i] / 8 % 8);
+            fields += static_cast<char>('a' + c.m_Control.m_cSingleQueenMateFields[i] % 8);
+            fields += static_cast<char>('1' + c.m_Control.m_cSingleQueenMateFields[i] / 8 % 8);
         }
         SetText(1172, fields);
     }
@@ -305,7 +305,7 @@ void THeuristicsDialog::FillHeuristicsDialog()
     SetDlgCheck(1210, has(SH_ONECOLORPLAYPOSSIBLE));
     SetDlgCheck(1190, has(SH_KEYWHITEFIGURE));
     if (has(SH_KEYWHITEFIGURE))
-        SetText(1200, FieldName(c.m_cKeyWhiteFigureField));
+        SetText(1200, FieldName(c.m_Heuristics.m_cKeyWhiteFigureField));
     SetDlgCheck(1300, has(SH_KEYLINE));
     if (has(SH_KEYLINE))
         SetText(1310, std::string(1, static_cast<char>('A' + p.m_cKeyLine)));
@@ -343,18 +343,18 @@ void THeuristicsDialog::FillHeuristicsDialog()
         }
     }
     SetDlgCheck(1600, has(SH_FINDFORCEDMATE));
-    SetDlgCheck(1621, c.m_cFFMWithOtherHeuristics == 0);
-    SetDlgCheck(1620, c.m_cFFMWithOtherHeuristics == 1);
-    SetDlgCheck(1622, c.m_cFFMWithOtherHeuristics == -1 && !c.m_bFFMPreliminaryEdgePass);
-    SetDlgCheck(1623, c.m_cFFMWithOtherHeuristics == -1 && c.m_bFFMPreliminaryEdgePass);
+    SetDlgCheck(1621, c.m_Heuristics.m_cFFMWithOtherHeuristics == 0);
+    SetDlgCheck(1620, c.m_Heuristics.m_cFFMWithOtherHeuristics == 1);
+    SetDlgCheck(1622, c.m_Heuristics.m_cFFMWithOtherHeuristics == -1 && !c.m_Heuristics.m_bFFMPreliminaryEdgePass);
+    SetDlgCheck(1623, c.m_Heuristics.m_cFFMWithOtherHeuristics == -1 && c.m_Heuristics.m_bFFMPreliminaryEdgePass);
     static const std::pair<int, int> KINDS[] = {{1601, 2}, {1602, 3}, {1603, 4}, {1604, 5}, {1605, 6}, {1611, 7}, {1612, 8}, {1614, 9}};
     for (const auto& [id, kind] : KINDS)
-        SetDlgCheck(id, c.m_cFindForcedMateKind == kind);
-    SetDlgCheck(1606, c.m_bFFMAddCapturesNearBlackKing);
-    SetText(1631, std::to_string(c.m_cFindForcedMateRelaxations));
-    SetDlgCheck(1608, c.m_bLetRelaxHeuristics);
-    SetDlgCheck(1610, c.m_bRunPassWithoutHeuristics);
-    SetDlgCheck(1609, c.m_bEnableHeuristicsFallback);
+        SetDlgCheck(id, c.m_Control.m_cFindForcedMateKind == kind);
+    SetDlgCheck(1606, c.m_Control.m_bFFMAddCapturesNearBlackKing);
+    SetText(1631, std::to_string(c.m_Control.m_cFindForcedMateRelaxations));
+    SetDlgCheck(1608, c.m_Control.m_bLetRelaxHeuristics);
+    SetDlgCheck(1610, c.m_Control.m_bRunPassWithoutHeuristics);
+    SetDlgCheck(1609, c.m_Control.m_bEnableHeuristicsFallback);
 }
 
 void THeuristicsDialog::ShowHeuristicsSelection()
@@ -368,7 +368,7 @@ void THeuristicsDialog::ShowHeuristicsSelection()
         ShowWindowMessageBox(L"No heuristics selected.", Information(), MESSAGE_BOX_ICON_INFORMATION);
         return;
     }
-    if (c.m_bFFMPreliminaryEdgePass && (b.m_nSpecialHeuristics & SH_FINDFORCEDMATE))
+    if (c.m_Heuristics.m_bFFMPreliminaryEdgePass && (b.m_nSpecialHeuristics & SH_FINDFORCEDMATE))
         b.ApplyPreliminaryPassHeuristics();
     std::string text = "Pass 1: " + GetSpecialHeuristicsText(&b);
     char letter = 'a';
@@ -394,14 +394,14 @@ void THeuristicsDialog::ShowHeuristicsSelection()
     const uint64_t now = GetTickCount64();
     p.m_nSolveStartTick = now;
     p.m_nPassStartTick = now;
-    const uint8_t relaxations = c.m_cRelaxationCount;
+    const uint8_t relaxations = c.m_Control.m_cRelaxationCount;
     bool bTimeDependent = false;
     for (uint8_t code = b.TryRelaxSpecialHeuristics(); code != 0; code = b.TryRelaxSpecialHeuristics()) {
         ++letter;
         text += std::string("\n\nPass 1") + letter + ((code & 0x80) ? "*" : "") + ": " + GetSpecialHeuristicsText(&b);
         bTimeDependent = bTimeDependent || (code & 0x80);
     }
-    c.m_cRelaxationCount = relaxations;
+    c.m_Control.m_cRelaxationCount = relaxations;
     if (bTimeDependent)
         text += "\n\n* time-dependent relaxation (non-deterministic) - possible, but actually occurs only if all previous passes "
                 "are completed in a short time";

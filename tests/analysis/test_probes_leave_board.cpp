@@ -483,9 +483,9 @@ std::vector<TProbe> AllProbes()
              ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) { b.CanWhiteTakeFigureAfterEveryBlackMove(s); });
              b.DoAllBlackMovesLoseWithin(3);
              b.CanBlackPawnThreatenTrackedField();
-             b.m_pAnalysisContext->m_cTrackedWhiteFigureField = static_cast<int8_t>(b.m_LastMove.m_cTo & 63);
+             b.m_pAnalysisContext->m_Analysis.m_cTrackedWhiteFigureField = static_cast<int8_t>(b.m_LastMove.m_cTo & 63);
              b.DoAllBlackAnswersAllowQuickMate();
-             b.m_pAnalysisContext->m_cTrackedWhiteFigureField = -1;
+             b.m_pAnalysisContext->m_Analysis.m_cTrackedWhiteFigureField = -1;
          }},
         {"ForcedMateEstimate",
          [](TChessboard& b) {
@@ -532,8 +532,8 @@ std::vector<TProbe> AllProbes()
              if (!b.IsWhiteToMove())
                  ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) { b.TestBlackRepliesOfFigureOnField(s); });
              TAnalysisContext& c = *b.m_pAnalysisContext;
-             const int8_t target = c.m_cProbeTargetField;
-             c.m_cProbeTargetField = static_cast<int8_t>(b.BlackKingField());
+             const int8_t target = c.m_Control.m_cProbeTargetField;
+             c.m_Control.m_cProbeTargetField = static_cast<int8_t>(b.BlackKingField());
              if (b.IsWhiteToMove()) {
                  b.ProbeMovesRecursivelyA(2);
                  b.ProbeMovesRecursivelyATracked(2);
@@ -542,7 +542,7 @@ std::vector<TProbe> AllProbes()
                  TMove replies[MAX_MOVES + 32];
                  b.ScoreBlackRepliesTracked(b.GenerateAllBlackMoves(replies), replies);
              }
-             c.m_cProbeTargetField = target;
+             c.m_Control.m_cProbeTargetField = target;
              b.FindWhiteKingRouteToBlackKing();
              b.CountWhiteRooksCuttingOffBlackKing();
              b.FindKingPathBetweenFields(static_cast<uint8_t>(b.BlackKingField()), 0, nullptr);
@@ -727,17 +727,17 @@ std::vector<TProbe> AllProbes()
              TMove moves[MAX_MOVES];
              const uint8_t n = GenerateWhiteTrialMoves(b, moves);
              TAnalysisContext& c = *b.m_pAnalysisContext;
-             TMove* const preset = c.m_pPresetMoves;
-             const uint8_t presetCount = c.m_cPresetMoveCount;
-             c.m_pPresetMoves = moves;
-             c.m_cPresetMoveCount = n;
+             TMove* const preset = c.m_Control.m_pPresetMoves;
+             const uint8_t presetCount = c.m_Control.m_cPresetMoveCount;
+             c.m_Control.m_pPresetMoves = moves;
+             c.m_Control.m_cPresetMoveCount = n;
              b.ScorePresetMovesAgainstBlack(0);
              if (b.m_cBlackKingCheck == -1) {
                  TMove out[MAX_MOVES];
                  b.ProbePresetWhiteMoves(out);
              }
-             c.m_pPresetMoves = preset;
-             c.m_cPresetMoveCount = presetCount;
+             c.m_Control.m_pPresetMoves = preset;
+             c.m_Control.m_cPresetMoveCount = presetCount;
              // The single-queen test may refresh the cached queen field, nothing else.
              const uint8_t queen = b.m_cWhiteQueen;
              if (b.IsWhiteToMove()) {
@@ -775,7 +775,7 @@ TEST(ProbesLeaveBoard, ByteForByteOnRandomPositions)
                 probe.m_Run(*board);
                 ASSERT_EQ(std::memcmp(before, static_cast<const void*>(board.get()), sizeof before), 0)
                     << probe.m_pName << " changed " << BoardText(*board) << " plies " << plies;
-                EXPECT_EQ(board->m_pAnalysisContext->m_cDeepeningNesting, 0) << probe.m_pName;
+                EXPECT_EQ(board->m_pAnalysisContext->m_Evaluation.m_cDeepeningNesting, 0) << probe.m_pName;
                 ++checked;
             }
         }
@@ -837,14 +837,14 @@ TEST(ProbesLeaveBoard, NoStackNoTrial)
 TEST(ProbesLeaveBoard, CountsBeyondTheirLists)
 {
     auto board = MakeRootBoard("Kh1 ka8 ra7 pb7", 5);
-    board->m_pAnalysisContext->m_cBlockedFigureCount = 200;
-    board->m_pAnalysisContext->m_cBlockableFigureCount = 200;
+    board->m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount = 200;
+    board->m_pAnalysisContext->m_Analysis.m_cBlockableFigureCount = 200;
     EXPECT_LE(board->CountBlockedBlackHeavyFigures(), 8);
     board->CanBlackPawnMoveUnblockFigure();
     board->ApplyBlockedFigures();
-    EXPECT_LE(board->m_pAnalysisContext->m_cBlockedFigureCount, 8);
+    EXPECT_LE(board->m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount, 8);
     EXPECT_EQ(board->FindBlockedFigureIndex(200), 0xFF);
-    board->m_pAnalysisContext->m_cTrackedPawnCount = 200;
+    board->m_pAnalysisContext->m_Analysis.m_cTrackedPawnCount = 200;
     EXPECT_FALSE(board->HasTrackedPawnFreePathNearFile(3));
 
     TCaptureExchange exchange{};

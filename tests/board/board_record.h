@@ -39,7 +39,7 @@ inline std::vector<uint8_t> BoardRecord(const TChessboard& b)
     add(b.m_bWhiteFigureListsValid);
     add(b.m_shReversiblePlies);
     add(b.m_pReversibleLink);
-    add(b.m_pAnalysisContext->m_shRepetitionPlies[b.m_shPliesLeft]);
+    add(b.m_pAnalysisContext->m_Pass.m_shRepetitionPlies[b.m_shPliesLeft]);
     return bytes;
 }
 

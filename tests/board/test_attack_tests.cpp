@@ -290,7 +290,7 @@ TEST(AttackTests, BlockedFiguresGuardingField)
     TChessboard board(true);
     SetFields(board, "Ka1 kh8 rd5 be4 pc6");
     ASSERT_TRUE(board.TryRecountAndValidate(false));
-    board.m_pAnalysisContext->m_cBlockedFigureCount = 3;
+    board.m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount = 3;
     board.m_cBlockedFigures[0] = Field("d5");
     board.m_cBlockedFigures[2] = Field("c6");
     board.m_cBlockedFigures[3] = Field("e4"); // beyond the count
@@ -299,9 +299,9 @@ TEST(AttackTests, BlockedFiguresGuardingField)
     EXPECT_EQ(board.SumBlockedFiguresAttackingField(Field("d6")), 5); // the rook next to it
     EXPECT_EQ(board.SumBlockedFiguresAttackingField(Field("b5")), 1); // the pawn takes there
     EXPECT_EQ(board.SumBlockedFiguresAttackingField(Field("d3")), 0); // rook two fields away
-    board.m_pAnalysisContext->m_cBlockedFigureCount = 4;
+    board.m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount = 4;
     EXPECT_EQ(board.SumBlockedFiguresAttackingField(Field("d3")), 3); // now the bishop counts
-    board.m_pAnalysisContext->m_cBlockedFigureCount = 0xFF; // read as negative: nothing
+    board.m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount = 0xFF; // read as negative: nothing
     EXPECT_EQ(board.SumBlockedFiguresAttackingField(Field("d6")), 0);
 }
 

@@ -311,7 +311,7 @@ TEST(LegalMoveFilters, TiedWhiteKingUnderSingleQueenMateKeepsOnlyCastling)
 {
     auto board = MakeRootBoard("Ke1 Rh1 Qd4 ka8", 21);
     board->m_nSpecialHeuristics |= SH_SINGLEQUEENMATE;
-    board->m_pAnalysisContext->m_SingleQueenMateWhiteFields.Add(4);
+    board->m_pAnalysisContext->m_Heuristics.m_SingleQueenMateWhiteFields.Add(4);
     TMove moves[4] = {{4, 12, 0, 0}, {4, 5, 0, 0}, {4, 6, 0, 0}, {4, 3, 0, 0}};
     ASSERT_EQ(board->RemoveIllegalWhiteMoves(moves, 4), 1);
     EXPECT_EQ(moves[0].m_cTo, 6);

@@ -27,13 +27,13 @@ TEST(AnalysisContext, NewContextIsEmpty)
 {
     TChessboard board(true);
     TAnalysisContext& context = *board.m_pAnalysisContext;
-    EXPECT_EQ(context.m_pRootBoard, &board);
-    EXPECT_EQ(context.m_pOwnerBoard, &board);
-    EXPECT_EQ(context.m_shSpareSlot, NO_SPARE_SLOT);
+    EXPECT_EQ(context.m_Pass.m_pRootBoard, &board);
+    EXPECT_EQ(context.m_Pass.m_pOwnerBoard, &board);
+    EXPECT_EQ(context.m_Pass.m_shSpareSlot, NO_SPARE_SLOT);
     for (int p = 0; p < POSITION_STACK_SLOTS; ++p) {
-        EXPECT_EQ(context.m_cPlyMoveIndex[p], 0xFF);
-        EXPECT_EQ(context.m_cPlyMoveCount[p], 0);
-        EXPECT_EQ(context.m_pPlyMoveList[p], nullptr);
+        EXPECT_EQ(context.m_Pass.m_cPlyMoveIndex[p], 0xFF);
+        EXPECT_EQ(context.m_Pass.m_cPlyMoveCount[p], 0);
+        EXPECT_EQ(context.m_Pass.m_pPlyMoveList[p], nullptr);
         EXPECT_EQ(context.m_pBoards[p].m_pAnalysisContext, nullptr);
         EXPECT_EQ(context.m_pBoards[p].m_cFields[0], 0);
     }
@@ -51,8 +51,8 @@ TEST(AnalysisContext, CloneStackPointsToClone)
     TChessboard copy(board);
     ASSERT_NE(copy.m_pAnalysisContext, board.m_pAnalysisContext);
     EXPECT_TRUE(copy.OwnsAnalysisContext());
-    EXPECT_EQ(copy.m_pAnalysisContext->m_pOwnerBoard, &copy);
-    EXPECT_EQ(copy.m_pAnalysisContext->m_pRootBoard, &copy);
+    EXPECT_EQ(copy.m_pAnalysisContext->m_Pass.m_pOwnerBoard, &copy);
+    EXPECT_EQ(copy.m_pAnalysisContext->m_Pass.m_pRootBoard, &copy);
     for (int p = 0; p < POSITION_STACK_SLOTS; ++p)
         EXPECT_EQ(copy.m_pAnalysisContext->m_pBoards[p].m_pAnalysisContext, copy.m_pAnalysisContext);
     // The copied slot keeps its link into the source's line.
@@ -108,7 +108,7 @@ TEST(AnalysisContext, ReusedStackStartsFreshAndClonesCopyEverything)
             ASSERT_EQ(fresh.m_pSpareBoards[s].m_cFields[7], 0) << "spare " << s;
 
         fresh.m_pSpareBoards[3].m_cFields[9] = WHITE_KNIGHT;
-        fresh.m_cPlyMoveCount[17] = 5;
+        fresh.m_Pass.m_cPlyMoveCount[17] = 5;
         fresh.m_vSearchRecords.push_back(TSearchRecord{{1, 2}});
         TChessboard copy(board);
         TAnalysisContext& clone = *copy.m_pAnalysisContext;
@@ -116,10 +116,10 @@ TEST(AnalysisContext, ReusedStackStartsFreshAndClonesCopyEverything)
         EXPECT_EQ(clone.m_pSpareBoards[3].m_cFields[9], WHITE_KNIGHT);
         for (int s = 0; s < SPARE_BOARD_SLOTS; ++s)
             EXPECT_EQ(clone.m_pSpareBoards[s].m_pAnalysisContext, &clone);
-        EXPECT_EQ(clone.m_cPlyMoveCount[17], 5);
+        EXPECT_EQ(clone.m_Pass.m_cPlyMoveCount[17], 5);
         ASSERT_EQ(clone.m_vSearchRecords.size(), 1u);
         EXPECT_EQ(clone.m_vSearchRecords[0].m_nData[1], 2u);
-        EXPECT_EQ(clone.m_nNodeCount, 0u);
+        EXPECT_EQ(clone.m_Control.m_nNodeCount, 0u);
     }
 }
 
@@ -172,7 +172,7 @@ TEST(AnalysisContext, SpareSlotRule)
 {
     TChessboard board(true);
     TAnalysisContext& context = *board.m_pAnalysisContext;
-    context.m_shSpareSlot = 3;
+    context.m_Pass.m_shSpareSlot = 3;
     board.m_shPliesLeft = 3;
     EXPECT_EQ(board.CopyToNextSlot(), &context.m_pSpareBoards[3]);
     board.m_shPliesLeft = 4;
@@ -190,7 +190,7 @@ TEST(AnalysisContext, SlotPickedOnceCopiesAsCopyToNextSlot)
     for (const TCase& k : cases) {
         TChessboard board(true);
         TAnalysisContext& context = *board.m_pAnalysisContext;
-        context.m_shSpareSlot = k.spare;
+        context.m_Pass.m_shSpareSlot = k.spare;
         board.m_shPliesLeft = k.plies;
         board.m_cFields[k.plies % 64] = WHITE_ROOK;
         TChessboard* slot = board.NextSlot();
@@ -230,18 +230,18 @@ TEST(AnalysisContext, CopySearchDataClearsListPointers)
     TAnalysisContext& context = *board.m_pAnalysisContext;
     TMove list[2] = {};
     TPassData pass{TMove{12, 28, 0, 0}};
-    context.m_pPlyMoveList[9] = list;
-    context.m_cPlyMoveCount[9] = 2;
-    context.m_pPassData[1] = &pass;
+    context.m_Pass.m_pPlyMoveList[9] = list;
+    context.m_Pass.m_cPlyMoveCount[9] = 2;
+    context.m_Pass.m_pPassData[1] = &pass;
 
     TChessboard other(true);
     other.m_pAnalysisContext->CopySearchData(context);
-    EXPECT_EQ(other.m_pAnalysisContext->m_pPlyMoveList[9], nullptr);
-    EXPECT_EQ(other.m_pAnalysisContext->m_cPlyMoveCount[9], 2);
-    ASSERT_NE(other.m_pAnalysisContext->m_pPassData[1], nullptr);
-    EXPECT_NE(other.m_pAnalysisContext->m_pPassData[1], &pass);
-    EXPECT_EQ(other.m_pAnalysisContext->m_pPassData[1]->size(), 1u);
-    delete other.m_pAnalysisContext->m_pPassData[1];
+    EXPECT_EQ(other.m_pAnalysisContext->m_Pass.m_pPlyMoveList[9], nullptr);
+    EXPECT_EQ(other.m_pAnalysisContext->m_Pass.m_cPlyMoveCount[9], 2);
+    ASSERT_NE(other.m_pAnalysisContext->m_Pass.m_pPassData[1], nullptr);
+    EXPECT_NE(other.m_pAnalysisContext->m_Pass.m_pPassData[1], &pass);
+    EXPECT_EQ(other.m_pAnalysisContext->m_Pass.m_pPassData[1]->size(), 1u);
+    delete other.m_pAnalysisContext->m_Pass.m_pPassData[1];
 }
 
 TEST(Chessboard, WhitePromotionBookkeeping)

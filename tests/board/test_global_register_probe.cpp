@@ -99,8 +99,8 @@ TEST_F(ProbeFixture, SearchNodePaths)
     container.m_mapRegisters[root.GetMaterialSignature()] = &plain;
     root.ProbeGlobalRegisterAfterMaterialChange<true>();
     EXPECT_FALSE(root.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER);
-    root.m_pAnalysisContext->m_cQuickerMateNesting = 1;
-    root.m_pAnalysisContext->m_shQuickerMateAdditionalMoves = 2;
+    root.m_pAnalysisContext->m_Heuristics.m_cQuickerMateNesting = 1;
+    root.m_pAnalysisContext->m_Heuristics.m_shQuickerMateAdditionalMoves = 2;
     root.m_shNodeFlags |= NODE_FLAG_GLOBAL_REGISTER;
     root.ProbeGlobalRegisterAfterMaterialChange<true>();
     EXPECT_FALSE(root.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER);

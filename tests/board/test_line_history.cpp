@@ -120,44 +120,44 @@ TEST(BlockedFigureList, AddRemoveKeep)
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(b.AddBlockedFigure(Field(fields[i])), i) << fields[i];
     EXPECT_TRUE(b.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK);
-    EXPECT_TRUE(c.m_bBlockedFiguresIncludePawns); // the pawn at the root switched pawns on
+    EXPECT_TRUE(c.m_Heuristics.m_bBlockedFiguresIncludePawns); // the pawn at the root switched pawns on
     // A ninth add and a second add of one field are refused and change nothing.
     EXPECT_EQ(b.AddBlockedFigure(Field("b7")), NO_FIELD);
     EXPECT_EQ(b.AddBlockedFigure(Field("b8")), NO_FIELD);
-    EXPECT_EQ(c.m_cBlockedFigureCount, 8);
+    EXPECT_EQ(c.m_Heuristics.m_cBlockedFigureCount, 8);
 
     // Removing the last entry moves nothing.
     b.RemoveBlockedFigure(7);
-    EXPECT_EQ(c.m_cBlockedFigureCount, 7);
-    EXPECT_EQ(c.m_cBlockedFigureFields[6], Field("h8"));
+    EXPECT_EQ(c.m_Heuristics.m_cBlockedFigureCount, 7);
+    EXPECT_EQ(c.m_Heuristics.m_cBlockedFigureFields[6], Field("h8"));
     // Removing the first moves the rest forward in all three arrays.
     b.RemoveBlockedFigure(0);
-    EXPECT_EQ(c.m_cBlockedFigureFields[0], Field("c8"));
+    EXPECT_EQ(c.m_Heuristics.m_cBlockedFigureFields[0], Field("c8"));
     EXPECT_EQ(b.m_cBlockedFigures[0], Field("c8"));
-    EXPECT_EQ(c.m_cBlockedFigureKeyFields[0], Field("c8"));
+    EXPECT_EQ(c.m_Heuristics.m_cBlockedFigureKeyFields[0], Field("c8"));
     // A removed field can be added again.
     EXPECT_EQ(b.AddBlockedFigure(Field("b8")), 6);
 
     // Keeping the third entry: it alone stays, at index 0, and free slots are 0xFF.
     b.KeepOnlyBlockedFigure(Field("e8"));
-    EXPECT_EQ(c.m_cBlockedFigureCount, 1);
+    EXPECT_EQ(c.m_Heuristics.m_cBlockedFigureCount, 1);
     EXPECT_EQ(b.m_cBlockedFigures[0], Field("e8"));
     for (int i = 1; i < 8; ++i) {
         EXPECT_EQ(b.m_cBlockedFigures[i], NO_FIELD);
-        EXPECT_EQ(c.m_cBlockedFigureFields[i], NO_FIELD);
-        EXPECT_EQ(c.m_cBlockedFigureKeyFields[i], NO_FIELD);
+        EXPECT_EQ(c.m_Heuristics.m_cBlockedFigureFields[i], NO_FIELD);
+        EXPECT_EQ(c.m_Heuristics.m_cBlockedFigureKeyFields[i], NO_FIELD);
     }
     b.KeepOnlyBlockedFigure(Field("a1"));
-    EXPECT_EQ(c.m_cBlockedFigureCount, 0);
+    EXPECT_EQ(c.m_Heuristics.m_cBlockedFigureCount, 0);
 
     // No field, no entry; a blockade test over an entry without a field reads nothing beyond the
     // board.
     EXPECT_EQ(b.AddBlockedFigure(NO_FIELD), NO_FIELD);
-    c.m_cBlockedFigureCount = 1;
-    c.m_cBlockedFigureFields[0] = NO_FIELD;
+    c.m_Heuristics.m_cBlockedFigureCount = 1;
+    c.m_Heuristics.m_cBlockedFigureFields[0] = NO_FIELD;
     EXPECT_FALSE(b.IsBlockadeIntactAfterLastMove());
     EXPECT_FALSE(b.TestBlackFigureTrap(0xFFFF));
-    c.m_cBlockedFigureCount = 0;
+    c.m_Heuristics.m_cBlockedFigureCount = 0;
 }
 
 TEST(BlockedFigureList, BelowTheRootAndKnights)
@@ -168,16 +168,16 @@ TEST(BlockedFigureList, BelowTheRootAndKnights)
     TAnalysisContext& c = *below->m_pAnalysisContext;
     // The first add below the root switches the list on there and takes the pawn.
     EXPECT_EQ(below->AddBlockedFigure(Field("b7")), 0);
-    EXPECT_EQ(c.m_shBlockedListPlies, below->m_shPliesLeft);
-    EXPECT_FALSE(c.m_bBlockedFiguresSetAtRoot);
-    EXPECT_TRUE(c.m_bBlockedFiguresIncludePawns);
+    EXPECT_EQ(c.m_Heuristics.m_shBlockedListPlies, below->m_shPliesLeft);
+    EXPECT_FALSE(c.m_Heuristics.m_bBlockedFiguresSetAtRoot);
+    EXPECT_TRUE(c.m_Heuristics.m_bBlockedFiguresIncludePawns);
     // The knight that moved is traced back to its root field.
     EXPECT_EQ(below->AddBlockedFigure(Field("b8")), 1);
-    EXPECT_EQ(c.m_cBlockedFigureKeyFields[1], Field("c6"));
+    EXPECT_EQ(c.m_Heuristics.m_cBlockedFigureKeyFields[1], Field("c6"));
 
     // With pawns not allowed, a pawn added while the list is on below the root is refused.
     below->KeepOnlyBlockedFigure(Field("b8"));
-    c.m_bBlockedFiguresIncludePawns = 0;
+    c.m_Heuristics.m_bBlockedFiguresIncludePawns = 0;
     EXPECT_EQ(below->AddBlockedFigure(Field("b7")), NO_FIELD);
 
     // Dropping the farthest knight: none in the list, nothing changes; equal distances, the first.

@@ -67,7 +67,7 @@ TEST(MakeBlackMove, AgreesWithARecountOnRandomPositions)
         TAnalysisContext& context = *board->m_pAnalysisContext;
         for (const TBruteMove& m : BrutePseudoMoves(board->m_cFields, true, board->m_LastMove, true)) {
             const bool bLegal = BruteIsLegal(board->m_cFields, m);
-            context.m_shRepetitionPlies[19] = 0xFFFF;
+            context.m_Pass.m_shRepetitionPlies[19] = 0xFFFF;
             TMove move = ToMove(m);
             move.m_cValue = 55;
             int8_t result;
@@ -93,7 +93,7 @@ TEST(MakeBlackMove, AgreesWithARecountOnRandomPositions)
             EXPECT_EQ(slot->m_shPliesLeft, 19);
             EXPECT_EQ(slot->m_LastMove.m_cFrom, m.m_nFrom);
             EXPECT_EQ(slot->m_LastMove.m_cTo, m.m_nTo);
-            EXPECT_EQ(context.m_shRepetitionPlies[19], 0);
+            EXPECT_EQ(context.m_Pass.m_shRepetitionPlies[19], 0);
             EXPECT_EQ(slot->m_cBlackKingCheck, -1);
 
             TChessboard recount = *slot;
@@ -119,8 +119,8 @@ TEST(MakeBlackMove, AgreesWithARecountOnRandomPositions)
             if (captured) {
                 ++captures;
                 EXPECT_EQ((slot->m_cCaptures >> 2) & 3, 1);
-                EXPECT_EQ(context.m_cCapturedFigures[CAPTURED_WHITE][0], captured);
-                EXPECT_EQ(context.m_cCaptureFields[CAPTURED_WHITE][0], bEnPassant ? m.m_nTo + 8 : m.m_nTo);
+                EXPECT_EQ(context.m_Heuristics.m_cCapturedFigures[CAPTURED_WHITE][0], captured);
+                EXPECT_EQ(context.m_Heuristics.m_cCaptureFields[CAPTURED_WHITE][0], bEnPassant ? m.m_nTo + 8 : m.m_nTo);
             }
             promotions += m.m_nPromotion != 0;
             enPassant += bEnPassant;
@@ -140,7 +140,7 @@ TEST(MakeBlackMove, PassChangesOnlyPliesLastMoveWhiteCheckAndRepetition)
     auto root = MakeRootBoard("Ke1 Ra2 ke8 pe7", 20);
     root->m_cWhiteKingCheck = 17; // a stale state the pass must clear
     root->m_cBlackKingCheck = 33; // and one it must keep
-    root->m_pAnalysisContext->m_shRepetitionPlies[19] = 7;
+    root->m_pAnalysisContext->m_Pass.m_shRepetitionPlies[19] = 7;
     TChessboard* slot = root->CopyToNextSlot();
     alignas(TChessboard) unsigned char before[sizeof(TChessboard)];
     std::memcpy(before, static_cast<const void*>(slot), sizeof(TChessboard));
@@ -151,7 +151,7 @@ TEST(MakeBlackMove, PassChangesOnlyPliesLastMoveWhiteCheckAndRepetition)
     EXPECT_EQ(slot->m_LastMove.m_cTo, 60);
     EXPECT_EQ(slot->m_cWhiteKingCheck, -1);
     EXPECT_EQ(slot->m_cBlackKingCheck, 33);
-    EXPECT_EQ(root->m_pAnalysisContext->m_shRepetitionPlies[19], 0);
+    EXPECT_EQ(root->m_pAnalysisContext->m_Pass.m_shRepetitionPlies[19], 0);
     // Nothing else changed: put the three back and compare every byte.
     const TChessboard* old = reinterpret_cast<const TChessboard*>(before);
     slot->m_shPliesLeft = old->m_shPliesLeft;
@@ -179,11 +179,11 @@ TEST(MakeBlackMove, BlockedPawnsAndThePawnLevel)
     EXPECT_EQ(MakeResult(*root, TMove{Field("a7"), Field("a5"), 0, 0}), 1);
 
     root->m_nSpecialHeuristics |= SH_USEBLOCKBLACKPAWNSLEVEL;
-    root->m_pAnalysisContext->m_shBlockBlackPawnsLevel = 20;
+    root->m_pAnalysisContext->m_BlackMoves.m_shBlockBlackPawnsLevel = 20;
     EXPECT_EQ(MakeResult(*root, TMove{Field("d6"), Field("c5"), 0, 0}), 0);
     EXPECT_EQ(MakeResult(*root, TMove{Field("a7"), Field("a6"), 0, 0}), 0);
     EXPECT_EQ(MakeResult(*root, TMove{Field("e8"), Field("f8"), 0, 0}), 1);
-    root->m_pAnalysisContext->m_shBlockBlackPawnsLevel = 18;
+    root->m_pAnalysisContext->m_BlackMoves.m_shBlockBlackPawnsLevel = 18;
     EXPECT_EQ(MakeResult(*root, TMove{Field("a7"), Field("a6"), 0, 0}), 1);
 }
 
@@ -480,7 +480,7 @@ TEST(MakeBlackMove, QuietCopyAgreesWithTheFullCopy)
             // The ply at which no pawn may move, reached here or not.
             if ((r & 12288) == 4096) {
                 parent.m_nSpecialHeuristics |= SH_USEBLOCKBLACKPAWNSLEVEL;
-                parent.m_pAnalysisContext->m_shBlockBlackPawnsLevel = static_cast<uint16_t>(parent.m_shPliesLeft - (r >> 14 & 1) * 2);
+                parent.m_pAnalysisContext->m_BlackMoves.m_shBlockBlackPawnsLevel = static_cast<uint16_t>(parent.m_shPliesLeft - (r >> 14 & 1) * 2);
             }
             // A flagged capture of a queen or rook under this heuristic marks the state.
             if ((r >> 15 & 3) == 1)
@@ -527,7 +527,7 @@ TEST(MakeBlackMove, QuietCopyAgreesWithTheFullCopy)
                     TMove move = moves[i];
                     if (variant & 2)
                         move.m_cPromotion |= MOVE_FLAG_DEFERRED_CHECK;
-                    uint16_t& repetition = parent.m_pAnalysisContext->m_shRepetitionPlies[parent.m_shPliesLeft - 1];
+                    uint16_t& repetition = parent.m_pAnalysisContext->m_Pass.m_shRepetitionPlies[parent.m_shPliesLeft - 1];
                     repetition = 0xFFFF;
                     TChessboard* slot = parent.CopyToNextSlot();
                     TMove full = move;
@@ -587,7 +587,7 @@ TEST(MakeBlackMove, JudgedKingStepsAgreeWithTheRoutine)
             const TChessboard unchanged = parent;
             TPlainBlackKingSteps steps(parent);
             for (int i = 0; i < count; ++i) {
-                uint16_t& repetition = parent.m_pAnalysisContext->m_shRepetitionPlies[parent.m_shPliesLeft - 1];
+                uint16_t& repetition = parent.m_pAnalysisContext->m_Pass.m_shRepetitionPlies[parent.m_shPliesLeft - 1];
                 repetition = 0xFFFF;
                 TMove plain = moves[i];
                 TChessboard* slot = copy();
@@ -670,7 +670,7 @@ TEST(MakeBlackMove, KingStepQuietTestOfTheNodeAgreesWithTheCopy)
             for (int i = 0; i < count; ++i) {
                 if (!steps.IsPlainStep(replies[i]) || steps.IsRefused(replies[i]))
                     continue;
-                uint16_t& repetition = node->m_pAnalysisContext->m_shRepetitionPlies[node->m_shPliesLeft - 1];
+                uint16_t& repetition = node->m_pAnalysisContext->m_Pass.m_shRepetitionPlies[node->m_shPliesLeft - 1];
                 TChessboard* slot = node->NextSlot();
                 repetition = 0xFFFF;
                 TMove inFull = replies[i];
@@ -700,7 +700,7 @@ namespace {
 // repetition entry.
 void ExpectQuietNodeMovesAgree(TChessboard& node, const TMove* moves, int count, int& compared, int& made)
 {
-    uint16_t& repetition = node.m_pAnalysisContext->m_shRepetitionPlies[node.m_shPliesLeft - 1];
+    uint16_t& repetition = node.m_pAnalysisContext->m_Pass.m_shRepetitionPlies[node.m_shPliesLeft - 1];
     // The node's list, and a list of every field, which sends each move to the pin test and the
     // discovery walk.
     const uint64_t nodeList = ListedBlackMenOfQuietNode(node);

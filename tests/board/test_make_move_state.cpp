@@ -172,31 +172,31 @@ const THeuristicCase HEURISTIC_CASES[] = {
      [](TChessboard& root, TAnalysisContext& context) {
          const uint8_t blocked[] = {61, 51, 36, 21};
          std::copy(std::begin(blocked), std::end(blocked), root.m_cBlockedFigures);
-         context.m_cKeyField = 60;
+         context.m_Heuristics.m_cKeyField = 60;
      },
      0x5fec41dde407dd16},
     {"key white figure", "Kg1 Rd3 Bb3 Pg2 ke6 pe5 pf7", SH_KEYWHITEFIGURE, 0,
      [](TChessboard&, TAnalysisContext& context) {
-         context.m_cKeyWhiteFigureField = 19;
-         context.m_bKeyWhiteFigureIsRook = 1;
+         context.m_Heuristics.m_cKeyWhiteFigureField = 19;
+         context.m_BlackMoves.m_bKeyWhiteFigureIsRook = 1;
      },
      0xeb0768e473867061},
     {"edge heuristics on flagged moves", "Kf6 Qa1 Rb2 kh7 rc8 pg7", SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_SAVEQUEENROOK,
-     MOVE_FLAG_DEFERRED_CHECK, [](TChessboard&, TAnalysisContext& context) { context.m_bAutoRelaxEdgeHeuristics = 1; }, 0xb08826e925675ea4},
+     MOVE_FLAG_DEFERRED_CHECK, [](TChessboard&, TAnalysisContext& context) { context.m_Heuristics.m_bAutoRelaxEdgeHeuristics = 1; }, 0xb08826e925675ea4},
     {"one colour, white fields", "Kc1 Bd3 Nf3 Pe2 Pg2 ke8 pd7 pf7", SH_ONECOLORPLAYPOSSIBLE, 0,
      [](TChessboard& root, TAnalysisContext&) { root.m_cCaptures |= ONE_COLOR_WHITE_FIELDS_ONLY; }, 0xcde2ba8792f28557},
     {"one colour, separated black bishop", "Ke1 Rd1 Bc1 Pe2 kh8 bb8 pg7", SH_ONECOLORPLAYPOSSIBLE, 0,
      [](TChessboard& root, TAnalysisContext& context) {
          root.m_cCaptures |= ONE_COLOR_SEPARATED_BLACK_BISHOP;
-         context.m_OneColorForbiddenFields.Add(11);
-         context.m_OneColorBarrierFields.Add(27);
-         context.m_OneColorBarrierFields.Add(36);
+         context.m_Heuristics.m_OneColorForbiddenFields.Add(11);
+         context.m_Heuristics.m_OneColorBarrierFields.Add(27);
+         context.m_Heuristics.m_OneColorBarrierFields.Add(36);
      },
      0xc17c7a97ea9a100c},
     {"single-queen mate fields", "Ke2 Qd1 Pa2 kh8 ph7 pa7", SH_SINGLEQUEENMATE, 0,
-     [](TChessboard&, TAnalysisContext& context) { context.m_SingleQueenMateWhiteFields.Add(12); }, 0x6184788907b6cbcd},
+     [](TChessboard&, TAnalysisContext& context) { context.m_Heuristics.m_SingleQueenMateWhiteFields.Add(12); }, 0x6184788907b6cbcd},
     {"black pawns held at a level", "Kg1 Rd1 Pe4 kg8 pa7 pb6 pf7 pd5", SH_USEBLOCKBLACKPAWNSLEVEL, 0,
-     [](TChessboard&, TAnalysisContext& context) { context.m_shBlockBlackPawnsLevel = 4; }, 0x18959c3439ea6c79},
+     [](TChessboard&, TAnalysisContext& context) { context.m_BlackMoves.m_shBlockBlackPawnsLevel = 4; }, 0x18959c3439ea6c79},
 };
 } // namespace
 

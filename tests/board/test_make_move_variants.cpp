@@ -89,7 +89,7 @@ TEST(MakeMoveVariants, VariantReplayDoesNotProbeTheRegisterAfterAPromotion)
 TEST(MakeMoveVariants, RepetitionEntryOnlyFromTheEngineOrAPass)
 {
     auto board = Position("Kh1 Ra1 kg8 pb7", 6);
-    uint16_t* repetition = board->m_pAnalysisContext->m_shRepetitionPlies;
+    uint16_t* repetition = board->m_pAnalysisContext->m_Pass.m_shRepetitionPlies;
     for (const TCopy copy : {INTERFACE, VARIANT, VERIFICATION, ENGINE}) {
         repetition[5] = 7;
         ASSERT_TRUE(Black(*board, Mv("b7", "b6"), copy).first);
@@ -106,7 +106,7 @@ TEST(MakeMoveVariants, VerificationLeavesTheHeuristicsAlone)
     board->PlaceFigure(F("a4"), BLACK_BLOCKED_PAWN);
     board->m_nSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK | SH_KEYFIELD;
     board->m_nHeuristicParams = 0x1234;
-    board->m_pAnalysisContext->m_cKeyField = F("c8");
+    board->m_pAnalysisContext->m_Heuristics.m_cKeyField = F("c8");
     board->m_cBlockedFigures[0] = F("d7");
     // White takes a blocked figure next to the key field.
     auto [white, bWhite] = White(*board, Mv("d1", "d7"), VERIFICATION);

@@ -59,8 +59,8 @@ TEST_F(MakeWhiteMoveTest, EnPassant)
     EXPECT_EQ(after->m_cFields[F("d5")], 0);
     EXPECT_EQ(after->m_cFields[F("d6")], WHITE_PAWN);
     EXPECT_EQ(after->m_cFigureCounts[COUNT_BLACK_PAWNS], 1);
-    EXPECT_EQ(context.m_cCapturedFigures[CAPTURED_BLACK][0], BLACK_PAWN);
-    EXPECT_EQ(context.m_cCaptureFields[CAPTURED_BLACK][0], F("d5"));
+    EXPECT_EQ(context.m_Heuristics.m_cCapturedFigures[CAPTURED_BLACK][0], BLACK_PAWN);
+    EXPECT_EQ(context.m_Heuristics.m_cCaptureFields[CAPTURED_BLACK][0], F("d5"));
     EXPECT_EQ((after->m_cCaptures >> 4) & 3, 1);
     EXPECT_EQ(after->m_shPliesLeft, 8);
 
@@ -121,22 +121,22 @@ TEST_F(MakeWhiteMoveTest, CaptureRecords)
     SetUpRoot("Ke1 Qd1 kh8 rd7 ra7 rb7 rc7");
     TChessboard* first = White(root, "d1", "d7");
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(context.m_cCapturedFigures[CAPTURED_BLACK][0], BLACK_ROOK);
-    EXPECT_EQ(context.m_cCaptureFields[CAPTURED_BLACK][0], F("d7"));
+    EXPECT_EQ(context.m_Heuristics.m_cCapturedFigures[CAPTURED_BLACK][0], BLACK_ROOK);
+    EXPECT_EQ(context.m_Heuristics.m_cCaptureFields[CAPTURED_BLACK][0], F("d7"));
     TChessboard* second = White(*Black(*first, "h8", "g8"), "d7", "c7");
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(context.m_cCaptureFields[CAPTURED_BLACK][1], F("c7"));
+    EXPECT_EQ(context.m_Heuristics.m_cCaptureFields[CAPTURED_BLACK][1], F("c7"));
     EXPECT_EQ((second->m_cCaptures >> 4) & 3, 2);
     EXPECT_EQ(second->m_cFigureCounts[COUNT_BLACK_ROOKS], 2);
 
     // Three captures recorded already: the fourth changes the counts only.
     root.m_cCaptures = 0x30;
-    context.m_cCaptureFields[CAPTURED_BLACK][2] = 0xEE;
+    context.m_Heuristics.m_cCaptureFields[CAPTURED_BLACK][2] = 0xEE;
     TChessboard* fourth = White(root, "d1", "d7");
     ASSERT_NE(fourth, nullptr);
     EXPECT_EQ(fourth->m_cCaptures & 0x30, 0x30);
     EXPECT_EQ(fourth->m_cFigureCounts[COUNT_BLACK_ROOKS], 3);
-    EXPECT_EQ(context.m_cCaptureFields[CAPTURED_BLACK][2], 0xEE);
+    EXPECT_EQ(context.m_Heuristics.m_cCaptureFields[CAPTURED_BLACK][2], 0xEE);
 }
 
 TEST_F(MakeWhiteMoveTest, CheckStateOfTheBlackKing)
@@ -220,8 +220,8 @@ TEST_F(MakeWhiteMoveTest, OneColourPlay)
     EXPECT_EQ(after->m_cFields[F("f5")], 0);
     EXPECT_EQ(after->m_cFields[F("c8")], BLACK_BISHOP);
     EXPECT_EQ(after->m_cFigureCounts[COUNT_BLACK_BISHOPS], 1);
-    context.m_OneColorBarrierFields.Add(F("e3"));
-    context.m_OneColorForbiddenFields.Add(F("d2"));
+    context.m_Heuristics.m_OneColorBarrierFields.Add(F("e3"));
+    context.m_Heuristics.m_OneColorForbiddenFields.Add(F("d2"));
     EXPECT_EQ(White(root, "c1", "g5"), nullptr); // passes the barrier
     EXPECT_EQ(White(root, "c1", "d2"), nullptr); // lands on a forbidden field
     EXPECT_NE(White(root, "c1", "b2"), nullptr);
@@ -238,7 +238,7 @@ TEST_F(MakeWhiteMoveTest, HeuristicRefusals)
     // The king may not leave the fields the single-queen mate keeps it on.
     SetUpRoot("Ke1 Qd1 ke8");
     root.m_nSpecialHeuristics = SH_SINGLEQUEENMATE;
-    context.m_SingleQueenMateWhiteFields.Add(F("e1"));
+    context.m_Heuristics.m_SingleQueenMateWhiteFields.Add(F("e1"));
     EXPECT_EQ(White(root, "e1", "f1"), nullptr);
     EXPECT_NE(White(root, "d1", "d2"), nullptr);
 
@@ -277,7 +277,7 @@ TEST_F(MakeWhiteMoveTest, HeuristicSwitches)
     root.m_nSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK | SH_KEYFIELD;
     root.m_shState |= 0x4000;
     root.m_cBlockedFigures[3] = F("d7");
-    context.m_cKeyField = F("e7");
+    context.m_Heuristics.m_cKeyField = F("e7");
     TChessboard* after = White(root, "d1", "d7");
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->m_cBlockedFigures[3], 0xFF);
@@ -295,13 +295,13 @@ TEST_F(MakeWhiteMoveTest, HeuristicSwitches)
     // A promoted queen checking along the rank, out of Black's reach, ends the edge heuristics.
     SetUpRoot("Ke1 Rh1 Pe7 ka8");
     root.m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE | SH_AREKINGSNEAR;
-    context.m_bDontLetBlackKingMove = 0;
+    context.m_Heuristics.m_bDontLetBlackKingMove = 0;
     after = White(root, "e7", "e8", FIGURE_QUEEN);
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->m_cBlackKingCheck, F("e8"));
     EXPECT_EQ(after->m_nSpecialHeuristics, SH_AREKINGSNEAR);
     EXPECT_TRUE(after->m_shState & 0x80);
-    context.m_bKeepEdgeHeuristicsOnQueenPromotion = 1;
+    context.m_Heuristics.m_bKeepEdgeHeuristicsOnQueenPromotion = 1;
     after = White(root, "e7", "e8", FIGURE_QUEEN);
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->m_nSpecialHeuristics, SH_KEEPKINGONTHEEDGE | SH_AREKINGSNEAR);
@@ -326,9 +326,9 @@ TEST_F(MakeWhiteMoveTest, EdgeHeuristicsRelaxOnlyWhileTheQueenIsSafe)
         SetUpRoot(c.pieces, 15);
         root.m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
         root.m_nHeuristicParams = root.ComputeHeuristicParams();
-        context.m_bAutoRelaxEdgeHeuristics = 1;
-        context.m_bDontLetBlackKingMove = 0;
-        context.m_cUnblockableBlackFigures = 1;
+        context.m_Heuristics.m_bAutoRelaxEdgeHeuristics = 1;
+        context.m_Heuristics.m_bDontLetBlackKingMove = 0;
+        context.m_Heuristics.m_cUnblockableBlackFigures = 1;
         TChessboard* after = White(root, c.from, c.to);
         ASSERT_NE(after, nullptr);
         EXPECT_EQ(after->m_nSpecialHeuristics, c.expected);
@@ -356,7 +356,7 @@ TEST_F(MakeWhiteMoveTest, StateBits)
         after = White(root, "e1", "f1");
         ASSERT_NE(after, nullptr);
         EXPECT_EQ(after->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER, flag);
-        EXPECT_EQ(context.m_shRepetitionPlies[after->m_shPliesLeft], 0);
+        EXPECT_EQ(context.m_Pass.m_shRepetitionPlies[after->m_shPliesLeft], 0);
     }
 }
 
@@ -471,7 +471,7 @@ TEST(MakeWhiteMove, QuietCopyAgreesWithTheFullCopy)
             TMove moves[MAX_MOVES];
             const int count = parent.GenerateAllWhiteMoves(moves);
             for (int i = 0; i < count; ++i) {
-                uint16_t& repetition = parent.m_pAnalysisContext->m_shRepetitionPlies[parent.m_shPliesLeft - 1];
+                uint16_t& repetition = parent.m_pAnalysisContext->m_Pass.m_shRepetitionPlies[parent.m_shPliesLeft - 1];
                 repetition = 0xFFFF;
                 TChessboard* slot = copy();
                 TMove full = moves[i];

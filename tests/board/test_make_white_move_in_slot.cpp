@@ -83,8 +83,8 @@ TEST(MakeWhiteMoveInSlot, SameAnswerAndBoardAsMakeWhiteMove)
             const bool bFull = slot->MakeWhiteMove(full);
             TChessboard afterFull;
             afterFull = *slot;
-            const uint16_t repetitionFull = root.m_pAnalysisContext->m_shRepetitionPlies[plies - 1];
-            root.m_pAnalysisContext->m_shRepetitionPlies[plies - 1] = 7;
+            const uint16_t repetitionFull = root.m_pAnalysisContext->m_Pass.m_shRepetitionPlies[plies - 1];
+            root.m_pAnalysisContext->m_Pass.m_shRepetitionPlies[plies - 1] = 7;
             slot = root.CopyToNextSlot();
             const bool bInSlot = slot->MakeWhiteMoveInSlot(inSlot);
             if (bQuietNode)
@@ -110,11 +110,11 @@ TEST(MakeWhiteMoveInSlot, SameAnswerAndBoardAsMakeWhiteMove)
             promotions += (list[i].m_cPromotion & FIGURE_TYPE_MASK) != 0;
             ASSERT_EQ(std::memcmp(&afterFull, slot, sizeof(TChessboard)), 0)
                 << "move " << int(list[i].m_cFrom) << "-" << int(list[i].m_cTo) << " position " << positions;
-            ASSERT_EQ(root.m_pAnalysisContext->m_shRepetitionPlies[plies - 1], repetitionFull);
+            ASSERT_EQ(root.m_pAnalysisContext->m_Pass.m_shRepetitionPlies[plies - 1], repetitionFull);
             if (!bQuietNode)
                 continue;
             TMove byNode = list[i];
-            root.m_pAnalysisContext->m_shRepetitionPlies[plies - 1] = 7;
+            root.m_pAnalysisContext->m_Pass.m_shRepetitionPlies[plies - 1] = 7;
             slot = root.CopyToNextSlot();
             byNode.m_cValue = 0x5A;
             ASSERT_TRUE(slot->MakeWhiteMoveInSlot<true>(byNode));
@@ -125,10 +125,10 @@ TEST(MakeWhiteMoveInSlot, SameAnswerAndBoardAsMakeWhiteMove)
             byNodeUnwritten += byNode.m_cValue == 0x5A;
             ASSERT_EQ(std::memcmp(&afterFull, slot, sizeof(TChessboard)), 0)
                 << "move " << int(list[i].m_cFrom) << "-" << int(list[i].m_cTo) << " position " << positions;
-            ASSERT_EQ(root.m_pAnalysisContext->m_shRepetitionPlies[plies - 1], repetitionFull);
+            ASSERT_EQ(root.m_pAnalysisContext->m_Pass.m_shRepetitionPlies[plies - 1], repetitionFull);
             // Again with the node's line fields, as the search's node makes them.
             TMove withLines = list[i];
-            root.m_pAnalysisContext->m_shRepetitionPlies[plies - 1] = 7;
+            root.m_pAnalysisContext->m_Pass.m_shRepetitionPlies[plies - 1] = 7;
             slot = root.CopyToNextSlot();
             withLines.m_cValue = 0x5A;
             ASSERT_TRUE(slot->MakeWhiteMoveInSlot<true>(withLines, lineFields))
@@ -136,7 +136,7 @@ TEST(MakeWhiteMoveInSlot, SameAnswerAndBoardAsMakeWhiteMove)
             ASSERT_EQ(std::memcmp(&byNode, &withLines, sizeof(TMove)), 0);
             ASSERT_EQ(std::memcmp(&afterFull, slot, sizeof(TChessboard)), 0)
                 << "move " << int(list[i].m_cFrom) << "-" << int(list[i].m_cTo) << " position " << positions;
-            ASSERT_EQ(root.m_pAnalysisContext->m_shRepetitionPlies[plies - 1], repetitionFull);
+            ASSERT_EQ(root.m_pAnalysisContext->m_Pass.m_shRepetitionPlies[plies - 1], repetitionFull);
         }
     }
     EXPECT_GT(fromLineFields, 300);

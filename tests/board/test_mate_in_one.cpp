@@ -115,7 +115,7 @@ TEST(TrialMove, CastlingAfterTheRookWentAwayAndBack)
 {
     for (const bool bRookMoved : {true, false}) {
         auto root = Position("Ke1 Rh1 Pa2 ke8", 9);
-        root->m_pAnalysisContext->m_pRootBoard = root.get();
+        root->m_pAnalysisContext->m_Pass.m_pRootBoard = root.get();
         const TMove line[4] = {bRookMoved ? Mv("h1", "h2") : Mv("a2", "a3"), Mv("e8", "d8"),
                                bRookMoved ? Mv("h2", "h1") : Mv("a3", "a4"), Mv("d8", "e8")};
         TChessboard* board = root.get();
@@ -328,7 +328,7 @@ TEST(MateInOne, CastlingThatChecks)
     };
     for (const auto& c : cases) {
         auto board = Position(c.pieces, 1);
-        board->m_pAnalysisContext->m_pRootBoard = board.get();
+        board->m_pAnalysisContext->m_Pass.m_pRootBoard = board.get();
         ExpectFirstMate(*board, c.pieces, c.mateFrom, c.mateTo);
     }
 }

@@ -153,9 +153,9 @@ TEST(PositionServices, DisplayedPositionsAndMainSearchHeuristics)
     TChessboard* twoPlies = line->m_pPrevious;
     twoPlies->m_nSpecialHeuristics = 0x22;
     EXPECT_EQ(twoPlies->GetMainSearchSpecialHeuristics(), 0x22u);
-    initial->m_pAnalysisContext->m_cQuickerMateNesting = 1;
+    initial->m_pAnalysisContext->m_Heuristics.m_cQuickerMateNesting = 1;
     EXPECT_EQ(twoPlies->GetMainSearchSpecialHeuristics(), 0x11u) << "back to the start of the chain";
-    initial->m_pAnalysisContext->m_cQuickerMateNesting = 0;
+    initial->m_pAnalysisContext->m_Heuristics.m_cQuickerMateNesting = 0;
 }
 
 TEST(PositionServices, BlackMoveKnownAsMateInTheRegister)

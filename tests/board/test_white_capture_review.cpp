@@ -76,7 +76,7 @@ TEST(WhiteCaptureReview, SearchCopyMatchesTheInterfaceCopy)
                     board->m_shPliesLeft = board->m_shPliesAtRoot = plies;
                     board->m_nSpecialHeuristics = heuristics;
                     board->m_shNodeFlags |= NODE_FLAG_GLOBAL_REGISTER;
-                    board->EnsureAnalysisContext().m_bAutoRelaxEdgeHeuristics = relax != 0;
+                    board->EnsureAnalysisContext().m_Heuristics.m_bAutoRelaxEdgeHeuristics = relax != 0;
                     const int count = board->GenerateAllWhiteMoves(list);
                     for (int i = 0; i < count; ++i) {
                         const TMove move = list[i];

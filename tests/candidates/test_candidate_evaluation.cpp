@@ -81,13 +81,13 @@ TEST_F(CandidateEvaluation, EmptyListSettlesAndMarksNothing)
     // Through both scoring paths: a lone rook takes the reply analysis, pawns alone the second.
     for (const char* fen : {"7k/8/8/8/8/8/8/R5K1 w - - 0 1", "7k/8/8/8/8/8/P7/6K1 w - - 0 1"}) {
         SetUpFen(fen, 9);
-        context.m_cEvaluationNesting = 2;
+        context.m_Evaluation.m_cEvaluationNesting = 2;
         std::vector<TMove> none;
         const Result r = Evaluate(root, none);
         EXPECT_EQ(r.count, 0) << fen;
         EXPECT_EQ(r.settled, 0) << fen;
         EXPECT_EQ(r.marked, 0) << fen;
-        EXPECT_EQ(context.m_cEvaluationNesting, 2) << fen;
+        EXPECT_EQ(context.m_Evaluation.m_cEvaluationNesting, 2) << fen;
     }
 }
 
@@ -155,7 +155,7 @@ TEST_F(CandidateEvaluation, TablebaseMatesOnlyOrderTheNode)
     // search proves them; nothing leaves the list and nothing is settled.
     SetUpFen("k7/8/1K6/8/8/8/8/2Q5 w - - 0 1", 15);
     Cache(root, {Tb("c1h6", -1, LICHESS_NO_DTM), Tb("c1c8", -1, -1), Tb("c1h1", -1, -3), Tb("c1c7", 0, LICHESS_NO_DTM)});
-    context.m_cEvaluationNesting = 0;
+    context.m_Evaluation.m_cEvaluationNesting = 0;
     std::vector<TMove> list = WhiteMoves(root);
     const int before = static_cast<int>(list.size());
     const Result r = Evaluate(root, list);
@@ -165,7 +165,7 @@ TEST_F(CandidateEvaluation, TablebaseMatesOnlyOrderTheNode)
     EXPECT_TRUE(AreMovesEqual(list[1], ParseMove("c1h1")));
     EXPECT_TRUE(AreMovesEqual(list[2], ParseMove("c1h6")));
     EXPECT_TRUE(AreMovesEqual(list[static_cast<size_t>(before - 1)], ParseMove("c1c7")));
-    EXPECT_EQ(context.m_cEvaluationNesting, 0);
+    EXPECT_EQ(context.m_Evaluation.m_cEvaluationNesting, 0);
 }
 
 TEST_F(CandidateEvaluation, TablebaseSlowWinsAndDrawsStayInTheList)

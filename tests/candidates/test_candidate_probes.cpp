@@ -74,14 +74,14 @@ TEST_F(CandidateProbes, PatternsAndLines)
     // Blocked pawns are counted on the pass's root board.
     SetUpFen("7k/8/8/8/8/8/p7/K7 w - - 0 1", 9);
     const uint8_t blocked[] = {Field("a2"), Field("h8")};
-    context.m_cBlockedFigureCount = 2;
-    std::memcpy(context.m_cBlockedFigureFields, blocked, 2);
+    context.m_Heuristics.m_cBlockedFigureCount = 2;
+    std::memcpy(context.m_Heuristics.m_cBlockedFigureFields, blocked, 2);
     EXPECT_EQ(root.CountBlockedBlackPawns(), 1);
     TChessboard* below = root.CopyToNextSlot();
     below->m_shPliesLeft = 7;
     below->m_cFields[Field("a2")] = 0; // the pawn moved since the root
     EXPECT_EQ(below->CountBlockedBlackPawns(), 1);
-    context.m_cBlockedFigureCount = 0;
+    context.m_Heuristics.m_cBlockedFigureCount = 0;
     EXPECT_EQ(root.CountBlockedBlackPawns(), 0);
 
     // The black king on d5 caged: Pd4 with Kd3 behind it, Pc5 and Pe5 against pc6 and pe6.
@@ -202,12 +202,12 @@ TEST_F(CandidateProbes, MarchFieldsEmptied)
 {
     // 16 plies: the list is emptied and stays empty.
     SetUpFen("7k/8/8/8/8/8/8/Q5K1 w - - 0 1", 16);
-    context.m_cMarchFieldCount = 3;
+    context.m_Analysis.m_cMarchFieldCount = 3;
     root.CollectMarchFields();
-    EXPECT_EQ(context.m_cMarchFieldCount, 0);
+    EXPECT_EQ(context.m_Analysis.m_cMarchFieldCount, 0);
     // After White's pass the black king on e5 has many moves: nothing is collected.
     SetUpFen("8/8/8/4k3/8/8/8/1Q4K1 w - - 0 1", 21);
-    context.m_cMarchFieldCount = 3;
+    context.m_Analysis.m_cMarchFieldCount = 3;
     root.CollectMarchFields();
-    EXPECT_EQ(context.m_cMarchFieldCount, 0);
+    EXPECT_EQ(context.m_Analysis.m_cMarchFieldCount, 0);
 }

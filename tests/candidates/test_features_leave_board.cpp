@@ -20,7 +20,7 @@ TEST(CandidateFeaturesLeaveBoard, OnRandomPositions)
             TAnalysisContext& c = *b.m_pAnalysisContext;
             // Every heuristic the features look at, so that their branches run.
             b.m_nSpecialHeuristics = SH_SWEEPINGWHITEROOK | SH_DONTLEAVEMAINDIAGONAL | SH_AREKINGSNEAR | SH_ONECOLORPLAYPOSSIBLE;
-            c.m_cMainDiagonalBlackFigureField = NO_FIELD;
+            c.m_Heuristics.m_cMainDiagonalBlackFigureField = NO_FIELD;
             const std::vector<unsigned char> boardBefore = BoardBytes(b);
             const std::vector<unsigned char> contextBefore = ContextBytes(b);
 
@@ -37,10 +37,10 @@ TEST(CandidateFeaturesLeaveBoard, OnRandomPositions)
             // rook notes the first rook's field.
             if (!b.m_bWhiteFigureListsValid)
                 b.m_cWhiteRooks[0] = boardBefore[offsetof(TChessboard, m_cWhiteRooks)];
-            EXPECT_EQ(c.m_bReplyAnalysisPath, 1);
-            c.m_bReplyAnalysisPath = 0;
-            c.m_cEvaluatedMoveCount = 0;
-            c.m_pEvaluatedMoves = nullptr;
+            EXPECT_EQ(c.m_Evaluation.m_bReplyAnalysisPath, 1);
+            c.m_Evaluation.m_bReplyAnalysisPath = 0;
+            c.m_Evaluation.m_cEvaluatedMoveCount = 0;
+            c.m_Evaluation.m_pEvaluatedMoves = nullptr;
             {
                 const std::vector<unsigned char> now = BoardBytes(b);
                 size_t diff = 0;
@@ -59,7 +59,7 @@ TEST(CandidateFeaturesLeaveBoard, OnRandomPositions)
                 HasPromotionReadyPawn(*after);
                 GetTempoEcho(*after);
                 ChooseSearchClass(b, *after, moves[i], i % 2 == 0, false, false, 10);
-                c.m_shReplySearchClass = 0;
+                c.m_Evaluation.m_shReplySearchClass = 0;
                 ASSERT_EQ(BoardBytes(*after), afterBefore) << "search class";
                 ASSERT_EQ(BoardBytes(b), boardBefore) << "search class";
                 ASSERT_EQ(ContextBytes(b), contextBefore) << "search class";

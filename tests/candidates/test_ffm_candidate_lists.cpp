@@ -359,17 +359,17 @@ TEST_F(FFMListTest, QuickListsAnswerWhetherACandidateIsLeft)
 {
     SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 7);
     for (const uint8_t kind : {0, 1, 3, 6, 9}) {
-        context.m_cFindForcedMateKind = kind;
+        context.m_Control.m_cFindForcedMateKind = kind;
         for (const int8_t other : {-1, 0, 1}) {
-            context.m_cFFMWithOtherHeuristics = other;
+            context.m_Heuristics.m_cFFMWithOtherHeuristics = other;
             EXPECT_GT(root.BuildWhiteCandidatesForKind(list, false), 0) << int(kind);
         }
     }
-    context.m_cFindForcedMateKind = 10;
+    context.m_Control.m_cFindForcedMateKind = 10;
     EXPECT_EQ(root.BuildWhiteCandidatesForKind(list, false), 0);
     // A lone king far from the action: no forcing move of kind 3.
     SetUpFen("k7/8/8/8/8/8/8/6K1 w - - 0 1", 7);
-    context.m_cFindForcedMateKind = 3;
+    context.m_Control.m_cFindForcedMateKind = 3;
     EXPECT_EQ(root.BuildWhiteCandidatesForKind(list, false), 0);
     EXPECT_EQ((BuildCandidateMoveListFFM<3, 1>(root, list)), 0);
 }
@@ -414,11 +414,11 @@ TEST_F(FFMListTest, FullListByTheContextsKindAndFlavour)
             continue;
         ++tried;
         for (const TFlavourCase& f : cases) {
-            context.m_cFFMWithOtherHeuristics = f.other;
-            context.m_bFFMCustom = f.custom;
-            context.m_bFFMPreliminaryEdgePass = f.edgePass;
+            context.m_Heuristics.m_cFFMWithOtherHeuristics = f.other;
+            context.m_Heuristics.m_bFFMCustom = f.custom;
+            context.m_Heuristics.m_bFFMPreliminaryEdgePass = f.edgePass;
             for (const uint8_t kind : {0, 1, 2, 3, 5, 6, 9}) {
-                context.m_cFindForcedMateKind = kind;
+                context.m_Control.m_cFindForcedMateKind = kind;
                 for (const bool bFlag : {false, true}) {
                     TMove expected[256];
                     const uint8_t e = f.flavour ? DispatchCandidateMoveListFFM<1>(root, kind, expected, bFlag)
@@ -438,7 +438,7 @@ TEST_F(FFMListTest, FullListByKindAboveNineIsEmpty)
     SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 7);
     ASSERT_GT(DispatchCandidateMoveListFFM<1>(root, 10, list, false), 0);
     for (const uint8_t kind : {10, 12, 200}) {
-        context.m_cFindForcedMateKind = kind;
+        context.m_Control.m_cFindForcedMateKind = kind;
         Fill();
         EXPECT_EQ(root.BuildCandidateMoveListForKind(list, true), 0) << int(kind);
         EXPECT_EQ(list[0].m_cFrom, 0x55) << int(kind);
@@ -452,9 +452,9 @@ TEST_F(FFMListTest, FullListOfKindZeroIsEveryLegalMoveOnce)
     for (const char* fen : {"3qk3/8/8/8/8/8/8/Q3K3 w - - 0 1", "3qk3/8/8/8/8/8/Q7/Q3K3 w - - 0 1",
                             "3qk3/8/8/8/8/8/1Q6/3QK3 w - - 0 1"}) {
         SetUpFen(fen, 7);
-        context.m_cFindForcedMateKind = 0;
+        context.m_Control.m_cFindForcedMateKind = 0;
         for (const int8_t other : {-1, 1}) {
-            context.m_cFFMWithOtherHeuristics = other;
+            context.m_Heuristics.m_cFFMWithOtherHeuristics = other;
             const uint8_t n = root.BuildCandidateMoveListForKind(list, false);
             std::set<TMoveKey> got;
             for (int i = 0; i < n; ++i)
@@ -470,7 +470,7 @@ TEST_F(FFMListTest, QuickListEndsAtTheFirstStepWithMoves)
     SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 7);
     const size_t legal = LegalKeys().size();
     for (const uint8_t kind : {1, 2}) {
-        context.m_cFindForcedMateKind = kind;
+        context.m_Control.m_cFindForcedMateKind = kind;
         EXPECT_EQ(root.BuildWhiteCandidatesForKind(list, true), legal) << int(kind);
     }
     // In check (no White pawn, the black king in the open): the answers that check back, Bxb4+
@@ -481,9 +481,9 @@ TEST_F(FFMListTest, QuickListEndsAtTheFirstStepWithMoves)
     const uint8_t r = root.AppendWhiteCheckReplies(0, replies);
     ASSERT_EQ(r, 2);
     for (const uint8_t kind : {3, 5, 9}) {
-        context.m_cFindForcedMateKind = kind;
+        context.m_Control.m_cFindForcedMateKind = kind;
         for (const int8_t other : {-1, 1}) {
-            context.m_cFFMWithOtherHeuristics = other;
+            context.m_Heuristics.m_cFFMWithOtherHeuristics = other;
             const uint8_t n = root.BuildWhiteCandidatesForKind(list, false);
             EXPECT_EQ(Texts(list, 0, n), Texts(replies, 0, r)) << int(kind);
         }

@@ -101,7 +101,7 @@ TEST_F(SecondRules, RookAndQueenMoves)
     // SH_CAPTUREKNIGHT: taking the target knight gets main -3 and no approach term.
     Node("4k3/8/8/8/3n4/8/8/K2R4 w - - 0 1");
     root.m_nSpecialHeuristics |= SH_CAPTUREKNIGHT;
-    context.m_bCaptureKnightProbe = 0;
+    context.m_Heuristics.m_bCaptureKnightProbe = 0;
     lf->m_cTargetKnightField = D4;
     Make("d1d4");
     Run(EStep::Figure);
@@ -110,7 +110,7 @@ TEST_F(SecondRules, RookAndQueenMoves)
     // The same capture by a bishop (the king two fields from the edge): main -2.
     Node("8/8/4k3/8/3n4/8/7R/K5B1 w - - 0 1");
     root.m_nSpecialHeuristics |= SH_CAPTUREKNIGHT;
-    context.m_bCaptureKnightProbe = 0;
+    context.m_Heuristics.m_bCaptureKnightProbe = 0;
     lf->m_cTargetKnightField = D4;
     lf->m_cEdgeDistance = 2;
     Make("g1d4");

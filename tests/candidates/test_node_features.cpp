@@ -27,11 +27,11 @@ TEST_F(CandidateTest, SortIndicationsAndMainLineSetTheValueBias)
     EXPECT_TRUE(f.m_bIndication);
     EXPECT_EQ(f.m_cValueBias, 1);
     // Inside a quicker-mate probe neither counts.
-    context.m_cQuickerMateNesting = 1;
+    context.m_Heuristics.m_cQuickerMateNesting = 1;
     EXPECT_FALSE(Features(root).m_bIndication);
     root.m_shNodeFlags |= NODE_FLAG_MAIN_LINE;
     EXPECT_EQ(Features(root).m_cValueBias, 0);
-    context.m_cQuickerMateNesting = 0;
+    context.m_Heuristics.m_cQuickerMateNesting = 0;
     problem.Solving().m_mapActiveSortIndications.clear();
     EXPECT_EQ(Features(root).m_cValueBias, 1);
 }
@@ -182,7 +182,7 @@ TEST_F(CandidateTest, MostValuableBlockedFigure)
     Root("k7/8/8/8/8/1n6/1r6/K7 w - - 0 1", 9);
     EXPECT_EQ(root.FindMostValuableBlockedBlackFigure(), NO_FIELD); // no SH_DONTLETFIGUREUNBLOCK
     root.m_nSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
-    context.m_cBlockedFigureCount = 2;
+    context.m_Heuristics.m_cBlockedFigureCount = 2;
     root.m_cBlockedFigures[0] = B3;
     root.m_cBlockedFigures[1] = B2;
     EXPECT_EQ(root.FindMostValuableBlockedBlackFigure(), B2);
@@ -207,6 +207,6 @@ TEST_F(CandidateTest, LoneQueenAgainstBlockedOfficersAndARunner)
     // blocked figures.
     Root("rb2k3/ppp5/8/8/3Q4/7p/8/K7 w - - 0 1", 9);
     EXPECT_EQ(Features(root).m_cLoneQueenMode, 0);
-    context.m_cRootBlockedRooks = 1;
+    context.m_Analysis.m_cRootBlockedRooks = 1;
     EXPECT_EQ(Features(root).m_cLoneQueenMode, -1);
 }

@@ -24,7 +24,7 @@ TEST_F(CandidateTest, PromotionCandidateAndZoneDefence)
     TReplyPathFeatures f = ReplyFeatures(root);
     EXPECT_EQ(f.m_cPromotionCandidate, NO_FIELD);
     EXPECT_TRUE(f.m_bZoneDefence); // fewer than three White figures bear on the king's zone
-    EXPECT_EQ(context.m_bReplyAnalysisPath, 1);
+    EXPECT_EQ(context.m_Evaluation.m_bReplyAnalysisPath, 1);
     // A 7th-rank pawn that promotes safely: the zone is not judged.
     Root("7k/P7/8/8/8/8/8/K6R w - - 0 1", 9);
     f = ReplyFeatures(root);
@@ -162,8 +162,8 @@ TEST_F(CandidateTest, ReplyFeaturesRecordTheEvaluatedList)
     const uint8_t n = root.GenerateAllWhiteMoves(moves);
     TReplyPathFeatures f;
     ComputeReplyPathFeatures(&root, n, moves, f);
-    EXPECT_EQ(context.m_cEvaluatedMoveCount, n);
-    EXPECT_EQ(context.m_pEvaluatedMoves, moves);
+    EXPECT_EQ(context.m_Evaluation.m_cEvaluatedMoveCount, n);
+    EXPECT_EQ(context.m_Evaluation.m_pEvaluatedMoves, moves);
     EXPECT_EQ(f.m_cFirstBlackPawn, NO_FIELD);
     EXPECT_EQ(f.m_cFirstBlackPawnRank, 8);
     EXPECT_EQ(f.m_cKingRouteLength, -1);
@@ -178,23 +178,23 @@ TEST_F(CandidateTest, QueenFieldProbesNeedALongTask)
     for (uint16_t plies : {21, 23}) {
         Root("1r5k/8/4p3/8/8/8/8/K5Q1 w - - 0 1", plies);
         root.m_nSpecialHeuristics = SH_REDUCTIONTOGLOBREGPOS;
-        context.m_cFirstQueenField = D5;
-        context.m_cFirstQueenFieldPawn = 0;
+        context.m_Evaluation.m_cFirstQueenField = D5;
+        context.m_Evaluation.m_cFirstQueenFieldPawn = 0;
         const TReplyPathFeatures f = ReplyFeatures(root);
         EXPECT_TRUE(f.m_bQueenField);
-        EXPECT_EQ(context.m_cFirstQueenFieldPawn, plies >= 23 ? E6 : 0) << plies;
+        EXPECT_EQ(context.m_Evaluation.m_cFirstQueenFieldPawn, plies >= 23 ? E6 : 0) << plies;
         EXPECT_EQ(f.m_shFirstProbeCount, 0);
     }
     // Otherwise the queen wins the lone rook (the pawn is then not looked at).
     Root("1r5k/8/4p3/8/8/8/8/K5Q1 w - - 0 1", 23);
-    context.m_cFirstQueenField = D5;
-    context.m_cFirstQueenFieldPawn = 0;
+    context.m_Evaluation.m_cFirstQueenField = D5;
+    context.m_Evaluation.m_cFirstQueenFieldPawn = 0;
     const TReplyPathFeatures won = ReplyFeatures(root);
     EXPECT_GT(won.m_shFirstProbeCount, 0);
     EXPECT_EQ(won.m_FirstProbeMove.m_cFrom, G1);
-    EXPECT_EQ(context.m_cFirstQueenFieldPawn, 0);
+    EXPECT_EQ(context.m_Evaluation.m_cFirstQueenFieldPawn, 0);
     // Without a black rook the queen field is not watched.
     Root("7k/8/4p3/8/8/8/8/K5Q1 w - - 0 1", 23);
-    context.m_cFirstQueenField = D5;
+    context.m_Evaluation.m_cFirstQueenField = D5;
     EXPECT_FALSE(ReplyFeatures(root).m_bQueenField);
 }

@@ -113,7 +113,7 @@ TEST_F(ScoreChainTest, KeyFieldPawnCaptureAndOneColourPlay)
     // The pawn takes toward the key field the black king stands on: 6 less, never below 0.
     for (int16_t before : {4, 9}) {
         Prepare("8/8/8/3k4/4p3/3P4/8/K7 w - - 0 1", "d3e4", before, SH_KEYFIELD);
-        context.m_cKeyField = Field("d5");
+        context.m_Heuristics.m_cKeyField = Field("d5");
         EXPECT_EQ(FigureAndMaterial(), std::max(before - 6, 0));
     }
     // One-colour play in force: a quiet move of a figure gets 10 more, the king's does not.

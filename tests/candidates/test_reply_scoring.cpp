@@ -144,7 +144,7 @@ TEST_F(ReplyScoring, KeyFigureLeavingItsLine)
             root.m_shPliesAtRoot = 11;
         TReplyScoringNode node = Node(root, {"a1b1", "a1a2", "g1g2"});
         features.m_cKeyFigureField = A1;
-        context.m_bKeyWhiteFigureIsRook = 1;
+        context.m_BlackMoves.m_bKeyWhiteFigureIsRook = 1;
         ScoreCandidatesByReplies(node);
         EXPECT_EQ(Find("a1b1").m_cValue, bRoot ? REPLY_VALUE_ROOT_OFF_LINE : REPLY_VALUE_DROPPED) << bRoot;
         EXPECT_EQ(node.m_cDropped, bRoot ? 0 : 1) << bRoot;
@@ -156,7 +156,7 @@ TEST_F(ReplyScoring, KeyFigureLeavingItsLine)
     root.m_shPliesAtRoot = 11;
     TReplyScoringNode node = Node(root, {"a1b1"});
     features.m_cKeyFigureField = A1;
-    context.m_bKeyWhiteFigureIsRook = 1;
+    context.m_BlackMoves.m_bKeyWhiteFigureIsRook = 1;
     ScoreCandidatesByReplies(node);
     EXPECT_EQ(node.m_cDropped, 0);
     EXPECT_LT(list[0].m_cValue, REPLY_VALUE_ROOT_OFF_LINE);

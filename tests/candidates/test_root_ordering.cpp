@@ -98,7 +98,7 @@ TEST_F(RootOrderingTest, EvaluatedOrderingPutsTheMovesWithoutAnswersFirst)
     ASSERT_GE(first.size(), 2u);
     ASSERT_LT(first.size(), n - 2u);
     const uint32_t heuristics = board.m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
-    context.m_bDontLetBlackKingMove = 1;
+    context.m_Heuristics.m_bDontLetBlackKingMove = 1;
     int settled = -1;
     const int out = OrderRootMovesByEvaluation(board, n, list, settled, groups);
     ASSERT_GT(out, static_cast<int>(first.size()));
@@ -107,7 +107,7 @@ TEST_F(RootOrderingTest, EvaluatedOrderingPutsTheMovesWithoutAnswersFirst)
         EXPECT_TRUE(AreMovesEqual(list[i], first[i])) << i;
     EXPECT_EQ(board.m_nSpecialHeuristics, heuristics);
     EXPECT_EQ(board.m_nHeuristicParams, board.ComputeHeuristicParams());
-    EXPECT_EQ(context.m_bDontLetBlackKingMove, 1);
+    EXPECT_EQ(context.m_Heuristics.m_bDontLetBlackKingMove, 1);
 }
 
 // Only moves that cannot be made are left out. The key Nxd2 leaves Black two unanswered replies

@@ -52,7 +52,7 @@ TEST_F(SearchClassTest, QuickFirstSafeCapture)
     // Rxd4 takes an undefended knight: 1 + 2 at 13 plies, 5 one full move below the root.
     Root("k7/8/8/8/3n4/8/8/3RK3 w - - 0 1", 13);
     EXPECT_EQ(Class(root, "d1d4", true), 3);
-    EXPECT_EQ(context.m_shReplySearchClass, 3);
+    EXPECT_EQ(context.m_Evaluation.m_shReplySearchClass, 3);
     Root("k7/8/8/8/3n4/8/8/3RK3 w - - 0 1", 15);
     TChessboard* node = Line({"e1f1", "a8a7"});
     ASSERT_NE(node, nullptr);
@@ -68,7 +68,7 @@ TEST_F(SearchClassTest, RootRules)
     // 21 plies at the root: 255 with at most ten replies (context class 9), else 3.
     Root("k7/8/1K6/8/8/8/8/7R w - - 0 1", 21);
     EXPECT_EQ(Class(root, "h1h2", false, 10), SEARCH_CLASS_ZUGZWANG);
-    EXPECT_EQ(context.m_shReplySearchClass, 9);
+    EXPECT_EQ(context.m_Evaluation.m_shReplySearchClass, 9);
     EXPECT_EQ(Class(root, "h1h2", false, 11), 3);
     // One-colour play keeps every class at 3, 255 included.
     root.m_nSpecialHeuristics |= SH_ONECOLORPLAYPOSSIBLE;
@@ -89,21 +89,21 @@ TEST_F(SearchClassTest, CaptureOfABlockedFigure)
     // The kings two apart, the knight a blocked figure of the marked set: Rxa5 at 7 plies gets
     // the plies after a reply, 5.
     Root("8/8/8/n7/8/4k3/8/R3K3 w - - 0 1", 7);
-    context.m_cBlockedFigureCount = 1;
-    context.m_cBlockedFigureFields[0] = A5;
+    context.m_Heuristics.m_cBlockedFigureCount = 1;
+    context.m_Heuristics.m_cBlockedFigureFields[0] = A5;
     root.m_cBlockedFigures[0] = A5;
-    context.m_MarkedFieldSet.Add(A5);
-    context.m_cSecondBlockedFigureCount = 1;
+    context.m_Analysis.m_MarkedFieldSet.Add(A5);
+    context.m_Evaluation.m_cSecondBlockedFigureCount = 1;
     EXPECT_EQ(Class(root, "a1a5", false), 5);
     Root("8/8/8/n7/8/4k3/8/R3K3 w - - 0 1", 9);
-    context.m_cBlockedFigureCount = 1;
-    context.m_cBlockedFigureFields[0] = A5;
+    context.m_Heuristics.m_cBlockedFigureCount = 1;
+    context.m_Heuristics.m_cBlockedFigureFields[0] = A5;
     root.m_cBlockedFigures[0] = A5;
-    context.m_MarkedFieldSet.Add(A5);
-    context.m_cSecondBlockedFigureCount = 1;
+    context.m_Analysis.m_MarkedFieldSet.Add(A5);
+    context.m_Evaluation.m_cSecondBlockedFigureCount = 1;
     EXPECT_EQ(Class(root, "a1a5", false), 7);
     // Without the second blocked count the plain rules hold (a root capture: 3).
-    context.m_cSecondBlockedFigureCount = 0;
+    context.m_Evaluation.m_cSecondBlockedFigureCount = 0;
     EXPECT_EQ(Class(root, "a1a5", false), 3);
 }
 
@@ -165,7 +165,7 @@ TEST_F(SearchClassTest, ZugzwangClassFalls)
     ASSERT_NE(reply, nullptr);
     NoteUnansweredReplyForClass(*reply, ParseMove("a8b8"), cls, fields);
     EXPECT_EQ(cls, 3);
-    EXPECT_EQ(context.m_shReplySearchClass, 3);
+    EXPECT_EQ(context.m_Evaluation.m_shReplySearchClass, 3);
     EXPECT_EQ(fields.m_cCount, 1);
     // Once fallen, nothing more is noted.
     reply = Black(root, "a5a4");

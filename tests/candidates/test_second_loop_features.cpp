@@ -193,12 +193,12 @@ TEST_F(CandidateTest, SecondLoopCaptureKnightRookTarget)
     for (const TCase& c : cases) {
         Root(c.fen, 9);
         root.m_nSpecialHeuristics |= SH_CAPTUREKNIGHT;
-        context.m_bCaptureKnightMark = 1; // the features without the probe
+        context.m_Control.m_bCaptureKnightMark = 1; // the features without the probe
         TFeatures f = Compute(root);
         ASSERT_LT(f->m_cTargetKnightField, 64) << c.fen;
         EXPECT_EQ(root.m_cFields[f->m_cTargetKnightField], BLACK_KNIGHT) << c.fen;
         EXPECT_EQ(f->m_cRookTargetField, c.target ? F(c.target) : NO_FIELD) << c.fen;
-        context.m_bCaptureKnightMark = 0;
+        context.m_Control.m_bCaptureKnightMark = 0;
     }
 }
 
@@ -218,11 +218,11 @@ TEST(SecondLoopFeaturesLeaveBoard, OnRandomPositions)
             const std::vector<unsigned char> contextBefore = ContextBytes(b);
             auto loop = std::make_unique<TSecondLoopFeatures>();
             ComputeSecondLoopFeatures(b, node, *loop);
-            c.m_bReplyAnalysisPath = 0;
+            c.m_Evaluation.m_bReplyAnalysisPath = 0;
             // The make-move routine's own single-queen bookkeeping of the trial moves.
             const TAnalysisContextPlainData& data = c;
-            c.m_bSingleQueenMateOneRound =
-                contextBefore[static_cast<size_t>(&data.m_bSingleQueenMateOneRound - reinterpret_cast<const uint8_t*>(&data))];
+            c.m_Heuristics.m_bSingleQueenMateOneRound =
+                contextBefore[static_cast<size_t>(&data.m_Heuristics.m_bSingleQueenMateOneRound - reinterpret_cast<const uint8_t*>(&data))];
             ASSERT_EQ(BoardBytes(b), boardBefore) << "plies " << plies;
             {
                 const std::vector<unsigned char> now = ContextBytes(b);
@@ -335,9 +335,9 @@ struct QuickProbeTest : CandidateTest {
         Root(fen, plies);
         root.m_nSpecialHeuristics = SH_CAPTUREKNIGHT;
         root.m_nHeuristicParams = root.ComputeHeuristicParams();
-        context.m_bCaptureKnightProbe = 0;
-        context.m_bCaptureKnightMark = 0;
-        context.m_shProbeHorizon = 777;
+        context.m_Heuristics.m_bCaptureKnightProbe = 0;
+        context.m_Control.m_bCaptureKnightMark = 0;
+        context.m_Control.m_shProbeHorizon = 777;
         problem.m_nNumber = 4711;
         return root;
     }
@@ -366,21 +366,21 @@ TEST_F(QuickProbeTest, DepthsFollowThePliesLeft)
         MarkSubregister();
         const uint32_t params = root.m_nHeuristicParams;
         // While the probe runs its results are kept under a key of their own.
-        context.m_bEvaluationKeyMark = 1;
+        context.m_Control.m_bEvaluationKeyMark = 1;
         EXPECT_NE(root.ComputeHeuristicParams(), params);
-        context.m_bEvaluationKeyMark = 0;
+        context.m_Control.m_bEvaluationKeyMark = 0;
         root.m_shNodeFlags |= NODE_FLAG_GLOBAL_REGISTER;
         auto f = std::make_unique<TSecondLoopFeatures>();
         ProbeRootQuickMate(root, *f);
         EXPECT_FALSE(f->m_bQuickProbeHit) << c.plies;
-        EXPECT_EQ(context.m_shProbeHorizon, c.horizon) << c.plies;
+        EXPECT_EQ(context.m_Control.m_shProbeHorizon, c.horizon) << c.plies;
         EXPECT_EQ(Register().m_mapSubregisters.empty(), c.horizon != 777) << c.plies;
         // The probe was entered, even with no depth to run: node flag 0x800 is cleared; the key
         // and the marks are restored.
         EXPECT_FALSE(root.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) << c.plies;
         EXPECT_EQ(root.m_nHeuristicParams, params);
-        EXPECT_EQ(context.m_bEvaluationKeyMark, 0);
-        EXPECT_EQ(context.m_shQuickProbePlies, 0);
+        EXPECT_EQ(context.m_Control.m_bEvaluationKeyMark, 0);
+        EXPECT_EQ(context.m_Control.m_shQuickProbePlies, 0);
         EXPECT_EQ(ReadFile(LogPath()), "") << c.plies;
         ClearRegister();
     }
@@ -396,7 +396,7 @@ TEST_F(QuickProbeTest, GateLeavesTheNodeAlone)
         auto f = std::make_unique<TSecondLoopFeatures>();
         ProbeRootQuickMate(board, *f);
         EXPECT_FALSE(f->m_bQuickProbeHit);
-        EXPECT_EQ(context.m_shProbeHorizon, 777);
+        EXPECT_EQ(context.m_Control.m_shProbeHorizon, 777);
         EXPECT_TRUE(board.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER);
     };
     ProbeRoot(fen, 9).m_nSpecialHeuristics = 0;
@@ -406,15 +406,15 @@ TEST_F(QuickProbeTest, GateLeavesTheNodeAlone)
     ProbeRoot("8/8/2n5/3k4/8/8/6BR/3K4 w - - 0 1", 9);
     run(root);
     ProbeRoot(fen, 9);
-    context.m_bCaptureKnightMark = 1;
+    context.m_Control.m_bCaptureKnightMark = 1;
     run(root);
     ProbeRoot(fen, 9);
-    context.m_bCaptureKnightProbe = 1;
+    context.m_Heuristics.m_bCaptureKnightProbe = 1;
     run(root);
     ProbeRoot(fen, 11);
     TChessboard* below = Line({"h2h3", "d5d4"});
     ASSERT_NE(below, nullptr);
-    context.m_shProbeHorizon = 777;
+    context.m_Control.m_shProbeHorizon = 777;
     run(*below);
 }
 
@@ -443,7 +443,7 @@ TEST_F(QuickProbeTest, MateInTwoStopsTheLoop)
     auto f = std::make_unique<TSecondLoopFeatures>();
     ProbeRootQuickMate(root, *f);
     ASSERT_TRUE(f->m_bQuickProbeHit);
-    EXPECT_EQ(context.m_shProbeHorizon, 8);
+    EXPECT_EQ(context.m_Control.m_shProbeHorizon, 8);
     // The line: White's move, a Black reply, then White's mate or the register's word for it,
     // each a tab deeper.
     const std::string log = ReadFile(LogPath());

@@ -199,20 +199,20 @@ TEST(BlackKingScores, PresetListInTheContext)
         const auto run = RunScoringGroup(line, "h8g8", ScoreBlackKingReplies);
         ASSERT_TRUE(run->m_bMade);
         const TAnalysisContext& context = line.Context();
-        EXPECT_EQ(context.m_pPresetMoves, run->m_Frame.m_PresetMoves);
-        ASSERT_EQ(context.m_cPresetMoveCount, 2);
-        const int a = context.m_pPresetMoves[0].m_cTo, b = context.m_pPresetMoves[1].m_cTo;
+        EXPECT_EQ(context.m_Control.m_pPresetMoves, run->m_Frame.m_PresetMoves);
+        ASSERT_EQ(context.m_Control.m_cPresetMoveCount, 2);
+        const int a = context.m_Control.m_pPresetMoves[0].m_cTo, b = context.m_Control.m_pPresetMoves[1].m_cTo;
         EXPECT_TRUE((a == Field("d8") && b == Field("g1")) || (a == Field("g1") && b == Field("d8")));
     }
     {
         TFilterLine line("Kh1 kd1 ra1", 14);
         line.m_pLast->m_nSpecialHeuristics = SH_FINDFORCEDMATE;
-        line.Context().m_pPresetMoves = sentinel;
-        line.Context().m_cPresetMoveCount = 3;
+        line.Context().m_Control.m_pPresetMoves = sentinel;
+        line.Context().m_Control.m_cPresetMoveCount = 3;
         const auto run = RunScoringGroup(line, "d1d2", ScoreBlackKingReplies);
         ASSERT_TRUE(run->m_bMade);
-        EXPECT_EQ(line.Context().m_pPresetMoves, sentinel);
-        EXPECT_EQ(line.Context().m_cPresetMoveCount, 3);
+        EXPECT_EQ(line.Context().m_Control.m_pPresetMoves, sentinel);
+        EXPECT_EQ(line.Context().m_Control.m_cPresetMoveCount, 3);
     }
 }
 

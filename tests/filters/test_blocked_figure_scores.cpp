@@ -21,9 +21,9 @@ void ShutIn(TFilterLine& line, uint8_t field)
     std::memset(root.m_cBlockedFigures, NO_FIELD, sizeof root.m_cBlockedFigures);
     root.m_cBlockedFigures[0] = field;
     TAnalysisContext& context = line.Context();
-    context.m_cBlockedFigureCount = 1;
-    context.m_cBlockedFigureFields[0] = field;
-    context.m_bUseBoardBlockedFigures = 0;
+    context.m_Heuristics.m_cBlockedFigureCount = 1;
+    context.m_Heuristics.m_cBlockedFigureFields[0] = field;
+    context.m_Heuristics.m_bUseBoardBlockedFigures = 0;
 }
 
 // The rook on a2 is shut in (a3 above it, b2 beside it); the pawn on b2 that promotes frees it

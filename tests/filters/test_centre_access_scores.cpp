@@ -111,7 +111,7 @@ TEST(CentreAccessScores, MainDiagonalFigure)
         SCOPED_TRACE(std::string(c.m_sPieces) + " " + c.m_sReply);
         TFilterLine line(c.m_sPieces, 20);
         line.m_pRoot->m_nSpecialHeuristics = SH_DONTLEAVEMAINDIAGONAL;
-        line.Context().m_cMainDiagonalBlackFigureField = D5;
+        line.Context().m_Heuristics.m_cMainDiagonalBlackFigureField = D5;
         auto run = RunScoringGroup(line, c.m_sReply, ScoreCentreAccessReplies);
         ASSERT_TRUE(run->m_bMade);
         EXPECT_EQ(run->m_Scoring.m_nMainScore, c.m_nMain);

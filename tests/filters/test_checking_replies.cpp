@@ -122,19 +122,19 @@ TEST(CheckingReplies, SettlingExitsRestoreTheFrame)
     TFilterLine line(BACK_RANK_MATE, 20);
     TChessboard& node = *line.m_pRoot;
     TAnalysisContext& context = line.Context();
-    context.m_cFFMWithOtherHeuristics = -1;
+    context.m_Heuristics.m_cFFMWithOtherHeuristics = -1;
     for (const TCopy& copy : copies) {
         SCOPED_TRACE(copy.m_sName);
         for (uint8_t outer : {0, 1}) {
             node.m_nSpecialHeuristics = SH_FINDFORCEDMATE | SH_KEEPKINGONTHEEDGE;
             node.m_nHeuristicParams = 0x1234;
-            context.m_bInFilterDefences = outer;
+            context.m_Evaluation.m_bInFilterDefences = outer;
             const int result = FilterAll(line, copy.m_pFilter);
             if (copy.m_nResult == 1)
                 EXPECT_GT(result, 0);
             else
                 EXPECT_EQ(result, copy.m_nResult);
-            EXPECT_EQ(context.m_bInFilterDefences, outer);
+            EXPECT_EQ(context.m_Evaluation.m_bInFilterDefences, outer);
             EXPECT_EQ(node.m_nSpecialHeuristics, SH_FINDFORCEDMATE | SH_KEEPKINGONTHEEDGE);
             EXPECT_EQ(node.m_nHeuristicParams, 0x1234u);
         }

@@ -136,8 +136,8 @@ struct TLoggedCall {
     explicit TLoggedCall(TFilterLine& line) : m_Line(line)
     {
         line.m_Problem.m_nNumber = m_nNumber;
-        line.Context().m_pOwnerBoard = line.m_pRoot.get();
-        line.Context().m_bMovesLogEnabled = 1;
+        line.Context().m_Pass.m_pOwnerBoard = line.m_pRoot.get();
+        line.Context().m_Control.m_bMovesLogEnabled = 1;
         std::remove(m_sName.c_str());
     }
     ~TLoggedCall() { std::remove(m_sName.c_str()); }
@@ -146,9 +146,9 @@ struct TLoggedCall {
     {
         const int result = filter(m_Line.m_pLast, static_cast<int>(list.size()), list.data());
         TAnalysisContext& context = m_Line.Context();
-        if (context.m_pMovesLog)
-            std::fclose(context.m_pMovesLog);
-        context.m_pMovesLog = nullptr;
+        if (context.m_Pass.m_pMovesLog)
+            std::fclose(context.m_Pass.m_pMovesLog);
+        context.m_Pass.m_pMovesLog = nullptr;
         std::ifstream in(m_sName);
         *pLines = 0;
         for (std::string text; std::getline(in, text);)
@@ -208,8 +208,8 @@ TEST(FilterDefences, LoggingCopiesWriteOneLineAtEachLoggedExit)
         node.m_cPass = c.m_cPass;
         node.m_nSpecialHeuristics = c.m_nHeuristics;
         node.m_nHeuristicParams = 0x1234;
-        line.Context().m_cFFMWithOtherHeuristics = -1;
-        line.Context().m_bInFilterDefences = 1;
+        line.Context().m_Heuristics.m_cFFMWithOtherHeuristics = -1;
+        line.Context().m_Evaluation.m_bInFilterDefences = 1;
         TLoggedCall call(line);
         int lines = -1;
         const int result = call.Run(c.m_pFilter, BlackPseudoReplies(node), &lines);
@@ -220,7 +220,7 @@ TEST(FilterDefences, LoggingCopiesWriteOneLineAtEachLoggedExit)
         EXPECT_EQ(lines, c.m_nLines);
         EXPECT_EQ(node.m_nSpecialHeuristics, c.m_nHeuristics);
         EXPECT_EQ(node.m_nHeuristicParams, 0x1234u);
-        EXPECT_EQ(line.Context().m_bInFilterDefences, 1);
+        EXPECT_EQ(line.Context().m_Evaluation.m_bInFilterDefences, 1);
     }
 }
 
@@ -236,8 +236,8 @@ TEST(FilterDefences, TheLoggingSurroundedKingTestNamesItsHeuristic)
         TChessboard& node = *line.m_pLast;
         node.m_cPass = 1;
         node.m_nSpecialHeuristics = SH_FINDFORCEDMATE | SH_ASSERTBLACKKINGSURROUNDED;
-        line.Context().m_cFFMWithOtherHeuristics = -1;
-        line.Context().m_nDoubtfulReason = UNTOUCHED;
+        line.Context().m_Heuristics.m_cFFMWithOtherHeuristics = -1;
+        line.Context().m_Control.m_nDoubtfulReason = UNTOUCHED;
         int result = 0;
         if (bLog) {
             TLoggedCall call(line);
@@ -247,7 +247,7 @@ TEST(FilterDefences, TheLoggingSurroundedKingTestNamesItsHeuristic)
             result = FilterAll(&node, FilterDefences<false, false, false>);
         }
         EXPECT_EQ(result, -1);
-        EXPECT_EQ(line.Context().m_nDoubtfulReason, bLog ? static_cast<int32_t>(SH_ASSERTBLACKKINGSURROUNDED) : UNTOUCHED);
+        EXPECT_EQ(line.Context().m_Control.m_nDoubtfulReason, bLog ? static_cast<int32_t>(SH_ASSERTBLACKKINGSURROUNDED) : UNTOUCHED);
     }
 }
 
@@ -331,7 +331,7 @@ TEST(FilterDefences, GroupSettleExitOfEveryCopy)
         // b2-b1=Q checks along the first rank; the rook can step in between.
         TFilterLine line("Kh1 Rd2 Pg2 Ph2 kh8 pb2", 14);
         TChessboard& node = *line.m_pRoot;
-        line.Context().m_bInFilterDefences = 1;
+        line.Context().m_Evaluation.m_bInFilterDefences = 1;
         TLoggedCall call(line);
         int lines = -1;
         const int result = call.Run(copy.m_pFilter, BlackPseudoReplies(node), &lines);
@@ -350,6 +350,6 @@ TEST(FilterDefences, GroupSettleExitOfEveryCopy)
             EXPECT_LE(lines, result < 0 ? 1 : 0);
         }
         EXPECT_EQ(node.m_nSpecialHeuristics, 0u);
-        EXPECT_EQ(line.Context().m_bInFilterDefences, 1);
+        EXPECT_EQ(line.Context().m_Evaluation.m_bInFilterDefences, 1);
     }
 }

@@ -435,13 +435,13 @@ TEST(FilterDefences, FrameBookkeepingOnEntryAndExit)
     TAnalysisContext& context = line.Context();
     node.m_nSpecialHeuristics = SH_FINDFORCEDMATE | SH_KEEPKINGONTHEEDGE;
     node.m_nHeuristicParams = 0x1234;
-    context.m_cFindForcedMateKind = 2;
-    context.m_bApplyDLFUDynamically = 1;
-    context.m_bFFMPreliminaryEdgePass = 1;
-    context.m_cFFMWithOtherHeuristics = -1;
+    context.m_Control.m_cFindForcedMateKind = 2;
+    context.m_Heuristics.m_bApplyDLFUDynamically = 1;
+    context.m_Heuristics.m_bFFMPreliminaryEdgePass = 1;
+    context.m_Heuristics.m_cFFMWithOtherHeuristics = -1;
     // The king may step along the edge and onto g7: no reply is doubtful under the edge rule.
-    context.m_bDontLetBlackKingMove = 0;
-    context.m_bEdgeInclCorner = 1;
+    context.m_Heuristics.m_bDontLetBlackKingMove = 0;
+    context.m_Heuristics.m_bEdgeInclCorner = 1;
     const std::vector<TMove> replies = BlackPseudoReplies(node);
     // Below 10 plies at the root the probes of the filter neither ask nor feed the temporary
     // register, whose inserts allocate.
@@ -459,15 +459,15 @@ TEST(FilterDefences, FrameBookkeepingOnEntryAndExit)
         SCOPED_TRACE(copy.m_sName);
         for (uint8_t outer : {0, 1}) {
             TChessboard other;
-            context.m_bInFilterDefences = outer;
-            context.m_pFilterDefencesBoard = outer ? &other : nullptr;
+            context.m_Evaluation.m_bInFilterDefences = outer;
+            context.m_Evaluation.m_pFilterDefencesBoard = outer ? &other : nullptr;
             std::vector<TMove> list = replies;
             const long allocations = AllocationsOfThisThread();
             EXPECT_GT(copy.m_pFilter(&node, static_cast<int>(list.size()), list.data()), 0);
             EXPECT_EQ(AllocationsOfThisThread(), allocations);
             EXPECT_EQ(std::memcmp(static_cast<const void*>(&before), static_cast<const void*>(&node), sizeof(TChessboard)), 0);
-            EXPECT_EQ(context.m_bInFilterDefences, outer);
-            EXPECT_EQ(context.m_pFilterDefencesBoard, outer ? &other : &node);
+            EXPECT_EQ(context.m_Evaluation.m_bInFilterDefences, outer);
+            EXPECT_EQ(context.m_Evaluation.m_pFilterDefencesBoard, outer ? &other : &node);
         }
         // The replies were made under the narrowed heuristics only in the 0/-1 copies.
         const TChessboard& slot = context.m_pBoards[node.m_shPliesLeft];
@@ -481,7 +481,7 @@ TEST(FilterDefences, FrameBookkeepingOnEntryAndExit)
         }
     }
     // The custom forced-mate key.
-    context.m_bFFMCustom = 1;
+    context.m_Heuristics.m_bFFMCustom = 1;
     std::vector<TMove> list = replies;
     FilterDefences<false, false, false>(&node, static_cast<int>(list.size()), list.data());
     EXPECT_EQ(context.m_pBoards[node.m_shPliesLeft].m_nHeuristicParams, uint32_t{16 * (2 + 8) - 18 + 1});
@@ -513,8 +513,8 @@ TEST(FilterDefencesSetUp, RunModes)
     };
     for (const TCase& c : cases) {
         line.m_pRoot->m_shPliesLeft = c.m_shPlies;
-        context.m_cDeepeningNesting = c.m_cDeepening;
-        context.m_cEvaluationNesting = c.m_cEvaluation;
+        context.m_Evaluation.m_cDeepeningNesting = c.m_cDeepening;
+        context.m_Evaluation.m_cEvaluationNesting = c.m_cEvaluation;
         const TFilterDefencesFrame frame = FrameOf(line, c.m_bBasic);
         EXPECT_EQ(frame.m_bShallow, c.m_bShallow) << c.m_shPlies;
         EXPECT_EQ(frame.m_bReduced, c.m_bReduced) << c.m_shPlies;

@@ -58,7 +58,7 @@ std::map<std::string, int> ValuesOf(TFilterLine& line, const std::string& texts,
 {
     TChessboard& node = *line.m_pRoot;
     node.m_nSpecialHeuristics = heuristics;
-    line.Context().m_cFindForcedMateKind = kind;
+    line.Context().m_Control.m_cFindForcedMateKind = kind;
     std::vector<TMove> list = MovesOf(texts);
     const int n = FilterDefences<false, false, false>(&node, static_cast<int>(list.size()), list.data());
     std::map<std::string, int> values;

@@ -27,7 +27,7 @@ TEST(Repetition, SettlesTheNodeOutsideSafeMode)
     ASSERT_TRUE(line.Play(KNIGHT_LINE));
     std::vector<TMove> list = MovesOf("a7a6 g8h8 g8f8");
     EXPECT_EQ(Filter(line.m_pLast, list), -3);
-    EXPECT_EQ(line.Context().m_shRepetitionPlies[17], 21);
+    EXPECT_EQ(line.Context().m_Pass.m_shRepetitionPlies[17], 21);
 
     // Every copy sees it.
     for (auto filter : {FilterDefences<false, false, false>, FilterDefences<true, true, true>, FilterDefencesBasic<false, false>}) {
@@ -54,7 +54,7 @@ TEST(Repetition, NearestOccurrenceBehindOtherBoards)
         ASSERT_TRUE(line.Play(c.m_pLine));
         std::vector<TMove> list = MovesOf("a7a6 g8f8 g8h8");
         EXPECT_EQ(Filter(line.m_pLast, list), -3);
-        EXPECT_EQ(line.Context().m_shRepetitionPlies[13], c.m_shEarlierPlies);
+        EXPECT_EQ(line.Context().m_Pass.m_shRepetitionPlies[13], c.m_shEarlierPlies);
     }
 }
 
@@ -79,7 +79,7 @@ TEST(Repetition, LostCastlingRightsMakeAnotherPosition)
     ASSERT_TRUE(line.Play("b8a8 b1c3 a8b8 c3b1"));
     std::vector<TMove> again = MovesOf("e8d8 b8a8");
     EXPECT_EQ(Filter(line.m_pLast, again), -3);
-    EXPECT_EQ(line.Context().m_shRepetitionPlies[17], 21);
+    EXPECT_EQ(line.Context().m_Pass.m_shRepetitionPlies[17], 21);
 }
 
 TEST(Repetition, SafeMode)
@@ -109,7 +109,7 @@ TEST(Repetition, SafeMode)
         SCOPED_TRACE(c.m_sName);
         TFilterLine line(c.m_sPieces, c.m_shRootPlies, true);
         ASSERT_TRUE(line.Play(c.m_sLine));
-        line.Context().m_cQuickerMateNesting = c.m_cQuickerMateNesting;
+        line.Context().m_Heuristics.m_cQuickerMateNesting = c.m_cQuickerMateNesting;
         std::vector<TMove> list = MovesOf(c.m_sReplies);
         const int result = Filter(line.m_pLast, list);
         EXPECT_EQ(result, c.m_nResult);
@@ -125,7 +125,7 @@ TEST(Repetition, SafeMode)
             EXPECT_TRUE(AreMovesEqual(list[0], MoveOf("g7h8")));
         }
         if (result == -3) {
-            EXPECT_EQ(line.Context().m_shRepetitionPlies[line.m_pLast->m_shPliesLeft - 1], c.m_shRootPlies);
+            EXPECT_EQ(line.Context().m_Pass.m_shRepetitionPlies[line.m_pLast->m_shPliesLeft - 1], c.m_shRootPlies);
         }
         if (result == 1) {
             EXPECT_TRUE(AreMovesEqual(list[0], MoveOf("b2a3")));

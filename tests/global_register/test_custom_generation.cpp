@@ -65,7 +65,7 @@ protected:
     static std::unique_ptr<TChessboard> Shown(const std::string& men)
     {
         auto board = register_test::Board(men, 13);
-        board->EnsureAnalysisContext().m_bSingleQueenMateOneRound = 0;
+        board->EnsureAnalysisContext().m_Heuristics.m_bSingleQueenMateOneRound = 0;
         return board;
     }
 

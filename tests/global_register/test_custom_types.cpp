@@ -22,7 +22,7 @@ TFieldSet Fields(std::initializer_list<const char*> names)
 std::unique_ptr<TChessboard> CustomBoard(const std::string& men, uint16_t plies = 15)
 {
     auto board = Board(men, plies);
-    board->EnsureAnalysisContext().m_bSingleQueenMateOneRound = 0;
+    board->EnsureAnalysisContext().m_Heuristics.m_bSingleQueenMateOneRound = 0;
     return board;
 }
 

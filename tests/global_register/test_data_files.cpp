@@ -102,8 +102,8 @@ TEST_F(RegisterDirectoryTest, PlainFileInMemoryAndOnDisk)
     g_ProgramOptions.GlobalRegisterForceDiskAccess = true;
     TChessboard board(true);
     ASSERT_TRUE(kqk::SetUp(board, kqk::LegalStates()[100]));
-    board.m_pAnalysisContext->m_cQuickerMateNesting = 1;
-    board.m_pAnalysisContext->m_shQuickerMateAdditionalMoves = 1;
+    board.m_pAnalysisContext->m_Heuristics.m_cQuickerMateNesting = 1;
+    board.m_pAnalysisContext->m_Heuristics.m_shQuickerMateAdditionalMoves = 1;
     TGlobalRegister* reg = m_Container.GetRegister(board);
     ASSERT_NE(reg, nullptr);
     EXPECT_FALSE(reg->IsReadFromDisk());

@@ -221,8 +221,8 @@ TEST_F(RegisterDirectoryTest, SearchNodesLoadOnlyWhereItPays)
     board.m_shPliesLeft = board.m_shPliesAtRoot = 25;
     for (int inside = 0; inside < 3; ++inside) {
         for (uint8_t packed : {1, 2}) {
-            board.m_pAnalysisContext->m_cEvaluationNesting = inside == 1;
-            board.m_pAnalysisContext->m_bInFilterDefences = inside == 2;
+            board.m_pAnalysisContext->m_Evaluation.m_cEvaluationNesting = inside == 1;
+            board.m_pAnalysisContext->m_Evaluation.m_bInFilterDefences = inside == 2;
             g_ProgramOptions.UseDataPackedForRandomAccess = packed;
             EXPECT_EQ(m_Container.GetRegisterForSearch(board), nullptr);
             EXPECT_EQ(IsKnown(m_Container, 588), inside == 0 || packed == 2) << inside << " " << int(packed);

@@ -21,8 +21,8 @@ inline std::vector<unsigned char> ContextBytes(const TChessboard& node)
     const auto offset = [&](const uint8_t* p) { return static_cast<size_t>(p - reinterpret_cast<const uint8_t*>(&data)); };
     for (int side = 0; side < 2; ++side)
         for (int slot = used[side]; slot < 3; ++slot) {
-            bytes[offset(&data.m_cCapturedFigures[side][slot])] = 0;
-            bytes[offset(&data.m_cCaptureFields[side][slot])] = 0;
+            bytes[offset(&data.m_Heuristics.m_cCapturedFigures[side][slot])] = 0;
+            bytes[offset(&data.m_Heuristics.m_cCaptureFields[side][slot])] = 0;
         }
     return bytes;
 }

@@ -32,11 +32,11 @@ void CheckCase(const TBlockedCase& c)
     // The root is the start of the solve: no figure lost yet.
     std::memcpy(s.problem.GetStartChessboard()->m_cFigureCounts, s.root.m_cFigureCounts, sizeof s.root.m_cFigureCounts);
     std::memset(s.root.m_cBlockedFigures, 0xFF, sizeof s.root.m_cBlockedFigures);
-    s.context.m_bUseBoardBlockedFigures = c.m_bBoardSlots;
-    s.context.m_cBlockedFigureCount = 0;
+    s.context.m_Heuristics.m_bUseBoardBlockedFigures = c.m_bBoardSlots;
+    s.context.m_Heuristics.m_cBlockedFigureCount = 0;
     if (*c.m_sListed) {
-        s.context.m_cBlockedFigureCount = 1;
-        s.context.m_cBlockedFigureFields[0] = Field(c.m_sListed);
+        s.context.m_Heuristics.m_cBlockedFigureCount = 1;
+        s.context.m_Heuristics.m_cBlockedFigureFields[0] = Field(c.m_sListed);
         s.root.m_cBlockedFigures[0] = Field(c.m_sListed);
     }
     s.root.m_nSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK | c.m_nExtraBits;
@@ -116,9 +116,9 @@ TEST(BlockedFigureRules, NeverReadsBeyondTheList)
     std::memset(s.root.m_cBlockedFigures, 0xFF, sizeof s.root.m_cBlockedFigures);
     s.root.m_nSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK;
     for (const bool bSlots : {true, false}) {
-        s.context.m_bUseBoardBlockedFigures = bSlots;
-        s.context.m_cBlockedFigureCount = 200;
-        std::memset(s.context.m_cBlockedFigureFields, 200, sizeof s.context.m_cBlockedFigureFields);
+        s.context.m_Heuristics.m_bUseBoardBlockedFigures = bSlots;
+        s.context.m_Heuristics.m_cBlockedFigureCount = 200;
+        std::memset(s.context.m_Heuristics.m_cBlockedFigureFields, 200, sizeof s.context.m_Heuristics.m_cBlockedFigureFields);
         TChessboard* b = s.Black(*s.White(s.root, "a1a2"), "d4f5");
         ASSERT_NE(b, nullptr);
         b->m_cBlockedFigures[3] = Field("f5"); // a slot on the figure whose initial field is off the board

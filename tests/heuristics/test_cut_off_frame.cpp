@@ -30,10 +30,10 @@ int8_t RunTest(TChessboard& node, uint32_t set, TMove* move = nullptr)
 {
     node.m_nSpecialHeuristics = set;
     // Parameters under which no rule block of a single bit cuts these positions.
-    node.m_pAnalysisContext->m_cKeepKingNearCornerMax = 6;
+    node.m_pAnalysisContext->m_Heuristics.m_cKeepKingNearCornerMax = 6;
     TChessboard before;
     std::memcpy(static_cast<void*>(&before), &node, sizeof node);
-    uint8_t& nesting = node.m_pAnalysisContext->m_cHeuristicTestNesting;
+    uint8_t& nesting = node.m_pAnalysisContext->m_Control.m_cHeuristicTestNesting;
     const uint8_t nestingBefore = nesting;
     // The context's plain search data (parameters, counters, flags) as it was.
     const TAnalysisContextPlainData& data = *node.m_pAnalysisContext;
@@ -99,9 +99,9 @@ TEST(CutOffFrame, NestingCounterComesBack)
 {
     TSearchSetup s;
     s.SetUpFen("8/8/8/8/8/6k1/6q1/7K w - - 0 1", 11);
-    s.context.m_cHeuristicTestNesting = 5;
+    s.context.m_Control.m_cHeuristicTestNesting = 5;
     EXPECT_EQ(RunTest(s.root, SH_KEEPKINGONTHEEDGE), 1);
-    EXPECT_EQ(s.context.m_cHeuristicTestNesting, 5);
+    EXPECT_EQ(s.context.m_Control.m_cHeuristicTestNesting, 5);
 }
 
 TEST(CutOffFrame, ParryWithoutKingMove)
@@ -201,11 +201,11 @@ TEST(CutOffFrame, QuietBlocksLeftOutAnswerAsThePlainWalk)
                 node->m_nSpecialHeuristics = set;
                 node->m_nHeuristicParams = node->ComputeHeuristicParams();
                 TAnalysisContext& c = s.context;
-                c.m_bSaveQueenDeferCheck = random() % 2;
-                c.m_bDontLetBlackKingMove = random() % 3 == 0;
-                c.m_bFFMCustom = random() % 2;
-                c.m_bKeyWhiteFigureIsRook = random() % 4 == 0;
-                c.m_shQuickerMateMovesCut = static_cast<int16_t>(random() % 3);
+                c.m_Heuristics.m_bSaveQueenDeferCheck = random() % 2;
+                c.m_Heuristics.m_bDontLetBlackKingMove = random() % 3 == 0;
+                c.m_Heuristics.m_bFFMCustom = random() % 2;
+                c.m_BlackMoves.m_bKeyWhiteFigureIsRook = random() % 4 == 0;
+                c.m_Heuristics.m_shQuickerMateMovesCut = static_cast<int16_t>(random() % 3);
                 quiet += IsSaveQueenOrRookQuiet(*node, c) + AreKingsNearQuiet(*node, c) + IsKingOnTheEdgeQuiet(*node, c);
 
                 // Each walk from the same node, context words and register, with the nesting
@@ -224,12 +224,12 @@ TEST(CutOffFrame, QuietBlocksLeftOutAnswerAsThePlainWalk)
                     *node = before;
                     std::memcpy(static_cast<void*>(&c), dataBefore.data(), sizeof data);
                     s.ClearRegister();
-                    c.m_nDoubtfulReason = 0;
+                    c.m_Control.m_nDoubtfulReason = 0;
                     TMove marked = reply;
-                    ++c.m_cHeuristicTestNesting;
+                    ++c.m_Control.m_cHeuristicTestNesting;
                     const int8_t result = TCutOffTest<true>(*node, &marked).Run<decltype(shortcuts)::value>();
-                    --c.m_cHeuristicTestNesting;
-                    TOutcome o{result, c.m_nDoubtfulReason, marked, std::vector<unsigned char>(sizeof *node), std::vector<unsigned char>(sizeof data)};
+                    --c.m_Control.m_cHeuristicTestNesting;
+                    TOutcome o{result, c.m_Control.m_nDoubtfulReason, marked, std::vector<unsigned char>(sizeof *node), std::vector<unsigned char>(sizeof data)};
                     std::memcpy(o.m_Node.data(), static_cast<const void*>(node), sizeof *node);
                     std::memcpy(o.m_Data.data(), static_cast<const void*>(&data), sizeof data);
                     return o;
@@ -274,7 +274,7 @@ TEST(CutOffFrame, QuietReplyPlanAnswersAsTheTest)
         TSearchSetup s;
         if (!s.SetUpRandom(*source, depths[random() % std::size(depths)]))
             continue;
-        s.context.m_cKeepKingNearCornerMax = 6;
+        s.context.m_Heuristics.m_cKeepKingNearCornerMax = 6;
         TMove whiteMoves[MAX_MOVES];
         const uint8_t whiteCount = s.root.RemoveIllegalWhiteMoves(whiteMoves, s.root.GenerateAllWhiteMoves(whiteMoves));
         for (int w = 0; w < whiteCount; w += 1 + static_cast<int>(random() % 5)) {
@@ -309,9 +309,9 @@ TEST(CutOffFrame, QuietReplyPlanAnswersAsTheTest)
                 TMove marked = reply;
                 EXPECT_EQ(RunTest(*after, after->m_nSpecialHeuristics, &marked), 0) << where;
                 EXPECT_EQ(marked.m_cPromotion, reply.m_cPromotion) << where;
-                s.context.m_nDoubtfulReason = 0;
+                s.context.m_Control.m_nDoubtfulReason = 0;
                 EXPECT_EQ(RunCutOffTest<true>(after, &marked), 0) << where;
-                EXPECT_EQ(s.context.m_nDoubtfulReason, 0) << where;
+                EXPECT_EQ(s.context.m_Control.m_nDoubtfulReason, 0) << where;
             }
         }
     }

@@ -26,9 +26,9 @@ std::vector<unsigned char> Bytes(const void* p, size_t n)
 std::vector<unsigned char> ContextBytes(const TAnalysisContextPlainData& data)
 {
     std::vector<unsigned char> bytes = Bytes(&data, sizeof data);
-    const size_t at = static_cast<size_t>(reinterpret_cast<const unsigned char*>(&data.m_nDoubtfulReason) -
+    const size_t at = static_cast<size_t>(reinterpret_cast<const unsigned char*>(&data.m_Control.m_nDoubtfulReason) -
                                           reinterpret_cast<const unsigned char*>(&data));
-    std::memset(bytes.data() + at, 0, sizeof data.m_nDoubtfulReason);
+    std::memset(bytes.data() + at, 0, sizeof data.m_Control.m_nDoubtfulReason);
     return bytes;
 }
 
@@ -51,9 +51,9 @@ void CompareInstances(TChessboard& node, const TMove& reply, uint32_t set, const
     const auto nodeBefore = Bytes(&node, sizeof node);
     const auto contextBefore = ContextBytes(c);
     TMove plainMove = reply, loggingMove = reply;
-    c.m_nDoubtfulReason = UNTOUCHED;
+    c.m_Control.m_nDoubtfulReason = UNTOUCHED;
     const int8_t plain = RunCutOffTest<false>(&node, &plainMove);
-    EXPECT_EQ(c.m_nDoubtfulReason, UNTOUCHED) << where; // the plain instance records nothing
+    EXPECT_EQ(c.m_Control.m_nDoubtfulReason, UNTOUCHED) << where; // the plain instance records nothing
     const auto nodeAfterPlain = Bytes(&node, sizeof node);
     const auto contextAfterPlain = ContextBytes(c);
     // The logging instance starts from the same state.
@@ -64,7 +64,7 @@ void CompareInstances(TChessboard& node, const TMove& reply, uint32_t set, const
     EXPECT_EQ(ContextBytes(c), contextAfterPlain) << where;
     EXPECT_EQ(std::memcmp(&plainMove, &loggingMove, sizeof plainMove), 0) << where;
     if (logging <= 0) {
-        EXPECT_EQ(c.m_nDoubtfulReason, UNTOUCHED) << where;
+        EXPECT_EQ(c.m_Control.m_nDoubtfulReason, UNTOUCHED) << where;
     }
     EXPECT_EQ(nodeAfterPlain, nodeBefore) << where;
     (void)contextBefore;
@@ -86,15 +86,15 @@ void CompareFromSameState(TChessboard& node, const TMove& reply, const std::stri
 {
     TAnalysisContext& c = *node.m_pAnalysisContext;
     TChessboard& previous = *node.m_pPrevious;
-    c.m_nDoubtfulReason = UNTOUCHED;
+    c.m_Control.m_nDoubtfulReason = UNTOUCHED;
     const auto nodeBefore = Bytes(&node, sizeof node);
     const auto previousBefore = Bytes(&previous, sizeof previous);
     const auto contextBefore = Bytes(static_cast<TAnalysisContextPlainData*>(&c), sizeof(TAnalysisContextPlainData));
-    const uint8_t nesting = c.m_cHeuristicTestNesting;
+    const uint8_t nesting = c.m_Control.m_cHeuristicTestNesting;
     TMove plainMove = reply, loggingMove = reply;
     const int8_t plain = RunCutOffTest<false>(&node, &plainMove);
-    EXPECT_EQ(c.m_nDoubtfulReason, UNTOUCHED) << where;
-    EXPECT_EQ(c.m_cHeuristicTestNesting, nesting) << where;
+    EXPECT_EQ(c.m_Control.m_nDoubtfulReason, UNTOUCHED) << where;
+    EXPECT_EQ(c.m_Control.m_cHeuristicTestNesting, nesting) << where;
     const auto nodeAfter = Bytes(&node, sizeof node);
     const auto previousAfter = Bytes(&previous, sizeof previous);
     const auto contextAfter = ContextBytes(c);
@@ -110,15 +110,15 @@ void CompareFromSameState(TChessboard& node, const TMove& reply, const std::stri
     const bool bWhiteMated = node.m_cWhiteKingCheck >= 0 && !node.HasWhiteKingFlightFieldByDirections() &&
                              !node.CanWhiteParryCheckWithoutKingMove();
     if (logging <= 0 || bWhiteMated) {
-        EXPECT_TRUE(c.m_nDoubtfulReason == UNTOUCHED || (logging > 0 && IsRecordedReason(c.m_nDoubtfulReason))) << where;
+        EXPECT_TRUE(c.m_Control.m_nDoubtfulReason == UNTOUCHED || (logging > 0 && IsRecordedReason(c.m_Control.m_nDoubtfulReason))) << where;
         if (logging <= 0) {
-            EXPECT_EQ(c.m_nDoubtfulReason, UNTOUCHED) << where;
+            EXPECT_EQ(c.m_Control.m_nDoubtfulReason, UNTOUCHED) << where;
         }
     } else {
-        EXPECT_TRUE(IsRecordedReason(c.m_nDoubtfulReason)) << where << " reason " << c.m_nDoubtfulReason;
+        EXPECT_TRUE(IsRecordedReason(c.m_Control.m_nDoubtfulReason)) << where << " reason " << c.m_Control.m_nDoubtfulReason;
     }
     if (logging == CUT_OFF_MATE_IMPOSSIBLE) {
-        EXPECT_LT(c.m_nDoubtfulReason, 0) << where;
+        EXPECT_LT(c.m_Control.m_nDoubtfulReason, 0) << where;
     }
 }
 
@@ -150,11 +150,11 @@ TEST(CutOffReasons, BothInstancesAgreeOverTheCorpus)
                 ++nodes;
                 // The blocks' parameters in both of their modes.
                 for (int mode = 0; mode < 2; ++mode) {
-                    s.context.m_bCaptureKnightProbe = static_cast<uint8_t>(mode);
-                    s.context.m_cSeaSnakeProbeKind = static_cast<int8_t>(mode);
-                    s.context.m_bDontLetBlackKingMove = 1;
-                    s.context.m_cMainDiagonalBlackFigureField = mode ? static_cast<uint8_t>(node->BlackKingField() ^ 9) : 0xFF;
-                    s.context.m_cKeyWhiteFigurePinField = mode ? static_cast<uint8_t>(node->WhiteKingField()) : 0xFF;
+                    s.context.m_Heuristics.m_bCaptureKnightProbe = static_cast<uint8_t>(mode);
+                    s.context.m_SeaSnake.m_cSeaSnakeProbeKind = static_cast<int8_t>(mode);
+                    s.context.m_Heuristics.m_bDontLetBlackKingMove = 1;
+                    s.context.m_Heuristics.m_cMainDiagonalBlackFigureField = mode ? static_cast<uint8_t>(node->BlackKingField() ^ 9) : 0xFF;
+                    s.context.m_Evaluation.m_cKeyWhiteFigurePinField = mode ? static_cast<uint8_t>(node->WhiteKingField()) : 0xFF;
                     for (const uint32_t set : Sets())
                         CompareInstances(*node, bm, set, line.m_sFen + " set " + std::to_string(set));
                 }
@@ -169,33 +169,33 @@ TEST(CutOffReasons, RecordedReasons)
     TSearchSetup s;
     // A knight far from both kings under SH_CAPTUREKNIGHT.
     s.SetUpFen("1k6/8/8/8/2n5/8/8/Q6K w - - 0 1", 11);
-    s.context.m_bCaptureKnightProbe = 0;
+    s.context.m_Heuristics.m_bCaptureKnightProbe = 0;
     TChessboard* node = s.White(s.root, "a1a2");
     ASSERT_NE(node, nullptr);
     node = s.Black(*node, "c4e5");
     ASSERT_NE(node, nullptr);
     node->m_nSpecialHeuristics = SH_CAPTUREKNIGHT;
-    s.context.m_nDoubtfulReason = UNTOUCHED;
+    s.context.m_Control.m_nDoubtfulReason = UNTOUCHED;
     EXPECT_EQ(RunCutOffTest<true>(node, nullptr), 1);
-    EXPECT_EQ(s.context.m_nDoubtfulReason, static_cast<int32_t>(SH_CAPTUREKNIGHT));
+    EXPECT_EQ(s.context.m_Control.m_nDoubtfulReason, static_cast<int32_t>(SH_CAPTUREKNIGHT));
     EXPECT_EQ(RunCutOffTest<false>(node, nullptr), 1);
 
     // A loose black queen under the sea snake.
     s.SetUpFen("k7/8/8/7R/8/8/q7/4K3 w - - 0 1", 11);
-    s.context.m_cSeaSnakeProbeKind = 0;
+    s.context.m_SeaSnake.m_cSeaSnakeProbeKind = 0;
     node = s.Black(*s.White(s.root, "e1f1"), "a2a6");
     ASSERT_NE(node, nullptr);
     node->m_nSpecialHeuristics = SH_SEASNAKE;
-    s.context.m_nDoubtfulReason = UNTOUCHED;
+    s.context.m_Control.m_nDoubtfulReason = UNTOUCHED;
     EXPECT_EQ(RunCutOffTest<true>(node, nullptr), 1);
-    EXPECT_EQ(s.context.m_nDoubtfulReason, static_cast<int32_t>(SH_SEASNAKE));
+    EXPECT_EQ(s.context.m_Control.m_nDoubtfulReason, static_cast<int32_t>(SH_SEASNAKE));
 
     // White checkmated by the reply: doubtful, and the reason stays as it was.
     s.SetUpFen("8/8/8/8/8/6k1/6q1/7K w - - 0 1", 11);
     s.root.m_nSpecialHeuristics = SH_SEASNAKE;
-    s.context.m_nDoubtfulReason = UNTOUCHED;
+    s.context.m_Control.m_nDoubtfulReason = UNTOUCHED;
     EXPECT_EQ(RunCutOffTest<true>(&s.root, nullptr), 1);
-    EXPECT_EQ(s.context.m_nDoubtfulReason, UNTOUCHED);
+    EXPECT_EQ(s.context.m_Control.m_nDoubtfulReason, UNTOUCHED);
 }
 
 TEST(CutOffReasons, BothInstancesAgreeOnRandomPositions)
@@ -235,20 +235,20 @@ TEST(CutOffReasons, BothInstancesAgreeOnRandomPositions)
                 if (k == 0)
                     set = uint32_t{1} << (random() % 32);
                 TAnalysisContext& c = s.context;
-                c.m_bSaveQueenDeferCheck = coin(2);
-                c.m_bSaveBishopToo = coin(3);
-                c.m_bDontLetBlackKingMove = coin(2);
-                c.m_bAssertBlackKingSurroundedStrict = coin(3);
-                c.m_bExtEdgeStrict = coin(3);
-                c.m_bCaptureKnightProbe = coin(2);
-                c.m_shSaveQueenDeferPly = static_cast<uint16_t>(random() % 10);
+                c.m_Heuristics.m_bSaveQueenDeferCheck = coin(2);
+                c.m_Heuristics.m_bSaveBishopToo = coin(3);
+                c.m_Heuristics.m_bDontLetBlackKingMove = coin(2);
+                c.m_Heuristics.m_bAssertBlackKingSurroundedStrict = coin(3);
+                c.m_Heuristics.m_bExtEdgeStrict = coin(3);
+                c.m_Heuristics.m_bCaptureKnightProbe = coin(2);
+                c.m_BlackMoves.m_shSaveQueenDeferPly = static_cast<uint16_t>(random() % 10);
                 const uint16_t state = node->m_shState;
                 if (coin(4))
                     node->m_shState |= coin(2) ? STATE_DEFERRED_CHECK_DUE : STATE_DEFERRED_CHECK;
                 node->m_nSpecialHeuristics = set;
                 node->m_nHeuristicParams = node->ComputeHeuristicParams();
                 CompareFromSameState(*node, bm, "random " + std::to_string(nodes) + " set " + std::to_string(set));
-                cuts += c.m_nDoubtfulReason != UNTOUCHED;
+                cuts += c.m_Control.m_nDoubtfulReason != UNTOUCHED;
                 node->m_shState = state;
             }
         }
@@ -268,14 +268,14 @@ TEST(CutOffReasons, ClosingMaterialTestCodes)
     node = s.Black(*node, "e5e4");
     ASSERT_NE(node, nullptr);
     node->m_nSpecialHeuristics = SH_SKIPWORSTWHITEMOVES;
-    s.context.m_nDoubtfulReason = UNTOUCHED;
+    s.context.m_Control.m_nDoubtfulReason = UNTOUCHED;
     EXPECT_EQ(RunCutOffTest<true>(node, nullptr), CUT_OFF_MATE_IMPOSSIBLE);
-    EXPECT_EQ(s.context.m_nDoubtfulReason, -2);
+    EXPECT_EQ(s.context.m_Control.m_nDoubtfulReason, -2);
     // The same with no heuristic: the pass that must prove "no mate" is not cut by a judgement.
     node->m_nSpecialHeuristics = 0;
-    s.context.m_nDoubtfulReason = UNTOUCHED;
+    s.context.m_Control.m_nDoubtfulReason = UNTOUCHED;
     EXPECT_EQ(RunCutOffTest<true>(node, nullptr), CUT_OFF_ALLOWED);
-    EXPECT_EQ(s.context.m_nDoubtfulReason, UNTOUCHED);
+    EXPECT_EQ(s.context.m_Control.m_nDoubtfulReason, UNTOUCHED);
 
     // One bishop against a king with a pawn beside it and five flights off the edge.
     s.SetUpFen("8/8/4p3/4k3/8/8/8/B6K w - - 0 1", 11);
@@ -284,8 +284,8 @@ TEST(CutOffReasons, ClosingMaterialTestCodes)
     node = s.Black(*node, "e5d5");
     ASSERT_NE(node, nullptr);
     node->m_nSpecialHeuristics = SH_SKIPWORSTWHITEMOVES;
-    s.context.m_nDoubtfulReason = UNTOUCHED;
+    s.context.m_Control.m_nDoubtfulReason = UNTOUCHED;
     EXPECT_EQ(RunCutOffTest<true>(node, nullptr), CUT_OFF_DOUBTFUL);
-    EXPECT_EQ(s.context.m_nDoubtfulReason, -4);
+    EXPECT_EQ(s.context.m_Control.m_nDoubtfulReason, -4);
     EXPECT_EQ(RunCutOffTest<false>(node, nullptr), CUT_OFF_DOUBTFUL);
 }

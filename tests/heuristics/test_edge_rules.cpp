@@ -38,7 +38,7 @@ void StartAtRoot(TSearchSetup& s)
     std::memcpy(s.problem.GetStartChessboard()->m_cFigureCounts, s.root.m_cFigureCounts, sizeof s.root.m_cFigureCounts);
 }
 
-void Relaxed(TAnalysisContext& c, TChessboard&) { c.m_bDontLetBlackKingMove = 0; }
+void Relaxed(TAnalysisContext& c, TChessboard&) { c.m_Heuristics.m_bDontLetBlackKingMove = 0; }
 
 // The line from the FEN (10 plies at the root with Black to move, 11 with White) and the test on
 // its last node, a Black reply, with the set; the node and the nesting counter come back as they
@@ -70,15 +70,15 @@ int8_t RunEdgeCase(TSearchSetup& s, const TEdgeCase& t, TMove* move, TChessboard
     const TAnalysisContextPlainData& data = s.context;
     std::vector<unsigned char> dataBefore(sizeof data);
     std::memcpy(dataBefore.data(), static_cast<const void*>(&data), sizeof data);
-    const uint8_t nesting = s.context.m_cHeuristicTestNesting;
+    const uint8_t nesting = s.context.m_Control.m_cHeuristicTestNesting;
     const uint8_t flags = move ? move->m_cPromotion : 0;
     const int8_t r = IsMateDoubtfulByHeuristics(node, move);
     EXPECT_EQ(std::memcmp(before.data(), static_cast<const void*>(node), sizeof(TChessboard)), 0) << t.m_sWhy;
-    EXPECT_EQ(s.context.m_cHeuristicTestNesting, nesting);
+    EXPECT_EQ(s.context.m_Control.m_cHeuristicTestNesting, nesting);
     // The move-logging instance answers alike; the reason it records is its own output.
-    const int32_t reason = s.context.m_nDoubtfulReason;
+    const int32_t reason = s.context.m_Control.m_nDoubtfulReason;
     EXPECT_EQ(RunCutOffTest<true>(node, nullptr), RunCutOffTest<false>(node, nullptr)) << t.m_sWhy;
-    s.context.m_nDoubtfulReason = reason;
+    s.context.m_Control.m_nDoubtfulReason = reason;
     if (!move || move->m_cPromotion == flags) {
         EXPECT_EQ(std::memcmp(dataBefore.data(), static_cast<const void*>(&data), sizeof data), 0) << t.m_sWhy;
     }
@@ -92,7 +92,7 @@ TMove LastMove(const char* line)
     return TSearchSetup::ParseMove(text.substr(text.rfind(' ') == std::string::npos ? 0 : text.rfind(' ') + 1));
 }
 
-void Strict(TAnalysisContext& c, TChessboard&) { c.m_bDontLetBlackKingMove = 1; }
+void Strict(TAnalysisContext& c, TChessboard&) { c.m_Heuristics.m_bDontLetBlackKingMove = 1; }
 
 } // namespace
 
@@ -110,31 +110,31 @@ TEST(EdgeRule, StrictAndRelaxedVariants)
         // Strict suspended by the sea-snake pendulum: the relaxed form lets the edge move go.
         {"7k/8/8/8/8/8/8/KR6 b - - 0 1", "h8h7",
          [](TAnalysisContext& c, TChessboard& b) {
-             c.m_bDontLetBlackKingMove = 1;
+             c.m_Heuristics.m_bDontLetBlackKingMove = 1;
              b.m_shState |= STATE_SEASNAKE_PENDULUM;
          },
          0, "pendulum: relaxed"},
         // Strict, but under a custom forced-mate search: relaxed.
         {"7k/8/8/8/8/8/8/KR6 b - - 0 1", "h8h7",
          [](TAnalysisContext& c, TChessboard& b) {
-             c.m_bDontLetBlackKingMove = 1;
-             c.m_bFFMCustom = 1;
+             c.m_Heuristics.m_bDontLetBlackKingMove = 1;
+             c.m_Heuristics.m_bFFMCustom = 1;
              b.m_nSpecialHeuristics |= SH_FINDFORCEDMATE;
          },
          0, "custom forced mate: relaxed"},
         // Strict with Black's heavy figures gone since the pass started: the edge suffices.
         {"7k/8/8/8/8/8/8/KR6 b - - 0 1", "h8h7",
          [](TAnalysisContext& c, TChessboard&) {
-             c.m_bDontLetBlackKingMove = 1;
-             c.m_cBlackHeavyFiguresAtPassStart = 1;
-             c.m_cStartWhiteHeavyFigures = 1;
+             c.m_Heuristics.m_bDontLetBlackKingMove = 1;
+             c.m_Heuristics.m_cBlackHeavyFiguresAtPassStart = 1;
+             c.m_Control.m_cStartWhiteHeavyFigures = 1;
          },
          0, "strict: kept material, king on the edge"},
         {"8/7k/8/8/8/8/8/KR6 b - - 0 1", "h7g6",
          [](TAnalysisContext& c, TChessboard&) {
-             c.m_bDontLetBlackKingMove = 1;
-             c.m_cBlackHeavyFiguresAtPassStart = 1;
-             c.m_cStartWhiteHeavyFigures = 1;
+             c.m_Heuristics.m_bDontLetBlackKingMove = 1;
+             c.m_Heuristics.m_cBlackHeavyFiguresAtPassStart = 1;
+             c.m_Control.m_cStartWhiteHeavyFigures = 1;
          },
          1, "strict: kept material, king off the edge, no mate in one"},
     };
@@ -150,7 +150,7 @@ TEST(EdgeRule, CornerAdjacentFields)
 {
     const auto inclCorner = [](TAnalysisContext& c, TChessboard& b) {
         Relaxed(c, b);
-        c.m_bEdgeInclCorner = 1;
+        c.m_Heuristics.m_bEdgeInclCorner = 1;
     };
     const auto judged = [](TAnalysisContext& c, TChessboard& b) {
         Relaxed(c, b);
@@ -173,10 +173,10 @@ TEST(EdgeRule, DeferredCheck)
 {
     const auto armed = [](TAnalysisContext& c, TChessboard& b) {
         Relaxed(c, b);
-        c.m_shRelaxEdgeDeferCheck = 2;
-        c.m_cRelaxEdgeOnCapturedFigures = 1;
-        c.m_bRelaxOnlyExtEdge = 0;
-        c.m_bSkipDeferCheckIfBalanceChangeImpossible = 0;
+        c.m_BlackMoves.m_shRelaxEdgeDeferCheck = 2;
+        c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures = 1;
+        c.m_Control.m_bRelaxOnlyExtEdge = 0;
+        c.m_Control.m_bSkipDeferCheckIfBalanceChangeImpossible = 0;
     };
     const TEdgeCase off{"8/8/8/7k/8/8/8/KR6 b - - 0 1", "h5g5", armed, 0, "armed: goes on, marked"};
     {
@@ -184,7 +184,7 @@ TEST(EdgeRule, DeferredCheck)
         TMove move = LastMove(off.m_sReply);
         EXPECT_EQ(RunEdgeCase(s, off, &move), 0);
         EXPECT_NE(move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK, 0);
-        EXPECT_EQ(s.context.m_shRelaxEdgeDeferPlies, 9 - 2 * 2);
+        EXPECT_EQ(s.context.m_BlackMoves.m_shRelaxEdgeDeferPlies, 9 - 2 * 2);
     }
     {
         // Without a move nothing is marked and the context keeps its deadline.
@@ -202,7 +202,7 @@ TEST(EdgeRule, DeferredCheck)
         ASSERT_NE(node, nullptr);
         TMove move = LastMove(off.m_sReply);
         EXPECT_EQ(RuleVerdict(IsMateDoubtfulByHeuristics(node, &move)), 0);
-        EXPECT_EQ(s.context.m_shRelaxEdgeDeferPlies, 1);
+        EXPECT_EQ(s.context.m_BlackMoves.m_shRelaxEdgeDeferPlies, 1);
     }
     {
         // A flagged move leaves the pending bit: the line goes on until the deadline passes.
@@ -217,9 +217,9 @@ TEST(EdgeRule, DeferredCheck)
         ASSERT_GT(node->MakeBlackMove(flagged, false), 0);
         ASSERT_NE(node->m_shState & STATE_KING_LEFT_EDGE, 0);
         EXPECT_EQ(RuleVerdict(IsMateDoubtfulByHeuristics(node, nullptr)), 0);
-        s.context.m_shRelaxEdgeDeferPlies = node->m_shPliesLeft;
+        s.context.m_BlackMoves.m_shRelaxEdgeDeferPlies = node->m_shPliesLeft;
         EXPECT_EQ(RuleVerdict(IsMateDoubtfulByHeuristics(node, nullptr)), 0);
-        s.context.m_shRelaxEdgeDeferPlies = node->m_shPliesLeft + 1;
+        s.context.m_BlackMoves.m_shRelaxEdgeDeferPlies = node->m_shPliesLeft + 1;
         EXPECT_EQ(RuleVerdict(IsMateDoubtfulByHeuristics(node, nullptr)), 1);
     }
     {
@@ -241,7 +241,7 @@ TEST(EdgeRule, DeferredCheck)
         const TEdgeCase hopeless{off.m_sFen, off.m_sReply,
                                  [&](TAnalysisContext& c, TChessboard& b) {
                                      armed(c, b);
-                                     c.m_bSkipDeferCheckIfBalanceChangeImpossible = 1;
+                                     c.m_Control.m_bSkipDeferCheckIfBalanceChangeImpossible = 1;
                                  },
                                  1, "hopeless deferral"};
         TSearchSetup s;
@@ -255,7 +255,7 @@ TEST(ExtendedEdgeRule, StrictAndRelaxedVariants)
 {
     const auto strict = [](TAnalysisContext& c, TChessboard& b) {
         Relaxed(c, b);
-        c.m_bExtEdgeStrict = 1;
+        c.m_Heuristics.m_bExtEdgeStrict = 1;
     };
     const TEdgeCase cases[] = {
         // Relaxed: the second line is within the extended edge; further in is cut.
@@ -282,13 +282,13 @@ TEST(ExtendedEdgeRule, BalanceCornerAndDeferredCheck)
 {
     const auto armed = [](TAnalysisContext& c, TChessboard& b) {
         Relaxed(c, b);
-        c.m_shRelaxEdgeDeferCheck = 2;
-        c.m_cRelaxEdgeOnCapturedFigures = 1;
-        c.m_bSkipDeferCheckIfBalanceChangeImpossible = 0;
+        c.m_BlackMoves.m_shRelaxEdgeDeferCheck = 2;
+        c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures = 1;
+        c.m_Control.m_bSkipDeferCheckIfBalanceChangeImpossible = 0;
     };
     const auto twoShort = [&](TAnalysisContext& c, TChessboard& b) {
         armed(c, b);
-        c.m_cRelaxEdgeOnCapturedFigures = 2;
+        c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures = 2;
         b.m_pProblem->GetStartChessboard()->m_cFigureCounts[COUNT_BLACK_KNIGHTS] = 2;
     };
     const TEdgeCase cases[] = {
@@ -302,7 +302,7 @@ TEST(ExtendedEdgeRule, BalanceCornerAndDeferredCheck)
         {"8/8/6k1/8/8/8/8/KR6 b - - 0 1", "g6f5",
          [&](TAnalysisContext& c, TChessboard& b) {
              armed(c, b);
-             c.m_shRelaxEdgeDeferCheck = 0;
+             c.m_BlackMoves.m_shRelaxEdgeDeferCheck = 0;
          },
          1, "no deferral"},
     };
@@ -318,7 +318,7 @@ TEST(ExtendedEdgeRule, BalanceCornerAndDeferredCheck)
         TMove move = LastMove(cases[3].m_sReply);
         RunEdgeCase(s, cases[3], &move, nullptr, SH_KEEPKINGWITHINEXTEDGE);
         EXPECT_NE(move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK, 0);
-        EXPECT_EQ(s.context.m_shRelaxEdgeDeferPlies, 9 - 2 * 2);
+        EXPECT_EQ(s.context.m_BlackMoves.m_shRelaxEdgeDeferPlies, 9 - 2 * 2);
     }
 }
 
@@ -345,14 +345,14 @@ TEST(EdgeRuleShortcut, AnswersAsTheFullRule)
                 s.root.m_shState = 0;
                 if (!s.SetUpRandom(source, 9))
                     break;
-                s.context.m_bDontLetBlackKingMove = variant & 1;
-                s.context.m_bKeyWhiteFigureIsRook = (variant >> 1) & 1;
+                s.context.m_Heuristics.m_bDontLetBlackKingMove = variant & 1;
+                s.context.m_BlackMoves.m_bKeyWhiteFigureIsRook = (variant >> 1) & 1;
                 s.root.m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE | ((variant & 4) ? SH_SWEEPINGWHITEROOK : 0);
                 TCutOffTest<false> test(s.root, nullptr);
                 const TAnalysisContext& c = s.context;
-                const bool bStrict = c.m_bDontLetBlackKingMove && !(s.root.m_shState & STATE_SEASNAKE_PENDULUM);
+                const bool bStrict = c.m_Heuristics.m_bDontLetBlackKingMove && !(s.root.m_shState & STATE_SEASNAKE_PENDULUM);
                 const bool bShortcut = !bStrict && FileOf(king) % 7 * (RankOf(king) % 7) == 0 && !(variant & 4) &&
-                                       !c.m_bKeyWhiteFigureIsRook;
+                                       !c.m_BlackMoves.m_bKeyWhiteFigureIsRook;
                 if (!bShortcut) {
                     ++full;
                     continue;

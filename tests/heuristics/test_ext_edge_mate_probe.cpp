@@ -32,10 +32,10 @@ TEST(ExtendedEdgeMateProbe, FollowsTheRootCountOfUnblockedFigures)
         std::memcpy(s.problem.GetStartChessboard()->m_cFigureCounts, s.root.m_cFigureCounts, sizeof s.root.m_cFigureCounts);
         s.root.m_nSpecialHeuristics = SH_KEEPKINGWITHINEXTEDGE;
         s.root.m_nHeuristicParams = s.root.ComputeHeuristicParams();
-        s.context.m_bDontLetBlackKingMove = 0;
-        s.context.m_shRelaxEdgeDeferCheck = 0;
-        s.context.m_cRootUnblockedBlackFigureCount = t.m_cRootUnblocked;
-        std::memset(s.context.m_cUnblockedBlackFigureCounts, t.m_cLooseFigures, sizeof s.context.m_cUnblockedBlackFigureCounts);
+        s.context.m_Heuristics.m_bDontLetBlackKingMove = 0;
+        s.context.m_BlackMoves.m_shRelaxEdgeDeferCheck = 0;
+        s.context.m_Heuristics.m_cRootUnblockedBlackFigureCount = t.m_cRootUnblocked;
+        std::memset(s.context.m_Control.m_cUnblockedBlackFigureCounts, t.m_cLooseFigures, sizeof s.context.m_Control.m_cUnblockedBlackFigureCounts);
         TChessboard* node = s.Black(s.root, "e6f5");
         ASSERT_NE(node, nullptr);
         TMove move = TSearchSetup::ParseMove("e6f5");

@@ -123,14 +123,14 @@ TEST_F(HeuristicSelection, MainDiagonalBishopWhoseCaptureStalemates)
     // the white bishop e4 on the long diagonal; Bxc6 (the only capture) stalemates Black.
     Select("k1N5/1N6/N1b5/8/4B3/8/8/1R5K w - -", 9, Groups({1}));
     EXPECT_TRUE(Has(SH_DONTLEAVEMAINDIAGONAL));
-    EXPECT_EQ(context.m_cMainDiagonalBlackFigureField, FieldOf(2, 5));
+    EXPECT_EQ(context.m_Heuristics.m_cMainDiagonalBlackFigureField, FieldOf(2, 5));
     EXPECT_TRUE(problem.m_bSafeMode);
 
     // Without the rook the knight b7 hangs and the capture no longer stalemates: the king takes it.
     problem.m_bSafeMode = 0;
     Select("k1N5/1N6/N1b5/8/4B3/8/8/7K w - -", 9, Groups({1}));
     EXPECT_FALSE(Has(SH_DONTLEAVEMAINDIAGONAL));
-    EXPECT_EQ(context.m_cMainDiagonalBlackFigureField, NO_FIELD);
+    EXPECT_EQ(context.m_Heuristics.m_cMainDiagonalBlackFigureField, NO_FIELD);
     EXPECT_FALSE(problem.m_bSafeMode);
 }
 
@@ -139,7 +139,7 @@ TEST_F(HeuristicSelection, BishopsAgainstRookPawnsKeepTheKingNearTheCorner)
     // White: bishops of one colour only; Black: pawns on the h-file only.
     Select("7k/7p/7p/6Bp/8/4B3/8/2B2K2 w - -", 11, Groups({1}));
     EXPECT_TRUE(Has(SH_KEEPKINGNEARCORNER));
-    EXPECT_EQ(context.m_cKeepKingNearCornerMax, 1); // the king in the corner: 0 + 0, plus 1
+    EXPECT_EQ(context.m_Heuristics.m_cKeepKingNearCornerMax, 1); // the king in the corner: 0 + 0, plus 1
     EXPECT_FALSE(Has(SH_KEEPKINGONTHEEDGE) || Has(SH_KEEPKINGWITHINEXTEDGE));
     EXPECT_TRUE(Has(SH_DONTLETPROMOTEDQUEENMOVE));
     EXPECT_FALSE(Has(SH_DONTLETPROMOTEDFIGUREMOVE));
@@ -175,8 +175,8 @@ TEST_F(HeuristicSelection, QueenAgainstRookAndKnightRelaxesTheEdgeOnCaptures)
     };
     for (const auto& c : cases) {
         Select(c.m_pFen, 9, Groups({}));
-        EXPECT_EQ(context.m_cRelaxEdgeOnCapturedFigures, c.m_cRelax) << c.m_pFen;
-        EXPECT_EQ(context.m_shRelaxEdgeDeferCheck, 0) << c.m_pFen;
+        EXPECT_EQ(context.m_Heuristics.m_cRelaxEdgeOnCapturedFigures, c.m_cRelax) << c.m_pFen;
+        EXPECT_EQ(context.m_BlackMoves.m_shRelaxEdgeDeferCheck, 0) << c.m_pFen;
     }
 }
 
@@ -186,7 +186,7 @@ TEST_F(HeuristicSelection, TwoWhiteQueensHoldTheKingWithFewFlights)
     // heuristic, the king not to move. Without groups no late rule softens it.
     Select("8/Q5pp/2k3pp/4Q3/8/8/8/7K w - -", 9, Groups({}));
     EXPECT_TRUE(Has(SH_KEEPKINGONTHEEDGE));
-    EXPECT_TRUE(context.m_bDontLetBlackKingMove);
+    EXPECT_TRUE(context.m_Heuristics.m_bDontLetBlackKingMove);
     EXPECT_FALSE(Has(SH_ASSERTBLACKKINGSURROUNDED));
 }
 
@@ -196,7 +196,7 @@ TEST_F(HeuristicSelection, KeyWhiteFigureIsLookedForOnlyWithNinePliesLeft)
     const char* fen = "4k3/pp6/4n3/8/8/1B6/3N4/2K1R3 w - -";
     Select(fen, 9, Groups({}));
     EXPECT_TRUE(Has(SH_KEYWHITEFIGURE));
-    EXPECT_EQ(context.m_cKeyWhiteFigureField, FieldOf(4, 0));
+    EXPECT_EQ(context.m_Heuristics.m_cKeyWhiteFigureField, FieldOf(4, 0));
     Select(fen, 7, Groups({}));
     EXPECT_FALSE(Has(SH_KEYWHITEFIGURE));
 }
@@ -206,15 +206,15 @@ TEST_F(HeuristicSelection, SelectionStartsFromItsOwnParameters)
     const char* fen = "k7/8/1K6/8/8/8/7P/2BNQRBN w - -";
     SetUpFen(fen, 7);
     root.m_nSpecialHeuristics = SH_SEASNAKE | SH_KEYWHITEFIGURE;
-    context.m_bDontLetBlackKingMove = 0;
-    context.m_bEdgeInclCorner = 1;
-    context.m_cMainDiagonalBlackFigureField = 3;
-    context.m_cFFMWithOtherHeuristics = 1;
+    context.m_Heuristics.m_bDontLetBlackKingMove = 0;
+    context.m_Heuristics.m_bEdgeInclCorner = 1;
+    context.m_Heuristics.m_cMainDiagonalBlackFigureField = 3;
+    context.m_Heuristics.m_cFFMWithOtherHeuristics = 1;
     root.SelectSpecialHeuristics(Groups({}));
     EXPECT_FALSE(Has(SH_SEASNAKE) || Has(SH_KEYWHITEFIGURE));
-    EXPECT_EQ(context.m_cMainDiagonalBlackFigureField, NO_FIELD);
-    EXPECT_EQ(context.m_cFFMWithOtherHeuristics, -1);
-    EXPECT_EQ(context.m_pRootBoard, &root);
+    EXPECT_EQ(context.m_Heuristics.m_cMainDiagonalBlackFigureField, NO_FIELD);
+    EXPECT_EQ(context.m_Heuristics.m_cFFMWithOtherHeuristics, -1);
+    EXPECT_EQ(context.m_Pass.m_pRootBoard, &root);
 }
 
 } // namespace

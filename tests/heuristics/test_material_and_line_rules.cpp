@@ -37,10 +37,10 @@ int8_t RunBlock(TChessboard& node, uint32_t set, TBlock block, TLoggingBlock log
         std::memcpy(dataBefore.data() + offset, entry, size * (node.m_shPliesLeft + 1u));
     };
     const auto unchanged = [&] {
-        belowNode(data.m_cPlyMoveIndex, sizeof data.m_cPlyMoveIndex[0]);
-        belowNode(data.m_cPlyMoveCount, sizeof data.m_cPlyMoveCount[0]);
-        belowNode(data.m_pPlyMoveList, sizeof data.m_pPlyMoveList[0]);
-        belowNode(data.m_shRepetitionPlies, sizeof data.m_shRepetitionPlies[0]);
+        belowNode(data.m_Pass.m_cPlyMoveIndex, sizeof data.m_Pass.m_cPlyMoveIndex[0]);
+        belowNode(data.m_Pass.m_cPlyMoveCount, sizeof data.m_Pass.m_cPlyMoveCount[0]);
+        belowNode(data.m_Pass.m_pPlyMoveList, sizeof data.m_Pass.m_pPlyMoveList[0]);
+        belowNode(data.m_Pass.m_shRepetitionPlies, sizeof data.m_Pass.m_shRepetitionPlies[0]);
         EXPECT_EQ(std::memcmp(boardBefore.data(), static_cast<const void*>(&node), sizeof node), 0);
         EXPECT_EQ(std::memcmp(dataBefore.data(), base, sizeof data), 0);
     };
@@ -53,10 +53,10 @@ int8_t RunBlock(TChessboard& node, uint32_t set, TBlock block, TLoggingBlock log
     EXPECT_EQ((logging.*loggingBlock)(), r);
     EXPECT_EQ(loggedMove.m_cPromotion, plainMove.m_cPromotion);
     unchanged();
-    const uint8_t nesting = node.m_pAnalysisContext->m_cHeuristicTestNesting;
+    const uint8_t nesting = node.m_pAnalysisContext->m_Control.m_cHeuristicTestNesting;
     TMove frameMove = move ? *move : TMove{};
     IsMateDoubtfulByHeuristics(&node, move ? &frameMove : nullptr);
-    EXPECT_EQ(node.m_pAnalysisContext->m_cHeuristicTestNesting, nesting);
+    EXPECT_EQ(node.m_pAnalysisContext->m_Control.m_cHeuristicTestNesting, nesting);
     unchanged();
     if (move)
         *move = plainMove;
@@ -234,9 +234,9 @@ TEST(MaterialAndLineRules, ThreeMovesToMateUnderAQuickerMateSearch)
         p.m_shPliesAtRoot = 11;
         p.m_shPliesLeft = static_cast<uint16_t>(11 - t.m_nBelowRoot);
         start.m_pPrevious = &p;
-        line.context.m_pQuickerMateRoot = &start;
+        line.context.m_Control.m_pQuickerMateRoot = &start;
         EXPECT_EQ(RunBlock(*line.node, SH_3MOVESTOMATE, BLOCK(ThreeMovesToMate)), t.m_cExpected) << t.m_sFen << " " << t.m_nBelowRoot;
-        line.context.m_pQuickerMateRoot = nullptr;
+        line.context.m_Control.m_pQuickerMateRoot = nullptr;
     }
 }
 
@@ -329,8 +329,8 @@ TEST(MaterialAndLineRules, LostWhiteFigure)
         TLine line(t.m_sFen, 7, t.m_vMoves);
         ASSERT_NE(line.node, nullptr) << t.m_sWhat;
         line.problem.Solving().m_cStartMaterial.m_cWhiteFigures = t.m_cStartFigures;
-        line.context.m_cDontLoseAnyFiguresPawns = t.m_cPawns;
-        line.context.m_cDontLoseAnyFiguresSlack = t.m_cAllowance;
+        line.context.m_Heuristics.m_cDontLoseAnyFiguresPawns = t.m_cPawns;
+        line.context.m_Control.m_cDontLoseAnyFiguresSlack = t.m_cAllowance;
         TMove reply = line.node->m_LastMove;
         EXPECT_EQ(RunBlock(*line.node, SH_DONTLOSEANYFIGURES, BLOCK(LostWhiteFigure), &reply), t.m_cExpected) << t.m_sWhat;
         EXPECT_EQ((reply.m_cPromotion & MOVE_FLAG_EXCEPTION) != 0, t.m_bMarked) << t.m_sWhat;
@@ -374,7 +374,7 @@ TEST(MaterialAndLineRules, KingsNear)
     }
     // A shortened quicker-mate depth widens the white king's reach.
     TLine line("8/8/8/5k2/8/8/8/KN6 w - - 0 1", 5, {});
-    line.context.m_shQuickerMateMovesCut = 1;
+    line.context.m_Heuristics.m_shQuickerMateMovesCut = 1;
     EXPECT_EQ(RunBlock(*line.node, SH_AREKINGSNEAR, BLOCK(KingsNear)), RULE_GO_ON);
 }
 
@@ -396,7 +396,7 @@ TEST(MaterialAndLineRules, KingNearCorner)
     for (const auto& t : cases) {
         TSearchSetup s;
         s.SetUpFen(t.m_sFen, 5);
-        s.context.m_cKeepKingNearCornerMax = t.m_cLimit;
+        s.context.m_Heuristics.m_cKeepKingNearCornerMax = t.m_cLimit;
         EXPECT_EQ(RunBlock(s.root, SH_KEEPKINGNEARCORNER, BLOCK(KingNearCorner)), t.m_cExpected)
             << t.m_sFen << " limit " << int(t.m_cLimit);
     }

@@ -247,15 +247,15 @@ TEST_F(MaterialRules, CountShortcutAnswersAsTheFullTests)
             TChessboard& b = Root(fens[i], static_cast<uint16_t>(1 + 2 * (i % 5)));
             b.m_nSpecialHeuristics = set;
             TCutOffTest<true> shortcut(b, nullptr), full(b, nullptr);
-            b.m_pAnalysisContext->m_nDoubtfulReason = 0;
+            b.m_pAnalysisContext->m_Control.m_nDoubtfulReason = 0;
             const int8_t r = shortcut.ClosingMaterialTests();
-            const int32_t reason = b.m_pAnalysisContext->m_nDoubtfulReason;
-            b.m_pAnalysisContext->m_nDoubtfulReason = 0;
+            const int32_t reason = b.m_pAnalysisContext->m_Control.m_nDoubtfulReason;
+            b.m_pAnalysisContext->m_Control.m_nDoubtfulReason = 0;
             EXPECT_EQ(full.ClosingMaterialTestsInFull(), r) << fens[i] << " set " << set;
-            EXPECT_EQ(b.m_pAnalysisContext->m_nDoubtfulReason, reason) << fens[i] << " set " << set;
-            b.m_pAnalysisContext->m_nDoubtfulReason = 0;
+            EXPECT_EQ(b.m_pAnalysisContext->m_Control.m_nDoubtfulReason, reason) << fens[i] << " set " << set;
+            b.m_pAnalysisContext->m_Control.m_nDoubtfulReason = 0;
             EXPECT_EQ(full.ClosingMaterialTestsInFull<false>(), r) << fens[i] << " set " << set;
-            EXPECT_EQ(b.m_pAnalysisContext->m_nDoubtfulReason, reason) << fens[i] << " set " << set;
+            EXPECT_EQ(b.m_pAnalysisContext->m_Control.m_nDoubtfulReason, reason) << fens[i] << " set " << set;
             // The first answer holds only where the tests in full let the line go on.
             if (AreClosingMaterialTestsQuiet(b)) {
                 EXPECT_EQ(full.ClosingMaterialTestsInFull<false>(), CUT_OFF_ALLOWED) << fens[i] << " set " << set;
@@ -358,7 +358,7 @@ TEST_F(MaterialRules, ThreeMovesToMateCommonPartAsTheOldOrder)
                            IsOpenKingOutOfReachBelowRoot(b, c, m, e)
                        ? RULE_DOUBTFUL
                        : RULE_GO_ON;
-        const TChessboard* p = c.m_pQuickerMateRoot ? c.m_pQuickerMateRoot->m_pPrevious : nullptr;
+        const TChessboard* p = c.m_Control.m_pQuickerMateRoot ? c.m_Control.m_pQuickerMateRoot->m_pPrevious : nullptr;
         return qr + minors <= 1 && (!p || p->m_shPliesLeft + 7 < p->m_shPliesAtRoot) && IsEdgeKingOutOfReach(b, m)
                    ? RULE_DOUBTFUL
                    : RULE_GO_ON;

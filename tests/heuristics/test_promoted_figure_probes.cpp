@@ -56,8 +56,8 @@ TEST_F(ProbeTest, WasWhiteQueenPromotedRecently)
             board = afterBlack;
         }
         // A pass that started with a promotion threat never counts the new queen.
-        context.m_bRootPromotionThreat = 1;
+        context.m_Heuristics.m_bRootPromotionThreat = 1;
         EXPECT_FALSE(root.WasWhiteQueenPromotedRecently());
-        context.m_bRootPromotionThreat = 0;
+        context.m_Heuristics.m_bRootPromotionThreat = 0;
     }
 }

@@ -28,7 +28,7 @@ void CheckCase(const TPromotedCase& c, uint32_t bit)
 {
     TSearchSetup s;
     s.SetUpFen(c.m_sFen, 9);
-    s.context.m_bDontLetPromotedMoveStrict = c.m_bStrict;
+    s.context.m_Control.m_bDontLetPromotedMoveStrict = c.m_bStrict;
     TChessboard* b = &s.root;
     for (int i = 0; i < 4; ++i) {
         b = i % 2 == 0 ? s.White(*b, c.m_sMoves[i]) : s.Black(*b, c.m_sMoves[i]);
@@ -42,9 +42,9 @@ void CheckCase(const TPromotedCase& c, uint32_t bit)
         const std::vector<unsigned char> dataBefore = ContextBytes(*b);
         TMove reply = b->m_LastMove;
         // The reason the logging instance records is its own output, not a word it must keep.
-        const int32_t reason = b->m_pAnalysisContext->m_nDoubtfulReason;
+        const int32_t reason = b->m_pAnalysisContext->m_Control.m_nDoubtfulReason;
         const int8_t r = instance == 0 ? RunCutOffTest<false>(b, &reply) : RunCutOffTest<true>(b, &reply);
-        b->m_pAnalysisContext->m_nDoubtfulReason = reason;
+        b->m_pAnalysisContext->m_Control.m_nDoubtfulReason = reason;
         EXPECT_EQ(r, c.m_cExpected) << c.m_sWhy << " (instance " << instance << ")";
         EXPECT_EQ((reply.m_cPromotion & 0x80) != 0, c.m_bMarked) << c.m_sWhy;
         EXPECT_EQ(std::memcmp(&before, b, sizeof *b), 0) << c.m_sWhy;

@@ -76,16 +76,16 @@ TEST_F(ProbeTest, LookForQuickerMateUnderEdgeRule)
     for (const char* fen : {"8/8/8/8/8/3K4/1k6/7R w - - 0 1", "8/8/8/8/8/2k5/8/1K5R w - - 0 1",
                             "8/8/8/8/8/1K6/7R/k7 w - - 0 1"}) {
         TChessboard& board = Root(fen, 9);
-        context.m_bDontLetBlackKingMove = 1;
-        context.m_bEdgeInclCorner = 0;
+        context.m_Heuristics.m_bDontLetBlackKingMove = 1;
+        context.m_Heuristics.m_bEdgeInclCorner = 0;
         board.m_shState |= STATE_KING_LEFT_EDGE;
         const uint32_t heuristics = board.m_nSpecialHeuristics, params = board.m_nHeuristicParams;
         const bool bMate11 = board.LookForQuickerMateUnderEdgeRule<11>();
         EXPECT_EQ(board.m_nSpecialHeuristics, heuristics) << fen;
         EXPECT_EQ(board.m_nHeuristicParams, params) << fen;
         EXPECT_TRUE(board.m_shState & STATE_KING_LEFT_EDGE) << fen;
-        EXPECT_EQ(context.m_bDontLetBlackKingMove, 1) << fen;
-        EXPECT_EQ(context.m_bEdgeInclCorner, 0) << fen;
+        EXPECT_EQ(context.m_Heuristics.m_bDontLetBlackKingMove, 1) << fen;
+        EXPECT_EQ(context.m_Heuristics.m_bEdgeInclCorner, 0) << fen;
         const bool bMate9 = board.LookForQuickerMateUnderEdgeRule<9>();
         EXPECT_EQ(bMate11, bMate9) << fen;
         if (bMate11) {

@@ -23,7 +23,7 @@ TEST_F(QueenCheckTentative, DoubtfulProbeMarksTheBit)
     SetUpFen(NO_MATE_WITH_KING_HELD, 19);
     root.SelectSpecialHeuristics(TRootMoveGroups{});
     EXPECT_TRUE(root.m_nSpecialHeuristics & SH_DONTLETBLACKQUEENCHECKTWICE);
-    EXPECT_EQ(context.m_bBlackQueenCheckTwiceTentative, 1);
+    EXPECT_EQ(context.m_Heuristics.m_bBlackQueenCheckTwiceTentative, 1);
 
     // Tentative, the bit goes before the single-queen mate; otherwise after it.
     for (const uint8_t tentative : {1, 0}) {
@@ -31,7 +31,7 @@ TEST_F(QueenCheckTentative, DoubtfulProbeMarksTheBit)
         SetUpFen(NO_MATE_WITH_KING_HELD, 19);
         root.m_nSpecialHeuristics = SH_DONTLETBLACKQUEENCHECKTWICE | SH_SINGLEQUEENMATE;
         root.m_nHeuristicParams = root.ComputeHeuristicParams();
-        context.m_bBlackQueenCheckTwiceTentative = tentative;
+        context.m_Heuristics.m_bBlackQueenCheckTwiceTentative = tentative;
         EXPECT_EQ(root.TryRelaxSpecialHeuristics(), 1);
         EXPECT_EQ(root.m_nSpecialHeuristics, tentative ? SH_SINGLEQUEENMATE : SH_DONTLETBLACKQUEENCHECKTWICE);
     }

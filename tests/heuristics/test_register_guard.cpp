@@ -33,12 +33,12 @@ TEST(RegisterGuard, RootDepth)
     // Two plies left: looked up only inside a deepening quicker-mate check, never stored.
     s.root.m_shPliesLeft = 1;
     EXPECT_FALSE(s.root.MayUseTemporaryRegister());
-    s.context.m_cQuickerMateNesting = 1;
-    s.context.m_shQuickerMateAdditionalMoves = 1;
+    s.context.m_Heuristics.m_cQuickerMateNesting = 1;
+    s.context.m_Heuristics.m_shQuickerMateAdditionalMoves = 1;
     EXPECT_TRUE(s.root.MayUseTemporaryRegister());
     EXPECT_FALSE(s.root.MayStoreInTemporaryRegister());
-    s.context.m_cQuickerMateNesting = 0;
-    s.context.m_shQuickerMateAdditionalMoves = 0;
+    s.context.m_Heuristics.m_cQuickerMateNesting = 0;
+    s.context.m_Heuristics.m_shQuickerMateAdditionalMoves = 0;
 }
 
 TEST(RegisterGuard, EnPassantKeepsThePositionOut)

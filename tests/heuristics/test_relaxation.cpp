@@ -86,7 +86,7 @@ constexpr const char* TWO_ROOKS = "4k3/8/8/8/8/8/8/R3K2R w - -";
 TEST_F(Relaxation, WithoutLeaveToRelaxEverythingGoes)
 {
     TChessboard& board = RootWith(TWO_ROOKS, SH_KEEPKINGONTHEEDGE | SH_DONTLETFIGUREUNBLOCK | SH_FINDFORCEDMATE);
-    context.m_bLetRelaxHeuristics = 0;
+    context.m_Control.m_bLetRelaxHeuristics = 0;
     EXPECT_EQ(board.TryRelaxSpecialHeuristics(), 0);
     EXPECT_EQ(board.m_nSpecialHeuristics, 0u);
     EXPECT_EQ(board.m_nHeuristicParams, 0u);
@@ -95,16 +95,16 @@ TEST_F(Relaxation, WithoutLeaveToRelaxEverythingGoes)
 TEST_F(Relaxation, AnEmptySetEndsButCountsTheCall)
 {
     TChessboard& board = RootWith(TWO_ROOKS, 0);
-    const uint8_t before = context.m_cRelaxationCount;
+    const uint8_t before = context.m_Control.m_cRelaxationCount;
     EXPECT_EQ(board.TryRelaxSpecialHeuristics(), 0);
-    EXPECT_EQ(context.m_cRelaxationCount, before + 1);
+    EXPECT_EQ(context.m_Control.m_cRelaxationCount, before + 1);
     EXPECT_EQ(board.m_nSpecialHeuristics, 0u);
     // Blocked figures still followed from their first fields give one more pass.
-    context.m_cBlockedFigureCount = 1;
-    context.m_bUseBoardBlockedFigures = 0;
+    context.m_Heuristics.m_cBlockedFigureCount = 1;
+    context.m_Heuristics.m_bUseBoardBlockedFigures = 0;
     EXPECT_EQ(board.TryRelaxSpecialHeuristics(), 1);
-    EXPECT_EQ(context.m_bUseBoardBlockedFigures, 1);
-    EXPECT_EQ(context.m_cRelaxationCount, before + 2);
+    EXPECT_EQ(context.m_Heuristics.m_bUseBoardBlockedFigures, 1);
+    EXPECT_EQ(context.m_Control.m_cRelaxationCount, before + 2);
 }
 
 TEST_F(Relaxation, StepsTakeThePriorityOrder)
@@ -136,11 +136,11 @@ TEST_F(Relaxation, ForcedMateKindRisesByItsRelaxations)
     };
     for (const auto& c : cases) {
         TChessboard& board = RootWith(c.m_pFen, SH_FINDFORCEDMATE);
-        context.m_cFindForcedMateKind = context.m_cFindForcedMateKindSet = 2;
-        context.m_cFindForcedMateRelaxations = 3;
+        context.m_Control.m_cFindForcedMateKind = context.m_Control.m_cFindForcedMateKindSet = 2;
+        context.m_Control.m_cFindForcedMateRelaxations = 3;
         for (uint8_t kind : c.m_cKinds) {
             board.TryRelaxSpecialHeuristics();
-            EXPECT_EQ(context.m_cFindForcedMateKind, kind) << c.m_pFen;
+            EXPECT_EQ(context.m_Control.m_cFindForcedMateKind, kind) << c.m_pFen;
         }
     }
     // The lone queen's third call finds kind 5 without a use for kind 6: FindForcedMate ends.
@@ -151,14 +151,14 @@ TEST_F(Relaxation, PreliminaryEdgePassGivesBackTheSet)
 {
     const uint32_t set = SH_FINDFORCEDMATE | SH_KEEPKINGONTHEEDGE;
     TChessboard& board = RootWith(TWO_ROOKS, set);
-    context.m_bFFMPreliminaryEdgePass = 1;
+    context.m_Heuristics.m_bFFMPreliminaryEdgePass = 1;
     EXPECT_TRUE(board.ApplyPreliminaryPassHeuristics());
     EXPECT_EQ(board.m_nSpecialHeuristics, SH_FINDFORCEDMATE | SH_KEEPKINGWITHINEXTEDGE);
     EXPECT_EQ(board.TryRelaxSpecialHeuristics(), 1);
     EXPECT_EQ(board.m_nSpecialHeuristics, set);
-    EXPECT_EQ(context.m_bFFMPreliminaryEdgePass, 0);
+    EXPECT_EQ(context.m_Heuristics.m_bFFMPreliminaryEdgePass, 0);
     // Without FindForcedMate the switch is not made.
-    context.m_bFFMPreliminaryEdgePass = 1;
+    context.m_Heuristics.m_bFFMPreliminaryEdgePass = 1;
     board.m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
     EXPECT_FALSE(board.ApplyPreliminaryPassHeuristics());
     EXPECT_EQ(board.m_nSpecialHeuristics, SH_KEEPKINGONTHEEDGE);
@@ -183,8 +183,8 @@ TEST_F(Relaxation, TimeStepNearTheLimit)
         std::filesystem::remove(logPath);
         // Two rooks against a king off the corner: none of the end tests ends FindForcedMate.
         TChessboard& board = RootWith(TWO_ROOKS, SH_FINDFORCEDMATE | SH_AREKINGSNEAR);
-        context.m_cFindForcedMateKind = context.m_cFindForcedMateKindSet = 2;
-        context.m_cFindForcedMateRelaxations = 0;
+        context.m_Control.m_cFindForcedMateKind = context.m_Control.m_cFindForcedMateKindSet = 2;
+        context.m_Control.m_cFindForcedMateRelaxations = 0;
         problem.m_nSolveStartTick = 1;
         problem.Solving().m_nPassDriverStartTick = 1000;
         problem.Solving().m_nRelaxationTicks[0] = 1000 + c.m_nCalcTime; // the first relaxation number
@@ -198,7 +198,7 @@ TEST_F(Relaxation, TimeStepNearTheLimit)
         }
         if (c.m_bAccepted) {
             EXPECT_EQ(result, 255);
-            EXPECT_EQ(context.m_cFindForcedMateKind, 4) << "kind 2 rises to 4";
+            EXPECT_EQ(context.m_Control.m_cFindForcedMateKind, 4) << "kind 2 rises to 4";
             EXPECT_NE(board.m_nSpecialHeuristics & SH_FINDFORCEDMATE, 0u);
         } else {
             EXPECT_EQ(result, 1);
@@ -209,7 +209,7 @@ TEST_F(Relaxation, TimeStepNearTheLimit)
     // An entry of an earlier solve is written anew, and a tick before the pass driver began
     // counts as far beyond the limit.
     TChessboard& board = RootWith(TWO_ROOKS, SH_FINDFORCEDMATE);
-    context.m_cFindForcedMateKind = context.m_cFindForcedMateKindSet = 2;
+    context.m_Control.m_cFindForcedMateKind = context.m_Control.m_cFindForcedMateKindSet = 2;
     problem.m_nSolveStartTick = 5000;
     problem.Solving().m_nPassDriverStartTick = UINT64_MAX - 10;
     problem.Solving().m_nRelaxationTicks[0] = 1;
@@ -223,14 +223,14 @@ TEST_F(Relaxation, StrictEdgeAdmitsExceptionsThenLetsTheKingMoveThenGoes)
 {
     // The black king on e8 with one neighbour field (f7) free of black men.
     TChessboard& board = RootWith("3nkn2/3pp3/8/8/8/8/8/4K2Q w - -", SH_KEEPKINGONTHEEDGE);
-    context.m_bDontLetBlackKingMove = 1;
-    context.m_bDontLetBlackKingMoveExceptions = 0;
-    context.m_bEdgeSwapToSurroundedAllowed = 0;
+    context.m_Heuristics.m_bDontLetBlackKingMove = 1;
+    context.m_Heuristics.m_bDontLetBlackKingMoveExceptions = 0;
+    context.m_Control.m_bEdgeSwapToSurroundedAllowed = 0;
     EXPECT_EQ(board.TryRelaxSpecialHeuristics(), 1);
-    EXPECT_EQ(context.m_bDontLetBlackKingMoveExceptions, 1);
+    EXPECT_EQ(context.m_Heuristics.m_bDontLetBlackKingMoveExceptions, 1);
     EXPECT_EQ(board.m_nSpecialHeuristics, SH_KEEPKINGONTHEEDGE);
     EXPECT_EQ(board.TryRelaxSpecialHeuristics(), 1);
-    EXPECT_EQ(context.m_bDontLetBlackKingMove, 0);
+    EXPECT_EQ(context.m_Heuristics.m_bDontLetBlackKingMove, 0);
     EXPECT_EQ(board.m_nSpecialHeuristics, SH_KEEPKINGONTHEEDGE);
     board.TryRelaxSpecialHeuristics();
     EXPECT_EQ(board.m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE, 0u);
@@ -321,7 +321,7 @@ TEST_F(Relaxation, CountLeavesEverythingAsItWas)
     }
     // The time step counts apart, and the ticks it wrote are put back.
     TChessboard& board = RootWith(TWO_ROOKS, SH_FINDFORCEDMATE);
-    context.m_cFindForcedMateKind = context.m_cFindForcedMateKindSet = 2;
+    context.m_Control.m_cFindForcedMateKind = context.m_Control.m_cFindForcedMateKindSet = 2;
     problem.m_nSolveStartTick = 1;
     problem.Solving().m_nPassDriverStartTick = 1000;
     problem.Solving().m_nRelaxationTicks[0] = 1500;
@@ -329,7 +329,7 @@ TEST_F(Relaxation, CountLeavesEverythingAsItWas)
     board.CountRelaxationPasses(count, false);
     EXPECT_EQ(count.m_nSteps, 1u);
     EXPECT_EQ(count.m_nStepsApart, 1u);
-    EXPECT_EQ(context.m_cFindForcedMateKind, 2);
+    EXPECT_EQ(context.m_Control.m_cFindForcedMateKind, 2);
     EXPECT_EQ(problem.Solving().m_nRelaxationTicks[1], 0u);
 }
 
@@ -401,7 +401,7 @@ TEST_F(Relaxation, RootGuardPutsBackOnAnException)
                 const TRootHeuristicsGuard guard(board, when);
                 board.m_nSpecialHeuristics = SH_FINDFORCEDMATE | SH_SEASNAKE;
                 board.m_nHeuristicParams = board.ComputeHeuristicParams();
-                context.m_cFindForcedMateKind = 7;
+                context.m_Control.m_cFindForcedMateKind = 7;
                 context.m_vSeaSnakeRoute.resize(3);
                 problem.m_bSafeMode = 1;
                 problem.Solving().m_setMoves.insert(TMove{0, 8, 0, 0});

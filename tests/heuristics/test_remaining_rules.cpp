@@ -61,9 +61,9 @@ struct RemainingRules : ProbeTest {
         const TAnalysisContextPlainData& data = *node.m_pAnalysisContext;
         std::vector<unsigned char> dataBefore(sizeof data);
         std::memcpy(dataBefore.data(), static_cast<const void*>(&data), sizeof data);
-        const uint8_t nesting = node.m_pAnalysisContext->m_cHeuristicTestNesting;
+        const uint8_t nesting = node.m_pAnalysisContext->m_Control.m_cHeuristicTestNesting;
         int8_t results[2];
-        int32_t& reason = node.m_pAnalysisContext->m_nDoubtfulReason;
+        int32_t& reason = node.m_pAnalysisContext->m_Control.m_nDoubtfulReason;
         const int32_t reasonBefore = reason;
         for (int i = 0; i < 2; ++i) {
             reason = -100;
@@ -73,7 +73,7 @@ struct RemainingRules : ProbeTest {
             reason = reasonBefore;
             EXPECT_EQ(FirstDifference(nodeBefore, &node), -1) << "node byte";
             EXPECT_EQ(FirstDifference(dataBefore, &data), -1) << "context byte";
-            EXPECT_EQ(node.m_pAnalysisContext->m_cHeuristicTestNesting, nesting);
+            EXPECT_EQ(node.m_pAnalysisContext->m_Control.m_cHeuristicTestNesting, nesting);
         }
         EXPECT_EQ(results[0], results[1]);
         return results[0];
@@ -96,7 +96,7 @@ struct RemainingRules : ProbeTest {
 
 TEST_F(RemainingRules, KnightCaptureModeZero)
 {
-    m_fnParams = [](TAnalysisContext& c) { c.m_bCaptureKnightProbe = 0; };
+    m_fnParams = [](TAnalysisContext& c) { c.m_Heuristics.m_bCaptureKnightProbe = 0; };
     Check({
               {"1k6/8/8/8/2n5/8/8/Q6K w - - 0 1", {"a1a2", "c4e5"}, 1, "a knight far from both kings, off the rim"},
               {"1k6/7p/8/8/2n5/8/8/Q6K w - - 0 1", {"a1a2", "c4e5"}, 0, "a single black pawn: passes"},
@@ -113,7 +113,7 @@ TEST_F(RemainingRules, KnightCaptureModeZero)
 
 TEST_F(RemainingRules, KnightCaptureCrossingKnight)
 {
-    m_fnParams = [](TAnalysisContext& c) { c.m_bCaptureKnightProbe = 1; };
+    m_fnParams = [](TAnalysisContext& c) { c.m_Heuristics.m_bCaptureKnightProbe = 1; };
     const std::vector<TLineCase> cases = {
         {"1k6/8/8/8/2n5/8/8/Q6K w - - 0 1", {"a1a2", "c4e5"}, 1, "crossed to the other half, White cannot take it"},
         {"1k6/8/8/8/2n5/8/8/Q6K w - - 0 1", {"a1a5", "c4e5"}, 0, "the queen takes it"},
@@ -129,10 +129,10 @@ TEST_F(RemainingRules, KnightCaptureCrossingKnight)
 TEST_F(RemainingRules, KeyWhiteFigureRecorded)
 {
     m_fnParams = [](TAnalysisContext& c) {
-        c.m_cKeyWhiteFigureField = E1;
-        c.m_bKeyWhiteFigureIsRook = 1;
-        c.m_cKeyWhiteFigurePinField = E1;
-        c.m_cKeyPinnedFigureField = NO_FIELD;
+        c.m_Heuristics.m_cKeyWhiteFigureField = E1;
+        c.m_BlackMoves.m_bKeyWhiteFigureIsRook = 1;
+        c.m_Evaluation.m_cKeyWhiteFigurePinField = E1;
+        c.m_Control.m_cKeyPinnedFigureField = NO_FIELD;
     };
     Check(
         {
@@ -144,10 +144,10 @@ TEST_F(RemainingRules, KeyWhiteFigureRecorded)
         SH_KEYWHITEFIGURE);
     // The pinned figure itself moving along the line is left alone.
     m_fnParams = [](TAnalysisContext& c) {
-        c.m_cKeyWhiteFigureField = E1;
-        c.m_bKeyWhiteFigureIsRook = 1;
-        c.m_cKeyWhiteFigurePinField = E1;
-        c.m_cKeyPinnedFigureField = E7;
+        c.m_Heuristics.m_cKeyWhiteFigureField = E1;
+        c.m_BlackMoves.m_bKeyWhiteFigureIsRook = 1;
+        c.m_Evaluation.m_cKeyWhiteFigurePinField = E1;
+        c.m_Control.m_cKeyPinnedFigureField = E7;
     };
     Check({{"4k3/4r3/3p1p2/8/8/8/8/4R2K w - - 0 1", {"h1h2", "e7e5"}, 0, "the pinned rook slides along the pin"}},
           SH_KEYWHITEFIGURE);
@@ -156,9 +156,9 @@ TEST_F(RemainingRules, KeyWhiteFigureRecorded)
 TEST_F(RemainingRules, KeyWhiteFigureTakenAfterItsMove)
 {
     m_fnParams = [](TAnalysisContext& c) {
-        c.m_cKeyWhiteFigureField = E1;
-        c.m_bKeyWhiteFigureIsRook = 1;
-        c.m_cKeyWhiteFigurePinField = NO_FIELD; // the search records no field
+        c.m_Heuristics.m_cKeyWhiteFigureField = E1;
+        c.m_BlackMoves.m_bKeyWhiteFigureIsRook = 1;
+        c.m_Evaluation.m_cKeyWhiteFigurePinField = NO_FIELD; // the search records no field
     };
     Check(
         {
@@ -194,8 +194,8 @@ TEST_F(RemainingRules, ReductionsOnlyDeepInTheLine)
 TEST_F(RemainingRules, MainDiagonal)
 {
     m_fnParams = [](TAnalysisContext& c) {
-        c.m_cMainDiagonalBlackFigureField = B7;
-        c.m_bDontLetBlackKingMove = 1;
+        c.m_Heuristics.m_cMainDiagonalBlackFigureField = B7;
+        c.m_Heuristics.m_bDontLetBlackKingMove = 1;
     };
     const uint32_t set = SH_DONTLEAVEMAINDIAGONAL | SH_KEEPKINGONTHEEDGE;
     m_nReason = SH_DONTLEAVEMAINDIAGONAL;
@@ -210,15 +210,15 @@ TEST_F(RemainingRules, MainDiagonal)
         set);
     // Without the strict edge form the block says nothing.
     m_fnParams = [](TAnalysisContext& c) {
-        c.m_cMainDiagonalBlackFigureField = B7;
-        c.m_bDontLetBlackKingMove = 0;
+        c.m_Heuristics.m_cMainDiagonalBlackFigureField = B7;
+        c.m_Heuristics.m_bDontLetBlackKingMove = 0;
     };
     Check({{"k7/1b6/8/8/8/8/8/4K3 w - - 0 1", {"e1e2", "b7c8"}, 0, "not strict"}}, set);
 }
 
 TEST_F(RemainingRules, SeaSnakeLooseQueen)
 {
-    m_fnParams = [](TAnalysisContext& c) { c.m_cSeaSnakeProbeKind = 0; };
+    m_fnParams = [](TAnalysisContext& c) { c.m_SeaSnake.m_cSeaSnakeProbeKind = 0; };
     const std::vector<TLineCase> cases = {
         {"k7/8/8/7R/8/8/q7/4K3 w - - 0 1", {"e1f1", "a2a6"}, 1, "the queen on a field White does not attack"},
         {"k7/8/8/7R/8/8/q7/4K3 w - - 0 1", {"e1f1", "a2a5"}, 0, "the rook attacks it"},
@@ -226,13 +226,13 @@ TEST_F(RemainingRules, SeaSnakeLooseQueen)
     };
     Check(cases, SH_SEASNAKE);
     // With moves to go before the pattern, a mate in two saves the line too.
-    m_fnParams = [](TAnalysisContext& c) { c.m_cSeaSnakeProbeKind = 2; };
+    m_fnParams = [](TAnalysisContext& c) { c.m_SeaSnake.m_cSeaSnakeProbeKind = 2; };
     Check({cases[0], cases[1]}, SH_SEASNAKE);
     // Inside a quicker-mate or deepening search everything is allowed.
     for (int which = 0; which < 2; ++which) {
         m_fnParams = [which](TAnalysisContext& c) {
-            c.m_cSeaSnakeProbeKind = 0;
-            (which == 0 ? c.m_cQuickerMateNesting : c.m_cDeepeningNesting) = 1;
+            c.m_SeaSnake.m_cSeaSnakeProbeKind = 0;
+            (which == 0 ? c.m_Heuristics.m_cQuickerMateNesting : c.m_Evaluation.m_cDeepeningNesting) = 1;
         };
         Check({{cases[0].m_pFen, cases[0].m_vMoves, 0, "nested search"}}, SH_SEASNAKE);
         TChessboard* node = Play(cases[0], 11, SH_SEASNAKE);

@@ -32,9 +32,9 @@ std::vector<unsigned char> ContextBytesLessRuleWords(const TAnalysisContextPlain
         const size_t at = static_cast<size_t>(static_cast<const unsigned char*>(field) - reinterpret_cast<const unsigned char*>(&data));
         std::memset(bytes.data() + at, 0, size);
     };
-    blank(&data.m_shSaveQueenDeferPly, sizeof data.m_shSaveQueenDeferPly);
-    blank(&data.m_bSaveQueenLostRook, sizeof data.m_bSaveQueenLostRook);
-    blank(&data.m_nDoubtfulReason, sizeof data.m_nDoubtfulReason);
+    blank(&data.m_BlackMoves.m_shSaveQueenDeferPly, sizeof data.m_BlackMoves.m_shSaveQueenDeferPly);
+    blank(&data.m_Control.m_bSaveQueenLostRook, sizeof data.m_Control.m_bSaveQueenLostRook);
+    blank(&data.m_Control.m_nDoubtfulReason, sizeof data.m_Control.m_nDoubtfulReason);
     return bytes;
 }
 
@@ -68,7 +68,7 @@ TRun RunCase(TSearchSetup& s, const TSaveQueenCase& t, uint32_t set = SH_SAVEQUE
     TRun run;
     s.SetUpFen(t.m_sFen, 10);
     s.root.m_nSpecialHeuristics = set;
-    s.context.m_bSaveQueenDeferCheck = t.m_bDeferred ? 1 : 0;
+    s.context.m_Heuristics.m_bSaveQueenDeferCheck = t.m_bDeferred ? 1 : 0;
     TChessboard* node = s.Black(s.root, t.m_sReply);
     EXPECT_NE(node, nullptr) << t.m_sWhy;
     if (!node)
@@ -78,14 +78,14 @@ TRun RunCase(TSearchSetup& s, const TSaveQueenCase& t, uint32_t set = SH_SAVEQUE
     const auto nodeBefore = Bytes(node, sizeof *node);
     const auto rootBefore = Bytes(&s.root, sizeof s.root);
     const auto contextBefore = Bytes(static_cast<const TAnalysisContextPlainData*>(&s.context), sizeof(TAnalysisContextPlainData));
-    const uint8_t nesting = s.context.m_cHeuristicTestNesting;
+    const uint8_t nesting = s.context.m_Control.m_cHeuristicTestNesting;
 
     TMove logging = TSearchSetup::ParseMove(t.m_sReply);
     const int8_t loggingResult = RunCutOffTest<true>(node, &logging);
     const auto nodeLogging = Bytes(node, sizeof *node);
     const auto rootLogging = Bytes(&s.root, sizeof s.root);
     const auto contextLogging = Bytes(static_cast<const TAnalysisContextPlainData*>(&s.context), sizeof(TAnalysisContextPlainData));
-    const int32_t reason = s.context.m_nDoubtfulReason;
+    const int32_t reason = s.context.m_Control.m_nDoubtfulReason;
 
     std::memcpy(static_cast<void*>(node), nodeBefore.data(), sizeof *node);
     std::memcpy(static_cast<void*>(&s.root), rootBefore.data(), sizeof s.root);
@@ -98,13 +98,13 @@ TRun RunCase(TSearchSetup& s, const TSaveQueenCase& t, uint32_t set = SH_SAVEQUE
     EXPECT_EQ(Bytes(node, sizeof *node), nodeLogging) << t.m_sWhy;
     EXPECT_EQ(Bytes(&s.root, sizeof s.root), rootLogging) << t.m_sWhy;
     {
-        const int32_t plainReason = s.context.m_nDoubtfulReason;
-        s.context.m_nDoubtfulReason = reason;
+        const int32_t plainReason = s.context.m_Control.m_nDoubtfulReason;
+        s.context.m_Control.m_nDoubtfulReason = reason;
         EXPECT_EQ(Bytes(static_cast<const TAnalysisContextPlainData*>(&s.context), sizeof(TAnalysisContextPlainData)), contextLogging)
             << t.m_sWhy;
-        s.context.m_nDoubtfulReason = plainReason;
+        s.context.m_Control.m_nDoubtfulReason = plainReason;
     }
-    EXPECT_EQ(s.context.m_cHeuristicTestNesting, nesting) << t.m_sWhy;
+    EXPECT_EQ(s.context.m_Control.m_cHeuristicTestNesting, nesting) << t.m_sWhy;
     if (r == CUT_OFF_DOUBTFUL) {
         EXPECT_EQ(reason, static_cast<int32_t>(SH_SAVEQUEENROOK)) << t.m_sWhy;
     }
@@ -124,7 +124,7 @@ void CheckCases(const std::vector<TSaveQueenCase>& cases)
     }
 }
 
-void BishopToo(TAnalysisContext& c, TChessboard&) { c.m_bSaveBishopToo = 1; }
+void BishopToo(TAnalysisContext& c, TChessboard&) { c.m_Heuristics.m_bSaveBishopToo = 1; }
 
 } // namespace
 
@@ -150,7 +150,7 @@ TEST(SaveQueenRule, DeferredForm)
     const auto due = [](uint16_t plies) {
         return [plies](TAnalysisContext& c, TChessboard& b) {
             b.m_shState |= STATE_DEFERRED_CHECK_DUE;
-            c.m_shSaveQueenDeferPly = plies;
+            c.m_BlackMoves.m_shSaveQueenDeferPly = plies;
         };
     };
     CheckCases({
@@ -167,8 +167,8 @@ TEST(SaveQueenRule, DeferredForm)
         {"8/8/8/P3k3/3Q4/8/R7/7K b - - 0 1", "e5d4", true,
          [](TAnalysisContext& c, TChessboard& b) {
              b.m_shState |= STATE_DEFERRED_CHECK_DUE;
-             c.m_shSaveQueenDeferPly = 10;
-             c.m_bSaveQueenLostRook = 1;
+             c.m_BlackMoves.m_shSaveQueenDeferPly = 10;
+             c.m_Control.m_bSaveQueenLostRook = 1;
          },
          0, false, "due, but a lost rook is made up by the rook White has"},
     });
@@ -182,8 +182,8 @@ TEST(SaveQueenRule, ArmedCheckTravelsDownTheLine)
     const TSaveQueenCase t{"8/8/8/P3k3/3Q4/8/8/7K b - - 0 1", "e5d4", true, NoSetUp, 0, true, "arming"};
     const TRun run = RunCase(s, t);
     ASSERT_NE(run.m_pNode, nullptr);
-    EXPECT_EQ(s.context.m_shSaveQueenDeferPly, 3);
-    EXPECT_EQ(s.context.m_bSaveQueenLostRook, 0);
+    EXPECT_EQ(s.context.m_BlackMoves.m_shSaveQueenDeferPly, 3);
+    EXPECT_EQ(s.context.m_Control.m_bSaveQueenLostRook, 0);
     TMove marked = run.m_Move;
     TChessboard* node = s.root.CopyToNextSlot();
     ASSERT_EQ(node->MakeBlackMove(marked, false), 1);

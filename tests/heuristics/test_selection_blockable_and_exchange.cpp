@@ -91,7 +91,7 @@ TEST(SelectionBlockableFigures, CaseTable)
         const TFound found = Find(*board, 0);
         EXPECT_EQ(found.m_cCount, c.m_vExpected.size()) << c.m_pPosition << ": " << c.m_pWhy;
         EXPECT_EQ(found.m_vFields, c.m_vExpected) << c.m_pPosition << ": " << c.m_pWhy;
-        EXPECT_EQ(board->m_pAnalysisContext->m_bBlockableFiguresFound, 1) << c.m_pPosition;
+        EXPECT_EQ(board->m_pAnalysisContext->m_Control.m_bBlockableFiguresFound, 1) << c.m_pPosition;
     }
 }
 
@@ -100,31 +100,31 @@ TEST(SelectionBlockableFigures, RootCounts)
     auto none = MakeRootBoard("Kh1 Qd1 ka8 pa7", 9);
     const TAnalysisContext& n = *none->m_pAnalysisContext;
     // Until the search runs in the pass nothing is counted.
-    EXPECT_EQ(n.m_bBlockableFiguresFound, 0);
-    EXPECT_EQ(n.m_cRootUnblockedBlackFigureCount, -1);
-    EXPECT_EQ(n.m_cUnblockedBlackFigureCounts[0], 0xFF);
+    EXPECT_EQ(n.m_Control.m_bBlockableFiguresFound, 0);
+    EXPECT_EQ(n.m_Heuristics.m_cRootUnblockedBlackFigureCount, -1);
+    EXPECT_EQ(n.m_Control.m_cUnblockedBlackFigureCounts[0], 0xFF);
     Find(*none, 0);
-    EXPECT_EQ(n.m_cBlockableBlackFigures, 0);
-    EXPECT_EQ(n.m_cRootUnblockedBlackFigureCount, 0);
+    EXPECT_EQ(n.m_Control.m_cBlockableBlackFigures, 0);
+    EXPECT_EQ(n.m_Heuristics.m_cRootUnblockedBlackFigureCount, 0);
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(n.m_cUnblockedBlackFigureCounts[i], 0) << i;
-    EXPECT_EQ(n.m_cRootBlockedQueens + n.m_cRootBlockedRooks + n.m_cRootBlockedBishops + n.m_cRootBlockedKnights, 0);
+        EXPECT_EQ(n.m_Control.m_cUnblockedBlackFigureCounts[i], 0) << i;
+    EXPECT_EQ(n.m_Analysis.m_cRootBlockedQueens + n.m_Analysis.m_cRootBlockedRooks + n.m_Analysis.m_cRootBlockedBishops + n.m_Analysis.m_cRootBlockedKnights, 0);
 
     auto nine = MakeRootBoard("Kh1 Rh2 qa6 bb6 bc6 ra7 nb7 qc7 na8 rb8 rc8 kd8 pa5 pb5 pc5 pd5 pd6 pd7", 9);
     Find(*nine, 0);
     const TAnalysisContext& c = *nine->m_pAnalysisContext;
-    EXPECT_EQ(c.m_cBlockableBlackFigures, 8) << "the ninth figure is not met";
-    EXPECT_EQ(c.m_cBlockableFigureCount, 8);
-    EXPECT_EQ(c.m_cBlockableFigureFields[7], Field("b8"));
-    EXPECT_EQ(c.m_cRootUnblockedBlackFigureCount, 1);
-    EXPECT_EQ(c.m_cUnblockableBlackFigures, 1);
+    EXPECT_EQ(c.m_Control.m_cBlockableBlackFigures, 8) << "the ninth figure is not met";
+    EXPECT_EQ(c.m_Analysis.m_cBlockableFigureCount, 8);
+    EXPECT_EQ(c.m_Analysis.m_cBlockableFigureFields[7], Field("b8"));
+    EXPECT_EQ(c.m_Heuristics.m_cRootUnblockedBlackFigureCount, 1);
+    EXPECT_EQ(c.m_Heuristics.m_cUnblockableBlackFigures, 1);
     // Every figure is hemmed in: no kind has a loose one.
-    EXPECT_EQ(c.m_cRootBlockedQueens, 2);
-    EXPECT_EQ(c.m_cRootBlockedRooks, 3);
-    EXPECT_EQ(c.m_cRootBlockedBishops, 2);
-    EXPECT_EQ(c.m_cRootBlockedKnights, 2);
+    EXPECT_EQ(c.m_Analysis.m_cRootBlockedQueens, 2);
+    EXPECT_EQ(c.m_Analysis.m_cRootBlockedRooks, 3);
+    EXPECT_EQ(c.m_Analysis.m_cRootBlockedBishops, 2);
+    EXPECT_EQ(c.m_Analysis.m_cRootBlockedKnights, 2);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(c.m_cUnblockedBlackFigureCounts[i], 0) << i;
+        EXPECT_EQ(c.m_Control.m_cUnblockedBlackFigureCounts[i], 0) << i;
 }
 
 TEST(SelectionBlockableFigures, WithoutExtendOnlyTheMarkedAreListed)
@@ -144,19 +144,19 @@ TEST(SelectionBlockableFigures, AwayFromTheRootNoCountsAreWritten)
     auto board = MakeRootBoard("Kh1 Rd1 kh8 na8 pb6 pc7", 9);
     board->m_shPliesAtRoot = 11;
     TAnalysisContext& c = *board->m_pAnalysisContext;
-    c.m_bBlockableFiguresFound = 0;
-    c.m_cBlockableBlackFigures = 0x77;
-    c.m_cRootBlockedKnights = 0x77;
-    c.m_cRootUnblockedBlackFigureCount = 0x55;
-    std::memset(c.m_cUnblockedBlackFigureCounts, 0xFF, sizeof c.m_cUnblockedBlackFigureCounts);
+    c.m_Control.m_bBlockableFiguresFound = 0;
+    c.m_Control.m_cBlockableBlackFigures = 0x77;
+    c.m_Analysis.m_cRootBlockedKnights = 0x77;
+    c.m_Heuristics.m_cRootUnblockedBlackFigureCount = 0x55;
+    std::memset(c.m_Control.m_cUnblockedBlackFigureCounts, 0xFF, sizeof c.m_Control.m_cUnblockedBlackFigureCounts);
     const TFound found = Find(*board, 0);
     EXPECT_EQ(found.m_vFields, Fields({"a8"})) << "the list is the same";
-    EXPECT_EQ(c.m_bBlockableFiguresFound, 0);
-    EXPECT_EQ(c.m_cBlockableBlackFigures, 0x77);
-    EXPECT_EQ(c.m_cRootBlockedKnights, 0x77);
-    EXPECT_EQ(c.m_cRootUnblockedBlackFigureCount, 0x55);
+    EXPECT_EQ(c.m_Control.m_bBlockableFiguresFound, 0);
+    EXPECT_EQ(c.m_Control.m_cBlockableBlackFigures, 0x77);
+    EXPECT_EQ(c.m_Analysis.m_cRootBlockedKnights, 0x77);
+    EXPECT_EQ(c.m_Heuristics.m_cRootUnblockedBlackFigureCount, 0x55);
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(c.m_cUnblockedBlackFigureCounts[i], 0xFF) << i;
+        EXPECT_EQ(c.m_Control.m_cUnblockedBlackFigureCounts[i], 0xFF) << i;
 }
 
 TEST(SelectionBlockableFigures, AfterABlackMoveTheBlockedListIsKept)
@@ -166,18 +166,18 @@ TEST(SelectionBlockableFigures, AfterABlackMoveTheBlockedListIsKept)
     const uint8_t listed[2] = {Field("b6"), Field("c7")};
     board->SetBlockedFigures(2, listed);
     TAnalysisContext& c = *board->m_pAnalysisContext;
-    const uint8_t count = c.m_cBlockedFigureCount;
+    const uint8_t count = c.m_Heuristics.m_cBlockedFigureCount;
     uint8_t fields[8], keys[8];
-    std::memcpy(fields, c.m_cBlockedFigureFields, 8);
-    std::memcpy(keys, c.m_cBlockedFigureKeyFields, 8);
-    const uint16_t plies = c.m_shBlockedFiguresPliesLeft;
+    std::memcpy(fields, c.m_Heuristics.m_cBlockedFigureFields, 8);
+    std::memcpy(keys, c.m_Heuristics.m_cBlockedFigureKeyFields, 8);
+    const uint16_t plies = c.m_Analysis.m_shBlockedFiguresPliesLeft;
     EXPECT_EQ(Unchanged(*board, [](TChessboard& b) { return b.FindBlockableBlackFiguresAfterBlackMove(TMove{Field("a5"), Field("a4"), 0, 0}); }), 1);
     EXPECT_EQ(Unchanged(*board, [](TChessboard& b) { return b.FindBlockableBlackFiguresAfterBlackMove(TMove{Field("h8"), Field("g8"), 0, 0}); }), 0);
-    EXPECT_EQ(c.m_cBlockedFigureCount, count);
-    EXPECT_EQ(std::memcmp(fields, c.m_cBlockedFigureFields, 8), 0);
-    EXPECT_EQ(std::memcmp(keys, c.m_cBlockedFigureKeyFields, 8), 0);
-    EXPECT_EQ(c.m_shBlockedFiguresPliesLeft, plies);
-    EXPECT_EQ(c.m_bBlockableFiguresFound, 0) << "the position after the move is no root";
+    EXPECT_EQ(c.m_Heuristics.m_cBlockedFigureCount, count);
+    EXPECT_EQ(std::memcmp(fields, c.m_Heuristics.m_cBlockedFigureFields, 8), 0);
+    EXPECT_EQ(std::memcmp(keys, c.m_Heuristics.m_cBlockedFigureKeyFields, 8), 0);
+    EXPECT_EQ(c.m_Analysis.m_shBlockedFiguresPliesLeft, plies);
+    EXPECT_EQ(c.m_Control.m_bBlockableFiguresFound, 0) << "the position after the move is no root";
 }
 
 // ---- Sweeping rook and bishop blockade ----
@@ -317,7 +317,7 @@ TEST(SelectionBlockableFigures, RandomPositionsAreLeftAsTheyWere)
             ASSERT_LE(count, 8);
             for (int i = 0; i < count; ++i)
                 EXPECT_TRUE(board->m_cFields[out[i]] & FIGURE_BLACK) << BoardText(*board);
-            EXPECT_LE(board->m_pAnalysisContext->m_cBlockableFigureCount, 16 + 16);
+            EXPECT_LE(board->m_pAnalysisContext->m_Analysis.m_cBlockableFigureCount, 16 + 16);
             Unchanged(*board, [](TChessboard& b) { return b.IsSweepingWhiteRookPosition(); });
             Unchanged(*board, [](TChessboard& b) { return b.IsBishopBlockadeOfBlackPawns(); });
             const uint8_t flights = Unchanged(*board, [](TChessboard& b) { return b.GetFlightsAfterExchange(); });
@@ -350,7 +350,7 @@ TEST_F(ProbeTest, BlockableQueenEveryMoveOfWhichIsMated)
     const uint8_t count = Unchanged(board, [&](TChessboard& b) { return b.FindBlockableBlackFigures(out, 0); });
     ASSERT_EQ(count, 1);
     EXPECT_EQ(out[0], Field("g8"));
-    EXPECT_EQ(context.m_cRootBlockedQueens, 1);
+    EXPECT_EQ(context.m_Analysis.m_cRootBlockedQueens, 1);
     for (const char* after : {"R4q1k/R5pp/8/8/8/8/8/2K5 w - - 0 1", "R3q2k/R5pp/8/8/8/8/8/2K5 w - - 0 1",
                               "R2q3k/R5pp/8/8/8/8/8/2K5 w - - 0 1", "Rq5k/R5pp/8/8/8/8/8/2K5 w - - 0 1",
                               "q6k/R5pp/8/8/8/8/8/2K5 w - - 0 1"}) {
@@ -361,7 +361,7 @@ TEST_F(ProbeTest, BlockableQueenEveryMoveOfWhichIsMated)
     EXPECT_FALSE(IsMate(Root("q6k/6pp/8/8/8/8/8/2K5 w - - 0 1", 1)));
     TChessboard& loose = Root("R5qk/6pp/8/8/8/8/8/2K5 w - - 0 1", 9);
     EXPECT_EQ(loose.FindBlockableBlackFigures(out, 0), 0);
-    EXPECT_EQ(context.m_cUnblockedBlackFigureCounts[0], 1);
+    EXPECT_EQ(context.m_Control.m_cUnblockedBlackFigureCounts[0], 1);
 }
 
 } // namespace

@@ -26,12 +26,12 @@ TEST_F(HeuristicTrials, CacheAnswersShallowerTrialsAndDeeperOnesSearchAgain)
     // A stored pass at depth 6 answers a depth-4 trial without a search, though the search
     // itself would fail.
     cache.Store(b.m_nSpecialHeuristics, b.m_nHeuristicParams, 6, false);
-    context.m_cLastTrialDepth = 77;
+    context.m_Analysis.m_cLastTrialDepth = 77;
     EXPECT_TRUE(b.RunHeuristicTrial(&cache, 4));
-    EXPECT_EQ(context.m_cLastTrialDepth, 77);
+    EXPECT_EQ(context.m_Analysis.m_cLastTrialDepth, 77);
     // Depth 10 is deeper than the entry: searched, and the entry takes the new answer.
     EXPECT_FALSE(b.RunHeuristicTrial(&cache, 10));
-    EXPECT_EQ(context.m_cLastTrialDepth, 10);
+    EXPECT_EQ(context.m_Analysis.m_cLastTrialDepth, 10);
     const THeuristicTrialCacheEntry* entry = cache.Find(b.m_nSpecialHeuristics, b.m_nHeuristicParams);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->m_cDepth, 10);
@@ -49,8 +49,8 @@ TEST_F(HeuristicTrials, TrialWithSetRestoresBoardAndParameters)
     b.m_nSpecialHeuristics = SH_ONECOLORPLAYPOSSIBLE | SH_KEYWHITEFIGURE;
     b.m_cCaptures = ONE_COLOR_WHITE_FIELDS_ONLY;
     b.m_nHeuristicParams = b.ComputeHeuristicParams();
-    context.m_bDontLetBlackKingMove = 1;
-    context.m_bDontLetBlackKingMoveExceptions = 0;
+    context.m_Heuristics.m_bDontLetBlackKingMove = 1;
+    context.m_Heuristics.m_bDontLetBlackKingMoveExceptions = 0;
     uint8_t before[sizeof(TChessboard)];
     std::memcpy(before, static_cast<const void*>(&b), sizeof before);
     THeuristicTrialCache cache;
@@ -59,8 +59,8 @@ TEST_F(HeuristicTrials, TrialWithSetRestoresBoardAndParameters)
     b.RunStrictEdgeTrial(&cache);
     EXPECT_NE(b.RunCombinedHeuristicTrial(SH_KEEPKINGONTHEEDGE, 0, &cache), 255);
     EXPECT_EQ(std::memcmp(before, static_cast<const void*>(&b), sizeof before), 0);
-    EXPECT_EQ(context.m_bDontLetBlackKingMove, 1);
-    EXPECT_EQ(context.m_bDontLetBlackKingMoveExceptions, 0);
+    EXPECT_EQ(context.m_Heuristics.m_bDontLetBlackKingMove, 1);
+    EXPECT_EQ(context.m_Heuristics.m_bDontLetBlackKingMoveExceptions, 0);
     // The edge trials kept the key white figure beside the edge bit; the strict trial runs the
     // edge bit alone.
     EXPECT_EQ(cache.m_mapEntries.begin()->first.first, SH_KEEPKINGONTHEEDGE);
@@ -76,7 +76,7 @@ TEST_F(HeuristicTrials, AnswersAndMemos)
     EXPECT_TRUE(Root("6k1/8/6K1/8/8/8/8/Q7 w - -", 5).RunHeuristicTrial(nullptr, 0));
     TChessboard& b = Root(STALEMATED, 5);
     EXPECT_FALSE(b.RunHeuristicTrial(nullptr, 0));
-    EXPECT_EQ(context.m_cLastTrialDepth, 4);
+    EXPECT_EQ(context.m_Analysis.m_cLastTrialDepth, 4);
     // With b = 0 the combined trial never answers 255; with a failing b it does.
     EXPECT_EQ(b.RunCombinedHeuristicTrial(SH_KEEPKINGONTHEEDGE, 0, nullptr), 0);
     EXPECT_EQ(b.RunCombinedHeuristicTrial(SH_KEEPKINGONTHEEDGE, SH_AREKINGSNEAR, nullptr), 255);
@@ -94,12 +94,12 @@ TEST_F(HeuristicTrials, AnswersAndMemos)
 void ListBlocked(TChessboard& b, std::initializer_list<uint8_t> fields)
 {
     TAnalysisContext& c = *b.m_pAnalysisContext;
-    c.m_cBlockedFigureCount = 0;
+    c.m_Heuristics.m_cBlockedFigureCount = 0;
     for (int i = 0; i < 8; ++i)
-        b.m_cBlockedFigures[i] = c.m_cBlockedFigureFields[i] = c.m_cBlockedFigureKeyFields[i] = NO_FIELD;
+        b.m_cBlockedFigures[i] = c.m_Heuristics.m_cBlockedFigureFields[i] = c.m_Heuristics.m_cBlockedFigureKeyFields[i] = NO_FIELD;
     for (uint8_t field : fields) {
-        const uint8_t i = c.m_cBlockedFigureCount++;
-        b.m_cBlockedFigures[i] = c.m_cBlockedFigureFields[i] = c.m_cBlockedFigureKeyFields[i] = field;
+        const uint8_t i = c.m_Heuristics.m_cBlockedFigureCount++;
+        b.m_cBlockedFigures[i] = c.m_Heuristics.m_cBlockedFigureFields[i] = c.m_Heuristics.m_cBlockedFigureKeyFields[i] = field;
     }
     b.m_nSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
     b.m_nHeuristicParams = b.ComputeHeuristicParams();
@@ -115,8 +115,8 @@ TEST_F(HeuristicTrials, BlockedFigureTrialsKeepPassesAndDropFailures)
     std::memcpy(list, quiet.m_cBlockedFigures, 8);
     EXPECT_TRUE(quiet.RunBlockedFigureTrial(1, 0, nullptr));
     EXPECT_EQ(std::memcmp(list, quiet.m_cBlockedFigures, 8), 0);
-    EXPECT_EQ(context.m_cBlockedFigureCount, 2);
-    EXPECT_EQ(context.m_cHiddenBlockedHeavyFigures, 0);
+    EXPECT_EQ(context.m_Heuristics.m_cBlockedFigureCount, 2);
+    EXPECT_EQ(context.m_Analysis.m_cHiddenBlockedHeavyFigures, 0);
     EXPECT_EQ(quiet.TrialBlockedFiguresOneByOne(-1, nullptr), 0);
     EXPECT_EQ(std::memcmp(list, quiet.m_cBlockedFigures, 8), 0);
 
@@ -124,14 +124,14 @@ TEST_F(HeuristicTrials, BlockedFigureTrialsKeepPassesAndDropFailures)
     ListBlocked(b, {61, 62, 63}); // the idle knights
     // A given index drops that figure only; the others keep their order.
     EXPECT_EQ(b.TrialBlockedFiguresOneByOne(1, nullptr), 1);
-    ASSERT_EQ(context.m_cBlockedFigureCount, 2);
+    ASSERT_EQ(context.m_Heuristics.m_cBlockedFigureCount, 2);
     EXPECT_EQ(b.m_cBlockedFigures[0], 61);
     EXPECT_EQ(b.m_cBlockedFigures[1], 63);
     EXPECT_EQ(b.m_cBlockedFigures[2], NO_FIELD);
     EXPECT_TRUE(b.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK);
     // Index -1: every failing trial drops its figure, and an empty list switches the bit off.
     EXPECT_EQ(b.TrialBlockedFiguresOneByOne(-1, nullptr), 2);
-    EXPECT_EQ(context.m_cBlockedFigureCount, 0);
+    EXPECT_EQ(context.m_Heuristics.m_cBlockedFigureCount, 0);
     EXPECT_FALSE(b.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK);
     EXPECT_EQ(b.m_nHeuristicParams, b.ComputeHeuristicParams());
     EXPECT_EQ(b.TrialBlockedFiguresOneByOne(-1, nullptr), 0);
@@ -166,8 +166,8 @@ TEST_F(SelectionByMaterial, RookAndKnightAgainstKnightCapturesTheKnight)
     EXPECT_TRUE(b.m_nSpecialHeuristics & SH_CAPTUREKNIGHT);
     EXPECT_TRUE(b.m_nSpecialHeuristics & SH_KEEPKINGWITHINEXTEDGE);
     EXPECT_FALSE(b.m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE);
-    EXPECT_EQ(context.m_cRelaxEdgeOnCapturedFigures, 1);
-    EXPECT_EQ(context.m_shRelaxEdgeDeferCheck, 2);
+    EXPECT_EQ(context.m_Heuristics.m_cRelaxEdgeOnCapturedFigures, 1);
+    EXPECT_EQ(context.m_BlackMoves.m_shRelaxEdgeDeferCheck, 2);
     EXPECT_EQ(b.m_nHeuristicParams, b.ComputeHeuristicParams());
     // Below eleven plies none of the long-task rules: no edge heuristic at all.
     Root("4k3/1n6/8/8/2K5/5N2/8/R7 w - -", 9).SelectSpecialHeuristicsByMaterial(true, false, cache);
@@ -189,14 +189,14 @@ TEST_F(SelectionByMaterial, TwoKnightsBlockTheBlackFiguresInsteadOfTheKing)
     b.SelectSpecialHeuristicsByMaterial(true, false, cache);
     EXPECT_FALSE(b.m_nSpecialHeuristics & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE));
     EXPECT_TRUE(b.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK);
-    ASSERT_EQ(context.m_cBlockedFigureCount, 8);
+    ASSERT_EQ(context.m_Heuristics.m_cBlockedFigureCount, 8);
     const uint8_t expected[8] = {30, 39, 46, 47, 53, 55, 61, 62};
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(b.m_cBlockedFigures[i], expected[i]) << i;
-        EXPECT_EQ(context.m_cBlockedFigureFields[i], expected[i]) << i;
+        EXPECT_EQ(context.m_Heuristics.m_cBlockedFigureFields[i], expected[i]) << i;
     }
-    EXPECT_EQ(context.m_bBlockedFiguresAutoSelected, 1);
-    EXPECT_EQ(context.m_bBlockedFiguresSetAtRoot, 1);
+    EXPECT_EQ(context.m_Heuristics.m_bBlockedFiguresAutoSelected, 1);
+    EXPECT_EQ(context.m_Heuristics.m_bBlockedFiguresSetAtRoot, 1);
     EXPECT_EQ(b.m_nHeuristicParams, b.ComputeHeuristicParams());
 }
 
@@ -208,12 +208,12 @@ TEST_F(SelectionByMaterial, SeparatedBlackBishopHandsItsFieldsToTheMakeMoveTest)
     b.SelectSpecialHeuristicsByMaterial(true, false, cache);
     ASSERT_TRUE(b.m_nSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE);
     EXPECT_EQ(b.m_cCaptures & CAPTURES_ONE_COLOUR_MODE, ONE_COLOR_SEPARATED_BLACK_BISHOP);
-    EXPECT_EQ(context.m_OneColorForbiddenFields.m_cCount, 4);
+    EXPECT_EQ(context.m_Heuristics.m_OneColorForbiddenFields.m_cCount, 4);
     for (const char* pawn : {"c7", "d6", "e5", "g5"})
-        EXPECT_TRUE(context.m_OneColorForbiddenFields.Contains(Field(pawn))) << pawn;
+        EXPECT_TRUE(context.m_Heuristics.m_OneColorForbiddenFields.Contains(Field(pawn))) << pawn;
     for (const char* field : {"g7", "h8", "f8", "h6", "f6", "e7", "d8"})
-        EXPECT_TRUE(context.m_OneColorBarrierFields.Contains(Field(field))) << field;
-    EXPECT_FALSE(context.m_OneColorBarrierFields.Contains(Field("h1")));
+        EXPECT_TRUE(context.m_Heuristics.m_OneColorBarrierFields.Contains(Field(field))) << field;
+    EXPECT_FALSE(context.m_Heuristics.m_OneColorBarrierFields.Contains(Field("h1")));
 }
 
 // ---- FindForcedMate kind estimate ----
@@ -244,11 +244,11 @@ TEST_F(FindForcedMateKind, KindAndRelaxations)
     for (const TCase& c : cases) {
         TChessboard& b = Root(c.m_pFen, 11);
         b.SetFindForcedMateKind(c.m_shEstimate);
-        EXPECT_EQ(context.m_cFindForcedMateKind, c.m_cKind) << c.m_pFen << " " << c.m_shEstimate;
-        EXPECT_EQ(context.m_cFindForcedMateKindSet, c.m_cKind) << c.m_pFen << " " << c.m_shEstimate;
-        EXPECT_EQ(context.m_cFindForcedMateRelaxations, c.m_cRelaxations) << c.m_pFen << " " << c.m_shEstimate;
-        EXPECT_EQ(context.m_bFFMAddCapturesNearBlackKing, 1);
-        EXPECT_EQ(context.m_cFFMWithOtherHeuristics, -1);
+        EXPECT_EQ(context.m_Control.m_cFindForcedMateKind, c.m_cKind) << c.m_pFen << " " << c.m_shEstimate;
+        EXPECT_EQ(context.m_Control.m_cFindForcedMateKindSet, c.m_cKind) << c.m_pFen << " " << c.m_shEstimate;
+        EXPECT_EQ(context.m_Control.m_cFindForcedMateRelaxations, c.m_cRelaxations) << c.m_pFen << " " << c.m_shEstimate;
+        EXPECT_EQ(context.m_Control.m_bFFMAddCapturesNearBlackKing, 1);
+        EXPECT_EQ(context.m_Heuristics.m_cFFMWithOtherHeuristics, -1);
     }
 }
 
@@ -272,8 +272,8 @@ TEST_F(FindForcedMateKind, BlackNeedsThreeFiguresTheRootSearchFoundNotBlockable)
     const char* fen = "rr1q2k1/2n2ppp/8/8/8/8/5PPP/2BQ2K1 w - -";
     for (const auto& [blockable, estimate] : {std::pair{0, 1}, std::pair{1, 1}, std::pair{2, 0}}) {
         TChessboard& b = Root(fen, 11);
-        context.m_cBlockableBlackFigures = static_cast<uint8_t>(blockable);
-        context.m_cBlockableFigureCount = static_cast<uint8_t>(2 - blockable);
+        context.m_Control.m_cBlockableBlackFigures = static_cast<uint8_t>(blockable);
+        context.m_Analysis.m_cBlockableFigureCount = static_cast<uint8_t>(2 - blockable);
         EXPECT_EQ(b.EstimateFindForcedMateKind(static_cast<int16_t>(WhiteMaterial(b)), static_cast<int16_t>(BlackMaterial(b)), 1),
                   estimate)
             << blockable;
@@ -288,8 +288,8 @@ TEST_F(FindForcedMateKind, PassRootSwapNeedsQueenAndBishopWithoutCustomRelaxatio
         for (uint8_t custom : {0, 2}) {
             TChessboard& b = Root(fen, 11);
             b.m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
-            context.m_bDontLetBlackKingMove = 1;
-            context.m_cFFMCustomRelaxations = custom;
+            context.m_Heuristics.m_bDontLetBlackKingMove = 1;
+            context.m_Analysis.m_cFFMCustomRelaxations = custom;
             const bool bSwap = bQueenAndBishop && custom == 0;
             EXPECT_EQ(b.SwapKeepKingOnTheEdgeForAssertBlackKingSurrounded(), bSwap) << fen;
             EXPECT_EQ(b.m_nSpecialHeuristics, bSwap ? SH_ASSERTBLACKKINGSURROUNDED : SH_KEEPKINGONTHEEDGE) << fen;
@@ -322,7 +322,7 @@ TEST_F(HeaderSwitches, BlockedFiguresFromTheTextOnTheFirstPassOnly)
         problem.m_bMirrorPass = mirror;
         problem.ApplyHeaderSpecialHeuristics(&b);
         EXPECT_TRUE(b.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK);
-        ASSERT_EQ(context.m_cBlockedFigureCount, 2);
+        ASSERT_EQ(context.m_Heuristics.m_cBlockedFigureCount, 2);
         EXPECT_EQ(b.m_cBlockedFigures[0], mirror ? 58 : 61);
         EXPECT_EQ(b.m_cBlockedFigures[1], mirror ? 56 : 63);
     }
@@ -331,12 +331,12 @@ TEST_F(HeaderSwitches, BlockedFiguresFromTheTextOnTheFirstPassOnly)
     b.m_cPass = 2;
     problem.ApplyHeaderSpecialHeuristics(&b);
     EXPECT_TRUE(b.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK);
-    EXPECT_EQ(context.m_cBlockedFigureCount, 0);
+    EXPECT_EQ(context.m_Heuristics.m_cBlockedFigureCount, 0);
     // A text that is no field list names no figure and loses nothing else.
     problem.m_mapHeuristicOptions[SH_DONTLETFIGUREUNBLOCK] = "x9";
     TChessboard& c = Root(STALEMATED, 5);
     problem.ApplyHeaderSpecialHeuristics(&c);
-    EXPECT_EQ(context.m_cBlockedFigureCount, 0);
+    EXPECT_EQ(context.m_Heuristics.m_cBlockedFigureCount, 0);
 }
 
 } // namespace

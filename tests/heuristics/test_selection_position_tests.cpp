@@ -45,10 +45,10 @@ TEST(SelectionSingleQueenMate, NoPatternLeavesTheBitOff)
 {
     for (const char* position : {"Kh1 Rd1 ka8 pa7", "Kh1 Qd1 ka8", "Kh1 Qd1 Qe1 ka8 ra7 nb8"}) {
         auto board = MakeRootBoard(position, 11);
-        board->m_pAnalysisContext->m_bSingleQueenMateOneRound = 0;
+        board->m_pAnalysisContext->m_Heuristics.m_bSingleQueenMateOneRound = 0;
         EXPECT_FALSE(board->UpdateSingleQueenMate()) << position;
         EXPECT_EQ(board->m_nSpecialHeuristics & SH_SINGLEQUEENMATE, 0u) << position;
-        EXPECT_EQ(board->m_pAnalysisContext->m_bSingleQueenMateOneRound, 0xFF) << position;
+        EXPECT_EQ(board->m_pAnalysisContext->m_Heuristics.m_bSingleQueenMateOneRound, 0xFF) << position;
     }
 }
 
@@ -73,11 +73,11 @@ TEST(SelectionSingleQueenMate, TiedFiguresSwitchTheHeuristicOn)
     EXPECT_NE(board->m_nSpecialHeuristics & SH_SINGLEQUEENMATE, 0u);
     EXPECT_TRUE(c.m_vUniqueMoves.empty()) << "the replies of an earlier pattern are forgotten";
     if (board->IsSingleQueenMatePosition(false)) {
-        EXPECT_EQ(c.m_bSingleQueenMateOneRound, 0);
+        EXPECT_EQ(c.m_Heuristics.m_bSingleQueenMateOneRound, 0);
         for (int j = 0; j < 4; ++j)
-            EXPECT_EQ(c.m_cSingleQueenMateFields[j], static_cast<uint8_t>(packed >> (8 * j)));
+            EXPECT_EQ(c.m_Control.m_cSingleQueenMateFields[j], static_cast<uint8_t>(packed >> (8 * j)));
     } else {
-        EXPECT_EQ(c.m_bSingleQueenMateOneRound, 1);
+        EXPECT_EQ(c.m_Heuristics.m_bSingleQueenMateOneRound, 1);
     }
 }
 
@@ -199,12 +199,12 @@ TEST(RelaxationTests, LoneQueenAgainstShutInFigures)
     auto queenAndKnight = MakeRootBoard("Kh1 Qd1 Nb1 ka8 rb8", 9);
     EXPECT_FALSE(queenAndKnight->IsLoneQueenAgainstShutInFigures());
     auto lone = MakeRootBoard("Kh1 Qd1 ka8 rb8 pa7 pb7", 9);
-    lone->m_pAnalysisContext->m_cBlockableBlackFigures = 1;
+    lone->m_pAnalysisContext->m_Control.m_cBlockableBlackFigures = 1;
     EXPECT_TRUE(Unchanged(*lone, [](TChessboard& b) { return b.IsLoneQueenAgainstShutInFigures(); }));
-    lone->m_pAnalysisContext->m_cBlockableBlackFigures = 0;
+    lone->m_pAnalysisContext->m_Control.m_cBlockableBlackFigures = 0;
     EXPECT_FALSE(lone->IsLoneQueenAgainstShutInFigures()) << "the rook is not blockable";
     auto offEdge = MakeRootBoard("Kh1 Qd1 kb6 rb8 pa7 pb7", 9);
-    offEdge->m_pAnalysisContext->m_cBlockableBlackFigures = 1;
+    offEdge->m_pAnalysisContext->m_Control.m_cBlockableBlackFigures = 1;
     EXPECT_FALSE(offEdge->IsLoneQueenAgainstShutInFigures());
 }
 
@@ -222,12 +222,12 @@ TEST(RelaxationTests, EdgeInclCorner)
 {
     auto board = MakeRootBoard("Ka1 Pd5 Pd4 Pg4 kg5 pe6 pf5 pe5", 9);
     EXPECT_TRUE(Unchanged(*board, [](TChessboard& b) { return b.TrySetEdgeInclCorner(); }));
-    EXPECT_EQ(board->m_pAnalysisContext->m_bEdgeInclCorner, 1) << "e6, f5 and e5 each taken by a white pawn";
+    EXPECT_EQ(board->m_pAnalysisContext->m_Heuristics.m_bEdgeInclCorner, 1) << "e6, f5 and e5 each taken by a white pawn";
     for (const char* position : {"Ka1 Pd5 Pg4 kg5 pe6 pf5 pe5", "Ka1 Pd5 Pd4 Pg3 kg4 pe6 pf5 pe5", "Ka1 Pd5 Pd4 Pg4 kd8 pe6 pf5 pe5"}) {
         auto other = MakeRootBoard(position, 9);
         ASSERT_TRUE(other) << position;
         EXPECT_FALSE(other->TrySetEdgeInclCorner()) << position;
-        EXPECT_EQ(other->m_pAnalysisContext->m_bEdgeInclCorner, 0) << position;
+        EXPECT_EQ(other->m_pAnalysisContext->m_Heuristics.m_bEdgeInclCorner, 0) << position;
     }
 }
 
@@ -235,12 +235,12 @@ TEST(RelaxationTests, EdgeInclCorner)
 void SetBlockedList(TChessboard& board, std::initializer_list<const char*> fields)
 {
     TAnalysisContext& c = *board.m_pAnalysisContext;
-    c.m_cBlockedFigureCount = 0;
+    c.m_Heuristics.m_cBlockedFigureCount = 0;
     for (int i = 0; i < 8; ++i)
-        c.m_cBlockedFigureFields[i] = c.m_cBlockedFigureKeyFields[i] = board.m_cBlockedFigures[i] = NO_FIELD;
+        c.m_Heuristics.m_cBlockedFigureFields[i] = c.m_Heuristics.m_cBlockedFigureKeyFields[i] = board.m_cBlockedFigures[i] = NO_FIELD;
     for (const char* f : fields) {
-        const uint8_t i = c.m_cBlockedFigureCount++;
-        c.m_cBlockedFigureFields[i] = c.m_cBlockedFigureKeyFields[i] = board.m_cBlockedFigures[i] = Field(f);
+        const uint8_t i = c.m_Heuristics.m_cBlockedFigureCount++;
+        c.m_Heuristics.m_cBlockedFigureFields[i] = c.m_Heuristics.m_cBlockedFigureKeyFields[i] = board.m_cBlockedFigures[i] = Field(f);
     }
 }
 
@@ -250,17 +250,17 @@ TEST(RelaxationTests, ReleaseBlockedFigures)
     TAnalysisContext& c = *board->m_pAnalysisContext;
     SetBlockedList(*board, {"a7", "b8", "c8"});
     EXPECT_FALSE(board->ReleaseBlockedFigures()) << "nothing to release";
-    c.m_ReleasedBlockedFigures.Add(Field("a7"));
-    c.m_ReleasedBlockedFigures.Add(Field("h5"));
+    c.m_Control.m_ReleasedBlockedFigures.Add(Field("a7"));
+    c.m_Control.m_ReleasedBlockedFigures.Add(Field("h5"));
     EXPECT_TRUE(board->ReleaseBlockedFigures());
-    EXPECT_EQ(c.m_cBlockedFigureCount, 2);
-    EXPECT_EQ(c.m_cBlockedFigureCountBeforeRelease, 3);
-    EXPECT_EQ(c.m_cBlockedFigureFields[0], Field("c8")) << "exchanged with the last entry";
-    EXPECT_EQ(c.m_ReleasedBlockedFigures.m_cCount, 0);
-    c.m_ReleasedBlockedFigures.Add(Field("b8"));
-    c.m_ReleasedBlockedFigures.Add(Field("c8"));
+    EXPECT_EQ(c.m_Heuristics.m_cBlockedFigureCount, 2);
+    EXPECT_EQ(c.m_Control.m_cBlockedFigureCountBeforeRelease, 3);
+    EXPECT_EQ(c.m_Heuristics.m_cBlockedFigureFields[0], Field("c8")) << "exchanged with the last entry";
+    EXPECT_EQ(c.m_Control.m_ReleasedBlockedFigures.m_cCount, 0);
+    c.m_Control.m_ReleasedBlockedFigures.Add(Field("b8"));
+    c.m_Control.m_ReleasedBlockedFigures.Add(Field("c8"));
     EXPECT_FALSE(board->ReleaseBlockedFigures()) << "every blocked figure released";
-    EXPECT_EQ(c.m_cBlockedFigureCount, 0);
+    EXPECT_EQ(c.m_Heuristics.m_cBlockedFigureCount, 0);
 }
 
 TEST(RelaxationTests, DropBlockedBishopsAndKnights)
@@ -269,16 +269,16 @@ TEST(RelaxationTests, DropBlockedBishopsAndKnights)
     TAnalysisContext& c = *board->m_pAnalysisContext;
     SetBlockedList(*board, {"c8", "b8", "d8", "a7"});
     EXPECT_TRUE(board->DropBlockedBishopsAndKnights());
-    ASSERT_EQ(c.m_cBlockedFigureCount, 2);
-    EXPECT_EQ(c.m_cBlockedFigureFields[0], Field("a7"));
-    EXPECT_EQ(c.m_cBlockedFigureFields[1], Field("b8"));
+    ASSERT_EQ(c.m_Heuristics.m_cBlockedFigureCount, 2);
+    EXPECT_EQ(c.m_Heuristics.m_cBlockedFigureFields[0], Field("a7"));
+    EXPECT_EQ(c.m_Heuristics.m_cBlockedFigureFields[1], Field("b8"));
     EXPECT_EQ(board->m_cBlockedFigures[1], Field("b8"));
     EXPECT_EQ(board->m_cBlockedFigures[2], NO_FIELD);
-    EXPECT_EQ(c.m_cBlockedFigureCountBeforeRelease, 4);
+    EXPECT_EQ(c.m_Control.m_cBlockedFigureCountBeforeRelease, 4);
 
     SetBlockedList(*board, {"c8", "d8", "b8"});
     EXPECT_FALSE(board->DropBlockedBishopsAndKnights()) << "no blocked queen";
-    EXPECT_EQ(c.m_cBlockedFigureCount, 3);
+    EXPECT_EQ(c.m_Heuristics.m_cBlockedFigureCount, 3);
 }
 
 // ---- Sea-snake fields ----
@@ -290,12 +290,12 @@ TEST(SelectionKingZone, SeaSnakeFieldsLeaveTheBlockedList)
     board->m_nSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK;
     const uint8_t pair[2] = {Field("b8"), Field("b7")};
     board->RemoveSeaSnakeFieldsFromBlockedList(pair);
-    EXPECT_EQ(board->m_pAnalysisContext->m_cBlockedFigureCount, 0);
+    EXPECT_EQ(board->m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount, 0);
     EXPECT_EQ(board->m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK, 0u);
     // Without the heuristic nothing happens.
     SetBlockedList(*board, {"b8", "c8"});
     board->RemoveSeaSnakeFieldsFromBlockedList(pair);
-    EXPECT_EQ(board->m_pAnalysisContext->m_cBlockedFigureCount, 2);
+    EXPECT_EQ(board->m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount, 2);
 }
 
 TEST(SelectionKingZone, HeavyFigureReach)

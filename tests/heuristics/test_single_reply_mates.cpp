@@ -104,7 +104,7 @@ TEST_F(ProbeTest, SingleReplyMatesAreMatesOnRandomPositions)
                 if (!root.TryRecountAndValidate(true))
                     break;
                 root.m_shPliesLeft = root.m_shPliesAtRoot = plies;
-                context.m_pRootBoard = &root;
+                context.m_Pass.m_pRootBoard = &root;
                 if (!kind.m_Run(root))
                     continue;
                 ++found;

@@ -65,9 +65,9 @@ TEST_F(SurroundedRules, OpenKingIsDoubtfulUnlessACaptureIsUnderWay)
         EXPECT_EQ(Surrounded(*node), t.m_cExpected) << t.m_sFen;
         // The bit off, or a custom forced-mate search: the block never runs.
         EXPECT_EQ(Surrounded(*node, 0), RULE_GO_ON);
-        context.m_bFFMCustom = 1;
+        context.m_Heuristics.m_bFFMCustom = 1;
         EXPECT_EQ(Surrounded(*node, SH_ASSERTBLACKKINGSURROUNDED | SH_FINDFORCEDMATE), RULE_GO_ON) << t.m_sFen;
-        context.m_bFFMCustom = 0;
+        context.m_Heuristics.m_bFFMCustom = 0;
     }
 }
 
@@ -84,7 +84,7 @@ TEST_F(SurroundedRules, StrictVariantCountsTheFlights)
     };
     for (const TCase& t : cases) {
         TChessboard& b = Root(t.m_sFen, 5);
-        context.m_bAssertBlackKingSurroundedStrict = 1;
+        context.m_Heuristics.m_bAssertBlackKingSurroundedStrict = 1;
         EXPECT_EQ(Surrounded(b), t.m_cExpected) << t.m_sFen;
     }
 }
@@ -115,7 +115,7 @@ TEST(SurroundedRulesShortcut, FewOpenNeighboursNeverCut)
         if (open <= 2) {
             ++boxedStrict;
             EXPECT_LE(b.CountBlackKingFlightFieldsFrom(b.m_cBlackKingFile, b.m_cBlackKingRank), 2) << BoardText(b);
-            s.context.m_bAssertBlackKingSurroundedStrict = 1;
+            s.context.m_Heuristics.m_bAssertBlackKingSurroundedStrict = 1;
             EXPECT_EQ(TCutOffTest<false>(b, nullptr).BlackKingSurrounded(), RULE_GO_ON) << BoardText(b);
         }
     }

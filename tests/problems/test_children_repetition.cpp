@@ -133,7 +133,7 @@ std::string FilterAll(TChessboard* child)
         text << ' ' << int{moves[i].m_cFrom} << '-' << int{moves[i].m_cTo} << ':' << int{moves[i].m_cValue};
     const TAnalysisContext& context = *child->m_pAnalysisContext;
     for (uint16_t p = 0; p < child->m_shPliesLeft; ++p)
-        text << ' ' << context.m_shRepetitionPlies[p];
+        text << ' ' << context.m_Pass.m_shRepetitionPlies[p];
     return text.str();
 }
 

@@ -32,7 +32,7 @@ TEST(ChessProblem, DefaultRecord)
     // The analysis context comes with the first solve or played move, owned by the start board.
     EXPECT_EQ(problem.GetStartChessboard()->m_pAnalysisContext, nullptr);
     TAnalysisContext& context = problem.GetStartChessboard()->EnsureAnalysisContext();
-    EXPECT_EQ(context.m_pRootBoard, problem.GetStartChessboard());
+    EXPECT_EQ(context.m_Pass.m_pRootBoard, problem.GetStartChessboard());
     EXPECT_TRUE(problem.GetStartChessboard()->OwnsAnalysisContext());
     EXPECT_EQ(problem.Solving().m_TemporaryRegister.m_pProblem, &problem);
     EXPECT_TRUE(problem.Solving().m_TemporaryRegister.m_bNoFiles);

@@ -23,10 +23,10 @@ struct TSchedulerWorkerSetup : TSearchSetup {
         node = &context.m_pBoards[root.m_shPliesLeft + 1];
         *node = root;
         node->m_pPrevious = nullptr;
-        context.m_pRootBoard = node;
-        context.m_cThreadsPerLevel = 2;
-        context.m_nThreadNumber = 3;
-        context.m_shSchedulerNodePlies = schedulerNodePlies;
+        context.m_Pass.m_pRootBoard = node;
+        context.m_Control.m_cThreadsPerLevel = 2;
+        context.m_Pass.m_nThreadNumber = 3;
+        context.m_Pass.m_shSchedulerNodePlies = schedulerNodePlies;
         list[0] = ParseMove("f5d3");
         list[1] = ParseMove("f5b1");
         ClearRegister();

@@ -79,8 +79,8 @@ struct TSearchSetup {
         problem.m_shSolvePlies = static_cast<int16_t>(plies);
         problem.m_shPlies = plies;
         ResetAnalysisContextForPass(context, true);
-        context.m_pRootBoard = &root;
-        std::memset(context.m_shRepetitionPlies, 0, sizeof(context.m_shRepetitionPlies));
+        context.m_Pass.m_pRootBoard = &root;
+        std::memset(context.m_Pass.m_shRepetitionPlies, 0, sizeof(context.m_Pass.m_shRepetitionPlies));
     }
 
     // A random board as the root, White to move with the plies given (blocked pawns made plain);
@@ -97,7 +97,7 @@ struct TSearchSetup {
         if (!root.TryRecountAndValidate(true) || root.m_cBlackKingCheck != -1)
             return false;
         root.m_shPliesLeft = root.m_shPliesAtRoot = plies;
-        context.m_pRootBoard = &root;
+        context.m_Pass.m_pRootBoard = &root;
         return true;
     }
 
@@ -131,14 +131,14 @@ struct TSearchSetup {
     // The moves log of the root's thread: opened at its first line, closed to be read.
     void EnableLog()
     {
-        context.m_pOwnerBoard = &root;
-        context.m_bMovesLogEnabled = 1;
+        context.m_Pass.m_pOwnerBoard = &root;
+        context.m_Control.m_bMovesLogEnabled = 1;
     }
     void CloseLog()
     {
-        if (context.m_pMovesLog)
-            std::fclose(context.m_pMovesLog);
-        context.m_pMovesLog = nullptr;
+        if (context.m_Pass.m_pMovesLog)
+            std::fclose(context.m_Pass.m_pMovesLog);
+        context.m_Pass.m_pMovesLog = nullptr;
     }
 
     // "e2e4", "a7a8q".

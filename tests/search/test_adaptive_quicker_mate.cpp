@@ -30,7 +30,7 @@ struct AdaptiveQuickerMateTest : ::testing::Test, TSearchSetup {
         EXPECT_EQ(std::memcmp(before.data(), static_cast<const void*>(node), sizeof(TChessboard)), 0);
         EXPECT_EQ(problem.Solving().m_nNodeCount, count);
         EXPECT_EQ(problem.Solving().m_nNodeCount2, proof);
-        EXPECT_EQ(context.m_cQuickerMateNesting, 0);
+        EXPECT_EQ(context.m_Heuristics.m_cQuickerMateNesting, 0);
         return bMate;
     }
 };
@@ -69,11 +69,11 @@ TEST_F(AdaptiveQuickerMateTest, DepthBoundRules)
         root.m_nSpecialHeuristics = t.m_nHeuristics;
         root.m_shNodeFlags = t.m_shNodeFlags;
         root.m_shState = t.m_shState;
-        context.m_cQuickerMateNesting = t.m_cNesting;
-        context.m_shReplyAnalysisDepthBound = 5;
+        context.m_Heuristics.m_cQuickerMateNesting = t.m_cNesting;
+        context.m_Control.m_shReplyAnalysisDepthBound = 5;
         problem.m_bAdaptiveQuickerMateDepth = t.m_bAdaptive;
         EXPECT_EQ(GetAdaptiveQuickerMateDepthBound(root), t.m_nExpected);
-        context.m_cQuickerMateNesting = 0;
+        context.m_Heuristics.m_cQuickerMateNesting = 0;
     }
 }
 
@@ -117,8 +117,8 @@ TEST_F(AdaptiveQuickerMateTest, FindsTheShortestMateAndNoOther)
 TEST_F(AdaptiveQuickerMateTest, NothingWhileADeepeningProbeRuns)
 {
     SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 5);
-    context.m_cDeepeningNesting = 1;
+    context.m_Evaluation.m_cDeepeningNesting = 1;
     EXPECT_FALSE(Deepen<2>(&root));
-    context.m_cDeepeningNesting = 0;
+    context.m_Evaluation.m_cDeepeningNesting = 0;
     EXPECT_TRUE(Deepen<2>(&root));
 }

@@ -56,9 +56,9 @@ TEST_F(FFMSearchTest, InnerOfficersAndCapturesThatLeaveBlackBlocked)
     SetUpFen("r6k/8/8/8/3q3r/8/8/K7 w - - 0 1", 11);
     EXPECT_EQ(root.CountUnblockedInnerBlackOfficers(), 1);
     root.m_cBlockedFigures[0] = Field("d4");
-    context.m_cBlockedFigureCount = 1;
+    context.m_Heuristics.m_cBlockedFigureCount = 1;
     EXPECT_EQ(root.CountUnblockedInnerBlackOfficers(), 0);
-    context.m_cBlockedFigureCount = 0; // a listed field beyond the count does not lower it
+    context.m_Heuristics.m_cBlockedFigureCount = 0; // a listed field beyond the count does not lower it
     EXPECT_EQ(root.CountUnblockedInnerBlackOfficers(), 1);
 
     // Taking a pawn never counts, even when Black keeps only the king; taking the last officer does.
@@ -84,7 +84,7 @@ TEST_F(FFMSearchTest, NinthBlockedFigureIsRefused)
             EXPECT_EQ(static_cast<int8_t>(slot), -1);
         }
     }
-    EXPECT_EQ(context.m_cBlockedFigureCount, 8);
+    EXPECT_EQ(context.m_Heuristics.m_cBlockedFigureCount, 8);
 }
 
 TEST_F(FFMSearchTest, QueenMoveClampsTheReplyBudget)
@@ -167,8 +167,8 @@ TEST_F(FFMSearchTest, StoppedSearchAnswersUnknownAndStoresNothing)
     };
     const TCase cases[] = {
         {"stop of all threads", [](TSearchSetup& s) { ASSERT_TRUE(RaiseEngineState(&s.problem, SCHEDULER_STOP, -1)); }},
-        {"paused out", [](TSearchSetup& s) { s.context.m_cSchedulerPause = 2; }},
-        {"stopped by its level", [](TSearchSetup& s) { s.context.m_cSchedulerStopCount = 1; }},
+        {"paused out", [](TSearchSetup& s) { s.context.m_Control.m_cSchedulerPause = 2; }},
+        {"stopped by its level", [](TSearchSetup& s) { s.context.m_Control.m_cSchedulerStopCount = 1; }},
     };
     // Without a stop: a mate, and no mate.
     SetUpFen("8/8/8/8/8/8/R7/k1K5 w - - 0 1", 11);
@@ -185,8 +185,8 @@ TEST_F(FFMSearchTest, StoppedSearchAnswersUnknownAndStoresNothing)
             c.arrange(*this);
             const int8_t r = FindMateFFMSequential<2>(&root, 3);
             ResetEngineStateForSolve(&problem);
-            context.m_cSchedulerPause = 0;
-            context.m_cSchedulerStopCount = 0;
+            context.m_Control.m_cSchedulerPause = 0;
+            context.m_Control.m_cSchedulerStopCount = 0;
             EXPECT_NE(r, RESULT_NO_MATE) << c.what << " " << bMate;
             if (!bMate) {
                 EXPECT_EQ(r, RESULT_DOUBTFUL) << c.what;
@@ -301,8 +301,8 @@ TEST_F(FFMSearchTest, QueenTriangleProbeSearchesOnlyWhereThePatternStands)
     EXPECT_EQ(deepest.m_LastMove.m_cTo, Field("a1"));
     EXPECT_EQ(context.m_pBoards[13].m_shPliesLeft, MARK);
     EXPECT_EQ(root.m_nSpecialHeuristics, heuristics);
-    EXPECT_EQ(context.m_shBlockBlackPawnsLevel, BLACK_PAWN_BLOCK_OFF);
-    EXPECT_FALSE(context.m_bQueenTriangleSearchActive);
+    EXPECT_EQ(context.m_BlackMoves.m_shBlockBlackPawnsLevel, BLACK_PAWN_BLOCK_OFF);
+    EXPECT_FALSE(context.m_Control.m_bQueenTriangleSearchActive);
 }
 
 TEST_F(FFMSearchTest, FigureRepliesHoldEveryLegalMove)

@@ -73,21 +73,21 @@ TEST_F(FindMateTest, OnePlyCountsAsTheOutermostAndANestedSearch)
         SetRoot(*board, 1);
         const bool bBrute = BruteWhiteMates(BruteFrom(root), 1);
         for (const TCase& t : cases) {
-            context.m_shFindMateNesting = t.m_shNesting;
-            context.m_nNodeCount = t.m_nThreadCount;
-            context.m_cUncountedNesting = t.m_cUncounted;
+            context.m_Control.m_shFindMateNesting = t.m_shNesting;
+            context.m_Control.m_nNodeCount = t.m_nThreadCount;
+            context.m_Control.m_cUncountedNesting = t.m_cUncounted;
             const uint64_t before = problem.Solving().m_nNodeCount;
             ASSERT_EQ(FindMate(&root, true), bBrute ? RESULT_MATE : RESULT_NO_MATE) << tried;
-            EXPECT_EQ(context.m_shFindMateNesting, t.m_shNesting);
-            EXPECT_EQ(context.m_nNodeCount, t.m_nThreadAfter) << t.m_shNesting;
+            EXPECT_EQ(context.m_Control.m_shFindMateNesting, t.m_shNesting);
+            EXPECT_EQ(context.m_Control.m_nNodeCount, t.m_nThreadAfter) << t.m_shNesting;
             EXPECT_EQ(problem.Solving().m_nNodeCount - before, t.m_nProblemAdded) << t.m_shNesting;
         }
         mates += bBrute;
         ++tried;
     }
-    context.m_shFindMateNesting = 0;
-    context.m_nNodeCount = 0;
-    context.m_cUncountedNesting = 0;
+    context.m_Control.m_shFindMateNesting = 0;
+    context.m_Control.m_nNodeCount = 0;
+    context.m_Control.m_cUncountedNesting = 0;
     EXPECT_GT(mates, 3);
 }
 
@@ -176,18 +176,18 @@ TEST_F(FindMateTest, LastPlyAsksTheRegisterOnlyInAQuickerMateWithAddedMoves)
     };
     for (const TCase& t : {TCase{0, 0, RESULT_NO_MATE, 1}, TCase{1, 0, RESULT_NO_MATE, 1}, TCase{0, 1, RESULT_NO_MATE, 1},
                            TCase{1, 1, RESULT_MATE, 0}}) {
-        context.m_cQuickerMateNesting = t.m_cNesting;
-        context.m_shQuickerMateAdditionalMoves = t.m_shAdded;
-        context.m_bQuickerMateAdditionalMovesUsed = 0;
-        const uint64_t before = problem.Solving().m_nNodeCount + context.m_nNodeCount;
+        context.m_Heuristics.m_cQuickerMateNesting = t.m_cNesting;
+        context.m_Heuristics.m_shQuickerMateAdditionalMoves = t.m_shAdded;
+        context.m_Control.m_bQuickerMateAdditionalMovesUsed = 0;
+        const uint64_t before = problem.Solving().m_nNodeCount + context.m_Control.m_nNodeCount;
         EXPECT_EQ(FindMate(&root, true), t.m_cResult) << int(t.m_cNesting) << " " << t.m_shAdded;
-        EXPECT_EQ(problem.Solving().m_nNodeCount + context.m_nNodeCount - before, t.m_nNodes);
-        EXPECT_EQ(context.m_bQuickerMateAdditionalMovesUsed, t.m_cResult == RESULT_MATE ? 1 : 0);
+        EXPECT_EQ(problem.Solving().m_nNodeCount + context.m_Control.m_nNodeCount - before, t.m_nNodes);
+        EXPECT_EQ(context.m_Control.m_bQuickerMateAdditionalMovesUsed, t.m_cResult == RESULT_MATE ? 1 : 0);
         // Without the register flag the node is searched in every case.
         EXPECT_EQ(FindMate(&root, false), RESULT_NO_MATE);
     }
-    context.m_cQuickerMateNesting = 0;
-    context.m_shQuickerMateAdditionalMoves = 0;
+    context.m_Heuristics.m_cQuickerMateNesting = 0;
+    context.m_Heuristics.m_shQuickerMateAdditionalMoves = 0;
 }
 
 TEST_F(FindMateTest, RegisterGuardKeepsEnPassantAndCastlingPositionsOut)
@@ -381,9 +381,9 @@ TEST_F(FindMateTest, QuickerMateDepths)
     // The probes leave the node, the counter and the bookkeeping as they found them.
     EXPECT_EQ(problem.Solving().m_nNodeCount, before);
     EXPECT_EQ(root.m_shPliesLeft, 5);
-    EXPECT_EQ(context.m_cQuickerMateNesting, 0);
-    EXPECT_EQ(context.m_shQuickerMateMovesCut, 0);
-    EXPECT_EQ(context.m_shQuickerMateAdditionalMoves, 0);
+    EXPECT_EQ(context.m_Heuristics.m_cQuickerMateNesting, 0);
+    EXPECT_EQ(context.m_Heuristics.m_shQuickerMateMovesCut, 0);
+    EXPECT_EQ(context.m_Heuristics.m_shQuickerMateAdditionalMoves, 0);
 
     // With one ply left every member searches depth 1 only.
     SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 1);
@@ -406,7 +406,7 @@ void RecordProbe(TChessboard* board, const char*)
     if (board != g_pProbeNode)
         return;
     const TAnalysisContext& c = *board->m_pAnalysisContext;
-    g_vSamples.push_back({board->m_shPliesLeft, c.m_shQuickerMateMovesCut, c.m_shQuickerMateAdditionalMoves});
+    g_vSamples.push_back({board->m_shPliesLeft, c.m_Heuristics.m_shQuickerMateMovesCut, c.m_Heuristics.m_shQuickerMateAdditionalMoves});
 }
 } // namespace
 
@@ -430,7 +430,7 @@ TEST_F(FindMateTest, QuickerMateAdditionalMoves)
     ASSERT_EQ(g_vSamples.size(), 1u);
     EXPECT_EQ(g_vSamples[0].m_shAdditional, 0); // 19 - 5 is not above 14
     problem.m_pfnProgress = nullptr;
-    EXPECT_EQ(context.m_shQuickerMateAdditionalMoves, 0);
+    EXPECT_EQ(context.m_Heuristics.m_shQuickerMateAdditionalMoves, 0);
 }
 
 TEST_F(FindMateTest, QuickerMateSingleDepth)
@@ -447,15 +447,15 @@ TEST_F(FindMateTest, QuickerMateSingleDepth)
     EXPECT_EQ(g_vSamples[0].m_shPlies, 9);
     EXPECT_EQ(g_vSamples[0].m_shSaved, 5);
     EXPECT_EQ(g_vSamples[0].m_shAdditional, 0);
-    EXPECT_EQ(context.m_shQuickerMateMovesCut, 0);
+    EXPECT_EQ(context.m_Heuristics.m_shQuickerMateMovesCut, 0);
 
     // No plies: nothing searched, nothing changed.
     SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 11);
     root.m_shPliesLeft = 0;
-    const uint64_t before = problem.Solving().m_nNodeCount + context.m_nNodeCount;
+    const uint64_t before = problem.Solving().m_nNodeCount + context.m_Control.m_nNodeCount;
     EXPECT_FALSE(LookForQuickerMateSingleDepth(&root));
-    EXPECT_EQ(problem.Solving().m_nNodeCount + context.m_nNodeCount, before);
-    EXPECT_EQ(context.m_cQuickerMateNesting, 0);
+    EXPECT_EQ(problem.Solving().m_nNodeCount + context.m_Control.m_nNodeCount, before);
+    EXPECT_EQ(context.m_Heuristics.m_cQuickerMateNesting, 0);
     EXPECT_EQ(root.m_shPliesLeft, 0);
 
     // The single depth finds the shorter mates too: a mate in one at 11 plies.
@@ -595,14 +595,14 @@ TEST_F(FindMateRegisterTest, QuickerMateProbeTakesLongerMatesWithinItsAdditional
         const int s = StateWithMateIn(moves);
         ASSERT_GE(s, 0);
         SetUpState(s, 3, 11);
-        context.m_cQuickerMateNesting = 1;
-        context.m_shQuickerMateRootPlies = 11;
-        context.m_shQuickerMateAdditionalMoves = 2;
-        context.m_bQuickerMateAdditionalMovesUsed = 0;
+        context.m_Heuristics.m_cQuickerMateNesting = 1;
+        context.m_Control.m_shQuickerMateRootPlies = 11;
+        context.m_Heuristics.m_shQuickerMateAdditionalMoves = 2;
+        context.m_Control.m_bQuickerMateAdditionalMovesUsed = 0;
         EXPECT_EQ(FindMate(&root, true), expected) << moves;
-        EXPECT_EQ(context.m_bQuickerMateAdditionalMovesUsed, expected == RESULT_MATE ? 1 : 0) << moves;
-        context.m_cQuickerMateNesting = 0;
-        context.m_shQuickerMateAdditionalMoves = 0;
+        EXPECT_EQ(context.m_Control.m_bQuickerMateAdditionalMovesUsed, expected == RESULT_MATE ? 1 : 0) << moves;
+        context.m_Heuristics.m_cQuickerMateNesting = 0;
+        context.m_Heuristics.m_shQuickerMateAdditionalMoves = 0;
     }
 }
 

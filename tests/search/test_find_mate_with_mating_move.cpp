@@ -29,15 +29,15 @@ TEST_F(MatingMoveSearchTest, OnePlyIsTheLastPlySearch)
             continue;
         root.m_shPliesLeft = root.m_shPliesAtRoot = 1;
         root.m_LastMove = TMove{0, 0, 0, 0};
-        context.m_MatingMove = TMove{1, 2, 0, 0};
+        context.m_Analysis.m_MatingMove = TMove{1, 2, 0, 0};
         const bool bLastPly = FindMatingMove(&root);
-        const TMove expected = context.m_MatingMove;
-        context.m_MatingMove = TMove{1, 2, 0, 0};
-        const uint64_t before = problem.Solving().m_nNodeCount + context.m_nNodeCount;
+        const TMove expected = context.m_Analysis.m_MatingMove;
+        context.m_Analysis.m_MatingMove = TMove{1, 2, 0, 0};
+        const uint64_t before = problem.Solving().m_nNodeCount + context.m_Control.m_nNodeCount;
         ASSERT_EQ(FindMateWithMatingMove(&root, 1), bLastPly ? RESULT_MATE : RESULT_NO_MATE);
-        EXPECT_EQ(problem.Solving().m_nNodeCount + context.m_nNodeCount - before, 1u);
-        EXPECT_EQ(context.m_MatingMove.m_cFrom, bLastPly ? expected.m_cFrom : 1);
-        EXPECT_EQ(context.m_MatingMove.m_cTo, bLastPly ? expected.m_cTo : 2);
+        EXPECT_EQ(problem.Solving().m_nNodeCount + context.m_Control.m_nNodeCount - before, 1u);
+        EXPECT_EQ(context.m_Analysis.m_MatingMove.m_cFrom, bLastPly ? expected.m_cFrom : 1);
+        EXPECT_EQ(context.m_Analysis.m_MatingMove.m_cTo, bLastPly ? expected.m_cTo : 2);
         mates += bLastPly;
     }
     EXPECT_GT(mates, 3);
@@ -53,7 +53,7 @@ TEST_F(MatingMoveSearchTest, MateTableGivesAnswerAndKey)
             continue;
         const uint16_t plies = static_cast<uint16_t>(2 * line.m_nMoves - 1);
         SetUpFen(line.m_sFen, plies);
-        context.m_MatingMove = TMove{1, 2, 0, 0};
+        context.m_Analysis.m_MatingMove = TMove{1, 2, 0, 0};
         const int8_t result = FindMateWithMatingMove(&root, 1);
         ASSERT_EQ(result, line.m_bMate ? RESULT_MATE : RESULT_NO_MATE) << line.m_sFen << " in " << line.m_nMoves;
         if (!line.m_bMate) {
@@ -62,7 +62,7 @@ TEST_F(MatingMoveSearchTest, MateTableGivesAnswerAndKey)
         }
         ++mates;
         TChessboard* child = root.CopyToNextSlot();
-        TMove move = context.m_MatingMove;
+        TMove move = context.m_Analysis.m_MatingMove;
         ASSERT_TRUE(child->MakeWhiteMove(move)) << line.m_sFen;
         EXPECT_EQ(FindMateDefence(child), RESULT_MATE) << line.m_sFen;
     }
@@ -77,10 +77,10 @@ TEST_F(MatingMoveSearchTest, NoLookUpOnEntry)
     root.m_shPliesLeft = 3;
     problem.Solving().m_TemporaryRegister.Insert(3, root, false); // a wrong answer the search must not use
     EXPECT_EQ(FindMate(&root, true), RESULT_NO_MATE);
-    context.m_MatingMove = TMove{1, 2, 0, 0};
+    context.m_Analysis.m_MatingMove = TMove{1, 2, 0, 0};
     EXPECT_EQ(FindMateWithMatingMove(&root, 1), RESULT_MATE);
     TChessboard* child = root.CopyToNextSlot();
-    TMove move = context.m_MatingMove;
+    TMove move = context.m_Analysis.m_MatingMove;
     ASSERT_TRUE(child->MakeWhiteMove(move));
     EXPECT_EQ(FindMateDefence(child), RESULT_MATE);
 }
@@ -99,7 +99,7 @@ TEST_F(MatingMoveSearchTest, LongLineFormsGiveAnswerAndKey)
             problem.Solving().m_TemporaryRegister.Clear(1, true);
             problem.m_bBlackDefenceRunning = variant == 2;
             problem.NodeCount2AtNodeEntry()[plies / 2] = 77;
-            context.m_MatingMove = TMove{1, 2, 0, 0};
+            context.m_Analysis.m_MatingMove = TMove{1, 2, 0, 0};
             const int8_t result =
                 variant == 1 ? FindMateWithMatingMoveVariant<1>(&root, 1) : FindMateWithMatingMoveVariant<2>(&root, 1);
             problem.m_bBlackDefenceRunning = 0;
@@ -109,7 +109,7 @@ TEST_F(MatingMoveSearchTest, LongLineFormsGiveAnswerAndKey)
                 continue;
             ++mates;
             TChessboard* child = root.CopyToNextSlot();
-            TMove move = context.m_MatingMove;
+            TMove move = context.m_Analysis.m_MatingMove;
             ASSERT_TRUE(child->MakeWhiteMove(move)) << line.m_sFen;
             problem.Solving().m_TemporaryRegister.Clear(1, true);
             EXPECT_EQ(FindMateDefence(child), RESULT_MATE) << line.m_sFen;

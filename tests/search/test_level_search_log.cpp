@@ -39,7 +39,7 @@ struct LevelSearchLogTest : ::testing::Test, TSearchSetup {
         const uint64_t nodes = problem.Solving().m_nNodeCount, nodes2 = problem.Solving().m_nNodeCount2.load();
         const int8_t result = FindMate<bLogMoves, 2>(&root, true);
         const TRun run{result, problem.Solving().m_nNodeCount - nodes, problem.Solving().m_nNodeCount2.load() - nodes2};
-        context.m_bMovesLogEnabled = 0;
+        context.m_Control.m_bMovesLogEnabled = 0;
         problem.m_bBlackDefenceRunning = 0;
         return run;
     }

@@ -27,8 +27,8 @@ TEST_F(LevelSearchPromotionTest, ARegisterMateOfAPromotionLeavesTheOtherPromotio
             Register().Insert(after->m_shPliesLeft, *after, figure == FIGURE_QUEEN);
         }
         // A mate found earlier in the thread took a promoted figure.
-        context.m_bPromotionShortcut = 1;
-        context.m_shDefenceRootPlies = 0;
+        context.m_Control.m_bPromotionShortcut = 1;
+        context.m_Control.m_shDefenceRootPlies = 0;
         const int8_t r = variant == 1 ? FindMateDefenceVariant<1, false>(&root) : FindMateDefenceVariant<2, false>(&root);
         EXPECT_EQ(r, RESULT_NO_MATE) << "variant " << variant;
     }

@@ -51,7 +51,7 @@ TEST_F(DefenceAnalysisTest, ThreeRefutationsAmongTwentyRepliesAreListedOnce)
 
     problem.m_bBlackDefenceRunning = 1;
     problem.m_pfnReportSolution = RecordRefutation;
-    context.m_shDefenceRootPlies = 2;
+    context.m_Control.m_shDefenceRootPlies = 2;
     g_vReported.clear();
     EXPECT_EQ((FindMateDefenceVariant<1, false>(&root)), RESULT_NO_MATE);
     ASSERT_EQ(problem.Solving().m_vDefenceMoves.size(), 3u);
@@ -77,7 +77,7 @@ TEST_F(DefenceAnalysisTest, EveryReplyMatedIsMateAndVariantTwoStopsAtARefutation
     SetUpFen("7k/pppp1ppp/5P1P/8/p7/7K/8/nn2R3 b - - 0 1", 2);
     problem.m_bBlackDefenceRunning = 1;
     problem.m_pfnReportSolution = RecordRefutation;
-    context.m_shDefenceRootPlies = 2;
+    context.m_Control.m_shDefenceRootPlies = 2;
     g_vReported.clear();
     EXPECT_EQ((FindMateDefenceVariant<1, false>(&root)), RESULT_MATE);
     EXPECT_TRUE(g_vReported.empty());
@@ -101,14 +101,14 @@ TEST_F(SingleQueenMateTest, LastPlyCountsTheNodeAndWithoutQueenOrPawnItIsDoubtfu
     const uint64_t second = problem.Solving().m_nNodeCount2.load();
     EXPECT_EQ(root.SearchSingleQueenMateFieldInner(0), RESULT_MATE);
     EXPECT_EQ(problem.Solving().m_nNodeCount2.load(), second + 1);
-    EXPECT_EQ(context.m_nNodeCount + problem.Solving().m_nNodeCount.load(), 1u);
+    EXPECT_EQ(context.m_Control.m_nNodeCount + problem.Solving().m_nNodeCount.load(), 1u);
     // No queen and no pawn: doubtful at once.
     SetUpFen("k7/8/1K6/8/8/8/8/6N1 w - - 0 1", 5);
     EXPECT_EQ(root.SearchSingleQueenMateFieldInner(0), RESULT_DOUBTFUL);
     EXPECT_EQ(root.SearchSingleQueenMateField(0), RESULT_DOUBTFUL);
     // Fields to be determined, and Black's last move was a rook's: no mate at once.
     SetUpFen("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 5);
-    context.m_bSingleQueenMateOneRound = 1;
+    context.m_Heuristics.m_bSingleQueenMateOneRound = 1;
     TChessboard before;
     before = root; // a plain copy sharing the context
     root.m_pPrevious = &before;
@@ -116,7 +116,7 @@ TEST_F(SingleQueenMateTest, LastPlyCountsTheNodeAndWithoutQueenOrPawnItIsDoubtfu
     root.m_LastMove = TMove{FieldOf(7, 6), FieldOf(7, 7), 0, 0};
     EXPECT_EQ(root.SearchSingleQueenMateFieldInner(0), RESULT_NO_MATE);
     root.m_pPrevious = nullptr;
-    context.m_bSingleQueenMateOneRound = 0;
+    context.m_Heuristics.m_bSingleQueenMateOneRound = 0;
 }
 
 namespace {
@@ -131,7 +131,7 @@ struct LevelCompanionsTest : ::testing::Test, TSearchSetup {
     };
     TSnapshot Snap(const TChessboard& b) const
     {
-        return {b.m_nSpecialHeuristics, b.m_nHeuristicParams, b.m_cCaptures, context.m_bDontLetBlackKingMove,
+        return {b.m_nSpecialHeuristics, b.m_nHeuristicParams, b.m_cCaptures, context.m_Heuristics.m_bDontLetBlackKingMove,
                 std::string(reinterpret_cast<const char*>(b.m_cFields), 64)};
     }
     // The oracle: mated in one with a black bishop on every free field of the colour?
@@ -191,7 +191,7 @@ TEST_F(LevelCompanionsTest, EdgeFirstGivesOnlyAMateAndRestoresItsState)
     } cases[] = {{"k7/8/1K6/8/8/8/8/7R w - - 0 1", RESULT_MATE}, {"k7/8/2K5/8/8/8/8/7N w - - 0 1", RESULT_NO_MATE}};
     for (const auto& c : cases) {
         SetUpFen(c.fen, 1);
-        context.m_bDontLetBlackKingMove = 0;
+        context.m_Heuristics.m_bDontLetBlackKingMove = 0;
         const TSnapshot before = Snap(root);
         EXPECT_EQ((FindMateWithEdgeHeuristicFirst<false, 2>(&root)), c.expected) << c.fen;
         EXPECT_EQ((FindMateWithEdgeHeuristicFirst<false, 1>(&root)), c.expected) << c.fen;
@@ -199,12 +199,12 @@ TEST_F(LevelCompanionsTest, EdgeFirstGivesOnlyAMateAndRestoresItsState)
     }
     // The defence wrapper: the plain step's verdict, the state restored.
     SetUpFen("7k/pppp1ppp/5P1P/8/p7/7K/8/nn2R3 b - - 0 1", 2);
-    context.m_bDontLetBlackKingMove = 0;
+    context.m_Heuristics.m_bDontLetBlackKingMove = 0;
     const TSnapshot before = Snap(root);
     EXPECT_EQ((FindMateDefenceWithEdgeHeuristicFirst<false, 2>(&root)), RESULT_MATE);
     EXPECT_TRUE(Snap(root) == before);
     SetUpFen("7k/pppp1ppp/5P2/8/p7/7K/8/nn2R3 b - - 0 1", 2);
-    context.m_bDontLetBlackKingMove = 0;
+    context.m_Heuristics.m_bDontLetBlackKingMove = 0;
     EXPECT_EQ((FindMateDefenceWithEdgeHeuristicFirst<false, 2>(&root)), RESULT_NO_MATE);
 }
 

@@ -20,7 +20,7 @@ TEST(PreferredMoves, TriangleQueenMovesGoFirst)
 {
     TSearchSetup s;
     s.SetUpFen("7k/8/8/8/2Q5/8/7r/K7 w - - 0 1", 9);
-    uint8_t* t = s.context.m_cZugzwangTriangleFields;
+    uint8_t* t = s.context.m_Heuristics.m_cZugzwangTriangleFields;
     t[3] = Field("c4"); // the queen stands on the triangle's first field
     t[1] = Field("d5");
     t[2] = Field("c5");
@@ -110,8 +110,8 @@ TEST(SingleQueenMateFields, NothingToSearch)
     EXPECT_EQ(s.root.m_nSpecialHeuristics, SH_SINGLEQUEENMATE | SH_KEEPKINGONTHEEDGE);
     // No mating field listed: no search, the heuristic is dropped.
     s.root.m_shNodeFlags &= ~NODE_FLAG_GLOBAL_REGISTER;
-    std::fill(std::begin(s.context.m_cSingleQueenMateFields), std::end(s.context.m_cSingleQueenMateFields), NO_FIELD);
-    s.context.m_bSingleQueenMateOneRound = 0;
+    std::fill(std::begin(s.context.m_Control.m_cSingleQueenMateFields), std::end(s.context.m_Control.m_cSingleQueenMateFields), NO_FIELD);
+    s.context.m_Heuristics.m_bSingleQueenMateOneRound = 0;
     EXPECT_FALSE(s.root.SolveBySingleQueenMateFields(solutions));
     EXPECT_EQ(s.root.m_nSpecialHeuristics, SH_KEEPKINGONTHEEDGE);
     EXPECT_EQ(s.root.m_nHeuristicParams, s.root.ComputeHeuristicParams());

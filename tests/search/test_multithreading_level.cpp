@@ -57,9 +57,9 @@ struct MultithreadingLevelThreads : ::testing::Test, TSearchSetup {
         node = &context.m_pBoards[root.m_shPliesLeft + 1];
         *node = root;
         node->m_pPrevious = nullptr;
-        context.m_pRootBoard = node; // castling rights are judged from the node, as in the workers
-        context.m_cThreadsPerLevel = static_cast<uint8_t>(threadsPerLevel);
-        context.m_nThreadNumber = 0;
+        context.m_Pass.m_pRootBoard = node; // castling rights are judged from the node, as in the workers
+        context.m_Control.m_cThreadsPerLevel = static_cast<uint8_t>(threadsPerLevel);
+        context.m_Pass.m_nThreadNumber = 0;
         count = node->GenerateAllWhiteMoves(list);
         WriteEngineState(&problem, SCHEDULER_RUN, -1);
     }
@@ -176,8 +176,8 @@ TEST_F(MultithreadingLevelThreads, StopsAtEntryAndNumbersBeyondRangeStartNothing
     SetSearchThreadCreationLimit(-1);
     WriteEngineState(&problem, SCHEDULER_RUN, -1);
     // A thread numbered so deep that its workers' numbers would not fit 32 bits: no split.
-    context.m_cThreadsPerLevel = 64;
-    context.m_nThreadNumber = 0x7FFFFFFE;
+    context.m_Control.m_cThreadsPerLevel = 64;
+    context.m_Pass.m_nThreadNumber = 0x7FFFFFFE;
     EXPECT_EQ(Split(), RESULT_NOT_SPLIT);
 }
 
@@ -211,7 +211,7 @@ TEST_F(MultithreadingLevelThreads, AStopAddressedToThePoolsThreadIsPassedDownAnd
 {
     // A long search (queen against rook, no mate in 8) stopped while the pool collects.
     SetUpNode("3r3k/8/8/8/8/8/8/KQ6 w - - 0 1", 8, 4);
-    context.m_nThreadNumber = 3;
+    context.m_Pass.m_nThreadNumber = 3;
     g_bStopWritten = false;
     const TSearchProgressCallback previous = problem.m_pfnProgress;
     problem.m_pfnProgress = StopThreadThreeAtFirstReport;
@@ -309,7 +309,7 @@ void RecordListsAboveNode(TChessboard* board, const char*)
         return;
     const TAnalysisContext& c = *board->m_pAnalysisContext;
     std::lock_guard<std::mutex> lock(g_mtxAbove);
-    g_mapAbove.try_emplace(c.m_nThreadNumber, TAboveNode{c.m_cPlyMoveCount[g_nAbovePly], c.m_pPlyMoveList[g_nAbovePly]});
+    g_mapAbove.try_emplace(c.m_Pass.m_nThreadNumber, TAboveNode{c.m_Pass.m_cPlyMoveCount[g_nAbovePly], c.m_Pass.m_pPlyMoveList[g_nAbovePly]});
 }
 
 } // namespace
@@ -321,8 +321,8 @@ TEST_F(MultithreadingLevelThreads, OnlyTheFirstWorkerCarriesTheListsAboveTheNode
     SetUpNode("k7/8/8/8/8/8/8/K6R w - - 0 1", 5, 4);
     const int p = node->m_shPliesLeft;
     for (int q = p + 1; q <= p + 3; ++q) {
-        context.m_cPlyMoveCount[q] = 7;
-        context.m_pPlyMoveList[q] = list;
+        context.m_Pass.m_cPlyMoveCount[q] = 7;
+        context.m_Pass.m_pPlyMoveList[q] = list;
     }
     const int64_t first = node->GetFirstThreadOfNextLevel();
     g_nAbovePly = p + 2;
@@ -339,7 +339,7 @@ TEST_F(MultithreadingLevelThreads, OnlyTheFirstWorkerCarriesTheListsAboveTheNode
         EXPECT_EQ(seen.m_pList, thread == first ? list : nullptr);
     }
     for (int q = p + 1; q < POSITION_STACK_SLOTS; ++q) {
-        EXPECT_EQ(context.m_cPlyMoveCount[q], 0) << q;
-        EXPECT_EQ(context.m_pPlyMoveList[q], nullptr) << q;
+        EXPECT_EQ(context.m_Pass.m_cPlyMoveCount[q], 0) << q;
+        EXPECT_EQ(context.m_Pass.m_pPlyMoveList[q], nullptr) << q;
     }
 }

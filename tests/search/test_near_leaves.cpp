@@ -139,8 +139,8 @@ TEST_F(NearLeavesTest, StoresOnlyWhatASearchMayStore)
     };
     const TCase cases[] = {
         {"stop of all threads", [](TSearchSetup& s) { ASSERT_TRUE(RaiseEngineState(&s.problem, SCHEDULER_STOP, -1)); }},
-        {"paused out", [](TSearchSetup& s) { s.context.m_cSchedulerPause = 2; }},
-        {"stopped by its level", [](TSearchSetup& s) { s.context.m_cSchedulerStopCount = 1; }},
+        {"paused out", [](TSearchSetup& s) { s.context.m_Control.m_cSchedulerPause = 2; }},
+        {"stopped by its level", [](TSearchSetup& s) { s.context.m_Control.m_cSchedulerStopCount = 1; }},
     };
     for (const TCase& c : cases) {
         for (const bool bMate : {true, false}) {
@@ -150,8 +150,8 @@ TEST_F(NearLeavesTest, StoresOnlyWhatASearchMayStore)
             c.arrange(*this);
             EXPECT_EQ(SearchMateNearLeaves(&root), bMate ? RESULT_MATE : RESULT_NO_MATE) << c.what;
             ResetEngineStateForSolve(&problem);
-            context.m_cSchedulerPause = 0;
-            context.m_cSchedulerStopCount = 0;
+            context.m_Control.m_cSchedulerPause = 0;
+            context.m_Control.m_cSchedulerStopCount = 0;
             EXPECT_EQ(Register().IsMate(5, root, 0, 0), TEMPREG_NO_ENTRY) << c.what << " " << bMate;
         }
     }
@@ -290,10 +290,10 @@ TEST_F(NearLeavesTest, FindMatingMoveKeepsTheMove)
     };
     for (const TCase& c : cases) {
         SetUpFen(c.fen, 1);
-        context.m_MatingMove = TMove{1, 2, 0, 0};
+        context.m_Analysis.m_MatingMove = TMove{1, 2, 0, 0};
         const bool bMate = *c.mate != 0;
         EXPECT_EQ(FindMatingMove(&root), bMate) << c.fen;
-        const TMove& m = context.m_MatingMove;
+        const TMove& m = context.m_Analysis.m_MatingMove;
         const TMove expected = bMate ? ParseMove(c.mate) : TMove{1, 2, 0, 0};
         EXPECT_EQ(m.m_cFrom, expected.m_cFrom) << c.fen;
         EXPECT_EQ(m.m_cTo, expected.m_cTo) << c.fen;
@@ -310,7 +310,7 @@ TEST_F(NearLeavesTest, FindMatingMoveKeepsTheMove)
             continue;
         ++mates;
         TChessboard* after = root.CopyToNextSlot();
-        TMove m = context.m_MatingMove;
+        TMove m = context.m_Analysis.m_MatingMove;
         ASSERT_TRUE(after->MakeWhiteMove(m));
         EXPECT_TRUE(after->m_cBlackKingCheck != -1 && !after->CanBlackAnswerCheck());
     }

@@ -7,7 +7,7 @@
 
 namespace {
 struct NinePliesProbeTest : ::testing::Test, TSearchSetup {
-    uint64_t Counted() const { return problem.Solving().m_nNodeCount.load() + root.m_pAnalysisContext->m_nNodeCount; }
+    uint64_t Counted() const { return problem.Solving().m_nNodeCount.load() + root.m_pAnalysisContext->m_Control.m_nNodeCount; }
 };
 } // namespace
 

@@ -112,7 +112,7 @@ TEST_F(ProbeMateTest, LastPlyRepetitionHandsItsPliesUp)
     TChessboard* node = White(*b, "c3b1");
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(ProbeMateDefence(node, 1), PROBE_INTERRUPTED);
-    EXPECT_EQ(context.m_shRepetitionPlies[node->m_shPliesLeft], 21);
+    EXPECT_EQ(context.m_Pass.m_shRepetitionPlies[node->m_shPliesLeft], 21);
     // Above the solve the earlier position does not count.
     problem.m_shSolvePlies = 19;
     EXPECT_EQ(ProbeMateDefence(node, 1), PROBE_NO_REFUTATION);

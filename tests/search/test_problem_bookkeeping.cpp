@@ -34,25 +34,25 @@ TEST_F(ProblemBookkeepingTest, TheSnapshotRestoresTheRelaxationFallback)
 {
     root.m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
     root.m_nHeuristicParams = 77;
-    context.m_cFindForcedMateKind = 4;
-    context.m_cFindForcedMateKindSet = 3;
-    context.m_nSavedSpecialHeuristics = SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE;
-    context.m_cFindForcedMateRelaxations = 2;
+    context.m_Control.m_cFindForcedMateKind = 4;
+    context.m_Control.m_cFindForcedMateKindSet = 3;
+    context.m_Control.m_nSavedSpecialHeuristics = SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE;
+    context.m_Control.m_cFindForcedMateRelaxations = 2;
     problem.RecordSolutionHeuristics(root);
 
     root.m_nSpecialHeuristics = 0;
     root.m_nHeuristicParams = 0;
-    context.m_cFindForcedMateKind = 0;
-    context.m_cFindForcedMateKindSet = 0;
-    context.m_nSavedSpecialHeuristics = 0;
-    context.m_cFindForcedMateRelaxations = 0;
+    context.m_Control.m_cFindForcedMateKind = 0;
+    context.m_Control.m_cFindForcedMateKindSet = 0;
+    context.m_Control.m_nSavedSpecialHeuristics = 0;
+    context.m_Control.m_cFindForcedMateRelaxations = 0;
     ASSERT_TRUE(problem.RestoreSolutionHeuristics(root));
     EXPECT_EQ(root.m_nSpecialHeuristics, SH_KEEPKINGONTHEEDGE);
     EXPECT_EQ(root.m_nHeuristicParams, 77u);
-    EXPECT_EQ(context.m_cFindForcedMateKind, 4);
-    EXPECT_EQ(context.m_cFindForcedMateRelaxations, 2);
-    EXPECT_EQ(context.m_cFindForcedMateKindSet, 3);
-    EXPECT_EQ(context.m_nSavedSpecialHeuristics, SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE);
+    EXPECT_EQ(context.m_Control.m_cFindForcedMateKind, 4);
+    EXPECT_EQ(context.m_Control.m_cFindForcedMateRelaxations, 2);
+    EXPECT_EQ(context.m_Control.m_cFindForcedMateKindSet, 3);
+    EXPECT_EQ(context.m_Control.m_nSavedSpecialHeuristics, SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE);
 }
 
 // The flags of the selection that enter the heuristics key come back too: the key recomputed
@@ -60,16 +60,16 @@ TEST_F(ProblemBookkeepingTest, TheSnapshotRestoresTheRelaxationFallback)
 TEST_F(ProblemBookkeepingTest, TheSnapshotKeepsWhatTheKeyIsMadeOf)
 {
     root.m_nSpecialHeuristics = SH_KEEPKINGWITHINEXTEDGE | SH_SAVEQUEENROOK | SH_CAPTUREKNIGHT;
-    context.m_bExtEdgeStrict = 1;
-    context.m_bSaveQueenDeferCheck = 0;
-    context.m_bCaptureKnightProbe = 1;
+    context.m_Heuristics.m_bExtEdgeStrict = 1;
+    context.m_Heuristics.m_bSaveQueenDeferCheck = 0;
+    context.m_Heuristics.m_bCaptureKnightProbe = 1;
     root.m_nHeuristicParams = root.ComputeHeuristicParams();
     const uint32_t key = root.m_nHeuristicParams;
     problem.RecordSolutionHeuristics(root);
 
-    context.m_bExtEdgeStrict = 0;
-    context.m_bSaveQueenDeferCheck = 1;
-    context.m_bCaptureKnightProbe = 0;
+    context.m_Heuristics.m_bExtEdgeStrict = 0;
+    context.m_Heuristics.m_bSaveQueenDeferCheck = 1;
+    context.m_Heuristics.m_bCaptureKnightProbe = 0;
     ASSERT_NE(root.ComputeHeuristicParams(), key);
     ASSERT_TRUE(problem.RestoreSolutionHeuristics(root));
     EXPECT_EQ(root.m_nHeuristicParams, key);

@@ -21,10 +21,10 @@ TEST_F(QuickerMateBoundRulesTest, SweepingRookFullPliesOnlyAtTheOutermostProbe)
         uint16_t bound;
     };
     for (const Case& c : {Case{0, 7}, Case{1, 6}, Case{2, 6}}) {
-        context.m_cQuickerMateNesting = c.nesting;
+        context.m_Heuristics.m_cQuickerMateNesting = c.nesting;
         EXPECT_EQ(QuickerMateBound(root), c.bound) << "nesting " << int(c.nesting);
     }
-    context.m_cQuickerMateNesting = 0;
+    context.m_Heuristics.m_cQuickerMateNesting = 0;
     // On the 1st rank the Black king is no sweeping-rook target: one ply below the node's.
     SetUpFen("8/8/8/8/8/8/R7/K5k1 w - - 0 1", 7);
     root.m_nSpecialHeuristics = SH_SWEEPINGWHITEROOK;

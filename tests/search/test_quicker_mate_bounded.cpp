@@ -39,34 +39,34 @@ TEST_F(QuickerMateBoundedTest, DepthBound)
 TEST_F(QuickerMateBoundedTest, FindsAQuickerMateAndRestoresEverything)
 {
     SetUpFen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 5);
-    context.m_shQuickerMateMovesCut = 7;
-    context.m_shQuickerMateAdditionalMoves = 3;
-    context.m_cQuickerMateNesting = 1;
+    context.m_Heuristics.m_shQuickerMateMovesCut = 7;
+    context.m_Heuristics.m_shQuickerMateAdditionalMoves = 3;
+    context.m_Heuristics.m_cQuickerMateNesting = 1;
     alignas(TChessboard) unsigned char before[sizeof(TChessboard)];
     std::memcpy(before, static_cast<const void*>(&root), sizeof(TChessboard));
     const uint64_t nodes = problem.Solving().m_nNodeCount;
     EXPECT_TRUE(LookForQuickerMateBounded(&root));
     EXPECT_EQ(std::memcmp(before, static_cast<const void*>(&root), sizeof(TChessboard)), 0);
-    EXPECT_EQ(context.m_cQuickerMateNesting, 1);
-    EXPECT_EQ(context.m_shQuickerMateMovesCut, 7);
-    EXPECT_EQ(context.m_shQuickerMateAdditionalMoves, 3);
+    EXPECT_EQ(context.m_Heuristics.m_cQuickerMateNesting, 1);
+    EXPECT_EQ(context.m_Heuristics.m_shQuickerMateMovesCut, 7);
+    EXPECT_EQ(context.m_Heuristics.m_shQuickerMateAdditionalMoves, 3);
     EXPECT_EQ(problem.Solving().m_nNodeCount, nodes); // the probe's positions are not counted
 
     // No mate within the bound.
     SetUpFen("7k/8/8/8/8/8/8/K6R w - - 0 1", 5);
-    context.m_cQuickerMateNesting = 0;
+    context.m_Heuristics.m_cQuickerMateNesting = 0;
     EXPECT_FALSE(LookForQuickerMateBounded(&root));
-    EXPECT_EQ(context.m_cQuickerMateNesting, 0);
+    EXPECT_EQ(context.m_Heuristics.m_cQuickerMateNesting, 0);
 }
 
 TEST_F(QuickerMateBoundedTest, NothingInsideADeepeningSearch)
 {
     SetUpFen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 5);
-    context.m_cDeepeningNesting = 1;
-    const uint8_t nesting = context.m_cQuickerMateNesting;
+    context.m_Evaluation.m_cDeepeningNesting = 1;
+    const uint8_t nesting = context.m_Heuristics.m_cQuickerMateNesting;
     EXPECT_FALSE(LookForQuickerMateBounded(&root));
-    EXPECT_EQ(context.m_cQuickerMateNesting, nesting);
-    context.m_cDeepeningNesting = 0;
+    EXPECT_EQ(context.m_Heuristics.m_cQuickerMateNesting, nesting);
+    context.m_Evaluation.m_cDeepeningNesting = 0;
 }
 
 TEST_F(QuickerMateBoundedTest, OppositionFieldAndForcingMoves)
@@ -94,7 +94,7 @@ TEST_F(QuickerMateBoundedTest, OppositionFieldAndForcingMoves)
     SetUpFen("6k1/8/8/8/8/8/8/R5K1 w - - 0 1", 5);
     const uint8_t quiet = root.CollectWhiteQuickerMateCandidates(0, list);
     EXPECT_FALSE(ContainsMove(quiet, list, ParseMove("g1h1")));
-    EXPECT_EQ(context.m_cQuickerMateNesting, 0);
+    EXPECT_EQ(context.m_Heuristics.m_cQuickerMateNesting, 0);
 }
 
 TEST_F(QuickerMateBoundedTest, CapturesThreateningMate)
@@ -121,20 +121,20 @@ TEST_F(QuickerMateBoundedTest, PostProbesLeaveTheWordsAsTheyWere)
         root.m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
         root.m_nHeuristicParams = root.ComputeHeuristicParams();
         EXPECT_EQ(QuickerMateBound(root), 13);
-        context.m_cQuickerMateNesting = nesting;
-        context.m_shQuickerMateMovesCut = 4;
-        context.m_shQuickerMateAdditionalMoves = 2;
+        context.m_Heuristics.m_cQuickerMateNesting = nesting;
+        context.m_Heuristics.m_shQuickerMateMovesCut = 4;
+        context.m_Heuristics.m_shQuickerMateAdditionalMoves = 2;
         alignas(TChessboard) unsigned char before[sizeof(TChessboard)];
         std::memcpy(before, static_cast<const void*>(&root), sizeof(TChessboard));
         const uint64_t nodes = problem.Solving().m_nNodeCount;
         EXPECT_FALSE(LookForQuickerMateBounded(&root));
         EXPECT_EQ(std::memcmp(before, static_cast<const void*>(&root), sizeof(TChessboard)), 0);
-        EXPECT_EQ(context.m_cQuickerMateNesting, nesting);
-        EXPECT_EQ(context.m_cUncountedNesting, 0);
+        EXPECT_EQ(context.m_Heuristics.m_cQuickerMateNesting, nesting);
+        EXPECT_EQ(context.m_Control.m_cUncountedNesting, 0);
         EXPECT_EQ(problem.Solving().m_nNodeCount, nodes);
         if (nesting != 0) {
-            EXPECT_EQ(context.m_shQuickerMateMovesCut, 4);
-            EXPECT_EQ(context.m_shQuickerMateAdditionalMoves, 2);
+            EXPECT_EQ(context.m_Heuristics.m_shQuickerMateMovesCut, 4);
+            EXPECT_EQ(context.m_Heuristics.m_shQuickerMateAdditionalMoves, 2);
         }
     }
 }

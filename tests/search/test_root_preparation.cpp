@@ -65,13 +65,13 @@ protected:
     {
         SetUpFen(fen, plies);
         ResetEngineStateForSolve(&problem);
-        context.m_cEvaluationNesting = 2;
-        context.m_bPreparingRoot = 0;
+        context.m_Evaluation.m_cEvaluationNesting = 2;
+        context.m_Evaluation.m_bPreparingRoot = 0;
         count = LegalWhiteMoves(root, list);
         settled = -1;
         const int n = PrepareRootMoveList(root, count, list, settled);
-        EXPECT_EQ(context.m_cEvaluationNesting, 2) << fen;
-        EXPECT_EQ(context.m_bPreparingRoot, 0) << fen;
+        EXPECT_EQ(context.m_Evaluation.m_cEvaluationNesting, 2) << fen;
+        EXPECT_EQ(context.m_Evaluation.m_bPreparingRoot, 0) << fen;
         return n;
     }
     TMove list[MAX_MOVES];
@@ -146,13 +146,13 @@ TEST_F(RootPreparationTest, AnExceptionLeavesTheContextBytesRestored)
     g_ProgramOptions.PromptHeuristics = true;
     g_nPromptAnswer = -1;
     SetUpFen(TWO_KEYS, 5);
-    context.m_cEvaluationNesting = 1;
-    context.m_bPreparingRoot = 0;
+    context.m_Evaluation.m_cEvaluationNesting = 1;
+    context.m_Evaluation.m_bPreparingRoot = 0;
     count = root.GenerateAllWhiteMoves(list);
     int settled = 0;
     EXPECT_THROW(PrepareRootMoveList(root, count, list, settled), std::runtime_error);
-    EXPECT_EQ(context.m_cEvaluationNesting, 1);
-    EXPECT_EQ(context.m_bPreparingRoot, 0);
+    EXPECT_EQ(context.m_Evaluation.m_cEvaluationNesting, 1);
+    EXPECT_EQ(context.m_Evaluation.m_bPreparingRoot, 0);
 }
 
 // A refused prompt ends the pass before any search: a mate in one stays unfound.

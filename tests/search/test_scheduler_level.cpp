@@ -30,8 +30,8 @@ struct TSchedulerSetup : TSearchSetup {
         node = &context.m_pBoards[p + 1];
         *node = root;
         node->m_pPrevious = nullptr;
-        context.m_pRootBoard = node;
-        context.m_nThreadNumber = 0;
+        context.m_Pass.m_pRootBoard = node;
+        context.m_Pass.m_nThreadNumber = 0;
         problem.m_cMultithreadingLevels = static_cast<uint8_t>(ML);
         problem.m_cSchedulerLevels = static_cast<uint8_t>(SL);
         problem.m_bCustomScheduler = 1;
@@ -229,10 +229,10 @@ TEST_F(SchedulerLevelTest, TwelveLevelsOnTheLineMakeNoMore)
     EXPECT_EQ(OpenSchedulerLevel(node, 0, false, &stop), nullptr);
     // A stop while the node's thread is paused by its level: the node gives up.
     SetUpNode(KQK, 17, 4, 1, 6);
-    context.m_cSchedulerPause = 2;
+    context.m_Control.m_cSchedulerPause = 2;
     EXPECT_EQ(OpenSchedulerLevel(node, 0, false, &stop), nullptr);
     EXPECT_EQ(stop, RESULT_NO_MATE);
-    context.m_cSchedulerPause = 0;
+    context.m_Control.m_cSchedulerPause = 0;
 }
 
 namespace {
@@ -329,7 +329,7 @@ TEST_F(SchedulerLevelThreads, AStopForTheNodesThreadReachesItsWorkers)
     // The workers answer to their node thread's number.
     TWorkerCapScope cap(24);
     SetUpNode("3r3k/8/8/8/8/8/8/KQ6 w - - 0 1", 17, 2, 1, 6);
-    context.m_nThreadNumber = 5;
+    context.m_Pass.m_nThreadNumber = 5;
     ClearRegister();
     std::atomic<int> result{99};
     std::thread search([&] { result = FindMate(node, true); });

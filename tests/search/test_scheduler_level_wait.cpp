@@ -29,8 +29,8 @@ struct SchedulerLevelWaitThreads : ::testing::Test, TSearchSetup {
         node = &context.m_pBoards[18];
         *node = root;
         node->m_pPrevious = nullptr;
-        context.m_pRootBoard = node;
-        context.m_nThreadNumber = 0;
+        context.m_Pass.m_pRootBoard = node;
+        context.m_Pass.m_nThreadNumber = 0;
         problem.m_cMultithreadingLevels = 1;
         problem.m_cSchedulerLevels = 6;
         WriteEngineState(&problem, SCHEDULER_RUN, -1);
@@ -85,11 +85,11 @@ TEST_F(SchedulerLevelWaitThreads, APauseOfAnotherThreadDoesNotHoldTheNode)
 
 TEST_F(SchedulerLevelWaitThreads, APauseByTheLevelAboveHoldsTheNodeUntilItsCancel)
 {
-    RelaxedStore(context.m_cSchedulerPause, uint8_t{1});
+    RelaxedStore(context.m_Control.m_cSchedulerPause, uint8_t{1});
     TSchedulerLevel* level = nullptr;
     int8_t stop = -1;
-    OpenWhilePaused([](SchedulerLevelWaitThreads& t) { RelaxedStore(t.context.m_cSchedulerPause, uint8_t{2}); }, level, stop);
+    OpenWhilePaused([](SchedulerLevelWaitThreads& t) { RelaxedStore(t.context.m_Control.m_cSchedulerPause, uint8_t{2}); }, level, stop);
     EXPECT_EQ(level, nullptr);
     EXPECT_EQ(stop, RESULT_NO_MATE);
-    RelaxedStore(context.m_cSchedulerPause, uint8_t{0});
+    RelaxedStore(context.m_Control.m_cSchedulerPause, uint8_t{0});
 }

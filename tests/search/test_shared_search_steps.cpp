@@ -71,22 +71,22 @@ TEST(DropRepeatedPromotions, TableOfLists)
     for (const TCase& t : cases) {
         TChessboard board(true);
         TAnalysisContext& c = *board.m_pAnalysisContext;
-        c.m_bPromotionShortcut = 1;
+        c.m_Control.m_bPromotionShortcut = 1;
         std::vector<TMove> list = t.m_vList;
         int count = static_cast<int>(list.size());
         int index = t.m_nIndex;
         const uint16_t p = 3;
-        c.m_cPlyMoveCount[p] = static_cast<uint8_t>(count);
+        c.m_Pass.m_cPlyMoveCount[p] = static_cast<uint8_t>(count);
         DropRepeatedPromotions(c, p, list[index], list.data(), count, index);
         list.resize(static_cast<size_t>(count));
-        EXPECT_EQ(c.m_bPromotionShortcut, 0) << t.m_sName;
+        EXPECT_EQ(c.m_Control.m_bPromotionShortcut, 0) << t.m_sName;
         EXPECT_EQ(index, t.m_nExpectedIndex) << t.m_sName;
         ASSERT_EQ(list.size(), t.m_vExpected.size()) << t.m_sName;
         for (size_t i = 0; i < list.size(); ++i)
             EXPECT_TRUE(list[i].m_cFrom == t.m_vExpected[i].m_cFrom && list[i].m_cTo == t.m_vExpected[i].m_cTo &&
                         list[i].m_cPromotion == t.m_vExpected[i].m_cPromotion)
                 << t.m_sName << " entry " << i;
-        EXPECT_EQ(c.m_cPlyMoveCount[p], count) << t.m_sName;
+        EXPECT_EQ(c.m_Pass.m_cPlyMoveCount[p], count) << t.m_sName;
     }
 }
 
@@ -309,29 +309,29 @@ TEST(FramelessLastPly, ContextPartAnsweredOnceAgreesWithTheWholeTest)
         for (const uint64_t count : counts) {
             board->m_shPliesLeft = (bits & 1) ? 3 : 1;
             board->m_shNodeFlags = (bits & 2) ? NODE_FLAG_GLOBAL_REGISTER : 0;
-            c.m_shFindMateNesting = (bits & 4) ? 1 : 0;
-            c.m_cQuickerMateNesting = (bits & 8) ? 1 : 0;
-            c.m_shQuickerMateAdditionalMoves = (bits & 16) ? 2 : 0;
-            c.m_cUncountedNesting = (bits & 32) ? 1 : 0;
+            c.m_Control.m_shFindMateNesting = (bits & 4) ? 1 : 0;
+            c.m_Heuristics.m_cQuickerMateNesting = (bits & 8) ? 1 : 0;
+            c.m_Heuristics.m_shQuickerMateAdditionalMoves = (bits & 16) ? 2 : 0;
+            c.m_Control.m_cUncountedNesting = (bits & 32) ? 1 : 0;
             for (const bool bUseTemporaryRegister : {false, true}) {
-                c.m_nNodeCount = count;
+                c.m_Control.m_nNodeCount = count;
                 const bool bWhole = CountFramelessLastPly<false>(c, *board, bUseTemporaryRegister);
-                const uint64_t wholeCount = c.m_nNodeCount;
-                c.m_nNodeCount = count;
+                const uint64_t wholeCount = c.m_Control.m_nNodeCount;
+                c.m_Control.m_nNodeCount = count;
                 const TFramelessLastPlies frameless = FramelessLastPliesOf(c, IsFramelessLastPlyContext<false>(c, bUseTemporaryRegister));
                 EXPECT_EQ(CountFramelessLastPlyIn<false>(c, *board, frameless), bWhole) << bits << " " << count;
-                EXPECT_EQ(c.m_nNodeCount, wholeCount) << bits << " " << count;
+                EXPECT_EQ(c.m_Control.m_nNodeCount, wholeCount) << bits << " " << count;
                 if (board->m_shPliesLeft == 1) {
                     // The copy told that one ply is left agrees there.
-                    c.m_nNodeCount = count;
+                    c.m_Control.m_nNodeCount = count;
                     EXPECT_EQ((CountFramelessLastPlyIn<false, true>(c, *board, frameless)), bWhole) << bits << " " << count;
-                    EXPECT_EQ(c.m_nNodeCount, wholeCount) << bits << " " << count;
+                    EXPECT_EQ(c.m_Control.m_nNodeCount, wholeCount) << bits << " " << count;
                 }
                 framelessCases += bWhole;
             }
         }
-    c.m_shFindMateNesting = 0;
-    c.m_nNodeCount = 0;
+    c.m_Control.m_shFindMateNesting = 0;
+    c.m_Control.m_nNodeCount = 0;
     EXPECT_GT(framelessCases, 10);
 }
 

@@ -37,7 +37,7 @@ struct SmallMateSearchesTest : ::testing::Test, TSearchSetup {
             return false;
         root.m_shPliesAtRoot = atRoot;
         root.m_shPliesLeft = plies;
-        context.m_pRootBoard = &root;
+        context.m_Pass.m_pRootBoard = &root;
         return true;
     }
     // The exhaustive answer: FindMate within the plies, with no register in play.
@@ -56,7 +56,7 @@ struct SmallMateSearchesTest : ::testing::Test, TSearchSetup {
     bool KeptMoveMates(uint16_t plies)
     {
         TChessboard* after = root.CopyToNextSlot();
-        TMove m = context.m_MatingMove;
+        TMove m = context.m_Analysis.m_MatingMove;
         if (!after->MakeWhiteMove(m))
             return false;
         return BruteMatedAfterWhite(BruteAfter(BruteFrom(root), TBruteMove{m.m_cFrom, m.m_cTo, m.m_cPromotion & FIGURE_TYPE_MASK}),
@@ -246,8 +246,8 @@ TEST_F(SmallMateSearchesTest, StoresOnlyWhatASearchMayStore)
     };
     const TCase cases[] = {
         {"stop of all threads", [](TSearchSetup& s) { ASSERT_TRUE(RaiseEngineState(&s.problem, SCHEDULER_STOP, -1)); }},
-        {"paused out", [](TSearchSetup& s) { s.context.m_cSchedulerPause = 2; }},
-        {"stopped by its level", [](TSearchSetup& s) { s.context.m_cSchedulerStopCount = 1; }},
+        {"paused out", [](TSearchSetup& s) { s.context.m_Control.m_cSchedulerPause = 2; }},
+        {"stopped by its level", [](TSearchSetup& s) { s.context.m_Control.m_cSchedulerStopCount = 1; }},
     };
     for (const TCase& c : cases) {
         for (const bool bMate : {true, false}) {
@@ -259,8 +259,8 @@ TEST_F(SmallMateSearchesTest, StoresOnlyWhatASearchMayStore)
             EXPECT_EQ(FindMateMiniSearch(&root), bMate) << c.what;
             EXPECT_EQ(root.HasWhiteMateInTwoOrThreeByCheckWithRegister(), bMate) << c.what;
             ResetEngineStateForSolve(&problem);
-            context.m_cSchedulerPause = 0;
-            context.m_cSchedulerStopCount = 0;
+            context.m_Control.m_cSchedulerPause = 0;
+            context.m_Control.m_cSchedulerStopCount = 0;
             EXPECT_EQ(Register().IsMate(3, root, 0, 0), TEMPREG_NO_ENTRY) << c.what << " " << bMate;
         }
     }
@@ -313,10 +313,10 @@ TEST_F(SmallMateSearchesTest, ForcedCheckTwinStoresNothing)
 {
     // O-O mates along the f-file: the twin finds it and leaves m_MatingMove alone.
     SetUpFen("4rkr1/4p1p1/8/8/8/8/8/4K2R w K - 0 1", 3);
-    context.m_MatingMove = TMove{1, 2, 0, 0};
+    context.m_Analysis.m_MatingMove = TMove{1, 2, 0, 0};
     EXPECT_TRUE(FindMatingMoveOrForcedCheck(&root));
-    EXPECT_EQ(context.m_MatingMove.m_cFrom, 1);
-    EXPECT_EQ(context.m_MatingMove.m_cTo, 2);
+    EXPECT_EQ(context.m_Analysis.m_MatingMove.m_cFrom, 1);
+    EXPECT_EQ(context.m_Analysis.m_MatingMove.m_cTo, 2);
 }
 
 TEST_F(SmallMateSearchesTest, QueenPromotionsAndEscapes)
@@ -373,12 +373,12 @@ TEST_F(SmallMateSearchesTest, BlockedFigureRelease)
         std::memset(before.m_cFields, 0, 64);
         root.m_pPrevious = &before;
         root.m_LastMove = TMove{Field("c5"), Field("d4"), 0, 0};
-        context.m_cBlockedFigureCount = 1;
-        context.m_cBlockedFigureFields[0] = Field(c.listed);
+        context.m_Heuristics.m_cBlockedFigureCount = 1;
+        context.m_Heuristics.m_cBlockedFigureFields[0] = Field(c.listed);
         root.m_cBlockedFigures[0] = c.current;
         EXPECT_EQ(root.IsBlockedFigureReleased(0), c.bReleased) << c.why;
         root.m_cBlockedFigures[0] = 0xFF;
-        context.m_cBlockedFigureCount = 0;
+        context.m_Heuristics.m_cBlockedFigureCount = 0;
         root.m_pPrevious = nullptr;
     }
     // Eight men or more: never a recapture into a known mate.
@@ -472,13 +472,13 @@ TEST_F(SmallMateSearchesTest, WhiteKingPlacement)
     // A move from a field the sea-snake analysis keeps ends the test with true, even where the
     // rook's check would fail later.
     SetUpFen("7k/8/8/3P4/3r4/8/8/n1K5 b - - 0 1", 10);
-    context.m_SeaSnakeMobileFigures.Clear();
+    context.m_SeaSnake.m_SeaSnakeMobileFigures.Clear();
     EXPECT_FALSE(root.TestWhiteKingPlacement(g6[0], g6[1], nullptr, nullptr, 0, nullptr));
-    context.m_SeaSnakeMobileFigures.Add(Field("a1"));
+    context.m_SeaSnake.m_SeaSnakeMobileFigures.Add(Field("a1"));
     const TBoardBytes before(root);
     EXPECT_TRUE(root.TestWhiteKingPlacement(g6[0], g6[1], nullptr, nullptr, 0, nullptr));
     EXPECT_TRUE(before.Same(root));
-    context.m_SeaSnakeMobileFigures.Clear();
+    context.m_SeaSnake.m_SeaSnakeMobileFigures.Clear();
 }
 
 TEST_F(SmallMateSearchesTest, MovesInTheSetComeFirst)

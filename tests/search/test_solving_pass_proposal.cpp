@@ -53,7 +53,7 @@ TEST_F(SolvingPassProposalTest, NoProposalWhereTheThreadCountIsFixedDeclinedOrTh
     for (const auto& c : cases) {
         SetUpFen(TWO_KEYS, c.plies);
         problem.m_bThreadCountProposed = 0;
-        context.m_bNoThreadProposal = c.bDeclined;
+        context.m_Pass.m_bNoThreadProposal = c.bDeclined;
         EXPECT_EQ(Run(c.plies, c.bMayPropose).m_Verdict, TPassVerdict::Solution) << c.plies << " " << c.bMayPropose << " " << c.bDeclined;
         EXPECT_FALSE(problem.m_bThreadCountProposed);
         EXPECT_FALSE(keys.empty());

@@ -22,7 +22,7 @@ void TakeListAndStop(TChessboard* board, const char*)
         return;
     const TAnalysisContext& c = *board->m_pAnalysisContext;
     const uint16_t p = board->m_shPliesLeft;
-    g_vFirstPublishedList.assign(c.m_pPlyMoveList[p], c.m_pPlyMoveList[p] + c.m_cPlyMoveCount[p]);
+    g_vFirstPublishedList.assign(c.m_Pass.m_pPlyMoveList[p], c.m_Pass.m_pPlyMoveList[p] + c.m_Pass.m_cPlyMoveCount[p]);
     SetEngineState(board->m_pProblem, SCHEDULER_STOP, -1);
 }
 
@@ -33,13 +33,13 @@ protected:
     std::vector<TMove> FirstList(bool bTriangleHeld)
     {
         SetUpFen("k7/8/8/8/8/8/6r1/K2Q4 w - - 0 1", 5);
-        TQueenRookTriangle& triangle = context.m_QueenRookTriangle;
+        TQueenRookTriangle& triangle = context.m_Analysis.m_QueenRookTriangle;
         std::memset(&triangle, 0xFF, sizeof triangle);
         std::memcpy(triangle.m_cFields, root.m_cFields, 64);
         // Off its triangle the queen goes to T1 first.
         const uint8_t fields[4] = {F("h5"), F("b3"), F("c2"), F("d8")}; // T1, T2, T3, T0
-        std::memcpy(context.m_cZugzwangTriangleFields, fields, 4);
-        context.m_bQueenTriangleMoveOrdering = bTriangleHeld ? 1 : 0;
+        std::memcpy(context.m_Heuristics.m_cZugzwangTriangleFields, fields, 4);
+        context.m_Control.m_bQueenTriangleMoveOrdering = bTriangleHeld ? 1 : 0;
         g_vFirstPublishedList.clear();
         problem.m_pfnProgress = TakeListAndStop;
         ResetEngineStateForSolve(&problem);

@@ -121,8 +121,8 @@ TEST_F(SolvingServicesTest, MovesLogLineShapes)
     const std::string name = MovesLogName(problem.m_nNumber);
     std::remove(name.c_str());
     SetUpFen("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 5);
-    context.m_pOwnerBoard = &root;
-    context.m_bMovesLogEnabled = 1;
+    context.m_Pass.m_pOwnerBoard = &root;
+    context.m_Control.m_bMovesLogEnabled = 1;
     root.m_cPass = 2;
     TChessboard* w1 = White(root, "g1g2");
     ASSERT_NE(w1, nullptr);
@@ -135,17 +135,17 @@ TEST_F(SolvingServicesTest, MovesLogLineShapes)
     w1->LogMove(nullptr, true);
     b2->LogMove(nullptr, true); // a Black move at ply index 3
     b2->LogResult(RESULT_MATE);
-    context.m_nDoubtfulReason = -5;
+    context.m_Control.m_nDoubtfulReason = -5;
     b2->LogResult(RESULT_DOUBTFUL);
     b2->LogResult(2);
     const TMove plain{F("h1"), F("h8"), 0, 0};
     b2->LogMove(&plain, false);
     // Nothing while a quicker-mate probe runs.
-    context.m_cQuickerMateNesting = 1;
+    context.m_Heuristics.m_cQuickerMateNesting = 1;
     b2->LogResult(RESULT_NO_MATE);
-    context.m_cQuickerMateNesting = 0;
-    std::fclose(context.m_pMovesLog);
-    context.m_pMovesLog = nullptr;
+    context.m_Heuristics.m_cQuickerMateNesting = 0;
+    std::fclose(context.m_Pass.m_pMovesLog);
+    context.m_Pass.m_pMovesLog = nullptr;
 
     std::istringstream lines(ReadFile(name));
     std::vector<std::string> got;
@@ -309,18 +309,18 @@ TEST_F(SolvingServicesTest, HeuristicPreChecks)
 
     // The strict surrounded form: three flights (edge ones once) are too many, two are not.
     c = after("7K/8/8/8/8/8/7P/1k6 w - - 0 1", SH_ASSERTBLACKKINGSURROUNDED, "h2h3");
-    context.m_bAssertBlackKingSurroundedStrict = 1;
+    context.m_Heuristics.m_bAssertBlackKingSurroundedStrict = 1;
     EXPECT_TRUE(c->FailsHeuristicPreChecks(&reason));
     EXPECT_EQ(reason, SH_ASSERTBLACKKINGSURROUNDED);
     c = after("7K/8/8/8/8/8/7P/k7 w - - 0 1", SH_ASSERTBLACKKINGSURROUNDED, "h2h3");
-    context.m_bAssertBlackKingSurroundedStrict = 1;
+    context.m_Heuristics.m_bAssertBlackKingSurroundedStrict = 1;
     EXPECT_FALSE(c->FailsHeuristicPreChecks());
     // The count's bound is the king's neighbours free of its own men: three of them open are
     // too many, with one of them taken the test ends before any count.
     for (const auto& [fen, bRejected] : {std::pair{"8/8/8/3pkp2/3ppp2/8/7P/7K w - - 0 1", true},
                                          std::pair{"8/8/5p2/3pkp2/3ppp2/8/7P/7K w - - 0 1", false}}) {
         c = after(fen, SH_ASSERTBLACKKINGSURROUNDED, "h2h3");
-        context.m_bAssertBlackKingSurroundedStrict = 1;
+        context.m_Heuristics.m_bAssertBlackKingSurroundedStrict = 1;
         EXPECT_EQ(c->FailsHeuristicPreChecks(), bRejected) << fen;
     }
 
@@ -355,8 +355,8 @@ TEST_F(SolvingServicesTest, HeuristicPreChecks)
                                   SH_DONTLETPROMOTEDFIGUREMOVE, SH_DONTLOSEANYFIGURES};
     for (const TCase& k : cases) {
         if (k.figureBit) {
-            context.m_bAssertBlackKingSurroundedStrict = 0;
-            context.m_bDontLetBlackKingMove = 1;
+            context.m_Heuristics.m_bAssertBlackKingSurroundedStrict = 0;
+            context.m_Heuristics.m_bDontLetBlackKingMove = 1;
             EXPECT_TRUE(after(k.fen, k.figureBit, k.move)->FailsHeuristicPreChecks()) << k.fen << " " << k.move;
         }
         for (unsigned mask = 0; mask < 32; ++mask) {

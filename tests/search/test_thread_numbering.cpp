@@ -24,8 +24,8 @@ struct TNumbering {
         problem.m_cThreads = static_cast<uint8_t>(problemThreads);
         if (problem.m_cBoardFlags == BOARD_FLAGS_SOLVING_ROOT)
             static_cast<TSolvingRootBoard*>(problem.m_pStartChessboard)->m_nPreviousThreadCount = previous;
-        node.m_pAnalysisContext->m_cThreadsPerLevel = static_cast<uint8_t>(threadsPerLevel);
-        node.m_pAnalysisContext->m_nThreadNumber = thread;
+        node.m_pAnalysisContext->m_Control.m_cThreadsPerLevel = static_cast<uint8_t>(threadsPerLevel);
+        node.m_pAnalysisContext->m_Pass.m_nThreadNumber = thread;
         node.m_shPliesAtRoot = 41;
         node.m_shPliesLeft = static_cast<uint16_t>(41 - 2 * moves);
         return node;
@@ -161,8 +161,8 @@ TEST(ThreadNumbering, PlaceOfANumberAndNoNumbersForASchedulerWorker)
     n.problem.m_cMultithreadingLevels = 2;
     TChessboard& node = n.At(4, 4, 0, 1, 2);
     const int64_t first = node.GetFirstThreadOfNextLevel();
-    node.m_pAnalysisContext->m_shSchedulerNodePlies = 17;
+    node.m_pAnalysisContext->m_Pass.m_shSchedulerNodePlies = 17;
     EXPECT_GT(node.GetFirstThreadOfNextLevel(), int64_t{INT32_MAX});
     EXPECT_FALSE(node.IsThreadOfNextLevel(static_cast<int32_t>(first)));
-    node.m_pAnalysisContext->m_shSchedulerNodePlies = 0;
+    node.m_pAnalysisContext->m_Pass.m_shSchedulerNodePlies = 0;
 }

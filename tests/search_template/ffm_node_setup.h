@@ -16,8 +16,8 @@ struct TFFMNodeSetup : TSearchSetup {
     void SetUpSearch(const std::string& fen, uint16_t plies, uint8_t kind)
     {
         SetUpFen(fen, plies);
-        context.m_cFindForcedMateKind = kind;
-        context.m_nThreadNumber = 0;
+        context.m_Control.m_cFindForcedMateKind = kind;
+        context.m_Pass.m_nThreadNumber = 0;
         root.m_nSpecialHeuristics = SH_FINDFORCEDMATE;
         root.m_nHeuristicParams = root.ComputeHeuristicParams();
         WriteEngineState(&problem, SCHEDULER_RUN, -1);
@@ -27,9 +27,9 @@ struct TFFMNodeSetup : TSearchSetup {
     void Deal(const TMove& move)
     {
         m_Preset = move;
-        context.m_cPresetMovesFlag = 2;
-        context.m_cPresetMoveCount = 1;
-        context.m_pPresetMoves = &m_Preset;
+        context.m_Control.m_cPresetMovesFlag = 2;
+        context.m_Control.m_cPresetMoveCount = 1;
+        context.m_Control.m_pPresetMoves = &m_Preset;
     }
     void PresetOnly(const char* move) { Deal(ParseMove(move)); }
     // Eight pairs of a White knight check on a1 and a Black move to h5 behind a root of 7 plies

@@ -68,8 +68,8 @@ struct FanOutAgreementThreads : ::testing::Test, TSearchSetup {
         node = &context.m_pBoards[root.m_shPliesLeft + 1];
         *node = root;
         node->m_pPrevious = nullptr;
-        context.m_pRootBoard = node;
-        context.m_nThreadNumber = 0;
+        context.m_Pass.m_pRootBoard = node;
+        context.m_Pass.m_nThreadNumber = 0;
         WriteEngineState(&problem, SCHEDULER_RUN, -1);
     }
     // A White node searched by this thread (no level may split), or split over eight workers
@@ -78,15 +78,15 @@ struct FanOutAgreementThreads : ::testing::Test, TSearchSetup {
     {
         problem.Solving().m_TemporaryRegister.Clear(0, true);
         problem.m_cMultithreadingLevels = bSplit ? 3 : 0;
-        context.m_cThreadsPerLevel = bSplit ? 8 : 1;
+        context.m_Control.m_cThreadsPerLevel = bSplit ? 8 : 1;
         // Both search every White move at the node: the split deals them, the single search
         // takes them as the node's list.
         TMove list[255];
         const uint8_t count = white->GenerateAllWhiteMoves(list);
         if (!bSplit) {
-            context.m_cPresetMovesFlag = 2;
-            context.m_cPresetMoveCount = count;
-            context.m_pPresetMoves = list;
+            context.m_Control.m_cPresetMovesFlag = 2;
+            context.m_Control.m_cPresetMoveCount = count;
+            context.m_Control.m_pPresetMoves = list;
             return FindMateFFM<3, false, 0, true, false, 9>(white, 0x7FFF);
         }
         const int8_t result = StartMultithreadingLevelFFM<3, false, 0, true, false, 9>(white, count, list, 0x7FFF);

@@ -65,10 +65,10 @@ struct FanOutMemberThreads : ::testing::Test, TFFMNodeSetup {
         node = &context.m_pBoards[6];
         *node = root;
         node->m_pPrevious = nullptr;
-        context.m_pRootBoard = node;
-        context.m_pOwnerBoard = &root;
-        context.m_cThreadsPerLevel = WORKERS;
-        context.m_bMovesLogEnabled = 1;
+        context.m_Pass.m_pRootBoard = node;
+        context.m_Pass.m_pOwnerBoard = &root;
+        context.m_Control.m_cThreadsPerLevel = WORKERS;
+        context.m_Control.m_bMovesLogEnabled = 1;
         count = node->GenerateAllWhiteMoves(list);
     }
     std::string WorkerLog(int64_t thread) const

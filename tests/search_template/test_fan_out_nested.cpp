@@ -31,7 +31,7 @@ std::atomic<bool> g_bSecondLevelSearched{false};
 void CountSplitEnds(TChessboard* board, const char*)
 {
     if (board) {
-        if (board->m_pAnalysisContext && board->m_pAnalysisContext->m_nThreadNumber >= g_nSecondLevelFrom.load())
+        if (board->m_pAnalysisContext && board->m_pAnalysisContext->m_Pass.m_nThreadNumber >= g_nSecondLevelFrom.load())
             g_bSecondLevelSearched = true;
         return;
     }
@@ -57,8 +57,8 @@ struct FanOutNestedThreads : ::testing::Test, TSearchSetup {
         node = &context.m_pBoards[root.m_shPliesLeft + 1];
         *node = root;
         node->m_pPrevious = nullptr;
-        context.m_pRootBoard = node;
-        context.m_nThreadNumber = 0;
+        context.m_Pass.m_pRootBoard = node;
+        context.m_Pass.m_nThreadNumber = 0;
         count = node->GenerateAllWhiteMoves(all);
         WriteEngineState(&problem, SCHEDULER_RUN, -1);
     }
@@ -66,7 +66,7 @@ struct FanOutNestedThreads : ::testing::Test, TSearchSetup {
     {
         problem.Solving().m_TemporaryRegister.Clear(0, true);
         problem.m_cMultithreadingLevels = 3;
-        context.m_cThreadsPerLevel = static_cast<uint8_t>(threadsPerLevel);
+        context.m_Control.m_cThreadsPerLevel = static_cast<uint8_t>(threadsPerLevel);
         g_TopThread = std::this_thread::get_id();
         g_nTopCalls = g_nNestedCalls = 0;
         problem.m_pfnProgress = CountSplitEnds;
@@ -106,16 +106,16 @@ TEST_F(FanOutNestedThreads, NumbersBeyondTheThirtyTwoBitRangeLeaveTheSplitToItsT
     // Mate in 7 (key a7).
     SetUpNode("8/6k1/P2p4/Rp1Pp3/1P2P1p1/2p3P1/2P5/1K1n4 w - - 0 1", 7);
     // 64 per level: a thread numbered 2^31 - 2 has no room for workers at all.
-    context.m_nThreadNumber = std::numeric_limits<int32_t>::max() - 1;
+    context.m_Pass.m_nThreadNumber = std::numeric_limits<int32_t>::max() - 1;
     problem.Solving().m_TemporaryRegister.Clear(0, true);
     problem.m_cMultithreadingLevels = 3;
-    context.m_cThreadsPerLevel = 64;
+    context.m_Control.m_cThreadsPerLevel = 64;
     EXPECT_EQ((StartMultithreadingLevelFFM<3, false, 0, true, false, 9>(node, static_cast<uint8_t>(count), all, 0x7FFF)),
               RESULT_NOT_SPLIT);
     // A third-level thread whose workers still fit, but their workers would not: the top split
     // is made, the workers' nodes stay unsplit, and the answer is the same.
     const int64_t c2 = int64_t{64} * 65 * 65, c3 = c2 * 65;
-    context.m_nThreadNumber = static_cast<int32_t>(c2 + 300000);
+    context.m_Pass.m_nThreadNumber = static_cast<int32_t>(c2 + 300000);
     const int64_t first = node->GetFirstThreadOfNextLevel();
     ASSERT_EQ(first, c3 + int64_t{300000} * 64);
     ASSERT_LE(first + 63, int64_t{std::numeric_limits<int32_t>::max()});
@@ -171,7 +171,7 @@ TEST_F(FanOutNestedThreads, AStopPostedAgainFromAboveWhileItIsHandedDownIsTakenO
     for (int worker : {10, 11}) {
         SCOPED_TRACE(worker);
         g_nStopsSeen = 0;
-        context.m_nThreadNumber = 5;
+        context.m_Pass.m_nThreadNumber = 5;
         TMultithreadingLevelParamsDeque slots;
         TMultithreadingLevelParams& slot = slots.emplace_back();
         slot.m_pStartBoard = &root;

@@ -22,7 +22,7 @@ struct FFMEnginePoll : ::testing::Test, TSearchSetup {
     void SetUp() override
     {
         SetUpFen("k7/8/2K5/8/8/8/8/7R w - - 0 1", 5);
-        context.m_nThreadNumber = 0;
+        context.m_Pass.m_nThreadNumber = 0;
         WriteEngineState(&problem, SCHEDULER_RUN, -1);
     }
     // Polls before move i; should the poll still wait after a long grace, the pause is lifted
@@ -65,7 +65,7 @@ TEST_F(FFMEnginePoll, AThreadStoppedByItsSchedulerLevelDuringAPauseLeavesAtOnce)
 {
     WriteEngineState(&problem, SCHEDULER_WAIT, -1);
     int i = 0;
-    const auto [poll, after] = PollWithRescue(i, [](TAnalysisContext& c) { RelaxedStore(c.m_cSchedulerPause, uint8_t{2}); });
+    const auto [poll, after] = PollWithRescue(i, [](TAnalysisContext& c) { RelaxedStore(c.m_Control.m_cSchedulerPause, uint8_t{2}); });
     EXPECT_EQ(poll, POLL_NO_MATE);
     EXPECT_EQ(after.m_cState, SCHEDULER_WAIT);
 }

@@ -67,10 +67,10 @@ struct FFMKindRulesK01 : ::testing::Test, TFFMNodeSetup {
     }
     uint32_t KeyUnderKind(TChessboard& board, uint8_t kind)
     {
-        const uint8_t saved = context.m_cFindForcedMateKind;
-        context.m_cFindForcedMateKind = kind;
+        const uint8_t saved = context.m_Control.m_cFindForcedMateKind;
+        context.m_Control.m_cFindForcedMateKind = kind;
         const uint32_t key = board.ComputeHeuristicParams();
-        context.m_cFindForcedMateKind = saved;
+        context.m_Control.m_cFindForcedMateKind = saved;
         return key;
     }
 };
@@ -113,7 +113,7 @@ TEST_F(FFMKindRulesK01, TheLineWidensTheListsOfKindsZeroAndOne)
                 ASSERT_NE(last, LastTried(*node, 1, false));
             }
             EXPECT_EQ(kind == 0 ? Search<0>(node, 3) : Search<1>(node, 3), RESULT_NO_MATE);
-            EXPECT_EQ(context.m_cPlyMoveIndex[node->m_shPliesLeft], last);
+            EXPECT_EQ(context.m_Pass.m_cPlyMoveIndex[node->m_shPliesLeft], last);
         }
     }
 }
@@ -169,7 +169,7 @@ TEST_F(FFMKindRulesK01, KnightCheckRetryFindsRealMatesAndRestoresTheKind)
             const int8_t result = kind == 0 ? Search<0>(&root, 4) : Search<1>(&root, 4);
             // Kind 1 plays the quiet move itself.
             EXPECT_EQ(result, kind == 1 || bRepeats ? RESULT_MATE : RESULT_NO_MATE);
-            EXPECT_EQ(context.m_cFindForcedMateKind, kind);
+            EXPECT_EQ(context.m_Control.m_cFindForcedMateKind, kind);
 
             // Qf5-b1+ fails (Kxb1): the reply that refuted it is left over in its slot, with the
             // key of kind 3 after a retry, of the node's own kind without one.
@@ -178,7 +178,7 @@ TEST_F(FFMKindRulesK01, KnightCheckRetryFindsRealMatesAndRestoresTheKind)
                 RepeatAfterKnightChecks(knight, empty);
             Deal(TMove{Field("f5"), Field("b1"), 0, 0});
             EXPECT_EQ(kind == 0 ? Search<0>(&root, 4) : Search<1>(&root, 4), RESULT_NO_MATE);
-            EXPECT_EQ(context.m_cFindForcedMateKind, kind);
+            EXPECT_EQ(context.m_Control.m_cFindForcedMateKind, kind);
             TChessboard& reply = context.m_pBoards[6];
             ASSERT_EQ(reply.m_shPliesLeft, 5);
             ASSERT_NE(KeyUnderKind(reply, 3), KeyUnderKind(reply, kind));

@@ -239,7 +239,7 @@ TEST_F(KindRulesK23Test, TheKindTwoRootSearchesItsRepliesWithoutABudget)
         SetUpSearch(line.m_sFen, plies, 7);
         const int8_t r = SearchKindTwoRoot(&root, 1);
         EXPECT_TRUE(r == RESULT_NO_MATE || (r == RESULT_MATE && line.m_bMate));
-        EXPECT_EQ(context.m_cFindForcedMateKind, 7);
+        EXPECT_EQ(context.m_Control.m_cFindForcedMateKind, 7);
         if (line.m_bMate && line.m_nMoves == 1) {
             EXPECT_EQ(r, RESULT_MATE);
         }
@@ -262,7 +262,7 @@ TEST_F(KindRulesK23Test, TheKindTwoRootSearchesItsRepliesWithoutABudget)
         const bool bMate = BruteWhiteMates(BruteFrom(root), 7);
         const int8_t r = SearchKindTwoRoot(&root, ENTRY_BUDGET);
         EXPECT_TRUE(r == RESULT_NO_MATE || bMate);
-        EXPECT_EQ(context.m_cFindForcedMateKind, 8);
+        EXPECT_EQ(context.m_Control.m_cFindForcedMateKind, 8);
         root.m_pPrevious = nullptr;
     }
 }

@@ -101,7 +101,7 @@ TEST_F(KindRulesTest, KindsFourToSixClaimOnlyTheExhaustiveSearchsMates)
         for (uint8_t kind = 4; kind <= 6; ++kind) {
             int8_t results[FORMS];
             ASSERT_TRUE(SetUpRandom(*board, 5));
-            context.m_cFindForcedMateKind = kind;
+            context.m_Control.m_cFindForcedMateKind = kind;
             root.m_nSpecialHeuristics = SH_FINDFORCEDMATE;
             root.m_nHeuristicParams = root.ComputeHeuristicParams();
             ClearRegister();
@@ -182,7 +182,7 @@ TEST_F(KindRulesTest, AfterTheQueenIsTakenTheFallbackMatesForEveryKind)
         KIND_SEARCHES[kind - 4](&root, 3, results);
         for (int form = 0; form < FORMS; ++form)
             EXPECT_EQ(results[form], RESULT_MATE) << "form " << form;
-        EXPECT_EQ(context.m_cBlockedFigureCount, 0);
+        EXPECT_EQ(context.m_Heuristics.m_cBlockedFigureCount, 0);
     }
 }
 
@@ -238,7 +238,7 @@ TEST_F(KindRulesTest, TheFallbackOpensOnlyAfterBlacksCollapseAndSwapsTheEdgeHeur
         if (c.m_sListed) {
             ASSERT_EQ(root.AddBlockedFigure(Field(c.m_sListed)), 0);
         }
-        const int listed = context.m_cBlockedFigureCount;
+        const int listed = context.m_Heuristics.m_cBlockedFigureCount;
         TChessboard* after = White(root, c.m_sWhite);
         ASSERT_NE(after, nullptr);
         TChessboard* reply = Black(*after, c.m_sBlack);
@@ -261,7 +261,7 @@ TEST_F(KindRulesTest, TheFallbackOpensOnlyAfterBlacksCollapseAndSwapsTheEdgeHeur
         if (c.m_bSecond) {
             EXPECT_EQ(bits & EDGE, 0u);
         }
-        EXPECT_EQ(context.m_cBlockedFigureCount, listed);
+        EXPECT_EQ(context.m_Heuristics.m_cBlockedFigureCount, listed);
     }
 }
 
@@ -371,10 +371,10 @@ TEST_F(KindRulesTest, NoSplitInsideAProbeThatHoldsBlacksPawns)
     TChessboard* node = Line({"a2a3", "a7a6"});
     ASSERT_NE(node, nullptr);
     problem.m_cMultithreadingLevels = 2;
-    EXPECT_EQ(context.m_shBlockBlackPawnsLevel, BLACK_PAWN_BLOCK_OFF);
+    EXPECT_EQ(context.m_BlackMoves.m_shBlockBlackPawnsLevel, BLACK_PAWN_BLOCK_OFF);
     EXPECT_TRUE(MaySplitNodeFFM(*node, 0x7FFF, false, 5));
-    context.m_shBlockBlackPawnsLevel = 9;
+    context.m_BlackMoves.m_shBlockBlackPawnsLevel = 9;
     EXPECT_FALSE(MaySplitNodeFFM(*node, 0x7FFF, false, 5));
-    context.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
+    context.m_BlackMoves.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
     problem.m_cMultithreadingLevels = 1;
 }

@@ -129,7 +129,7 @@ TEST_F(FFMKindRulesTest, ALineBackToItsStartButForATakenPawnWidensTheList)
         for (const uint8_t kind : {7, 8, 9}) {
             SCOPED_TRACE(std::string(c.m_sWhat) + " kind " + std::to_string(kind));
             SetUpSearch(start, c.m_shPlies, kind);
-            context.m_bEnableHeuristicsFallback = 1;
+            context.m_Control.m_bEnableHeuristicsFallback = 1;
             TChessboard* node = Line(c.m_Moves);
             ASSERT_NE(node, nullptr);
             const uint16_t p = node->m_shPliesLeft;
@@ -142,10 +142,10 @@ TEST_F(FFMKindRulesTest, ALineBackToItsStartButForATakenPawnWidensTheList)
             if (listKind != kind) {
                 ASSERT_NE(last, LastPlayableIndexOfKind(kind, *node));
             }
-            context.m_cPlyMoveIndex[p] = 0xFF;
+            context.m_Pass.m_cPlyMoveIndex[p] = 0xFF;
             const int8_t r = kind == 7 ? SearchEscalation<7>(node) : kind == 8 ? SearchEscalation<8>(node) : SearchEscalation<9>(node);
             EXPECT_EQ(r, RESULT_NO_MATE);
-            EXPECT_EQ(context.m_cPlyMoveIndex[p], last);
+            EXPECT_EQ(context.m_Pass.m_cPlyMoveIndex[p], last);
         }
     }
 }
@@ -185,7 +185,7 @@ TEST_F(FFMKindRulesTest, TheKindTwoSearchGoesFirstAfterWhiteTookABlackQueen)
             SCOPED_TRACE(std::string(c.m_sWhat) + " kind " + std::to_string(kind));
             const uint16_t plies = static_cast<uint16_t>(5 + c.m_Moves.size());
             SetUpSearch(c.m_sFen, plies, kind);
-            context.m_bEnableHeuristicsFallback = c.m_bFallback;
+            context.m_Control.m_bEnableHeuristicsFallback = c.m_bFallback;
             TChessboard* n = Line(c.m_Moves);
             ASSERT_NE(n, nullptr);
             ASSERT_EQ(std::memcmp(n->m_cFields, fields, 64), 0);
@@ -199,8 +199,8 @@ TEST_F(FFMKindRulesTest, TheKindTwoSearchGoesFirstAfterWhiteTookABlackQueen)
             else
                 r = FindMateFFM<9, true, 1, false, false, 9>(n, 3);
             EXPECT_EQ(r, c.m_bDue ? RESULT_MATE : RESULT_NO_MATE);
-            EXPECT_EQ(context.m_cFindForcedMateKind, kind);
-            EXPECT_EQ(context.m_cPresetMovesFlag, 0);
+            EXPECT_EQ(context.m_Control.m_cFindForcedMateKind, kind);
+            EXPECT_EQ(context.m_Control.m_cPresetMovesFlag, 0);
         }
     }
 }

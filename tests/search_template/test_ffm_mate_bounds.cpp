@@ -48,7 +48,7 @@ TEST_F(FFMMateBoundsTest, AMateFoundByTheCaptureFallbackIsStoredUnderThePliesItT
         EXPECT_FALSE(RegisterSaysMate(7));
         EXPECT_TRUE(RegisterSaysMate(9));
         // The node tells the one above that its mate took its plies left.
-        EXPECT_EQ(context.m_bFFMMateBeyondBudget, 1);
+        EXPECT_EQ(context.m_Control.m_bFFMMateBeyondBudget, 1);
     }
 }
 

@@ -82,8 +82,8 @@ TEST_F(FFMPhasesTest, StoredMateCoversThePliesWithinReach)
 
     // The pre-check's bound, widened by the quicker-mate extra moves in use.
     ClearRegister();
-    context.m_bQuickerMateAdditionalMovesUsed = 1;
-    context.m_shQuickerMateAdditionalMoves = 1;
+    context.m_Control.m_bQuickerMateAdditionalMovesUsed = 1;
+    context.m_Heuristics.m_shQuickerMateAdditionalMoves = 1;
     EXPECT_TRUE(Stores(*node, 5));
     EXPECT_EQ(LookUpTemporaryRegisterFFM(*node, 5), REGISTER_OPEN);
     EXPECT_EQ(LookUpTemporaryRegisterFFM(*node, 7), RESULT_MATE);
@@ -94,7 +94,7 @@ TEST_F(FFMPhasesTest, StoreIsWithheldForThisThreadsStopAndCancelOnly)
     SetUpFen("7k/8/8/8/8/8/8/K5R1 w - - 0 1", 13);
     TChessboard* node = Line({"g1g2", "h8h7"});
     ASSERT_NE(node, nullptr);
-    context.m_nThreadNumber = 3;
+    context.m_Pass.m_nThreadNumber = 3;
     struct Case {
         const char* what;
         uint8_t state;
@@ -121,8 +121,8 @@ TEST_F(FFMPhasesTest, StoreIsWithheldForThisThreadsStopAndCancelOnly)
     for (const Case& c : cases) {
         ClearRegister();
         WriteEngineState(&problem, c.state, c.thread);
-        context.m_cSchedulerPause = c.pause;
-        context.m_cSchedulerStopCount = c.stopCount;
+        context.m_Control.m_cSchedulerPause = c.pause;
+        context.m_Control.m_cSchedulerStopCount = c.stopCount;
         node->m_cCaptures = static_cast<uint8_t>((node->m_cCaptures & ~3) | c.oneColour);
         EXPECT_EQ(Stores(*node), c.bStores) << c.what;
     }
@@ -365,7 +365,7 @@ template <int8_t VH>
 TSeen InsideBracket(TChessboard& node)
 {
     const TFFMPreCheckHeuristics<VH> bracket(node);
-    return {node.m_nSpecialHeuristics, node.m_nHeuristicParams, node.m_pAnalysisContext->m_bDontLetBlackKingMove};
+    return {node.m_nSpecialHeuristics, node.m_nHeuristicParams, node.m_pAnalysisContext->m_Heuristics.m_bDontLetBlackKingMove};
 }
 
 } // namespace
@@ -416,8 +416,8 @@ TEST_F(FFMPhasesTest, PreCheckHeuristicsByFlavour)
     for (const Case& c : cases) {
         SetUpFen(c.fen, 13);
         root.m_nSpecialHeuristics = c.heuristics;
-        context.m_bDontLetBlackKingMove = c.bStrictEdge;
-        context.m_bFFMCustom = c.bCustom;
+        context.m_Heuristics.m_bDontLetBlackKingMove = c.bStrictEdge;
+        context.m_Heuristics.m_bFFMCustom = c.bCustom;
         root.m_nHeuristicParams = root.ComputeHeuristicParams();
         const uint32_t params = root.m_nHeuristicParams;
         const TSeen seen = c.vh == 0 ? InsideBracket<0>(root) : c.vh == 1 ? InsideBracket<1>(root) : InsideBracket<-1>(root);
@@ -425,18 +425,18 @@ TEST_F(FFMPhasesTest, PreCheckHeuristicsByFlavour)
         EXPECT_EQ(seen.strictEdge, c.bSeenStrictEdge) << c.what;
         // The key follows the set in force (with the strict edge flag as it stands then).
         root.m_nSpecialHeuristics = c.seen;
-        context.m_bDontLetBlackKingMove = seen.strictEdge;
+        context.m_Heuristics.m_bDontLetBlackKingMove = seen.strictEdge;
         EXPECT_EQ(seen.params, root.ComputeHeuristicParams()) << c.what;
         root.m_nSpecialHeuristics = c.heuristics;
-        context.m_bDontLetBlackKingMove = c.bStrictEdge;
+        context.m_Heuristics.m_bDontLetBlackKingMove = c.bStrictEdge;
         // Afterwards everything is as before.
-        const TSeen after{root.m_nSpecialHeuristics, root.m_nHeuristicParams, context.m_bDontLetBlackKingMove};
+        const TSeen after{root.m_nSpecialHeuristics, root.m_nHeuristicParams, context.m_Heuristics.m_bDontLetBlackKingMove};
         EXPECT_EQ(after.heuristics, c.heuristics) << c.what;
         EXPECT_EQ(after.params, params) << c.what;
         EXPECT_EQ(after.strictEdge, c.bStrictEdge) << c.what;
     }
-    context.m_bFFMCustom = 0;
-    context.m_bDontLetBlackKingMove = 0;
+    context.m_Heuristics.m_bFFMCustom = 0;
+    context.m_Heuristics.m_bDontLetBlackKingMove = 0;
 }
 
 TEST_F(FFMPhasesTest, PreCheckHitsAndMissesRestoreTheNode)
@@ -451,7 +451,7 @@ TEST_F(FFMPhasesTest, PreCheckHitsAndMissesRestoreTheNode)
         root.m_nSpecialHeuristics = set;
         root.m_nHeuristicParams = root.ComputeHeuristicParams();
         const uint32_t params = root.m_nHeuristicParams;
-        context.m_bDontLetBlackKingMove = 1;
+        context.m_Heuristics.m_bDontLetBlackKingMove = 1;
         TFFMBuilderFlags flags{true, true};
         uint16_t bound = 77;
 
@@ -470,9 +470,9 @@ TEST_F(FFMPhasesTest, PreCheckHitsAndMissesRestoreTheNode)
 
         EXPECT_EQ(root.m_nSpecialHeuristics, set) << fen;
         EXPECT_EQ(root.m_nHeuristicParams, params) << fen;
-        EXPECT_EQ(context.m_bDontLetBlackKingMove, 1) << fen;
+        EXPECT_EQ(context.m_Heuristics.m_bDontLetBlackKingMove, 1) << fen;
     }
-    context.m_bDontLetBlackKingMove = 0;
+    context.m_Heuristics.m_bDontLetBlackKingMove = 0;
 }
 
 TEST_F(FFMPhasesTest, PreCheckMatesWithinItsBoundAndStoresThem)
@@ -681,15 +681,15 @@ TEST_F(FFMPhasesTest, SplitConditions)
         {"nine plies, many figures", 3, 9, 15, 0x7FFF, false, 5,
          [](TAnalysisContext&, TChessboard& b) { b.m_shNodeFlags |= NODE_FLAG_MANY_FIGURES; }, false},
         {"inside a quicker-mate look", 2, 13, 15, 0x7FFF, false, 5,
-         [](TAnalysisContext& c, TChessboard&) { c.m_cQuickerMateNesting = 1; }, false},
+         [](TAnalysisContext& c, TChessboard&) { c.m_Heuristics.m_cQuickerMateNesting = 1; }, false},
         {"inside a deepening search", 2, 13, 15, 0x7FFF, false, 5,
-         [](TAnalysisContext& c, TChessboard&) { c.m_cDeepeningNesting = 1; }, false},
+         [](TAnalysisContext& c, TChessboard&) { c.m_Evaluation.m_cDeepeningNesting = 1; }, false},
         {"inside a probe search", 2, 13, 15, 0x7FFF, false, 5,
-         [](TAnalysisContext& c, TChessboard&) { c.m_shBlockBlackPawnsLevel = 9; }, false},
+         [](TAnalysisContext& c, TChessboard&) { c.m_BlackMoves.m_shBlockBlackPawnsLevel = 9; }, false},
         {"inside an evaluation", 2, 13, 15, 0x7FFF, false, 5,
-         [](TAnalysisContext& c, TChessboard&) { c.m_cEvaluationNesting = 1; }, false},
+         [](TAnalysisContext& c, TChessboard&) { c.m_Evaluation.m_cEvaluationNesting = 1; }, false},
         {"inside a reply filter", 2, 13, 15, 0x7FFF, false, 5,
-         [](TAnalysisContext& c, TChessboard&) { c.m_bInFilterDefences = 1; }, false},
+         [](TAnalysisContext& c, TChessboard&) { c.m_Evaluation.m_bInFilterDefences = 1; }, false},
         {"under the zugzwang triangles", 2, 13, 15, 0x7FFF, false, 5,
          [](TAnalysisContext&, TChessboard& b) { b.m_nSpecialHeuristics |= SH_ZUGZWANGTRIANGLES; }, false},
     };
@@ -699,19 +699,19 @@ TEST_F(FFMPhasesTest, SplitConditions)
         node->m_shPliesAtRoot = c.rootPlies;
         node->m_shNodeFlags &= static_cast<uint16_t>(~NODE_FLAG_MANY_FIGURES);
         node->m_nSpecialHeuristics = 0;
-        context.m_cQuickerMateNesting = 0;
-        context.m_cDeepeningNesting = 0;
-        context.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
-        context.m_cEvaluationNesting = 0;
-        context.m_bInFilterDefences = 0;
+        context.m_Heuristics.m_cQuickerMateNesting = 0;
+        context.m_Evaluation.m_cDeepeningNesting = 0;
+        context.m_BlackMoves.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
+        context.m_Evaluation.m_cEvaluationNesting = 0;
+        context.m_Evaluation.m_bInFilterDefences = 0;
         c.marker(context, *node);
         EXPECT_EQ(MaySplitNodeFFM(*node, c.budget, c.bTop, c.count), c.bSplits) << c.what;
     }
-    context.m_cQuickerMateNesting = 0;
-    context.m_cDeepeningNesting = 0;
-    context.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
-    context.m_cEvaluationNesting = 0;
-    context.m_bInFilterDefences = 0;
+    context.m_Heuristics.m_cQuickerMateNesting = 0;
+    context.m_Evaluation.m_cDeepeningNesting = 0;
+    context.m_BlackMoves.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
+    context.m_Evaluation.m_cEvaluationNesting = 0;
+    context.m_Evaluation.m_bInFilterDefences = 0;
     problem.m_cMultithreadingLevels = 1;
 }
 

@@ -109,7 +109,7 @@ TEST_F(FindMateFFMTest, BudgetTwoSearchesACopyHeldToThreePlies)
     EXPECT_EQ(node->m_shPliesLeft, 9);
     EXPECT_EQ(node->m_pPrevious, &root);
     // Nothing is left for the display to follow into the finished frame.
-    EXPECT_EQ(context.m_pPlyMoveList[9], nullptr);
+    EXPECT_EQ(context.m_Pass.m_pPlyMoveList[9], nullptr);
 }
 
 TEST_F(FindMateFFMTest, MatesAreRealAndKindZeroPlaysOnlyChecks)
@@ -201,7 +201,7 @@ TEST_F(FindMateFFMTest, EngineControlEndsOrLetsThroughTheNode)
     EXPECT_EQ(run([&] { WriteSkipRequest(&problem, -1, 6, 0); }), RESULT_MATE);
     EXPECT_EQ(run([&] { WriteSkipRequest(&problem, -1, 8, 0); }), RESULT_NO_MATE);
     EXPECT_EQ(run([&] { WriteEngineState(&problem, SCHEDULER_STOP, -1); }), RESULT_NO_MATE);
-    EXPECT_EQ(run([&] { context.m_cSchedulerPause = 2; }), RESULT_NO_MATE);
+    EXPECT_EQ(run([&] { context.m_Control.m_cSchedulerPause = 2; }), RESULT_NO_MATE);
     // Addressed to another thread: nothing happens here.
     EXPECT_EQ(run([&] { WriteEngineState(&problem, SCHEDULER_STOP, 7); }), RESULT_MATE);
     EXPECT_EQ(run([&] { WriteEngineState(&problem, SCHEDULER_WAIT, 7); }), RESULT_MATE);
@@ -321,9 +321,9 @@ struct FindMateFFMThreads : FindMateFFMTest {
         node = &context.m_pBoards[plies + 1];
         *node = root;
         node->m_pPrevious = nullptr;
-        context.m_pRootBoard = node;
-        context.m_pOwnerBoard = &root;
-        context.m_cThreadsPerLevel = static_cast<uint8_t>(threadsPerLevel);
+        context.m_Pass.m_pRootBoard = node;
+        context.m_Pass.m_pOwnerBoard = &root;
+        context.m_Control.m_cThreadsPerLevel = static_cast<uint8_t>(threadsPerLevel);
         count = node->GenerateAllWhiteMoves(list);
     }
 };
@@ -412,9 +412,9 @@ TEST_F(FindMateFFMTest, AfterTheQueenIsTakenTheExhaustiveSearchMayStillMate)
         ASSERT_TRUE(BruteWhiteMates(escaped, 7));
     }
     SetUpSearch(withQueen, 9, 0);
-    context.m_cBlockedFigureCount = 0;
+    context.m_Heuristics.m_cBlockedFigureCount = 0;
     EXPECT_EQ(Search<0>(&root, 3), RESULT_MATE);
-    EXPECT_EQ(context.m_cBlockedFigureCount, 0);
+    EXPECT_EQ(context.m_Heuristics.m_cBlockedFigureCount, 0);
     SetUpSearch(withoutQueen, 9, 0);
     ASSERT_FALSE(BruteMatesByChecks(BruteFrom(root), 5));
     EXPECT_EQ(Search<0>(&root, 3), RESULT_NO_MATE);
@@ -437,7 +437,7 @@ TEST_F(FindMateFFMTest, TheKindTwoSiblingSearchFollowsACapturedBlackQueen)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.m_sFen) + (c.m_bFallback ? " fallback" : ""));
         SetUpSearch(c.m_sFen, 9, 7);
-        context.m_bEnableHeuristicsFallback = c.m_bFallback;
+        context.m_Control.m_bEnableHeuristicsFallback = c.m_bFallback;
         TChessboard* node = Line({c.m_sWhite, c.m_sBlack});
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(IsKindTwoSiblingSearchDue(*node), c.m_bDue);
@@ -467,7 +467,7 @@ TEST_F(FindMateFFMLogTest, AReplyLeftOpenAfterKnightChecksIsRetriedAsKindThree)
         EnableLog();
         EXPECT_EQ((Search<0, true>(&root, LoopBudget(5))), expected);
         CloseLog();
-        EXPECT_EQ(context.m_cFindForcedMateKind, 0);
+        EXPECT_EQ(context.m_Control.m_cFindForcedMateKind, 0);
         lines[bRepeats] = Lines().size();
         root.m_pPrevious = nullptr;
     }

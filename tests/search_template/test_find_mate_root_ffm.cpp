@@ -35,9 +35,9 @@ struct RootLoop : ::testing::Test, TSearchSetup {
     {
         SetUpFen(fen, plies);
         start = &root;
-        context.m_nThreadNumber = 0;
-        context.m_cSchedulerPause = 0;
-        context.m_cSchedulerStopCount = 0;
+        context.m_Pass.m_nThreadNumber = 0;
+        context.m_Control.m_cSchedulerPause = 0;
+        context.m_Control.m_cSchedulerStopCount = 0;
     }
     // The loop takes the list from the context instead of its builder.
     void Preset(std::initializer_list<const char*> moves)
@@ -45,9 +45,9 @@ struct RootLoop : ::testing::Test, TSearchSetup {
         int n = 0;
         for (const char* m : moves)
             preset[n++] = ParseMove(m);
-        context.m_cPresetMovesFlag = 1;
-        context.m_cPresetMoveCount = static_cast<uint8_t>(n);
-        context.m_pPresetMoves = preset;
+        context.m_Control.m_cPresetMovesFlag = 1;
+        context.m_Control.m_cPresetMoveCount = static_cast<uint8_t>(n);
+        context.m_Control.m_pPresetMoves = preset;
     }
     void MarkSlot() { context.m_pBoards[start->m_shPliesLeft].m_shPliesLeft = UNTOUCHED; }
     bool SlotUntouched() const { return context.m_pBoards[start->m_shPliesLeft].m_shPliesLeft == UNTOUCHED; }
@@ -55,7 +55,7 @@ struct RootLoop : ::testing::Test, TSearchSetup {
     template <uint8_t nKind, int8_t nVerify = 0, bool bLog = false>
     uint8_t Run(const char* move)
     {
-        context.m_RootMove = ParseMove(move);
+        context.m_Control.m_RootMove = ParseMove(move);
         return FindMateRootFFM<nKind, nVerify, bLog>(start, ROOT_FFM_BUDGET);
     }
 };
@@ -88,10 +88,10 @@ TEST_F(RootLoop, SelectorsPickTheLoopOfKindAndVerifyValueInBothFlavours)
         {-7, 0, 0, 0, -1}, {0, 0, 0, 0, 0},  {0, 0, 0, 3, 0}, {0, 0, 0, 9, 0}, {0, 0, 0, 10, 2}, {1, 1, 0, 255, 2},
     };
     for (const SelectionCase& s : cases) {
-        context.m_cFFMWithOtherHeuristics = s.m_cWith;
-        context.m_bFFMPreliminaryEdgePass = s.m_bEdgePass;
-        context.m_bFFMCustom = s.m_bCustom;
-        context.m_cFindForcedMateKind = s.m_cKind;
+        context.m_Heuristics.m_cFFMWithOtherHeuristics = s.m_cWith;
+        context.m_Heuristics.m_bFFMPreliminaryEdgePass = s.m_bEdgePass;
+        context.m_Heuristics.m_bFFMCustom = s.m_bCustom;
+        context.m_Control.m_cFindForcedMateKind = s.m_cKind;
         SCOPED_TRACE(::testing::Message() << "with " << int(s.m_cWith) << " edge " << int(s.m_bEdgePass) << " custom "
                                           << int(s.m_bCustom) << " kind " << int(s.m_cKind));
         EXPECT_EQ(GetFindMateRootFFM<false>(context), Expected<false>(s.m_cKind, s.m_nVerify));
@@ -106,18 +106,18 @@ TEST_F(RootLoop, KindAboveNineRunsNoLoop)
 {
     Start("6k1/8/6K1/8/8/8/8/R7 w - - 0 1", 3);
     Preset({"a1a8"});
-    context.m_RootMove = ParseMove("a1a8");
+    context.m_Control.m_RootMove = ParseMove("a1a8");
     MarkSlot();
     for (uint8_t kind : {10, 255}) {
-        context.m_cFindForcedMateKind = kind;
+        context.m_Control.m_cFindForcedMateKind = kind;
         EXPECT_EQ(SelectFindMateRootFFM<false>(&root), 0);
         EXPECT_EQ(SelectFindMateRootFFM<true>(&root), 0);
     }
     EXPECT_TRUE(SlotUntouched());
-    EXPECT_NE(context.m_cPresetMovesFlag, 0); // nothing consumed the list
-    context.m_cFindForcedMateKind = 3;
+    EXPECT_NE(context.m_Control.m_cPresetMovesFlag, 0); // nothing consumed the list
+    context.m_Control.m_cFindForcedMateKind = 3;
     EXPECT_EQ(SelectFindMateRootFFM<false>(&root), 1);
-    EXPECT_EQ(context.m_cPresetMovesFlag, 0);
+    EXPECT_EQ(context.m_Control.m_cPresetMovesFlag, 0);
 }
 
 // ---- One root move ----
@@ -129,7 +129,7 @@ TEST_F(RootLoop, RootMoveOutsideTheListGivesNoMateWithoutAMove)
     MarkSlot();
     EXPECT_EQ(Run<3>("a1a8"), 0);
     EXPECT_TRUE(SlotUntouched());
-    EXPECT_EQ(context.m_cPresetMovesFlag, 0);
+    EXPECT_EQ(context.m_Control.m_cPresetMovesFlag, 0);
 
     // An empty preset list, and kind 0's own list for a move that does not give check.
     Preset({});
@@ -183,12 +183,12 @@ TEST_F(RootLoop, AnswersAgreeWithTheBruteForceSearchForEveryRootMove)
                 }
             }
             ClearRegister();
-            context.m_cPresetMovesFlag = 1;
-            context.m_cPresetMoveCount = static_cast<uint8_t>(n);
-            context.m_RootMove = all[i];
+            context.m_Control.m_cPresetMovesFlag = 1;
+            context.m_Control.m_cPresetMoveCount = static_cast<uint8_t>(n);
+            context.m_Control.m_RootMove = all[i];
             TMove copy[MAX_MOVES];
             std::memcpy(copy, all, sizeof(TMove) * n);
-            context.m_pPresetMoves = copy;
+            context.m_Control.m_pPresetMoves = copy;
             SCOPED_TRACE(line.m_sFen + " move " + std::to_string(all[i].m_cFrom) + "-" + std::to_string(all[i].m_cTo));
             EXPECT_EQ((FindMateRootFFM<3, 0, false>(&root, ROOT_FFM_BUDGET)), bMates ? 1 : 0);
             keys += bMates;
@@ -248,7 +248,7 @@ TEST_F(RootLoop, StopsAndCancelsBeforeTheMoveAndIgnoresOtherThreads)
         SCOPED_TRACE(::testing::Message() << "state " << int(k.m_cState) << " thread " << k.m_nThread << " worker "
                                           << int(k.m_cWorker));
         WriteEngineState(&problem, k.m_cState, k.m_nThread);
-        context.m_cSchedulerPause = k.m_cWorker;
+        context.m_Control.m_cSchedulerPause = k.m_cWorker;
         Preset({"a1a8"});
         MarkSlot();
         EXPECT_EQ(Run<3>("a1a8"), k.m_cResult);
@@ -280,16 +280,16 @@ TEST_F(RootLoop, SkipRequestAtTheRootIsServedAndTheSameMoveDecided)
         // A pause for another thread was in force when the skip was asked for: it comes back.
         WriteEngineState(&problem, SCHEDULER_WAIT, 7);
         WriteSkipRequest(&problem, 0, P, reorder);
-        context.m_cPlyMoveCount[P] = 6;
-        context.m_pPlyMoveList[P] = passList;
+        context.m_Pass.m_cPlyMoveCount[P] = 6;
+        context.m_Pass.m_pPlyMoveList[P] = passList;
         Preset({"a1a2", "a1a3", "a1a4", "a1a8", "a1a5", "a1a6"});
         EXPECT_EQ(Run<3>("a1a8"), 1);
         const TEngineStateView v = TEngineStateView::Read(problem);
         EXPECT_EQ(v.m_cState, SCHEDULER_WAIT);
         EXPECT_EQ(v.m_nThread, 7);
         // The pass's own list is shown at the root's ply again.
-        EXPECT_EQ(context.m_pPlyMoveList[P], passList);
-        EXPECT_EQ(context.m_cPlyMoveCount[P], 6);
+        EXPECT_EQ(context.m_Pass.m_pPlyMoveList[P], passList);
+        EXPECT_EQ(context.m_Pass.m_cPlyMoveCount[P], 6);
     }
 }
 
@@ -323,7 +323,7 @@ TEST_F(RootLoopThreads, PauseAndHoldWaitUntilLifted)
         if (variant == 0)
             WriteEngineState(&problem, SCHEDULER_WAIT, -1);
         else
-            RelaxedStore(context.m_cSchedulerPause, uint8_t{1});
+            RelaxedStore(context.m_Control.m_cSchedulerPause, uint8_t{1});
         std::atomic<bool> bLifted{false};
         std::thread lifter([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(40));
@@ -331,7 +331,7 @@ TEST_F(RootLoopThreads, PauseAndHoldWaitUntilLifted)
             if (variant == 0)
                 WriteEngineState(&problem, SCHEDULER_RUN, -1);
             else
-                RelaxedStore(context.m_cSchedulerPause, uint8_t{0});
+                RelaxedStore(context.m_Control.m_cSchedulerPause, uint8_t{0});
         });
         Preset({"a1a8"});
         EXPECT_EQ(Run<3>("a1a8"), 1);
@@ -365,7 +365,7 @@ TEST_F(RootLoop, QueenJustCapturedLetsKindsSevenToNineAnswerWithoutARootList)
     // Ra1xa2 took the black queen, Kg8-h8; Ra8 mates from the loop's root.
     for (uint8_t fallback : {1, 0}) {
         Start("6k1/8/6K1/8/8/8/q7/R7 w - - 0 1", 9);
-        context.m_bEnableHeuristicsFallback = fallback;
+        context.m_Control.m_bEnableHeuristicsFallback = fallback;
         TChessboard* taken = White(root, "a1a2");
         ASSERT_NE(taken, nullptr);
         start = Black(*taken, "g8h8");
@@ -373,7 +373,7 @@ TEST_F(RootLoop, QueenJustCapturedLetsKindsSevenToNineAnswerWithoutARootList)
         SCOPED_TRACE(int(fallback));
         Preset({});
         EXPECT_EQ(Run<7>("a2a8"), fallback);
-        EXPECT_EQ(context.m_cPresetMovesFlag, 0);
+        EXPECT_EQ(context.m_Control.m_cPresetMovesFlag, 0);
         Preset({});
         EXPECT_EQ((Run<9, 1, true>("a2a8")), fallback);
         // Kinds below 7 make no such search.
@@ -453,9 +453,9 @@ TEST_F(RootLoopLog, LoggingLoopsDecideAsTheOthers)
                     EnableLog();
                 TMove all[MAX_MOVES];
                 const int n = root.GenerateAllWhiteMoves(all);
-                context.m_cPresetMovesFlag = 1;
-                context.m_cPresetMoveCount = static_cast<uint8_t>(n);
-                context.m_pPresetMoves = all;
+                context.m_Control.m_cPresetMovesFlag = 1;
+                context.m_Control.m_cPresetMoveCount = static_cast<uint8_t>(n);
+                context.m_Control.m_pPresetMoves = all;
                 answers[log] = log ? Run<2, -1, true>(move) : Run<2, -1, false>(move);
                 CloseLog();
             }
@@ -505,13 +505,13 @@ TEST_F(RootLoopLog, AnEmptyRootListIsDoubtfulForTheBuilderOnly)
     // White has no move at all.
     Start("8/8/8/8/8/p7/P7/K1k5 w - - 0 1", 3);
     EnableLog();
-    context.m_nDoubtfulReason = 7;
+    context.m_Control.m_nDoubtfulReason = 7;
     EXPECT_EQ((Run<0, 0, true>("a1a2")), 0);
-    EXPECT_EQ(context.m_nDoubtfulReason, static_cast<int32_t>(SH_FINDFORCEDMATE));
-    context.m_nDoubtfulReason = 7;
+    EXPECT_EQ(context.m_Control.m_nDoubtfulReason, static_cast<int32_t>(SH_FINDFORCEDMATE));
+    context.m_Control.m_nDoubtfulReason = 7;
     Preset({});
     EXPECT_EQ((Run<0, 0, true>("a1a2")), 0);
-    EXPECT_EQ(context.m_nDoubtfulReason, 7);
+    EXPECT_EQ(context.m_Control.m_nDoubtfulReason, 7);
     // At the root of the task the doubtful result gets no line.
     EXPECT_TRUE(Lines().empty());
 }

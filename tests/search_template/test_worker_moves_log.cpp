@@ -38,14 +38,14 @@ struct WorkerMovesLogThreads : ::testing::Test, TFFMNodeSetup {
         node = &context.m_pBoards[plies + 1];
         *node = root;
         node->m_pPrevious = nullptr;
-        context.m_pRootBoard = node;
-        context.m_pOwnerBoard = &root;
-        context.m_cThreadsPerLevel = WORKERS;
-        context.m_bMovesLogEnabled = 1;
+        context.m_Pass.m_pRootBoard = node;
+        context.m_Pass.m_pOwnerBoard = &root;
+        context.m_Control.m_cThreadsPerLevel = WORKERS;
+        context.m_Control.m_bMovesLogEnabled = 1;
         count = node->GenerateAllWhiteMoves(list);
         RemoveLogs();
         OpenMovesLog(context);
-        ASSERT_NE(context.m_pMovesLog, nullptr);
+        ASSERT_NE(context.m_Pass.m_pMovesLog, nullptr);
     }
     std::string Log(int64_t thread) const
     {
@@ -60,9 +60,9 @@ struct WorkerMovesLogThreads : ::testing::Test, TFFMNodeSetup {
     }
     void TearDown() override
     {
-        if (context.m_pMovesLog)
-            std::fclose(context.m_pMovesLog);
-        context.m_pMovesLog = nullptr;
+        if (context.m_Pass.m_pMovesLog)
+            std::fclose(context.m_Pass.m_pMovesLog);
+        context.m_Pass.m_pMovesLog = nullptr;
         if (node)
             RemoveLogs();
     }
@@ -77,7 +77,7 @@ struct WorkerMovesLogThreads : ::testing::Test, TFFMNodeSetup {
             EXPECT_EQ(lines[0], DASHES);
             EXPECT_EQ(lines[1], "NextMultithreadingLevel analysis...");
         }
-        ASSERT_EQ(context.m_pMovesLog, parentFile);
+        ASSERT_EQ(context.m_Pass.m_pMovesLog, parentFile);
         EXPECT_NE(std::fputs("parent goes on\n", parentFile), EOF);
         EXPECT_EQ(std::fflush(parentFile), 0);
         const std::vector<std::string> parent = ReadLines(Log(0));
@@ -102,7 +102,7 @@ TEST_F(WorkerMovesLogThreads, AWorkersOwnFileStartsWithTheNextLevelLineAndThePar
         SCOPED_TRACE(kind);
         SetUpNode(5, kind);
         const int64_t first = node->GetFirstThreadOfNextLevel();
-        FILE* parentFile = context.m_pMovesLog;
+        FILE* parentFile = context.m_Pass.m_pMovesLog;
         EXPECT_EQ(launcher(node, static_cast<uint8_t>(count), list, 0x7FFF), RESULT_NO_MATE);
         ExpectWorkersOpenedTheirOwnFiles(first, parentFile);
         TearDown();
@@ -115,7 +115,7 @@ TEST_F(WorkerMovesLogThreads, AResultLineBeforeAWorkersFirstMoveLineGoesToThePar
     SetUpNode(3);
     const int64_t first = node->GetFirstThreadOfNextLevel();
     StartMultithreadingLevelFFM<3, true, 0, true, false, 9>(node, static_cast<uint8_t>(count), list, 0x7FFF);
-    std::fflush(context.m_pMovesLog);
+    std::fflush(context.m_Pass.m_pMovesLog);
     const std::vector<std::string> parent = ReadLines(Log(0));
     ASSERT_EQ(parent.size(), 1u + WORKERS);
     EXPECT_EQ(parent[0], DASHES);
@@ -130,7 +130,7 @@ TEST_F(WorkerMovesLogThreads, TheFindMateLevelsWorkersOpenTheirFilesTheSameWay)
 {
     SetUpNode(5);
     const int64_t first = node->GetFirstThreadOfNextLevel();
-    FILE* parentFile = context.m_pMovesLog;
+    FILE* parentFile = context.m_Pass.m_pMovesLog;
     const int8_t result = StartMultithreadingLevel<0, true>(node, static_cast<uint8_t>(count), list);
     EXPECT_EQ(result, RESULT_NO_MATE);
     ExpectWorkersOpenedTheirOwnFiles(first, parentFile);

@@ -26,12 +26,12 @@ struct BlackAnalysisStart : TShownBoardSolve {
 TEST_F(BlackAnalysisStart, RelaxationStartsFromTheFirstStep)
 {
     SetUpFen("k7/7p/NK6/8/8/8/8/6R1 b - - 0 1", 2);
-    root.EnsureAnalysisContext().m_cRelaxationCount = 5;
+    root.EnsureAnalysisContext().m_Control.m_cRelaxationCount = 5;
     g_pDisplayedChessboard = &root;
     g_bBlackDefenceQuick = true;
     BlackToMoveThreadProc();
     EXPECT_TRUE(GetStatusText().starts_with(L"Not found any defence against mate. The best looks: "));
-    EXPECT_EQ(root.m_pAnalysisContext->m_cRelaxationCount, 0);
+    EXPECT_EQ(root.m_pAnalysisContext->m_Control.m_cRelaxationCount, 0);
 }
 
 // The best losing defence runs a solving pass after each Black move on the board's own search
@@ -41,21 +41,21 @@ TEST_F(BlackAnalysisStart, BestLosingDefenceLeavesTheSearchDataAsItFoundThem)
 {
     SetUpFen("k7/7p/NK6/8/8/8/8/6R1 b - - 0 1", 2);
     TAnalysisContext& context = root.EnsureAnalysisContext();
-    context.m_bRunPassWithoutHeuristics = 0;
+    context.m_Control.m_bRunPassWithoutHeuristics = 0;
     TMove callerList[1] = {};
     for (uint16_t plies = 0; plies <= 2; ++plies) {
-        context.m_cPlyMoveCount[plies] = 1;
-        context.m_pPlyMoveList[plies] = callerList;
+        context.m_Pass.m_cPlyMoveCount[plies] = 1;
+        context.m_Pass.m_pPlyMoveList[plies] = callerList;
     }
     TMove out;
     TDefenceCandidates equivalents;
     FindBestLosingDefence(root, out, 1, nullptr, &equivalents);
     ASSERT_EQ(equivalents.size(), 2u); // a pass ran after each pawn move
     for (uint16_t plies = 0; plies <= 2; ++plies) {
-        EXPECT_EQ(context.m_cPlyMoveCount[plies], 1) << plies;
-        EXPECT_EQ(context.m_pPlyMoveList[plies], callerList) << plies;
+        EXPECT_EQ(context.m_Pass.m_cPlyMoveCount[plies], 1) << plies;
+        EXPECT_EQ(context.m_Pass.m_pPlyMoveList[plies], callerList) << plies;
     }
-    EXPECT_EQ(context.m_bRunPassWithoutHeuristics, 0);
+    EXPECT_EQ(context.m_Control.m_bRunPassWithoutHeuristics, 0);
 }
 
 // The quick analysis keeps the adaptive depth rules of the quicker-mate deepening, the exact one

@@ -56,9 +56,9 @@ TEST_F(FanOutProgressThreads, EveryWorkerIsForgottenOnceUnderItsOwnKey)
     TChessboard* node = &context.m_pBoards[root.m_shPliesLeft + 1];
     *node = root;
     node->m_pPrevious = nullptr;
-    context.m_pRootBoard = node;
-    context.m_cThreadsPerLevel = 4;
-    context.m_nThreadNumber = 0;
+    context.m_Pass.m_pRootBoard = node;
+    context.m_Control.m_cThreadsPerLevel = 4;
+    context.m_Pass.m_nThreadNumber = 0;
     WriteEngineState(&problem, SCHEDULER_RUN, -1);
     TMove list[255];
     const int count = node->GenerateAllWhiteMoves(list);

@@ -58,7 +58,7 @@ TEST(HeuristicsSelection, EdgeConflictsAndDependentOptions)
         ASSERT_EQ(f.m_Controls.m_vMessages.size(), 1u);
         EXPECT_EQ(f.m_Controls.m_vMessages[0].rfind("Conflict of heuristics: select only one", 0), 0u);
         EXPECT_TRUE(f.Has(SH_KEEPKINGWITHINEXTEDGE));
-        EXPECT_EQ(f.Context().m_bExtEdgeStrict, 1);
+        EXPECT_EQ(f.Context().m_Heuristics.m_bExtEdgeStrict, 1);
     }
     {
         TSelectionFixture f(KINGS);
@@ -82,8 +82,8 @@ TEST(HeuristicsSelection, EdgeConflictsAndDependentOptions)
         f.m_Controls.m_Checks = {{IDH_SURROUNDED_STRICT, true}, {IDH_DONT_LOSE_PAWNS, true}, {IDH_MOVE_UNLESS_ON_EDGE, true}};
         EXPECT_TRUE(f.Read());
         EXPECT_TRUE(f.Has(SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLOSEANYFIGURES | SH_KEEPKINGWITHINEXTEDGE));
-        EXPECT_EQ(f.Context().m_bAssertBlackKingSurroundedStrict, 1);
-        EXPECT_EQ(f.Context().m_cDontLoseAnyFiguresPawns, 1);
+        EXPECT_EQ(f.Context().m_Heuristics.m_bAssertBlackKingSurroundedStrict, 1);
+        EXPECT_EQ(f.Context().m_Heuristics.m_cDontLoseAnyFiguresPawns, 1);
         EXPECT_TRUE(f.m_Controls.m_vMessages.empty());
     }
 }
@@ -114,10 +114,10 @@ TEST(HeuristicsSelection, NumberFields)
         EXPECT_EQ(f.Read(), c.m_bAccepted);
         EXPECT_EQ(f.m_Controls.m_vMessages.size(), c.m_bAccepted ? 0u : 1u);
         if (c.m_nId == IDH_CORNER_DISTANCE && c.m_bAccepted) {
-            EXPECT_EQ(f.Context().m_cKeepKingNearCornerMax, c.m_nStored);
+            EXPECT_EQ(f.Context().m_Heuristics.m_cKeepKingNearCornerMax, c.m_nStored);
         }
         if (c.m_nId == IDH_RELAX_ON_CAPTURES && c.m_bAccepted) {
-            EXPECT_EQ(f.Context().m_cRelaxEdgeOnCapturedFigures, c.m_nStored);
+            EXPECT_EQ(f.Context().m_Heuristics.m_cRelaxEdgeOnCapturedFigures, c.m_nStored);
         }
         if (c.m_nId == IDH_RELAX_DEFER && c.m_nStored == 3) { // a defer check needs a trigger
             EXPECT_EQ(f.m_Controls.m_vMessages.back(),
@@ -128,7 +128,7 @@ TEST(HeuristicsSelection, NumberFields)
     f.m_Controls.m_Texts[IDH_RELAX_DEFER] = "3";
     f.m_Controls.m_Texts[IDH_RELAX_ON_CAPTURES] = "2";
     EXPECT_TRUE(f.Read());
-    EXPECT_EQ(f.Context().m_shRelaxEdgeDeferCheck, 3);
+    EXPECT_EQ(f.Context().m_BlackMoves.m_shRelaxEdgeDeferCheck, 3);
 }
 
 TEST(HeuristicsSelection, FieldsOfFiguresAndLines)
@@ -141,13 +141,13 @@ TEST(HeuristicsSelection, FieldsOfFiguresAndLines)
         f.m_Controls.m_Texts[IDH_UNBLOCK_FIELD1 + 2] = "Nb6";
         f.m_Controls.m_Texts[IDH_UNBLOCK_FIELD1 + 4] = " B7 ";
         ASSERT_TRUE(f.Read());
-        EXPECT_EQ(f.Context().m_cBlockedFigureCount, 3);
+        EXPECT_EQ(f.Context().m_Heuristics.m_cBlockedFigureCount, 3);
         const uint8_t expected[8] = {48, 41, 49, 255, 255, 255, 255, 255};
         for (int i = 0; i < 8; ++i) {
-            EXPECT_EQ(f.Context().m_cBlockedFigureFields[i], i < 3 ? expected[i] : f.Context().m_cBlockedFigureFields[i]);
+            EXPECT_EQ(f.Context().m_Heuristics.m_cBlockedFigureFields[i], i < 3 ? expected[i] : f.Context().m_Heuristics.m_cBlockedFigureFields[i]);
             EXPECT_EQ(f.m_pBoard->m_cBlockedFigures[i], expected[i]);
         }
-        EXPECT_EQ(f.Context().m_bBlockedFiguresIncludePawns, 1);
+        EXPECT_EQ(f.Context().m_Heuristics.m_bBlockedFiguresIncludePawns, 1);
         f.m_Controls.m_Texts[IDH_UNBLOCK_FIELD1] = "";
         EXPECT_FALSE(f.Read());
         EXPECT_EQ(f.m_Controls.m_vMessages.back(), "Invalid piece (Figure not let unblock #1)");
@@ -179,8 +179,8 @@ TEST(HeuristicsSelection, FieldsOfFiguresAndLines)
             continue;
         }
         EXPECT_TRUE(f.Has(SH_KEYWHITEFIGURE));
-        EXPECT_EQ(f.Context().m_cKeyPinnedFigureField, k.m_nPinned);
-        EXPECT_EQ(f.Context().m_bKeyWhiteFigureIsRook, k.m_sField[0] == 'a' ? 1 : 0);
+        EXPECT_EQ(f.Context().m_Control.m_cKeyPinnedFigureField, k.m_nPinned);
+        EXPECT_EQ(f.Context().m_BlackMoves.m_bKeyWhiteFigureIsRook, k.m_sField[0] == 'a' ? 1 : 0);
     }
     {
         // The main-diagonal field is read even with its heuristic off; key line and diagonal.
@@ -194,7 +194,7 @@ TEST(HeuristicsSelection, FieldsOfFiguresAndLines)
         f.m_Controls.m_Texts[IDH_KEY_DIAGONAL_FIELD1] = "a1";
         f.m_Controls.m_Texts[IDH_KEY_DIAGONAL_FIELD2] = "h8";
         ASSERT_TRUE(f.Read());
-        EXPECT_EQ(f.Context().m_cMainDiagonalBlackFigureField, 28);
+        EXPECT_EQ(f.Context().m_Heuristics.m_cMainDiagonalBlackFigureField, 28);
         EXPECT_EQ(f.m_pProblem->m_cKeyLine, 2);
         EXPECT_EQ(static_cast<uint16_t>(f.m_pProblem->m_shKeyDiagonal), 63 << 8);
         f.m_Controls.m_Texts[IDH_KEY_DIAGONAL_FIELD2] = "b3";
@@ -233,16 +233,16 @@ TEST(HeuristicsSelection, FindForcedMateKindsAndRelaxations)
             f.m_Controls.m_Checks[c.m_nRadio] = true;
         f.m_Controls.m_Texts[IDH_FFM_RELAXATIONS] = c.m_sCount;
         EXPECT_EQ(f.Read(), c.m_bAccepted);
-        EXPECT_EQ(f.Context().m_cFindForcedMateKind, c.m_nKind);
+        EXPECT_EQ(f.Context().m_Control.m_cFindForcedMateKind, c.m_nKind);
         if (c.m_sMessage) {
             EXPECT_EQ(f.m_Controls.m_vMessages.back(), c.m_sMessage);
         } else {
             EXPECT_TRUE(f.m_Controls.m_vMessages.empty());
         }
         if (c.m_bAccepted) {
-            EXPECT_EQ(f.Context().m_cFindForcedMateRelaxations, static_cast<uint8_t>(std::stoi(c.m_sCount)));
-            EXPECT_EQ(f.Context().m_cFFMWithOtherHeuristics, -1);
-            EXPECT_EQ(f.Context().m_bFFMPreliminaryEdgePass, 1);
+            EXPECT_EQ(f.Context().m_Control.m_cFindForcedMateRelaxations, static_cast<uint8_t>(std::stoi(c.m_sCount)));
+            EXPECT_EQ(f.Context().m_Heuristics.m_cFFMWithOtherHeuristics, -1);
+            EXPECT_EQ(f.Context().m_Heuristics.m_bFFMPreliminaryEdgePass, 1);
             EXPECT_EQ(f.m_pBoard->m_nHeuristicParams, f.m_pBoard->ComputeHeuristicParams());
         }
     }
@@ -257,7 +257,7 @@ TEST(HeuristicsSelection, FindForcedMateKindsAndRelaxations)
     EXPECT_EQ(f.Context().m_cSeaSnakeApproachField, 18);
     EXPECT_EQ(f.Context().m_cSeaSnakeTurnBackField, 255);
     EXPECT_TRUE(f.Has(SH_SEASNAKE));
-    EXPECT_EQ(f.Context().m_bSeaSnakeFromStart, 1);
+    EXPECT_EQ(f.Context().m_Control.m_bSeaSnakeFromStart, 1);
 }
 
 TEST(HeuristicsSelection, OnlyAfterMovesAreReadOneByOne)

@@ -202,7 +202,7 @@ TEST(MultithreadedPassThreads, OneLevelAgainstALoneBlockableRook)
         pass.m_pProblem->m_bSolvingFromPosition = 1;
         pass.m_pProblem->m_bStartHeuristicsRestored = 1;
         pass.m_pProblem->m_cMultithreadingLevels = 2;
-        std::memcpy(pass.m_pBoard->m_pAnalysisContext->m_cUnblockedBlackFigureCounts, c.unblockable, 4);
+        std::memcpy(pass.m_pBoard->m_pAnalysisContext->m_Control.m_cUnblockedBlackFigureCounts, c.unblockable, 4);
         pass.Run(2, false);
         EXPECT_EQ(pass.m_pProblem->m_cMultithreadingLevels, c.levels) << int(c.unblockable[1]) << int(c.unblockable[2]);
     }
@@ -223,7 +223,7 @@ TEST(MultithreadedPassThreads, OneLevelAgainstALoneBlockableRook)
                 GTEST_SKIP();
             pass.m_pProblem->m_bSolvingFromPosition = fromPosition;
             pass.m_pProblem->m_cMultithreadingLevels = 2;
-            uint8_t* counts = pass.m_pBoard->m_pAnalysisContext->m_cUnblockedBlackFigureCounts;
+            uint8_t* counts = pass.m_pBoard->m_pAnalysisContext->m_Control.m_cUnblockedBlackFigureCounts;
             // Preset the other position's counts: they would give the other number of levels.
             std::memcpy(counts, found[&c == &found[0] ? 1 : 0].unblockable, 4);
             pass.Run(2, false);

@@ -29,7 +29,7 @@ struct PassLineHeuristics : ::testing::Test, TSearchSetup {
     }
     ~PassLineHeuristics() override
     {
-        context.m_cQuickerMateNesting = 0;
+        context.m_Heuristics.m_cQuickerMateNesting = 0;
         SetSolvingWindowHandlers(TSolvingWindowHandlers());
     }
 };
@@ -54,7 +54,7 @@ TEST_F(PassLineHeuristics, OfTheNodeOrOfTheBoardOutsideTheProbe)
     } cases[] = {{0, SH_DONTLOSEANYFIGURES}, {1, SH_KEEPKINGNEARCORNER}};
     for (const auto& c : cases) {
         g_vKept.clear();
-        context.m_cQuickerMateNesting = c.m_cProbeNesting;
+        context.m_Heuristics.m_cQuickerMateNesting = c.m_cProbeNesting;
         ReportSolvingProgress(w2, nullptr);
         ASSERT_EQ(g_vKept.size(), 1u);
         const TProgressReport& report = g_vKept[0];
@@ -73,11 +73,11 @@ TEST_F(PassLineHeuristics, RelaxationStepAndTheQuickProbeDepthOfCaptureKnight)
     TChessboard* w1 = White(root, "g1g2");
     ASSERT_NE(w1, nullptr);
     w1->m_nSpecialHeuristics = SH_CAPTUREKNIGHT;
-    context.m_cRelaxationCount = 2;
-    context.m_shQuickProbePlies = 3;
+    context.m_Control.m_cRelaxationCount = 2;
+    context.m_Control.m_shQuickProbePlies = 3;
     ReportSolvingProgress(w1, nullptr);
-    context.m_cRelaxationCount = 0;
-    context.m_shQuickProbePlies = 0;
+    context.m_Control.m_cRelaxationCount = 0;
+    context.m_Control.m_shQuickProbePlies = 0;
     ASSERT_EQ(g_vKept.size(), 1u);
     const TProgressReport& report = g_vKept[0];
     EXPECT_EQ(report.m_cRelaxationStep, 2); // the pass line reads Pass 1c

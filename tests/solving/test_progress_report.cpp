@@ -41,7 +41,7 @@ struct ProgressReport : ::testing::Test, TSearchSetup {
     ~ProgressReport() override
     {
         SetSolvingWindowHandlers(TSolvingWindowHandlers());
-        context.m_pPlyMoveList[5] = nullptr;
+        context.m_Pass.m_pPlyMoveList[5] = nullptr;
     }
 };
 
@@ -52,9 +52,9 @@ TEST_F(ProgressReport, KeepsTheLineAndItsPanelsAsTheyStoodWhenTheWorkerMovesOn)
     SetUpFen("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 5);
     // The first ply's candidates as the search leaves them in its context.
     TMove firstPly[2] = {ParseMove("g1g2"), ParseMove("h1h8")};
-    context.m_pPlyMoveList[5] = firstPly;
-    context.m_cPlyMoveCount[5] = 2;
-    context.m_cPlyMoveIndex[5] = 0;
+    context.m_Pass.m_pPlyMoveList[5] = firstPly;
+    context.m_Pass.m_cPlyMoveCount[5] = 2;
+    context.m_Pass.m_cPlyMoveIndex[5] = 0;
     TChessboard* w1 = White(root, "g1g2");
     ASSERT_NE(w1, nullptr);
     std::array<uint8_t, 64> afterFirst;

@@ -176,7 +176,7 @@ void AllocateBeyondTheLimit(TChessboard* board, const char*)
     if (!board || !board->m_pAnalysisContext || !board->m_pProblem || board->m_pProblem->m_nNumber != 1 ||
         GetCurrentThreadId() == g_nSolvingThread.load())
         return;
-    const bool bBelow = board->m_pAnalysisContext->m_pParentSearchData != nullptr;
+    const bool bBelow = board->m_pAnalysisContext->m_Control.m_pParentSearchData != nullptr;
     if (bBelow != (g_FailingThreads.load() == TFailingThreads::WorkersBelow))
         return;
     g_nFailedAllocations.fetch_add(1);

@@ -125,7 +125,7 @@ bool TChessboard::MatchBlockedFiguresWithContextList(uint8_t field)
     if (!m_pAnalysisContext)
         return false;
     const TAnalysisContext& context = *m_pAnalysisContext;
-    const int count = std::min<int>(context.m_cBlockedFigureCount, 8);
+    const int count = std::min<int>(context.m_Heuristics.m_cBlockedFigureCount, 8);
     for (int i = 0; i < count; ++i) {
         uint8_t e = m_cBlockedFigures[i];
         if (e == NO_FIELD)
@@ -137,7 +137,7 @@ bool TChessboard::MatchBlockedFiguresWithContextList(uint8_t field)
         }
         if (e == field || HasRoom(*this, e))
             continue;
-        if (context.m_cBlockedFigureFields[i] >= 64 || KingDistance(context.m_cBlockedFigureFields[i], field) > 2)
+        if (context.m_Heuristics.m_cBlockedFigureFields[i] >= 64 || KingDistance(context.m_Heuristics.m_cBlockedFigureFields[i], field) > 2)
             continue;
         if (IsReleasedBy(*this, e, field))
             return true;

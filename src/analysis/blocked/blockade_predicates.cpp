@@ -469,8 +469,8 @@ bool TChessboard::TestBlackPawnWithoutWhitePawns()
         }
         if (m_shPliesLeft != m_shPliesAtRoot) {
             const TAnalysisContext& c = *m_pAnalysisContext;
-            const bool bTiedCapture = bCapture && c.m_SingleQueenMateWhiteFields.Contains(m_LastMove.m_cTo) &&
-                                      !c.m_SingleQueenMateBlackPawnFields.Contains(m_LastMove.m_cTo);
+            const bool bTiedCapture = bCapture && c.m_Heuristics.m_SingleQueenMateWhiteFields.Contains(m_LastMove.m_cTo) &&
+                                      !c.m_Heuristics.m_SingleQueenMateBlackPawnFields.Contains(m_LastMove.m_cTo);
             if (n[COUNT_WHITE_QUEENS] == 0 || bTiedCapture) {
                 m_shNodeFlags &= ~NODE_FLAG_GLOBAL_REGISTER;
                 return false;

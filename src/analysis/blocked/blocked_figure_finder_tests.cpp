@@ -127,8 +127,8 @@ bool TChessboard::IsBlackFigureFrozenByKeyWhiteFigure(int file, int rank) const
 {
     if (!(m_nSpecialHeuristics & SH_KEYWHITEFIGURE) || !m_pAnalysisContext)
         return false;
-    const bool bKeyRook = m_pAnalysisContext->m_bKeyWhiteFigureIsRook != 0;
-    const uint8_t key = m_pAnalysisContext->m_cKeyWhiteFigureField;
+    const bool bKeyRook = m_pAnalysisContext->m_BlackMoves.m_bKeyWhiteFigureIsRook != 0;
+    const uint8_t key = m_pAnalysisContext->m_Heuristics.m_cKeyWhiteFigureField;
     const int df = std::abs(file - m_cBlackKingFile), dr = std::abs(rank - m_cBlackKingRank);
     const bool bDiagonal = df == dr && df != 0, bStraight = (df == 0) != (dr == 0);
     bool bCandidate = false;
@@ -272,9 +272,9 @@ void TChessboard::CollectFurtherBlockedFigures(const uint8_t* list, uint8_t coun
     if (!m_pAnalysisContext)
         return;
     TAnalysisContext& context = *m_pAnalysisContext;
-    TSmallFieldSet& set = context.m_BlockedFigureCandidates;
+    TSmallFieldSet& set = context.m_Analysis.m_BlockedFigureCandidates;
     set.Clear();
-    context.m_bFurtherBlockedPawnMove = 0;
+    context.m_Analysis.m_bFurtherBlockedPawnMove = 0;
     auto isListed = [&](uint8_t field) {
         for (int i = 0; i < count; ++i)
             if (list[i] == field)
@@ -286,17 +286,17 @@ void TChessboard::CollectFurtherBlockedFigures(const uint8_t* list, uint8_t coun
     const int kf = m_cBlackKingFile, kr = m_cBlackKingRank;
     const uint8_t flights = CountBlackKingFlightFieldsFrom(kf, kr);
     const bool bLoneQueen = n[COUNT_WHITE_QUEENS] == 1 && n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 0 &&
-                            context.m_cUnblockableBlackFigures == 1;
+                            context.m_Heuristics.m_cUnblockableBlackFigures == 1;
 
     // Rooks next to the king that the lone queen mates round.
     if (bLoneQueen) {
-        const int blockable = context.m_cBlockableFigureCount < 16 ? context.m_cBlockableFigureCount : 16;
+        const int blockable = context.m_Analysis.m_cBlockableFigureCount < 16 ? context.m_Analysis.m_cBlockableFigureCount : 16;
         for (const uint8_t rook : KING_NEIGHBOURS[FieldOf(kf, kr)]) {
             if (m_cFields[rook] != BLACK_ROOK)
                 continue;
             bool bBlockable = false;
             for (int i = 0; i < blockable; ++i)
-                bBlockable |= context.m_cBlockableFigureFields[i] == rook;
+                bBlockable |= context.m_Analysis.m_cBlockableFigureFields[i] == rook;
             uint8_t queen = m_bWhiteFigureListsValid ? m_cWhiteQueen : NO_FIELD;
             for (int q = 0; q < 64 && queen == NO_FIELD; ++q)
                 if (m_cFields[q] == WHITE_QUEEN)
@@ -325,13 +325,13 @@ void TChessboard::CollectFurtherBlockedFigures(const uint8_t* list, uint8_t coun
         }
     }
     if (set.m_cCount && HasBlackPawnMove())
-        context.m_bFurtherBlockedPawnMove = 1;
+        context.m_Analysis.m_bFurtherBlockedPawnMove = 1;
 
     // The gate by White's material.
     const int c = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
     const int w = 9 * n[COUNT_WHITE_QUEENS] + 5 * n[COUNT_WHITE_ROOKS] + 3 * n[COUNT_WHITE_BISHOPS] + 3 * n[COUNT_WHITE_KNIGHTS] +
                   n[COUNT_WHITE_PAWNS];
-    const uint8_t* unblockable = context.m_cUnblockedBlackFigureCounts;
+    const uint8_t* unblockable = context.m_Control.m_cUnblockedBlackFigureCounts;
     auto blocked = [&](int kind, int index) { return unblockable[index] <= n[kind] ? n[kind] - unblockable[index] : 0; };
     const int s = 9 * blocked(COUNT_BLACK_QUEENS, 0) + 5 * blocked(COUNT_BLACK_ROOKS, 1) + 3 * blocked(COUNT_BLACK_BISHOPS, 2) +
                   3 * blocked(COUNT_BLACK_KNIGHTS, 3) + n[COUNT_BLACK_PAWNS];
@@ -371,7 +371,7 @@ void TChessboard::CollectFurtherBlockedFigures(const uint8_t* list, uint8_t coun
         if (IsEdgeField(neighbour) && !IsPawnOnEdgeLine(*this, neighbour))
             flightsOnEdge[edgeCount++] = neighbour;
     }
-    int blockedCount = set.m_cCount + context.m_cBlockedFigureCount;
+    int blockedCount = set.m_cCount + context.m_Heuristics.m_cBlockedFigureCount;
     for (uint8_t kind : {BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT})
         for (int field = 0; field < 64 && blockedCount < 8; ++field) {
             if (m_cFields[field] != kind || isListed(static_cast<uint8_t>(field)))

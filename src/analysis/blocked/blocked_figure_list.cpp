@@ -51,23 +51,23 @@ uint8_t TChessboard::AddBlockedFigure(uint8_t field)
     } else {
         m_nSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
         if (m_shPliesLeft != m_shPliesAtRoot) {
-            c.m_shBlockedListPlies = m_shPliesLeft;
-            c.m_bBlockedFiguresSetAtRoot = 0;
+            c.m_Heuristics.m_shBlockedListPlies = m_shPliesLeft;
+            c.m_Heuristics.m_bBlockedFiguresSetAtRoot = 0;
             if (IsBlackPawnOrPromoted(*this, field))
-                c.m_bBlockedFiguresIncludePawns = 1;
+                c.m_Heuristics.m_bBlockedFiguresIncludePawns = 1;
         }
     }
-    if (m_shPliesLeft == m_shPliesAtRoot && !c.m_bBlockedFiguresIncludePawns && IsBlackPawnOrPromoted(*this, field))
-        c.m_bBlockedFiguresIncludePawns = 1;
-    if (!c.m_bBlockedFiguresIncludePawns && IsBlackPawnOrPromoted(*this, field))
+    if (m_shPliesLeft == m_shPliesAtRoot && !c.m_Heuristics.m_bBlockedFiguresIncludePawns && IsBlackPawnOrPromoted(*this, field))
+        c.m_Heuristics.m_bBlockedFiguresIncludePawns = 1;
+    if (!c.m_Heuristics.m_bBlockedFiguresIncludePawns && IsBlackPawnOrPromoted(*this, field))
         return NO_FIELD;
-    const uint8_t i = c.m_cBlockedFigureCount;
+    const uint8_t i = c.m_Heuristics.m_cBlockedFigureCount;
     if (i >= 8)
         return NO_FIELD;
-    c.m_cBlockedFigureFields[i] = field;
+    c.m_Heuristics.m_cBlockedFigureFields[i] = field;
     m_cBlockedFigures[i] = field;
-    c.m_cBlockedFigureKeyFields[i] = GetSearchRootFieldOfFigure(*this, field);
-    c.m_cBlockedFigureCount = static_cast<uint8_t>(i + 1);
+    c.m_Heuristics.m_cBlockedFigureKeyFields[i] = GetSearchRootFieldOfFigure(*this, field);
+    c.m_Heuristics.m_cBlockedFigureCount = static_cast<uint8_t>(i + 1);
     m_nHeuristicParams = ComputeHeuristicParams();
     return i;
 }
@@ -75,30 +75,30 @@ uint8_t TChessboard::AddBlockedFigure(uint8_t field)
 void TChessboard::RemoveBlockedFigure(uint8_t index)
 {
     TAnalysisContext& c = *m_pAnalysisContext;
-    const int n = c.m_cBlockedFigureCount;
+    const int n = c.m_Heuristics.m_cBlockedFigureCount;
     if (index >= n)
         return;
     for (int j = index; j + 1 < n; ++j) {
-        c.m_cBlockedFigureFields[j] = c.m_cBlockedFigureFields[j + 1];
-        c.m_cBlockedFigureKeyFields[j] = c.m_cBlockedFigureKeyFields[j + 1];
+        c.m_Heuristics.m_cBlockedFigureFields[j] = c.m_Heuristics.m_cBlockedFigureFields[j + 1];
+        c.m_Heuristics.m_cBlockedFigureKeyFields[j] = c.m_Heuristics.m_cBlockedFigureKeyFields[j + 1];
         m_cBlockedFigures[j] = m_cBlockedFigures[j + 1];
     }
     // The vacated slot is freed, so that the duplicate test of a later add does not see it.
     m_cBlockedFigures[n - 1] = NO_FIELD;
-    c.m_cBlockedFigureCount = static_cast<uint8_t>(n - 1);
+    c.m_Heuristics.m_cBlockedFigureCount = static_cast<uint8_t>(n - 1);
 }
 
 void TChessboard::KeepOnlyBlockedFigure(uint8_t field)
 {
     TAnalysisContext& c = *m_pAnalysisContext;
-    for (int i = 0; i < c.m_cBlockedFigureCount;)
+    for (int i = 0; i < c.m_Heuristics.m_cBlockedFigureCount;)
         if (m_cBlockedFigures[i] != field)
             RemoveBlockedFigure(static_cast<uint8_t>(i));
         else
             ++i;
-    for (int i = c.m_cBlockedFigureCount; i < 8; ++i) {
-        c.m_cBlockedFigureFields[i] = NO_FIELD;
-        c.m_cBlockedFigureKeyFields[i] = NO_FIELD;
+    for (int i = c.m_Heuristics.m_cBlockedFigureCount; i < 8; ++i) {
+        c.m_Heuristics.m_cBlockedFigureFields[i] = NO_FIELD;
+        c.m_Heuristics.m_cBlockedFigureKeyFields[i] = NO_FIELD;
         m_cBlockedFigures[i] = NO_FIELD;
     }
 }
@@ -133,9 +133,9 @@ void TChessboard::DropFarthestBlockedKnight(uint8_t* fields, uint8_t& count)
     if (chosen < 0)
         return;
     TAnalysisContext& c = *m_pAnalysisContext;
-    if (fields == c.m_cBlockedFigureFields && count == c.m_cBlockedFigureCount) {
+    if (fields == c.m_Heuristics.m_cBlockedFigureFields && count == c.m_Heuristics.m_cBlockedFigureCount) {
         RemoveBlockedFigure(static_cast<uint8_t>(chosen));
-        count = c.m_cBlockedFigureCount;
+        count = c.m_Heuristics.m_cBlockedFigureCount;
         return;
     }
     for (int j = chosen; j + 1 < count; ++j)
@@ -147,7 +147,7 @@ bool TChessboard::IsFieldNextToBlockedFigure(uint8_t field) const
 {
     if (!(m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
         return false;
-    const int n = std::min<int>(m_pAnalysisContext->m_cBlockedFigureCount, 8);
+    const int n = std::min<int>(m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount, 8);
     for (int i = 0; i < n; ++i)
         if (m_cBlockedFigures[i] < 64 && KingDistance(m_cBlockedFigures[i], field) <= 1)
             return true;
@@ -157,13 +157,13 @@ bool TChessboard::IsFieldNextToBlockedFigure(uint8_t field) const
 bool TChessboard::IsBlockadeIntactAfterLastMove()
 {
     const TAnalysisContext& c = *m_pAnalysisContext;
-    const int n = std::min<int>(c.m_cBlockedFigureCount, 8);
+    const int n = std::min<int>(c.m_Heuristics.m_cBlockedFigureCount, 8);
     if (n == 0)
         return false;
     const int t = m_LastMove.m_cTo;
     bool bNextToMover = false;
     for (int i = 0; i < n && !bNextToMover; ++i) {
-        const int b = c.m_cBlockedFigureFields[i];
+        const int b = c.m_Heuristics.m_cBlockedFigureFields[i];
         if (b >= 64 || KingDistance(b, t) != 1)
             continue;
         const uint8_t code = m_cFields[b];
@@ -174,13 +174,13 @@ bool TChessboard::IsBlockadeIntactAfterLastMove()
     if (!bNextToMover)
         return false;
     for (int i = 0; i < n; ++i) {
-        const uint8_t now = GetFieldOfRootFigureNow(c.m_cBlockedFigureFields[i]);
+        const uint8_t now = GetFieldOfRootFigureNow(c.m_Heuristics.m_cBlockedFigureFields[i]);
         m_cBlockedFigures[i] = now;
-        if (now != c.m_cBlockedFigureFields[i])
+        if (now != c.m_Heuristics.m_cBlockedFigureFields[i])
             return false;
     }
     for (int i = 0; i < n; ++i) {
-        const int b = c.m_cBlockedFigureFields[i];
+        const int b = c.m_Heuristics.m_cBlockedFigureFields[i];
         // A slot without a field names no figure to test.
         if (b >= 64)
             continue;

@@ -57,7 +57,7 @@ bool IsOnFileOrRankOf(int a, int b) { return a != b && (FileOf(a) == FileOf(b) |
 // stands where it stood at the root and no move of the line has come to its field.
 bool IsBlockableFigureStill(const TChessboard& board, int field)
 {
-    const TChessboard* owner = board.m_pAnalysisContext->m_pOwnerBoard;
+    const TChessboard* owner = board.m_pAnalysisContext->m_Pass.m_pOwnerBoard;
     const uint8_t code = board.m_cFields[field];
     if (!(code & FIGURE_BLACK) || !owner || owner->m_cFields[field] != code)
         return false;
@@ -73,7 +73,7 @@ uint8_t TChessboard::FindActiveBlockedFigureIndex(uint8_t field) const
 {
     if (!(m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) || !m_pAnalysisContext)
         return NO_FIELD;
-    const int count = std::min<int>(m_pAnalysisContext->m_cBlockedFigureCount, 8);
+    const int count = std::min<int>(m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount, 8);
     for (int i = 0; i < count; ++i)
         if (m_cBlockedFigures[i] != NO_FIELD && m_cBlockedFigures[i] == field)
             return static_cast<uint8_t>(i);
@@ -84,7 +84,7 @@ bool TChessboard::IsBlockedFigureField(uint8_t field) const
 {
     if (!(m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) || !m_pAnalysisContext)
         return false;
-    const int count = std::min<int>(m_pAnalysisContext->m_cBlockedFigureCount, 8);
+    const int count = std::min<int>(m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount, 8);
     return std::find(m_cBlockedFigures, m_cBlockedFigures + count, field) != m_cBlockedFigures + count;
 }
 
@@ -93,15 +93,15 @@ uint8_t TChessboard::RateBlockableFigureUnblock(uint8_t from, uint8_t to) const
     if (!m_pAnalysisContext || from >= 64 || to >= 64)
         return 0;
     const TAnalysisContext& context = *m_pAnalysisContext;
-    const int blocked = std::min<int>(context.m_cBlockedFigureCount, 8);
-    const int blockable = std::min<int>(context.m_cBlockableFigureCount, 16);
+    const int blocked = std::min<int>(context.m_Heuristics.m_cBlockedFigureCount, 8);
+    const int blockable = std::min<int>(context.m_Analysis.m_cBlockableFigureCount, 16);
     if (blockable <= blocked)
         return 0;
-    const bool bUseBoard = context.m_bUseBoardBlockedFigures != 0;
+    const bool bUseBoard = context.m_Heuristics.m_bUseBoardBlockedFigures != 0;
     for (int i = 0; i < blockable; ++i) {
-        const int g = context.m_cBlockableFigureFields[i];
-        if (g >= 64 || std::find(context.m_cBlockedFigureFields, context.m_cBlockedFigureFields + blocked, g) !=
-                           context.m_cBlockedFigureFields + blocked)
+        const int g = context.m_Analysis.m_cBlockableFigureFields[i];
+        if (g >= 64 || std::find(context.m_Heuristics.m_cBlockedFigureFields, context.m_Heuristics.m_cBlockedFigureFields + blocked, g) !=
+                           context.m_Heuristics.m_cBlockedFigureFields + blocked)
             continue;
         if ((bUseBoard && !IsBlockableFigureStill(*this, g)) || g == from || CountWaysOut(*this, g) >= 2)
             continue;
@@ -135,9 +135,9 @@ bool TChessboard::TestBlockedFiguresMobility(uint8_t to) const
     if (!m_pAnalysisContext || to >= 64)
         return false;
     const TAnalysisContext& context = *m_pAnalysisContext;
-    const int count = std::min<int>(context.m_cBlockedFigureCount, 8);
+    const int count = std::min<int>(context.m_Heuristics.m_cBlockedFigureCount, 8);
     for (int i = 0; i < count; ++i) {
-        const int c = m_cBlockedFigures[i], s = context.m_cBlockedFigureFields[i];
+        const int c = m_cBlockedFigures[i], s = context.m_Heuristics.m_cBlockedFigureFields[i];
         if (c >= 64 || c == to || s >= 64 || CountWaysOut(*this, c) >= 2 || KingDistance(to, s) > 2)
             continue;
         const uint8_t code = m_cFields[c];

@@ -28,14 +28,14 @@ bool IsReleasedThrough(const TChessboard& board, uint8_t index, int s, int d)
     const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
     if (IsBlackFigureHeldByPin(board, s, FieldOf(FileOf(s) + sf, RankOf(s) + sr)))
         return false;
-    const int initial = c.m_cBlockedFigureFields[index];
+    const int initial = c.m_Heuristics.m_cBlockedFigureFields[index];
     int remembered = -1;
     for (int f = FileOf(s) + sf, r = RankOf(s) + sr; IsOnBoard(f, r); f += sf, r += sr) {
         const int x = FieldOf(f, r);
         const uint8_t on = board.m_cFields[x];
         if (on & FIGURE_BLACK)
             break;
-        if (!c.m_bUseBoardBlockedFigures)
+        if (!c.m_Heuristics.m_bUseBoardBlockedFigures)
             return true;
         const int dist = KingDistance(x, initial);
         if (dist > 1)
@@ -55,7 +55,7 @@ bool TChessboard::IsLastMoveToBlockedFigureField() const
 {
     if (!(m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
         return false;
-    const uint8_t count = m_pAnalysisContext->m_cBlockedFigureCount;
+    const uint8_t count = m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount;
     for (uint8_t i = 0; i < count && i < 8; ++i)
         if (m_cBlockedFigures[i] < 128 && m_cBlockedFigures[i] == m_LastMove.m_cTo)
             return true;
@@ -72,7 +72,7 @@ bool TChessboard::IsBlockedFigureReleasedByLastMove(uint8_t i, uint8_t j) const
         return true;
     if (j >= 8)
         return false;
-    const int other = m_pAnalysisContext->m_cBlockedFigureFields[j];
+    const int other = m_pAnalysisContext->m_Heuristics.m_cBlockedFigureFields[j];
     if (other >= 64 || other == from || other == s)
         return false;
     return IsReleasedThrough(*this, i, s, other);
@@ -110,7 +110,7 @@ bool TChessboard::CanBlockedFigureLeaveZoneFromField(uint8_t initialField, uint8
 
 bool TChessboard::CanBlockedFigureGuardField(uint8_t a) const
 {
-    const uint8_t count = m_pAnalysisContext->m_cBlockedFigureCount;
+    const uint8_t count = m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount;
     for (uint8_t i = 0; i < count && i < 8; ++i) {
         const uint8_t s = m_cBlockedFigures[i];
         if (s >= 128 || s == a || !DoesFigureAttackField(a, s))

@@ -49,10 +49,10 @@ uint8_t TChessboard::CheckBlockedFiguresAfterMove(uint8_t from, uint8_t to)
     if (!m_pAnalysisContext || from >= 64 || to >= 64)
         return 0;
     const TAnalysisContext& context = *m_pAnalysisContext;
-    const bool bUseBoard = context.m_bUseBoardBlockedFigures != 0;
-    const int count = std::min<int>(context.m_cBlockedFigureCount, 8);
+    const bool bUseBoard = context.m_Heuristics.m_bUseBoardBlockedFigures != 0;
+    const int count = std::min<int>(context.m_Heuristics.m_cBlockedFigureCount, 8);
     for (int i = 0; i < count; ++i) {
-        const int root = context.m_cBlockedFigureFields[i];
+        const int root = context.m_Heuristics.m_cBlockedFigureFields[i];
         const int here = bUseBoard ? m_cBlockedFigures[i] : root;
         if (root >= 64 || here >= 64 || here == from)
             continue;

@@ -14,9 +14,9 @@ void TChessboard::SetBlockedFigures(uint8_t count, const uint8_t* fields)
         return;
     TAnalysisContext& context = *m_pAnalysisContext;
     m_nSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
-    context.m_cBlockedFigureCount = count < 8 ? count : 8;
-    for (int i = 0; i < context.m_cBlockedFigureCount; ++i)
-        context.m_cBlockedFigureFields[i] = fields[i];
+    context.m_Heuristics.m_cBlockedFigureCount = count < 8 ? count : 8;
+    for (int i = 0; i < context.m_Heuristics.m_cBlockedFigureCount; ++i)
+        context.m_Heuristics.m_cBlockedFigureFields[i] = fields[i];
     ApplyBlockedFigures();
 }
 
@@ -27,47 +27,47 @@ void TChessboard::ApplyBlockedFigures()
     TAnalysisContext& context = *m_pAnalysisContext;
     m_nSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
     const bool bRoot = m_shPliesLeft == m_shPliesAtRoot;
-    if (context.m_cBlockedFigureCount > 8)
-        context.m_cBlockedFigureCount = 8;
+    if (context.m_Heuristics.m_cBlockedFigureCount > 8)
+        context.m_Heuristics.m_cBlockedFigureCount = 8;
     for (uint8_t& slot : m_cBlockedFigures)
         slot = NO_FIELD;
     int pawns = 0;
-    context.m_cBlockedMinorFigureCount = 0;
+    context.m_Control.m_cBlockedMinorFigureCount = 0;
     auto count = [&](uint8_t field) {
         if (field >= 64)
             return;
         const uint8_t code = m_cFields[field];
         if (code == BLACK_KNIGHT || code == BLACK_BISHOP)
-            ++context.m_cBlockedMinorFigureCount;
+            ++context.m_Control.m_cBlockedMinorFigureCount;
         else if (code == BLACK_PAWN)
             ++pawns;
     };
-    for (int i = 0; i < context.m_cBlockedFigureCount; ++i) {
-        m_cBlockedFigures[i] = context.m_cBlockedFigureFields[i];
-        count(context.m_cBlockedFigureFields[i]);
+    for (int i = 0; i < context.m_Heuristics.m_cBlockedFigureCount; ++i) {
+        m_cBlockedFigures[i] = context.m_Heuristics.m_cBlockedFigureFields[i];
+        count(context.m_Heuristics.m_cBlockedFigureFields[i]);
     }
-    const TSmallFieldSet& candidates = context.m_BlockedFigureCandidates;
-    for (int i = 0; i < candidates.m_cCount && context.m_cBlockedFigureCount <= 7; ++i) {
+    const TSmallFieldSet& candidates = context.m_Analysis.m_BlockedFigureCandidates;
+    for (int i = 0; i < candidates.m_cCount && context.m_Heuristics.m_cBlockedFigureCount <= 7; ++i) {
         const uint8_t field = candidates.m_cFields[i];
         bool bListed = false;
         for (uint8_t slot : m_cBlockedFigures)
             bListed |= slot == field;
         if (bListed)
             continue;
-        const uint8_t n = context.m_cBlockedFigureCount++;
-        context.m_cBlockedFigureFields[n] = field;
-        context.m_cBlockedFigureKeyFields[n] = bRoot ? field : GetSearchRootFieldOfFigure(*this, field);
+        const uint8_t n = context.m_Heuristics.m_cBlockedFigureCount++;
+        context.m_Heuristics.m_cBlockedFigureFields[n] = field;
+        context.m_Heuristics.m_cBlockedFigureKeyFields[n] = bRoot ? field : GetSearchRootFieldOfFigure(*this, field);
         m_cBlockedFigures[n] = field;
         count(field);
     }
-    context.m_bBlockedFiguresSetAtRoot = bRoot;
-    context.m_shBlockedFiguresPliesLeft = m_shPliesLeft;
+    context.m_Heuristics.m_bBlockedFiguresSetAtRoot = bRoot;
+    context.m_Analysis.m_shBlockedFiguresPliesLeft = m_shPliesLeft;
     if (bRoot) {
-        context.m_bBlockedPawnAtRoot = pawns > 0;
+        context.m_Analysis.m_bBlockedPawnAtRoot = pawns > 0;
     } else {
-        for (int i = 0; i < context.m_cBlockedFigureCount; ++i)
+        for (int i = 0; i < context.m_Heuristics.m_cBlockedFigureCount; ++i)
             if (m_cBlockedFigures[i] < 64)
-                context.m_cBlockedFigureKeyFields[i] = GetSearchRootFieldOfFigure(*this, m_cBlockedFigures[i]);
+                context.m_Heuristics.m_cBlockedFigureKeyFields[i] = GetSearchRootFieldOfFigure(*this, m_cBlockedFigures[i]);
     }
     m_nHeuristicParams = ComputeHeuristicParams();
 }
@@ -83,7 +83,7 @@ uint8_t TChessboard::FindBlockedFigureIndex(uint8_t field) const
 bool TChessboard::IsOnlyUnblockedBlackFigureRookNextToKing() const
 {
     const uint8_t* n = m_cFigureCounts;
-    const int blocked = m_pAnalysisContext ? m_pAnalysisContext->m_cBlockedFigureCount : 0;
+    const int blocked = m_pAnalysisContext ? m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount : 0;
     if (n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] != blocked + 1)
         return false;
     for (int s = 0; s < 64; ++s) {
@@ -102,19 +102,19 @@ uint8_t TChessboard::CountBlockedBlackFiguresOfKind()
     if (!m_pAnalysisContext)
         return 0;
     const TAnalysisContext& context = *m_pAnalysisContext;
-    const uint8_t stored = nCode == BLACK_QUEEN    ? context.m_cRootBlockedQueens
-                           : nCode == BLACK_ROOK   ? context.m_cRootBlockedRooks
-                           : nCode == BLACK_BISHOP ? context.m_cRootBlockedBishops
-                                                   : context.m_cRootBlockedKnights;
+    const uint8_t stored = nCode == BLACK_QUEEN    ? context.m_Analysis.m_cRootBlockedQueens
+                           : nCode == BLACK_ROOK   ? context.m_Analysis.m_cRootBlockedRooks
+                           : nCode == BLACK_BISHOP ? context.m_Analysis.m_cRootBlockedBishops
+                                                   : context.m_Analysis.m_cRootBlockedKnights;
     if (m_shPliesLeft == m_shPliesAtRoot || stored == 0)
         return stored;
-    const TChessboard* root = context.m_pRootBoard;
+    const TChessboard* root = context.m_Pass.m_pRootBoard;
     if (!root)
         return 0;
     uint8_t n = 0;
-    const int count = context.m_cBlockedFigureCount < 8 ? context.m_cBlockedFigureCount : 8;
+    const int count = context.m_Heuristics.m_cBlockedFigureCount < 8 ? context.m_Heuristics.m_cBlockedFigureCount : 8;
     for (int i = 0; i < count; ++i) {
-        const uint8_t f = context.m_cBlockedFigureFields[i];
+        const uint8_t f = context.m_Heuristics.m_cBlockedFigureFields[i];
         if (f >= 64 || root->m_cFields[f] != nCode)
             continue;
         const uint8_t g = GetFieldOfRootFigureNow(f);
@@ -149,20 +149,20 @@ uint8_t TChessboard::CountBlockedBlackHeavyFigures() const
         return 0;
     const TAnalysisContext& context = *m_pAnalysisContext;
     uint8_t n = 0;
-    const int count = context.m_cBlockedFigureCount < 8 ? context.m_cBlockedFigureCount : 8;
+    const int count = context.m_Heuristics.m_cBlockedFigureCount < 8 ? context.m_Heuristics.m_cBlockedFigureCount : 8;
     for (int i = 0; i < count; ++i)
         n += m_cBlockedFigures[i] < 64 && (m_cFields[m_cBlockedFigures[i]] & 0x88) == 0x88;
-    return static_cast<uint8_t>(n + context.m_cHiddenBlockedHeavyFigures);
+    return static_cast<uint8_t>(n + context.m_Analysis.m_cHiddenBlockedHeavyFigures);
 }
 
 bool TChessboard::CanBlackPawnMoveUnblockFigure()
 {
-    if (!m_pAnalysisContext || !m_pAnalysisContext->m_cBlockedFigureCount || !m_cFigureCounts[COUNT_BLACK_PAWNS])
+    if (!m_pAnalysisContext || !m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount || !m_cFigureCounts[COUNT_BLACK_PAWNS])
         return false;
     const TAnalysisContext& context = *m_pAnalysisContext;
-    const int count = context.m_cBlockableFigureCount < 16 ? context.m_cBlockableFigureCount : 16;
+    const int count = context.m_Analysis.m_cBlockableFigureCount < 16 ? context.m_Analysis.m_cBlockableFigureCount : 16;
     for (int i = 0; i < count; ++i) {
-        const uint8_t a = context.m_cBlockableFigureFields[i];
+        const uint8_t a = context.m_Analysis.m_cBlockableFigureFields[i];
         if (a >= 64)
             continue;
         const uint8_t code = m_cFields[a];

@@ -42,10 +42,10 @@ uint8_t* TChessboard::FindKeyWhiteFigurePin(uint8_t out[2])
     out[0] = NO_FIELD;
     out[1] = 0;
     const TAnalysisContext& context = *m_pAnalysisContext;
-    const int key = context.m_cKeyWhiteFigureField;
+    const int key = context.m_Heuristics.m_cKeyWhiteFigureField;
     if (key >= 64)
         return out;
-    const bool bRook = context.m_bKeyWhiteFigureIsRook != 0;
+    const bool bRook = context.m_BlackMoves.m_bKeyWhiteFigureIsRook != 0;
     const int df = FileOf(key) - m_cBlackKingFile, dr = RankOf(key) - m_cBlackKingRank;
     if (df == 0 || dr == 0) {
         if (bRook)
@@ -70,9 +70,9 @@ uint8_t* TChessboard::FindKeyWhiteFigurePin(uint8_t out[2])
 uint8_t TChessboard::CountBlockedFiguresOfCode(uint8_t code) const
 {
     const TAnalysisContext& context = *m_pAnalysisContext;
-    if (context.m_cBlockedFigureCount == 0)
+    if (context.m_Heuristics.m_cBlockedFigureCount == 0)
         return 0;
-    const uint8_t* slots = context.m_bUseBoardBlockedFigures ? m_cBlockedFigures : context.m_cBlockedFigureFields;
+    const uint8_t* slots = context.m_Heuristics.m_bUseBoardBlockedFigures ? m_cBlockedFigures : context.m_Heuristics.m_cBlockedFigureFields;
     int count = 0;
     for (int i = 0; i < 8; ++i)
         count += slots[i] < 64 && m_cFields[slots[i]] == code;
@@ -117,7 +117,7 @@ bool TChessboard::CanBlackOccupyFieldSafely(int8_t file, int8_t rank)
         --passed->m_shPliesLeft;
         const uint8_t king = static_cast<uint8_t>(WhiteKingField());
         passed->m_LastMove = TMove{king, king, 0, 0};
-        m_pAnalysisContext->m_shRepetitionPlies[passed->m_shPliesLeft] = 0;
+        m_pAnalysisContext->m_Pass.m_shRepetitionPlies[passed->m_shPliesLeft] = 0;
         passed->m_cBlackKingCheck = -1;
         return passed->CanBlackOccupyFieldSafely(file, rank);
     }
@@ -219,9 +219,9 @@ bool TChessboard::SelectKeyWhiteFigure()
                 continue;
             TAnalysisContext& context = *m_pAnalysisContext;
             m_nSpecialHeuristics |= SH_KEYWHITEFIGURE;
-            context.m_cKeyWhiteFigureField = static_cast<uint8_t>(s);
-            context.m_cKeyPinnedFigureField = static_cast<uint8_t>(candidate);
-            context.m_bKeyWhiteFigureIsRook = bRook ? 1 : 0;
+            context.m_Heuristics.m_cKeyWhiteFigureField = static_cast<uint8_t>(s);
+            context.m_Control.m_cKeyPinnedFigureField = static_cast<uint8_t>(candidate);
+            context.m_BlackMoves.m_bKeyWhiteFigureIsRook = bRook ? 1 : 0;
             return true;
         }
     return false;

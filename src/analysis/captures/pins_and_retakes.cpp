@@ -52,7 +52,7 @@ bool TChessboard::CanWhiteCaptureCheckingFigure()
 
 bool TChessboard::CheckCaptureOfPinnedWhiteFigure()
 {
-    if (m_pAnalysisContext && m_pAnalysisContext->m_bDontLetPromotedMoveStrict)
+    if (m_pAnalysisContext && m_pAnalysisContext->m_Control.m_bDontLetPromotedMoveStrict)
         return true;
     const TChessboard* before = m_pPrevious;
     const uint8_t field = m_LastMove.m_cTo;

@@ -60,7 +60,7 @@ uint8_t TChessboard::RateLastWhiteMoveThreat(bool bTieBreak)
 {
     TAnalysisContext* context = m_pAnalysisContext;
     uint8_t scratch = NO_FIELD;
-    uint8_t& threatened = context ? context->m_cThreatenedWhiteFigureField : scratch;
+    uint8_t& threatened = context ? context->m_Analysis.m_cThreatenedWhiteFigureField : scratch;
     threatened = NO_FIELD;
     const int to = m_LastMove.m_cTo, from = m_LastMove.m_cFrom;
     if (to >= 64 || from >= 64)
@@ -225,7 +225,7 @@ uint8_t TChessboard::TestSingleWhiteQueenConstellation()
     if (!bExposed)
         return 0;
     if (m_pAnalysisContext)
-        m_pAnalysisContext->m_cThreatenedWhiteFigureField = static_cast<uint8_t>(q);
+        m_pAnalysisContext->m_Analysis.m_cThreatenedWhiteFigureField = static_cast<uint8_t>(q);
     return value;
 }
 

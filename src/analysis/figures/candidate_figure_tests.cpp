@@ -35,10 +35,10 @@ bool TChessboard::IsBlockedFigureInFieldSet(uint8_t field) const
     if (!m_pAnalysisContext || field >= 64)
         return false;
     const TAnalysisContext& c = *m_pAnalysisContext;
-    const int count = std::min<int>(c.m_cBlockedFigureCount, 8);
+    const int count = std::min<int>(c.m_Heuristics.m_cBlockedFigureCount, 8);
     for (int k = 0; k < count; ++k)
         if (m_cBlockedFigures[k] == field)
-            return c.m_MarkedFieldSet.Contains(c.m_cBlockedFigureFields[k]);
+            return c.m_Analysis.m_MarkedFieldSet.Contains(c.m_Heuristics.m_cBlockedFigureFields[k]);
     return false;
 }
 
@@ -47,9 +47,9 @@ bool TChessboard::IsBlockedFigureOnInitialField(uint8_t field) const
     if (!(m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) || !m_pAnalysisContext || field >= 64)
         return false;
     const TAnalysisContext& c = *m_pAnalysisContext;
-    const int count = std::min<int>(c.m_cBlockedFigureCount, 8);
+    const int count = std::min<int>(c.m_Heuristics.m_cBlockedFigureCount, 8);
     for (int k = 0; k < count; ++k)
-        if (m_cBlockedFigures[k] == field && c.m_cBlockedFigureFields[k] == field)
+        if (m_cBlockedFigures[k] == field && c.m_Heuristics.m_cBlockedFigureFields[k] == field)
             return true;
     return false;
 }
@@ -59,12 +59,12 @@ bool TChessboard::IsUndefendedMarkedBlockedFigureNear(uint8_t field) const
     if (!m_pAnalysisContext || field >= 64)
         return false;
     const TAnalysisContext& c = *m_pAnalysisContext;
-    const int count = std::min<int>(c.m_cBlockedFigureCount, 8);
+    const int count = std::min<int>(c.m_Heuristics.m_cBlockedFigureCount, 8);
     for (int k = 0; k < count; ++k) {
         const uint8_t at = m_cBlockedFigures[k];
         if (at >= 64 || KingDistance(at, field) > 1)
             continue;
-        if (c.m_MarkedFieldSet.Contains(c.m_cBlockedFigureFields[k]) && !IsFieldAttackedByBlack(FileOf(at), RankOf(at)))
+        if (c.m_Analysis.m_MarkedFieldSet.Contains(c.m_Heuristics.m_cBlockedFigureFields[k]) && !IsFieldAttackedByBlack(FileOf(at), RankOf(at)))
             return true;
     }
     return false;

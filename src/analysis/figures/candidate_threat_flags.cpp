@@ -104,8 +104,8 @@ void TChessboard::SetCandidateThreatFlags(TReplyAnalysis& out, const TReplyAnaly
     const uint8_t s = after->RateLastWhiteMoveThreat(false);
     out.m_bLosesMaterial = s > 1;
     int c = T;
-    if (s > 1 && m_pAnalysisContext->m_cThreatenedWhiteFigureField != NO_FIELD)
-        c = m_pAnalysisContext->m_cThreatenedWhiteFigureField & 63;
+    if (s > 1 && m_pAnalysisContext->m_Analysis.m_cThreatenedWhiteFigureField != NO_FIELD)
+        c = m_pAnalysisContext->m_Analysis.m_cThreatenedWhiteFigureField & 63;
     const int king = BlackKingField();
     const int d = KingDistance(T, king);
     const uint8_t* n = m_cFigureCounts;

@@ -65,7 +65,7 @@ bool TChessboard::DoesLastMoveUndoOwnPreviousMove() const
 
 bool TChessboard::DoesLastMoveTouchRootBlackKingField() const
 {
-    const TChessboard* root = m_pAnalysisContext ? m_pAnalysisContext->m_pRootBoard : nullptr;
+    const TChessboard* root = m_pAnalysisContext ? m_pAnalysisContext->m_Pass.m_pRootBoard : nullptr;
     if (!root)
         return false;
     const int king = root->BlackKingField();

@@ -293,7 +293,7 @@ bool TChessboard::IsLastCaptureNearBlackKingSafe()
 
 bool TChessboard::IsFindForcedMateKindAbove3() const
 {
-    return (m_nSpecialHeuristics & SH_FINDFORCEDMATE) && m_pAnalysisContext && m_pAnalysisContext->m_cFindForcedMateKind >= 4;
+    return (m_nSpecialHeuristics & SH_FINDFORCEDMATE) && m_pAnalysisContext && m_pAnalysisContext->m_Control.m_cFindForcedMateKind >= 4;
 }
 
 bool TChessboard::DoesWhiteRookOrQueenBearOnField(int file, int rank) const

@@ -179,12 +179,12 @@ public:
     explicit THeuristicTestNesting(TAnalysisContext* context) : m_pContext(context)
     {
         if (m_pContext)
-            ++m_pContext->m_cHeuristicTestNesting;
+            ++m_pContext->m_Control.m_cHeuristicTestNesting;
     }
     ~THeuristicTestNesting()
     {
         if (m_pContext)
-            --m_pContext->m_cHeuristicTestNesting;
+            --m_pContext->m_Control.m_cHeuristicTestNesting;
     }
     THeuristicTestNesting(const THeuristicTestNesting&) = delete;
     THeuristicTestNesting& operator=(const THeuristicTestNesting&) = delete;

@@ -16,7 +16,7 @@ bool IsOpenForBlackKing(const TChessboard& board, int file, int rank)
 
 uint8_t TChessboard::ListBlackKingFlightFields() const
 {
-    uint8_t* out = m_pAnalysisContext ? m_pAnalysisContext->m_cBlackKingFlightFields : nullptr;
+    uint8_t* out = m_pAnalysisContext ? m_pAnalysisContext->m_Analysis.m_cBlackKingFlightFields : nullptr;
     uint8_t n = 0;
     for (const uint8_t neighbour : KING_NEIGHBOURS[BlackKingField()]) {
         const int f = FileOf(neighbour), r = RankOf(neighbour);

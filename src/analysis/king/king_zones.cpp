@@ -500,7 +500,7 @@ uint8_t TChessboard::CountUnblockableBlackFigures() const
 {
     const int figures = m_cFigureCounts[COUNT_BLACK_QUEENS] + m_cFigureCounts[COUNT_BLACK_ROOKS] +
                         m_cFigureCounts[COUNT_BLACK_BISHOPS] + m_cFigureCounts[COUNT_BLACK_KNIGHTS];
-    const int blockable = m_pAnalysisContext ? m_pAnalysisContext->m_cBlockableBlackFigures : 0;
+    const int blockable = m_pAnalysisContext ? m_pAnalysisContext->m_Control.m_cBlockableBlackFigures : 0;
     return static_cast<uint8_t>(figures - blockable);
 }
 

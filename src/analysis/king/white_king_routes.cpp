@@ -45,8 +45,8 @@ uint8_t TChessboard::GetWhiteKingRouteStep()
         } else if (code & FIGURE_WHITE) {
             bOpen = false;
         } else {
-            for (int i = 0; c && i < c->m_cMarchFieldCount && i < 64 && bOpen; ++i)
-                bOpen = c->m_cMarchFields[i] != s;
+            for (int i = 0; c && i < c->m_Analysis.m_cMarchFieldCount && i < 64 && bOpen; ++i)
+                bOpen = c->m_Analysis.m_cMarchFields[i] != s;
             if (bOpen && IsFieldAttackedByBlackExceptKing(FileOf(s), RankOf(s)) && !TestWhitePromotionField(static_cast<uint8_t>(s)))
                 bOpen = false;
             if (bOpen) {

@@ -23,7 +23,7 @@ TChessboard* PassForWhite(const TChessboard& board)
     --passed->m_shPliesLeft;
     const uint8_t king = static_cast<uint8_t>(board.WhiteKingField());
     passed->m_LastMove = TMove{king, king, 0, 0};
-    board.m_pAnalysisContext->m_shRepetitionPlies[passed->m_shPliesLeft] = 0;
+    board.m_pAnalysisContext->m_Pass.m_shRepetitionPlies[passed->m_shPliesLeft] = 0;
     passed->m_cBlackKingCheck = -1;
     return passed;
 }

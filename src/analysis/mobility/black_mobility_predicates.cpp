@@ -44,7 +44,7 @@ bool IsExaminedUnderBlocking(const TChessboard& board, uint8_t field)
     const uint8_t* found = std::find(recorded, end, field);
     if (found == end)
         return true;
-    const int count = board.m_pAnalysisContext ? board.m_pAnalysisContext->m_cBlockedFigureCount : 0;
+    const int count = board.m_pAnalysisContext ? board.m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount : 0;
     return found - recorded < count && board.IsBlockedFigureInFieldSet(field);
 }
 

@@ -178,8 +178,8 @@ uint8_t TChessboard::FindWhiteKingRouteToBlackKing()
             bOpen = false;
         } else {
             bool bKept = false;
-            for (int i = 0; c && i < c->m_cMarchFieldCount && i < 64 && !bKept; ++i)
-                bKept = c->m_cMarchFields[i] == s;
+            for (int i = 0; c && i < c->m_Analysis.m_cMarchFieldCount && i < 64 && !bKept; ++i)
+                bKept = c->m_Analysis.m_cMarchFields[i] == s;
             if (bKept) {
                 bOpen = false;
             } else if (IsFieldAttackedByBlackExceptKing(FileOf(s), RankOf(s))) {

@@ -251,7 +251,7 @@ uint8_t TChessboard::TestBlackPawnOnFileAbove(uint8_t field)
                 const uint8_t wk = static_cast<uint8_t>(WhiteKingField());
                 checked->m_LastMove = TMove{wk, wk, 0, 0};
                 --checked->m_shPliesLeft;
-                m_pAnalysisContext->m_shRepetitionPlies[checked->m_shPliesLeft] = 0;
+                m_pAnalysisContext->m_Pass.m_shRepetitionPlies[checked->m_shPliesLeft] = 0;
             }
             checked->m_cBlackKingCheck = static_cast<int8_t>(p);
             return checked->CanBlackAnswerCheck() ? 0 : p;
@@ -276,7 +276,7 @@ uint8_t TChessboard::TestBlackPawnOnFileAbove(uint8_t field)
             continue;
         if (after->m_cBlackKingCheck < 0 && !after->HasWhiteMatingMoveAfterBlackPass())
             continue;
-        if (!after->CanBlackBringFigureToField(m_pAnalysisContext->m_MatingMove.m_cTo, t))
+        if (!after->CanBlackBringFigureToField(m_pAnalysisContext->m_Analysis.m_MatingMove.m_cTo, t))
             return p;
     }
     return 0;
@@ -311,7 +311,7 @@ bool TChessboard::CanBlackBringFigureToField(uint8_t target, uint8_t stop)
         const uint8_t wk = static_cast<uint8_t>(passed->WhiteKingField());
         passed->m_LastMove = TMove{wk, wk, 0, 0};
         --passed->m_shPliesLeft;
-        m_pAnalysisContext->m_shRepetitionPlies[passed->m_shPliesLeft] = 0;
+        m_pAnalysisContext->m_Pass.m_shRepetitionPlies[passed->m_shPliesLeft] = 0;
         passed->m_cBlackKingCheck = -1;
         TMove toward[MAX_MOVES];
         if (passed->GenerateBlackMovesTowardField(moves[i].m_cTo, target, toward) > 0)

@@ -21,7 +21,7 @@ uint8_t CountMobileFigures(TChessboard& board)
     const TChessboard* previous = board.m_pPrevious;
     const bool bPassInCheck =
         previous && board.m_LastMove.m_cFrom == board.m_LastMove.m_cTo && previous->m_cBlackKingCheck != -1;
-    const bool bBlockedList = board.m_pAnalysisContext && board.m_pAnalysisContext->m_cBlockedFigureCount != 0;
+    const bool bBlockedList = board.m_pAnalysisContext && board.m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount != 0;
     uint8_t count = 0;
     for (int s = 0; s < 64; ++s) {
         if (!(board.m_cFields[s] & FIGURE_WHITE))

@@ -41,7 +41,7 @@ int BlackCastlingStanding(const TChessboard& board)
 bool DoCastlingStandingsAgree(const TChessboard& earlier, const TChessboard& now)
 {
     const TAnalysisContext* context = now.m_pAnalysisContext;
-    const TChessboard* root = context ? context->m_pRootBoard : nullptr;
+    const TChessboard* root = context ? context->m_Pass.m_pRootBoard : nullptr;
     auto hasRook = [](const TChessboard& b) { return b.m_cFields[56] == BLACK_ROOK || b.m_cFields[63] == BLACK_ROOK; };
     if (!root || root->m_cFields[60] != BLACK_KING || earlier.m_cFields[60] != BLACK_KING || now.m_cFields[60] != BLACK_KING ||
         !hasRook(earlier) || !hasRook(now) || HasLineMoveTo(&earlier, 60, 60))

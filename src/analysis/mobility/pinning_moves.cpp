@@ -144,7 +144,7 @@ uint8_t TChessboard::CollectWhitePinningMovesOf(TMove* out, int8_t file, int8_t 
         return static_cast<uint8_t>(count);
     if (f == k || !ReachesAlong(m_cFields, f, k, true, false))
         return static_cast<uint8_t>(count);
-    const TChessboard* owner = m_pAnalysisContext ? m_pAnalysisContext->m_pOwnerBoard : nullptr;
+    const TChessboard* owner = m_pAnalysisContext ? m_pAnalysisContext->m_Pass.m_pOwnerBoard : nullptr;
     if (!owner || owner->m_cFields[E1] != WHITE_KING || WasFieldMovedToInLine(*this, E1))
         return static_cast<uint8_t>(count);
     auto pathFree = [&](int pathFile) {

@@ -18,7 +18,7 @@ TChessboard* PassOnCopy(const TChessboard& board)
     --passed->m_shPliesLeft;
     const uint8_t king = static_cast<uint8_t>(board.IsWhiteToMove() ? board.WhiteKingField() : board.BlackKingField());
     passed->m_LastMove = TMove{king, king, 0, 0};
-    board.m_pAnalysisContext->m_shRepetitionPlies[passed->m_shPliesLeft] = 0;
+    board.m_pAnalysisContext->m_Pass.m_shRepetitionPlies[passed->m_shPliesLeft] = 0;
     if (board.IsWhiteToMove())
         passed->m_cBlackKingCheck = -1;
     else

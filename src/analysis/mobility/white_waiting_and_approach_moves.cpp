@@ -78,7 +78,7 @@ uint8_t CountAfterBlackPass(TChessboard& board, TFieldSet* list, TWaitKind kind)
     passed->m_shPliesLeft = static_cast<uint16_t>(passed->m_shPliesLeft - 1);
     const uint8_t king = static_cast<uint8_t>(board.BlackKingField());
     passed->m_LastMove = TMove{king, king, 0, 0};
-    passed->m_pAnalysisContext->m_shRepetitionPlies[passed->m_shPliesLeft] = 0;
+    passed->m_pAnalysisContext->m_Pass.m_shRepetitionPlies[passed->m_shPliesLeft] = 0;
     passed->m_cWhiteKingCheck = -1;
     return CountWaitingFigures(*passed, list, kind);
 }
@@ -143,7 +143,7 @@ uint8_t CountWaitingFigures(TChessboard& board, TFieldSet* list, TWaitKind kind)
         const bool bPawn = (code & FIGURE_TYPE_MASK) == FIGURE_PAWN;
         if (kind == TWaitKind::HARMLESS && bPawn)
             continue;
-        if (bFilters && RankOf(s) < 6 && board.m_cFields[s + 8] == BLACK_PAWN && board.m_pAnalysisContext->m_cBlockedFigureCount &&
+        if (bFilters && RankOf(s) < 6 && board.m_cFields[s + 8] == BLACK_PAWN && board.m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount &&
             board.IsFieldCoveredFromSpecialList(static_cast<uint8_t>(s + 8)))
             continue;
         TMove moves[MAX_MOVES];

@@ -213,9 +213,9 @@ bool TChessboard::HasTrackedPawnFreePathNearFile(uint8_t field) const
     if (!m_pAnalysisContext)
         return false;
     const TAnalysisContext& context = *m_pAnalysisContext;
-    const int count = context.m_cTrackedPawnCount < 8 ? context.m_cTrackedPawnCount : 8;
+    const int count = context.m_Analysis.m_cTrackedPawnCount < 8 ? context.m_Analysis.m_cTrackedPawnCount : 8;
     for (int i = 0; i < count; ++i) {
-        const uint8_t now = GetFieldOfRootFigureNow(context.m_cTrackedPawnRootFields[i]);
+        const uint8_t now = GetFieldOfRootFigureNow(context.m_Analysis.m_cTrackedPawnRootFields[i]);
         if (now >= 64 || std::abs(FileOf(now) - FileOf(field)) > 1)
             continue;
         const int f = FileOf(now);

@@ -123,10 +123,10 @@ bool TChessboard::IsStuckBlackFigure(uint8_t field) const
     if (field >= 64 || !(m_cFields[field] & FIGURE_BLACK))
         return false;
     const TAnalysisContext* context = m_pAnalysisContext;
-    const int listed = context ? (context->m_cBlockableFigureCount < 16 ? context->m_cBlockableFigureCount : 16) : 0;
+    const int listed = context ? (context->m_Analysis.m_cBlockableFigureCount < 16 ? context->m_Analysis.m_cBlockableFigureCount : 16) : 0;
     for (int f = field;;) {
         for (int i = 0; i < listed; ++i)
-            if (context->m_cBlockableFigureFields[i] == f)
+            if (context->m_Analysis.m_cBlockableFigureFields[i] == f)
                 return true;
         const uint8_t code = m_cFields[f];
         if (code == BLACK_KING)
@@ -179,7 +179,7 @@ bool TChessboard::MatchesQueenVersusRookPattern() const
 {
     if (m_cFigureCounts[COUNT_WHITE_QUEENS] != 1 || !m_cFigureCounts[COUNT_BLACK_ROOKS] || !m_pAnalysisContext)
         return false;
-    const TQueenRookTriangle& pattern = m_pAnalysisContext->m_QueenRookTriangle;
+    const TQueenRookTriangle& pattern = m_pAnalysisContext->m_Analysis.m_QueenRookTriangle;
     const uint8_t queenFields[4] = {pattern.m_cMirrorField, pattern.m_cCheckFieldOnFile, pattern.m_cCheckFieldOnRank,
                                     pattern.m_cQueenField};
     const uint8_t rookFields[3] = {pattern.m_cRookField, pattern.m_cCorner1, pattern.m_cCorner2};

@@ -59,8 +59,8 @@ uint8_t TChessboard::ProbePresetWhiteMoves(TMove* out)
         return passed->ProbePresetWhiteMoves(out);
     }
     const TAnalysisContext& context = *m_pAnalysisContext;
-    const TMove* preset = context.m_pPresetMoves;
-    const uint8_t count = preset ? context.m_cPresetMoveCount : 0;
+    const TMove* preset = context.m_Control.m_pPresetMoves;
+    const uint8_t count = preset ? context.m_Control.m_cPresetMoveCount : 0;
     uint8_t kept = 0;
     for (uint8_t i = 0; i < count; ++i) {
         const TMove move = preset[i];
@@ -79,13 +79,13 @@ uint8_t TChessboard::ProbePresetWhiteMoves(TMove* out)
 uint8_t TChessboard::ScorePresetMovesAgainstBlack(uint8_t flag)
 {
     const TAnalysisContext* context = m_pAnalysisContext;
-    if (!context || !context->m_pPresetMoves)
+    if (!context || !context->m_Control.m_pPresetMoves)
         return 0;
     const uint8_t* n = m_cFigureCounts;
     const bool bNoHeavyFigures = n[COUNT_WHITE_QUEENS] + n[COUNT_BLACK_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_BLACK_ROOKS] == 0;
     int best = 0;
-    for (uint8_t i = 0; i < context->m_cPresetMoveCount; ++i) {
-        const TMove& move = context->m_pPresetMoves[i];
+    for (uint8_t i = 0; i < context->m_Control.m_cPresetMoveCount; ++i) {
+        const TMove& move = context->m_Control.m_pPresetMoves[i];
         const uint8_t target = m_cFields[move.m_cTo];
         if (!(target & FIGURE_BLACK))
             continue;

@@ -127,9 +127,9 @@ bool AreWhiteFiguresTiedToPendulum(TChessboard& board)
     TSmallFieldSet idle;
     std::map<uint8_t, std::map<uint8_t, TSmallFieldSet>> tied;
     // The probe is a question only: the pattern's mobile figures stay as the pass set them.
-    const TSmallFieldSet mobile = board.m_pAnalysisContext->m_SeaSnakeMobileFigures;
+    const TSmallFieldSet mobile = board.m_pAnalysisContext->m_SeaSnake.m_SeaSnakeMobileFigures;
     const bool bTied = sea_snake::TestPendulumTies(board, idle, tied);
-    board.m_pAnalysisContext->m_SeaSnakeMobileFigures = mobile;
+    board.m_pAnalysisContext->m_SeaSnake.m_SeaSnakeMobileFigures = mobile;
     return bTied;
 }
 
@@ -161,20 +161,20 @@ TMobilityVerdict DecideByMobility(TChessboard& board, THeuristicTrialCache* cach
     const bool bJBlocked = J < 64 && IsBlockedSlot(board, J);
     if (bBlockedHeuristic && bJBlocked && HoldsWhite(board, tempo, IsWhitePawnCode))
         return TMobilityVerdict::KEEP_OFF;
-    if ((board.m_nSpecialHeuristics & SH_KEYWHITEFIGURE) && RemoveField(tempo, context.m_cKeyWhiteFigureField))
+    if ((board.m_nSpecialHeuristics & SH_KEYWHITEFIGURE) && RemoveField(tempo, context.m_Heuristics.m_cKeyWhiteFigureField))
         --g;
 
     const int whiteMaterial = Material(board, 0), blackMaterial = Material(board, 1);
     bool bSkipToEdgeTest = false;
     if (blackMaterial > whiteMaterial) {
-        if (h == 1 && bBlockedHeuristic && context.m_cBlockedFigureCount < 8 && J < 64 &&
+        if (h == 1 && bBlockedHeuristic && context.m_Heuristics.m_cBlockedFigureCount < 8 && J < 64 &&
             board.GetFewestMovableBlackFiguresAfterWhiteMove() == 0 && J != blackKing && !bJBlocked) {
             const uint8_t index = board.AddBlockedFigure(J);
             if (index != NO_FIELD && board.TrialBlockedFiguresOneByOne(static_cast<int8_t>(index), cache) == 0) {
                 board.m_nSpecialHeuristics &= ~(SH_KEEPKINGWITHINEXTEDGE | SH_ASSERTBLACKKINGSURROUNDED);
                 board.m_nSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
-                context.m_bDontLetBlackKingMove = 1;
-                context.m_bDontLetBlackKingMoveExceptions = 1;
+                context.m_Heuristics.m_bDontLetBlackKingMove = 1;
+                context.m_Heuristics.m_bDontLetBlackKingMoveExceptions = 1;
                 board.m_nHeuristicParams = board.ComputeHeuristicParams();
             }
         } else if (!bBlockedHeuristic && blackMaterial >= 4 * whiteMaterial && h >= 6) {
@@ -234,7 +234,7 @@ TMobilityVerdict DecideByMobility(TChessboard& board, THeuristicTrialCache* cach
             return ON;
     }
 
-    if (context.m_cBlockedFigureCount >= 7 && context.m_MarkedFieldSet.m_cCount >= 7 &&
+    if (context.m_Heuristics.m_cBlockedFigureCount >= 7 && context.m_Analysis.m_MarkedFieldSet.m_cCount >= 7 &&
         n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] >= 2)
         return ON;
     if (board.HasBlackKingFlightFieldFrom(board.m_cBlackKingFile, board.m_cBlackKingRank) &&
@@ -253,7 +253,7 @@ bool TChessboard::DecideSafeMode(bool bForce, THeuristicTrialCache* cache)
     TAnalysisContext& context = *m_pAnalysisContext;
 
     if ((m_nSpecialHeuristics & SH_SEASNAKE) || bForce) {
-        if (context.m_SeaSnakeMobileFigures.m_cCount != 0)
+        if (context.m_SeaSnake.m_SeaSnakeMobileFigures.m_cCount != 0)
             return false;
         return HasBlackPawnColumnWithTempoMoves(*this) ? false : SwitchOn(*this);
     }
@@ -279,14 +279,14 @@ bool TChessboard::DecideSafeMode(bool bForce, THeuristicTrialCache* cache)
         return false;
     if (CountMovableBlackFiguresExceptAdvances() != (m_cWhiteKingCheck == -1 ? 1 : 2))
         return false;
-    const uint8_t key = context.m_cKeyWhiteFigureField;
+    const uint8_t key = context.m_Heuristics.m_cKeyWhiteFigureField;
     TFieldSet harmless;
     int w = ListWhiteFiguresWithHarmlessMove(&harmless);
     if (RemoveField(harmless, key))
         --w;
     if (w <= 1)
         return SwitchOn(*this);
-    const uint8_t pinned = context.m_cKeyPinnedFigureField;
+    const uint8_t pinned = context.m_Control.m_cKeyPinnedFigureField;
     if (!(m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) || !bBlackKingOnEdge || key >= 64 || pinned >= 64 ||
         m_cFields[key] != WHITE_ROOK || !IsOnEdge(key) || !IsOnEdge(pinned))
         return false;

@@ -159,8 +159,8 @@ void TChessboard::SelectFindForcedMateCustomMode()
         return;
     TAnalysisContext& context = *m_pAnalysisContext;
     auto switchOn = [&]() {
-        context.m_bFFMCustom = 1;
-        context.m_cFFMCustomRelaxations = context.m_cFindForcedMateRelaxations;
+        context.m_Heuristics.m_bFFMCustom = 1;
+        context.m_Analysis.m_cFFMCustomRelaxations = context.m_Control.m_cFindForcedMateRelaxations;
     };
     const uint8_t* n = m_cFigureCounts;
     const int whiteFigures = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
@@ -168,8 +168,8 @@ void TChessboard::SelectFindForcedMateCustomMode()
     if ((m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && ((m_shState >> 3) & 3) == 0 && whiteFigures <= 2 &&
         KingDistance(WhiteKingField(), BlackKingField()) <= 3) {
         switchOn();
-        if (context.m_cFFMCustomRelaxations < 3 && bPromotedRule && context.m_shBlackMaterialSum >= 25 && CountBlackPawnsOnLowRanks(2) >= 3)
-            context.m_cFFMCustomRelaxations = 3;
+        if (context.m_Analysis.m_cFFMCustomRelaxations < 3 && bPromotedRule && context.m_Analysis.m_shBlackMaterialSum >= 25 && CountBlackPawnsOnLowRanks(2) >= 3)
+            context.m_Analysis.m_cFFMCustomRelaxations = 3;
         return;
     }
     if (!(m_nSpecialHeuristics & SH_DONTLETBLACKQUEENCHECKTWICE) || !bPromotedRule || CountBlackPawnsOnLowRanks(1) < 3)

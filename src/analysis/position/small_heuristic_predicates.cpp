@@ -29,8 +29,8 @@ bool TChessboard::IsFieldCoveredFromSpecialList(int8_t field) const
     if (!m_pAnalysisContext || field < 0 || field >= 64)
         return false;
     const TAnalysisContext& context = *m_pAnalysisContext;
-    for (int i = 0; i < std::min<int>(context.m_cBlockedFigureCount, 8); ++i) {
-        const int listed = context.m_cBlockedFigureFields[i];
+    for (int i = 0; i < std::min<int>(context.m_Heuristics.m_cBlockedFigureCount, 8); ++i) {
+        const int listed = context.m_Heuristics.m_cBlockedFigureFields[i];
         if (listed >= 64 || listed == field)
             continue;
         const uint8_t code = m_cFields[listed];
@@ -52,7 +52,7 @@ bool TChessboard::CanAssertBlackKingSurrounded()
     const bool bOnEdge = (m_shState & STATE_EDGE_DISTANCE) == 0;
     // 1. A key rook along the king's edge line already holds it there.
     if ((m_nSpecialHeuristics & SH_KEYWHITEFIGURE) && bOnEdge && m_pAnalysisContext) {
-        const uint8_t key = m_pAnalysisContext->m_cKeyWhiteFigureField;
+        const uint8_t key = m_pAnalysisContext->m_Heuristics.m_cKeyWhiteFigureField;
         if (key < 64 && m_cFields[key] == WHITE_ROOK &&
             ((FileOf(key) == kf && (kf == 0 || kf == 7)) || (RankOf(key) == kr && (kr == 0 || kr == 7))))
             return false;

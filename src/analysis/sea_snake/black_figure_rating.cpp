@@ -59,7 +59,7 @@ bool TChessboard::RateBlackFigureMoves(uint8_t field, TSmallFieldSet& answers, T
     const uint8_t count = GenerateBlackFigureMoves(field, moves);
     TSmallFieldSet collected;
     uint8_t met = 0;
-    TMove& stored = m_pAnalysisContext->m_MatingMove;
+    TMove& stored = m_pAnalysisContext->m_Analysis.m_MatingMove;
     const int whiteKing = WhiteKingField();
     for (uint8_t i = 0; i < count; ++i) {
         TMove move = moves[i];

@@ -13,9 +13,9 @@ void TChessboard::LiftSeaSnakePendulumFigure(uint8_t& field, uint8_t& code)
     field = NO_FIELD;
     code = 0;
     const TAnalysisContext* context = m_pAnalysisContext;
-    if (!(m_nSpecialHeuristics & SH_SEASNAKE) || !context || context->m_cSeaSnakePendulumFigure <= 0x83)
+    if (!(m_nSpecialHeuristics & SH_SEASNAKE) || !context || context->m_SeaSnake.m_cSeaSnakePendulumFigure <= 0x83)
         return;
-    const uint8_t figure = context->m_cSeaSnakePendulumFigure;
+    const uint8_t figure = context->m_SeaSnake.m_cSeaSnakePendulumFigure;
     for (uint8_t at : {context->m_cSeaSnakePendulumField2, context->m_cSeaSnakePendulumField1})
         if (at < 64 && m_cFields[at] == figure) {
             const int index = FigureCountIndex(figure);
@@ -110,7 +110,7 @@ bool CanWhiteKingBeCaughtOnAnIsland(TChessboard& board, int file, int rank)
             const uint8_t kingField = static_cast<uint8_t>(board.WhiteKingField());
             copy->m_LastMove = TMove{kingField, kingField, 0, 0};
             --copy->m_shPliesLeft;
-            context->m_shRepetitionPlies[copy->m_shPliesLeft] = 0;
+            context->m_Pass.m_shRepetitionPlies[copy->m_shPliesLeft] = 0;
             copy->m_cBlackKingCheck = -1;
             copy = copy->CopyToNextSlot();
         }

@@ -57,7 +57,7 @@ bool TChessboard::IsKingStepSafeFromPendulumFigure(int file, int rank)
     if (!context || m_shPliesLeft < 2 || m_shPliesLeft >= POSITION_STACK_SLOTS)
         return true;
     const uint8_t f2 = context->m_cSeaSnakePendulumField2, f1 = context->m_cSeaSnakePendulumField1;
-    const uint8_t figure = context->m_cSeaSnakePendulumFigure;
+    const uint8_t figure = context->m_SeaSnake.m_cSeaSnakePendulumFigure;
     uint8_t s = NO_FIELD;
     if (f2 < 64 && m_cFields[f2] == figure)
         s = f2;

@@ -174,7 +174,7 @@ uint8_t TChessboard::FindWhiteKingApproachField(uint8_t a, uint8_t b, const TSea
 
 bool TChessboard::IsFileAboveHeldByBlack(int8_t file, int8_t rank, uint8_t acceptedField) const
 {
-    const TFieldSet* fixed = m_pAnalysisContext ? &m_pAnalysisContext->m_SeaSnakeFixedFigures : nullptr;
+    const TFieldSet* fixed = m_pAnalysisContext ? &m_pAnalysisContext->m_SeaSnake.m_SeaSnakeFixedFigures : nullptr;
     for (int i = rank + 1; i <= 7; ++i) {
         if (i > rank + 1 && (m_cFields[FieldOf(file, i)] & FIGURE_BLACK))
             return true;

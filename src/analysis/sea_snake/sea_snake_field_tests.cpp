@@ -228,7 +228,7 @@ bool TChessboard::TestBlackMovesAgainstWhiteKingOnField(int8_t file, int8_t rank
 
     TMove moves[LIST_SIZE];
     const uint8_t count = GenerateBlackTrialMoves(*this, moves);
-    const TSmallFieldSet* mobile = m_pAnalysisContext ? &m_pAnalysisContext->m_SeaSnakeMobileFigures : nullptr;
+    const TSmallFieldSet* mobile = m_pAnalysisContext ? &m_pAnalysisContext->m_SeaSnake.m_SeaSnakeMobileFigures : nullptr;
     const uint8_t blackKing = static_cast<uint8_t>(BlackKingField());
     bool bResult = true;
     for (uint8_t i = 0; i < count && bResult; ++i) {

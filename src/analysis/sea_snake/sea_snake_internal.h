@@ -29,7 +29,7 @@ inline bool IsStopRequested(const TChessboard& board)
 {
     if (!board.m_pProblem || !board.m_pAnalysisContext)
         return false;
-    return TEngineStateView::Read(*board.m_pProblem).StopsThread(board.m_pAnalysisContext->m_nThreadNumber);
+    return TEngineStateView::Read(*board.m_pProblem).StopsThread(board.m_pAnalysisContext->m_Pass.m_nThreadNumber);
 }
 
 // The mate test run on a copy in the next slot whose plies left are lowered to the limit; the

@@ -20,7 +20,7 @@ bool IsSkipOrStopRequested(const TChessboard& board)
     if (!board.m_pProblem || !board.m_pAnalysisContext)
         return false;
     const TEngineStateView view = TEngineStateView::Read(*board.m_pProblem);
-    return view.m_cState >= SCHEDULER_SWITCH && view.IsForThread(board.m_pAnalysisContext->m_nThreadNumber);
+    return view.m_cState >= SCHEDULER_SWITCH && view.IsForThread(board.m_pAnalysisContext->m_Pass.m_nThreadNumber);
 }
 
 // The stepping field of an orthogonal or diagonal neighbour for the last step of a walk; -1 none.
@@ -141,7 +141,7 @@ bool TChessboard::TestSeaSnakeKingTempo(const TKingRegion* record, int8_t field,
     if (!record || approach >= 64)
         return withoutRoute();
 
-    const TSeaSnakeRegion& region = context.m_SeaSnakeRegion;
+    const TSeaSnakeRegion& region = context.m_SeaSnake.m_SeaSnakeRegion;
     TSmallFieldSet pawns;
     const uint8_t routeCount = std::min<uint8_t>(region.m_cRouteLength, 64);
     const bool bPawns = ListBlackPawnsWithFreeWayDown(*this, routeCount, region.m_cRoute, record->m_cFieldMap, pawns);
@@ -163,7 +163,7 @@ bool TChessboard::TestSeaSnakeKingTempo(const TKingRegion* record, int8_t field,
     }
     if (next >= 64)
         return withoutRoute();
-    if (((length + m_shPliesLeft + parity - 1) & 1) == 0 && (!bPawns || context.m_bSeaSnakePawnRouteAccepted)) {
+    if (((length + m_shPliesLeft + parity - 1) & 1) == 0 && (!bPawns || context.m_SeaSnake.m_bSeaSnakePawnRouteAccepted)) {
         if (outField)
             *outField = static_cast<uint8_t>(next);
         return false;

@@ -60,7 +60,7 @@ bool TChessboard::IsBlackStalematedWithoutFigure(uint8_t field)
 
 void TChessboard::ListPawnsWallingBlackBishops()
 {
-    TSmallFieldSet& out = m_pAnalysisContext->m_cBishopWallPawns;
+    TSmallFieldSet& out = m_pAnalysisContext->m_SeaSnake.m_cBishopWallPawns;
     out.Clear();
     for (int s = 0; s < 64; ++s) {
         if ((m_cFields[s] & ~FIGURE_BLOCKED) != BLACK_PAWN)
@@ -144,7 +144,7 @@ bool TChessboard::IsBlackBishopPendulum(int8_t file, int8_t rank, TSmallFieldSet
                             }
                             if (probe && probe->FindMatingWhiteCapture()) {
                                 bBad = true;
-                                const TMove& mating = m_pAnalysisContext->m_MatingMove;
+                                const TMove& mating = m_pAnalysisContext->m_Analysis.m_MatingMove;
                                 if (mating.m_cTo != y && saved.DoesFigureAttackField(own, mating.m_cFrom) &&
                                     !saved.DoesFigureAttackField(y, mating.m_cFrom))
                                     punishers.Add(mating.m_cFrom);
@@ -191,7 +191,7 @@ TSeaSnakeRecord& TChessboard::FindSeaSnakePendulumCandidate(TSeaSnakeRecord& out
                                                             TSmallFieldSet& pawns, TSmallFieldSet& pushes, uint8_t& rating)
 {
     TAnalysisContext& context = *m_pAnalysisContext;
-    const bool bUser = context.m_bSeaSnakeUserPattern != 0;
+    const bool bUser = context.m_SeaSnake.m_bSeaSnakeUserPattern != 0;
     if (bUser)
         out = context.SeaSnakeRecord();
     else
@@ -349,7 +349,7 @@ TSeaSnakeRecord& TChessboard::FindSeaSnakePendulumCandidate(TSeaSnakeRecord& out
             if (!pendulum(f, set, bMore))
                 return fail();
         }
-    context.m_SeaSnakeMobileFigures = mobile;
+    context.m_SeaSnake.m_SeaSnakeMobileFigures = mobile;
     return out;
 }
 
@@ -394,7 +394,7 @@ TSeaSnakeRecord& TChessboard::FindSeaSnakePattern(TSeaSnakeRecord& out, TSeaSnak
         return out;
     auto lateFail = [&]() -> TSeaSnakeRecord& {
         out.Clear();
-        context.m_bSeaSnakeNotFound = 1;
+        context.m_SeaSnake.m_bSeaSnakeNotFound = 1;
         return out;
     };
     out.m_cFigure = m_cFields[out.m_cSeaSnakePendulumField2];
@@ -414,10 +414,10 @@ TSeaSnakeRecord& TChessboard::FindSeaSnakePattern(TSeaSnakeRecord& out, TSeaSnak
         out.m_cSeaSnakeApproachField = route.size() >= 2 ? route[route.size() - 2].m_cField : NO_FIELD;
     }
 
-    context.m_SeaSnakeFixedFigures = fixed;
-    context.m_SeaSnakeMobileFigures = mobile;
-    context.m_SeaSnakeIdlePawns = idle;
-    context.m_cSeaSnakeLevel = rating;
+    context.m_SeaSnake.m_SeaSnakeFixedFigures = fixed;
+    context.m_SeaSnake.m_SeaSnakeMobileFigures = mobile;
+    context.m_SeaSnake.m_SeaSnakeIdlePawns = idle;
+    context.m_SeaSnake.m_cSeaSnakeLevel = rating;
     if (m_pProblem) {
         m_pProblem->Solving().m_mapSeaSnakeTiedFigures = tied;
         int8_t map[64];

@@ -68,7 +68,7 @@ uint8_t PendulumFieldNow(const TChessboard& board)
     const TAnalysisContext* c = ContextOf(board);
     if (!c)
         return NO_FIELD;
-    const uint8_t f2 = c->m_cSeaSnakePendulumField2, f1 = c->m_cSeaSnakePendulumField1, figure = c->m_cSeaSnakePendulumFigure;
+    const uint8_t f2 = c->m_cSeaSnakePendulumField2, f1 = c->m_cSeaSnakePendulumField1, figure = c->m_SeaSnake.m_cSeaSnakePendulumFigure;
     if (f2 < 64 && board.m_cFields[f2] == figure)
         return f2;
     if (f1 < 64 && board.m_cFields[f1] == figure)
@@ -81,7 +81,7 @@ uint8_t PendulumFieldNow(const TChessboard& board)
 
 bool TChessboard::IsPawnPathBarredByBlack(int file, int rank, uint8_t excepted)
 {
-    const TFieldSet* tied = m_pAnalysisContext ? &m_pAnalysisContext->m_SeaSnakeFixedFigures : nullptr;
+    const TFieldSet* tied = m_pAnalysisContext ? &m_pAnalysisContext->m_SeaSnake.m_SeaSnakeFixedFigures : nullptr;
     for (int r = rank + 1; r < 8; ++r) {
         const uint8_t g = FieldOf(file, r);
         if ((m_cFields[g] & FIGURE_BLACK) && r != rank + 1)
@@ -104,7 +104,7 @@ void TChessboard::AddWhitePawnUnlessStopped(TSmallFieldSet& list, int file, int 
 {
     const TAnalysisContext* c = m_pAnalysisContext;
     const uint8_t field = FieldOf(file, rank);
-    if (c && c->m_SeaSnakeFixedWhiteFields.Contains(field))
+    if (c && c->m_SeaSnake.m_SeaSnakeFixedWhiteFields.Contains(field))
         return;
     // A black pawn straight ahead stops the pawn.
     for (int r = rank + 1; r < 7; ++r) {
@@ -174,7 +174,7 @@ int8_t TChessboard::RateWhitePawnCapture(int file, int rank, int targetFile, int
         return 1;
     const TAnalysisContext* c = m_pAnalysisContext;
     for (int side = targetFile - 1; side <= targetFile + 1; side += 2)
-        if (IsBlackPawnAt(*this, side, rank + 2) && c && c->m_SeaSnakeKeyBlackPawnFields.Contains(FieldOf(side, rank + 2)))
+        if (IsBlackPawnAt(*this, side, rank + 2) && c && c->m_SeaSnake.m_SeaSnakeKeyBlackPawnFields.Contains(FieldOf(side, rank + 2)))
             return 0;
     for (int r = rank - 1; r >= 1; --r)
         if (IsWhitePawnAt(*this, file, r))
@@ -217,7 +217,7 @@ bool TChessboard::CanPendulumFigureCheckAfterWhitePawnMove(int fromFile, int fro
             continue;
         bOut = true;
         if (m_pAnalysisContext)
-            m_pAnalysisContext->m_bSeaSnakePendulumCheckSeen = 1;
+            m_pAnalysisContext->m_SeaSnake.m_bSeaSnakePendulumCheckSeen = 1;
         if (RankOf(g) == fromRank + 1 && std::abs(FileOf(g) - fromFile) == 1)
             return true;
     }
@@ -228,7 +228,7 @@ uint8_t TChessboard::AppendSeaSnakePawnAdvances(const TSmallFieldSet& pawns, uin
                                                 const TKingRegion* region, uint8_t pendulumField1)
 {
     const TAnalysisContext* c = m_pAnalysisContext;
-    const TFieldSet* tied = c ? &c->m_SeaSnakeFixedFigures : nullptr;
+    const TFieldSet* tied = c ? &c->m_SeaSnake.m_SeaSnakeFixedFigures : nullptr;
     auto isTied = [&](uint8_t f) { return tied && tied->Contains(f); };
     const int blackKing = BlackKingField();
     int n = 0;
@@ -266,9 +266,9 @@ uint8_t TChessboard::AppendSeaSnakePawnAdvances(const TSmallFieldSet& pawns, uin
                 }
             bool bFlag = false;
             if (!bDrop)
-                bDrop = IsWhitePinnedForMove(*this, p, s) || (c && c->m_SeaSnakeNoAdvanceFields.Contains(s)) ||
+                bDrop = IsWhitePinnedForMove(*this, p, s) || (c && c->m_SeaSnake.m_SeaSnakeNoAdvanceFields.Contains(s)) ||
                         CanPendulumFigureCheckAfterWhitePawnMove(f, r, f, r + 1, P, bFlag, region, pendulumField1);
-            if (!bDrop && c && c->m_SeaSnakePawnRootFields.Contains(p)) {
+            if (!bDrop && c && c->m_SeaSnake.m_SeaSnakePawnRootFields.Contains(p)) {
                 // The pawn's own field opened: no free black piece may then reach the step field.
                 const uint8_t code = m_cFields[p];
                 m_cFields[p] = 0;
@@ -299,7 +299,7 @@ uint8_t TChessboard::AppendSeaSnakePawnAdvances(const TSmallFieldSet& pawns, uin
         if (r == 1 && m_cFields[FieldOf(f, 2)] == 0 && m_cFields[FieldOf(f, 3)] == 0) {
             const uint8_t d = FieldOf(f, 3);
             bool bFlag = false;
-            const bool bDrop = (c && c->m_SeaSnakeNoAdvanceFields.Contains(d)) || IsBlackPawnAt(*this, f - 1, 4) ||
+            const bool bDrop = (c && c->m_SeaSnake.m_SeaSnakeNoAdvanceFields.Contains(d)) || IsBlackPawnAt(*this, f - 1, 4) ||
                                IsBlackPawnAt(*this, f - 1, 3) || IsBlackPawnAt(*this, f + 1, 4) ||
                                IsBlackPawnAt(*this, f + 1, 3) || IsWhitePinnedForMove(*this, p, d) ||
                                CanPendulumFigureCheckAfterWhitePawnMove(f, 1, f, 3, P, bFlag, region, pendulumField1);
@@ -370,7 +370,7 @@ bool TChessboard::MayWhiteFigureTakePendulumFigure(uint8_t P, uint8_t attacker)
         return blacks == 1 && (bFile ? FileOf(P) == FileOf(attacker) : RankOf(P) == RankOf(attacker));
     };
     const TAnalysisContext* c = m_pAnalysisContext;
-    if (c && c->m_SeaSnakeFixedWhiteFields.Contains(attacker))
+    if (c && c->m_SeaSnake.m_SeaSnakeFixedWhiteFields.Contains(attacker))
         return rookRule();
     if (attacker == WhiteKingField())
         return !IsFieldAttackedByBlack(FileOf(P), RankOf(P)) || rookRule();

@@ -84,7 +84,7 @@ bool TChessboard::IsPendulumField1Unattacked()
     const uint8_t f2 = context->m_cSeaSnakePendulumField2, f1 = context->m_cSeaSnakePendulumField1;
     if (f1 >= 64)
         return false;
-    const uint8_t figure = context->m_cSeaSnakePendulumFigure;
+    const uint8_t figure = context->m_SeaSnake.m_cSeaSnakePendulumFigure;
     uint8_t at = NO_FIELD;
     if (f2 < 64 && m_cFields[f2] == figure)
         at = f2;

@@ -82,10 +82,10 @@ void TChessboard::PrepareSeaSnakeKingRegion()
     if (a >= 64 || b >= 64 || m_pProblem->Solving().m_KingRegionCache.Find(*this, a, b))
         return;
     std::map<uint8_t, std::map<uint8_t, TSmallFieldSet>> tied;
-    if (context.m_bSeaSnakeUserPattern) {
+    if (context.m_SeaSnake.m_bSeaSnakeUserPattern) {
         TSmallFieldSet idle;
         sea_snake::TestPendulumTies(*this, idle, tied);
-        context.m_SeaSnakeIdlePawns = idle;
+        context.m_SeaSnake.m_SeaSnakeIdlePawns = idle;
     }
     int8_t map[64];
     for (int file = 0; file < 8; ++file)
@@ -199,10 +199,10 @@ bool TChessboard::FindSeaSnakeAfterWhiteMove(uint8_t count, const TMove* moves)
         problem.Solving().m_setMoves.insert(key);
         storedRecord = record;
         storedRoute = route;
-        storedFixed = context.m_SeaSnakeFixedFigures;
-        storedMobile = context.m_SeaSnakeMobileFigures;
-        storedIdle = context.m_SeaSnakeIdlePawns;
-        storedLevel = context.m_cSeaSnakeLevel;
+        storedFixed = context.m_SeaSnake.m_SeaSnakeFixedFigures;
+        storedMobile = context.m_SeaSnake.m_SeaSnakeMobileFigures;
+        storedIdle = context.m_SeaSnake.m_SeaSnakeIdlePawns;
+        storedLevel = context.m_SeaSnake.m_cSeaSnakeLevel;
         storedTied = problem.Solving().m_mapSeaSnakeTiedFigures;
         storedRouteCount = route.size();
         context.SeaSnakeRecord() = record;
@@ -211,10 +211,10 @@ bool TChessboard::FindSeaSnakeAfterWhiteMove(uint8_t count, const TMove* moves)
     if (bStored) {
         context.SeaSnakeRecord() = storedRecord;
         context.m_vSeaSnakeRoute = storedRoute;
-        context.m_SeaSnakeFixedFigures = storedFixed;
-        context.m_SeaSnakeMobileFigures = storedMobile;
-        context.m_SeaSnakeIdlePawns = storedIdle;
-        context.m_cSeaSnakeLevel = storedLevel;
+        context.m_SeaSnake.m_SeaSnakeFixedFigures = storedFixed;
+        context.m_SeaSnake.m_SeaSnakeMobileFigures = storedMobile;
+        context.m_SeaSnake.m_SeaSnakeIdlePawns = storedIdle;
+        context.m_SeaSnake.m_cSeaSnakeLevel = storedLevel;
         problem.Solving().m_mapSeaSnakeTiedFigures = storedTied;
         ListPawnsWallingBlackBishops();
     }

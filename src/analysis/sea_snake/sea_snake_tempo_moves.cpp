@@ -15,7 +15,7 @@ int CountOpenBlackMobility(TChessboard& board)
     TMove moves[LIST_SIZE];
     uint8_t count = GenerateBlackTrialMoves(board, moves);
     count = board.RemoveIllegalBlackMoves(moves, count);
-    const TFieldSet* tied = board.m_pAnalysisContext ? &board.m_pAnalysisContext->m_SeaSnakeFixedFigures : nullptr;
+    const TFieldSet* tied = board.m_pAnalysisContext ? &board.m_pAnalysisContext->m_SeaSnake.m_SeaSnakeFixedFigures : nullptr;
     int open = 0;
     for (uint8_t i = 0; i < count; ++i)
         if (!tied || !tied->Contains(moves[i].m_cFrom))
@@ -69,7 +69,7 @@ uint8_t TChessboard::GenerateSeaSnakeRunnerMoves(TMove* out)
     if (!c || !HasTrialSlot(*this))
         return 0;
     int n = 0;
-    const TSmallFieldSet runners = c->m_SeaSnakeRunnerFields;
+    const TSmallFieldSet runners = c->m_SeaSnake.m_SeaSnakeRunnerFields;
     for (int i = 0; i < runners.m_cCount; ++i) {
         uint8_t g = runners.m_cFields[i];
         if (!(m_cFields[g] & FIGURE_WHITE))
@@ -81,7 +81,7 @@ uint8_t TChessboard::GenerateSeaSnakeRunnerMoves(TMove* out)
         const uint8_t count = GenerateWhiteFigureMoves(g, moves);
         for (uint8_t m = 0; m < count && n < MAX_MOVES; ++m) {
             const uint8_t to = moves[m].m_cTo;
-            if (c->m_SeaSnakeForcedCaptureFields.Contains(to) && (m_cFields[to] & FIGURE_BLACK)) {
+            if (c->m_SeaSnake.m_SeaSnakeForcedCaptureFields.Contains(to) && (m_cFields[to] & FIGURE_BLACK)) {
                 out[n++] = moves[m];
                 continue;
             }
@@ -94,8 +94,8 @@ uint8_t TChessboard::GenerateSeaSnakeRunnerMoves(TMove* out)
         }
     }
     const int pawnStart = n;
-    for (int i = 0; i < c->m_SeaSnakePawnRootFields.m_cCount; ++i) {
-        const uint8_t now = GetFieldOfRootFigureNow(c->m_SeaSnakePawnRootFields.m_cFields[i]);
+    for (int i = 0; i < c->m_SeaSnake.m_SeaSnakePawnRootFields.m_cCount; ++i) {
+        const uint8_t now = GetFieldOfRootFigureNow(c->m_SeaSnake.m_SeaSnakePawnRootFields.m_cFields[i]);
         if (now >= 64 || !(m_cFields[now] & FIGURE_WHITE) || n + 32 > MAX_MOVES)
             continue;
         n += GenerateWhiteFigureMoves(now, out + n);

@@ -183,7 +183,7 @@ bool TChessboard::FindMatingWhiteCapture()
                                           [](TChessboard& afterReply, const TMove&) { return FindMateNearLeavesDefence(&afterReply) > 0; });
         if (made < 0 || (made == 0 && check == -1))
             continue;
-        m_pAnalysisContext->m_MatingMove = captures[c];
+        m_pAnalysisContext->m_Analysis.m_MatingMove = captures[c];
         return true;
     }
     return false;

@@ -83,7 +83,7 @@ int8_t TChessboard::AreAllBlackRepliesKnownMates()
 
     const bool bAskTemporary = m_pProblem && m_shPliesAtRoot > 9 &&
                                (m_shPliesLeft >= 3 ||
-                                (context.m_cQuickerMateNesting != 0 && context.m_shQuickerMateAdditionalMoves > 0)) &&
+                                (context.m_Heuristics.m_cQuickerMateNesting != 0 && context.m_Heuristics.m_shQuickerMateAdditionalMoves > 0)) &&
                                (m_cCaptures & 3) != 1 && (m_cCaptures & 3) != 2;
     // The look-ups come one after another: their lines are asked for at once, and the hashes
     // of the hints serve the look-ups of the plain replies. Most walks end at one of the first
@@ -153,8 +153,8 @@ int8_t TChessboard::AreAllBlackRepliesKnownMates()
         bool bMayLoad;
         if (container && (after.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER))
             bMayLoad = false;
-        else if (container && CountMen(after) <= 6 && context.m_bInFilterDefences && context.m_pFilterDefencesBoard &&
-                 context.m_pFilterDefencesBoard->m_shPliesLeft >= 16)
+        else if (container && CountMen(after) <= 6 && context.m_Evaluation.m_bInFilterDefences && context.m_Evaluation.m_pFilterDefencesBoard &&
+                 context.m_Evaluation.m_pFilterDefencesBoard->m_shPliesLeft >= 16)
             bMayLoad = true;
         else {
             bProven = false;

@@ -36,7 +36,7 @@ bool SearchMateByChecks(TChessboard& board)
         if (!ProbeCheck(board, move, bPawnsOnly))
             return false;
         if constexpr (bStore)
-            board.m_pAnalysisContext->m_FoundMove =
+            board.m_pAnalysisContext->m_Heuristics.m_FoundMove =
                 TMove{move.m_cFrom, move.m_cTo, static_cast<uint8_t>(move.m_cPromotion & FIGURE_TYPE_MASK), 0};
         return true;
     };

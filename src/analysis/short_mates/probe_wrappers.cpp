@@ -6,11 +6,11 @@
 
 uint8_t TChessboard::DeepenProbeMovesA(TMove& out)
 {
-    if (m_pAnalysisContext->m_cProbeTargetField < 0)
+    if (m_pAnalysisContext->m_Control.m_cProbeTargetField < 0)
         return 0;
     for (uint16_t depth = 1; depth <= 7; ++depth)
         if (ProbeMovesRecursivelyA(depth)) {
-            out = m_pAnalysisContext->m_ProbeFoundMove;
+            out = m_pAnalysisContext->m_Control.m_ProbeFoundMove;
             return static_cast<uint8_t>(depth);
         }
     return 0;
@@ -18,11 +18,11 @@ uint8_t TChessboard::DeepenProbeMovesA(TMove& out)
 
 uint8_t TChessboard::DeepenProbeMovesA2(TMove& out)
 {
-    if (m_pAnalysisContext->m_cProbeTargetField < 0)
+    if (m_pAnalysisContext->m_Control.m_cProbeTargetField < 0)
         return 0;
     for (uint16_t depth = 1; depth <= 7; ++depth)
         if (ProbeMovesRecursivelyATracked(depth)) {
-            out = m_pAnalysisContext->m_ProbeFoundMove;
+            out = m_pAnalysisContext->m_Control.m_ProbeFoundMove;
             return static_cast<uint8_t>(depth);
         }
     return 0;
@@ -30,11 +30,11 @@ uint8_t TChessboard::DeepenProbeMovesA2(TMove& out)
 
 uint8_t TChessboard::DeepenProbeMovesA3(TMove& out)
 {
-    if (m_pAnalysisContext->m_cProbeTargetField < 0)
+    if (m_pAnalysisContext->m_Control.m_cProbeTargetField < 0)
         return 0;
     for (uint16_t depth = 1; depth <= 4; ++depth)
         if (depth < 4 ? ProbeMovesRecursivelyA(depth) : ProbeMovesRecursivelyAWithExtension(depth)) {
-            out = m_pAnalysisContext->m_ProbeFoundMove;
+            out = m_pAnalysisContext->m_Control.m_ProbeFoundMove;
             return static_cast<uint8_t>(depth);
         }
     return 0;
@@ -71,8 +71,8 @@ bool TChessboard::HasSafeCheckInPresetMoves()
         TChessboard* passed = CopyToNextSlot();
         return passed->MakeBlackPass() && passed->HasSafeCheckInPresetMoves();
     }
-    for (int i = 0; i < c.m_cPresetMoveCount && c.m_pPresetMoves; ++i) {
-        const TMove preset = c.m_pPresetMoves[i];
+    for (int i = 0; i < c.m_Control.m_cPresetMoveCount && c.m_Control.m_pPresetMoves; ++i) {
+        const TMove preset = c.m_Control.m_pPresetMoves[i];
         if (preset.m_cFrom >= 64 || preset.m_cTo >= 64)
             continue;
         if (m_cFields[preset.m_cFrom] == WHITE_KING && KingDistance(preset.m_cFrom, preset.m_cTo) == 1 &&

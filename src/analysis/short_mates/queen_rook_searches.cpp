@@ -123,7 +123,7 @@ bool TChessboard::CanWhiteTakeFigureAfterEveryBlackMove(uint8_t field)
 
 bool TChessboard::DoAllBlackAnswersAllowQuickMate()
 {
-    const int tracked = m_pAnalysisContext ? m_pAnalysisContext->m_cTrackedWhiteFigureField : -1;
+    const int tracked = m_pAnalysisContext ? m_pAnalysisContext->m_Analysis.m_cTrackedWhiteFigureField : -1;
     if (tracked < 0 || tracked >= 64 || m_LastMove.m_cTo != tracked || m_cBlackKingCheck != -1 || !HasTrialSlot(*this))
         return false;
     TMove moves[MAX_MOVES];
@@ -195,7 +195,7 @@ bool TChessboard::CanBlackPawnAdvanceToAttackField(uint8_t field) const
 bool TChessboard::CanBlackPawnThreatenTrackedField()
 {
     const uint8_t* n = m_cFigureCounts;
-    const int tracked = m_pAnalysisContext ? m_pAnalysisContext->m_cTrackedWhiteFigureField : -1;
+    const int tracked = m_pAnalysisContext ? m_pAnalysisContext->m_Analysis.m_cTrackedWhiteFigureField : -1;
     return m_cBlackKingCheck == -1 && n[COUNT_WHITE_QUEENS] == 1 && n[COUNT_BLACK_ROOKS] == 1 &&
            KingDistance(WhiteKingField(), BlackKingField()) == 2 && m_bWhiteFigureListsValid && tracked >= 0 && tracked < 64 &&
            !HasBlackDisruptingReply(false) && IsQueenSafe(*this, WhiteQueenField(*this)) &&
@@ -253,10 +253,10 @@ uint16_t TChessboard::FindRookWinByDeepening(TMove& move, uint16_t maxPlies)
     if (!m_pAnalysisContext)
         return 0;
     // A win at depth 1 needs no move and records none: an empty move then, not an earlier one.
-    m_pAnalysisContext->m_QuickWinMove = TMove{};
+    m_pAnalysisContext->m_Analysis.m_QuickWinMove = TMove{};
     for (uint16_t i = 1; i <= maxPlies && i != 0; ++i)
         if (FindWhiteWinningMoveWithin(i)) {
-            move = m_pAnalysisContext->m_QuickWinMove;
+            move = m_pAnalysisContext->m_Analysis.m_QuickWinMove;
             return i;
         }
     return 0;

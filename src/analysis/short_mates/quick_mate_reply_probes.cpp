@@ -16,7 +16,7 @@ uint8_t PendulumFigureField(const TChessboard& board)
     const TAnalysisContext* context = board.m_pAnalysisContext;
     if (!context)
         return NO_FIELD;
-    const uint8_t figure = context->m_cSeaSnakePendulumFigure;
+    const uint8_t figure = context->m_SeaSnake.m_cSeaSnakePendulumFigure;
     for (uint8_t field : {context->m_cSeaSnakePendulumField2, context->m_cSeaSnakePendulumField1})
         if (field < 64 && board.m_cFields[field] == figure)
             return field;

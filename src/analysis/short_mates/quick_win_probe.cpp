@@ -37,7 +37,7 @@ bool IsEngineHeld(const TChessboard& board)
     if (!board.m_pProblem)
         return false;
     const TEngineStateView state = TEngineStateView::Read(*board.m_pProblem);
-    const int32_t thread = board.m_pAnalysisContext ? board.m_pAnalysisContext->m_nThreadNumber : -1;
+    const int32_t thread = board.m_pAnalysisContext ? board.m_pAnalysisContext->m_Pass.m_nThreadNumber : -1;
     return state.m_cState != SCHEDULER_RUN && state.IsForThread(thread);
 }
 
@@ -96,7 +96,7 @@ bool SearchWinningMove(TChessboard& board, uint16_t n)
             bWins = (after->m_cBlackKingCheck != -1 || after->ThreatensMateInOne()) && after->DoAllBlackMovesLoseWithin(n);
         if (bWins) {
             if constexpr (bKeepMove)
-                board.m_pAnalysisContext->m_QuickWinMove = moves[i];
+                board.m_pAnalysisContext->m_Analysis.m_QuickWinMove = moves[i];
             return true;
         }
     }
@@ -166,7 +166,7 @@ bool TChessboard::IsStrongBlackReply()
     const uint8_t t = m_LastMove.m_cTo;
     if (t >= 64)
         return false;
-    if ((m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && m_pAnalysisContext && m_pAnalysisContext->m_bDontLetBlackKingMove &&
+    if ((m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && m_pAnalysisContext && m_pAnalysisContext->m_Heuristics.m_bDontLetBlackKingMove &&
         BlackKingField() == t && !HasWhiteMateInOne())
         return true;
     if ((m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) == FIGURE_QUEEN) {

@@ -24,7 +24,7 @@ bool IsEngineHeld(const TChessboard& board)
     if (!board.m_pProblem)
         return false;
     const TEngineStateView v = TEngineStateView::Read(*board.m_pProblem);
-    return v.m_cState != SCHEDULER_RUN && v.IsForThread(board.m_pAnalysisContext->m_nThreadNumber);
+    return v.m_cState != SCHEDULER_RUN && v.IsForThread(board.m_pAnalysisContext->m_Pass.m_nThreadNumber);
 }
 
 // The black figure on the field after a check to the White king: strong when nothing of White
@@ -64,7 +64,7 @@ bool TChessboard::IsStrongBlackReplyTracked()
     const TMove& reply = m_LastMove;
     const uint8_t to = reply.m_cTo;
     // 1. The king left its edge while the edge heuristic holds it.
-    if ((m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && c.m_bDontLetBlackKingMove && to < 64 &&
+    if ((m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && c.m_Heuristics.m_bDontLetBlackKingMove && to < 64 &&
         m_cFields[to] == BLACK_KING && !HasWhiteMateInOne())
         return true;
     // 2. A queen promotion White cannot take safely.
@@ -112,7 +112,7 @@ bool TChessboard::IsStrongBlackReplyTracked()
         }
     }
     // 6. The tracked figure moved.
-    if (before && c.m_cProbeTrackedField >= 0 && reply.m_cFrom == static_cast<uint8_t>(c.m_cProbeTrackedField) &&
+    if (before && c.m_Control.m_cProbeTrackedField >= 0 && reply.m_cFrom == static_cast<uint8_t>(c.m_Control.m_cProbeTrackedField) &&
         !HasWhiteMateInOne())
         return true;
     // 7. A repetition within the task.
@@ -162,7 +162,7 @@ template <bool bTracked>
 bool TChessboard::ProbeMovesRecursivelyStep(uint16_t depth)
 {
     const TAnalysisContext& c = *m_pAnalysisContext;
-    if (c.m_cProbeTargetField < 0 || IsEngineHeld(*this) || m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS)
+    if (c.m_Control.m_cProbeTargetField < 0 || IsEngineHeld(*this) || m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS)
         return false;
     TMove moves[PROBE_LIST_SIZE];
     uint8_t count = GenerateAllWhiteMoves(moves);
@@ -211,7 +211,7 @@ bool TChessboard::ProbeMovesRecursivelyAMember(uint16_t n)
     constexpr bool bTracked = nMember == PROBE_A_TRACKED;
     constexpr bool bExtension = nMember == PROBE_A_EXTENSION;
     TAnalysisContext& c = *m_pAnalysisContext;
-    if (c.m_cProbeTargetField < 0 || IsEngineHeld(*this) || m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS)
+    if (c.m_Control.m_cProbeTargetField < 0 || IsEngineHeld(*this) || m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS)
         return false;
     TMove moves[PROBE_LIST_SIZE];
     uint8_t count = GenerateAllWhiteMoves(moves);
@@ -224,7 +224,7 @@ bool TChessboard::ProbeMovesRecursivelyAMember(uint16_t n)
         if (!afterWhite->MakeWhiteMove(move))
             continue;
         if (afterWhite->IsWhiteCheckDecisive() || afterWhite->DoAllBlackAnswersAllowQuickMate()) {
-            c.m_ProbeFoundMove = moves[i];
+            c.m_Control.m_ProbeFoundMove = moves[i];
             return true;
         }
         if (n < 2)
@@ -242,7 +242,7 @@ bool TChessboard::ProbeMovesRecursivelyAMember(uint16_t n)
         }
         if (replyCount == 0) {
             if (afterWhite->m_cBlackKingCheck != -1) {
-                c.m_ProbeFoundMove = moves[i];
+                c.m_Control.m_ProbeFoundMove = moves[i];
                 return true;
             }
             continue;
@@ -254,7 +254,7 @@ bool TChessboard::ProbeMovesRecursivelyAMember(uint16_t n)
         });
         if (made < 0 || (made == 0 && afterWhite->m_cBlackKingCheck == -1))
             continue;
-        c.m_ProbeFoundMove = moves[i];
+        c.m_Control.m_ProbeFoundMove = moves[i];
         if (!bCase)
             return true;
         // The queen-against-rook case goes on: the last success in move order is kept.

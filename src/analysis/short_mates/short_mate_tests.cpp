@@ -49,7 +49,7 @@ bool DoCastlingRightsMatch(const TChessboard& board, uint8_t king, uint8_t rook,
         return true;
     const int implied = (f[aField] == rook ? 2 : 0) + (f[hField] == rook ? 1 : 0);
     int given = 0;
-    const TChessboard* owner = board.m_pAnalysisContext ? board.m_pAnalysisContext->m_pOwnerBoard : nullptr;
+    const TChessboard* owner = board.m_pAnalysisContext ? board.m_pAnalysisContext->m_Pass.m_pOwnerBoard : nullptr;
     if (owner && owner->m_cFields[kingField] == king && !WasFieldMovedToInLine(board, kingField)) {
         if (f[aField] == rook && owner->m_cFields[aField] == rook && !WasFieldMovedToInLine(board, aField))
             given += 2;
@@ -116,7 +116,7 @@ bool MayLookUpShortMate(const TChessboard& b)
     if (!b.m_pProblem || b.m_shPliesAtRoot <= 9)
         return false;
     const TAnalysisContext& context = *b.m_pAnalysisContext;
-    if (b.m_shPliesLeft < 3 && !(context.m_cQuickerMateNesting != 0 && context.m_shQuickerMateAdditionalMoves > 0))
+    if (b.m_shPliesLeft < 3 && !(context.m_Heuristics.m_cQuickerMateNesting != 0 && context.m_Heuristics.m_shQuickerMateAdditionalMoves > 0))
         return false;
     const uint8_t oneColourMode = b.m_cCaptures & 3;
     return (oneColourMode == 0 || oneColourMode == 3) && b.IsRegisterKeyUnambiguous();
@@ -131,9 +131,9 @@ bool MayStoreShortMate(const TChessboard& b)
     const TAnalysisContext& context = *b.m_pAnalysisContext;
     // A stopped or switched search may have cut its own probes short.
     const TEngineStateView view = TEngineStateView::Read(*b.m_pProblem);
-    if ((view.m_cState == SCHEDULER_SWITCH || view.m_cState == SCHEDULER_STOP) && view.IsForThread(context.m_nThreadNumber))
+    if ((view.m_cState == SCHEDULER_SWITCH || view.m_cState == SCHEDULER_STOP) && view.IsForThread(context.m_Pass.m_nThreadNumber))
         return false;
-    if (RelaxedLoad(context.m_cSchedulerPause) > 1 || RelaxedLoad(context.m_cSchedulerStopCount) != 0)
+    if (RelaxedLoad(context.m_Control.m_cSchedulerPause) > 1 || RelaxedLoad(context.m_Control.m_cSchedulerStopCount) != 0)
         return false;
     return b.IsRegisterKeyUnambiguous();
 }

@@ -10,7 +10,7 @@ namespace {
 
 void StoreMatingMove(TChessboard& board, int from, int to)
 {
-    board.m_pAnalysisContext->m_MatingMove = TMove{static_cast<uint8_t>(from), static_cast<uint8_t>(to), 0, 0};
+    board.m_pAnalysisContext->m_Analysis.m_MatingMove = TMove{static_cast<uint8_t>(from), static_cast<uint8_t>(to), 0, 0};
 }
 
 using TInPlaceProbe = bool (TChessboard::*)(int, int, int, int);

@@ -107,10 +107,10 @@ static uint8_t RunBlockedFigureProbe(TChessboard& b, TProbe probe, uint8_t slot)
     if (!HasTrialSlot(b))
         return 0;
     const uint16_t depth = probe == TProbe::MateInThree ? 5 : 3;
-    const uint8_t count = std::min<uint8_t>(context.m_cBlockedFigureCount, 8);
+    const uint8_t count = std::min<uint8_t>(context.m_Heuristics.m_cBlockedFigureCount, 8);
     bool bOtherLoose = false;
     for (uint8_t j = 0; j < count && !bOtherLoose; ++j) {
-        const uint8_t now = b.m_cBlockedFigures[j], initial = context.m_cBlockedFigureFields[j];
+        const uint8_t now = b.m_cBlockedFigures[j], initial = context.m_Heuristics.m_cBlockedFigureFields[j];
         bOtherLoose = j != slot && now < 64 && initial < 64 && KingDistance(now, initial) > 1;
     }
     if (bOtherLoose || plies <= 7) {
@@ -148,7 +148,7 @@ static TFigureVerdict RootTest(TChessboard& b, uint8_t flights)
         return TFigureVerdict::Doubtful;
     const uint8_t to = b.m_LastMove.m_cTo, from = b.m_LastMove.m_cFrom;
     const uint8_t root = b.GetRootFieldOfFigure(to);
-    if (context.m_BlockedFigureCandidates.m_cCount == 0 || !context.m_BlockedFigureCandidates.Contains(root))
+    if (context.m_Analysis.m_BlockedFigureCandidates.m_cCount == 0 || !context.m_Analysis.m_BlockedFigureCandidates.Contains(root))
         return TFigureVerdict::Doubtful;
     if (!b.m_pPrevious->CanWhiteFigureApproachBlackKing(from) || b.CanWhiteFigureApproachBlackKing(to) || flights > 1 ||
         b.CountWhiteFiguresControllingBlackKingZone() < 2 || !b.HasWhiteMoveToFieldNotAttackedByBlack())
@@ -172,7 +172,7 @@ static TFigureVerdict LightFigureChain(TCutOffTest<bLogMoves>& test, uint8_t slo
     auto pickTwoOrThree = [&]() {
         const int d = KingDistance(b.WhiteKingField(), b.BlackKingField());
         const int z = b.CountWhiteAttackersOfBlackKingZone();
-        const int extra = n[COUNT_BLACK_KNIGHTS] - context.m_cBlockedFigureCount + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_ROOKS] +
+        const int extra = n[COUNT_BLACK_KNIGHTS] - context.m_Heuristics.m_cBlockedFigureCount + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_ROOKS] +
                           n[COUNT_BLACK_QUEENS];
         return (d < 4 ? 1 : 0) + z < 4 || extra > 1 ? TProbe::MateInTwo : TProbe::MateInThree;
     };
@@ -257,7 +257,7 @@ static bool IsKeyFigurePinKept(TChessboard& b, const TAnalysisContext& context)
 {
     uint8_t pin[2] = {NO_SLOT, 0};
     b.FindKeyWhiteFigurePin(pin);
-    const uint8_t k = pin[0], q = context.m_cKeyPinnedFigureField;
+    const uint8_t k = pin[0], q = context.m_Control.m_cKeyPinnedFigureField;
     if (k >= 64 || q >= 64 || !IsBlackCode(b.m_cFields[q]))
         return false;
     TChessboard& prev = *b.m_pPrevious;
@@ -291,7 +291,7 @@ int8_t TCutOffTest<bLogMoves>::BlockedFigures()
     TAnalysisContext& context = m_Context;
     const uint8_t* n = b.m_cFigureCounts;
     const uint8_t flights = b.CountBlackKingFlightFields();
-    const bool bSaveBishop = context.m_bSaveBishopToo != 0;
+    const bool bSaveBishop = context.m_Heuristics.m_bSaveBishopToo != 0;
     if (bSaveBishop && BlackOfficers(b) < 2 && flights <= 1)
         return RULE_GO_ON;
     const bool bPawnTolerance = bSaveBishop && n[COUNT_BLACK_PAWNS] <= 4 && flights <= 1;
@@ -304,13 +304,13 @@ int8_t TCutOffTest<bLogMoves>::BlockedFigures()
     if (!b.m_pPrevious || from >= 64 || to >= 64)
         return RULE_GO_ON;
     TChessboard& prev = *b.m_pPrevious;
-    const uint8_t count = std::min<uint8_t>(context.m_cBlockedFigureCount, 8);
+    const uint8_t count = std::min<uint8_t>(context.m_Heuristics.m_cBlockedFigureCount, 8);
     const uint8_t captured = prev.m_cFields[to];
     const bool bCapturedPiece = IsWhitePieceCode(captured);
 
-    if (!context.m_bUseBoardBlockedFigures) {
+    if (!context.m_Heuristics.m_bUseBoardBlockedFigures) {
         for (uint8_t i = 0; i < count; ++i) {
-            if (context.m_cBlockedFigureFields[i] != from)
+            if (context.m_Heuristics.m_cBlockedFigureFields[i] != from)
                 continue;
             // A figure that came onto the initial field during the line is not the listed one.
             bool bCameDuringLine = false;
@@ -327,12 +327,12 @@ int8_t TCutOffTest<bLogMoves>::BlockedFigures()
         return RULE_GO_ON;
     }
 
-    TSlotRestore slotRestore(context.m_cMovedBlockedFigureIndex);
+    TSlotRestore slotRestore(context.m_Heuristics.m_cMovedBlockedFigureIndex);
     for (uint8_t i = 0; i < count; ++i) {
-        const uint8_t initial = context.m_cBlockedFigureFields[i];
+        const uint8_t initial = context.m_Heuristics.m_cBlockedFigureFields[i];
         if (b.m_cBlockedFigures[i] != to || initial >= 64)
             continue;
-        context.m_cMovedBlockedFigureIndex = i;
+        context.m_Heuristics.m_cMovedBlockedFigureIndex = i;
         const uint8_t figure = b.m_cFields[to];
         const bool bAttackedByWhite = b.IsFieldAttackedByWhite(FileOf(to), RankOf(to));
         const bool bDefended = b.IsFieldAttackedByBlack(FileOf(to), RankOf(to));
@@ -340,7 +340,7 @@ int8_t TCutOffTest<bLogMoves>::BlockedFigures()
         if (!(figure & FIGURE_ROOK)) {
             if (IsBlackPawnCode(figure) && bPawnTolerance)
                 continue;
-            if ((b.m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && context.m_bDontLetBlackKingMove) {
+            if ((b.m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && context.m_Heuristics.m_bDontLetBlackKingMove) {
                 const uint8_t taken = CapturedByWhitesLastMove(b);
                 if (n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_QUEENS] > b.CountBlockedBlackHeavyFigures() || taken == BLACK_ROOK ||
                     taken == BLACK_QUEEN)
@@ -381,7 +381,7 @@ int8_t TCutOffTest<bLogMoves>::BlockedFigures()
                 continue;
             if (KingDistance(to, initial) <= 1)
                 continue;
-            if (context.m_bFurtherBlockedPawnMove && context.m_BlockedFigureCandidates.Contains(initial) && prev.m_pPrevious) {
+            if (context.m_Analysis.m_bFurtherBlockedPawnMove && context.m_Analysis.m_BlockedFigureCandidates.Contains(initial) && prev.m_pPrevious) {
                 const uint8_t before = prev.m_pPrevious->m_cBlockedFigures[i];
                 if (before < 64 && KingDistance(before, initial) <= 1)
                     continue;

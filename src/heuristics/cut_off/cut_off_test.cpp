@@ -220,7 +220,7 @@ int8_t RunCutOffTest(TChessboard* node, TMove* move)
     // The test first: the guard then raises the counter of the context it has read, and the
     // context is not read again past the counter's store.
     TCutOffTest<bLogMoves> test(*node, move);
-    TNestingGuard nesting(test.m_Context.m_cHeuristicTestNesting);
+    TNestingGuard nesting(test.m_Context.m_Control.m_cHeuristicTestNesting);
     return test.RunInLine();
 }
 

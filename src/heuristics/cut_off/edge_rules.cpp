@@ -226,18 +226,18 @@ void ArmDeferredCheck(TChessboard& b, TMove* move, TAnalysisContext& c)
     if (!move)
         return;
     move->m_cPromotion |= MOVE_FLAG_DEFERRED_CHECK;
-    c.m_shRelaxEdgeDeferPlies = static_cast<uint16_t>(std::max(1, b.m_shPliesLeft - 2 * c.m_shRelaxEdgeDeferCheck));
+    c.m_BlackMoves.m_shRelaxEdgeDeferPlies = static_cast<uint16_t>(std::max(1, b.m_shPliesLeft - 2 * c.m_BlackMoves.m_shRelaxEdgeDeferCheck));
 }
 
 // With balance changes ruled out (no black piece left, no white pawn near enough to promote
 // within the deferral) the deferral can only delay the cut.
 bool IsDeferralHopeless(const TChessboard& b, const TAnalysisContext& c)
 {
-    if (!c.m_bSkipDeferCheckIfBalanceChangeImpossible || BlackOfficers(b) != 0)
+    if (!c.m_Control.m_bSkipDeferCheckIfBalanceChangeImpossible || BlackOfficers(b) != 0)
         return false;
     if (b.m_cFigureCounts[COUNT_WHITE_PAWNS] == 0)
         return true;
-    return RankOf(b.GetMostAdvancedWhitePawnField()) < 7 - c.m_shRelaxEdgeDeferCheck;
+    return RankOf(b.GetMostAdvancedWhitePawnField()) < 7 - c.m_BlackMoves.m_shRelaxEdgeDeferCheck;
 }
 
 } // namespace
@@ -261,13 +261,13 @@ int8_t TCutOffTest<bLogMoves>::KingOnTheEdgeInFull()
     const int king = b.BlackKingField();
     const int edge = BlackKingEdgeDistance(b);
     const TChessboard* b1 = Back(b, 1);
-    const TChessboard* root = c.m_pRootBoard;
+    const TChessboard* root = c.m_Pass.m_pRootBoard;
     const int kingsApart = KingDistance(king, b.WhiteKingField());
 
-    const bool bStrict = c.m_bDontLetBlackKingMove && !(b.m_shState & STATE_SEASNAKE_PENDULUM) &&
-                         !((set & SH_FINDFORCEDMATE) && c.m_bFFMCustom);
+    const bool bStrict = c.m_Heuristics.m_bDontLetBlackKingMove && !(b.m_shState & STATE_SEASNAKE_PENDULUM) &&
+                         !((set & SH_FINDFORCEDMATE) && c.m_Heuristics.m_bFFMCustom);
     if (bStrict && b.m_cFields[to] != BLACK_KING) {
-        if (!c.m_bDontLetBlackKingMoveExceptions || !root || root->BlackKingField() == king)
+        if (!c.m_Heuristics.m_bDontLetBlackKingMoveExceptions || !root || root->BlackKingField() == king)
             return RULE_GO_ON;
         if (b.IsBlackPawnAdvanceHarmless())
             return RULE_GO_ON;
@@ -291,13 +291,13 @@ int8_t TCutOffTest<bLogMoves>::KingOnTheEdgeInFull()
     }
     if (bStrict) {
         const int from = b.m_LastMove.m_cFrom & 63;
-        if (c.m_bDontLetBlackKingMoveExceptions && b.DoesLastMoveTouchRootBlackKingField())
+        if (c.m_Heuristics.m_bDontLetBlackKingMoveExceptions && b.DoesLastMoveTouchRootBlackKingField())
             return RULE_GO_ON;
         if (root && to == root->BlackKingField() && b.DoesLastMoveUndoOwnPreviousMove() && b1 && b1->DoesLastMoveUndoOwnPreviousMove())
             return RULE_GO_ON;
         if (IsRecentExchange(b, (set & SH_SEASNAKE) != 0))
             return RULE_GO_ON;
-        if ((set & SH_SWEEPINGWHITEROOK) && c.m_cQuickerMateNesting && RankOf(king) != 0 && n[COUNT_WHITE_QUEENS] && edge < 2)
+        if ((set & SH_SWEEPINGWHITEROOK) && c.m_Heuristics.m_cQuickerMateNesting && RankOf(king) != 0 && n[COUNT_WHITE_QUEENS] && edge < 2)
             return RULE_GO_ON;
         if (from >= 56 && b.m_cFields[from - 8] == WHITE_PAWN && !b.IsFieldAttackedByBlackExceptKing(FileOf(from), RankOf(from))) {
             if (b.IsFieldAttackedByWhite(FileOf(from), RankOf(from)))
@@ -305,9 +305,9 @@ int8_t TCutOffTest<bLogMoves>::KingOnTheEdgeInFull()
             if (BlackOfficers(b) < 2 && b.CanWhiteFigureReachFieldInTwoMoves(FileOf(from), RankOf(from)))
                 return RULE_GO_ON;
         }
-        if (c.m_cBlackHeavyFiguresAtPassStart >= 1 && n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] == 0 &&
-            n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] <= 1 && WhiteMajorCount(b) >= c.m_cStartWhiteHeavyFigures &&
-            n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] >= c.m_cStartWhiteMinorFigures) {
+        if (c.m_Heuristics.m_cBlackHeavyFiguresAtPassStart >= 1 && n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] == 0 &&
+            n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] <= 1 && WhiteMajorCount(b) >= c.m_Control.m_cStartWhiteHeavyFigures &&
+            n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] >= c.m_Control.m_cStartWhiteMinorFigures) {
             if (edge == 0)
                 return RULE_GO_ON;
             return AcceptIf(b.HasWhiteMateInOne());
@@ -342,21 +342,21 @@ int8_t TCutOffTest<bLogMoves>::KingOnTheEdgeInFull()
 
     // Relaxed: the king may move along the edge.
     const bool bSweeping = (set & SH_SWEEPINGWHITEROOK) != 0;
-    if (edge == 0 && !bSweeping && !c.m_bKeyWhiteFigureIsRook)
+    if (edge == 0 && !bSweeping && !c.m_BlackMoves.m_bKeyWhiteFigureIsRook)
         return RULE_GO_ON;
     if (bSweeping && !b.HasBlackFiguresNotJustPromoted() && WhiteOfficers(b) != 0)
         return RULE_GO_ON;
-    if (!c.m_bRelaxOnlyExtEdge) {
-        if (c.m_cRelaxEdgeOnCapturedFigures) {
+    if (!c.m_Control.m_bRelaxOnlyExtEdge) {
+        if (c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures) {
             int black = BlackOfficers(b);
             if ((b.m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) && b.IsFieldAttackedByWhite(FileOf(to), RankOf(to)) &&
                 !b.IsFieldAttackedByBlack(FileOf(to), RankOf(to)))
                 --black;
             const TChessboard* start = b.m_pProblem ? b.m_pProblem->GetStartChessboard() : nullptr;
-            if (start && WhiteOfficers(b) + BlackOfficers(*start) - WhiteOfficers(*start) - black >= c.m_cRelaxEdgeOnCapturedFigures)
+            if (start && WhiteOfficers(b) + BlackOfficers(*start) - WhiteOfficers(*start) - black >= c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures)
                 return RULE_GO_ON;
         }
-        if (c.m_bRelaxEdgeOnAdvancedPawn && b.HasWhitePawnPromotionThreat())
+        if (c.m_Heuristics.m_bRelaxEdgeOnAdvancedPawn && b.HasWhitePawnPromotionThreat())
             return RULE_GO_ON;
     }
     if (BlackOfficers(b) == 0 && WhiteOfficers(b) != 0 && CapturedFigureBalance(b) >= 1 && edge == 1) {
@@ -377,9 +377,9 @@ int8_t TCutOffTest<bLogMoves>::KingOnTheEdgeInFull()
     if (edge != 0) {
         if (capturedBefore != 0 && !IsBlackPawnCode(capturedBefore))
             bKeyRookTest = true;
-        else if ((c.m_bEdgeInclCorner || !(b.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED)) && IsCornerAdjacent(king)) {
+        else if ((c.m_Heuristics.m_bEdgeInclCorner || !(b.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED)) && IsCornerAdjacent(king)) {
             bCorner = true;
-            if (c.m_bEdgeInclCorner)
+            if (c.m_Heuristics.m_bEdgeInclCorner)
                 bKeyRookTest = true;
             else {
                 const TChessboard* b2 = Back(b, 2);
@@ -391,10 +391,10 @@ int8_t TCutOffTest<bLogMoves>::KingOnTheEdgeInFull()
     } else
         bKeyRookTest = true;
     if (bKeyRookTest) {
-        const TChessboard* owner = c.m_pOwnerBoard;
-        const int key = c.m_cKeyWhiteFigureField;
+        const TChessboard* owner = c.m_Pass.m_pOwnerBoard;
+        const int key = c.m_Heuristics.m_cKeyWhiteFigureField;
         const bool bOnEdgeLine = IsEdgeField(king);
-        if (owner && (owner->m_nSpecialHeuristics & SH_KEYWHITEFIGURE) && c.m_bKeyWhiteFigureIsRook &&
+        if (owner && (owner->m_nSpecialHeuristics & SH_KEYWHITEFIGURE) && c.m_BlackMoves.m_bKeyWhiteFigureIsRook &&
             b.m_shPliesAtRoot / 2 < b.m_shPliesLeft && key < 64 &&
             !((FileOf(king) == 0 || FileOf(king) == 7) && FileOf(king) == FileOf(key)) &&
             !((RankOf(king) == 0 || RankOf(king) == 7) && RankOf(king) == RankOf(key)) && !(capturedBefore & FIGURE_BLACK)) {
@@ -425,9 +425,9 @@ int8_t TCutOffTest<bLogMoves>::KingOnTheEdgeInFull()
             }
     }
     if (b.m_shState & STATE_KING_LEFT_EDGE)
-        return b.m_shPliesLeft < c.m_shRelaxEdgeDeferPlies ? RULE_DOUBTFUL : RULE_GO_ON;
+        return b.m_shPliesLeft < c.m_BlackMoves.m_shRelaxEdgeDeferPlies ? RULE_DOUBTFUL : RULE_GO_ON;
 
-    if (c.m_shRelaxEdgeDeferCheck == 0 || c.m_cRelaxEdgeOnCapturedFigures == 0 || c.m_bRelaxOnlyExtEdge) {
+    if (c.m_BlackMoves.m_shRelaxEdgeDeferCheck == 0 || c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures == 0 || c.m_Control.m_bRelaxOnlyExtEdge) {
         if (WhiteOfficers(b) >= 2 && (bCorner || b.CountBlackKingFlightFieldsUpTo2() < 2 || b.HasWhiteLineBlockerToBlackKing()) &&
             b.HasWhiteMateByChecks())
             return RULE_ACCEPT;
@@ -454,12 +454,12 @@ int8_t TCutOffTest<bLogMoves>::KingWithinExtendedEdge()
     const int king = b.BlackKingField();
     const int edge = BlackKingEdgeDistance(b);
     const TChessboard* b1 = Back(b, 1);
-    const TChessboard* root = c.m_pRootBoard;
+    const TChessboard* root = c.m_Pass.m_pRootBoard;
     const bool bKingMoved = b.m_cFields[to] == BLACK_KING;
 
     if ((b.m_nSpecialHeuristics & SH_SWEEPINGWHITEROOK) && !b.HasBlackFiguresNotJustPromoted() && WhiteOfficers(b) != 0)
         return RULE_GO_ON;
-    if (c.m_bExtEdgeStrict) {
+    if (c.m_Heuristics.m_bExtEdgeStrict) {
         if (!bKingMoved) {
             if (!IsInside(king) || !root || root->BlackKingField() == king)
                 return RULE_GO_ON;
@@ -482,7 +482,7 @@ int8_t TCutOffTest<bLogMoves>::KingWithinExtendedEdge()
 
     if (edge <= 1 || (b1 && (b1->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) == FIGURE_QUEEN))
         return RULE_GO_ON;
-    if (const int need = c.m_cRelaxEdgeOnCapturedFigures) {
+    if (const int need = c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures) {
         int balance = CapturedFigureBalance(b);
         if (balance == need - 1) {
             int f = -1;
@@ -503,13 +503,13 @@ int8_t TCutOffTest<bLogMoves>::KingWithinExtendedEdge()
         if (balance >= need)
             return RULE_GO_ON;
     }
-    if (c.m_bRelaxEdgeOnAdvancedPawn && b.HasWhitePawnPromotionThreat())
+    if (c.m_Heuristics.m_bRelaxEdgeOnAdvancedPawn && b.HasWhitePawnPromotionThreat())
         return RULE_GO_ON;
     if (BlackOfficers(b) == 0 && WhiteOfficers(b) != 0 && IsExtendedCorner(king))
         return RULE_GO_ON;
     if (b.m_shState & STATE_KING_LEFT_EDGE)
-        return b.m_shPliesLeft < c.m_shRelaxEdgeDeferPlies ? RULE_DOUBTFUL : RULE_GO_ON;
-    if (c.m_bEdgeInclCorner && IsExtendedCorner(king))
+        return b.m_shPliesLeft < c.m_BlackMoves.m_shRelaxEdgeDeferPlies ? RULE_DOUBTFUL : RULE_GO_ON;
+    if (c.m_Heuristics.m_bEdgeInclCorner && IsExtendedCorner(king))
         return RULE_GO_ON;
     if (!(b.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED)) {
         if (n[COUNT_WHITE_QUEENS] == 0) {
@@ -527,12 +527,12 @@ int8_t TCutOffTest<bLogMoves>::KingWithinExtendedEdge()
         return RULE_ACCEPT;
     if (WhiteMajorCount(b) >= 2) {
         // Black figures the root's blockable-figure search left unblocked (-1: not counted).
-        const bool bUnblocked = c.m_cRootUnblockedBlackFigureCount != 0;
+        const bool bUnblocked = c.m_Heuristics.m_cRootUnblockedBlackFigureCount != 0;
         const bool bFarWithoutMinors = n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 0 && KingDistance(king, b.WhiteKingField()) >= 3;
         if (!bFarWithoutMinors && !bUnblocked && MateInThreeCapped(b))
             return RULE_ACCEPT;
     }
-    if (c.m_shRelaxEdgeDeferCheck == 0 || c.m_cRelaxEdgeOnCapturedFigures == 0 || IsDeferralHopeless(b, c))
+    if (c.m_BlackMoves.m_shRelaxEdgeDeferCheck == 0 || c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures == 0 || IsDeferralHopeless(b, c))
         return RULE_DOUBTFUL;
     ArmDeferredCheck(b, m_pMove, c);
     return RULE_GO_ON;

@@ -125,7 +125,7 @@ bool three_moves_to_mate::IsOpenKingOutOfReachBelowRoot(TChessboard& b, const TA
                                                         uint64_t open)
 {
     // Within five plies below the root's board P (as for the edge king) with few men left.
-    const TChessboard* p = c.m_pQuickerMateRoot ? c.m_pQuickerMateRoot->m_pPrevious : nullptr;
+    const TChessboard* p = c.m_Control.m_pQuickerMateRoot ? c.m_Control.m_pQuickerMateRoot->m_pPrevious : nullptr;
     if (p && p->m_shPliesLeft + 5 >= p->m_shPliesAtRoot && CountMenBesidesKings(b) < 6)
         return false;
     // Fewer than two neighbours: the marks with their lowest bit cleared are none, no count.
@@ -268,11 +268,11 @@ int8_t TCutOffTest<bLogMoves>::LostWhiteFigure()
         return RULE_GO_ON;
     const bool bPawn = IsWhitePawnCode(captured);
     const uint8_t* n = b.m_cFigureCounts;
-    const uint8_t pawnsOption = m_Context.m_cDontLoseAnyFiguresPawns;
+    const uint8_t pawnsOption = m_Context.m_Heuristics.m_cDontLoseAnyFiguresPawns;
     const int startFigures = b.m_pProblem ? b.m_pProblem->Solving().m_cStartMaterial.m_cWhiteFigures : 0;
     // Within the allowance, a pawn the options let go, or an exchange: White took a black figure
     // on this field with its last move.
-    if (pawnsOption == 0 && WhiteOfficers(b) >= startFigures - m_Context.m_cDontLoseAnyFiguresSlack - 1)
+    if (pawnsOption == 0 && WhiteOfficers(b) >= startFigures - m_Context.m_Control.m_cDontLoseAnyFiguresSlack - 1)
         return RULE_GO_ON;
     if (bPawn && !(pawnsOption == 1 || (pawnsOption == 2 && RankOf(to) >= 5)))
         return RULE_GO_ON;
@@ -385,7 +385,7 @@ int8_t TCutOffTest<bLogMoves>::KingNearCorner()
     const TProbeTraceKeep keep(m_Context);
     if (!(b.m_nSpecialHeuristics & SH_KEEPKINGNEARCORNER))
         return RULE_GO_ON;
-    const int limit = m_Context.m_cKeepKingNearCornerMax;
+    const int limit = m_Context.m_Heuristics.m_cKeepKingNearCornerMax;
     const int tf = CORNER_TABLE[b.m_cBlackKingFile & 7], tr = CORNER_TABLE[b.m_cBlackKingRank & 7];
     // A positive limit counts fields, the others king moves.
     const int distance = limit > 0 ? tf + tr : std::max(tf, tr);

@@ -19,15 +19,15 @@ class TFlightListRestore {
 public:
     explicit TFlightListRestore(TAnalysisContext& context) : m_rContext(context)
     {
-        std::memcpy(m_cSaved, context.m_cBlackKingFlightFields, sizeof m_cSaved);
+        std::memcpy(m_cSaved, context.m_Analysis.m_cBlackKingFlightFields, sizeof m_cSaved);
     }
-    ~TFlightListRestore() { std::memcpy(m_rContext.m_cBlackKingFlightFields, m_cSaved, sizeof m_cSaved); }
+    ~TFlightListRestore() { std::memcpy(m_rContext.m_Analysis.m_cBlackKingFlightFields, m_cSaved, sizeof m_cSaved); }
     TFlightListRestore(const TFlightListRestore&) = delete;
     TFlightListRestore& operator=(const TFlightListRestore&) = delete;
 
 private:
     TAnalysisContext& m_rContext;
-    uint8_t m_cSaved[sizeof(TAnalysisContext::m_cBlackKingFlightFields)];
+    uint8_t m_cSaved[sizeof(TAnalysisScratch::m_cBlackKingFlightFields)];
 };
 
 bool IsBlackKingInCorner(const TChessboard& b)
@@ -66,7 +66,7 @@ bool HasShortMateForPromotedFigure(TChessboard& b)
 template <bool bLogMoves>
 static int8_t PromotedQueenRule(TChessboard& b, TMove* move, TAnalysisContext& context)
 {
-    const bool bStrict = context.m_bDontLetPromotedMoveStrict || (context.m_nPassSpecialHeuristics & SH_SWEEPINGWHITEROOK);
+    const bool bStrict = context.m_Control.m_bDontLetPromotedMoveStrict || (context.m_Control.m_nPassSpecialHeuristics & SH_SWEEPINGWHITEROOK);
     const uint8_t to = b.m_LastMove.m_cTo;
     const uint8_t captured = CapturedByReply(b);
     // A white rook or queen taken out of a pin that White cannot avenge is no en-prise move.
@@ -75,11 +75,11 @@ static int8_t PromotedQueenRule(TChessboard& b, TMove* move, TAnalysisContext& c
     const bool bAttacked = b.IsFieldAttackedByWhite(FileOf(to), RankOf(to));
     TFlightListRestore flights(context);
     if (!bStrict) {
-        if (BlackOfficers(b) <= 1 && static_cast<int8_t>(context.m_cRootUnblockedBlackFigureCount) > 1)
+        if (BlackOfficers(b) <= 1 && static_cast<int8_t>(context.m_Heuristics.m_cRootUnblockedBlackFigureCount) > 1)
             return RULE_GO_ON;
         if (bAttacked && !bPinnedCapture)
             return RULE_GO_ON;
-        if (WhiteOfficers(b) < 3 && !context.m_bRootPromotionThreat && b.CanWhitePawnPromoteSafely() && b.TestQueenEndingFlights())
+        if (WhiteOfficers(b) < 3 && !context.m_Heuristics.m_bRootPromotionThreat && b.CanWhitePawnPromoteSafely() && b.TestQueenEndingFlights())
             return RULE_GO_ON;
         if (b.HasWhiteMateInOne())
             return RULE_GO_ON;
@@ -89,7 +89,7 @@ static int8_t PromotedQueenRule(TChessboard& b, TMove* move, TAnalysisContext& c
             if (n == 0)
                 bProbe = true;
             else if (n == 1)
-                bProbe = b.CanWhiteUnmaskLineToField(static_cast<int8_t>(context.m_cBlackKingFlightFields[0]));
+                bProbe = b.CanWhiteUnmaskLineToField(static_cast<int8_t>(context.m_Analysis.m_cBlackKingFlightFields[0]));
             else
                 bProbe = WasWhiteQueenPromotion(b);
         }
@@ -100,7 +100,7 @@ static int8_t PromotedQueenRule(TChessboard& b, TMove* move, TAnalysisContext& c
             const int r = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] - 1;
             const int t = r + n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_BISHOPS];
             if ((t < 3 || (t == 3 && r == 0)) && b.HasWhiteQueenSafeMove() &&
-                (context.m_cDeepeningNesting != 0 || LookForQuickerMate<11>(&b)))
+                (context.m_Evaluation.m_cDeepeningNesting != 0 || LookForQuickerMate<11>(&b)))
                 return RULE_GO_ON;
         }
         return b.HasMateWithSingleEscapesUpTo7Plies() ? RULE_GO_ON : RULE_DOUBTFUL;
@@ -115,7 +115,7 @@ static int8_t PromotedQueenRule(TChessboard& b, TMove* move, TAnalysisContext& c
     if (!IsBlackKingInCorner(b)) {
         const uint8_t n = b.ListBlackKingFlightFields();
         const bool bTooFree =
-            n >= 2 || (n == 1 && !b.CanWhiteUnmaskLineToField(static_cast<int8_t>(context.m_cBlackKingFlightFields[0])));
+            n >= 2 || (n == 1 && !b.CanWhiteUnmaskLineToField(static_cast<int8_t>(context.m_Analysis.m_cBlackKingFlightFields[0])));
         if (bTooFree && !WasWhiteQueenPromotion(b))
             return RULE_DOUBTFUL;
     }
@@ -162,12 +162,12 @@ int8_t TCutOffTest<bLogMoves>::PromotedFigureMoves()
         return PromotedQueenRule<bLogMoves>(b, m_pMove, m_Context);
     const uint8_t captured = CapturedByReply(b);
     if (b.IsFieldAttackedByWhite(FileOf(to), RankOf(to)) && (captured == 0 || captured == WHITE_PAWN)) {
-        const bool bStrict = m_Context.m_bDontLetPromotedMoveStrict || (m_Context.m_nPassSpecialHeuristics & SH_SWEEPINGWHITEROOK);
+        const bool bStrict = m_Context.m_Control.m_bDontLetPromotedMoveStrict || (m_Context.m_Control.m_nPassSpecialHeuristics & SH_SWEEPINGWHITEROOK);
         if (bStrict && m_pMove)
             m_pMove->m_cPromotion |= MOVE_FLAG_EXCEPTION;
         return RULE_GO_ON;
     }
-    if (!m_Context.m_bRootPromotionThreat && b.CanWhitePawnPromoteSafely())
+    if (!m_Context.m_Heuristics.m_bRootPromotionThreat && b.CanWhitePawnPromoteSafely())
         return RULE_GO_ON;
     // The figure is loose: only a mate at once saves the line, and then nothing later cuts it.
     return b.HasWhiteMateInOne() ? RULE_ACCEPT : RULE_DOUBTFUL;

@@ -63,13 +63,13 @@ class TCaptureRecordsRestore {
 public:
     explicit TCaptureRecordsRestore(TAnalysisContext& c) : m_rContext(c)
     {
-        std::memcpy(m_cFigures, c.m_cCapturedFigures, sizeof m_cFigures);
-        std::memcpy(m_cFields, c.m_cCaptureFields, sizeof m_cFields);
+        std::memcpy(m_cFigures, c.m_Heuristics.m_cCapturedFigures, sizeof m_cFigures);
+        std::memcpy(m_cFields, c.m_Heuristics.m_cCaptureFields, sizeof m_cFields);
     }
     ~TCaptureRecordsRestore()
     {
-        std::memcpy(m_rContext.m_cCapturedFigures, m_cFigures, sizeof m_cFigures);
-        std::memcpy(m_rContext.m_cCaptureFields, m_cFields, sizeof m_cFields);
+        std::memcpy(m_rContext.m_Heuristics.m_cCapturedFigures, m_cFigures, sizeof m_cFigures);
+        std::memcpy(m_rContext.m_Heuristics.m_cCaptureFields, m_cFields, sizeof m_cFields);
     }
     TCaptureRecordsRestore(const TCaptureRecordsRestore&) = delete;
     TCaptureRecordsRestore& operator=(const TCaptureRecordsRestore&) = delete;
@@ -90,7 +90,7 @@ int8_t TCutOffTest<bLogMoves>::KnightCapture()
 {
     TChessboard& b = m_Node;
     const int bk = b.BlackKingField(), wk = b.WhiteKingField();
-    if (m_Context.m_bCaptureKnightProbe == 0) {
+    if (m_Context.m_Heuristics.m_bCaptureKnightProbe == 0) {
         if (b.m_cFigureCounts[COUNT_BLACK_PAWNS] != 0)
             return RULE_GO_ON;
         const int bf = FileOf(bk), br = RankOf(bk);
@@ -121,7 +121,7 @@ int8_t TCutOffTest<bLogMoves>::KnightCapture()
         if (!IsBlackKnightCode(b.m_cFields[s]) || IsListedBlockedFigure(b, s))
             continue;
         // Only a knight that crossed to the other half of the board since the root counts.
-        const TChessboard* root = m_Context.m_pRootBoard;
+        const TChessboard* root = m_Context.m_Pass.m_pRootBoard;
         const uint8_t rootField = b.GetRootFieldOfFigure(static_cast<uint8_t>(s));
         if (!root || !IsOnBoardField(rootField) || !IsBlackKnightCode(root->m_cFields[rootField]) ||
             (rootField & 4) == (s & 4))
@@ -147,7 +147,7 @@ int8_t TCutOffTest<bLogMoves>::KeyWhiteFigure()
     TCaptureRecordsRestore records(m_Context);
     const uint8_t to = b.m_LastMove.m_cTo;
     TChessboard* back1 = b.m_pPrevious;
-    const int8_t key = static_cast<int8_t>(m_Context.m_cKeyWhiteFigurePinField);
+    const int8_t key = static_cast<int8_t>(m_Context.m_Evaluation.m_cKeyWhiteFigurePinField);
     if (!HasLastMove(b))
         return RULE_GO_ON;
     if (key < 0) {
@@ -166,7 +166,7 @@ int8_t TCutOffTest<bLogMoves>::KeyWhiteFigure()
     }
     if (to == static_cast<uint8_t>(key))
         return b.HasWhiteMateInOne() ? RULE_ACCEPT : RULE_DOUBTFUL;
-    const uint8_t pinned = m_Context.m_cKeyPinnedFigureField;
+    const uint8_t pinned = m_Context.m_Control.m_cKeyPinnedFigureField;
     const int bk = b.BlackKingField();
     if (!IsOnBoardField(to) || to == pinned || !IsFieldBetween(to, static_cast<uint8_t>(key), static_cast<uint8_t>(bk)))
         return RULE_GO_ON;
@@ -207,8 +207,8 @@ int8_t TCutOffTest<bLogMoves>::MainDiagonal()
 {
     TChessboard& b = m_Node;
     TCaptureRecordsRestore records(m_Context);
-    const uint8_t kept = m_Context.m_cMainDiagonalBlackFigureField;
-    if (kept == NONE || !(b.m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) || !m_Context.m_bDontLetBlackKingMove)
+    const uint8_t kept = m_Context.m_Heuristics.m_cMainDiagonalBlackFigureField;
+    if (kept == NONE || !(b.m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) || !m_Context.m_Heuristics.m_bDontLetBlackKingMove)
         return RULE_GO_ON;
     const uint8_t to = b.m_LastMove.m_cTo;
     if (!HasLastMove(b))
@@ -238,14 +238,14 @@ int8_t TCutOffTest<bLogMoves>::SeaSnake()
     TChessboard& b = m_Node;
     TCaptureRecordsRestore records(m_Context);
     // The pattern's own deepening and quicker-mate searches are not held to it.
-    if (m_Context.m_cDeepeningNesting != 0 || m_Context.m_cQuickerMateNesting != 0)
+    if (m_Context.m_Evaluation.m_cDeepeningNesting != 0 || m_Context.m_Heuristics.m_cQuickerMateNesting != 0)
         return RULE_ACCEPT;
     const uint8_t to = b.m_LastMove.m_cTo;
     if (!HasLastMove(b) || b.m_cFields[to] != BLACK_QUEEN || IsWhiteAttacked(b, to))
         return RULE_GO_ON;
     if (b.HasWhiteMateInOne())
         return RULE_ACCEPT;
-    return m_Context.m_cSeaSnakeProbeKind != 0 ? MateInTwoOrDoubtful(b) : RULE_DOUBTFUL;
+    return m_Context.m_SeaSnake.m_cSeaSnakeProbeKind != 0 ? MateInTwoOrDoubtful(b) : RULE_DOUBTFUL;
 }
 
 template <bool bLogMoves>
@@ -261,7 +261,7 @@ int8_t TCutOffTest<bLogMoves>::SweepingWhiteRook()
     if ((FileOf(to) + RankOf(to)) % 2 == (FileOf(bk) + RankOf(bk)) % 2)
         return RULE_GO_ON;
     const uint8_t traced = back1->GetRootFieldOfFigure(from);
-    const TChessboard* root = m_Context.m_pRootBoard;
+    const TChessboard* root = m_Context.m_Pass.m_pRootBoard;
     if (root && IsOnBoardField(traced) && probes::IsBlackPawnCode(root->m_cFields[traced]))
         return MateInTwoOrDoubtful(b); // a promoted bishop
     uint8_t g = NONE;

@@ -43,10 +43,10 @@ int8_t TCutOffTest<bLogMoves>::SaveQueenOrRookInFull()
     const auto majorFigureLost = [&] { return IsMajorFigureLost(b, bHadQueen, captured); };
     const TProbeTraceKeep keep(c);
 
-    if (!c.m_bSaveQueenDeferCheck) {
+    if (!c.m_Heuristics.m_bSaveQueenDeferCheck) {
         const bool bTarget = bHadQueen ? captured == WHITE_QUEEN : IsRookOrQueen(captured);
         if (!bTarget) {
-            if (bHadQueen || !c.m_bSaveBishopToo || captured != WHITE_BISHOP)
+            if (bHadQueen || !c.m_Heuristics.m_bSaveBishopToo || captured != WHITE_BISHOP)
                 return RULE_GO_ON;
             if (BlackOfficers(b) < 2 && !b.HasBlackKingMoreFlightFieldsThan(1))
                 return RULE_GO_ON;
@@ -56,12 +56,12 @@ int8_t TCutOffTest<bLogMoves>::SaveQueenOrRookInFull()
 
     const int plies = b.m_shPliesLeft;
     if (b.m_shState & STATE_DEFERRED_CHECK_DUE) {
-        const int due = c.m_shSaveQueenDeferPly;
+        const int due = c.m_BlackMoves.m_shSaveQueenDeferPly;
         if (plies >= due)
             return RULE_GO_ON;
         if (due - plies < 3) {
             // Due now: is the major figure back?
-            const bool bStillLost = n[COUNT_WHITE_QUEENS] == 0 && (!c.m_bSaveQueenLostRook || n[COUNT_WHITE_ROOKS] == 0);
+            const bool bStillLost = n[COUNT_WHITE_QUEENS] == 0 && (!c.m_Control.m_bSaveQueenLostRook || n[COUNT_WHITE_ROOKS] == 0);
             return bStillLost && !b.IsMateInTemporaryRegister() ? RULE_DOUBTFUL : RULE_GO_ON;
         }
         // Stale: the check is dropped and the loss judged afresh.
@@ -98,7 +98,7 @@ int8_t TCutOffTest<bLogMoves>::SaveQueenOrRookInFull()
         if (!bPending) {
             if (m_pMove)
                 m_pMove->m_cPromotion |= MOVE_FLAG_DEFERRED_CHECK;
-            c.m_shSaveQueenDeferPly = 0;
+            c.m_BlackMoves.m_shSaveQueenDeferPly = 0;
         }
         return RULE_GO_ON;
     }
@@ -107,10 +107,10 @@ int8_t TCutOffTest<bLogMoves>::SaveQueenOrRookInFull()
         d = b.GetPawnDistanceAfterWhiteKingCapture(b.m_LastMove.m_cTo);
     if (d == NO_PAWN_DISTANCE)
         return RULE_DOUBTFUL;
-    c.m_bSaveQueenLostRook = captured == WHITE_ROOK ? 1 : 0;
+    c.m_Control.m_bSaveQueenLostRook = captured == WHITE_ROOK ? 1 : 0;
     if (m_pMove)
         m_pMove->m_cPromotion |= MOVE_FLAG_DEFERRED_CHECK;
-    c.m_shSaveQueenDeferPly = static_cast<uint16_t>(plies > 2 * d ? plies - 2 * d : 1);
+    c.m_BlackMoves.m_shSaveQueenDeferPly = static_cast<uint16_t>(plies > 2 * d ? plies - 2 * d : 1);
     return RULE_GO_ON;
 }
 

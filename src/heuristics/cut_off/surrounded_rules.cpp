@@ -73,7 +73,7 @@ int8_t TCutOffTest<bLogMoves>::BlackKingSurroundedInFull()
     const auto emptyKingFlights = [&]() {
         return b.CountBlackKingFlightFieldsFrom(b.m_cBlackKingFile, b.m_cBlackKingRank);
     };
-    const bool bStrict = c.m_bAssertBlackKingSurroundedStrict;
+    const bool bStrict = c.m_Heuristics.m_bAssertBlackKingSurroundedStrict;
 
     if (bStrict)
         return emptyKingFlights() > 2 && !b.HasWhiteMateInOne() ? RULE_DOUBTFUL : RULE_GO_ON;

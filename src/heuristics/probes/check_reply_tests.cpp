@@ -78,7 +78,7 @@ bool TChessboard::IsMateInTemporaryRegister() const
         return false;
     if (m_shPliesLeft < 3) {
         const TAnalysisContext* c = m_pAnalysisContext;
-        if (!c || c->m_cQuickerMateNesting == 0 || c->m_shQuickerMateMovesCut <= 0)
+        if (!c || c->m_Heuristics.m_cQuickerMateNesting == 0 || c->m_Heuristics.m_shQuickerMateMovesCut <= 0)
             return false;
     }
     if (m_pPrevious && !IsPositionGivenByFields())

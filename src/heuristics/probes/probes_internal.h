@@ -146,19 +146,19 @@ inline bool PassesForcingScreen(const TChessboard& before, const TChessboard& af
 class TProbeTraceKeep {
 public:
     explicit TProbeTraceKeep(TAnalysisContext& context)
-        : m_rContext(context), m_pQuickerMateRoot(context.m_pQuickerMateRoot),
-          m_shQuickerMateRootPlies(context.m_shQuickerMateRootPlies), m_pFilterDefencesBoard(context.m_pFilterDefencesBoard)
+        : m_rContext(context), m_pQuickerMateRoot(context.m_Control.m_pQuickerMateRoot),
+          m_shQuickerMateRootPlies(context.m_Control.m_shQuickerMateRootPlies), m_pFilterDefencesBoard(context.m_Evaluation.m_pFilterDefencesBoard)
     {
-        std::memcpy(m_cFigures, context.m_cCapturedFigures, sizeof m_cFigures);
-        std::memcpy(m_cFields, context.m_cCaptureFields, sizeof m_cFields);
+        std::memcpy(m_cFigures, context.m_Heuristics.m_cCapturedFigures, sizeof m_cFigures);
+        std::memcpy(m_cFields, context.m_Heuristics.m_cCaptureFields, sizeof m_cFields);
     }
     ~TProbeTraceKeep()
     {
-        std::memcpy(m_rContext.m_cCapturedFigures, m_cFigures, sizeof m_cFigures);
-        std::memcpy(m_rContext.m_cCaptureFields, m_cFields, sizeof m_cFields);
-        m_rContext.m_pQuickerMateRoot = m_pQuickerMateRoot;
-        m_rContext.m_shQuickerMateRootPlies = m_shQuickerMateRootPlies;
-        m_rContext.m_pFilterDefencesBoard = m_pFilterDefencesBoard;
+        std::memcpy(m_rContext.m_Heuristics.m_cCapturedFigures, m_cFigures, sizeof m_cFigures);
+        std::memcpy(m_rContext.m_Heuristics.m_cCaptureFields, m_cFields, sizeof m_cFields);
+        m_rContext.m_Control.m_pQuickerMateRoot = m_pQuickerMateRoot;
+        m_rContext.m_Control.m_shQuickerMateRootPlies = m_shQuickerMateRootPlies;
+        m_rContext.m_Evaluation.m_pFilterDefencesBoard = m_pFilterDefencesBoard;
     }
     TProbeTraceKeep(const TProbeTraceKeep&) = delete;
     TProbeTraceKeep& operator=(const TProbeTraceKeep&) = delete;

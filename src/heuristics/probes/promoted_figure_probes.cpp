@@ -59,7 +59,7 @@ bool TChessboard::CanWhiteUnmaskLineToField(int8_t target)
 
 bool TChessboard::WasWhiteQueenPromotedRecently() const
 {
-    if (m_cFigureCounts[COUNT_WHITE_QUEENS] == 0 || (m_pAnalysisContext && m_pAnalysisContext->m_bRootPromotionThreat))
+    if (m_cFigureCounts[COUNT_WHITE_QUEENS] == 0 || (m_pAnalysisContext && m_pAnalysisContext->m_Heuristics.m_bRootPromotionThreat))
         return false;
     // Boards after White's moves: the previous one, then two plies back each time.
     const TChessboard* afterWhite = m_pPrevious;

@@ -210,18 +210,18 @@ bool TChessboard::LookForQuickerMateUnderEdgeRule()
         return false;
     const uint32_t heuristics = m_nSpecialHeuristics, params = m_nHeuristicParams;
     const uint16_t kingLeftEdge = m_shState & STATE_KING_LEFT_EDGE;
-    const uint8_t inclCorner = context->m_bEdgeInclCorner, dontMove = context->m_bDontLetBlackKingMove,
-                  dontMoveExceptions = context->m_bDontLetBlackKingMoveExceptions,
-                  relaxCaptured = context->m_cRelaxEdgeOnCapturedFigures, relaxPawn = context->m_bRelaxEdgeOnAdvancedPawn;
+    const uint8_t inclCorner = context->m_Heuristics.m_bEdgeInclCorner, dontMove = context->m_Heuristics.m_bDontLetBlackKingMove,
+                  dontMoveExceptions = context->m_Heuristics.m_bDontLetBlackKingMoveExceptions,
+                  relaxCaptured = context->m_Heuristics.m_cRelaxEdgeOnCapturedFigures, relaxPawn = context->m_Heuristics.m_bRelaxEdgeOnAdvancedPawn;
     const bool bNearEdge = BlackKingEdgeDistance(*this) == 0 ||
                            (EDGE_DISTANCE[m_cBlackKingFile & 7] <= 1 && EDGE_DISTANCE[m_cBlackKingRank & 7] <= 1);
     if (bNearEdge) {
         m_nSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
-        context->m_bEdgeInclCorner = 1;
-        context->m_bDontLetBlackKingMove = 0;
-        context->m_bDontLetBlackKingMoveExceptions = 0;
-        context->m_cRelaxEdgeOnCapturedFigures = 0;
-        context->m_bRelaxEdgeOnAdvancedPawn = 0;
+        context->m_Heuristics.m_bEdgeInclCorner = 1;
+        context->m_Heuristics.m_bDontLetBlackKingMove = 0;
+        context->m_Heuristics.m_bDontLetBlackKingMoveExceptions = 0;
+        context->m_Heuristics.m_cRelaxEdgeOnCapturedFigures = 0;
+        context->m_Heuristics.m_bRelaxEdgeOnAdvancedPawn = 0;
         m_shState &= static_cast<uint16_t>(~STATE_KING_LEFT_EDGE);
         m_nHeuristicParams = ComputeHeuristicParams();
     }
@@ -229,11 +229,11 @@ bool TChessboard::LookForQuickerMateUnderEdgeRule()
     m_nSpecialHeuristics = heuristics;
     m_nHeuristicParams = params;
     m_shState |= kingLeftEdge;
-    context->m_bEdgeInclCorner = inclCorner;
-    context->m_bDontLetBlackKingMove = dontMove;
-    context->m_bDontLetBlackKingMoveExceptions = dontMoveExceptions;
-    context->m_cRelaxEdgeOnCapturedFigures = relaxCaptured;
-    context->m_bRelaxEdgeOnAdvancedPawn = relaxPawn;
+    context->m_Heuristics.m_bEdgeInclCorner = inclCorner;
+    context->m_Heuristics.m_bDontLetBlackKingMove = dontMove;
+    context->m_Heuristics.m_bDontLetBlackKingMoveExceptions = dontMoveExceptions;
+    context->m_Heuristics.m_cRelaxEdgeOnCapturedFigures = relaxCaptured;
+    context->m_Heuristics.m_bRelaxEdgeOnAdvancedPawn = relaxPawn;
     return bMate;
 }
 

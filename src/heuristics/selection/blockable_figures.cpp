@@ -69,8 +69,8 @@ uint8_t TChessboard::FindBlockableBlackFigures(uint8_t out[8], uint8_t bExtend)
     TAnalysisContext& context = *m_pAnalysisContext;
     const bool bRoot = m_shPliesLeft == m_shPliesAtRoot;
     if (bRoot)
-        context.m_bBlockableFiguresFound = 1;
-    context.m_cBlockableFigureCount = 0;
+        context.m_Control.m_bBlockableFiguresFound = 1;
+    context.m_Analysis.m_cBlockableFigureCount = 0;
 
     const uint8_t* n = m_cFigureCounts;
     const int startFigures = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
@@ -182,7 +182,7 @@ uint8_t TChessboard::FindBlockableBlackFigures(uint8_t out[8], uint8_t bExtend)
             const bool bMarked = s.m_cMarked[t] != 0;
             if (bMarked) {
                 if (s.m_nMet < 16)
-                    context.m_cBlockableFigureFields[s.m_nMet] = static_cast<uint8_t>(t);
+                    context.m_Analysis.m_cBlockableFigureFields[s.m_nMet] = static_cast<uint8_t>(t);
                 ++s.m_nMet;
             }
             switch (code) {
@@ -199,7 +199,7 @@ uint8_t TChessboard::FindBlockableBlackFigures(uint8_t out[8], uint8_t bExtend)
                     if (looseMinors || bGuardedKing) {
                         if (!HasMarkedNeighbourOfEqualValue(static_cast<uint8_t>(t), s.m_cMarked))
                             break;
-                        TSmallFieldSet& released = context.m_ReleasedBlockedFigures;
+                        TSmallFieldSet& released = context.m_Control.m_ReleasedBlockedFigures;
                         if (released.m_cCount < 23)
                             released.Add(static_cast<uint8_t>(t));
                     }
@@ -239,9 +239,9 @@ uint8_t TChessboard::FindBlockableBlackFigures(uint8_t out[8], uint8_t bExtend)
             }
         }
     }
-    context.m_cBlockableFigureCount = static_cast<uint8_t>(s.m_nMet < 255 ? s.m_nMet : 255);
+    context.m_Analysis.m_cBlockableFigureCount = static_cast<uint8_t>(s.m_nMet < 255 ? s.m_nMet : 255);
     if (bThirdSweepRan && count > 0)
-        context.m_bBlockedFiguresAutoSelected = 1;
+        context.m_Heuristics.m_bBlockedFiguresAutoSelected = 1;
 
     auto isListed = [&](uint8_t field) {
         for (int i = 0; i < count; ++i)
@@ -284,21 +284,21 @@ uint8_t TChessboard::FindBlockableBlackFigures(uint8_t out[8], uint8_t bExtend)
     // 3. The root's counts.
     if (bRoot) {
         const int met = s.m_nMet;
-        context.m_cBlockableBlackFigures = static_cast<uint8_t>(met < 255 ? met : 255);
-        context.m_cRootBlockedQueens = static_cast<uint8_t>(n[COUNT_BLACK_QUEENS] - s.m_nLooseQueens);
-        context.m_cRootBlockedRooks = static_cast<uint8_t>(n[COUNT_BLACK_ROOKS] - s.m_nLooseRooks);
-        context.m_cRootBlockedBishops = static_cast<uint8_t>(n[COUNT_BLACK_BISHOPS] - s.m_nLooseBishops);
-        context.m_cRootBlockedKnights = static_cast<uint8_t>(n[COUNT_BLACK_KNIGHTS] - s.m_nLooseKnights);
-        uint8_t* unblocked = context.m_cUnblockedBlackFigureCounts;
+        context.m_Control.m_cBlockableBlackFigures = static_cast<uint8_t>(met < 255 ? met : 255);
+        context.m_Analysis.m_cRootBlockedQueens = static_cast<uint8_t>(n[COUNT_BLACK_QUEENS] - s.m_nLooseQueens);
+        context.m_Analysis.m_cRootBlockedRooks = static_cast<uint8_t>(n[COUNT_BLACK_ROOKS] - s.m_nLooseRooks);
+        context.m_Analysis.m_cRootBlockedBishops = static_cast<uint8_t>(n[COUNT_BLACK_BISHOPS] - s.m_nLooseBishops);
+        context.m_Analysis.m_cRootBlockedKnights = static_cast<uint8_t>(n[COUNT_BLACK_KNIGHTS] - s.m_nLooseKnights);
+        uint8_t* unblocked = context.m_Control.m_cUnblockedBlackFigureCounts;
         unblocked[0] = static_cast<uint8_t>(s.m_nLooseQueens);
         unblocked[1] = static_cast<uint8_t>(s.m_nLooseRooks);
         unblocked[2] = static_cast<uint8_t>(s.m_nLooseBishops);
         unblocked[3] = static_cast<uint8_t>(s.m_nLooseKnights);
         const int rest = startFigures - met;
-        context.m_cRootUnblockedBlackFigureCount = static_cast<int8_t>(rest < -128 ? -128 : rest);
-        context.m_cUnblockableBlackFigures = static_cast<uint8_t>(rest > 0 ? rest : 0);
-        unblocked[4] = context.m_cUnblockableBlackFigures;
-        context.m_cWhiteKnightTestFigures = CountWhiteFiguresPassingKnightTest();
+        context.m_Heuristics.m_cRootUnblockedBlackFigureCount = static_cast<int8_t>(rest < -128 ? -128 : rest);
+        context.m_Heuristics.m_cUnblockableBlackFigures = static_cast<uint8_t>(rest > 0 ? rest : 0);
+        unblocked[4] = context.m_Heuristics.m_cUnblockableBlackFigures;
+        context.m_Control.m_cWhiteKnightTestFigures = CountWhiteFiguresPassingKnightTest();
         CollectFurtherBlockedFigures(out, count);
     }
     // 4. Every black figure listed against a strong White: the farthest knight may go.
@@ -325,20 +325,20 @@ uint8_t TChessboard::FindBlockableBlackFiguresAfterBlackMove(TMove move)
         return 0;
     TAnalysisContext& c = *m_pAnalysisContext;
     // The finder leaves the blocked-figure list alone away from the root; kept all the same.
-    const uint8_t savedCount = c.m_cBlockedFigureCount;
+    const uint8_t savedCount = c.m_Heuristics.m_cBlockedFigureCount;
     uint8_t savedFields[8], savedKeyFields[8];
-    std::memcpy(savedFields, c.m_cBlockedFigureFields, 8);
-    std::memcpy(savedKeyFields, c.m_cBlockedFigureKeyFields, 8);
-    const uint8_t savedPawns = c.m_bBlockedFiguresIncludePawns, savedAtRoot = c.m_bBlockedFiguresSetAtRoot;
-    const uint16_t savedListPlies = c.m_shBlockedListPlies, savedPlies = c.m_shBlockedFiguresPliesLeft;
+    std::memcpy(savedFields, c.m_Heuristics.m_cBlockedFigureFields, 8);
+    std::memcpy(savedKeyFields, c.m_Heuristics.m_cBlockedFigureKeyFields, 8);
+    const uint8_t savedPawns = c.m_Heuristics.m_bBlockedFiguresIncludePawns, savedAtRoot = c.m_Heuristics.m_bBlockedFiguresSetAtRoot;
+    const uint16_t savedListPlies = c.m_Heuristics.m_shBlockedListPlies, savedPlies = c.m_Analysis.m_shBlockedFiguresPliesLeft;
     uint8_t scratch[8];
     const uint8_t count = after->FindBlockableBlackFigures(scratch, 0);
-    c.m_cBlockedFigureCount = savedCount;
-    std::memcpy(c.m_cBlockedFigureFields, savedFields, 8);
-    std::memcpy(c.m_cBlockedFigureKeyFields, savedKeyFields, 8);
-    c.m_bBlockedFiguresIncludePawns = savedPawns;
-    c.m_bBlockedFiguresSetAtRoot = savedAtRoot;
-    c.m_shBlockedListPlies = savedListPlies;
-    c.m_shBlockedFiguresPliesLeft = savedPlies;
+    c.m_Heuristics.m_cBlockedFigureCount = savedCount;
+    std::memcpy(c.m_Heuristics.m_cBlockedFigureFields, savedFields, 8);
+    std::memcpy(c.m_Heuristics.m_cBlockedFigureKeyFields, savedKeyFields, 8);
+    c.m_Heuristics.m_bBlockedFiguresIncludePawns = savedPawns;
+    c.m_Heuristics.m_bBlockedFiguresSetAtRoot = savedAtRoot;
+    c.m_Heuristics.m_shBlockedListPlies = savedListPlies;
+    c.m_Analysis.m_shBlockedFiguresPliesLeft = savedPlies;
     return count;
 }

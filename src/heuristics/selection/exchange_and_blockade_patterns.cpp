@@ -230,7 +230,7 @@ TChessboard* TChessboard::PlayExchangeProbe()
     if (KingDistance(x, bk) == 1 && flightsBefore == 0)
         return nullptr;
     // 5. White gives less than it takes, unless the capturer is the key figure or a 7th-rank pawn.
-    const bool bKeyFigure = (restore.Saved() & SH_KEYWHITEFIGURE) && w == m_pAnalysisContext->m_cKeyWhiteFigureField;
+    const bool bKeyFigure = (restore.Saved() & SH_KEYWHITEFIGURE) && w == m_pAnalysisContext->m_Heuristics.m_cKeyWhiteFigureField;
     const bool bSeventhRankPawn = m_cFields[w] == WHITE_PAWN && RankOf(w) == 6;
     if (!bKeyFigure && !bSeventhRankPawn) {
         TFieldSet open;

@@ -46,7 +46,7 @@ int AllMen(const TChessboard& b)
 int Unblockable(const TChessboard& b, int kind)
 {
     static constexpr int kCounts[4] = {COUNT_BLACK_QUEENS, COUNT_BLACK_ROOKS, COUNT_BLACK_BISHOPS, COUNT_BLACK_KNIGHTS};
-    const uint8_t stored = b.m_pAnalysisContext->m_cUnblockedBlackFigureCounts[kind];
+    const uint8_t stored = b.m_pAnalysisContext->m_Control.m_cUnblockedBlackFigureCounts[kind];
     return stored == 0xFF ? b.m_cFigureCounts[kCounts[kind]] : stored;
 }
 
@@ -187,7 +187,7 @@ uint16_t TChessboard::EstimateFindForcedMateKind(int16_t Mw, int16_t Mb, uint8_t
                     return 4;
             }
         }
-        const int loose = bQ + bR + bB + bN - m_pAnalysisContext->m_cBlockableBlackFigures;
+        const int loose = bQ + bR + bB + bN - m_pAnalysisContext->m_Control.m_cBlockableBlackFigures;
         if (loose < 3 || men <= 12)
             return 0;
         if (BlackMenInBox2(*this) == 0 && whiteFigures <= 2)
@@ -269,8 +269,8 @@ void TChessboard::SetFindForcedMateKind(uint16_t estimate)
         return;
     TAnalysisContext& c = *m_pAnalysisContext;
     const uint8_t lo = static_cast<uint8_t>(estimate & 0xFF), hi = static_cast<uint8_t>(estimate >> 8);
-    c.m_bFFMAddCapturesNearBlackKing = 1;
-    c.m_cFFMWithOtherHeuristics = -1;
+    c.m_Control.m_bFFMAddCapturesNearBlackKing = 1;
+    c.m_Heuristics.m_cFFMWithOtherHeuristics = -1;
     int relaxations, base;
     if (lo <= 1) {
         relaxations = 0;
@@ -284,9 +284,9 @@ void TChessboard::SetFindForcedMateKind(uint16_t estimate)
         relaxations = 3;
     if (kind + relaxations > 9)
         relaxations = std::max(0, 9 - kind);
-    c.m_cFindForcedMateKind = static_cast<uint8_t>(kind);
-    c.m_cFindForcedMateKindSet = static_cast<uint8_t>(kind);
-    c.m_cFindForcedMateRelaxations = static_cast<uint8_t>(relaxations);
+    c.m_Control.m_cFindForcedMateKind = static_cast<uint8_t>(kind);
+    c.m_Control.m_cFindForcedMateKindSet = static_cast<uint8_t>(kind);
+    c.m_Control.m_cFindForcedMateRelaxations = static_cast<uint8_t>(relaxations);
 }
 
 bool TChessboard::SwapKeepKingOnTheEdgeForAssertBlackKingSurrounded()
@@ -295,7 +295,7 @@ bool TChessboard::SwapKeepKingOnTheEdgeForAssertBlackKingSurrounded()
         return false;
     const TAnalysisContext& c = *m_pAnalysisContext;
     const uint8_t* n = m_cFigureCounts;
-    if (c.m_cFFMCustomRelaxations != 0 || !(m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) || !c.m_bDontLetBlackKingMove ||
+    if (c.m_Analysis.m_cFFMCustomRelaxations != 0 || !(m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) || !c.m_Heuristics.m_bDontLetBlackKingMove ||
         n[COUNT_WHITE_QUEENS] != 1 || n[COUNT_WHITE_BISHOPS] != 1 || n[COUNT_WHITE_ROOKS] != 0 || n[COUNT_WHITE_KNIGHTS] != 0)
         return false;
     m_nSpecialHeuristics = (m_nSpecialHeuristics & ~SH_KEEPKINGONTHEEDGE) | SH_ASSERTBLACKKINGSURROUNDED;

@@ -82,8 +82,8 @@ uint8_t ChooseTrialDepth(TChessboard& b)
         return 8;
     if (plies >= 23 && n[COUNT_WHITE_QUEENS] == 0 && (black == 0 || !b.HasBlackNonKingFigureMoveAvoidingMateInOne()))
         return 6;
-    if (plies >= 19 && (b.m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && c.m_bDontLetBlackKingMove &&
-        !c.m_bDontLetBlackKingMoveExceptions && b.HasBlackKingFlightFieldFrom(b.m_cBlackKingFile, b.m_cBlackKingRank) &&
+    if (plies >= 19 && (b.m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && c.m_Heuristics.m_bDontLetBlackKingMove &&
+        !c.m_Heuristics.m_bDontLetBlackKingMoveExceptions && b.HasBlackKingFlightFieldFrom(b.m_cBlackKingFile, b.m_cBlackKingRank) &&
         white <= 2 && n[COUNT_BLACK_QUEENS] > 0 && KingDistance(b.WhiteKingField(), b.BlackKingField()) > 2)
         return 6;
     return 4;
@@ -130,7 +130,7 @@ bool TChessboard::RunHeuristicTrial(THeuristicTrialCache* cache, uint8_t depth)
             entry && entry->m_cDepth >= depth)
             return !entry->m_bFailed;
     const uint8_t answer = SearchMateByDeepening(2, depth, true);
-    m_pAnalysisContext->m_cLastTrialDepth = depth;
+    m_pAnalysisContext->m_Analysis.m_cLastTrialDepth = depth;
     if (cache)
         cache->Store(m_nSpecialHeuristics, m_nHeuristicParams, depth, answer != 0);
     return answer == 0;
@@ -156,7 +156,7 @@ uint8_t TChessboard::RunCombinedHeuristicTrial(uint32_t nSetA, uint32_t nSetB, T
         return 1;
     if (nSetB == 0)
         return 0;
-    const uint8_t depth = m_pAnalysisContext ? m_pAnalysisContext->m_cLastTrialDepth : 0;
+    const uint8_t depth = m_pAnalysisContext ? m_pAnalysisContext->m_Analysis.m_cLastTrialDepth : 0;
     return RunHeuristicTrialWithSet(nSetB, cache, depth) ? 0 : 255;
 }
 
@@ -167,14 +167,14 @@ template <class TFn>
 bool WithKingMoveParams(TChessboard& b, bool bDontLetBlackKingMove, bool bExceptions, TFn&& fn)
 {
     TAnalysisContext& c = *b.m_pAnalysisContext;
-    const uint8_t savedMove = c.m_bDontLetBlackKingMove, savedExceptions = c.m_bDontLetBlackKingMoveExceptions;
+    const uint8_t savedMove = c.m_Heuristics.m_bDontLetBlackKingMove, savedExceptions = c.m_Heuristics.m_bDontLetBlackKingMoveExceptions;
     const uint32_t savedKey = b.m_nHeuristicParams;
-    c.m_bDontLetBlackKingMove = bDontLetBlackKingMove;
-    c.m_bDontLetBlackKingMoveExceptions = bExceptions;
+    c.m_Heuristics.m_bDontLetBlackKingMove = bDontLetBlackKingMove;
+    c.m_Heuristics.m_bDontLetBlackKingMoveExceptions = bExceptions;
     b.m_nHeuristicParams = b.ComputeHeuristicParams();
     const bool bPass = fn();
-    c.m_bDontLetBlackKingMove = savedMove;
-    c.m_bDontLetBlackKingMoveExceptions = savedExceptions;
+    c.m_Heuristics.m_bDontLetBlackKingMove = savedMove;
+    c.m_Heuristics.m_bDontLetBlackKingMoveExceptions = savedExceptions;
     b.m_nHeuristicParams = savedKey;
     return bPass;
 }
@@ -215,34 +215,34 @@ bool TChessboard::RunBlockedFigureTrial(uint8_t index, uint32_t nSet, THeuristic
     if (!m_pAnalysisContext)
         return true;
     TAnalysisContext& c = *m_pAnalysisContext;
-    const uint8_t count = c.m_cBlockedFigureCount;
+    const uint8_t count = c.m_Heuristics.m_cBlockedFigureCount;
     const bool bNarrow = count > 1 && index < count;
     uint8_t boardList[8], fields[8], rootFields[8];
     if (bNarrow) {
         // The figure alone in the list; the other listed heavy figures still count as blocked.
         std::copy(m_cBlockedFigures, m_cBlockedFigures + 8, boardList);
-        std::copy(c.m_cBlockedFigureFields, c.m_cBlockedFigureFields + 8, fields);
-        std::copy(c.m_cBlockedFigureKeyFields, c.m_cBlockedFigureKeyFields + 8, rootFields);
+        std::copy(c.m_Heuristics.m_cBlockedFigureFields, c.m_Heuristics.m_cBlockedFigureFields + 8, fields);
+        std::copy(c.m_Heuristics.m_cBlockedFigureKeyFields, c.m_Heuristics.m_cBlockedFigureKeyFields + 8, rootFields);
         for (uint8_t j = 0; j < count; ++j) {
             const uint8_t field = m_cBlockedFigures[j];
             if (j != index && field < 64 && (m_cFields[field] & (FIGURE_BLACK | 0x08)) == (FIGURE_BLACK | 0x08))
-                ++c.m_cHiddenBlockedHeavyFigures;
+                ++c.m_Analysis.m_cHiddenBlockedHeavyFigures;
         }
         m_cBlockedFigures[0] = boardList[index];
-        c.m_cBlockedFigureFields[0] = fields[index];
-        c.m_cBlockedFigureKeyFields[0] = rootFields[index];
+        c.m_Heuristics.m_cBlockedFigureFields[0] = fields[index];
+        c.m_Heuristics.m_cBlockedFigureKeyFields[0] = rootFields[index];
         for (uint8_t j = 1; j < count; ++j)
-            m_cBlockedFigures[j] = c.m_cBlockedFigureFields[j] = c.m_cBlockedFigureKeyFields[j] = NO_FIELD;
-        c.m_cBlockedFigureCount = 1;
+            m_cBlockedFigures[j] = c.m_Heuristics.m_cBlockedFigureFields[j] = c.m_Heuristics.m_cBlockedFigureKeyFields[j] = NO_FIELD;
+        c.m_Heuristics.m_cBlockedFigureCount = 1;
         m_nHeuristicParams = ComputeHeuristicParams();
     }
     const bool bPass = RunHeuristicTrialWithSet(nSet | SH_DONTLETFIGUREUNBLOCK, cache, 0);
     if (bNarrow) {
         std::copy(boardList, boardList + 8, m_cBlockedFigures);
-        std::copy(fields, fields + 8, c.m_cBlockedFigureFields);
-        std::copy(rootFields, rootFields + 8, c.m_cBlockedFigureKeyFields);
-        c.m_cBlockedFigureCount = count;
-        c.m_cHiddenBlockedHeavyFigures = 0;
+        std::copy(fields, fields + 8, c.m_Heuristics.m_cBlockedFigureFields);
+        std::copy(rootFields, rootFields + 8, c.m_Heuristics.m_cBlockedFigureKeyFields);
+        c.m_Heuristics.m_cBlockedFigureCount = count;
+        c.m_Analysis.m_cHiddenBlockedHeavyFigures = 0;
         m_nHeuristicParams = ComputeHeuristicParams();
     }
     return bPass;
@@ -255,12 +255,12 @@ namespace {
 bool IsRedundantBlockedRook(TChessboard& b, uint8_t field)
 {
     const TAnalysisContext& c = *b.m_pAnalysisContext;
-    const TSmallFieldSet& candidates = c.m_BlockedFigureCandidates;
+    const TSmallFieldSet& candidates = c.m_Analysis.m_BlockedFigureCandidates;
     if (field >= 64 || b.m_cFields[field] != BLACK_ROOK || candidates.m_cCount != 1 || !candidates.Contains(field))
         return false;
-    if (c.m_cBlockedFigureCount < 2 || c.m_cBlockedFigureCount != BlackOfficers(b))
+    if (c.m_Heuristics.m_cBlockedFigureCount < 2 || c.m_Heuristics.m_cBlockedFigureCount != BlackOfficers(b))
         return false;
-    if (!(b.m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) || !c.m_bDontLetBlackKingMove)
+    if (!(b.m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) || !c.m_Heuristics.m_bDontLetBlackKingMove)
         return false;
     const int king = b.BlackKingField();
     const int flights = BlackKingFlightsKingLifted(b);
@@ -286,20 +286,20 @@ uint8_t TChessboard::TrialBlockedFiguresOneByOne(int8_t index, THeuristicTrialCa
     TAnalysisContext& c = *m_pAnalysisContext;
     const uint8_t* n = m_cFigureCounts;
     const bool bEdgeTrial = BlackMaterial(*this) > 2 * WhiteMaterial(*this) && (m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) &&
-                            c.m_bDontLetBlackKingMove && WhiteOfficers(*this) <= 2 &&
+                            c.m_Heuristics.m_bDontLetBlackKingMove && WhiteOfficers(*this) <= 2 &&
                             n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] == 0;
     const uint32_t nSet = bEdgeTrial ? SH_KEEPKINGONTHEEDGE : 0;
-    if (c.m_cBlockedFigureCount == 0)
+    if (c.m_Heuristics.m_cBlockedFigureCount == 0)
         return 0;
     uint8_t removed = 0;
     auto remove = [&](uint8_t i) {
         RemoveBlockedFigure(i);
         ++removed;
-        if (c.m_cBlockedFigureCount == 0)
+        if (c.m_Heuristics.m_cBlockedFigureCount == 0)
             m_nSpecialHeuristics &= ~SH_DONTLETFIGUREUNBLOCK;
         m_nHeuristicParams = ComputeHeuristicParams();
     };
-    for (uint8_t i = 0; i < c.m_cBlockedFigureCount;) {
+    for (uint8_t i = 0; i < c.m_Heuristics.m_cBlockedFigureCount;) {
         if (index >= 0 && index != i) {
             ++i;
             continue;

@@ -230,7 +230,7 @@ void TChessboard::RemoveSeaSnakeFieldsFromBlockedList(const uint8_t* pair)
         return;
     }
     bool bRemoved = false;
-    for (uint8_t i = 0; i < c.m_cBlockedFigureCount && i < 8;) {
+    for (uint8_t i = 0; i < c.m_Heuristics.m_cBlockedFigureCount && i < 8;) {
         const uint8_t field = m_cBlockedFigures[i];
         if (field != NO_FIELD && (field == fields[0] || field == fields[1])) {
             RemoveBlockedFigure(i);
@@ -239,7 +239,7 @@ void TChessboard::RemoveSeaSnakeFieldsFromBlockedList(const uint8_t* pair)
             ++i;
         }
     }
-    if (c.m_cBlockedFigureCount == 0)
+    if (c.m_Heuristics.m_cBlockedFigureCount == 0)
         m_nSpecialHeuristics &= ~SH_DONTLETFIGUREUNBLOCK;
     if (bRemoved)
         m_nHeuristicParams = ComputeHeuristicParams();

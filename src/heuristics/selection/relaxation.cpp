@@ -124,8 +124,8 @@ private:
     // figures runs the next pass with the key figure in their place.
     void NoteKeyFigureSwap(uint32_t before)
     {
-        if ((before & EDGE) && (before & DLFU) && c.m_bDontLetBlackKingMove)
-            c.m_bSwapDLFUAndKeyWhiteFigure = 1;
+        if ((before & EDGE) && (before & DLFU) && c.m_Heuristics.m_bDontLetBlackKingMove)
+            c.m_Control.m_bSwapDLFUAndKeyWhiteFigure = 1;
     }
 
     TChessboard& b;
@@ -140,18 +140,18 @@ uint8_t TRelaxationStep::Run()
     const uint8_t kingFile = static_cast<uint8_t>(b.m_cBlackKingFile), kingRank = static_cast<uint8_t>(b.m_cBlackKingRank);
     // 1-2. The pending exchanges of the steps before.
     bool bRestored = false;
-    if (c.m_bRestoreDLFU) {
-        c.m_bRestoreDLFU = 0;
+    if (c.m_Control.m_bRestoreDLFU) {
+        c.m_Control.m_bRestoreDLFU = 0;
         S |= DLFU;
         bRestored = true;
     }
-    if (c.m_bSwapDLFUAndKeyWhiteFigure) {
+    if (c.m_Control.m_bSwapDLFUAndKeyWhiteFigure) {
         if (S & DLFU) {
             S = (S & ~DLFU) | KEY_FIGURE;
             return End(TEnd::One);
         }
         S = (S | DLFU) & ~KEY_FIGURE;
-        c.m_bSwapDLFUAndKeyWhiteFigure = 0;
+        c.m_Control.m_bSwapDLFUAndKeyWhiteFigure = 0;
     }
     // 3. Find-forced-mate has steps of its own.
     if (S & SH_FINDFORCEDMATE) {
@@ -164,20 +164,20 @@ uint8_t TRelaxationStep::Run()
         if (!(S & bit))
             continue;
         S &= ~bit;
-        if (bit == SH_SEASNAKE && c.m_SeaSnakeFields.m_cCount == 0 && b.m_pProblem)
+        if (bit == SH_SEASNAKE && c.m_Control.m_SeaSnakeFields.m_cCount == 0 && b.m_pProblem)
             b.m_pProblem->m_bSafeMode = 1;
         if (bit == SH_ONECOLORPLAYPOSSIBLE)
             b.m_cCaptures &= static_cast<uint8_t>(~CAPTURES_ONE_COLOUR_MODE);
         return End(TEnd::SetTest);
     }
     // 9. The edge gives way to the surrounded king.
-    if ((S & EDGE) && c.m_bDontLetBlackKingMove && c.m_bDontLetBlackKingMoveExceptions && c.m_bEdgeSwapToSurroundedAllowed) {
+    if ((S & EDGE) && c.m_Heuristics.m_bDontLetBlackKingMove && c.m_Heuristics.m_bDontLetBlackKingMoveExceptions && c.m_Control.m_bEdgeSwapToSurroundedAllowed) {
         S = (S & ~EDGE) | SURROUNDED;
         return End(TEnd::One);
     }
     // 10. Blocked figures chosen automatically, three or more free at the root: they are reduced.
-    const bool bBlockedListed = (S & DLFU) || c.m_bDLFUAppliedDynamically;
-    if (c.m_bBlockedFiguresAutoSelected && bBlockedListed && c.m_cRootUnblockedBlackFigureCount >= 3)
+    const bool bBlockedListed = (S & DLFU) || c.m_Control.m_bDLFUAppliedDynamically;
+    if (c.m_Heuristics.m_bBlockedFiguresAutoSelected && bBlockedListed && c.m_Heuristics.m_cRootUnblockedBlackFigureCount >= 3)
         return ReduceBlockedFigures();
     // 11. The main diagonal is dropped.
     if (S & SH_DONTLEAVEMAINDIAGONAL) {
@@ -198,7 +198,7 @@ uint8_t TRelaxationStep::Run()
             return result;
     }
     // 14. Blocked figures chosen automatically: they are reduced.
-    if (c.m_bBlockedFiguresAutoSelected && ((S & DLFU) || c.m_bDLFUAppliedDynamically))
+    if (c.m_Heuristics.m_bBlockedFiguresAutoSelected && ((S & DLFU) || c.m_Control.m_bDLFUAppliedDynamically))
         return ReduceBlockedFigures();
     // 15. The key figure is dropped.
     if (S & KEY_FIGURE) {
@@ -208,17 +208,17 @@ uint8_t TRelaxationStep::Run()
         return End(TEnd::One);
     }
     // 16-17. The queen's double check and the promoted queen, when judged dispensable.
-    if (c.m_bBlackQueenCheckTwiceTentative && (S & SH_DONTLETBLACKQUEENCHECKTWICE)) {
+    if (c.m_Heuristics.m_bBlackQueenCheckTwiceTentative && (S & SH_DONTLETBLACKQUEENCHECKTWICE)) {
         S &= ~SH_DONTLETBLACKQUEENCHECKTWICE;
         return End(TEnd::SetTest);
     }
-    if (c.m_bWhiteDominant && (S & SH_DONTLETPROMOTEDQUEENMOVE)) {
+    if (c.m_Heuristics.m_bWhiteDominant && (S & SH_DONTLETPROMOTEDQUEENMOVE)) {
         S &= ~SH_DONTLETPROMOTEDQUEENMOVE;
         return End(TEnd::SetTest);
     }
     // 18. The blocked figures are followed to their present fields instead of their first ones.
-    if (c.m_cBlockedFigureCount != 0 && !c.m_bUseBoardBlockedFigures) {
-        c.m_bUseBoardBlockedFigures = 1;
+    if (c.m_Heuristics.m_cBlockedFigureCount != 0 && !c.m_Heuristics.m_bUseBoardBlockedFigures) {
+        c.m_Heuristics.m_bUseBoardBlockedFigures = 1;
         return End(TEnd::One);
     }
     // 19. The single queen's mate is dropped.
@@ -239,8 +239,8 @@ uint8_t TRelaxationStep::Run()
     }
     // 21. The surrounded king: first the strict form, then the heuristic.
     if (S & SURROUNDED) {
-        if (c.m_bAssertBlackKingSurroundedStrict)
-            c.m_bAssertBlackKingSurroundedStrict = 0;
+        if (c.m_Heuristics.m_bAssertBlackKingSurroundedStrict)
+            c.m_Heuristics.m_bAssertBlackKingSurroundedStrict = 0;
         else
             S &= ~SURROUNDED;
         return End(TEnd::SetTest);
@@ -249,7 +249,7 @@ uint8_t TRelaxationStep::Run()
     if (S & EDGE)
         return DropEdge();
     // 23. The blocked figures are released, unless only pawns guard the king on the extended edge.
-    if ((S & DLFU) || c.m_bDLFUAppliedDynamically) {
+    if ((S & DLFU) || c.m_Control.m_bDLFUAppliedDynamically) {
         bool bSkip = false;
         if ((S & EXT_EDGE) && b.CanBlackFigureMoveAfterWhitePass() == 0) {
             uint8_t attackers[32];
@@ -262,16 +262,16 @@ uint8_t TRelaxationStep::Run()
         if (!bSkip) {
             if (!b.DropBlockedBishopsAndKnights()) {
                 S &= ~DLFU;
-                c.m_bApplyDLFUDynamically = 0;
-                c.m_bDLFUAppliedDynamically = 0;
+                c.m_Heuristics.m_bApplyDLFUDynamically = 0;
+                c.m_Control.m_bDLFUAppliedDynamically = 0;
             }
             return End(TEnd::SetTest);
         }
     }
     // 24. The extended edge: first the strict form, then the heuristic.
     if (S & EXT_EDGE) {
-        if (c.m_bExtEdgeStrict) {
-            c.m_bExtEdgeStrict = 0;
+        if (c.m_Heuristics.m_bExtEdgeStrict) {
+            c.m_Heuristics.m_bExtEdgeStrict = 0;
         } else {
             S &= ~EXT_EDGE;
             if (Flights() <= 1 || b.MatchQueenAndBlockedPawnsPattern() != 0)
@@ -295,27 +295,27 @@ uint8_t TRelaxationStep::ReduceBlockedFigures()
 {
     if (!b.ReleaseBlockedFigures()) {
         S &= ~DLFU;
-        c.m_bApplyDLFUDynamically = 0;
-        c.m_bDLFUAppliedDynamically = 0;
-        if (c.m_bEnableHeuristicsFallback)
-            c.m_bDLFUDroppedWithFallback = 1;
+        c.m_Heuristics.m_bApplyDLFUDynamically = 0;
+        c.m_Control.m_bDLFUAppliedDynamically = 0;
+        if (c.m_Control.m_bEnableHeuristicsFallback)
+            c.m_Control.m_bDLFUDroppedWithFallback = 1;
     }
     return End(TEnd::SetTest);
 }
 
 bool TRelaxationStep::ForcedMateSteps(uint8_t& result)
 {
-    uint8_t& k = c.m_cFindForcedMateKind;
-    const int ks = c.m_cFindForcedMateKindSet;
+    uint8_t& k = c.m_Control.m_cFindForcedMateKind;
+    const int ks = c.m_Control.m_cFindForcedMateKindSet;
     // 3a. The preliminary edge pass is over: the selected set comes back.
-    if (c.m_bFFMPreliminaryEdgePass) {
-        c.m_bFFMPreliminaryEdgePass = 0;
-        S = c.m_nSavedSpecialHeuristics;
+    if (c.m_Heuristics.m_bFFMPreliminaryEdgePass) {
+        c.m_Heuristics.m_bFFMPreliminaryEdgePass = 0;
+        S = c.m_Control.m_nSavedSpecialHeuristics;
         result = End(TEnd::SetTest);
         return true;
     }
     // 3b. A further kind, while the relaxations allow.
-    const int allowed = c.m_bFFMCustom ? c.m_cFFMCustomRelaxations : c.m_cFindForcedMateRelaxations;
+    const int allowed = c.m_Heuristics.m_bFFMCustom ? c.m_Analysis.m_cFFMCustomRelaxations : c.m_Control.m_cFindForcedMateRelaxations;
     if (static_cast<int>(k) - ks < allowed) {
         ++k;
         if (k == 4 && b.IsLoneQueenAgainstShutInFigures())
@@ -330,7 +330,7 @@ bool TRelaxationStep::ForcedMateSteps(uint8_t& result)
         return true;
     }
     // 3d. With other heuristics the kind is estimated afresh.
-    if (c.m_cFFMWithOtherHeuristics == 1) {
+    if (c.m_Heuristics.m_cFFMWithOtherHeuristics == 1) {
         const uint16_t estimate = b.EstimateFindForcedMateKind(static_cast<int16_t>(m.Mw), static_cast<int16_t>(m.Mb), Flights());
         if (estimate != 0) {
             b.SetFindForcedMateKind(estimate);
@@ -355,8 +355,8 @@ bool TRelaxationStep::ForcedMateSteps(uint8_t& result)
         return true;
     }
     // 3f. A custom set-up goes back to its kind and relaxes as usual from now on.
-    if (c.m_bFFMCustom) {
-        c.m_bFFMCustom = 0;
+    if (c.m_Heuristics.m_bFFMCustom) {
+        c.m_Heuristics.m_bFFMCustom = 0;
         k = static_cast<uint8_t>(ks);
     } else {
         S &= ~SH_FINDFORCEDMATE;
@@ -401,24 +401,24 @@ bool TRelaxationStep::TimeDependentStep(uint8_t& k)
 // Step 13 with SH_KEEPKINGONTHEEDGE on: true when one of its steps ended the call.
 bool TRelaxationStep::EdgeSteps(bool bRestored, uint8_t& result)
 {
-    if (c.m_bDontLetBlackKingMove) {
+    if (c.m_Heuristics.m_bDontLetBlackKingMove) {
         // 13a. One pass without the blocked figures when a lone white figure faces many of them.
-        if ((S & DLFU) && !bRestored && m.W == 1 && c.m_cBlockedFigureCount >= 3) {
+        if ((S & DLFU) && !bRestored && m.W == 1 && c.m_Heuristics.m_cBlockedFigureCount >= 3) {
             S &= ~DLFU;
-            c.m_bRestoreDLFU = 1;
+            c.m_Control.m_bRestoreDLFU = 1;
             result = End(TEnd::One);
             return true;
         }
-        if (!c.m_bDontLetBlackKingMoveExceptions && AdmitsEdgeExceptions()) {
-            c.m_bDontLetBlackKingMoveExceptions = 1;
+        if (!c.m_Heuristics.m_bDontLetBlackKingMoveExceptions && AdmitsEdgeExceptions()) {
+            c.m_Heuristics.m_bDontLetBlackKingMoveExceptions = 1;
             result = End(TEnd::One);
             return true;
         }
     }
     // 13b. The king may move along its edge.
-    if (c.m_bDontLetBlackKingMove && BlackKingEdgeDistance(b) == 0) {
-        c.m_bDontLetBlackKingMove = 0;
-        if (c.m_cRootMovableBlackFigures > 1 &&
+    if (c.m_Heuristics.m_bDontLetBlackKingMove && BlackKingEdgeDistance(b) == 0) {
+        c.m_Heuristics.m_bDontLetBlackKingMove = 0;
+        if (c.m_Control.m_cRootMovableBlackFigures > 1 &&
             ((!(b.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) && m.wQ + m.wR == 2 && m.wB >= 1 &&
               !b.HasBlackKingFlightFieldFrom(b.m_cBlackKingFile, b.m_cBlackKingRank)) ||
              b.CanAssertBlackKingSurrounded()))
@@ -548,9 +548,9 @@ uint8_t TChessboard::TryRelaxSpecialHeuristics()
     TAnalysisContext& c = *m_pAnalysisContext;
     const TRelaxationFrame frame(*this);
     LogTryRelaxSpecialHeuristics(true);
-    c.m_bDLFUDroppedWithFallback = 0;
+    c.m_Control.m_bDLFUDroppedWithFallback = 0;
     uint8_t result = 0;
-    if (!c.m_bLetRelaxHeuristics) {
+    if (!c.m_Control.m_bLetRelaxHeuristics) {
         m_nSpecialHeuristics = 0;
         m_nHeuristicParams = ComputeHeuristicParams();
     } else if (!IsWhiteToMove()) {
@@ -565,8 +565,8 @@ uint8_t TChessboard::TryRelaxSpecialHeuristics()
             m_nHeuristicParams = ComputeHeuristicParams();
         }
     } else {
-        ++c.m_cRelaxationCount;
-        result = TRelaxationStep(*this, c.m_cRelaxationCount).Run();
+        ++c.m_Control.m_cRelaxationCount;
+        result = TRelaxationStep(*this, c.m_Control.m_cRelaxationCount).Run();
     }
     LogTryRelaxSpecialHeuristics(false);
     return result;

@@ -19,7 +19,7 @@ bool TChessboard::IsLoneQueenAgainstShutInFigures()
     if (CanWhitePromoteSafely() || BlackKingEdgeDistance(*this) != 0 || !m_pAnalysisContext)
         return false;
     const int black = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
-    return black == m_pAnalysisContext->m_cBlockableBlackFigures;
+    return black == m_pAnalysisContext->m_Control.m_cBlockableBlackFigures;
 }
 
 bool TChessboard::ShouldUseExtEdgeHeuristic()
@@ -80,7 +80,7 @@ bool TChessboard::TrySetEdgeInclCorner()
         if (!bPass && !CanWhitePawnCaptureOnField(static_cast<int8_t>(f), static_cast<int8_t>(r)))
             return false;
     }
-    m_pAnalysisContext->m_bEdgeInclCorner = 1;
+    m_pAnalysisContext->m_Heuristics.m_bEdgeInclCorner = 1;
     return true;
 }
 
@@ -89,26 +89,26 @@ bool TChessboard::ReleaseBlockedFigures()
     if (!m_pAnalysisContext)
         return false;
     TAnalysisContext& c = *m_pAnalysisContext;
-    if (c.m_ReleasedBlockedFigures.m_cCount == 0 || c.m_cBlockedFigureCount == 0)
+    if (c.m_Control.m_ReleasedBlockedFigures.m_cCount == 0 || c.m_Heuristics.m_cBlockedFigureCount == 0)
         return false;
     bool bRemoved = false;
-    for (int i = 0; i < c.m_ReleasedBlockedFigures.m_cCount; ++i) {
-        const uint8_t field = c.m_ReleasedBlockedFigures.m_cFields[i];
-        const int n = std::min<int>(c.m_cBlockedFigureCount, 8);
+    for (int i = 0; i < c.m_Control.m_ReleasedBlockedFigures.m_cCount; ++i) {
+        const uint8_t field = c.m_Control.m_ReleasedBlockedFigures.m_cFields[i];
+        const int n = std::min<int>(c.m_Heuristics.m_cBlockedFigureCount, 8);
         for (int j = 0; j < n; ++j) {
-            if (c.m_cBlockedFigureFields[j] != field)
+            if (c.m_Heuristics.m_cBlockedFigureFields[j] != field)
                 continue;
             if (!bRemoved)
-                c.m_cBlockedFigureCountBeforeRelease = c.m_cBlockedFigureCount;
-            std::swap(c.m_cBlockedFigureFields[j], c.m_cBlockedFigureFields[n - 1]);
-            std::swap(c.m_cBlockedFigureKeyFields[j], c.m_cBlockedFigureKeyFields[n - 1]);
-            c.m_cBlockedFigureCount = static_cast<uint8_t>(n - 1);
+                c.m_Control.m_cBlockedFigureCountBeforeRelease = c.m_Heuristics.m_cBlockedFigureCount;
+            std::swap(c.m_Heuristics.m_cBlockedFigureFields[j], c.m_Heuristics.m_cBlockedFigureFields[n - 1]);
+            std::swap(c.m_Heuristics.m_cBlockedFigureKeyFields[j], c.m_Heuristics.m_cBlockedFigureKeyFields[n - 1]);
+            c.m_Heuristics.m_cBlockedFigureCount = static_cast<uint8_t>(n - 1);
             bRemoved = true;
             break;
         }
     }
-    c.m_ReleasedBlockedFigures.Clear();
-    return bRemoved && c.m_cBlockedFigureCount > 0;
+    c.m_Control.m_ReleasedBlockedFigures.Clear();
+    return bRemoved && c.m_Heuristics.m_cBlockedFigureCount > 0;
 }
 
 bool TChessboard::DropBlockedBishopsAndKnights()
@@ -116,38 +116,38 @@ bool TChessboard::DropBlockedBishopsAndKnights()
     if (!m_pAnalysisContext)
         return false;
     TAnalysisContext& c = *m_pAnalysisContext;
-    if (c.m_cBlockedFigureCount < 2 || (m_pProblem && m_pProblem->m_bSolvingFromShownPosition))
+    if (c.m_Heuristics.m_cBlockedFigureCount < 2 || (m_pProblem && m_pProblem->m_bSolvingFromShownPosition))
         return false;
     std::map<uint8_t, uint8_t> kept; // field -> its root field, ascending by field
     int minors = 0;
     bool bQueen = false;
-    const int n = std::min<int>(c.m_cBlockedFigureCount, 8);
+    const int n = std::min<int>(c.m_Heuristics.m_cBlockedFigureCount, 8);
     for (int i = 0; i < n; ++i) {
-        const uint8_t field = c.m_cBlockedFigureFields[i];
+        const uint8_t field = c.m_Heuristics.m_cBlockedFigureFields[i];
         const uint8_t code = field < 64 ? m_cFields[field] : 0;
         if (code == BLACK_BISHOP || code == BLACK_KNIGHT) {
             ++minors;
             continue;
         }
-        kept.emplace(field, c.m_cBlockedFigureKeyFields[i]);
+        kept.emplace(field, c.m_Heuristics.m_cBlockedFigureKeyFields[i]);
         bQueen |= code == BLACK_QUEEN;
     }
     if (!bQueen || minors == 0)
         return false;
-    c.m_cBlockedFigureCountBeforeRelease = c.m_cBlockedFigureCount;
+    c.m_Control.m_cBlockedFigureCountBeforeRelease = c.m_Heuristics.m_cBlockedFigureCount;
     for (int i = 0; i < 8; ++i) {
-        c.m_cBlockedFigureFields[i] = NO_FIELD;
-        c.m_cBlockedFigureKeyFields[i] = NO_FIELD;
+        c.m_Heuristics.m_cBlockedFigureFields[i] = NO_FIELD;
+        c.m_Heuristics.m_cBlockedFigureKeyFields[i] = NO_FIELD;
         m_cBlockedFigures[i] = NO_FIELD;
     }
     uint8_t count = 0;
     for (const auto& [field, rootField] : kept) {
-        c.m_cBlockedFigureFields[count] = field;
-        c.m_cBlockedFigureKeyFields[count] = rootField;
+        c.m_Heuristics.m_cBlockedFigureFields[count] = field;
+        c.m_Heuristics.m_cBlockedFigureKeyFields[count] = rootField;
         m_cBlockedFigures[count] = field;
         ++count;
     }
-    c.m_cBlockedFigureCount = count;
-    c.m_cBlockedMinorFigureCount = 0;
+    c.m_Heuristics.m_cBlockedFigureCount = count;
+    c.m_Control.m_cBlockedMinorFigureCount = 0;
     return true;
 }

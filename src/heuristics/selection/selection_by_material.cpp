@@ -164,8 +164,8 @@ uint16_t TChessboard::SelectSpecialHeuristicsByMaterial(bool bFinal, bool bGloba
         flags |= NODE_FLAG_BARE_BLACK_KING;
     if (m.A != 0)
         flags |= NODE_FLAG_BLACK_NEAR_KING;
-    if (!c.m_bBlockableFiguresFound)
-        c.m_cBlockedFigureCount = FindBlockableBlackFigures(c.m_cBlockedFigureFields, 0);
+    if (!c.m_Control.m_bBlockableFiguresFound)
+        c.m_Heuristics.m_cBlockedFigureCount = FindBlockableBlackFigures(c.m_Heuristics.m_cBlockedFigureFields, 0);
     bool bRookAgainstOne = false;
     const int king = BlackKingField();
     const int kFile = FileOf(king), kRank = RankOf(king);
@@ -181,26 +181,26 @@ uint16_t TChessboard::SelectSpecialHeuristicsByMaterial(bool bFinal, bool bGloba
                     bRookAgainstOne = true;
                     if (m.bN == 1 && HasBlackKingFlightFieldFrom(kFile, kRank)) {
                         sh |= SH_CAPTUREKNIGHT;
-                        c.m_bCaptureKnightProbe = 0;
-                        c.m_cRelaxEdgeOnCapturedFigures = 1;
-                        c.m_shRelaxEdgeDeferCheck = 3;
+                        c.m_Heuristics.m_bCaptureKnightProbe = 0;
+                        c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures = 1;
+                        c.m_BlackMoves.m_shRelaxEdgeDeferCheck = 3;
                     }
                     if (m.bN != 1) {
-                        c.m_cRelaxEdgeOnCapturedFigures = 1;
-                        c.m_shRelaxEdgeDeferCheck = 1;
+                        c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures = 1;
+                        c.m_BlackMoves.m_shRelaxEdgeDeferCheck = 1;
                     }
                 } else if (m.bN == 1 && m.W == 2 && m.wN + m.wB == 1) {
                     sh |= SH_CAPTUREKNIGHT;
-                    c.m_bCaptureKnightProbe = 0;
+                    c.m_Heuristics.m_bCaptureKnightProbe = 0;
                     if (m.e == 0 && on(SH_KEEPKINGONTHEEDGE))
                         sh = (sh & ~SH_KEEPKINGONTHEEDGE) | SH_KEEPKINGWITHINEXTEDGE;
-                    c.m_cRelaxEdgeOnCapturedFigures = 1;
-                    c.m_shRelaxEdgeDeferCheck = 2;
+                    c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures = 1;
+                    c.m_BlackMoves.m_shRelaxEdgeDeferCheck = 2;
                 }
             }
             if (m.bR == 1 && m.W == 1 && m.wQs == 1) {
-                c.m_cRelaxEdgeOnCapturedFigures = 1;
-                c.m_shRelaxEdgeDeferCheck = 0;
+                c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures = 1;
+                c.m_BlackMoves.m_shRelaxEdgeDeferCheck = 0;
             }
         }
         if (m.e == 0 && m.B0 <= 1 && m.f > 1)
@@ -214,7 +214,7 @@ uint16_t TChessboard::SelectSpecialHeuristicsByMaterial(bool bFinal, bool bGloba
                     sh |= SH_DONTLOSEANYFIGURES;
             }
             if (m.q)
-                c.m_cDontLoseAnyFiguresSlack = 1;
+                c.m_Control.m_cDontLoseAnyFiguresSlack = 1;
         }
         if (m.W == 3 && m.wR == 1 && m.wB == 2 && m.wP == 0 && m.Mw + 2 < m.Mb && m.A == 0 && m.D > 4 &&
             CountBlackFiguresInBlackKingBox() == 0)
@@ -230,8 +230,8 @@ uint16_t TChessboard::SelectSpecialHeuristicsByMaterial(bool bFinal, bool bGloba
                                                  0, pawns, region)) {
                     sh |= SH_ONECOLORPLAYPOSSIBLE;
                     m_cCaptures = static_cast<uint8_t>((m_cCaptures & ~CAPTURES_ONE_COLOUR_MODE) | ONE_COLOR_SEPARATED_BLACK_BISHOP);
-                    c.m_OneColorForbiddenFields = pawns;
-                    c.m_OneColorBarrierFields = region;
+                    c.m_Heuristics.m_OneColorForbiddenFields = pawns;
+                    c.m_Heuristics.m_OneColorBarrierFields = region;
                 }
             }
         }
@@ -279,7 +279,7 @@ uint16_t TChessboard::SelectSpecialHeuristicsByMaterial(bool bFinal, bool bGloba
             else
                 sh |= SH_DONTLETPROMOTEDFIGUREMOVE;
         }
-        if (m.wQs + m.wR <= 1 && (c.m_cBlockedFigureCount > 0 || c.m_BlockedFigureCandidates.m_cCount > 0))
+        if (m.wQs + m.wR <= 1 && (c.m_Heuristics.m_cBlockedFigureCount > 0 || c.m_Analysis.m_BlockedFigureCandidates.m_cCount > 0))
             ApplyBlockedFigures();
         if (bFinal && (m.wR + m.wQs == 0 || m.wQ + m.wR + m.wB + m.wN + m.wP == 1)) {
             bool bNear = false;
@@ -299,19 +299,19 @@ uint16_t TChessboard::SelectSpecialHeuristicsByMaterial(bool bFinal, bool bGloba
         if (m.e == 0) {
             sh |= SH_KEEPKINGONTHEEDGE;
             if (IsCorner(king)) {
-                c.m_bDontLetBlackKingMove = 1;
+                c.m_Heuristics.m_bDontLetBlackKingMove = 1;
                 if (m_bWhiteFigureListsValid && m.wB == 2 && m.wQ + m.wR + m.wN + m.wP == 0) {
                     for (int i = 0; i < 2; ++i) {
                         const int bishop = m_cWhiteBishops[i];
                         if (bishop < 64 && OnMainDiagonal(bishop) && OnCommonDiagonal(bishop, king)) {
                             sh |= SH_DONTLEAVEMAINDIAGONAL;
-                            c.m_cMainDiagonalBlackFigureField = NO_FIELD;
+                            c.m_Heuristics.m_cMainDiagonalBlackFigureField = NO_FIELD;
                             break;
                         }
                     }
                 }
             } else if (m.wQs == 0 && m.wR == 0) {
-                c.m_bDontLetBlackKingMove = 0;
+                c.m_Heuristics.m_bDontLetBlackKingMove = 0;
             }
         }
         if (m.e >= 2) {
@@ -383,7 +383,7 @@ uint16_t TChessboard::SelectSpecialHeuristicsByMaterial(bool bFinal, bool bGloba
             if (bOpposed || !noWhiteBelow(file) || !noWhiteBelow(file + 1))
                 continue;
             flags |= NODE_FLAG_BLACK_PAWN_PAIR;
-            c.m_cMaterialSelectionValue = static_cast<uint8_t>(file);
+            c.m_Control.m_cMaterialSelectionValue = static_cast<uint8_t>(file);
             break;
         }
     }
@@ -397,7 +397,7 @@ uint16_t TChessboard::SelectSpecialHeuristicsByMaterial(bool bFinal, bool bGloba
         const TStartMaterial& start = m_pProblem->Solving().m_cStartMaterial;
         if ((start.m_cMen <= 10 && m.wQs + m.wR + m.bQ + m.bR < 2 && (m.wQ + m.wR + m.wB + m.wN > 0 || m.B0 == 0)) ||
             (start.m_cWhiteMen == 2 && m.wP + m.wB > 0))
-            c.m_bMaterialSelectionFlag = 1;
+            c.m_Control.m_bMaterialSelectionFlag = 1;
     }
 
     // 7. Consistency.
@@ -415,30 +415,30 @@ uint16_t TChessboard::SelectSpecialHeuristicsByMaterial(bool bFinal, bool bGloba
         (m.wR + m.wQ > 0 || m.wN >= 2))
         sh |= SH_KEEPKINGWITHINEXTEDGE;
     if (bFinal && on(SH_DONTLETPROMOTEDQUEENMOVE) && IsWhiteDominant())
-        c.m_bWhiteDominant = 1;
+        c.m_Heuristics.m_bWhiteDominant = 1;
 
     // 8. Two knights: the king cannot be held on an edge, the black figures are held instead.
     if (m.wQ + m.wR == 0 && m.wP == 0 && m.wN == 2 && m.wB == 0) {
         sh &= ~(SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE);
-        for (uint8_t s = 0; s < 64 && c.m_cBlockedFigureCount < 8; ++s) {
+        for (uint8_t s = 0; s < 64 && c.m_Heuristics.m_cBlockedFigureCount < 8; ++s) {
             if (m_cFields[s] < BLACK_BISHOP)
                 continue;
             const bool bFirst = !on(SH_DONTLETFIGUREUNBLOCK);
             if (bFirst) {
-                c.m_cBlockedFigureCount = 0;
+                c.m_Heuristics.m_cBlockedFigureCount = 0;
                 for (int i = 0; i < 8; ++i)
-                    m_cBlockedFigures[i] = c.m_cBlockedFigureFields[i] = c.m_cBlockedFigureKeyFields[i] = NO_FIELD;
+                    m_cBlockedFigures[i] = c.m_Heuristics.m_cBlockedFigureFields[i] = c.m_Heuristics.m_cBlockedFigureKeyFields[i] = NO_FIELD;
             }
             else if (std::find(m_cBlockedFigures, m_cBlockedFigures + 8, s) != m_cBlockedFigures + 8)
                 continue;
-            const uint8_t i = c.m_cBlockedFigureCount++;
-            m_cBlockedFigures[i] = c.m_cBlockedFigureFields[i] = c.m_cBlockedFigureKeyFields[i] = s;
-            c.m_bBlockedFiguresAutoSelected = 1;
+            const uint8_t i = c.m_Heuristics.m_cBlockedFigureCount++;
+            m_cBlockedFigures[i] = c.m_Heuristics.m_cBlockedFigureFields[i] = c.m_Heuristics.m_cBlockedFigureKeyFields[i] = s;
+            c.m_Heuristics.m_bBlockedFiguresAutoSelected = 1;
             if (bFirst) {
                 sh |= SH_DONTLETFIGUREUNBLOCK;
-                c.m_bBlockedFiguresIncludePawns = 0;
-                c.m_bBlockedFiguresSetAtRoot = m_shPliesLeft == m_shPliesAtRoot;
-                c.m_shBlockedFiguresPliesLeft = m_shPliesLeft;
+                c.m_Heuristics.m_bBlockedFiguresIncludePawns = 0;
+                c.m_Heuristics.m_bBlockedFiguresSetAtRoot = m_shPliesLeft == m_shPliesAtRoot;
+                c.m_Analysis.m_shBlockedFiguresPliesLeft = m_shPliesLeft;
             }
         }
     }
@@ -448,19 +448,19 @@ uint16_t TChessboard::SelectSpecialHeuristicsByMaterial(bool bFinal, bool bGloba
     if (m_shPliesAtRoot > 23 && on(SH_KEEPKINGONTHEEDGE)) {
         const uint32_t edgeSet = SH_KEEPKINGONTHEEDGE | (sh & SH_DONTLETPROMOTEDQUEENMOVE);
         bool bSettled = RunHeuristicTrialWithSet(edgeSet, &cache, 0);
-        if (!bSettled && !c.m_bDontLetBlackKingMoveExceptions) {
-            c.m_bDontLetBlackKingMoveExceptions = 1;
+        if (!bSettled && !c.m_Heuristics.m_bDontLetBlackKingMoveExceptions) {
+            c.m_Heuristics.m_bDontLetBlackKingMoveExceptions = 1;
             rekey();
             bSettled = RunHeuristicTrialWithSet(edgeSet, &cache, 0);
             if (!bSettled) {
-                c.m_bDontLetBlackKingMoveExceptions = 0;
+                c.m_Heuristics.m_bDontLetBlackKingMoveExceptions = 0;
                 rekey();
             }
         }
         if (!bSettled) {
-            c.m_bEdgeTrialFailed = 1;
-            if (c.m_bDontLetBlackKingMove) {
-                c.m_bDontLetBlackKingMove = 0;
+            c.m_Heuristics.m_bEdgeTrialFailed = 1;
+            if (c.m_Heuristics.m_bDontLetBlackKingMove) {
+                c.m_Heuristics.m_bDontLetBlackKingMove = 0;
                 rekey();
                 bSettled = RunHeuristicTrialWithSet(SH_KEEPKINGONTHEEDGE, &cache, 0);
             }

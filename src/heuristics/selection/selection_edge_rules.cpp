@@ -73,11 +73,11 @@ void TSelection::EdgeRules()
         if (guard.m_cCount == 0) {
             if (plies >= 9 && b.HasBlackFigureSafeMove() == 0 && b.RunStrictEdgeTrial(&cache)) {
                 On(EDGE);
-                c.m_bDontLetBlackKingMove = 1;
-                c.m_bDontLetBlackKingMoveExceptions = 1;
+                c.m_Heuristics.m_bDontLetBlackKingMove = 1;
+                c.m_Heuristics.m_bDontLetBlackKingMoveExceptions = 1;
                 E = 0;
                 if (f > 0)
-                    c.m_bEdgeSwapToSurroundedAllowed = 1;
+                    c.m_Control.m_bEdgeSwapToSurroundedAllowed = 1;
                 if (f >= 2)
                     Off(SURROUNDED);
             } else if (f == 0) {
@@ -128,10 +128,10 @@ void TSelection::EdgeRules()
     if (!Has(EDGE) && f <= 1) {
         if (wQ >= 2)
             SwitchEdgeStrict();
-        if (!Has(EDGE) && AllBlackFiguresBlocked() && c.m_cRootMovableBlackFigures >= 2 && problem.Solving().m_mapRootMoves.empty()) {
+        if (!Has(EDGE) && AllBlackFiguresBlocked() && c.m_Control.m_cRootMovableBlackFigures >= 2 && problem.Solving().m_mapRootMoves.empty()) {
             On(EDGE);
-            c.m_bDontLetBlackKingMove = 1;
-            if (TrialEdge(true, c.m_bDontLetBlackKingMoveExceptions != 0)) {
+            c.m_Heuristics.m_bDontLetBlackKingMove = 1;
+            if (TrialEdge(true, c.m_Heuristics.m_bDontLetBlackKingMoveExceptions != 0)) {
                 E = 0;
                 Off(SURROUNDED);
             } else {
@@ -155,23 +155,23 @@ void TSelection::EdgeRules()
         bool bStrictKept = false;
         if (BlackKingInCorner() || (T ? 1 : 0) + QRs > 0 || b.CountUnblockableBlackFigures() < h ||
             b.CountBlackMenWithMovesAvoidingMateInOne() < h || !problem.Solving().m_mapRootMoves.empty()) {
-            c.m_bDontLetBlackKingMove = 1;
-            if (TrialEdge(true, c.m_bDontLetBlackKingMoveExceptions != 0)) {
+            c.m_Heuristics.m_bDontLetBlackKingMove = 1;
+            if (TrialEdge(true, c.m_Heuristics.m_bDontLetBlackKingMoveExceptions != 0)) {
                 bStrictKept = true;
             } else if (plies >= 9 && b.HasBlackFigureSafeMove() == 0 && b.RunStrictEdgeTrial(&cache)) {
-                c.m_bDontLetBlackKingMoveExceptions = 1;
+                c.m_Heuristics.m_bDontLetBlackKingMoveExceptions = 1;
                 bStrictKept = true;
             }
         }
         if (!bStrictKept)
-            c.m_bDontLetBlackKingMove = 0;
-        if (e >= 1 && !c.m_bDontLetBlackKingMove) {
+            c.m_Heuristics.m_bDontLetBlackKingMove = 0;
+        if (e >= 1 && !c.m_Heuristics.m_bDontLetBlackKingMove) {
             Off(EDGE);
         } else {
             Off(EXTEDGE | SURROUNDED);
-            if (!c.m_bDontLetBlackKingMove && plies >= 9 && Flights() < 2 && b.HasBlackFigureSafeMove() == 0) {
-                c.m_bDontLetBlackKingMove = 1;
-                c.m_bDontLetBlackKingMoveExceptions = 1;
+            if (!c.m_Heuristics.m_bDontLetBlackKingMove && plies >= 9 && Flights() < 2 && b.HasBlackFigureSafeMove() == 0) {
+                c.m_Heuristics.m_bDontLetBlackKingMove = 1;
+                c.m_Heuristics.m_bDontLetBlackKingMoveExceptions = 1;
             }
         }
     }
@@ -231,7 +231,7 @@ void TSelection::EdgeRules()
             if (bAdvanced && !(wP >= 3 || Mw >= Mb)) {
                 Off(EDGE | EXTEDGE | SH_SAVEQUEENROOK | SH_DONTLETBLACKQUEENCHECKTWICE | SURROUNDED);
                 On(SH_DONTLOSEANYFIGURES);
-                c.m_cDontLoseAnyFiguresPawns = 2;
+                c.m_Heuristics.m_cDontLoseAnyFiguresPawns = 2;
                 trialMark = true;
                 problem.m_bSafeMode = 1;
             }
@@ -249,7 +249,7 @@ void TSelection::EdgeRules()
                 E = 0;
         }
         // 4.5 Surrounded king.
-        if (Mb + 1 >= Mw && f < 5 && c.m_cRootMovableBlackFigures >= 2 && b.CountBlackRooksGuardingWhiteKingZone() < 2) {
+        if (Mb + 1 >= Mw && f < 5 && c.m_Control.m_cRootMovableBlackFigures >= 2 && b.CountBlackRooksGuardingWhiteKingZone() < 2) {
             if (e >= 1) {
                 if (!Has(SH_SINGLEQUEENMATE) && (!Has(EDGE) || E == 1) &&
                     !(WhiteFigures() <= 1 && WhiteFigures() + wP <= 4 && Flights() >= 3)) {
@@ -312,7 +312,7 @@ void TSelection::EdgeRules()
                         Off(EDGE | EXTEDGE);
                         On(SURROUNDED);
                     } else {
-                        c.m_bDontLetBlackKingMove = 0;
+                        c.m_Heuristics.m_bDontLetBlackKingMove = 0;
                     }
                 }
             }
@@ -326,18 +326,18 @@ void TSelection::EdgeRules()
             break;
         if ((menB >= 3 || f > 0) && !Has(SH_KEYWHITEFIGURE))
             b.SelectKeyWhiteFigure();
-        if (!(Has(SH_KEYWHITEFIGURE) && Has(EDGE) && c.m_bDontLetBlackKingMove))
+        if (!(Has(SH_KEYWHITEFIGURE) && Has(EDGE) && c.m_Heuristics.m_bDontLetBlackKingMove))
             break;
-        if (TrialEdgePromo(true, c.m_bDontLetBlackKingMoveExceptions != 0, false))
+        if (TrialEdgePromo(true, c.m_Heuristics.m_bDontLetBlackKingMoveExceptions != 0, false))
             break;
-        c.m_bDontLetBlackKingMove = 0;
+        c.m_Heuristics.m_bDontLetBlackKingMove = 0;
         if (e >= 1)
             Off(EDGE);
     }
 
     // 6. After the loop.
     if (Has(SH_KEYWHITEFIGURE) && Has(SURROUNDED)) {
-        const uint8_t key = c.m_cKeyWhiteFigureField;
+        const uint8_t key = c.m_Heuristics.m_cKeyWhiteFigureField;
         if (key < 64 && b.m_cFields[key] == WHITE_ROOK &&
             ((FileOf(key) == b.m_cBlackKingFile && (FileOf(key) == 0 || FileOf(key) == 7)) ||
              (RankOf(key) == b.m_cBlackKingRank && (RankOf(key) == 0 || RankOf(key) == 7)))) {
@@ -357,7 +357,7 @@ void TSelection::EdgeRules()
                     On(SURROUNDED);
                     Off(EDGE);
                 } else {
-                    c.m_bDontLetBlackKingMove = 0;
+                    c.m_Heuristics.m_bDontLetBlackKingMove = 0;
                 }
             }
         }

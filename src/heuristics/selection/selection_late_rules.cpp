@@ -37,9 +37,9 @@ void RelaxEdgeOnLoneBlackQueen(TSelection& s)
         if (b.m_cFields[f] == BLACK_QUEEN && (s.bQ == 1 || b.FindBlockedFigureIndex(static_cast<uint8_t>(f)) == NO_FIELD) &&
             b.IsFieldAttackedByWhite(FileOf(f), RankOf(f)))
             return;
-    s.c.m_cRelaxEdgeOnCapturedFigures = 1;
-    s.c.m_shRelaxEdgeDeferCheck = 0;
-    s.c.m_bRelaxOnlyExtEdge = 0;
+    s.c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures = 1;
+    s.c.m_BlackMoves.m_shRelaxEdgeDeferCheck = 0;
+    s.c.m_Control.m_bRelaxOnlyExtEdge = 0;
 }
 
 // Rule 9: how strict the edge heuristic stays.
@@ -48,26 +48,26 @@ void JudgeEdgeStrictness(TSelection& s)
     TAnalysisContext& c = s.c;
     if (!s.Has(EDGE))
         return;
-    if (c.m_bDontLetBlackKingMove && !s.TrialEdge(true, c.m_bDontLetBlackKingMoveExceptions != 0)) {
-        c.m_bDontLetBlackKingMove = 0;
+    if (c.m_Heuristics.m_bDontLetBlackKingMove && !s.TrialEdge(true, c.m_Heuristics.m_bDontLetBlackKingMoveExceptions != 0)) {
+        c.m_Heuristics.m_bDontLetBlackKingMove = 0;
         if (s.e >= 1)
             s.Off(EDGE);
     }
-    if (!s.Has(EDGE) || c.m_bDontLetBlackKingMove)
+    if (!s.Has(EDGE) || c.m_Heuristics.m_bDontLetBlackKingMove)
         return;
     bool a = false;
     for (;;) {
-        const bool x = c.m_bDontLetBlackKingMoveExceptions != 0;
+        const bool x = c.m_Heuristics.m_bDontLetBlackKingMoveExceptions != 0;
         a = s.e == 0 ? s.TrialEdgePromo(false, x, false) : false;
         if (!x && s.b.HasCornerEscapeField()) {
-            c.m_bEdgeInclCorner = 1;
+            c.m_Heuristics.m_bEdgeInclCorner = 1;
             a = s.TrialEdge(false, false);
         }
         if (a || !x)
             break;
-        c.m_bDontLetBlackKingMoveExceptions = 0;
+        c.m_Heuristics.m_bDontLetBlackKingMoveExceptions = 0;
     }
-    if (!a && c.m_shRelaxEdgeDeferCheck == 0) {
+    if (!a && c.m_BlackMoves.m_shRelaxEdgeDeferCheck == 0) {
         s.Off(EDGE);
         s.On(s.b.CanAssertBlackKingSurrounded() ? SURROUNDED : EXTEDGE);
     }
@@ -77,7 +77,7 @@ void JudgeEdgeStrictness(TSelection& s)
 uint8_t ProbeZugzwangsAndThreats(TSelection& s)
 {
     TChessboard& b = s.b;
-    if (s.Has(SH_SEASNAKE) || !s.c.m_bDetectSeaSnake || b.m_shPliesLeft < 17)
+    if (s.Has(SH_SEASNAKE) || !s.c.m_Control.m_bDetectSeaSnake || b.m_shPliesLeft < 17)
         return 0;
     TMove moves[MAX_MOVES + 32];
     uint8_t count = 0;
@@ -106,10 +106,10 @@ void TrialPromotedFigures(TSelection& s)
             s.Off(PROMOTED);
             break;
         }
-        if (answer == 1 || !(c.m_bDontLetBlackKingMove && s.e == 0))
+        if (answer == 1 || !(c.m_Heuristics.m_bDontLetBlackKingMove && s.e == 0))
             break;
-        c.m_bDontLetBlackKingMove = 0;
-        c.m_bDontLetBlackKingMoveExceptions = 0;
+        c.m_Heuristics.m_bDontLetBlackKingMove = 0;
+        c.m_Heuristics.m_bDontLetBlackKingMoveExceptions = 0;
     }
 }
 
@@ -122,7 +122,7 @@ void ApplyExchangeProbe(TSelection& s)
     const uint8_t target = probe->m_LastMove.m_cTo;
     if (!s.Has(SH_KEYWHITEFIGURE) && probe->SelectKeyWhiteFigure()) {
         probe->m_nSpecialHeuristics &= ~SH_KEYWHITEFIGURE;
-        if (s.c.m_cKeyWhiteFigureField != target)
+        if (s.c.m_Heuristics.m_cKeyWhiteFigureField != target)
             s.On(SH_KEYWHITEFIGURE);
     }
     uint8_t fields[8];
@@ -172,18 +172,18 @@ void TSelection::LateRules()
     if (e == 1 && !trialMark) {
         if (Has(SURROUNDED) && !Has(EDGE | EXTEDGE)) {
             const uint8_t qp = b.MatchQueenAndBlockedPawnsPattern();
-            const bool bTry = qp != 0 || (wQ + wR + (Dkk == 2 ? 1 : 0) >= 2 && wN + wB >= 1 && c.m_cRootUnblockedBlackFigureCount == 0 &&
+            const bool bTry = qp != 0 || (wQ + wR + (Dkk == 2 ? 1 : 0) >= 2 && wN + wB >= 1 && c.m_Heuristics.m_cRootUnblockedBlackFigureCount == 0 &&
                                           b.CountBlackKingZoneFieldsOnWhiteRookLines() >= 2);
             if (bTry) {
-                const uint8_t corner = c.m_bEdgeInclCorner;
+                const uint8_t corner = c.m_Heuristics.m_bEdgeInclCorner;
                 if (qp == 0)
-                    c.m_bEdgeInclCorner = 1;
+                    c.m_Heuristics.m_bEdgeInclCorner = 1;
                 if (TrialExtEdge()) {
                     On(EXTEDGE);
                     if (qp != 0xFF)
                         Off(SURROUNDED);
                 } else {
-                    c.m_bEdgeInclCorner = corner;
+                    c.m_Heuristics.m_bEdgeInclCorner = corner;
                 }
             }
         } else if (!Has(EDGE | EXTEDGE | SURROUNDED) && wQ + wR > 0 && TrialExtEdge()) {
@@ -191,7 +191,7 @@ void TSelection::LateRules()
         }
     }
     // 7. Black pawns round a king near the edge: the extended edge instead.
-    if (f < 2 && Has(EDGE) && !c.m_bDontLetBlackKingMove && Ws >= 2 && Dkk < 4 && b.CountWhitePawnsInWideBlackKingBox() >= 3 &&
+    if (f < 2 && Has(EDGE) && !c.m_Heuristics.m_bDontLetBlackKingMove && Ws >= 2 && Dkk < 4 && b.CountWhitePawnsInWideBlackKingBox() >= 3 &&
         b.CountBlackPawnsNearBlackKing(0) >= 2 && TrialExtEdge()) {
         On(EXTEDGE);
         Off(EDGE);
@@ -209,12 +209,12 @@ void TSelection::LateRules()
     // 13. The sea snake or a zugzwang replaces find-forced-mate.
     if (Has(SH_SEASNAKE) || z != 0) {
         Off(SH_FINDFORCEDMATE);
-        const bool bEdgeBoth = Has(EDGE) && c.m_bDontLetBlackKingMove && c.m_bDontLetBlackKingMoveExceptions;
+        const bool bEdgeBoth = Has(EDGE) && c.m_Heuristics.m_bDontLetBlackKingMove && c.m_Heuristics.m_bDontLetBlackKingMoveExceptions;
         if ((Has(SURROUNDED) || Has(EXTEDGE) || bEdgeBoth) && !b.HasBlackKingFlightFieldFrom(b.m_cBlackKingFile, b.m_cBlackKingRank)) {
             Off(SURROUNDED | EXTEDGE);
             On(EDGE);
-            c.m_bDontLetBlackKingMove = 1;
-            c.m_bDontLetBlackKingMoveExceptions = 0;
+            c.m_Heuristics.m_bDontLetBlackKingMove = 1;
+            c.m_Heuristics.m_bDontLetBlackKingMoveExceptions = 0;
         }
     }
     // 14. Rules that others of the set cover are dropped.
@@ -228,13 +228,13 @@ void TSelection::LateRules()
         On(SH_ZUGZWANG);
     // 17. The blocked figures chosen automatically.
     if (Has(SH_DONTLETFIGUREUNBLOCK) && b.MatchQueenAndBlockedPawnsPattern() == 0) {
-        if ((Has(SURROUNDED) && Ws >= 2) || (Has(EDGE) && c.m_bDontLetBlackKingMove && c.m_bEdgeSwapToSurroundedAllowed && Ws >= 2) ||
+        if ((Has(SURROUNDED) && Ws >= 2) || (Has(EDGE) && c.m_Heuristics.m_bDontLetBlackKingMove && c.m_Control.m_bEdgeSwapToSurroundedAllowed && Ws >= 2) ||
             Mb < Mw)
-            c.m_bBlockedFiguresAutoSelected = 1;
+            c.m_Heuristics.m_bBlockedFiguresAutoSelected = 1;
     }
     // 18 - 20. The promoted-figure rules: White dominant, a lone knight, many low black pawns.
     if (Has(SH_DONTLETPROMOTEDQUEENMOVE) && (b.IsWhiteDominant() || b.FindMateWithoutPromotingBlackPawn()))
-        c.m_bWhiteDominant = 1;
+        c.m_Heuristics.m_bWhiteDominant = 1;
     if (Has(SH_DONTLETPROMOTEDFIGUREMOVE) && Ws == 1 && wN == 1 && wP == 0) {
         Off(SH_DONTLETPROMOTEDFIGUREMOVE);
         On(SH_DONTLETPROMOTEDQUEENMOVE);
@@ -244,9 +244,9 @@ void TSelection::LateRules()
         On(SH_DONTLETBLACKQUEENCHECKTWICE);
     }
     // 21. The key white figure on the main-diagonal figure's diagonal.
-    if (Has(SH_DONTLEAVEMAINDIAGONAL) && Has(SH_KEYWHITEFIGURE) && c.m_cMainDiagonalBlackFigureField < 64 &&
-        c.m_cKeyWhiteFigureField < 64) {
-        const int a = c.m_cKeyWhiteFigureField, d = c.m_cMainDiagonalBlackFigureField;
+    if (Has(SH_DONTLEAVEMAINDIAGONAL) && Has(SH_KEYWHITEFIGURE) && c.m_Heuristics.m_cMainDiagonalBlackFigureField < 64 &&
+        c.m_Heuristics.m_cKeyWhiteFigureField < 64) {
+        const int a = c.m_Heuristics.m_cKeyWhiteFigureField, d = c.m_Heuristics.m_cMainDiagonalBlackFigureField;
         if (std::abs(FileOf(a) - FileOf(d)) == std::abs(RankOf(a) - RankOf(d)))
             Off(SH_KEYWHITEFIGURE);
     }
@@ -256,10 +256,10 @@ void TSelection::LateRules()
     if (Has(SH_SINGLEQUEENMATE))
         Off(SH_REDUCTIONTOGLOBREGPOS);
     // 23. Black's figures cannot move at the root: the node is flagged.
-    if (c.m_cRootMovableBlackFigures == 0 && W >= 2 && wQ + wR >= 1)
+    if (c.m_Control.m_cRootMovableBlackFigures == 0 && W >= 2 && wQ + wR >= 1)
         flags |= NODE_FLAG_BLACK_FIGURES_STUCK;
     // 24. A lone movable black rook against the strict edge.
-    if (Has(EDGE) && c.m_bDontLetBlackKingMove) {
+    if (Has(EDGE) && c.m_Heuristics.m_bDontLetBlackKingMove) {
         TSmallFieldSet movable;
         if (b.CollectMovableBlackMen(&movable) == 1 && movable.m_cCount == 1 && b.m_cFields[movable.m_cFields[0]] == BLACK_ROOK &&
             !b.IsWhiteDiagonalFigureOnBlackKingDiagonal()) {
@@ -278,7 +278,7 @@ void TSelection::LateRules()
     // 26. Sweeping rook.
     if (b.IsSweepingWhiteRookPosition()) {
         On(SH_SWEEPINGWHITEROOK);
-        const uint8_t key = c.m_cKeyWhiteFigureField;
+        const uint8_t key = c.m_Heuristics.m_cKeyWhiteFigureField;
         if (Has(SH_KEYWHITEFIGURE) && key < 64 && b.m_cFields[key] == WHITE_ROOK && (wR == 1 || RankOf(key) == 0)) {
             if (b.PrefersSweepingWhiteRookToKeyRook())
                 Off(SH_KEYWHITEFIGURE);
@@ -287,7 +287,7 @@ void TSelection::LateRules()
         }
     }
     // 27. Custom FindForcedMate.
-    if (Has(SH_FINDFORCEDMATE) && c.m_cFFMWithOtherHeuristics != 1 && !c.m_bFFMPreliminaryEdgePass)
+    if (Has(SH_FINDFORCEDMATE) && c.m_Heuristics.m_cFFMWithOtherHeuristics != 1 && !c.m_Heuristics.m_bFFMPreliminaryEdgePass)
         b.SelectFindForcedMateCustomMode();
     // 28. The safe-mode decision.
     if (!problem.m_bSafeMode) {
@@ -301,11 +301,11 @@ void TSelection::LateRules()
     }
     // 29. The extended edge held strictly.
     if (Has(EXTEDGE) && b.ShouldKeepKingWithinExtEdgeStrictly())
-        c.m_bExtEdgeStrict = 1;
+        c.m_Heuristics.m_bExtEdgeStrict = 1;
     // 30. Bishops against a rook pawn: the corner.
     if (const uint8_t corner = b.GetBishopsEndingCornerLimit()) {
         On(SH_KEEPKINGNEARCORNER | SH_DONTLETPROMOTEDQUEENMOVE);
-        c.m_cKeepKingNearCornerMax = static_cast<int8_t>(corner);
+        c.m_Heuristics.m_cKeepKingNearCornerMax = static_cast<int8_t>(corner);
         Off(SH_DONTLETPROMOTEDFIGUREMOVE | EXTEDGE | EDGE);
         if (wB >= 4)
             On(SURROUNDED);
@@ -318,19 +318,19 @@ void TSelection::LateRules()
         problem.Solving().m_TemporaryRegister.RemoveDoubtful(0, 0);
     problem.StoreKnownMatesInTemporaryRegister(b);
     // 32. Bishops blockading black pawns.
-    c.m_bSaveBishopToo = b.IsBishopBlockadeOfBlackPawns();
-    if (c.m_bSaveBishopToo && !Has(SH_SAVEQUEENROOK)) {
+    c.m_Heuristics.m_bSaveBishopToo = b.IsBishopBlockadeOfBlackPawns();
+    if (c.m_Heuristics.m_bSaveBishopToo && !Has(SH_SAVEQUEENROOK)) {
         On(SH_SAVEQUEENROOK);
-        c.m_bSaveQueenDeferCheck = 0;
+        c.m_Heuristics.m_bSaveQueenDeferCheck = 0;
         b.BlockAllBlackFigures();
         b.BlockAllBlackPawns();
     }
     // 33. The blocked figures are recorded as set at the root.
     if (Has(SH_DONTLETFIGUREUNBLOCK)) {
         if (b.CountBlockedBlackPawns() > 0)
-            c.m_bBlockedFiguresIncludePawns = 1;
-        c.m_bBlockedFiguresSetAtRoot = 1;
-        c.m_shBlockedFiguresPliesLeft = b.m_shPliesLeft;
+            c.m_Heuristics.m_bBlockedFiguresIncludePawns = 1;
+        c.m_Heuristics.m_bBlockedFiguresSetAtRoot = 1;
+        c.m_Analysis.m_shBlockedFiguresPliesLeft = b.m_shPliesLeft;
     }
     // 34. The exchange probe.
     ApplyExchangeProbe(*this);
@@ -345,7 +345,7 @@ void TSelection::LateRules()
     const TSeaSnakeRecord& snake = c.SeaSnakeRecord();
     if (Has(SH_DONTLETFIGUREUNBLOCK) && (Has(SH_SEASNAKE) || z != 0) && snake.m_bQuickMateWithoutFigure) {
         b.RemoveSeaSnakeFieldsFromBlockedList(nullptr);
-        if (c.m_cBlockedFigureCount == 0)
+        if (c.m_Heuristics.m_cBlockedFigureCount == 0)
             Off(SH_DONTLETFIGUREUNBLOCK);
     }
     // 37. A sea snake with the king hemmed in by pawns drops the edges.
@@ -355,7 +355,7 @@ void TSelection::LateRules()
     if (Has(SURROUNDED) && Mw < Mb && Flights() == 0 && b.CountBlackFiguresNextToBlackKing() >= 4 &&
         b.CountWhiteAttackedNeighbourFields(b.m_cBlackKingFile, b.m_cBlackKingRank) >= 5 &&
         (W >= 3 || b.CountFreeBlackKingSecondRingFields(2) < 7))
-        c.m_bAssertBlackKingSurroundedStrict = 1;
+        c.m_Heuristics.m_bAssertBlackKingSurroundedStrict = 1;
 }
 
 } // namespace selection

@@ -12,32 +12,32 @@ void SelectFindForcedMate(TSelection& s)
 {
     TChessboard& b = s.b;
     TAnalysisContext& c = s.c;
-    if (b.m_shPliesLeft < 11 || c.m_cRootMovableBlackFigures == 0 || b.HasBlackFigureMoveEscapingNearLeavesMate() != 1)
+    if (b.m_shPliesLeft < 11 || c.m_Control.m_cRootMovableBlackFigures == 0 || b.HasBlackFigureMoveEscapingNearLeavesMate() != 1)
         return;
     if (b.PrefersFFMWithOtherHeuristics(static_cast<int16_t>(s.Mw), static_cast<int16_t>(s.Mb), static_cast<uint8_t>(s.f))) {
-        c.m_cFFMWithOtherHeuristics = 1;
-        c.m_cFindForcedMateRelaxations = 0;
+        c.m_Heuristics.m_cFFMWithOtherHeuristics = 1;
+        c.m_Control.m_cFindForcedMateRelaxations = 0;
         if (s.Mw <= s.Mb / 2) {
             bool bSkipNext = false;
             if (s.wQ + s.wR == 0 && s.Dkk == 2 && s.Mw / 2 + 2 * s.Mw < s.Mb && s.Flights() == 0) {
-                c.m_cFindForcedMateRelaxations = 3;
+                c.m_Control.m_cFindForcedMateRelaxations = 3;
                 bSkipNext = true;
             }
             if (!bSkipNext && s.WhiteFigures() == 1 && b.CountBlackFiguresNextToBlackKing() >= 2 &&
                 b.CountBlackFiguresInBlackKingBox() >= 4)
-                c.m_cFindForcedMateRelaxations = 1;
+                c.m_Control.m_cFindForcedMateRelaxations = 1;
         } else if (s.Mw + s.Mw / 2 <= s.Mb && s.WhiteFigures() <= 2 && s.Dkk == 2) {
-            c.m_cFindForcedMateRelaxations = 2;
+            c.m_Control.m_cFindForcedMateRelaxations = 2;
         }
-        c.m_cFindForcedMateKind = 3;
-        c.m_cFindForcedMateKindSet = 3;
+        c.m_Control.m_cFindForcedMateKind = 3;
+        c.m_Control.m_cFindForcedMateKindSet = 3;
         s.On(SH_FINDFORCEDMATE);
         return;
     }
     const uint16_t k = b.EstimateFindForcedMateKind(static_cast<int16_t>(s.Mw), static_cast<int16_t>(s.Mb), static_cast<uint8_t>(s.f));
     if (k == 0)
         return;
-    if (b.m_shPliesLeft >= 24 && c.m_bApplyDLFUDynamically && b.TestBlackHeavyFiguresForForcedMate() &&
+    if (b.m_shPliesLeft >= 24 && c.m_Heuristics.m_bApplyDLFUDynamically && b.TestBlackHeavyFiguresForForcedMate() &&
         b.ProbeForcedMateWithCandidates(5, true))
         return;
     s.On(SH_FINDFORCEDMATE);
@@ -109,17 +109,17 @@ void TSelection::MaterialRules()
         flags |= NODE_FLAG_BARE_BLACK_KING;
     // 3. Blocked figures.
     if (!Has(SH_DONTLETFIGUREUNBLOCK) && b.m_shPliesLeft >= 7 && (wR + Qs <= 2 || Mb > (2 * Mw) / 3) &&
-        (c.m_cBlockedFigureCount > 0 || c.m_BlockedFigureCandidates.m_cCount > 0))
+        (c.m_Heuristics.m_cBlockedFigureCount > 0 || c.m_Analysis.m_BlockedFigureCandidates.m_cCount > 0))
         b.ApplyBlockedFigures();
     // 4. Relaxation on captures: queen against rook and minor figures.
     if (wQ == 1 && wR + wB + wN == 0 && bR == 1 && bQ == 0 && bB + bN >= 1) {
-        c.m_cRelaxEdgeOnCapturedFigures = static_cast<uint8_t>(bN + bB + 1);
-        c.m_shRelaxEdgeDeferCheck = 0;
+        c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures = static_cast<uint8_t>(bN + bB + 1);
+        c.m_BlackMoves.m_shRelaxEdgeDeferCheck = 0;
     }
     // 5 - 7. FindForcedMate and its preliminary edge pass.
-    c.m_bFFMCustom = 0;
+    c.m_Heuristics.m_bFFMCustom = 0;
     SelectFindForcedMate(*this);
-    c.m_bFFMPreliminaryEdgePass = Has(SH_FINDFORCEDMATE) && c.m_cFFMWithOtherHeuristics == -1 && b.m_shPliesLeft >= 61 && e <= 1;
+    c.m_Heuristics.m_bFFMPreliminaryEdgePass = Has(SH_FINDFORCEDMATE) && c.m_Heuristics.m_cFFMWithOtherHeuristics == -1 && b.m_shPliesLeft >= 61 && e <= 1;
     // 8. Save the lone queen.
     SelectSaveLoneQueen(*this);
     // 9. Save the lone rook.
@@ -146,7 +146,7 @@ void TSelection::MaterialRules()
         b.CountWhitePawnsInBlackKingBox() <= 3 && A == 0)
         On(SH_DONTRECEDEBLACKKING);
     // 12. The black queen's checks (the blockable queens count as -1 while the finder has not run).
-    const int blockableQueens = c.m_bBlockableFiguresFound ? c.m_cRootBlockedQueens : -1;
+    const int blockableQueens = c.m_Control.m_bBlockableFiguresFound ? c.m_Analysis.m_cRootBlockedQueens : -1;
     if (bQ - blockableQueens > 0)
         On(SH_DONTLETBLACKQUEENCHECKTWICE);
     if (bQ > 0) {
@@ -155,7 +155,7 @@ void TSelection::MaterialRules()
         if (test == 0)
             Off(SH_DONTLETBLACKQUEENCHECKTWICE);
         else if (test < 0)
-            c.m_bBlackQueenCheckTwiceTentative = 1;
+            c.m_Heuristics.m_bBlackQueenCheckTwiceTentative = 1;
     }
     Rekey();
 }

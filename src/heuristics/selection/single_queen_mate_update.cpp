@@ -14,11 +14,11 @@ bool TChessboard::UpdateSingleQueenMate()
     if (IsSingleQueenMatePosition(false)) {
         const uint32_t packed = PackFirstFieldsPassingTest();
         for (int j = 0; j < 4; ++j)
-            context.m_cSingleQueenMateFields[j] = static_cast<uint8_t>(packed >> (8 * j));
+            context.m_Control.m_cSingleQueenMateFields[j] = static_cast<uint8_t>(packed >> (8 * j));
         context.m_vUniqueMoves.clear();
-        if (context.m_cSingleQueenMateFields[0] != NO_FIELD) {
+        if (context.m_Control.m_cSingleQueenMateFields[0] != NO_FIELD) {
             m_nSpecialHeuristics |= SH_SINGLEQUEENMATE;
-            context.m_bSingleQueenMateOneRound = 0;
+            context.m_Heuristics.m_bSingleQueenMateOneRound = 0;
         }
     }
     if (m_nSpecialHeuristics & SH_SINGLEQUEENMATE)
@@ -27,9 +27,9 @@ bool TChessboard::UpdateSingleQueenMate()
     if (IsSingleQueenMatePosition(true)) {
         context.m_vUniqueMoves.clear();
         m_nSpecialHeuristics |= SH_SINGLEQUEENMATE;
-        context.m_bSingleQueenMateOneRound = 1;
+        context.m_Heuristics.m_bSingleQueenMateOneRound = 1;
         return true;
     }
-    context.m_bSingleQueenMateOneRound = 0xFF;
+    context.m_Heuristics.m_bSingleQueenMateOneRound = 0xFF;
     return false;
 }

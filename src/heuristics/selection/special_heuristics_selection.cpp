@@ -36,7 +36,7 @@ bool TSelection::TrialExtEdge() { return b.RunKeepKingWithinExtEdgeTrialOnce(mem
 void TSelection::SwitchEdgeStrict()
 {
     On(SH_KEEPKINGONTHEEDGE);
-    c.m_bDontLetBlackKingMove = 1;
+    c.m_Heuristics.m_bDontLetBlackKingMove = 1;
     Off(SH_ASSERTBLACKKINGSURROUNDED);
     E = 0;
 }
@@ -57,7 +57,7 @@ bool IsStrictlyBetween(int value, int a, int b) { return a < b ? a < value && va
 void SelectMainDiagonal(TSelection& s)
 {
     TChessboard& b = s.b;
-    if (s.c.m_cRootMovableBlackFigures > 3 || !s.BlackKingInCorner())
+    if (s.c.m_Control.m_cRootMovableBlackFigures > 3 || !s.BlackKingInCorner())
         return;
     TSmallFieldSet movable;
     if (b.CollectMovableBlackMen(&movable) != 1 || movable.m_cCount < 1)
@@ -89,7 +89,7 @@ void SelectMainDiagonal(TSelection& s)
         !IsStrictlyBetween(RankOf(x), RankOf(king), RankOf(bishop)))
         return;
     s.On(SH_DONTLEAVEMAINDIAGONAL);
-    s.c.m_cMainDiagonalBlackFigureField = x;
+    s.c.m_Heuristics.m_cMainDiagonalBlackFigureField = x;
     s.problem.m_bSafeMode = 1;
 }
 
@@ -97,7 +97,7 @@ void SelectMainDiagonal(TSelection& s)
 void SelectSeaSnake(TSelection& s)
 {
     TSeaSnakeRecord record;
-    s.b.FindSeaSnakePattern(record, s.c.m_SeaSnakeRegion, s.c.m_vSeaSnakeRoute);
+    s.b.FindSeaSnakePattern(record, s.c.m_SeaSnake.m_SeaSnakeRegion, s.c.m_vSeaSnakeRoute);
     if (!record.HasPattern())
         return;
     s.On(SH_SEASNAKE);
@@ -129,9 +129,9 @@ uint16_t TChessboard::SelectSpecialHeuristics(const TRootMoveGroups& groups)
 
     // 1. Reset.
     c.ResetPlyTables();
-    c.m_pRootBoard = this;
-    c.m_shSpareSlot = NO_SPARE_SLOT;
-    c.ResetSelectionParameters(true);
+    c.m_Pass.m_pRootBoard = this;
+    c.m_Pass.m_shSpareSlot = NO_SPARE_SLOT;
+    c.m_Heuristics.ResetSelectionParameters(true);
     c.SeaSnakeRecord().Clear();
     problem.Solving().m_setMoves.clear();
 
@@ -142,14 +142,14 @@ uint16_t TChessboard::SelectSpecialHeuristics(const TRootMoveGroups& groups)
     s.bQ = n[COUNT_BLACK_QUEENS], s.bR = n[COUNT_BLACK_ROOKS], s.bB = n[COUNT_BLACK_BISHOPS], s.bN = n[COUNT_BLACK_KNIGHTS];
     s.bP = n[COUNT_BLACK_PAWNS];
     s.T = s.wP > 0 && CanWhitePromoteSafely();
-    c.m_bRootPromotionThreat = s.T;
-    c.m_cBlackHeavyFiguresAtPassStart = static_cast<uint8_t>(s.bQ + s.bR);
-    c.m_cStartWhiteHeavyFigures = static_cast<uint8_t>(s.wQ + s.wR);
-    c.m_cStartWhiteMinorFigures = static_cast<uint8_t>(s.wN + s.wB);
-    c.m_cWhiteKnightTestFigures = CountWhiteFiguresPassingKnightTest();
+    c.m_Heuristics.m_bRootPromotionThreat = s.T;
+    c.m_Heuristics.m_cBlackHeavyFiguresAtPassStart = static_cast<uint8_t>(s.bQ + s.bR);
+    c.m_Control.m_cStartWhiteHeavyFigures = static_cast<uint8_t>(s.wQ + s.wR);
+    c.m_Control.m_cStartWhiteMinorFigures = static_cast<uint8_t>(s.wN + s.wB);
+    c.m_Control.m_cWhiteKnightTestFigures = CountWhiteFiguresPassingKnightTest();
     uint8_t queenOut = 0;
     s.q = s.wQ > 0 && IsWhiteQueenEndangered(&queenOut);
-    c.m_bWhiteQueenEndangered = s.q;
+    c.m_Control.m_bWhiteQueenEndangered = s.q;
     s.Qs = s.wQ - s.q;
     s.QRs = s.wQ + s.wR - s.q;
     s.Ws = s.WhiteFigures() - s.q;
@@ -168,7 +168,7 @@ uint16_t TChessboard::SelectSpecialHeuristics(const TRootMoveGroups& groups)
 
     // 6. Flights and movable black figures.
     s.f = s.Flights();
-    c.m_cRootMovableBlackFigures = CountMovableBlackFigures(1);
+    c.m_Control.m_cRootMovableBlackFigures = CountMovableBlackFigures(1);
     UpdateWrongBishopFlag(static_cast<uint8_t>(s.Fw));
     s.e = BlackKingEdgeDistance(*this);
     s.Dkk = KingDistance(WhiteKingField(), BlackKingField());
@@ -177,7 +177,7 @@ uint16_t TChessboard::SelectSpecialHeuristics(const TRootMoveGroups& groups)
     SelectMainDiagonal(s);
     SelectSeaSnake(s);
     if (UpdateSingleQueenMate())
-        CollectWhiteFigureAndBlackPawnFields(c.m_SingleQueenMateWhiteFields, c.m_SingleQueenMateBlackPawnFields);
+        CollectWhiteFigureAndBlackPawnFields(c.m_Heuristics.m_SingleQueenMateWhiteFields, c.m_Heuristics.m_SingleQueenMateBlackPawnFields);
 
     // 10. Distant mating fields of the single queen.
     if (s.BlackFigures() == 0 && s.bP > 0 && ((s.Ws == 1 && s.Qs == 1) || (s.Ws == 0 && s.T)))
@@ -191,9 +191,9 @@ uint16_t TChessboard::SelectSpecialHeuristics(const TRootMoveGroups& groups)
     s.Mw = s.Mb = 0;
     for (int i = 0; i < 5; ++i)
         s.Mw += whiteMaterial[i], s.Mb += blackMaterial[i];
-    c.m_shRootWhiteMaterial = static_cast<uint16_t>(s.Mw);
-    c.m_shBlackMaterialSum = static_cast<int16_t>(s.Mb);
-    c.m_shRootWhitePawnsOn7th = CountWhitePawnsOnSeventhRank();
+    c.m_Control.m_shRootWhiteMaterial = static_cast<uint16_t>(s.Mw);
+    c.m_Analysis.m_shBlackMaterialSum = static_cast<int16_t>(s.Mb);
+    c.m_Control.m_shRootWhitePawnsOn7th = CountWhitePawnsOnSeventhRank();
 
     // 12, 13.
     m_nSpecialHeuristics |= SH_3MOVESTOMATE;

@@ -45,19 +45,19 @@ bool IsSameApartFrom(const TChessboard& a, const TChessboard& b, int skip)
 bool TChessboard::IsRootPositionApartFromCaptureField() const
 {
     const TAnalysisContext* c = m_pAnalysisContext;
-    if (!c || !c->m_pRootBoard)
+    if (!c || !c->m_Pass.m_pRootBoard)
         return false;
     // Exactly one black figure taken by White, and no white figure taken by Black.
     if ((m_cCaptures & CAPTURES_BY_WHITE) != CAPTURES_BY_WHITE_ONE || (m_cCaptures & CAPTURES_BY_BLACK) != 0)
         return false;
-    if (c->m_cCapturedFigures[CAPTURED_BLACK][0] != BLACK_PAWN)
+    if (c->m_Heuristics.m_cCapturedFigures[CAPTURED_BLACK][0] != BLACK_PAWN)
         return false;
-    const int f = c->m_cCaptureFields[CAPTURED_BLACK][0];
+    const int f = c->m_Heuristics.m_cCaptureFields[CAPTURED_BLACK][0];
     if (f >= 64)
         return false;
     if (KingDistance(FileOf(f), RankOf(f), m_cBlackKingFile, m_cBlackKingRank) >= 2 && f >= 16)
         return false;
-    if (IsSameApartFrom(*this, *c->m_pRootBoard, f))
+    if (IsSameApartFrom(*this, *c->m_Pass.m_pRootBoard, f))
         return true;
     // The positions after the line's first, second and third full move, read from the line's
     // own boards: a spare slot of the stack may hold some other position.
@@ -83,7 +83,7 @@ uint8_t TChessboard::CountUnblockedInnerBlackOfficers() const
     for (const uint8_t code : {BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT})
         CollectInnerFieldsOfFigure(m_cFields, inner, code);
     int n = inner.m_cCount;
-    const int listed = m_pAnalysisContext ? std::min<int>(m_pAnalysisContext->m_cBlockedFigureCount, 8) : 0;
+    const int listed = m_pAnalysisContext ? std::min<int>(m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount, 8) : 0;
     for (int i = 0; i < listed; ++i)
         if (m_cBlockedFigures[i] < 64 && inner.Contains(m_cBlockedFigures[i]))
             --n;
@@ -251,8 +251,8 @@ int8_t StoreMateInTemporaryRegisterFFM(TChessboard& node, uint16_t bound)
     const TAnalysisContext& c = *node.m_pAnalysisContext;
     uint16_t plies = std::min(node.m_shPliesLeft, bound);
     // A mate found with the quicker-mate searches' extra moves is only that long.
-    if (c.m_bQuickerMateAdditionalMovesUsed)
-        plies = static_cast<uint16_t>(plies + 2 * c.m_shQuickerMateAdditionalMoves);
+    if (c.m_Control.m_bQuickerMateAdditionalMovesUsed)
+        plies = static_cast<uint16_t>(plies + 2 * c.m_Heuristics.m_shQuickerMateAdditionalMoves);
     if (node.MayStoreInTemporaryRegister())
         node.InsertIntoTemporaryRegister(plies, true);
     return RESULT_MATE;
@@ -307,6 +307,6 @@ void ReportProgressFFM(TChessboard& node)
         return;
     if (const TSearchProgressCallback callback = ProgressSinkOf(node)) {
         callback(&node, nullptr);
-        node.m_pAnalysisContext->m_nLastProgressTick = GetTickCount64();
+        node.m_pAnalysisContext->m_Control.m_nLastProgressTick = GetTickCount64();
     }
 }

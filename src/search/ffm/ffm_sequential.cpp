@@ -32,7 +32,7 @@ bool FindsQuickerMate(TChessboard& node, uint16_t b, uint16_t& depth)
     const uint16_t p = node.m_shPliesLeft;
     const uint32_t heuristics = node.m_nSpecialHeuristics, params = node.m_nHeuristicParams;
     node.m_nSpecialHeuristics &= ~SH_FINDFORCEDMATE;
-    if (c.m_bFFMCustom)
+    if (c.m_Heuristics.m_bFFMCustom)
         node.m_nSpecialHeuristics &= ~SH_ASSERTBLACKKINGSURROUNDED;
     node.m_nHeuristicParams = node.ComputeHeuristicParams();
     bool bMate;
@@ -57,8 +57,8 @@ bool IsCutOff(const TChessboard& node)
 {
     const TAnalysisContext& c = *node.m_pAnalysisContext;
     const TEngineStateView v = TEngineStateView::Read(*node.m_pProblem);
-    return (v.m_cState >= SCHEDULER_SWITCH && v.IsForThread(c.m_nThreadNumber)) || RelaxedLoad(c.m_cSchedulerPause) >= 2 ||
-           RelaxedLoad(c.m_cSchedulerStopCount) != 0;
+    return (v.m_cState >= SCHEDULER_SWITCH && v.IsForThread(c.m_Pass.m_nThreadNumber)) || RelaxedLoad(c.m_Control.m_cSchedulerPause) >= 2 ||
+           RelaxedLoad(c.m_Control.m_cSchedulerStopCount) != 0;
 }
 
 } // namespace
@@ -72,10 +72,10 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
     const uint16_t b = budget == 0 ? 0 : static_cast<uint16_t>(2 * budget - 1);
 
     // 1. A preset list is taken once.
-    const bool bPreset = c.m_cPresetMovesFlag != 0;
-    c.m_cPresetMovesFlag = 0;
+    const bool bPreset = c.m_Control.m_cPresetMovesFlag != 0;
+    c.m_Control.m_cPresetMovesFlag = 0;
 
-    if (c.m_cUncountedNesting == 0)
+    if (c.m_Control.m_cUncountedNesting == 0)
         AddNodeToCount(c, *node->m_pProblem); // every node it searches, probes' positions aside
 
     // 2. Short budgets.
@@ -102,8 +102,8 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
     TMove list[LIST_SIZE];
     int n;
     if (bPreset) {
-        n = std::min<int>(c.m_cPresetMoveCount, MAX_MOVES);
-        std::memcpy(list, c.m_pPresetMoves, sizeof(TMove) * n);
+        n = std::min<int>(c.m_Control.m_cPresetMoveCount, MAX_MOVES);
+        std::memcpy(list, c.m_Control.m_pPresetMoves, sizeof(TMove) * n);
     } else {
         // The node's own kind or a wider one; the dispatcher hands the flag to kinds 1 and 2 only.
         n = std::min<int>(DispatchCandidateMoveListFFM<1>(*node, kind, list, bKnightChecks), MAX_MOVES);
@@ -120,8 +120,8 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
 
     // 9. The ply's move list is published; no move, no mate.
     TPlyListScope listScope(c, p, list);
-    RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(n));
-    RelaxedStore(c.m_pPlyMoveList[p], static_cast<TMove*>(list));
+    RelaxedStore(c.m_Pass.m_cPlyMoveCount[p], static_cast<uint8_t>(n));
+    RelaxedStore(c.m_Pass.m_pPlyMoveList[p], static_cast<TMove*>(list));
     if (n == 0)
         return RESULT_NO_MATE;
 
@@ -129,7 +129,7 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
     bool bUndecided = false;
     for (int i = 0; i < n; ++i) {
         // 10.1 The node poll.
-        if (RelaxedLoad(c.m_cSchedulerPause) >= 2)
+        if (RelaxedLoad(c.m_Control.m_cSchedulerPause) >= 2)
             return RESULT_DOUBTFUL;
         const int poll = PollEngineState(node, list, n, i, true, true);
         if (poll == POLL_MATE)
@@ -142,7 +142,7 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
         TMove move = list[i];
         if (!after->MakeWhiteMove(move))
             continue;
-        RelaxedStore(c.m_cPlyMoveIndex[p], static_cast<uint8_t>(i));
+        RelaxedStore(c.m_Pass.m_cPlyMoveIndex[p], static_cast<uint8_t>(i));
         if (FindRepeatedPosition(*after))
             continue;
 
@@ -169,8 +169,8 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
         // 10.6-10.7
         const uint16_t q = after->m_shPliesLeft;
         TPlyListScope replyScope(c, q, replies);
-        RelaxedStore(c.m_cPlyMoveCount[q], static_cast<uint8_t>(replyCount));
-        RelaxedStore(c.m_pPlyMoveList[q], static_cast<TMove*>(replies));
+        RelaxedStore(c.m_Pass.m_cPlyMoveCount[q], static_cast<uint8_t>(replyCount));
+        RelaxedStore(c.m_Pass.m_pPlyMoveList[q], static_cast<TMove*>(replies));
         int legal = 0;
         bool bFails = false;
         bool bBeyondBudget = false; // a reply mated only within its plies left
@@ -185,28 +185,28 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
                 bFails = true;
                 break;
             }
-            RelaxedStore(c.m_cPlyMoveIndex[q], static_cast<uint8_t>(j));
+            RelaxedStore(c.m_Pass.m_cPlyMoveIndex[q], static_cast<uint8_t>(j));
             if (FindRepeatedPosition(*reply)) {
                 bFails = true;
                 break;
             }
-            c.m_bFFMMateBeyondBudget = 0;
+            c.m_Control.m_bFFMMateBeyondBudget = 0;
             int8_t result = FindMateFFMSequential<nKind>(reply, static_cast<uint16_t>(budget - 1));
             if constexpr (nKind == 2) {
                 if (result == RESULT_NO_MATE && bKnightChecks) {
-                    const uint8_t savedKind = c.m_cFindForcedMateKind;
-                    c.m_cFindForcedMateKind = 3;
+                    const uint8_t savedKind = c.m_Control.m_cFindForcedMateKind;
+                    c.m_Control.m_cFindForcedMateKind = 3;
                     reply->m_nHeuristicParams = reply->ComputeHeuristicParams();
-                    c.m_bFFMMateBeyondBudget = 0;
+                    c.m_Control.m_bFFMMateBeyondBudget = 0;
                     result = FindMateFFMSequential<3>(reply, static_cast<uint16_t>(budget - 1));
-                    c.m_cFindForcedMateKind = savedKind;
+                    c.m_Control.m_cFindForcedMateKind = savedKind;
                 }
             }
             // A mate the served skip request may have answered for a deeper defence is undecided.
             if (ServeSkipAfterCall(*node) && result == RESULT_MATE)
                 result = RESULT_DOUBTFUL;
             if (result == RESULT_MATE) {
-                bBeyondBudget = bBeyondBudget || c.m_bFFMMateBeyondBudget != 0;
+                bBeyondBudget = bBeyondBudget || c.m_Control.m_bFFMMateBeyondBudget != 0;
                 continue;
             }
             if (result != RESULT_NO_MATE) {
@@ -221,7 +221,7 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
             }
         }
         if (!bFails && (bCheck || legal > 0)) {
-            c.m_bFFMMateBeyondBudget = bBeyondBudget ? 1 : 0;
+            c.m_Control.m_bFFMMateBeyondBudget = bBeyondBudget ? 1 : 0;
             return StoreMateInTemporaryRegisterFFM(*node, bBeyondBudget ? p : b);
         }
         // Otherwise refuted, or stalemate.

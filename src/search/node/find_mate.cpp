@@ -44,8 +44,8 @@ int8_t ProbeGlobalRegister(TChessboard* node, const TAnalysisContext& c, uint16_
     const TGlobalRegisterUse reg(g_pGlobalRegisterContainer, *node);
     if (!reg)
         return -1;
-    bool bLookUp = c.m_cQuickerMateNesting == 0 || !reg->IsPacked() || R - c.m_shQuickerMateRootPlies <= 13;
-    if (!bLookUp && c.m_shQuickerMateAdditionalMoves >= 5) {
+    bool bLookUp = c.m_Heuristics.m_cQuickerMateNesting == 0 || !reg->IsPacked() || R - c.m_Control.m_shQuickerMateRootPlies <= 13;
+    if (!bLookUp && c.m_Heuristics.m_shQuickerMateAdditionalMoves >= 5) {
         const uint8_t* n = node->m_cFigureCounts;
         int pieces = 0;
         for (int i = COUNT_WHITE_QUEENS; i <= COUNT_BLACK_KNIGHTS; ++i)
@@ -66,9 +66,9 @@ int8_t ProbeGlobalRegister(TChessboard* node, const TAnalysisContext& c, uint16_
         if (length == 0) {
             result = RESULT_NO_MATE;
         } else if (length > p) {
-            const int add = c.m_shQuickerMateAdditionalMoves;
-            if (c.m_cQuickerMateNesting != 0 && add != 0 && length <= p + 2 * add) {
-                node->m_pAnalysisContext->m_bQuickerMateAdditionalMovesUsed = 1;
+            const int add = c.m_Heuristics.m_shQuickerMateAdditionalMoves;
+            if (c.m_Heuristics.m_cQuickerMateNesting != 0 && add != 0 && length <= p + 2 * add) {
+                node->m_pAnalysisContext->m_Control.m_bQuickerMateAdditionalMovesUsed = 1;
                 result = RESULT_MATE;
             } else {
                 result = RESULT_NO_MATE;
@@ -124,7 +124,7 @@ namespace {
 // lies below the node.
 bool IsSkipRequestBelow(const TChessboard& node, const TEngineStateView& v, uint16_t ply)
 {
-    const int32_t thread = node.m_pAnalysisContext->m_nThreadNumber;
+    const int32_t thread = node.m_pAnalysisContext->m_Pass.m_nThreadNumber;
     return v.m_cState == SCHEDULER_SWITCH && (v.IsForThread(thread) || node.IsThreadOfNextLevel(v.m_nThread)) &&
            ply < node.m_shPliesLeft;
 }
@@ -157,7 +157,7 @@ bool IsSkipRequestPendingBelow(const TChessboard& node)
     const TChessProblem& pr = *node.m_pProblem;
     const uint16_t ply = pr.Solving().m_shSchedulerPly.load(std::memory_order_relaxed);
     const TEngineStateView v = TEngineStateView::Read(pr);
-    return v.m_cState == SCHEDULER_SWITCH && v.IsForThread(node.m_pAnalysisContext->m_nThreadNumber) && IsBlackPly(ply) &&
+    return v.m_cState == SCHEDULER_SWITCH && v.IsForThread(node.m_pAnalysisContext->m_Pass.m_nThreadNumber) && IsBlackPly(ply) &&
            ply < node.m_shPliesLeft;
 }
 
@@ -165,7 +165,7 @@ int ServeSwitchAtNode(TChessboard* node, TMove* list, int count, int& i, bool bA
 {
     TChessProblem& pr = *node->m_pProblem;
     TAnalysisContext& c = *node->m_pAnalysisContext;
-    const int32_t thread = c.m_nThreadNumber;
+    const int32_t thread = c.m_Pass.m_nThreadNumber;
     const uint16_t p = node->m_shPliesLeft;
     // The nodes below the request's ply give the move under analysis up.
     const uint16_t switchPly = pr.Solving().m_shSchedulerPly.load(std::memory_order_relaxed);
@@ -181,15 +181,15 @@ int ServeSwitchAtNode(TChessboard* node, TMove* list, int count, int& i, bool bA
             std::memmove(list + i, list + i + 1, sizeof(TMove) * (count - i - 1));
             list[count - 1] = abandoned;
         }
-        RelaxedStore(c.m_pPlyMoveList[p], list);
-        RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
+        RelaxedStore(c.m_Pass.m_pPlyMoveList[p], list);
+        RelaxedStore(c.m_Pass.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
     }
     for (;;) {
         const TEngineStateView saved = TEngineStateView::ReadSaved(pr);
         if (SetEngineState(&pr, saved.m_cState, saved.m_nThread))
             return POLL_GO_ON;
         const TEngineStateView now = TEngineStateView::Read(pr);
-        if ((now.m_cState >= SCHEDULER_STOP && now.IsForThread(thread)) || RelaxedLoad(c.m_cSchedulerPause) >= 2)
+        if ((now.m_cState >= SCHEDULER_STOP && now.IsForThread(thread)) || RelaxedLoad(c.m_Control.m_cSchedulerPause) >= 2)
             return POLL_NO_MATE;
         std::this_thread::yield();
     }
@@ -201,7 +201,7 @@ int PollEngineStateHeld(TChessboard* node, TMove* list, int count, int& i, int f
     const bool bReorder = flagsAndPause & POLL_REORDER;
     const int nPauseMs = flagsAndPause >> POLL_PAUSE_SHIFT;
     const TChessProblem& pr = *node->m_pProblem;
-    const int32_t thread = node->m_pAnalysisContext->m_nThreadNumber;
+    const int32_t thread = node->m_pAnalysisContext->m_Pass.m_nThreadNumber;
     for (;;) {
         const TEngineStateView v = TEngineStateView::Read(pr);
         if (v.m_cState == SCHEDULER_RUN || !v.IsForThread(thread))
@@ -237,14 +237,14 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     TChessProblem& pr = *node->m_pProblem;
     const uint16_t p = bNearLeaf ? 3 : node->m_shPliesLeft;
     const uint16_t R = node->m_shPliesAtRoot;
-    const int32_t thread = c.m_nThreadNumber;
-    const uint8_t presetFlagAtEntry = c.m_cPresetMovesFlag;
-    uint16_t* repetition = c.m_shRepetitionPlies;
-    const bool bQuickerMate = c.m_cQuickerMateNesting != 0;
+    const int32_t thread = c.m_Pass.m_nThreadNumber;
+    const uint8_t presetFlagAtEntry = c.m_Control.m_cPresetMovesFlag;
+    uint16_t* repetition = c.m_Pass.m_shRepetitionPlies;
+    const bool bQuickerMate = c.m_Heuristics.m_cQuickerMateNesting != 0;
     const uint8_t oneColourMode = node->m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
 
     const uint32_t entryBits = node->m_nSpecialHeuristics;
-    const bool bStrictEdge = (entryBits & SH_KEEPKINGONTHEEDGE) && c.m_bDontLetBlackKingMove;
+    const bool bStrictEdge = (entryBits & SH_KEEPKINGONTHEEDGE) && c.m_Heuristics.m_bDontLetBlackKingMove;
     const bool bBlackKingOnEdge = (node->m_shState & STATE_EDGE_DISTANCE) == 0;
     // The part of the edge heuristic's test that is the node's, read once for it and its children.
     const bool bEdgeFirstMayPay = p >= 17 && R - p <= 9 && !bStrictEdge && bBlackKingOnEdge;
@@ -260,15 +260,15 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     if (p % 16 == 9 && (p == 9 || R - p >= 9)) {
         if (TSearchProgressCallback callback = ProgressSinkOf(*node)) {
             callback(node, nullptr);
-            c.m_nLastProgressTick = TickCount64();
+            c.m_Control.m_nLastProgressTick = TickCount64();
         }
-        if (pr.m_pSolvingSlot && ContainsMove(pr.m_pSolvingSlot, &c.m_RootMove)) {
+        if (pr.m_pSolvingSlot && ContainsMove(pr.m_pSolvingSlot, &c.m_Control.m_RootMove)) {
             while (!RaiseEngineState(&pr, SCHEDULER_STOP, thread)) {
                 const TEngineStateView v = TEngineStateView::Read(pr);
-                if ((v.m_cState >= SCHEDULER_STOP && v.IsForThread(thread)) || RelaxedLoad(c.m_cSchedulerPause) >= 2)
+                if ((v.m_cState >= SCHEDULER_STOP && v.IsForThread(thread)) || RelaxedLoad(c.m_Control.m_cSchedulerPause) >= 2)
                     return RESULT_NO_MATE;
             }
-            c.m_bStoppedForFinishedRootMove = 1;
+            c.m_Control.m_bStoppedForFinishedRootMove = 1;
         }
     }
 
@@ -313,7 +313,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
             if (settled)
                 return true;
             evaluatedCount = count;
-            if (kind != TListKind::FullFlag1 && c.m_bQueenTriangleMoveOrdering && node->MatchesQueenVersusRookPattern())
+            if (kind != TListKind::FullFlag1 && c.m_Control.m_bQueenTriangleMoveOrdering && node->MatchesQueenVersusRookPattern())
                 MovePreferredMovesToFront(*node, static_cast<uint8_t>(count), list);
         }
         return false;
@@ -321,9 +321,9 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
 
     const uint32_t bits = node->m_nSpecialHeuristics;
     if (presetFlagAtEntry != 0) {
-        c.m_cPresetMovesFlag = 0;
-        count = std::min<int>(c.m_cPresetMoveCount, MAX_MOVES);
-        std::memcpy(list, c.m_pPresetMoves, sizeof(TMove) * count);
+        c.m_Control.m_cPresetMovesFlag = 0;
+        count = std::min<int>(c.m_Control.m_cPresetMoveCount, MAX_MOVES);
+        std::memcpy(list, c.m_Control.m_pPresetMoves, sizeof(TMove) * count);
         bPreset = true;
     } else if (!(bits & SPECIAL_LIST_BITS)) {
         if (takeNormalList())
@@ -416,19 +416,19 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
             pr.Solving().m_nNodeCount2.exchange(pr.NodeCount2AtNodeEntry()[p / 2] + (now - pr.NodeCount2AtMoveStart()[p / 2]));
         }
         if (node->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES)
-            c.m_ZugzwangTriangleMateMove = move;
+            c.m_Control.m_ZugzwangTriangleMateMove = move;
         if ((node->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) != 0)
-            c.m_bPromotionShortcut = move.m_cTo == node->m_LastMove.m_cTo;
+            c.m_Control.m_bPromotionShortcut = move.m_cTo == node->m_LastMove.m_cTo;
         if constexpr (bLogMoves)
             child->LogResult(RESULT_MATE);
         if (node->MayStoreInTemporaryRegister()) {
-            const uint16_t n = static_cast<uint16_t>(p + (c.m_bQuickerMateAdditionalMovesUsed ? 2 * c.m_shQuickerMateAdditionalMoves : 0));
+            const uint16_t n = static_cast<uint16_t>(p + (c.m_Control.m_bQuickerMateAdditionalMovesUsed ? 2 * c.m_Heuristics.m_shQuickerMateAdditionalMoves : 0));
             StoreSearchResult(*node, n, TStoreKind::Mate);
             if constexpr (bRecordAnalysed)
                 pr.RecordAnalysedPosition(node->m_cFields, 0, 0, proofAtEntry);
         }
         if constexpr (bRecordMatingMove)
-            c.m_MatingMove = move;
+            c.m_Analysis.m_MatingMove = move;
         return true;
     };
     // What the children of a node share: the slot of their replies (the child's NextSlot, found
@@ -494,7 +494,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
         return takeResult(r, list[j], &c.m_pBoards[p]);
     };
     auto stoppedHere = [&] {
-        return RelaxedLoad(c.m_cSchedulerPause) >= 2 || TEngineStateView::Read(pr).StopsThread(thread);
+        return RelaxedLoad(c.m_Control.m_cSchedulerPause) >= 2 || TEngineStateView::Read(pr).StopsThread(thread);
     };
     // Collects finished candidates: 1 mate, -1 stop, 0 go on.
     auto collect = [&](bool bMayGiveUp) -> int {
@@ -528,9 +528,9 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     const bool bAfterMarkedReply = node->m_LastMove.m_cPromotion & PROMOTION_FLAG_SORT_INDICATION;
     for (;;) {
         // 8. The split over worker threads.
-        if ((static_cast<int>(R) - p) / 2 <= multithreadingLevels - 1 && !bQuickerMate && c.m_cDeepeningNesting == 0 &&
-            p != R && !bPreset && count >= 2 && !bMore && c.m_shBlockBlackPawnsLevel == BLACK_PAWN_BLOCK_OFF &&
-            !(node->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && !c.m_bInFilterDefences && !c.m_cEvaluationNesting &&
+        if ((static_cast<int>(R) - p) / 2 <= multithreadingLevels - 1 && !bQuickerMate && c.m_Evaluation.m_cDeepeningNesting == 0 &&
+            p != R && !bPreset && count >= 2 && !bMore && c.m_BlackMoves.m_shBlockBlackPawnsLevel == BLACK_PAWN_BLOCK_OFF &&
+            !(node->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && !c.m_Evaluation.m_bInFilterDefences && !c.m_Evaluation.m_cEvaluationNesting &&
             !pr.m_bBlackDefenceRunning && !pr.m_bSolvingFromPosition &&
             p >= ((node->m_shNodeFlags & NODE_FLAG_MANY_FIGURES) ? 11 : 13) && count <= 255) {
             const int8_t r = StartMultithreadingLevel<nVariant, bLogMoves>(node, static_cast<uint8_t>(count), list);
@@ -546,7 +546,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
         // a copy that opens none has none to drop.
         if constexpr (bMayOpenLevel) {
             level.reset();
-            if (!bQuickerMate && !bStaged && !bPreset && count >= 1 && c.m_cQueenVersusRookQueenField < 0 &&
+            if (!bQuickerMate && !bStaged && !bPreset && count >= 1 && c.m_Control.m_cQueenVersusRookQueenField < 0 &&
                 !((node->m_nSpecialHeuristics & SH_SINGLEQUEENMATE) && !pr.m_bSafeMode)) {
                 int8_t stop = -1;
                 level.reset(OpenSchedulerLevel(node, marked, bLogMoves, &stop));
@@ -562,8 +562,8 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
         // 10. The move loop, its children in childSlot. The slot gets the node's context here
         // (every board copied into the context's slots has it), so the copies leave that word.
         childSlot->m_pAnalysisContext = &c;
-        RelaxedStore(c.m_pPlyMoveList[p], static_cast<TMove*>(list));
-        RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
+        RelaxedStore(c.m_Pass.m_pPlyMoveList[p], static_cast<TMove*>(list));
+        RelaxedStore(c.m_Pass.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
         for (int i = 0; i < count; ++i) {
             if constexpr (bProof)
                 pr.NodeCount2AtMoveStart()[p / 2] = pr.Solving().m_nNodeCount2.load(std::memory_order_relaxed);
@@ -610,7 +610,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
                 uint32_t cutBit = 0;
                 if (child->FailsHeuristicPreChecks(&cutBit)) {
                     if constexpr (bLogMoves) {
-                        c.m_nDoubtfulReason = static_cast<int32_t>(cutBit);
+                        c.m_Control.m_nDoubtfulReason = static_cast<int32_t>(cutBit);
                         child->LogResult(RESULT_DOUBTFUL);
                     }
                     ++doubt;
@@ -623,7 +623,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
                 bool bOwnSearch = false;
                 for (;;) {
                     const int16_t open = level->FindUnfinishedCandidate();
-                    RelaxedStore(c.m_cPlyMoveIndex[p], static_cast<uint8_t>(open >= 0 ? open : i));
+                    RelaxedStore(c.m_Pass.m_cPlyMoveIndex[p], static_cast<uint8_t>(open >= 0 ? open : i));
                     CSearchThread* worker = nullptr;
                     for (int attempt = 0; !worker; ++attempt) {
                         worker = level->StartWorkerThread(child, static_cast<uint8_t>(i), static_cast<uint8_t>(count));
@@ -686,7 +686,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
                     continue;
             }
 
-            RelaxedStore(c.m_cPlyMoveIndex[p], static_cast<uint8_t>(i));
+            RelaxedStore(c.m_Pass.m_cPlyMoveIndex[p], static_cast<uint8_t>(i));
             if constexpr (nVariant == 0 && !bNearLeaf) {
                 if (!replySlot)
                     replySlot = child->NextSlot();
@@ -711,7 +711,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
 
         // 12. The end of the node.
         const TEngineStateView v = TEngineStateView::Read(pr);
-        if ((v.m_cState >= SCHEDULER_SWITCH && v.IsForThread(thread)) || RelaxedLoad(c.m_cSchedulerPause) >= 2)
+        if ((v.m_cState >= SCHEDULER_SWITCH && v.IsForThread(thread)) || RelaxedLoad(c.m_Control.m_cSchedulerPause) >= 2)
             return RESULT_NO_MATE;
         const bool bMayStore = presetFlagAtEntry < 2 && node->MayStoreInTemporaryRegister();
         // bRecord: the best-defence analysis records the growth of a stored result, under key
@@ -793,11 +793,11 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
         TChessProblem& m_Problem;
         explicit TNesting(TAnalysisContext& context, TChessProblem& problem) : m_Context(context), m_Problem(problem)
         {
-            ++m_Context.m_shFindMateNesting;
+            ++m_Context.m_Control.m_shFindMateNesting;
         }
         ~TNesting()
         {
-            if (--m_Context.m_shFindMateNesting == 0)
+            if (--m_Context.m_Control.m_shFindMateNesting == 0)
                 FlushNodeCount(m_Context, m_Problem);
         }
     } nesting(c, pr);
@@ -812,9 +812,9 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
 
     // 2. The temporary register.
     if (bUseTemporaryRegister && MayUseTemporaryRegisterAtWhiteNode(*node)) {
-        const bool bQuickerMate = c.m_cQuickerMateNesting != 0;
+        const bool bQuickerMate = c.m_Heuristics.m_cQuickerMateNesting != 0;
         const TAggregatedTemporaryChessboardRegister& reg = pr.Solving().m_TemporaryRegister;
-        const uint16_t add = c.m_shQuickerMateAdditionalMoves;
+        const uint16_t add = c.m_Heuristics.m_shQuickerMateAdditionalMoves;
         const int8_t answer = static_cast<int8_t>(
             bQuickerMate && add != 0
                 ? reg.IsMateInRange(p, static_cast<uint16_t>(p + 2 * add), *node, node->m_nSpecialHeuristics, node->m_nHeuristicParams)
@@ -831,11 +831,11 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
         if (bUse) {
             const int8_t result = answer == 2 ? RESULT_MATE : answer;
             if constexpr (bLogMoves) {
-                c.m_nDoubtfulReason = answer != 0 ? -1 : 0;
+                c.m_Control.m_nDoubtfulReason = answer != 0 ? -1 : 0;
                 node->LogResult(result);
             }
             if (answer == 2)
-                c.m_bQuickerMateAdditionalMovesUsed = 1;
+                c.m_Control.m_bQuickerMateAdditionalMovesUsed = 1;
             return result;
         }
     }
@@ -843,7 +843,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
     // 3. The node counter and the last ply.
     if constexpr (bProof)
         pr.NodeCount2AtNodeEntry()[p / 2] = pr.Solving().m_nNodeCount2.load(std::memory_order_relaxed);
-    if (p <= 3 && c.m_cUncountedNesting == 0) {
+    if (p <= 3 && c.m_Control.m_cUncountedNesting == 0) {
         AddNodeToCount(c, pr);
         if constexpr (bProof)
             pr.Solving().m_nNodeCount2.fetch_add(1, std::memory_order_relaxed);
@@ -875,15 +875,15 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
         if (node->m_shPliesLeft <= 1 && (bRecordMatingMove || !(node->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)) &&
             (bRecordMatingMove || !bUseTemporaryRegister || !MayAskTemporaryRegister(*node))) {
             TAnalysisContext& c = *node->m_pAnalysisContext;
-            ++c.m_shFindMateNesting;
-            if (c.m_cUncountedNesting == 0)
+            ++c.m_Control.m_shFindMateNesting;
+            if (c.m_Control.m_cUncountedNesting == 0)
                 AddNodeToCount(c, *node->m_pProblem);
             bool bMate;
             if constexpr (bRecordMatingMove)
                 bMate = FindMatingMove(node);
             else
                 bMate = node->HasWhiteMateInOne();
-            if (--c.m_shFindMateNesting == 0)
+            if (--c.m_Control.m_shFindMateNesting == 0)
                 FlushNodeCount(c, *node->m_pProblem);
             return bMate ? RESULT_MATE : RESULT_NO_MATE;
         }

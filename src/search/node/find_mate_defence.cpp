@@ -22,7 +22,7 @@
 
 void DropRepeatedPromotions(TAnalysisContext& c, uint16_t p, const TMove& reply, TMove* list, int& count, int& index)
 {
-    c.m_bPromotionShortcut = 0;
+    c.m_Control.m_bPromotionShortcut = 0;
     int k = index + 1;
     while (k < count && IsSameMove(list[k], reply))
         ++k;
@@ -33,7 +33,7 @@ void DropRepeatedPromotions(TAnalysisContext& c, uint16_t p, const TMove& reply,
                 list[w++] = list[x];
         count = w;
         index = k - 1;
-        RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
+        RelaxedStore(c.m_Pass.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
     }
 }
 
@@ -46,7 +46,7 @@ void RecordQueenVersusRookPin(TChessboard* board)
     const int whiteKing = board->WhiteKingField(), blackKing = board->BlackKingField();
     const uint8_t queen = board->m_LastMove.m_cTo;
     if (KingDistance(whiteKing, blackKing) != 2 || board->m_cBlackKingCheck != -1 ||
-        (board->m_nSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) || c.m_cQueenVersusRookQueenField >= 0 || queen >= 64 ||
+        (board->m_nSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) || c.m_Control.m_cQueenVersusRookQueenField >= 0 || queen >= 64 ||
         board->m_cFields[queen] != WHITE_QUEEN)
         return;
     const int df = FileOf(queen) - FileOf(blackKing), dr = RankOf(queen) - RankOf(blackKing);
@@ -66,10 +66,10 @@ void RecordQueenVersusRookPin(TChessboard* board)
     const uint8_t king = static_cast<uint8_t>(blackKing);
     passed->m_LastMove = TMove{king, king, 0, 0};
     --passed->m_shPliesLeft;
-    c.m_shRepetitionPlies[passed->m_shPliesLeft] = 0;
+    c.m_Pass.m_shRepetitionPlies[passed->m_shPliesLeft] = 0;
     passed->m_cWhiteKingCheck = -1;
     if (passed->CanWhiteFigureMateWithBlackPassing(queen))
-        c.m_cQueenVersusRookQueenField = static_cast<int8_t>(queen);
+        c.m_Control.m_cQueenVersusRookQueenField = static_cast<int8_t>(queen);
 }
 
 // One-colour play: with one bishop each on fields of different colours, White's plan works on
@@ -90,7 +90,7 @@ void ReduceToOneColourPlay(TChessboard* copy)
         return;
     const TAnalysisContext& c = *copy->m_pAnalysisContext;
     if (copy->m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)
-        for (int i = 0; i < c.m_cBlockedFigureCount && i < 8; ++i)
+        for (int i = 0; i < c.m_Heuristics.m_cBlockedFigureCount && i < 8; ++i)
             if (copy->m_cBlockedFigures[i] == blackBishop)
                 return;
     if (!copy->HasBlackFigureMoreThanFourMoves(blackBishop))
@@ -114,11 +114,11 @@ void ReduceToOneColourPlay(TChessboard* copy)
 
 [[gnu::noinline, gnu::cold]] bool IsStoppedWhileSuspended(const TAnalysisContext& c, const TChessProblem& pr)
 {
-    while (RelaxedLoad(c.m_cSchedulerPause) != 0) {
-        if (RelaxedLoad(c.m_cSchedulerPause) >= 2)
+    while (RelaxedLoad(c.m_Control.m_cSchedulerPause) != 0) {
+        if (RelaxedLoad(c.m_Control.m_cSchedulerPause) >= 2)
             return true;
         const TEngineStateView v = TEngineStateView::Read(pr);
-        if (v.m_cState >= SCHEDULER_STOP && v.IsForThread(c.m_nThreadNumber))
+        if (v.m_cState >= SCHEDULER_STOP && v.IsForThread(c.m_Pass.m_nThreadNumber))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -162,14 +162,14 @@ int8_t FindMateDefenceWithEdgeHeuristicFirst(TChessboard* board)
     TAnalysisContext& c = *board->m_pAnalysisContext;
     const uint32_t savedBits = board->m_nSpecialHeuristics;
     const uint32_t savedKey = board->m_nHeuristicParams;
-    const uint8_t savedStrict = c.m_bDontLetBlackKingMove;
+    const uint8_t savedStrict = c.m_Heuristics.m_bDontLetBlackKingMove;
     board->m_nSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
-    c.m_bDontLetBlackKingMove = 1;
+    c.m_Heuristics.m_bDontLetBlackKingMove = 1;
     board->m_nHeuristicParams = board->ComputeHeuristicParams();
     int8_t r = defence();
     board->m_nSpecialHeuristics = savedBits;
     board->m_nHeuristicParams = savedKey;
-    c.m_bDontLetBlackKingMove = savedStrict;
+    c.m_Heuristics.m_bDontLetBlackKingMove = savedStrict;
     if (r <= 0)
         r = defence();
     return r;

@@ -108,7 +108,7 @@ bool LeavesMainDiagonal(const TChessboard& c)
     const int f = c.m_LastMove.m_cFrom, t = c.m_LastMove.m_cTo;
     const int bf = c.m_cBlackKingFile, br = c.m_cBlackKingRank;
     return (c.m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && (c.m_nSpecialHeuristics & SH_DONTLEAVEMAINDIAGONAL) &&
-           c.m_pAnalysisContext->m_bDontLetBlackKingMove && c.m_cFields[t] == WHITE_BISHOP &&
+           c.m_pAnalysisContext->m_Heuristics.m_bDontLetBlackKingMove && c.m_cFields[t] == WHITE_BISHOP &&
            std::abs(FileOf(f) - bf) == std::abs(RankOf(f) - br) && std::abs(FileOf(t) - bf) != std::abs(RankOf(t) - br);
 }
 
@@ -137,7 +137,7 @@ bool LeavesMainDiagonal(const TChessboard& c)
     if ((c.m_nSpecialHeuristics & SH_SWEEPINGWHITEROOK) && !(blackPieces == 0 && whitePieces >= 1)) {
         TSweep sweep = TSweep::Pass;
         if (c.m_cFields[t] == WHITE_ROOK && RankOf(t) != 0) {
-            const bool bProbe = context.m_cQuickerMateNesting != 0;
+            const bool bProbe = context.m_Heuristics.m_cQuickerMateNesting != 0;
             const bool bFromKingEdgeLine =
                 (FileOf(f) == bf && IsEdgeLine(bf)) || (RankOf(f) == br && IsEdgeLine(br));
             bool bApplies = !bProbe || bFromKingEdgeLine;
@@ -172,7 +172,7 @@ bool LeavesMainDiagonal(const TChessboard& c)
                 if (!g)
                     sweep = TSweep::Stop;
                 else if (p.m_LastMove.m_cTo == t &&
-                         (context.m_cEvaluationNesting != 0 || (p.m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) != 0))
+                         (context.m_Evaluation.m_cEvaluationNesting != 0 || (p.m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) != 0))
                     sweep = TSweep::Stop;
             }
             if (sweep != TSweep::Stop && !c.HasBlackKingFlightFieldFrom(bf, br))
@@ -193,9 +193,9 @@ bool LeavesMainDiagonal(const TChessboard& c)
 
     // T2: the black king stays surrounded.
     if ((c.m_nSpecialHeuristics & SH_ASSERTBLACKKINGSURROUNDED) &&
-        !((c.m_nSpecialHeuristics & SH_FINDFORCEDMATE) && context.m_bFFMCustom)) {
+        !((c.m_nSpecialHeuristics & SH_FINDFORCEDMATE) && context.m_Heuristics.m_bFFMCustom)) {
         [[maybe_unused]] const bool bDone = [&]() -> bool {
-            if (context.m_bAssertBlackKingSurroundedStrict)
+            if (context.m_Heuristics.m_bAssertBlackKingSurroundedStrict)
                 return c.HasMoreBlackKingFlightsThan(2);
             if (c.m_cBlackKingCheck == 64)
                 return false;
@@ -321,10 +321,10 @@ bool LeavesMainDiagonal(const TChessboard& c)
     TChessboard* g = p.m_pPrevious;
     const TAnalysisContext& context = *c.m_pAnalysisContext;
     const int t = c.m_LastMove.m_cTo;
-    if (context.m_bDontLetPromotedMoveStrict) {
+    if (context.m_Control.m_bDontLetPromotedMoveStrict) {
         if (c.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)
-            for (int i = 0; i < context.m_cBlockedFigureCount && i < 8; ++i)
-                if (c.m_cBlockedFigures[i] != NO_FIELD && c.m_cBlockedFigures[i] != context.m_cBlockedFigureFields[i])
+            for (int i = 0; i < context.m_Heuristics.m_cBlockedFigureCount && i < 8; ++i)
+                if (c.m_cBlockedFigures[i] != NO_FIELD && c.m_cBlockedFigures[i] != context.m_Heuristics.m_cBlockedFigureFields[i])
                     return SH_DONTLETFIGUREUNBLOCK;
         if ((c.m_shState & STATE_BLACK_PROMOTIONS) != 0 && g) {
             const uint8_t pt = p.m_LastMove.m_cTo, pf = p.m_LastMove.m_cFrom;

@@ -7,6 +7,6 @@ bool FindMatingMove(TChessboard* board)
     TMove mate{};
     if (!board->SearchWhiteMateInOne<false>(&mate))
         return false;
-    board->m_pAnalysisContext->m_MatingMove = mate;
+    board->m_pAnalysisContext->m_Analysis.m_MatingMove = mate;
     return true;
 }

@@ -72,12 +72,12 @@ int8_t FindMateDefenceVariant(TChessboard* board)
     TAnalysisContext& c = *board->m_pAnalysisContext;
     TChessProblem& P = *board->m_pProblem;
     const uint16_t p = board->m_shPliesLeft;
-    const int32_t thread = c.m_nThreadNumber;
-    uint16_t* repetition = c.m_shRepetitionPlies;
+    const int32_t thread = c.m_Pass.m_nThreadNumber;
+    uint16_t* repetition = c.m_Pass.m_shRepetitionPlies;
 
     // 1. Entry wait of a paused scheduler worker.
-    while (RelaxedLoad(c.m_cSchedulerPause) != 0) {
-        if (RelaxedLoad(c.m_cSchedulerPause) >= 2 || TEngineStateView::Read(P).StopsThread(thread))
+    while (RelaxedLoad(c.m_Control.m_cSchedulerPause) != 0) {
+        if (RelaxedLoad(c.m_Control.m_cSchedulerPause) >= 2 || TEngineStateView::Read(P).StopsThread(thread))
             return RESULT_NO_MATE;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -106,7 +106,7 @@ int8_t FindMateDefenceVariant(TChessboard* board)
         statistics.m_pList->m_pProblem = &P;
         statistics.m_pList->m_bUnique = 0;
     }
-    const bool bAtRoot = bVariant1 && p == c.m_shDefenceRootPlies;
+    const bool bAtRoot = bVariant1 && p == c.m_Control.m_shDefenceRootPlies;
     bool bLegal = false, bRefutation = false, bDoubtful = false, bRepetition = false;
 
     // 4. The reply list.
@@ -135,8 +135,8 @@ int8_t FindMateDefenceVariant(TChessboard* board)
             // 9. The filter's verdict on the node.
             statistics.Clear();
             const TEngineStateView v = TEngineStateView::Read(P);
-            if (v.m_cState == SCHEDULER_SWITCH && v.IsForThread(thread) && c.m_pDeepeningRoot &&
-                c.m_pDeepeningRoot->m_shPliesLeft < P.Solving().m_shSchedulerPly.load(std::memory_order_relaxed))
+            if (v.m_cState == SCHEDULER_SWITCH && v.IsForThread(thread) && c.m_Evaluation.m_pDeepeningRoot &&
+                c.m_Evaluation.m_pDeepeningRoot->m_shPliesLeft < P.Solving().m_shSchedulerPly.load(std::memory_order_relaxed))
                 return RESULT_NO_MATE;
             if (filtered <= RESULT_REPETITION) {
                 if (repetition[p - 1] > p) {
@@ -164,8 +164,8 @@ int8_t FindMateDefenceVariant(TChessboard* board)
     appendPass();
 
     for (;;) {
-        RelaxedStore(c.m_pPlyMoveList[p], static_cast<TMove*>(list));
-        RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
+        RelaxedStore(c.m_Pass.m_pPlyMoveList[p], static_cast<TMove*>(list));
+        RelaxedStore(c.m_Pass.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
         for (int i = 0; i < count; ++i) {
             // 6.1 The engine poll.
             if (PollEngineState(board, list, count, i, false, true) != POLL_GO_ON)
@@ -190,7 +190,7 @@ int8_t FindMateDefenceVariant(TChessboard* board)
             if (result == 0)
                 continue;
             bLegal = true;
-            RelaxedStore(c.m_cPlyMoveIndex[p], static_cast<uint8_t>(i));
+            RelaxedStore(c.m_Pass.m_cPlyMoveIndex[p], static_cast<uint8_t>(i));
             TReplyTiming timing;
             if constexpr (bVariant1)
                 timing.Start(reply, P, statistics.m_pList.get());
@@ -228,7 +228,7 @@ int8_t FindMateDefenceVariant(TChessboard* board)
                     const int8_t answer = static_cast<int8_t>(copy->LookUpTemporaryRegisterUnguarded(copy->m_shPliesLeft));
                     if ((answer == 0 || answer == -1) && !(answer == -1 && board->m_cPass >= 2)) {
                         if constexpr (bLogMoves) {
-                            c.m_nDoubtfulReason = answer;
+                            c.m_Control.m_nDoubtfulReason = answer;
                             copy->LogResult(static_cast<int8_t>(answer));
                         }
                         return static_cast<int8_t>(answer);
@@ -257,7 +257,7 @@ int8_t FindMateDefenceVariant(TChessboard* board)
                                          LookForQuickerMateAdaptive<2>(copy))
                                     bAfresh = true;
                             }
-                            if (!bAfresh && (c.m_cQuickerMateNesting != 0 ||
+                            if (!bAfresh && (c.m_Heuristics.m_cQuickerMateNesting != 0 ||
                                              P.AddNodeCountOfAnalysedPosition(copy->m_cFields, copy->m_nSpecialHeuristics,
                                                                               copy->m_nHeuristicParams))) {
                                 bMated = true;
@@ -276,7 +276,7 @@ int8_t FindMateDefenceVariant(TChessboard* board)
                         bSearch = false;
                         timing.MarkQuickMate();
                         if constexpr (bLogMoves) {
-                            if (c.m_bQuickerMateAdditionalMovesUsed)
+                            if (c.m_Control.m_bQuickerMateAdditionalMovesUsed)
                                 copy->LogText("QuickerMate with AdditionalMoves found (with glob.reg./Nalimov lookup)");
                         }
                     }
@@ -286,7 +286,7 @@ int8_t FindMateDefenceVariant(TChessboard* board)
             if (bSearch) {
                 // 11. The search, first keeping the blockade when the fallback asks for it.
                 int8_t r;
-                if (p >= 17 && board->m_shPliesAtRoot - p < 7 && c.m_bDLFUFallback && copy->IsBlockadeIntactAfterLastMove()) {
+                if (p >= 17 && board->m_shPliesAtRoot - p < 7 && c.m_Control.m_bDLFUFallback && copy->IsBlockadeIntactAfterLastMove()) {
                     const uint32_t bits = copy->m_nSpecialHeuristics, key = copy->m_nHeuristicParams;
                     copy->m_nSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
                     copy->m_nHeuristicParams = copy->ComputeHeuristicParams();
@@ -347,7 +347,7 @@ int8_t FindMateDefenceVariant(TChessboard* board)
             // 13. A mated promotion: with the capture of the new figure noted, the other
             // promotions of the same pawn move count as mated too, unless nothing follows them.
             // The note is of the last mate searched, not of a stored one.
-            if (!bStoredMate && (reply.m_cPromotion & FIGURE_TYPE_MASK) != 0 && c.m_bPromotionShortcut)
+            if (!bStoredMate && (reply.m_cPromotion & FIGURE_TYPE_MASK) != 0 && c.m_Control.m_bPromotionShortcut)
                 DropRepeatedPromotions(c, p, reply, list, count, i);
         }
         // 14. One more poll, then the next figure's replies.

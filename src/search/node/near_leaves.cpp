@@ -119,9 +119,9 @@ bool TChessboard::FindMateWithinNinePlies()
     TAnalysisContext& c = *m_pAnalysisContext;
     const uint16_t plies = m_shPliesLeft;
     m_shPliesLeft = std::min<uint16_t>(plies, 9);
-    ++c.m_cUncountedNesting;
+    ++c.m_Control.m_cUncountedNesting;
     const bool bMate = FindMate(this, true) == RESULT_MATE;
-    --c.m_cUncountedNesting;
+    --c.m_Control.m_cUncountedNesting;
     m_shPliesLeft = plies;
     return bMate;
 }

@@ -49,7 +49,7 @@ bool TChessboard::GetNextWhiteFigureMoves(TMove* out, uint8_t* count, uint8_t* c
 bool TChessboard::IsEdgeHeuristicFirstPromising() const
 {
     const TAnalysisContext& c = *m_pAnalysisContext;
-    if (!c.m_bEnableHeuristicsFallback || !m_pPrevious)
+    if (!c.m_Control.m_bEnableHeuristicsFallback || !m_pPrevious)
         return false;
     const uint8_t from = m_LastMove.m_cFrom, to = m_LastMove.m_cTo;
     if (to >= 64 || m_cFields[to] != BLACK_KING || IsEdgeField(from) || !IsEdgeField(to))
@@ -79,7 +79,7 @@ bool TChessboard::IsEdgeHeuristicFirstPromising() const
 bool TChessboard::IsEdgeHeuristicFirstPromisingAfterWhiteMove() const
 {
     const TChessboard* node = m_pPrevious;
-    if (!m_pAnalysisContext->m_bEnableHeuristicsFallback || !node || !node->m_pPrevious)
+    if (!m_pAnalysisContext->m_Control.m_bEnableHeuristicsFallback || !node || !node->m_pPrevious)
         return false;
     const uint8_t blackTo = node->m_LastMove.m_cTo;
     if (blackTo >= 64 || m_cFields[blackTo] != BLACK_KING || IsEdgeField(node->m_LastMove.m_cFrom))
@@ -106,21 +106,21 @@ int8_t FindMateWithEdgeHeuristicFirst(TChessboard* node)
     TAnalysisContext& c = *node->m_pAnalysisContext;
     const uint32_t savedBits = node->m_nSpecialHeuristics;
     const uint32_t savedKey = node->m_nHeuristicParams;
-    const uint8_t savedStrict = c.m_bDontLetBlackKingMove;
-    ++c.m_cEdgeHeuristicFirstNesting;
+    const uint8_t savedStrict = c.m_Heuristics.m_bDontLetBlackKingMove;
+    ++c.m_Control.m_cEdgeHeuristicFirstNesting;
     node->m_nSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
     const uint8_t* n = node->m_cFigureCounts;
     TSmallFieldSet zone;
     if (n[COUNT_WHITE_QUEENS] == 0 && n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] <= 2 &&
         node->CollectWhiteFiguresAttackingBlackKingZone(zone) >= 1)
         node->m_nSpecialHeuristics |= SH_AREKINGSNEAR;
-    c.m_bDontLetBlackKingMove = 1;
+    c.m_Heuristics.m_bDontLetBlackKingMove = 1;
     node->m_nHeuristicParams = node->ComputeHeuristicParams();
     const int8_t r = FindMate<bLogMoves, nVariant>(node, true);
-    --c.m_cEdgeHeuristicFirstNesting;
+    --c.m_Control.m_cEdgeHeuristicFirstNesting;
     node->m_nSpecialHeuristics = savedBits;
     node->m_nHeuristicParams = savedKey;
-    c.m_bDontLetBlackKingMove = savedStrict;
+    c.m_Heuristics.m_bDontLetBlackKingMove = savedStrict;
     return r > 0 ? r : 0;
 }
 

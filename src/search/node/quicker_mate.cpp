@@ -74,22 +74,22 @@ bool DeepenForQuickerMate(TChessboard* board, int maxDepth, TProbe probe, TSearc
     TAnalysisContext& c = *board->m_pAnalysisContext;
     const uint16_t p = board->m_shPliesLeft;
 
-    ++c.m_cQuickerMateNesting;
+    ++c.m_Heuristics.m_cQuickerMateNesting;
     // The probe's own positions stay out of the node counter; other threads keep counting.
-    ++c.m_cUncountedNesting;
-    const int16_t savedMoves = c.m_shQuickerMateMovesCut;
-    const uint16_t savedAdditional = c.m_shQuickerMateAdditionalMoves;
+    ++c.m_Control.m_cUncountedNesting;
+    const int16_t savedMoves = c.m_Heuristics.m_shQuickerMateMovesCut;
+    const uint16_t savedAdditional = c.m_Heuristics.m_shQuickerMateAdditionalMoves;
     const int maxI = std::min<int>(maxDepth, p);
-    const bool bOutermost = c.m_cQuickerMateNesting == 1;
+    const bool bOutermost = c.m_Heuristics.m_cQuickerMateNesting == 1;
 
-    bool bProbeBarred = board->m_cPass > 1 || board->m_cWhiteKingCheck != -1 || c.m_bQueenTriangleSearchActive ||
+    bool bProbeBarred = board->m_cPass > 1 || board->m_cWhiteKingCheck != -1 || c.m_Control.m_bQueenTriangleSearchActive ||
                         p <= ((board->m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) ? 13 : 11) ||
                         (board->m_nSpecialHeuristics & SH_SWEEPINGWHITEROOK);
     if (bOutermost) {
-        c.m_shQuickerMateMovesCut = 0;
-        c.m_shQuickerMateAdditionalMoves = 0;
-        c.m_shQuickerMateRootPlies = p;
-        c.m_pQuickerMateRoot = board;
+        c.m_Heuristics.m_shQuickerMateMovesCut = 0;
+        c.m_Heuristics.m_shQuickerMateAdditionalMoves = 0;
+        c.m_Control.m_shQuickerMateRootPlies = p;
+        c.m_Control.m_pQuickerMateRoot = board;
     }
 
     // Each step gives the board back as it was copied, so one copy serves every step; only the
@@ -98,11 +98,11 @@ bool DeepenForQuickerMate(TChessboard* board, int maxDepth, TProbe probe, TSearc
     bool bSaved = false;
     bool bFound = false;
     for (int i = bDeepestOnly ? std::max(maxI, 1) : 1; i <= maxI && !bFound; i += 2) {
-        if (!bProbeBarred && board->m_bWhiteFigureListsValid && (i >= p / 3 || i >= maxI - 1) && c.m_cHeuristicTestNesting == 0) {
+        if (!bProbeBarred && board->m_bWhiteFigureListsValid && (i >= p / 3 || i >= maxI - 1) && c.m_Control.m_cHeuristicTestNesting == 0) {
             board->m_shPliesLeft = p;
-            --c.m_cQuickerMateNesting;
+            --c.m_Heuristics.m_cQuickerMateNesting;
             const bool bMate = probe(board);
-            ++c.m_cQuickerMateNesting;
+            ++c.m_Heuristics.m_cQuickerMateNesting;
             if (bMate) {
                 bFound = true;
                 break;
@@ -118,42 +118,42 @@ bool DeepenForQuickerMate(TChessboard* board, int maxDepth, TProbe probe, TSearc
         const uint16_t u = static_cast<uint16_t>((p - i) / 2);
         uint16_t stepAddition = 0;
         if (bOutermost) {
-            c.m_shQuickerMateMovesCut = static_cast<int16_t>(u);
+            c.m_Heuristics.m_shQuickerMateMovesCut = static_cast<int16_t>(u);
             if (i + 6 == maxI) {
-                if ((!c.m_bLimitQuickerMateAdditionalMoves || HasOneWhitePieceAndNoBlackPiece(*board)) && p - i > 14 &&
+                if ((!c.m_Control.m_bLimitQuickerMateAdditionalMoves || HasOneWhitePieceAndNoBlackPiece(*board)) && p - i > 14 &&
                     !(board->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)) {
-                    c.m_bQuickerMateAdditionalMovesUsed = 0;
-                    c.m_shQuickerMateAdditionalMoves = u;
+                    c.m_Control.m_bQuickerMateAdditionalMovesUsed = 0;
+                    c.m_Heuristics.m_shQuickerMateAdditionalMoves = u;
                 }
-            } else if (i + 6 > maxI && c.m_shQuickerMateAdditionalMoves > 0) {
-                c.m_shQuickerMateAdditionalMoves = u;
+            } else if (i + 6 > maxI && c.m_Heuristics.m_shQuickerMateAdditionalMoves > 0) {
+                c.m_Heuristics.m_shQuickerMateAdditionalMoves = u;
             }
         } else {
-            c.m_shQuickerMateMovesCut = static_cast<int16_t>(c.m_shQuickerMateMovesCut + u);
-            if (c.m_shQuickerMateAdditionalMoves != 0) {
+            c.m_Heuristics.m_shQuickerMateMovesCut = static_cast<int16_t>(c.m_Heuristics.m_shQuickerMateMovesCut + u);
+            if (c.m_Heuristics.m_shQuickerMateAdditionalMoves != 0) {
                 stepAddition = u;
-                c.m_shQuickerMateAdditionalMoves = static_cast<uint16_t>(c.m_shQuickerMateAdditionalMoves + u);
+                c.m_Heuristics.m_shQuickerMateAdditionalMoves = static_cast<uint16_t>(c.m_Heuristics.m_shQuickerMateAdditionalMoves + u);
             }
         }
 
-        c.m_shRepetitionPlies[i] = c.m_shRepetitionPlies[p];
+        c.m_Pass.m_shRepetitionPlies[i] = c.m_Pass.m_shRepetitionPlies[p];
         board->m_shPliesLeft = static_cast<uint16_t>(i);
         const int8_t r = search(board);
         *board = saved;
-        c.m_shQuickerMateAdditionalMoves = static_cast<uint16_t>(c.m_shQuickerMateAdditionalMoves - stepAddition);
+        c.m_Heuristics.m_shQuickerMateAdditionalMoves = static_cast<uint16_t>(c.m_Heuristics.m_shQuickerMateAdditionalMoves - stepAddition);
         bFound = r > 0;
     }
 
     board->m_shPliesLeft = p;
     if (bOutermost) {
-        c.m_shQuickerMateMovesCut = 0;
-        c.m_shQuickerMateAdditionalMoves = 0;
+        c.m_Heuristics.m_shQuickerMateMovesCut = 0;
+        c.m_Heuristics.m_shQuickerMateAdditionalMoves = 0;
     } else {
-        c.m_shQuickerMateMovesCut = savedMoves;
-        c.m_shQuickerMateAdditionalMoves = savedAdditional;
+        c.m_Heuristics.m_shQuickerMateMovesCut = savedMoves;
+        c.m_Heuristics.m_shQuickerMateAdditionalMoves = savedAdditional;
     }
-    --c.m_cUncountedNesting;
-    --c.m_cQuickerMateNesting;
+    --c.m_Control.m_cUncountedNesting;
+    --c.m_Heuristics.m_cQuickerMateNesting;
     return bFound;
 }
 
@@ -195,7 +195,7 @@ int GetQuickerMateDepthBound(const TChessboard& board, const TQuickerMateDepthRu
 
     // 1. Start: below the node's own plies, at most 13.
     int d;
-    if ((sh & SH_SWEEPINGWHITEROOK) && board.m_cBlackKingRank != 0 && c.m_cQuickerMateNesting <= rules.m_cSweepingRookNesting)
+    if ((sh & SH_SWEEPINGWHITEROOK) && board.m_cBlackKingRank != 0 && c.m_Heuristics.m_cQuickerMateNesting <= rules.m_cSweepingRookNesting)
         d = std::min(p, 13);
     else
         d = p == 0 ? rules.m_nStartWithoutPlies : std::min(p - 1, 13);
@@ -227,7 +227,7 @@ int GetQuickerMateDepthBound(const TChessboard& board, const TQuickerMateDepthRu
     // 5. Before White's first move the per-reply analysis bounds it.
     if (board.m_shState & STATE_NO_WHITE_MOVE_YET) {
         if (!(sh & SH_ZUGZWANG))
-            d = std::min<int>(d, c.m_shReplyAnalysisDepthBound);
+            d = std::min<int>(d, c.m_Control.m_shReplyAnalysisDepthBound);
         else if (p == board.m_shPliesAtRoot - 2 && board.IsReplyListedForPreviousMove())
             return -1;
     }
@@ -291,13 +291,13 @@ bool LookForQuickerMateAdaptive(TChessboard* board)
 {
     static_assert(nVariant == 1 || nVariant == 2);
     TAnalysisContext& c = *board->m_pAnalysisContext;
-    if (c.m_cDeepeningNesting != 0)
+    if (c.m_Evaluation.m_cDeepeningNesting != 0)
         return false;
     const int d = GetAdaptiveQuickerMateDepthBound(*board);
     if (d < 0) {
-        if (c.m_cQuickerMateNesting == 0) {
-            c.m_shQuickerMateMovesCut = 0;
-            c.m_shQuickerMateAdditionalMoves = 0;
+        if (c.m_Heuristics.m_cQuickerMateNesting == 0) {
+            c.m_Heuristics.m_shQuickerMateMovesCut = 0;
+            c.m_Heuristics.m_shQuickerMateAdditionalMoves = 0;
         }
         return false;
     }

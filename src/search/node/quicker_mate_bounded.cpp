@@ -70,7 +70,7 @@ bool TookQueenRecently(const TChessboard& board)
 // move of the line went to either, and the capturer would have been safe there too.
 bool WasCaptureAvailableAtOwner(const TChessboard& board, const TMove& m)
 {
-    const TChessboard* owner = board.m_pAnalysisContext->m_pOwnerBoard;
+    const TChessboard* owner = board.m_pAnalysisContext->m_Pass.m_pOwnerBoard;
     if (!owner || owner == &board || owner->m_cFields[m.m_cFrom] != board.m_cFields[m.m_cFrom] ||
         owner->m_cFields[m.m_cTo] != board.m_cFields[m.m_cTo])
         return false;
@@ -275,7 +275,7 @@ bool RunQuickerMatePostProbes(TChessboard* board, int e)
             else
                 bRun = n[COUNT_WHITE_PAWNS] == 0 && edge != 0 && around <= 3;
         } else {
-            const uint8_t* u = b.m_pAnalysisContext->m_cUnblockedBlackFigureCounts;
+            const uint8_t* u = b.m_pAnalysisContext->m_Control.m_cUnblockedBlackFigureCounts;
             const bool bUnblockable = u[0] || u[1] || u[2] || u[3] || u[4];
             bRun = bUnblockable && b.CountMovableBlackFigures(0) <= 1 && b.FindRunningBlackPawn() != NO_FIELD;
         }
@@ -416,13 +416,13 @@ bool RunQuickerMatePostProbes(TChessboard* board, int e)
 bool LookForQuickerMateBounded(TChessboard* board)
 {
     TAnalysisContext& c = *board->m_pAnalysisContext;
-    if (c.m_cDeepeningNesting != 0)
+    if (c.m_Evaluation.m_cDeepeningNesting != 0)
         return false;
     const int bound = QuickerMateBoundOrEnd(*board);
     if (bound < 0) {
-        if (c.m_cQuickerMateNesting == 0) {
-            c.m_shQuickerMateMovesCut = 0;
-            c.m_shQuickerMateAdditionalMoves = 0;
+        if (c.m_Heuristics.m_cQuickerMateNesting == 0) {
+            c.m_Heuristics.m_shQuickerMateMovesCut = 0;
+            c.m_Heuristics.m_shQuickerMateAdditionalMoves = 0;
         }
         return false;
     }
@@ -433,8 +433,8 @@ bool LookForQuickerMateBounded(TChessboard* board)
     if (e > 13 || !HasTrialSlot(*board))
         return false;
     // The post-probes' own positions stay out of the node counter too.
-    ++c.m_cUncountedNesting;
+    ++c.m_Control.m_cUncountedNesting;
     const bool bFound = RunQuickerMatePostProbes(board, e);
-    --c.m_cUncountedNesting;
+    --c.m_Control.m_cUncountedNesting;
     return bFound;
 }

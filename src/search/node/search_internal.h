@@ -53,7 +53,7 @@ inline int PollEngineStateOf(const TProblemSolvingState& solving, TChessboard* n
                              bool bReorder, int nPauseMs = 100)
 {
     const TEngineStateView v = TEngineStateView::FromWord(solving.m_nSchedulerStateAndThread.load(std::memory_order_relaxed));
-    if (v.m_cState == SCHEDULER_RUN || !v.IsForThread(node->m_pAnalysisContext->m_nThreadNumber))
+    if (v.m_cState == SCHEDULER_RUN || !v.IsForThread(node->m_pAnalysisContext->m_Pass.m_nThreadNumber))
         return POLL_GO_ON;
     int index = i;
     const int flagsAndPause = (bAttacker ? POLL_ATTACKER : 0) | (bReorder ? POLL_REORDER : 0) | (nPauseMs << POLL_PAUSE_SHIFT);
@@ -107,7 +107,7 @@ inline bool MayAskTemporaryRegister(const TChessboard& node)
 {
     if (node.m_shPliesLeft < 3) {
         const TAnalysisContext* c = node.m_pAnalysisContext;
-        if (!c || c->m_cQuickerMateNesting == 0 || c->m_shQuickerMateAdditionalMoves == 0)
+        if (!c || c->m_Heuristics.m_cQuickerMateNesting == 0 || c->m_Heuristics.m_shQuickerMateAdditionalMoves == 0)
             return false;
     }
     return node.MayUseTemporaryRegister();
@@ -127,9 +127,9 @@ public:
     // node would keep its fields in memory and read them back at every return.
     [[gnu::always_inline]] ~TPlyListScope()
     {
-        if (m_shPlies < POSITION_STACK_SLOTS && RelaxedLoad(m_Context.m_pPlyMoveList[m_shPlies]) == m_pList) {
-            RelaxedStore(m_Context.m_pPlyMoveList[m_shPlies], static_cast<TMove*>(nullptr));
-            RelaxedStore(m_Context.m_cPlyMoveCount[m_shPlies], uint8_t{0});
+        if (m_shPlies < POSITION_STACK_SLOTS && RelaxedLoad(m_Context.m_Pass.m_pPlyMoveList[m_shPlies]) == m_pList) {
+            RelaxedStore(m_Context.m_Pass.m_pPlyMoveList[m_shPlies], static_cast<TMove*>(nullptr));
+            RelaxedStore(m_Context.m_Pass.m_cPlyMoveCount[m_shPlies], uint8_t{0});
         }
     }
     TPlyListScope(const TPlyListScope&) = delete;
@@ -324,8 +324,8 @@ inline void MakeFirstBlackMoves(const TChessboard& board, uint64_t figures, TFir
 template <bool bRecordMatingMove>
 [[gnu::always_inline]] inline bool IsFramelessLastPlyContext(const TAnalysisContext& c, bool bUseTemporaryRegister)
 {
-    return c.m_shFindMateNesting != 0 &&
-           (bRecordMatingMove || !bUseTemporaryRegister || c.m_cQuickerMateNesting == 0 || c.m_shQuickerMateAdditionalMoves == 0);
+    return c.m_Control.m_shFindMateNesting != 0 &&
+           (bRecordMatingMove || !bUseTemporaryRegister || c.m_Heuristics.m_cQuickerMateNesting == 0 || c.m_Heuristics.m_shQuickerMateAdditionalMoves == 0);
 }
 
 // The common last-ply node of FindMate: no register to ask (the temporary one only in a
@@ -337,10 +337,10 @@ template <bool bRecordMatingMove>
 template <bool bRecordMatingMove>
 [[gnu::always_inline]] inline bool CountFramelessLastPly(TAnalysisContext& c, const TChessboard& node, bool bUseTemporaryRegister)
 {
-    const bool bCounted = c.m_cUncountedNesting == 0;
+    const bool bCounted = c.m_Control.m_cUncountedNesting == 0;
     if (node.m_shPliesLeft <= 1 && (bRecordMatingMove || !(node.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)) &&
-        IsFramelessLastPlyContext<bRecordMatingMove>(c, bUseTemporaryRegister) && (!bCounted || c.m_nNodeCount + 1 < NODE_COUNT_FLUSH)) {
-        c.m_nNodeCount += bCounted;
+        IsFramelessLastPlyContext<bRecordMatingMove>(c, bUseTemporaryRegister) && (!bCounted || c.m_Control.m_nNodeCount + 1 < NODE_COUNT_FLUSH)) {
+        c.m_Control.m_nNodeCount += bCounted;
         return true;
     }
     return false;
@@ -358,7 +358,7 @@ struct TFramelessLastPlies {
 {
     if (!bFramelessContext)
         return {0, 0};
-    if (c.m_cUncountedNesting != 0)
+    if (c.m_Control.m_cUncountedNesting != 0)
         return {UINT64_MAX, 0};
     return {NODE_COUNT_FLUSH - 1, 1};
 }
@@ -369,8 +369,8 @@ template <bool bRecordMatingMove, bool bOnePlyLeft = false>
 [[gnu::always_inline]] inline bool CountFramelessLastPlyIn(TAnalysisContext& c, const TChessboard& node, TFramelessLastPlies frameless)
 {
     if ((bOnePlyLeft || node.m_shPliesLeft <= 1) && (bRecordMatingMove || !(node.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)) &&
-        c.m_nNodeCount < frameless.m_nCountBelow) {
-        c.m_nNodeCount += frameless.m_nStep;
+        c.m_Control.m_nNodeCount < frameless.m_nCountBelow) {
+        c.m_Control.m_nNodeCount += frameless.m_nStep;
         return true;
     }
     return false;
@@ -447,14 +447,14 @@ template <bool bLogMoves, int nVariant, bool bLastPly, bool bSlotHasContext = fa
     TChessProblem& pr = *board->m_pProblem;
     const uint16_t p = bLastPly ? 2 : board->m_shPliesLeft;
     const uint16_t R = board->m_shPliesAtRoot;
-    const int32_t thread = c.m_nThreadNumber;
+    const int32_t thread = c.m_Pass.m_nThreadNumber;
     // The repetition entries through the context, where used: only the rare repetition answers
     // read them, and a pointer taken here was computed and kept in the frame of every node.
-    auto repetition = [&c](int plies) -> uint16_t& { return c.m_shRepetitionPlies[plies]; };
+    auto repetition = [&c](int plies) -> uint16_t& { return c.m_Pass.m_shRepetitionPlies[plies]; };
 
     // 1. Suspended by the thread's scheduler level. The problem read in the rare branch: read
     // through pr, gcc loaded it on every node.
-    if (RelaxedLoad(c.m_cSchedulerPause) != 0 && IsStoppedWhileSuspended(c, *board->m_pProblem)) [[unlikely]]
+    if (RelaxedLoad(c.m_Control.m_cSchedulerPause) != 0 && IsStoppedWhileSuspended(c, *board->m_pProblem)) [[unlikely]]
         return RESULT_NO_MATE;
 
     // 2. No plies left: only a checkmate counts.
@@ -499,8 +499,8 @@ template <bool bLogMoves, int nVariant, bool bLastPly, bool bSlotHasContext = fa
         const int32_t filtered = FilterDefences<true, bLogMoves, false>(board, count, list);
         if (filtered < 0) {
             const TEngineStateView v = TEngineStateView::Read(pr);
-            if (v.m_cState == SCHEDULER_SWITCH && v.IsForThread(thread) && c.m_pDeepeningRoot &&
-                c.m_pDeepeningRoot->m_shPliesLeft < pr.Solving().m_shSchedulerPly.load(std::memory_order_relaxed))
+            if (v.m_cState == SCHEDULER_SWITCH && v.IsForThread(thread) && c.m_Evaluation.m_pDeepeningRoot &&
+                c.m_Evaluation.m_pDeepeningRoot->m_shPliesLeft < pr.Solving().m_shSchedulerPly.load(std::memory_order_relaxed))
                 return RESULT_NO_MATE;
             if (filtered <= RESULT_REPETITION) {
                 if (repetition(p - 1) > p) {
@@ -535,8 +535,8 @@ template <bool bLogMoves, int nVariant, bool bLastPly, bool bSlotHasContext = fa
     // 7. The list is published for the progress view, and again for each figure's replies. Not
     // at the loop's head: there gcc kept the fields' addresses in memory for the whole loop.
     auto publish = [&c, p, &list, &count] {
-        RelaxedStore(c.m_pPlyMoveList[p], static_cast<TMove*>(list));
-        RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
+        RelaxedStore(c.m_Pass.m_pPlyMoveList[p], static_cast<TMove*>(list));
+        RelaxedStore(c.m_Pass.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
     };
     publish();
     for (;;) {
@@ -551,7 +551,7 @@ template <bool bLogMoves, int nVariant, bool bLastPly, bool bSlotHasContext = fa
             if (made == 0)
                 continue;
             bAnyLegal = true;
-            RelaxedStore(c.m_cPlyMoveIndex[p], static_cast<uint8_t>(j));
+            RelaxedStore(c.m_Pass.m_cPlyMoveIndex[p], static_cast<uint8_t>(j));
             if constexpr (bLogMoves)
                 copy->LogMove(&reply, made > 0);
             if (made < 0)
@@ -576,7 +576,7 @@ template <bool bLogMoves, int nVariant, bool bLastPly, bool bSlotHasContext = fa
                     const int8_t answer = static_cast<int8_t>(copy->LookUpTemporaryRegisterUnguarded(copy->m_shPliesLeft));
                     if (answer == 0 || (answer == -1 && board->m_cPass <= 1)) {
                         if constexpr (bLogMoves) {
-                            c.m_nDoubtfulReason = answer;
+                            c.m_Control.m_nDoubtfulReason = answer;
                             copy->LogResult(answer);
                         }
                         return answer;
@@ -584,7 +584,7 @@ template <bool bLogMoves, int nVariant, bool bLastPly, bool bSlotHasContext = fa
                     // The best-defence analysis trusts a register mate only for a position it
                     // searched itself, and counts that search again.
                     bool bTrusted = answer == 1;
-                    if (bTrusted && pr.m_bBlackDefenceRunning && c.m_cQuickerMateNesting == 0) {
+                    if (bTrusted && pr.m_bBlackDefenceRunning && c.m_Heuristics.m_cQuickerMateNesting == 0) {
                         if constexpr (nVariant == 2)
                             bTrusted = pr.AddNodeCountOfAnalysedPosition(copy->m_cFields, copy->m_nSpecialHeuristics,
                                                                          copy->m_nHeuristicParams);
@@ -609,7 +609,7 @@ template <bool bLogMoves, int nVariant, bool bLastPly, bool bSlotHasContext = fa
                             bMated = LookForQuickerMateAdaptive<nVariant>(copy);
                     }
                     if constexpr (bLogMoves) {
-                        if (bMated && c.m_bQuickerMateAdditionalMovesUsed)
+                        if (bMated && c.m_Control.m_bQuickerMateAdditionalMovesUsed)
                             copy->LogText("QuickerMate with AdditionalMoves found (with glob.reg./Nalimov lookup)");
                     }
                 }
@@ -620,7 +620,7 @@ template <bool bLogMoves, int nVariant, bool bLastPly, bool bSlotHasContext = fa
             if (!bMated) {
                 // 8.6 The search, first keeping the blockade when the fallback asks for it.
                 int8_t r;
-                if (!bLastPly && p >= 17 && R - p < 7 && c.m_bDLFUFallback && copy->IsBlockadeIntactAfterLastMove()) {
+                if (!bLastPly && p >= 17 && R - p < 7 && c.m_Control.m_bDLFUFallback && copy->IsBlockadeIntactAfterLastMove()) {
                     const uint32_t bits = copy->m_nSpecialHeuristics, key = copy->m_nHeuristicParams;
                     copy->m_nSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
                     copy->m_nHeuristicParams = copy->ComputeHeuristicParams();
@@ -657,7 +657,7 @@ template <bool bLogMoves, int nVariant, bool bLastPly, bool bSlotHasContext = fa
             // 8.8 A mated promotion: with the shortcut flag the other promotions of the same
             // pawn move count as mated too, unless nothing else follows them.
             // By copies: the loop's index and count keep their registers.
-            if ((reply.m_cPromotion & FIGURE_TYPE_MASK) != 0 && c.m_bPromotionShortcut) {
+            if ((reply.m_cPromotion & FIGURE_TYPE_MASK) != 0 && c.m_Control.m_bPromotionShortcut) {
                 int n = count, k = j;
                 DropRepeatedPromotions(c, p, reply, list, n, k);
                 count = n;

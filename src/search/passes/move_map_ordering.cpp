@@ -65,13 +65,13 @@ bool TChessboard::SolveBySingleQueenMateFields(TUniqueMoveVector<TMove>& solutio
     m_nHeuristicParams = ComputeHeuristicParams();
     bool bFound = false;
     for (uint8_t i = 0; i < 4 && !bFound; ++i) {
-        if (context.m_cSingleQueenMateFields[i] == NO_FIELD && !context.m_bSingleQueenMateOneRound)
+        if (context.m_Control.m_cSingleQueenMateFields[i] == NO_FIELD && !context.m_Heuristics.m_bSingleQueenMateOneRound)
             break;
-        context.m_cSingleQueenMateFieldIndex = i;
+        context.m_Heuristics.m_cSingleQueenMateFieldIndex = i;
         m_nHeuristicParams = ComputeHeuristicParams();
         bFound = SearchSingleQueenMateField(i) == RESULT_MATE;
         // Any other kind of single-queen mate is searched once.
-        if (context.m_bSingleQueenMateOneRound)
+        if (context.m_Heuristics.m_bSingleQueenMateOneRound)
             break;
     }
     if (!bFound) {

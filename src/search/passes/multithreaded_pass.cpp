@@ -70,7 +70,7 @@ void ReportProgress(TChessboard& board, TAnalysisContext& reporter)
 {
     if (TSearchProgressCallback callback = ProgressSinkOf(board)) {
         callback(&board, nullptr);
-        reporter.m_nLastProgressTick = GetTickCount64();
+        reporter.m_Control.m_nLastProgressTick = GetTickCount64();
     }
 }
 
@@ -79,7 +79,7 @@ enum class TTaskPoll { Go, End };
 
 TTaskPoll PollBetweenTasks(TChessProblem& problem, const TAnalysisContext& c)
 {
-    const int32_t thread = c.m_nThreadNumber;
+    const int32_t thread = c.m_Pass.m_nThreadNumber;
     TEngineStateView v = TEngineStateView::Read(problem);
     if (v.m_cState == SCHEDULER_RUN || !v.IsForThread(thread))
         return TTaskPoll::Go;
@@ -98,7 +98,7 @@ TTaskPoll PollBetweenTasks(TChessProblem& problem, const TAnalysisContext& c)
                 }
             }
             // A stop arrived meanwhile: the search of the task sees it and ends at once.
-            if (TEngineStateView::Read(problem).StopsThread(thread) || RelaxedLoad(c.m_cSchedulerPause) >= 2)
+            if (TEngineStateView::Read(problem).StopsThread(thread) || RelaxedLoad(c.m_Control.m_cSchedulerPause) >= 2)
                 return TTaskPoll::Go;
             YieldThread();
         }
@@ -129,7 +129,7 @@ namespace {
 bool IsLoneBlockableBlackRook(const TChessboard& board)
 {
     const uint8_t* n = board.m_cFigureCounts;
-    const uint8_t* unblockable = board.m_pAnalysisContext->m_cUnblockedBlackFigureCounts; // Q, R, B, N
+    const uint8_t* unblockable = board.m_pAnalysisContext->m_Control.m_cUnblockedBlackFigureCounts; // Q, R, B, N
     if (n[COUNT_WHITE_QUEENS] != 1 || n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 0)
         return false;
     // 0xFF: the root analysis has not counted them.
@@ -180,20 +180,20 @@ bool TSolvingPassWorker::RunTasks()
         ~TCloseLog()
         {
             if constexpr (bLogMoves) {
-                if (m_Context.m_pMovesLog)
-                    std::fclose(m_Context.m_pMovesLog);
-                m_Context.m_pMovesLog = nullptr;
+                if (m_Context.m_Pass.m_pMovesLog)
+                    std::fclose(m_Context.m_Pass.m_pMovesLog);
+                m_Context.m_Pass.m_pMovesLog = nullptr;
             }
         }
     } closeLog{c};
 
     // Start.
     if (W.m_shPliesLeft == W.m_shPliesAtRoot)
-        c.m_pRootBoard = &W;
+        c.m_Pass.m_pRootBoard = &W;
     m_nResult.store(PASS_WORKER_RUNNING);
     W.UpdateGlobalRegisterFlag(false);
     const uint32_t S0 = W.m_nSpecialHeuristics;
-    c.m_nPassSpecialHeuristics = S0;
+    c.m_Control.m_nPassSpecialHeuristics = S0;
     // Under the single-queen mate the worker first searches its share of the root moves field
     // by field; a mate found there ends the worker, which then takes no task.
     if ((S0 & SH_SINGLEQUEENMATE) && !(W.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)) {
@@ -201,9 +201,9 @@ bool TSolvingPassWorker::RunTasks()
         W.m_nSpecialHeuristics = SH_SINGLEQUEENMATE;
         W.m_nHeuristicParams = W.ComputeHeuristicParams();
         for (uint8_t i = 0; i < 4; ++i) {
-            if (c.m_cSingleQueenMateFields[i] == NO_FIELD && c.m_bSingleQueenMateOneRound == 0)
+            if (c.m_Control.m_cSingleQueenMateFields[i] == NO_FIELD && c.m_Heuristics.m_bSingleQueenMateOneRound == 0)
                 break;
-            c.m_cSingleQueenMateFieldIndex = i;
+            c.m_Heuristics.m_cSingleQueenMateFieldIndex = i;
             W.m_nHeuristicParams = W.ComputeHeuristicParams();
             const int8_t r = W.SearchSingleQueenMateField(i);
             reg.RemoveDoubtful(W.m_nSpecialHeuristics, W.m_nHeuristicParams);
@@ -219,7 +219,7 @@ bool TSolvingPassWorker::RunTasks()
                 }
                 return true;
             }
-            if (c.m_bSingleQueenMateOneRound)
+            if (c.m_Heuristics.m_bSingleQueenMateOneRound)
                 break;
         }
         W.m_nSpecialHeuristics = S0;
@@ -265,7 +265,7 @@ bool TSolvingPassWorker::RunTasks()
             while (taskLevel > level) {
                 reg.RemoveDoubtful(W.m_nSpecialHeuristics, W.m_nHeuristicParams);
                 ++level;
-                if (c.m_bLetRelaxHeuristics && (S0 & SH_SEASNAKE)) {
+                if (c.m_Control.m_bLetRelaxHeuristics && (S0 & SH_SEASNAKE)) {
                     while (GetMinimumRunningThreadMargin(&T) == 0) {
                         const TEngineStateView v = TEngineStateView::Read(P);
                         if (v.StopsThread(static_cast<int32_t>(m_nIndex)) ||
@@ -281,7 +281,7 @@ bool TSolvingPassWorker::RunTasks()
                 if (code != 0) {
                     if (code & 0x80)
                         AddPassHeuristicsKey(P, W.m_nSpecialHeuristics, W.m_nHeuristicParams);
-                    c.m_nPassSpecialHeuristics = W.m_nSpecialHeuristics;
+                    c.m_Control.m_nPassSpecialHeuristics = W.m_nSpecialHeuristics;
                     W.m_cPass = 1;
                     CountHeuristicsKeyUse(P, W);
                 } else {
@@ -300,7 +300,7 @@ bool TSolvingPassWorker::RunTasks()
         }
         if (taskLevel == 255)
             break;
-        if (W.m_cPass == 2 && !c.m_bRunPassWithoutHeuristics)
+        if (W.m_cPass == 2 && !c.m_Control.m_bRunPassWithoutHeuristics)
             break;
         if (PollBetweenTasks(P, c) == TTaskPoll::End)
             break;
@@ -321,13 +321,13 @@ bool TSolvingPassWorker::RunTasks()
                 P.AdvanceProgress();
                 continue;
             }
-            c.m_RootMove = move;
-            RelaxedStore(c.m_cPlyMoveIndex[plies], static_cast<uint8_t>(k));
+            c.m_Control.m_RootMove = move;
+            RelaxedStore(c.m_Pass.m_cPlyMoveIndex[plies], static_cast<uint8_t>(k));
             if constexpr (bLogMoves)
                 child->LogMove(&move, true);
             uint32_t reason = 0;
             if ((W.m_nSpecialHeuristics & PRECHECK_BITS) && W.m_cPass == 1 && child->FailsHeuristicPreChecks(&reason)) {
-                c.m_nDoubtfulReason = static_cast<int32_t>(reason);
+                c.m_Control.m_nDoubtfulReason = static_cast<int32_t>(reason);
                 bFailed = true;
             } else if (child->m_nSpecialHeuristics & SH_SEASNAKE) {
                 child->ClearKeyWhiteFigureAndFindForcedMate();
@@ -388,18 +388,18 @@ uint32_t SolvingPassWorkerThreadProc(void* parameter)
     }
     FlushNodeCount(c, problem);
     c.ResetPlyTables();
-    c.m_pRootTaskOpen = c.m_pRootTaskWorkers = c.m_pRootTaskLevel = nullptr;
+    c.m_Control.m_pRootTaskOpen = c.m_Control.m_pRootTaskWorkers = c.m_Control.m_pRootTaskLevel = nullptr;
     {
         CCriticalSectionGuard guard(g_csPassWorkers);
         RelaxedStore(problem.m_cFinishedPassWorkers, static_cast<uint8_t>(RelaxedLoad(problem.m_cFinishedPassWorkers) + 1));
     }
-    if (c.m_bStoppedForFinishedRootMove) {
+    if (c.m_Control.m_bStoppedForFinishedRootMove) {
         TSchedulerLockGuard guard(&problem);
         // Only this worker's own stop is lifted: the user's stop or pause of all stays.
         const TEngineStateView v = TEngineStateView::Read(problem);
         if (!v.IsStopOfAll() && !v.IsPauseOfAll())
             StoreEngineStateLocked(&problem, SCHEDULER_RUN, v.m_nThread);
-        c.m_bStoppedForFinishedRootMove = 0;
+        c.m_Control.m_bStoppedForFinishedRootMove = 0;
     }
     YieldThread();
     return 1;
@@ -426,18 +426,18 @@ TPassResult RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies
     if (B.m_shPliesLeft == B.m_shPliesAtRoot) {
         if (!P.m_bSolvingFromPosition)
             ResetAnalysisContextForPass(context, true);
-        context.m_pRootBoard = &B;
+        context.m_Pass.m_pRootBoard = &B;
     }
     if (g_ProgramOptions.ClearRegisterOnStartSolving)
         reg.Clear(0, true);
     reg.SetBucketCount(P.m_pStartChessboard && P.m_pStartChessboard->m_shPliesAtRoot < 15 ? 0x4000 : 0x80000);
     P.ClearPassMoves();
     P.StoreKnownMatesInTemporaryRegister(B);
-    context.m_bRelaxSwapPending = 0;
+    context.m_Pass.m_bRelaxSwapPending = 0;
     const uint64_t startTick = GetTickCount64();
     const int32_t timeLimit = g_nSolvingTimeLimit.load();
     const bool bTimeLimited = timeLimit != -1;
-    RelaxedStore(context.m_nThreadNumber, int32_t{0});
+    RelaxedStore(context.m_Pass.m_nThreadNumber, int32_t{0});
 
     // A search of hundreds of plies would only prove what the material says.
     if (IsMateOutOfReachByMaterial(B))
@@ -455,10 +455,10 @@ TPassResult RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies
         ~TWithdrawList()
         {
             if (m_shPlies < POSITION_STACK_SLOTS) {
-                RelaxedStore(m_Context.m_cPlyMoveCount[m_shPlies], uint8_t{0});
-                RelaxedStore(m_Context.m_pPlyMoveList[m_shPlies], static_cast<TMove*>(nullptr));
+                RelaxedStore(m_Context.m_Pass.m_cPlyMoveCount[m_shPlies], uint8_t{0});
+                RelaxedStore(m_Context.m_Pass.m_pPlyMoveList[m_shPlies], static_cast<TMove*>(nullptr));
             }
-            m_Context.m_pRootTaskOpen = m_Context.m_pRootTaskWorkers = m_Context.m_pRootTaskLevel = nullptr;
+            m_Context.m_Control.m_pRootTaskOpen = m_Context.m_Control.m_pRootTaskWorkers = m_Context.m_Control.m_pRootTaskLevel = nullptr;
         }
     } withdraw{context, B.m_shPliesLeft};
 
@@ -473,7 +473,7 @@ TPassResult RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies
         if (!P.m_bSolvingFromPosition) {
             TRelaxationPassCount passes;
             B.CountRelaxationPasses(passes, false);
-            P.m_nPassCount = passes.m_nSteps - passes.m_nStepsApart + (context.m_bRunPassWithoutHeuristics ? 1u : 0u) +
+            P.m_nPassCount = passes.m_nSteps - passes.m_nStepsApart + (context.m_Control.m_bRunPassWithoutHeuristics ? 1u : 0u) +
                              (B.m_nSpecialHeuristics ? 1u : 0u);
         }
         if (settled > 0) {
@@ -518,8 +518,8 @@ TPassResult RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies
         B.ApplyPreliminaryPassHeuristics();
     }
     if (B.m_shPliesLeft < POSITION_STACK_SLOTS) {
-        RelaxedStore(context.m_cPlyMoveCount[B.m_shPliesLeft], count);
-        RelaxedStore(context.m_pPlyMoveList[B.m_shPliesLeft], static_cast<TMove*>(list));
+        RelaxedStore(context.m_Pass.m_cPlyMoveCount[B.m_shPliesLeft], count);
+        RelaxedStore(context.m_Pass.m_pPlyMoveList[B.m_shPliesLeft], static_cast<TMove*>(list));
     }
     // 8.10 A queen-triangle zugzwang proves its key before any task runs; afterwards the root
     // context leaves the thread-peek display.
@@ -531,7 +531,7 @@ TPassResult RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies
                 return {TPassVerdict::Solution};
             count = RemoveListedMoves(count, list, solutions);
             if (B.m_shPliesLeft < POSITION_STACK_SLOTS)
-                RelaxedStore(context.m_cPlyMoveCount[B.m_shPliesLeft], count);
+                RelaxedStore(context.m_Pass.m_cPlyMoveCount[B.m_shPliesLeft], count);
         }
         if (TSearchProgressCallback callback = P.m_pfnProgress)
             callback(nullptr, reinterpret_cast<const char*>(context.m_pBoards));
@@ -571,9 +571,9 @@ TPassResult RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies
         tasks->m_vTaskWorkers.push_back(0);
         tasks->m_vTaskLevel.push_back(0);
     }
-    context.m_pRootTaskOpen = tasks->m_vTaskOpen.data();
-    context.m_pRootTaskWorkers = tasks->m_vTaskWorkers.data();
-    context.m_pRootTaskLevel = tasks->m_vTaskLevel.data();
+    context.m_Control.m_pRootTaskOpen = tasks->m_vTaskOpen.data();
+    context.m_Control.m_pRootTaskWorkers = tasks->m_vTaskWorkers.data();
+    context.m_Control.m_pRootTaskLevel = tasks->m_vTaskLevel.data();
 
     // 13-14. The workers: all are made before any starts, so that a failure cancels them all.
     std::vector<std::unique_ptr<TSolvingPassWorker>> workers;
@@ -598,12 +598,12 @@ TPassResult RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies
             worker->m_pRoot = &board;
             worker->m_pTasks = tasks;
             TAnalysisContext& wc = *worker->m_pBoard->m_pAnalysisContext;
-            wc.m_nThreadNumber = i;
-            wc.m_cThreadsPerLevel = static_cast<uint8_t>(t);
-            wc.m_pMovesLog = nullptr; // each worker writes a log of its own
+            wc.m_Pass.m_nThreadNumber = i;
+            wc.m_Control.m_cThreadsPerLevel = static_cast<uint8_t>(t);
+            wc.m_Pass.m_pMovesLog = nullptr; // each worker writes a log of its own
             if (B.m_shPliesLeft < POSITION_STACK_SLOTS) {
-                wc.m_cPlyMoveCount[B.m_shPliesLeft] = count;
-                wc.m_pPlyMoveList[B.m_shPliesLeft] = list; // shared, read only
+                wc.m_Pass.m_cPlyMoveCount[B.m_shPliesLeft] = count;
+                wc.m_Pass.m_pPlyMoveList[B.m_shPliesLeft] = list; // shared, read only
             }
             worker->m_pBoard->m_pProblem = &P;
             CSearchThread* thread = CreateSearchThread(SolvingPassWorkerThreadProc, worker,

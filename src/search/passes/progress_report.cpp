@@ -43,26 +43,26 @@ TCandidatePanel CaptureCandidatePanel(const TChessboard& board, size_t entry, ui
     for (uint64_t level = 1; level < levels; ++level)
         deepFirst *= std::min<uint64_t>(threads, 64) + 1;
     deepFirst -= 1;
-    const uint64_t number = static_cast<uint32_t>(RelaxedLoad(context->m_nThreadNumber));
+    const uint64_t number = static_cast<uint32_t>(RelaxedLoad(context->m_Pass.m_nThreadNumber));
     const bool bUpper = levels >= 2 && entry < 2 * levels - 2;
     if (bUpper ? number >= deepFirst : number < deepFirst)
         return panel;
     bPrepared = true;
-    const uint8_t current = RelaxedLoad(context->m_cPlyMoveIndex[pliesLeft]);
-    const uint8_t count = RelaxedLoad(context->m_cPlyMoveCount[pliesLeft]);
-    const TMove* list = RelaxedLoad(context->m_pPlyMoveList[pliesLeft]);
+    const uint8_t current = RelaxedLoad(context->m_Pass.m_cPlyMoveIndex[pliesLeft]);
+    const uint8_t count = RelaxedLoad(context->m_Pass.m_cPlyMoveCount[pliesLeft]);
+    const TMove* list = RelaxedLoad(context->m_Pass.m_pPlyMoveList[pliesLeft]);
     // The moves of one node are searched one after another: the first unfinished is the current.
     panel.m_shFirstUnfinished = current;
     panel.m_shCurrent = current;
     panel.m_cMoveCount = count;
-    panel.m_bStatusMode = (pliesLeft == POSITION_STACK_SLOTS - 1 || !RelaxedLoad(context->m_pPlyMoveList[pliesLeft + 1])) &&
-                          context->m_pRootTaskOpen != nullptr;
+    panel.m_bStatusMode = (pliesLeft == POSITION_STACK_SLOTS - 1 || !RelaxedLoad(context->m_Pass.m_pPlyMoveList[pliesLeft + 1])) &&
+                          context->m_Control.m_pRootTaskOpen != nullptr;
     if (!list)
         return panel;
     const int n = std::min<int>(count, CANDIDATE_PANEL_MOVES);
     panel.m_vMoves.assign(list, list + n);
     panel.m_bValid = true;
-    if (panel.m_bStatusMode && context->m_pRootTaskWorkers && context->m_pRootTaskLevel) {
+    if (panel.m_bStatusMode && context->m_Control.m_pRootTaskWorkers && context->m_Control.m_pRootTaskLevel) {
         // The pass's task table holds one entry per distinct root move: a list with a repeated
         // move has fewer entries than moves, and its values would not line up.
         bool bDistinct = true;
@@ -71,9 +71,9 @@ TCandidatePanel CaptureCandidatePanel(const TChessboard& board, size_t entry, ui
                 bDistinct = !AreMovesEqual(panel.m_vMoves[i], panel.m_vMoves[k]);
         if (bDistinct) {
             for (int i = 0; i < n; ++i) {
-                panel.m_vResults.push_back(RelaxedLoad(context->m_pRootTaskOpen[i]));
-                panel.m_vWorkers.push_back(RelaxedLoad(context->m_pRootTaskWorkers[i]));
-                panel.m_vPasses.push_back(RelaxedLoad(context->m_pRootTaskLevel[i]));
+                panel.m_vResults.push_back(RelaxedLoad(context->m_Control.m_pRootTaskOpen[i]));
+                panel.m_vWorkers.push_back(RelaxedLoad(context->m_Control.m_pRootTaskWorkers[i]));
+                panel.m_vPasses.push_back(RelaxedLoad(context->m_Control.m_pRootTaskLevel[i]));
             }
         }
     }
@@ -86,7 +86,7 @@ TCandidatePanel CaptureCandidatePanel(const TChessboard& board, size_t entry, ui
 const TChessboard& HeuristicsBoardOutsideProbe(const TChessboard& node)
 {
     const TAnalysisContext* context = node.m_pAnalysisContext;
-    if (!context || context->m_cQuickerMateNesting == 0 || !node.m_pPrevious || !node.m_pPrevious->m_pPrevious)
+    if (!context || context->m_Heuristics.m_cQuickerMateNesting == 0 || !node.m_pPrevious || !node.m_pPrevious->m_pPrevious)
         return node;
     const TChessboard* board = node.m_pPrevious->m_pPrevious;
     while (board->m_pAnalysisContext == context && board->m_pPrevious && board->m_pPrevious->m_pPrevious &&
@@ -151,15 +151,15 @@ void TakeProgressReportHead(const TChessboard& node, TProgressReport& report)
         report.m_bHasContext = true;
         // Scheduler-level workers report under the thread that owns their levels.
         report.m_nThreadKey = reinterpret_cast<uint64_t>(context->m_pBoards);
-        if (context->m_shSchedulerNodePlies != 0) {
+        if (context->m_Pass.m_shSchedulerNodePlies != 0) {
             const TAnalysisContext* worker = context;
-            while (worker->m_pParentSearchData && worker->m_pParentSearchData->m_shSchedulerNodePlies != 0)
-                worker = worker->m_pParentSearchData;
-            report.m_nThreadKey = reinterpret_cast<uint64_t>(worker->m_pParentBoards);
+            while (worker->m_Control.m_pParentSearchData && worker->m_Control.m_pParentSearchData->m_Pass.m_shSchedulerNodePlies != 0)
+                worker = worker->m_Control.m_pParentSearchData;
+            report.m_nThreadKey = reinterpret_cast<uint64_t>(worker->m_Control.m_pParentBoards);
         }
-        report.m_nThreadNumber = context->m_nThreadNumber;
-        report.m_cRelaxationStep = context->m_cRelaxationCount;
-        report.m_nThreadsPerLevel = context->m_cThreadsPerLevel;
+        report.m_nThreadNumber = context->m_Pass.m_nThreadNumber;
+        report.m_cRelaxationStep = context->m_Control.m_cRelaxationCount;
+        report.m_nThreadsPerLevel = context->m_Control.m_cThreadsPerLevel;
         report.m_nFanOutWidth = node.GetFanOutWidth();
     }
 }
@@ -171,9 +171,9 @@ void TakeProgressReportLine(const TChessboard& node, TProgressReport& report, bo
     report.m_vPassLineItems.clear();
     report.m_nPassLineHeuristics = HeuristicsBoardOutsideProbe(node).m_nSpecialHeuristics;
     if (const TAnalysisContext* context = node.m_pAnalysisContext) {
-        report.m_bFFMPreliminaryEdgePass = context->m_bFFMPreliminaryEdgePass != 0;
-        report.m_cFFMWithOtherHeuristics = context->m_cFFMWithOtherHeuristics;
-        report.m_bFFMCustom = context->m_bFFMCustom != 0;
+        report.m_bFFMPreliminaryEdgePass = context->m_Heuristics.m_bFFMPreliminaryEdgePass != 0;
+        report.m_cFFMWithOtherHeuristics = context->m_Heuristics.m_cFFMWithOtherHeuristics;
+        report.m_bFFMCustom = context->m_Heuristics.m_bFFMCustom != 0;
     }
     try {
         std::set<uint32_t> bits;
@@ -181,10 +181,10 @@ void TakeProgressReportLine(const TChessboard& node, TProgressReport& report, bo
         for (const uint32_t bit : bits) {
             std::string params = GetSpecialHeuristicParamsText(bit, &node);
             // The depth of the quick-mate probe the candidate evaluation runs at the node.
-            if (bit == SH_CAPTUREKNIGHT && node.m_pAnalysisContext && node.m_pAnalysisContext->m_shQuickProbePlies) {
+            if (bit == SH_CAPTUREKNIGHT && node.m_pAnalysisContext && node.m_pAnalysisContext->m_Control.m_shQuickProbePlies) {
                 if (!params.empty())
                     params += ", ";
-                params += std::to_string(node.m_pAnalysisContext->m_shQuickProbePlies);
+                params += std::to_string(node.m_pAnalysisContext->m_Control.m_shQuickProbePlies);
             }
             report.m_vPassLineItems.push_back({bit, FormatSpecialHeuristicItem(bit, params)});
         }
@@ -201,7 +201,7 @@ void TakeProgressReportLine(const TChessboard& node, TProgressReport& report, bo
             item.m_sConsoleText = buffer;
             item.m_shSkipPly = static_cast<uint16_t>(after.m_shPliesLeft + 1);
             item.m_shPliesPlayed = static_cast<uint16_t>(node.m_shPliesAtRoot - after.m_shPliesLeft);
-            item.m_nThreadNumber = after.m_pAnalysisContext ? after.m_pAnalysisContext->m_nThreadNumber : 0;
+            item.m_nThreadNumber = after.m_pAnalysisContext ? after.m_pAnalysisContext->m_Pass.m_nThreadNumber : 0;
             std::memcpy(item.m_cFields, after.m_cFields, 64);
             report.m_vLine.push_back(std::move(item));
         }

@@ -28,7 +28,7 @@ bool IsStopDueToSolutionCount(const TChessProblem& problem, size_t held)
 bool MayProposeThreadCount(const TChessProblem& problem, const TAnalysisContext& context, uint16_t plies,
                            bool bMayProposeThreads)
 {
-    return plies > 13 && bMayProposeThreads && !context.m_bNoThreadProposal && !problem.m_bThreadCountProposed;
+    return plies > 13 && bMayProposeThreads && !context.m_Pass.m_bNoThreadProposal && !problem.m_bThreadCountProposed;
 }
 
 TPassResult ProposeThreadCount(TChessProblem& problem, int threads)

@@ -143,13 +143,13 @@ public:
     ~TPassExitGuard()
     {
         if (m_shPlies < POSITION_STACK_SLOTS) {
-            RelaxedStore(m_Context.m_cPlyMoveCount[m_shPlies], uint8_t{0});
-            RelaxedStore(m_Context.m_pPlyMoveList[m_shPlies], static_cast<TMove*>(nullptr));
+            RelaxedStore(m_Context.m_Pass.m_cPlyMoveCount[m_shPlies], uint8_t{0});
+            RelaxedStore(m_Context.m_Pass.m_pPlyMoveList[m_shPlies], static_cast<TMove*>(nullptr));
         }
         if constexpr (bLogMoves) {
-            if (m_Context.m_pMovesLog)
-                std::fclose(m_Context.m_pMovesLog);
-            m_Context.m_pMovesLog = nullptr;
+            if (m_Context.m_Pass.m_pMovesLog)
+                std::fclose(m_Context.m_Pass.m_pMovesLog);
+            m_Context.m_Pass.m_pMovesLog = nullptr;
         }
     }
     TPassExitGuard(const TPassExitGuard&) = delete;
@@ -258,15 +258,15 @@ namespace {
 class TRootPreparationScope {
 public:
     explicit TRootPreparationScope(TAnalysisContext& context)
-        : m_Context(context), m_bSavedPreparing(context.m_bPreparingRoot)
+        : m_Context(context), m_bSavedPreparing(context.m_Evaluation.m_bPreparingRoot)
     {
-        m_Context.m_bPreparingRoot = 1;
-        ++m_Context.m_cEvaluationNesting;
+        m_Context.m_Evaluation.m_bPreparingRoot = 1;
+        ++m_Context.m_Evaluation.m_cEvaluationNesting;
     }
     ~TRootPreparationScope()
     {
-        --m_Context.m_cEvaluationNesting;
-        m_Context.m_bPreparingRoot = m_bSavedPreparing;
+        --m_Context.m_Evaluation.m_cEvaluationNesting;
+        m_Context.m_Evaluation.m_bPreparingRoot = m_bSavedPreparing;
     }
     TRootPreparationScope(const TRootPreparationScope&) = delete;
     TRootPreparationScope& operator=(const TRootPreparationScope&) = delete;
@@ -317,7 +317,7 @@ void OrderRootMovesByTablebase(TChessboard& root, uint8_t count, TMove* list)
     const TAnalysisContext& context = *root.m_pAnalysisContext;
     if (!(g_ProgramOptions.LichessLevels > 0 || problem.m_shLichessLevelsOption > 0))
         return;
-    const bool bQuickerMate = context.m_cQuickerMateNesting != 0 && context.m_shQuickerMateAdditionalMoves != 0;
+    const bool bQuickerMate = context.m_Heuristics.m_cQuickerMateNesting != 0 && context.m_Heuristics.m_shQuickerMateAdditionalMoves != 0;
     if (root.UpdateGlobalRegisterFlag(bQuickerMate) || CountLiChessMen(root) > 7)
         return;
     TLiChessAnswer answer;
@@ -382,9 +382,9 @@ uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove* list, int& 
         root.m_nSpecialHeuristics = 0;
         root.m_nHeuristicParams = 0;
         root.m_cCaptures = static_cast<uint8_t>(root.m_cCaptures & ~CAPTURES_ONE_COLOUR_MODE);
-        context.m_cBlockedFigureCount = 0;
-        context.m_cSecondBlockedFigureCount = 0;
-        context.m_cBlockedFigureCount = root.FindBlockableBlackFigures(context.m_cBlockedFigureFields, 0);
+        context.m_Heuristics.m_cBlockedFigureCount = 0;
+        context.m_Evaluation.m_cSecondBlockedFigureCount = 0;
+        context.m_Heuristics.m_cBlockedFigureCount = root.FindBlockableBlackFigures(context.m_Heuristics.m_cBlockedFigureFields, 0);
     }
     if (HasOnlyBishopsOfOneColour(root))
         return 0;
@@ -419,14 +419,14 @@ uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove* list, int& 
     }
 
     bool bZugzwang = false;
-    if (!(root.m_nSpecialHeuristics & SH_SEASNAKE) && context.m_bDetectSeaSnake && root.m_shPliesLeft >= 15 &&
+    if (!(root.m_nSpecialHeuristics & SH_SEASNAKE) && context.m_Control.m_bDetectSeaSnake && root.m_shPliesLeft >= 15 &&
         (root.FindSeaSnakeAfterWhiteMove(count, list) || root.FindSeaSnakeAfterForcedReply())) {
         bZugzwang = true;
         root.m_nSpecialHeuristics |= SH_SEASNAKE;
         root.m_nSpecialHeuristics &= ~(SH_KEYWHITEFIGURE | SH_FINDFORCEDMATE);
         root.m_nHeuristicParams = root.ComputeHeuristicParams();
     }
-    if (!(root.m_nSpecialHeuristics & SH_SEASNAKE) && context.m_bSeaSnakePartial) {
+    if (!(root.m_nSpecialHeuristics & SH_SEASNAKE) && context.m_Analysis.m_bSeaSnakePartial) {
         root.m_shNodeFlags |= ROOT_FLAG_SEA_SNAKE_PARTIAL;
         problem.m_bSafeMode = 1;
     }
@@ -437,7 +437,7 @@ uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove* list, int& 
         return static_cast<uint8_t>(OrderRootMovesByEvaluation(root, count, list, settled, groups));
     const uint16_t depth = static_cast<uint16_t>((root.m_shPliesAtRoot - root.m_shPliesLeft) / 2 + 1);
     const TSortIndicationMap& indications = problem.Solving().m_mapActiveSortIndications;
-    const bool bIndications = !indications.empty() && context.m_cQuickerMateNesting == 0 && indications.rbegin()->first >= depth;
+    const bool bIndications = !indications.empty() && context.m_Heuristics.m_cQuickerMateNesting == 0 && indications.rbegin()->first >= depth;
     const int out = OrderRootMovesByAnswerCount(root, groups, checkLevels, bIndications ? &indications : nullptr, bZugzwang,
                                                 problem.Solving().m_setMoves, preferred, list);
     if (AreAnswerCountsTooUniform(root, list, out))
@@ -465,9 +465,9 @@ template <bool bLogMoves>
 bool SearchRootMoveFFM(TChessboard& root, const TMove& move, int index)
 {
     TAnalysisContext& c = *root.m_pAnalysisContext;
-    c.m_RootMove = move;
+    c.m_Control.m_RootMove = move;
     if (root.m_shPliesLeft < POSITION_STACK_SLOTS)
-        RelaxedStore(c.m_cPlyMoveIndex[root.m_shPliesLeft], static_cast<uint8_t>(index));
+        RelaxedStore(c.m_Pass.m_cPlyMoveIndex[root.m_shPliesLeft], static_cast<uint8_t>(index));
     const uint32_t heuristics = root.m_nSpecialHeuristics, params = root.m_nHeuristicParams;
     root.SwapKeepKingOnTheEdgeForAssertBlackKingSurrounded();
     const bool bMate = SelectFindMateRootFFM<bLogMoves>(&root) != 0;
@@ -501,20 +501,20 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
     if (root.m_shPliesLeft == root.m_shPliesAtRoot) {
         if (!problem.m_bSolvingFromPosition)
             ResetAnalysisContextForPass(context, true);
-        context.m_pRootBoard = &root;
+        context.m_Pass.m_pRootBoard = &root;
     }
     const bool bClearing = g_ProgramOptions.ClearRegisterOnStartSolving && bClearRegister;
     if (bClearing)
         reg.Clear(0, true);
     reg.SetBucketCount(bucketCount);
     problem.ClearPassMoves();
-    context.m_bRelaxSwapPending = 0;
+    context.m_Pass.m_bRelaxSwapPending = 0;
     root.m_shPliesLeft = plies;
     root.m_cPass = 1;
     SetEngineState(&problem, SCHEDULER_RUN, -1);
     problem.m_cFinishedPassWorkers = 0;
-    RelaxedStore(context.m_nThreadNumber, int32_t{0});
-    context.m_cThreadsPerLevel = 1;
+    RelaxedStore(context.m_Pass.m_nThreadNumber, int32_t{0});
+    context.m_Control.m_cThreadsPerLevel = 1;
     root.UpdateGlobalRegisterFlag(false);
 
     if (bMayProposeThreads && plies >= 13 && (root.m_shNodeFlags & NODE_FLAG_MANY_FIGURES) && solutions && solutions->size() > 3 &&
@@ -556,7 +556,7 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
         if (!problem.m_bSolvingFromPosition) {
             TRelaxationPassCount passes;
             root.CountRelaxationPasses(passes, false);
-            problem.m_nPassCount = passes.m_nSteps - passes.m_nStepsApart + (context.m_bRunPassWithoutHeuristics ? 1u : 0u) +
+            problem.m_nPassCount = passes.m_nSteps - passes.m_nStepsApart + (context.m_Control.m_bRunPassWithoutHeuristics ? 1u : 0u) +
                                    (root.m_nSpecialHeuristics ? 1u : 0u);
         }
         // Moves the preparation proved to be mates are solutions, not searched again.
@@ -583,15 +583,15 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
         }
         problem.m_nPassStartTick = NowTick();
         // A queen triangle that an earlier probe proved for this position: its queen moves first.
-        if (context.m_bQueenTriangleMoveOrdering && root.MatchesQueenVersusRookPattern())
+        if (context.m_Control.m_bQueenTriangleMoveOrdering && root.MatchesQueenVersusRookPattern())
             MovePreferredMovesToFront(root, static_cast<uint8_t>(count), list);
-        context.m_nPassSpecialHeuristics = root.m_nSpecialHeuristics;
+        context.m_Control.m_nPassSpecialHeuristics = root.m_nSpecialHeuristics;
         root.ApplyPreliminaryPassHeuristics();
         // A queen-triangle zugzwang proves its key before the passes.
-        context.m_ZugzwangTriangleMateMove = TMove{0, 0, 0, 0};
+        context.m_Control.m_ZugzwangTriangleMateMove = TMove{0, 0, 0, 0};
         TMove key{0, 0, 0, 0};
         if (solutions && root.m_shPliesLeft > 20 && root.ProbeQueenTriangleZugzwang(&key)) {
-            const TMove found = context.m_ZugzwangTriangleMateMove.m_cFrom != 0 ? context.m_ZugzwangTriangleMateMove : key;
+            const TMove found = context.m_Control.m_ZugzwangTriangleMateMove.m_cFrom != 0 ? context.m_Control.m_ZugzwangTriangleMateMove : key;
             solutions->PushUnique(found);
             if (problem.m_cSolutionMode & 1)
                 return {TPassVerdict::Solution};
@@ -619,8 +619,8 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
     }
     if (plies >= POSITION_STACK_SLOTS)
         return {};
-    RelaxedStore(context.m_cPlyMoveCount[plies], static_cast<uint8_t>(count));
-    RelaxedStore(context.m_pPlyMoveList[plies], static_cast<TMove*>(list));
+    RelaxedStore(context.m_Pass.m_cPlyMoveCount[plies], static_cast<uint8_t>(count));
+    RelaxedStore(context.m_Pass.m_pPlyMoveList[plies], static_cast<TMove*>(list));
     if (!problem.m_bSolvingFromPosition)
         RelaxedStore(problem.m_nProgressTotal, static_cast<uint64_t>(count));
     root.m_cPass = firstPass;
@@ -647,7 +647,7 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
                     if (code != 0) {
                         if ((code & 0x80) && !problem.m_bSolvingFromPosition)
                             ++problem.m_nPassCount;
-                        context.m_nPassSpecialHeuristics = root.m_nSpecialHeuristics;
+                        context.m_Control.m_nPassSpecialHeuristics = root.m_nSpecialHeuristics;
                         root.m_cPass = 1;
                     }
                 } else {
@@ -655,7 +655,7 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
                     root.m_nHeuristicParams = 0;
                 }
             }
-            if (root.m_cPass == 2 && !context.m_bRunPassWithoutHeuristics)
+            if (root.m_cPass == 2 && !context.m_Control.m_bRunPassWithoutHeuristics)
                 return finish();
         }
         if (root.m_nSpecialHeuristics)
@@ -695,8 +695,8 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
                     states[k] = ROOT_REFUSED;
                     continue;
                 }
-                context.m_RootMove = move;
-                RelaxedStore(context.m_cPlyMoveIndex[plies], static_cast<uint8_t>(k));
+                context.m_Control.m_RootMove = move;
+                RelaxedStore(context.m_Pass.m_cPlyMoveIndex[plies], static_cast<uint8_t>(k));
                 if constexpr (bLogMoves)
                     child->LogMove(nullptr, true);
 
@@ -706,7 +706,7 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
                     uint32_t reason = 0;
                     if (root.m_cPass == 1 && (root.m_nSpecialHeuristics & PRECHECK_BITS) && child->FailsHeuristicPreChecks(&reason)) {
                         if constexpr (bLogMoves) {
-                            context.m_nDoubtfulReason = static_cast<int32_t>(reason);
+                            context.m_Control.m_nDoubtfulReason = static_cast<int32_t>(reason);
                             child->LogResult(RESULT_DOUBTFUL);
                         }
                         ++open;
@@ -746,7 +746,7 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
             if (solutions) {
                 if (TSearchProgressCallback callback = problem.m_pfnProgress) {
                     callback(&root, nullptr);
-                    context.m_nLastProgressTick = NowTick();
+                    context.m_Control.m_nLastProgressTick = NowTick();
                 }
             }
             if (root.m_cPass != 0)

@@ -70,7 +70,7 @@ uint8_t TChessboard::GetZugzwangTriangleQueenMoves(TMove out[2])
         m_nHeuristicParams = ComputeHeuristicParams();
         return 0;
     }
-    const uint8_t* t = m_pAnalysisContext->m_cZugzwangTriangleFields;
+    const uint8_t* t = m_pAnalysisContext->m_Heuristics.m_cZugzwangTriangleFields;
     const uint8_t queen = m_cWhiteQueen;
     out[0] = out[1] = TMove{queen, 0, 0, 0};
     if (queen != t[TRIANGLE_T0]) {

@@ -39,7 +39,7 @@ bool TChessboard::IsWhiteKingMarchPossible(bool bRequireBlockedFigures)
     if (!SearchWhiteMateWithBlackPassing())
         return false;
     if (bBlocking) {
-        const int count = m_pAnalysisContext ? std::min<int>(m_pAnalysisContext->m_cBlockedFigureCount, 8) : 0;
+        const int count = m_pAnalysisContext ? std::min<int>(m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount, 8) : 0;
         if (!count)
             return false;
         bool bMoves = false;
@@ -63,8 +63,8 @@ bool TChessboard::IsWhiteKingMarchPossible(bool bRequireBlockedFigures)
         const uint8_t code = m_cFields[s];
         bool bExcluded = false;
         if (context)
-            for (int i = 0; i < context->m_cMarchFieldCount && i < 64 && !bExcluded; ++i)
-                bExcluded = context->m_cMarchFields[i] == s;
+            for (int i = 0; i < context->m_Analysis.m_cMarchFieldCount && i < 64 && !bExcluded; ++i)
+                bExcluded = context->m_Analysis.m_cMarchFields[i] == s;
         if ((code & FIGURE_WHITE) && code != WHITE_KING)
             allowed[s] = 0;
         else if (s == BlackKingField())
@@ -129,7 +129,7 @@ bool TChessboard::ProbeForcedMateWithCandidates(uint16_t depth, bool bTop)
         return LookForQuickerMate<7>(this) || ProbeForcedMateStep(depth);
     if (HasWhiteMateInOne())
         return true;
-    const uint8_t dlfu = context.m_bDLFUAppliedDynamically;
+    const uint8_t dlfu = context.m_Control.m_bDLFUAppliedDynamically;
     bool bMate;
     {
         TBoardRestore snapshot(this);
@@ -137,7 +137,7 @@ bool TChessboard::ProbeForcedMateWithCandidates(uint16_t depth, bool bTop)
         m_nHeuristicParams = ComputeHeuristicParams();
         bMate = ProbeForcedMateStep(depth);
     }
-    context.m_bDLFUAppliedDynamically = dlfu ? 1 : 0;
+    context.m_Control.m_bDLFUAppliedDynamically = dlfu ? 1 : 0;
     return bMate;
 }
 

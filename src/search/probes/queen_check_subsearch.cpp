@@ -52,7 +52,7 @@ bool WasWhiteCheckedFrom(const TChessboard& board, int from)
 // A stop for this thread: nothing uses the sub-search's answer any more, so it ends at once.
 bool IsSubsearchStopped(const TChessboard& board)
 {
-    return TEngineStateView::Read(*board.m_pProblem).StopsThread(board.m_pAnalysisContext->m_nThreadNumber);
+    return TEngineStateView::Read(*board.m_pProblem).StopsThread(board.m_pAnalysisContext->m_Pass.m_nThreadNumber);
 }
 
 // The same black queen checked on each of the last four Black moves, ending with this board:
@@ -131,13 +131,13 @@ private:
 class TSubsearchContext {
 public:
     explicit TSubsearchContext(TAnalysisContext& context)
-        : m_Context(context), m_pRoot(context.m_pRootBoard), m_bHold(context.m_bDontLetBlackKingMove)
+        : m_Context(context), m_pRoot(context.m_Pass.m_pRootBoard), m_bHold(context.m_Heuristics.m_bDontLetBlackKingMove)
     {
     }
     ~TSubsearchContext()
     {
-        m_Context.m_pRootBoard = m_pRoot;
-        m_Context.m_bDontLetBlackKingMove = m_bHold;
+        m_Context.m_Pass.m_pRootBoard = m_pRoot;
+        m_Context.m_Heuristics.m_bDontLetBlackKingMove = m_bHold;
     }
     TSubsearchContext(const TSubsearchContext&) = delete;
     TSubsearchContext& operator=(const TSubsearchContext&) = delete;
@@ -216,14 +216,14 @@ int8_t TChessboard::TestBlackQueenCheckTwice()
     {
         TRegisterExchange exchange(*m_pProblem);
         TSubsearchContext saved(context);
-        const uint16_t spare = context.m_shSpareSlot;
+        const uint16_t spare = context.m_Pass.m_shSpareSlot;
         TChessboard* copy = (spare != NO_SPARE_SLOT && spare >= m_shPliesLeft) ? &context.m_pSpareBoards[spare] : &context.m_pBoards[slotIndex];
         *copy = *this;
         copy->m_pPrevious = this;
         copy->m_shPliesLeft = copy->m_shPliesAtRoot = g;
         copy->m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE | SUBSEARCH_KEY_BIT;
-        context.m_pRootBoard = copy;
-        context.m_bDontLetBlackKingMove = 1;
+        context.m_Pass.m_pRootBoard = copy;
+        context.m_Heuristics.m_bDontLetBlackKingMove = 1;
         copy->m_nHeuristicParams = copy->ComputeHeuristicParams();
         copy->m_pPrevious = nullptr;
         result = SearchQueenChecksDismissed(*copy);
@@ -250,7 +250,7 @@ int8_t SearchQueenChecksDismissed(TChessboard& board)
     if (board.IsWhiteToMove()) {
         if (plies == 1)
             return board.HasWhiteMateInOne() ? 1 : 0;
-        if (board.m_shPliesAtRoot > 9 && (plies >= 3 || (context.m_cQuickerMateNesting > 0 && context.m_shQuickerMateAdditionalMoves > 0)) &&
+        if (board.m_shPliesAtRoot > 9 && (plies >= 3 || (context.m_Heuristics.m_cQuickerMateNesting > 0 && context.m_Heuristics.m_shQuickerMateAdditionalMoves > 0)) &&
             IsRegisterConsistent(board) && IsOneColourModeStorable(board)) {
             const uint8_t r = board.LookUpTemporaryRegisterUnguarded(plies);
             if (r != 0xFE && !(r == 0xFF && board.m_cPass >= 2))

@@ -42,7 +42,7 @@ bool IsQueenPinningRookOnDiagonal(const TChessboard& board, int queen)
 bool IsSwitchOrStopRequested(const TChessboard& board)
 {
     const TEngineStateView view = TEngineStateView::Read(*board.m_pProblem);
-    return view.m_cState >= SCHEDULER_SWITCH && view.IsForThread(board.m_pAnalysisContext->m_nThreadNumber);
+    return view.m_cState >= SCHEDULER_SWITCH && view.IsForThread(board.m_pAnalysisContext->m_Pass.m_nThreadNumber);
 }
 
 // Puts the node's special heuristics and the probe's context words back on every way out.
@@ -57,8 +57,8 @@ public:
         m_Node.m_nSpecialHeuristics = m_nHeuristics;
         m_Node.m_nHeuristicParams = m_nParams;
         TAnalysisContext& c = *m_Node.m_pAnalysisContext;
-        c.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
-        c.m_bQueenTriangleSearchActive = 0;
+        c.m_BlackMoves.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
+        c.m_Control.m_bQueenTriangleSearchActive = 0;
     }
     TTriangleProbeRestore(const TTriangleProbeRestore&) = delete;
     TTriangleProbeRestore& operator=(const TTriangleProbeRestore&) = delete;
@@ -72,7 +72,7 @@ private:
 bool IsBlackPawnBlockOn(const TAnalysisContext& c)
 {
     // A context never reset for a pass holds 0, which blocks nothing either.
-    return c.m_shBlockBlackPawnsLevel != BLACK_PAWN_BLOCK_OFF && c.m_shBlockBlackPawnsLevel != 0;
+    return c.m_BlackMoves.m_shBlockBlackPawnsLevel != BLACK_PAWN_BLOCK_OFF && c.m_BlackMoves.m_shBlockBlackPawnsLevel != 0;
 }
 
 } // namespace
@@ -92,7 +92,7 @@ bool TChessboard::ProbeQueenTriangleZugzwang(TMove* out)
     const uint8_t queen = m_cWhiteQueen;
     if (queen >= 64 || m_cFields[queen] != WHITE_QUEEN || !IsQueenPinningRookOnDiagonal(*this, queen))
         return false;
-    if (c.m_bQueenTriangleSearchActive || IsBlackPawnBlockOn(c) || CanBlackPawnCaptureWhiteFigure() ||
+    if (c.m_Control.m_bQueenTriangleSearchActive || IsBlackPawnBlockOn(c) || CanBlackPawnCaptureWhiteFigure() ||
         CanBlackPawnMoveUnblockFigure())
         return false;
 
@@ -112,7 +112,7 @@ bool TChessboard::ProbeQueenTriangleZugzwang(TMove* out)
         middle->m_shPliesAtRoot = static_cast<uint16_t>(middle->m_shPliesAtRoot + i - passed->m_shPliesLeft);
         middle->m_shPliesLeft = static_cast<uint16_t>(i);
         const uint32_t middleParams = middle->m_nHeuristicParams;
-        c.m_shBlockBlackPawnsLevel = static_cast<uint16_t>(i);
+        c.m_BlackMoves.m_shBlockBlackPawnsLevel = static_cast<uint16_t>(i);
         middle->m_nSpecialHeuristics |= SH_USEBLOCKBLACKPAWNSLEVEL;
         middle->m_nHeuristicParams = middle->ComputeHeuristicParams();
         middle->m_shPliesLeft = static_cast<uint16_t>(i + 1);
@@ -122,7 +122,7 @@ bool TChessboard::ProbeQueenTriangleZugzwang(TMove* out)
         middle->m_nHeuristicParams = middleParams;
         if (IsSwitchOrStopRequested(*this))
             return false;
-        c.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
+        c.m_BlackMoves.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
         middle->m_nSpecialHeuristics &= ~SH_USEBLOCKBLACKPAWNSLEVEL;
         if (proved != RESULT_MATE)
             continue;
@@ -133,47 +133,47 @@ bool TChessboard::ProbeQueenTriangleZugzwang(TMove* out)
         direct->m_shPliesLeft = static_cast<uint16_t>(i + 3);
         direct->m_shPliesAtRoot = static_cast<uint16_t>(m_shPliesAtRoot + i + 3 - p);
         direct->m_pPrevious = m_pPrevious;
-        c.m_shBlockBlackPawnsLevel = static_cast<uint16_t>(i + 3);
+        c.m_BlackMoves.m_shBlockBlackPawnsLevel = static_cast<uint16_t>(i + 3);
         direct->m_nSpecialHeuristics |= SH_USEBLOCKBLACKPAWNSLEVEL;
         direct->m_nHeuristicParams = direct->ComputeHeuristicParams();
         const int8_t directResult = FindMate(direct, true);
         if (IsSwitchOrStopRequested(*this))
             return false;
-        c.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
+        c.m_BlackMoves.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
         direct->m_nSpecialHeuristics &= ~SH_USEBLOCKBLACKPAWNSLEVEL;
         if (directResult == RESULT_MATE)
             return false;
 
-        TQueenRookTriangle& triangle = c.m_QueenRookTriangle;
+        TQueenRookTriangle& triangle = c.m_Analysis.m_QueenRookTriangle;
         GetCheckFieldsAcrossDiagonal(triangle, queen);
         if (triangle.m_cQueenField != NO_FIELD) {
             m_shNodeFlags |= NODE_FLAG_ZUGZWANG_QUEEN_FIELD;
-            c.m_cProbeTargetField = static_cast<int8_t>(triangle.m_cQueenField);
-            c.m_shZugzwangQueenPlies = p;
+            c.m_Control.m_cProbeTargetField = static_cast<int8_t>(triangle.m_cQueenField);
+            c.m_Control.m_shZugzwangQueenPlies = p;
         }
         if (triangle.m_cMirrorField != NO_FIELD) {
             triangle.m_cSpare = static_cast<uint8_t>(i + 1); // the proving depth
             std::memcpy(triangle.m_cFields, direct->m_cFields, 64);
-            std::memcpy(c.m_cZugzwangTriangleFields, &triangle.m_cMirrorField, sizeof c.m_cZugzwangTriangleFields);
-            c.m_bQueenTriangleSearchActive = 1;
-            c.m_bQueenTriangleMoveOrdering = 1;
+            std::memcpy(c.m_Heuristics.m_cZugzwangTriangleFields, &triangle.m_cMirrorField, sizeof c.m_Heuristics.m_cZugzwangTriangleFields);
+            c.m_Control.m_bQueenTriangleSearchActive = 1;
+            c.m_Control.m_bQueenTriangleMoveOrdering = 1;
             m_nSpecialHeuristics |= SH_ZUGZWANGTRIANGLES;
             m_shNodeFlags |= NODE_FLAG_ZUGZWANG_QUEEN_FIELD;
             m_nHeuristicParams = ComputeHeuristicParams();
             const int8_t mated = FindMateWithMatingMove(this, 1);
             m_nSpecialHeuristics &= ~SH_ZUGZWANGTRIANGLES;
             m_nHeuristicParams = ComputeHeuristicParams();
-            c.m_bQueenTriangleSearchActive = 0;
+            c.m_Control.m_bQueenTriangleSearchActive = 0;
             if (mated == 1) {
                 if (out)
-                    *out = c.m_MatingMove;
+                    *out = c.m_Analysis.m_MatingMove;
                 return true;
             }
-            c.m_bQueenTriangleMoveOrdering = 0;
+            c.m_Control.m_bQueenTriangleMoveOrdering = 0;
         } else if (triangle.m_cQueenField == NO_FIELD) {
             m_shNodeFlags |= NODE_FLAG_ZUGZWANG_QUEEN_FIELD;
-            c.m_cProbeTargetField = static_cast<int8_t>(queen);
-            c.m_shZugzwangQueenPlies = p;
+            c.m_Control.m_cProbeTargetField = static_cast<int8_t>(queen);
+            c.m_Control.m_shZugzwangQueenPlies = p;
         }
         return false;
     }
@@ -212,7 +212,7 @@ bool ProbeQueenTriangleZugzwangVariant(TChessboard* node)
     const uint8_t queen = B.m_cWhiteQueen;
     if (queen >= 64 || B.m_cFields[queen] != WHITE_QUEEN || !IsQueenPinningRookOnDiagonal(B, queen))
         return false;
-    if (c.m_bQueenTriangleSearchActive || IsBlackPawnBlockOn(c) || B.CanBlackPawnCaptureWhiteFigure() || B.CanBlackPawnMoveUnblockFigure())
+    if (c.m_Control.m_bQueenTriangleSearchActive || IsBlackPawnBlockOn(c) || B.CanBlackPawnCaptureWhiteFigure() || B.CanBlackPawnMoveUnblockFigure())
         return false;
 
     TTriangleProbeRestore restore(B);
@@ -227,7 +227,7 @@ bool ProbeQueenTriangleZugzwangVariant(TChessboard* node)
         TChessboard* P = B.CopyToNextSlot();
         RecordWhitePass(*P);
         TChessboard* Q = CutToPlies(P->CopyToNextSlot(), P, static_cast<uint16_t>(i));
-        c.m_shBlockBlackPawnsLevel = static_cast<uint16_t>(i);
+        c.m_BlackMoves.m_shBlockBlackPawnsLevel = static_cast<uint16_t>(i);
         Q->m_nSpecialHeuristics |= SH_USEBLOCKBLACKPAWNSLEVEL;
         const uint32_t qParams = Q->m_nHeuristicParams;
         Q->m_nHeuristicParams = Q->ComputeHeuristicParams();
@@ -238,7 +238,7 @@ bool ProbeQueenTriangleZugzwangVariant(TChessboard* node)
         Q->m_nHeuristicParams = qParams;
         if (IsSwitchOrStopRequested(B))
             return false;
-        c.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
+        c.m_BlackMoves.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
         Q->m_nSpecialHeuristics &= ~SH_USEBLOCKBLACKPAWNSLEVEL;
         if (u != RESULT_MATE)
             continue;
@@ -248,7 +248,7 @@ bool ProbeQueenTriangleZugzwangVariant(TChessboard* node)
         TChessboard* S = &c.m_pBoards[i + 4];
         *S = B;
         CutToPlies(S, B.m_pPrevious, static_cast<uint16_t>(i + 3));
-        c.m_shBlockBlackPawnsLevel = static_cast<uint16_t>(i + 3);
+        c.m_BlackMoves.m_shBlockBlackPawnsLevel = static_cast<uint16_t>(i + 3);
         S->m_nSpecialHeuristics |= SH_USEBLOCKBLACKPAWNSLEVEL;
         const uint32_t sParams = S->m_nHeuristicParams;
         S->m_nHeuristicParams = S->ComputeHeuristicParams();
@@ -256,42 +256,42 @@ bool ProbeQueenTriangleZugzwangVariant(TChessboard* node)
         S->m_nHeuristicParams = sParams;
         if (IsSwitchOrStopRequested(B))
             return false;
-        c.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
+        c.m_BlackMoves.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
         S->m_nSpecialHeuristics &= ~SH_USEBLOCKBLACKPAWNSLEVEL;
         if (v == RESULT_MATE)
             return false;
 
-        TQueenRookTriangle& triangle = c.m_QueenRookTriangle;
+        TQueenRookTriangle& triangle = c.m_Analysis.m_QueenRookTriangle;
         B.GetCheckFieldsAcrossDiagonal(triangle, queen);
-        c.m_bQueenTriangleMoveOrdering = 0;
+        c.m_Control.m_bQueenTriangleMoveOrdering = 0;
         if (triangle.m_cQueenField != NO_FIELD) {
             B.m_shNodeFlags |= NODE_FLAG_ZUGZWANG_QUEEN_FIELD;
-            c.m_cProbeTargetField = static_cast<int8_t>(triangle.m_cQueenField);
-            c.m_shZugzwangQueenPlies = p;
+            c.m_Control.m_cProbeTargetField = static_cast<int8_t>(triangle.m_cQueenField);
+            c.m_Control.m_shZugzwangQueenPlies = p;
         }
         if (triangle.m_cMirrorField == NO_FIELD) {
             if (triangle.m_cQueenField == NO_FIELD) {
                 B.m_shNodeFlags |= NODE_FLAG_ZUGZWANG_QUEEN_FIELD;
-                c.m_cProbeTargetField = static_cast<int8_t>(queen);
-                c.m_shZugzwangQueenPlies = p;
+                c.m_Control.m_cProbeTargetField = static_cast<int8_t>(queen);
+                c.m_Control.m_shZugzwangQueenPlies = p;
             }
             return false;
         }
         triangle.m_cSpare = static_cast<uint8_t>(i + 1); // the proving depth
         std::memcpy(triangle.m_cFields, S->m_cFields, 64);
-        std::memcpy(c.m_cZugzwangTriangleFields, &triangle.m_cMirrorField, sizeof c.m_cZugzwangTriangleFields);
-        c.m_bQueenTriangleSearchActive = 1;
-        c.m_bQueenTriangleMoveOrdering = 1;
+        std::memcpy(c.m_Heuristics.m_cZugzwangTriangleFields, &triangle.m_cMirrorField, sizeof c.m_Heuristics.m_cZugzwangTriangleFields);
+        c.m_Control.m_bQueenTriangleSearchActive = 1;
+        c.m_Control.m_bQueenTriangleMoveOrdering = 1;
         B.m_nSpecialHeuristics |= SH_ZUGZWANGTRIANGLES;
         B.m_shNodeFlags |= NODE_FLAG_ZUGZWANG_QUEEN_FIELD;
         B.m_nHeuristicParams = B.ComputeHeuristicParams();
         const int8_t w = FindMateWithMatingMoveVariant<nVariant>(&B, 1);
         B.m_nSpecialHeuristics &= ~SH_ZUGZWANGTRIANGLES;
         B.m_nHeuristicParams = B.ComputeHeuristicParams();
-        c.m_bQueenTriangleSearchActive = 0;
+        c.m_Control.m_bQueenTriangleSearchActive = 0;
         if (w == RESULT_MATE)
             return true;
-        c.m_bQueenTriangleMoveOrdering = 0;
+        c.m_Control.m_bQueenTriangleMoveOrdering = 0;
         return false;
     }
     return false;

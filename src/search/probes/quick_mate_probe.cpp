@@ -72,7 +72,7 @@ bool PollEngineState(TChessboard& board, TMove* list, uint8_t count, int& i)
     TAnalysisContext& context = *board.m_pAnalysisContext;
     for (;;) {
         const TEngineStateView view = TEngineStateView::Read(*problem);
-        const bool bConcerns = view.IsForThread(context.m_nThreadNumber);
+        const bool bConcerns = view.IsForThread(context.m_Pass.m_nThreadNumber);
         if (view.m_cState == SCHEDULER_RUN || !bConcerns)
             return false;
         if (view.m_cState >= SCHEDULER_STOP)
@@ -91,8 +91,8 @@ bool PollEngineState(TChessboard& board, TMove* list, uint8_t count, int& i)
             else
                 std::rotate(list + i - 1, list + i, list + count);
             --i;
-            RelaxedStore(context.m_pPlyMoveList[board.m_shPliesLeft], list);
-            RelaxedStore(context.m_cPlyMoveCount[board.m_shPliesLeft], count);
+            RelaxedStore(context.m_Pass.m_pPlyMoveList[board.m_shPliesLeft], list);
+            RelaxedStore(context.m_Pass.m_cPlyMoveCount[board.m_shPliesLeft], count);
         }
         {
             TSchedulerLockGuard guard(problem);
@@ -102,7 +102,7 @@ bool PollEngineState(TChessboard& board, TMove* list, uint8_t count, int& i)
                 return false;
             }
         }
-        if (bConcerns || RelaxedLoad(context.m_cSchedulerPause) >= 2)
+        if (bConcerns || RelaxedLoad(context.m_Control.m_cSchedulerPause) >= 2)
             return true;
     }
 }
@@ -123,14 +123,14 @@ void TChessboard::StoreProbeResultInRegister(uint16_t plies, int8_t result)
         if (!reg.MakeRoomForInsert(false))
             return;
         uint16_t stored = m_shPliesLeft;
-        if (context.m_bQuickerMateAdditionalMovesUsed)
-            stored = static_cast<uint16_t>(stored + 2 * context.m_shQuickerMateAdditionalMoves);
+        if (context.m_Control.m_bQuickerMateAdditionalMovesUsed)
+            stored = static_cast<uint16_t>(stored + 2 * context.m_Heuristics.m_shQuickerMateAdditionalMoves);
         reg.Insert(stored, *this, true);
         return;
     }
     // "No mate" holds only under this node's heuristics: into their sub-register, with the
     // full plies left on the probe's own line and the short probe's plies elsewhere.
-    const uint16_t stored = (m_shPliesLeft - plies == context.m_shProbeHorizon) ? m_shPliesLeft : plies;
+    const uint16_t stored = (m_shPliesLeft - plies == context.m_Control.m_shProbeHorizon) ? m_shPliesLeft : plies;
     reg.InsertIntoSubregister(stored, *this, m_nSpecialHeuristics, m_nHeuristicParams);
 }
 
@@ -179,7 +179,7 @@ int8_t TChessboard::ProbeMateWhiteNode(uint16_t plies, TMove& move)
         m_nSpecialHeuristics &= ~SH_CAPTUREKNIGHT;
         count = EvaluateProbeCandidates(*this, count, list);
         m_nSpecialHeuristics |= SH_CAPTUREKNIGHT;
-        context.m_bCaptureKnightMark = 0;
+        context.m_Control.m_bCaptureKnightMark = 0;
     } else if (plies >= 11 && m_shPliesLeft >= 11) {
         count = EvaluateProbeCandidates(*this, count, list);
     }
@@ -187,7 +187,7 @@ int8_t TChessboard::ProbeMateWhiteNode(uint16_t plies, TMove& move)
     if ((static_cast<int>(m_shPliesLeft) - 5) % 6 == 0 && plies > 5) {
         if (TSearchProgressCallback callback = ProgressSinkOf(*this))
             callback(this, nullptr);
-        context.m_nLastProgressTick = GetTickCount64();
+        context.m_Control.m_nLastProgressTick = GetTickCount64();
     }
 
     for (int i = 0; i < count; ++i) {

@@ -18,11 +18,11 @@ class TDeepeningScope {
 public:
     TDeepeningScope(TAnalysisContext& context, TChessboard* board) : m_Context(context)
     {
-        if (m_Context.m_cDeepeningNesting == 0)
-            m_Context.m_pDeepeningRoot = board;
-        ++m_Context.m_cDeepeningNesting;
+        if (m_Context.m_Evaluation.m_cDeepeningNesting == 0)
+            m_Context.m_Evaluation.m_pDeepeningRoot = board;
+        ++m_Context.m_Evaluation.m_cDeepeningNesting;
     }
-    ~TDeepeningScope() { --m_Context.m_cDeepeningNesting; }
+    ~TDeepeningScope() { --m_Context.m_Evaluation.m_cDeepeningNesting; }
     TDeepeningScope(const TDeepeningScope&) = delete;
     TDeepeningScope& operator=(const TDeepeningScope&) = delete;
 
@@ -58,7 +58,7 @@ uint8_t TChessboard::ProbeQuickMateAtNode()
         return 0;
     TAnalysisContext& context = *m_pAnalysisContext;
     const int a = m_shPliesAtRoot, l = m_shPliesLeft;
-    if (a < 12 || l < 10 || context.m_cQuickerMateNesting || context.m_cDeepeningNesting)
+    if (a < 12 || l < 10 || context.m_Heuristics.m_cQuickerMateNesting || context.m_Evaluation.m_cDeepeningNesting)
         return 0;
     if ((m_nSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) && ((m_cCaptures & 3) == 1 || (m_cCaptures & 3) == 2))
         return 0;
@@ -98,7 +98,7 @@ uint8_t TChessboard::ProbeQuickMateAtNode()
     }
     if (m_pProblem && m_pProblem->m_bDefenceSearchRunning && m > 4)
         m = 4;
-    context.m_shQuickMateProbeDepth = static_cast<uint16_t>(m);
+    context.m_Evaluation.m_shQuickMateProbeDepth = static_cast<uint16_t>(m);
     return SearchMateByDeepening(2, static_cast<uint16_t>(m), false);
 }
 
@@ -110,7 +110,7 @@ uint8_t TChessboard::SearchMateByDeepening(uint16_t firstPlies, uint16_t lastPli
     TAnalysisContext& context = *m_pAnalysisContext;
     // Inside a running deepening the reply filters of the probe search would start deepenings
     // of their own at every Black node, a recursion without bound in practice: proven nothing.
-    if (context.m_cQuickerMateNesting || context.m_cDeepeningNesting || (bSkipIfMateInOne && HasWhiteMateInOne()))
+    if (context.m_Heuristics.m_cQuickerMateNesting || context.m_Evaluation.m_cDeepeningNesting || (bSkipIfMateInOne && HasWhiteMateInOne()))
         return 0;
     TDeepeningScope scope(context, this);
     for (uint16_t d = firstPlies; d <= lastPlies; d = static_cast<uint16_t>(d + 2)) {

@@ -161,7 +161,7 @@ bool TChessboard::FindWhiteQuickMateRegistered()
         });
         if (made > 0 || (made == 0 && bCheck)) {
             StoreQuickMateOutcome(*this, true);
-            m_pAnalysisContext->m_FoundMove = moves[i];
+            m_pAnalysisContext->m_Heuristics.m_FoundMove = moves[i];
             return true;
         }
     }
@@ -184,7 +184,7 @@ bool TChessboard::IsFieldSafeForWhiteKing(int file, int rank, const TSeaSnakeRec
         const uint8_t king = static_cast<uint8_t>(WhiteKingField());
         passed->m_LastMove = TMove{king, king, 0, 0};
         --passed->m_shPliesLeft;
-        m_pAnalysisContext->m_shRepetitionPlies[passed->m_shPliesLeft] = 0;
+        m_pAnalysisContext->m_Pass.m_shRepetitionPlies[passed->m_shPliesLeft] = 0;
         passed->m_cBlackKingCheck = passed->m_cWhiteKingCheck = -1;
         return passed->IsFieldSafeForWhiteKing(file, rank, record, scratch, out);
     }

@@ -46,7 +46,7 @@ bool CanBlackPawnTakeOn(const TChessboard& board, int file, int rank, int target
 uint8_t PendulumFieldNow(const TChessboard& board)
 {
     const TAnalysisContext& c = *board.m_pAnalysisContext;
-    const uint8_t f2 = c.m_cSeaSnakePendulumField2, f1 = c.m_cSeaSnakePendulumField1, figure = c.m_cSeaSnakePendulumFigure;
+    const uint8_t f2 = c.m_cSeaSnakePendulumField2, f1 = c.m_cSeaSnakePendulumField1, figure = c.m_SeaSnake.m_cSeaSnakePendulumFigure;
     if (f2 < 64 && board.m_cFields[f2] == figure)
         return f2;
     if (f1 < 64 && board.m_cFields[f1] == figure)
@@ -101,7 +101,7 @@ bool DoesPawnCaptureMakeRunner(TChessboard& board, uint8_t LT)
             break;
         }
         ForEachBlackAttacker(board, t, rr, true, [&](uint8_t a) {
-            bOpen = c.m_SeaSnakeFixedFigures.Contains(a) || a == LT;
+            bOpen = c.m_SeaSnake.m_SeaSnakeFixedFigures.Contains(a) || a == LT;
             return bOpen;
         });
     }
@@ -111,7 +111,7 @@ bool DoesPawnCaptureMakeRunner(TChessboard& board, uint8_t LT)
             if (side < 0 || side > 7)
                 continue;
             const uint8_t g = FieldOf(side, r + 1);
-            bGoesOn = c.m_SeaSnakeForcedCaptureFields.Contains(g) && (board.m_cFields[g] & FIGURE_BLACK);
+            bGoesOn = c.m_SeaSnake.m_SeaSnakeForcedCaptureFields.Contains(g) && (board.m_cFields[g] & FIGURE_BLACK);
         }
         for (int side = t - 1; side <= t + 1 && !bGoesOn && r + 1 < 8; side += 2) {
             if (side < 0 || side > 7)
@@ -125,7 +125,7 @@ bool DoesPawnCaptureMakeRunner(TChessboard& board, uint8_t LT)
     }
     bool bHeld = true;
     ForEachBlackAttacker(board, t, r, false, [&](uint8_t d) {
-        if (c.m_SeaSnakeFixedFigures.Contains(d))
+        if (c.m_SeaSnake.m_SeaSnakeFixedFigures.Contains(d))
             return true;
         int testRank = -1;
         if (IsBlackPawnCode(board.m_cFields[d]) && d >= 8) {
@@ -165,7 +165,7 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
     const bool bTaskRoot = m_shPliesLeft >= m_shPliesAtRoot;
 
     // 1. Too few plies left for the pattern.
-    if (plies <= 2 * c.m_cSeaSnakeProbeKind + 5) {
+    if (plies <= 2 * c.m_SeaSnake.m_cSeaSnakeProbeKind + 5) {
         switchOff();
         return answer(allMoves(), false);
     }
@@ -176,20 +176,20 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
 
     // 2. A black pawn that took sideways frees the white pawn below its start.
     if ((m_shNodeFlags & NODE_FLAG_SEASNAKE_RUNNERS) && bBlackPawnMoved && FileOf(LF) != FileOf(LT) && LF >= 8 &&
-        IsWhitePawnCode(m_cFields[LF - 8]) && c.m_SeaSnakeRunnerFields.m_cCount < 23)
-        c.m_SeaSnakeRunnerFields.Add(static_cast<uint8_t>(LF - 8));
+        IsWhitePawnCode(m_cFields[LF - 8]) && c.m_SeaSnake.m_SeaSnakeRunnerFields.m_cCount < 23)
+        c.m_SeaSnake.m_SeaSnakeRunnerFields.Add(static_cast<uint8_t>(LF - 8));
     m_shNodeFlags &= ~NODE_FLAG_SEASNAKE_TEMPO;
 
     // 3. The pendulum figure and its deviation.
     const uint8_t f2 = c.m_cSeaSnakePendulumField2, f1 = c.m_cSeaSnakePendulumField1, A = c.m_cSeaSnakeApproachField;
     const uint8_t P = PendulumFieldNow(*this);
     const bool bLastMoveMade = LF < 64 && LT < 64 && LF != LT;
-    if (P == NO_FIELD && bLastMoveMade && m_cFields[LT] == c.m_cSeaSnakePendulumFigure && f1 < 64) {
+    if (P == NO_FIELD && bLastMoveMade && m_cFields[LT] == c.m_SeaSnake.m_cSeaSnakePendulumFigure && f1 < 64) {
         const bool bDeviated = LF == f2 || LF == f1 ||
                                (KingDistance(LF, f1) == 1 && KingDistance(LT, f1) == 1 && ((LF + LT) / 2 == f2 || (LF + LT) / 2 == f1));
         if (bDeviated && HasBlackFigureMoveAvoidingQuickMate() > 0) {
             if (FindWhiteMateByChecks()) {
-                out[0] = c.m_FoundMove;
+                out[0] = c.m_Heuristics.m_FoundMove;
                 return answer(1, true);
             }
             if (record.m_bQuickMateWithoutFigure &&
@@ -224,7 +224,7 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
         // 6. Answers to a black promotion.
         if (m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) {
             if (FindWhiteQuickMateRegistered()) {
-                out[0] = c.m_FoundMove;
+                out[0] = c.m_Heuristics.m_FoundMove;
                 return answer(1, true);
             }
             if (KingDistance(king, LT) == 1 && !IsFieldAttackedByBlack(FileOf(LT), RankOf(LT))) {
@@ -235,7 +235,7 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
         }
 
         // 7. A black figure left a forced-capture field: take it.
-        if (c.m_SeaSnakeForcedCaptureFields.Contains(LF)) {
+        if (c.m_SeaSnake.m_SeaSnakeForcedCaptureFields.Contains(LF)) {
             const uint8_t n = GenerateCapturesOn(*this, LT, out);
             if (n == 0) {
                 switchOff();
@@ -252,10 +252,10 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
                     bQualifies = DoesPawnCaptureMakeRunner(*this, LT);
                 if (bQualifies) {
                     if (!(m_shNodeFlags & NODE_FLAG_SEASNAKE_RUNNERS))
-                        c.m_SeaSnakeRunnerFields.Clear();
+                        c.m_SeaSnake.m_SeaSnakeRunnerFields.Clear();
                     m_shNodeFlags |= NODE_FLAG_SEASNAKE_RUNNERS;
-                    if (c.m_SeaSnakeRunnerFields.m_cCount < 23)
-                        c.m_SeaSnakeRunnerFields.Add(LT);
+                    if (c.m_SeaSnake.m_SeaSnakeRunnerFields.m_cCount < 23)
+                        c.m_SeaSnake.m_SeaSnakeRunnerFields.Add(LT);
                     break;
                 }
             }
@@ -264,8 +264,8 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
 
         // 8. White pawn captures.
         TSmallFieldSet L;
-        for (int i = 0; i < c.m_SeaSnakePawnRootFields.m_cCount; ++i) {
-            uint8_t p = c.m_SeaSnakePawnRootFields.m_cFields[i];
+        for (int i = 0; i < c.m_SeaSnake.m_SeaSnakePawnRootFields.m_cCount; ++i) {
+            uint8_t p = c.m_SeaSnake.m_SeaSnakePawnRootFields.m_cFields[i];
             if (!IsWhitePawnCode(m_cFields[p]))
                 p = GetFieldOfRootFigureNow(p);
             if (p < 64 && IsWhitePawnCode(m_cFields[p]))
@@ -338,7 +338,7 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
         bool bToAdvances = false;
         if (n > 0) {
             if (FindWhiteMateByChecks()) {
-                out[0] = c.m_FoundMove;
+                out[0] = c.m_Heuristics.m_FoundMove;
                 return answer(1, true);
             }
             if (n >= 2)
@@ -373,7 +373,7 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
                     bToAdvances = true;
                 } else {
                     if (FindWhiteMateByChecks()) {
-                        out[0] = c.m_FoundMove;
+                        out[0] = c.m_Heuristics.m_FoundMove;
                         return answer(1, true);
                     }
                     return answer(n, false);
@@ -384,7 +384,7 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
             const int c2 = AppendSeaSnakePawnAdvances(L, P, out, R, f1);
             if (c2 != 0) {
                 if (FindWhiteMateByChecks()) {
-                    out[0] = c.m_FoundMove;
+                    out[0] = c.m_Heuristics.m_FoundMove;
                     return answer(1, true);
                 }
                 const bool bBlackPawns = m_cFigureCounts[COUNT_BLACK_PAWNS] != 0;
@@ -423,7 +423,7 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
             LT != D && movedCode == BLACK_KING && prev->m_LastMove.m_cFrom < 64) {
             out[0] = TMove{D, prev->m_LastMove.m_cFrom, 0, 1};
             m_shNodeFlags |= NODE_FLAG_SEASNAKE_TEMPO;
-            if ((m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && c.m_bDontLetBlackKingMove) {
+            if ((m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && c.m_Heuristics.m_bDontLetBlackKingMove) {
                 m_shState |= STATE_SEASNAKE_PENDULUM;
                 m_nHeuristicParams = ComputeHeuristicParams();
             }
@@ -565,7 +565,7 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
                 const uint8_t cnt = ListWhiteMovesMetByQuickerMate(out);
                 if (plies <= 13)
                     return answer(cnt, false);
-                uint8_t target = c.m_cSeaSnakeKingTargets[plies / 2 + 1];
+                uint8_t target = c.m_SeaSnake.m_cSeaSnakeKingTargets[plies / 2 + 1];
                 if (target == king)
                     target = A;
                 return answer(ScoreSeaSnakeWhiteMovesExtended(cnt, out, target, A, NO_FIELD, R->m_cFieldMap), false);
@@ -604,8 +604,8 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
     // 16. The pattern's base list: king moves and the tempo pawns.
     TMove K2[LIST_SIZE];
     int k2 = GenerateWhiteFigureMoves(static_cast<uint8_t>(king), K2);
-    for (int i = 0; i < c.m_cSeaSnakeTempoPawnCount && i < 8; ++i) {
-        uint8_t g = c.m_cSeaSnakeTempoPawnFields[i];
+    for (int i = 0; i < c.m_SeaSnake.m_cSeaSnakeTempoPawnCount && i < 8; ++i) {
+        uint8_t g = c.m_SeaSnake.m_cSeaSnakeTempoPawnFields[i];
         while (g < 64 && !IsWhitePawnCode(m_cFields[g]))
             g = static_cast<uint8_t>(g + 8);
         if (g < 64 && k2 + 32 <= MAX_MOVES)
@@ -622,7 +622,7 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
     }
     {
         const TEngineStateView state = TEngineStateView::Read(*m_pProblem);
-        if (state.m_cState >= SCHEDULER_SWITCH && state.IsForThread(c.m_nThreadNumber))
+        if (state.m_cState >= SCHEDULER_SWITCH && state.IsForThread(c.m_Pass.m_nThreadNumber))
             return answer(0, false);
     }
     if (Y || (king == A && P == f2 && P < 64 && KingDistance(king, P) > 1)) {
@@ -675,7 +675,7 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
                 }
         }
     }
-    c.m_cSeaSnakeKingTargets[plies / 2] = T;
+    c.m_SeaSnake.m_cSeaSnakeKingTargets[plies / 2] = T;
     const uint8_t X2 = king == f1 ? A : king == A ? (f2 < 64 && m_cFields[f2] == 0 ? f1 : X) : X;
 
     int n = k2;

@@ -166,7 +166,7 @@ int8_t TChessboard::TestSingleQueenMateFields(uint8_t fieldIndex)
     if (!HasTrialSlot(*this))
         return 0;
     TAnalysisContext& context = *m_pAnalysisContext;
-    const uint8_t mateField = context.m_cSingleQueenMateFields[context.m_cSingleQueenMateFieldIndex & 3];
+    const uint8_t mateField = context.m_Control.m_cSingleQueenMateFields[context.m_Heuristics.m_cSingleQueenMateFieldIndex & 3];
     TMove replies[MAX_MOVES];
     int count = GenerateBlackTrialMoves(*this, replies);
     if (m_shPliesLeft >= 4) {
@@ -176,33 +176,33 @@ int8_t TChessboard::TestSingleQueenMateFields(uint8_t fieldIndex)
         count = ordered;
     }
     const uint16_t plies = m_shPliesLeft;
-    context.m_cPlyMoveCount[plies] = static_cast<uint8_t>(count);
-    context.m_pPlyMoveList[plies] = replies;
+    context.m_Pass.m_cPlyMoveCount[plies] = static_cast<uint8_t>(count);
+    context.m_Pass.m_pPlyMoveList[plies] = replies;
     bool bSearched = false;
     for (int i = 0; i < count; ++i) {
         TChessboard* after = CopyToNextSlot();
         TMove reply = replies[i];
         const int8_t made = after->MakeBlackMove<false>(reply);
         if (made < 0) {
-            context.m_pPlyMoveList[plies] = nullptr;
+            context.m_Pass.m_pPlyMoveList[plies] = nullptr;
             return 0;
         }
         if (made == 0)
             continue;
-        context.m_cPlyMoveIndex[plies] = static_cast<uint8_t>(i);
+        context.m_Pass.m_cPlyMoveIndex[plies] = static_cast<uint8_t>(i);
         bSearched = true;
         // A mate field of 255 (pawn mode) has no distance to keep.
         if (mateField < 64 && KingDistance(mateField, after->BlackKingField()) > after->m_shPliesLeft / 2) {
-            context.m_pPlyMoveList[plies] = nullptr;
+            context.m_Pass.m_pPlyMoveList[plies] = nullptr;
             return SINGLE_QUEEN_CUT;
         }
         const int8_t result = after->SearchSingleQueenMateFieldInner(fieldIndex);
         if (result < 1) {
-            context.m_pPlyMoveList[plies] = nullptr;
+            context.m_Pass.m_pPlyMoveList[plies] = nullptr;
             return result;
         }
     }
-    context.m_pPlyMoveList[plies] = nullptr;
+    context.m_Pass.m_pPlyMoveList[plies] = nullptr;
     if (bSearched)
         return 1;
     return m_cBlackKingCheck >= 0 ? 1 : 0;
@@ -214,7 +214,7 @@ int32_t TChessboard::OrderBlackRepliesForSingleQueenMate(uint8_t count, TMove* r
         return -1;
     if (!HasTrialSlot(*this))
         return -1;
-    const bool bPawnMode = m_pAnalysisContext->m_bSingleQueenMatePawnMode != 0;
+    const bool bPawnMode = m_pAnalysisContext->m_Analysis.m_bSingleQueenMatePawnMode != 0;
     // A mate field of 255 is measured as the byte reads (file 7, rank 31): only the order matters.
     const int mateFile = mateField & 7, mateRank = mateField >> 3;
     int legal = 0;
@@ -255,7 +255,7 @@ bool TChessboard::OrderWhiteMovesForSingleQueenMate(uint8_t count, TMove* moves,
             const bool bPawn = (m_cFields[m.m_cFrom] & FIGURE_TYPE_MASK) == FIGURE_PAWN;
             m.m_cValue = bPawn ? (m.m_cTo - m.m_cFrom >= 15 ? 0 : 1) : 32;
         }
-    } else if (m_pAnalysisContext && m_pAnalysisContext->m_bSingleQueenMatePawnMode) {
+    } else if (m_pAnalysisContext && m_pAnalysisContext->m_Analysis.m_bSingleQueenMatePawnMode) {
         if (!HasTrialSlot(*this))
             return false;
         // The corner Black cannot reach: none of its 5 x 5 box is open to the black king or

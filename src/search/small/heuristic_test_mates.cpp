@@ -64,7 +64,7 @@ int8_t SearchShortMateForHeuristicTest(TChessboard& B)
         return B.HasWhiteMateInOne() ? 1 : 0;
     if (IsKnownShortMate(B, kKind == TShortMateKind::WithCheck ? 5 : 3))
         return 1;
-    const uint8_t k = B.m_pAnalysisContext->m_cMovedBlockedFigureIndex;
+    const uint8_t k = B.m_pAnalysisContext->m_Heuristics.m_cMovedBlockedFigureIndex;
     TMove moves[MAX_MOVES];
     const uint8_t count = kKind == TShortMateKind::SingleReply ? B.GenerateAllWhiteMoves(moves) : GenerateWhiteTrialMoves(B, moves);
     bool bTolerated = false;
@@ -133,16 +133,16 @@ int8_t SearchShortMateForHeuristicTest(TChessboard& B)
 bool IsReleasedNear(const TChessboard& N, uint8_t k, bool bEqualCounts)
 {
     const TAnalysisContext& c = *N.m_pAnalysisContext;
-    const uint8_t count = std::min<uint8_t>(c.m_cBlockedFigureCount, 8);
+    const uint8_t count = std::min<uint8_t>(c.m_Heuristics.m_cBlockedFigureCount, 8);
     if (count <= 1 || k >= count)
         return false;
     const uint8_t current = N.m_cBlockedFigures[k];
-    const uint8_t listed = c.m_cBlockedFigureFields[k];
+    const uint8_t listed = c.m_Heuristics.m_cBlockedFigureFields[k];
     int v = 0;
     if (current < 64)
         v = FigureValue(N.m_cFields[current]);
-    else if (listed < 64 && c.m_pRootBoard)
-        v = FigureValue(c.m_pRootBoard->m_cFields[listed]);
+    else if (listed < 64 && c.m_Pass.m_pRootBoard)
+        v = FigureValue(c.m_Pass.m_pRootBoard->m_cFields[listed]);
     const uint8_t centre = current < 64 ? current : listed;
     if (centre >= 64)
         return false;
@@ -199,7 +199,7 @@ bool TChessboard::IsBlockedFigureReleased(uint8_t k)
     const uint8_t c = m_cBlockedFigures[k];
     if (c >= 64)
         return IsBlockedFigureReleasedNearStronger(k);
-    const uint8_t f = m_pAnalysisContext->m_cBlockedFigureFields[k];
+    const uint8_t f = m_pAnalysisContext->m_Heuristics.m_cBlockedFigureFields[k];
     const bool bCaptured = m_pPrevious && m_LastMove.m_cTo < 64 && m_pPrevious->m_cFields[m_LastMove.m_cTo] != 0;
     // A step beside its post without taking holds the figure, unless White is in check and a
     // stronger neighbour was let go.

@@ -25,14 +25,14 @@ constexpr uint16_t NO_REPETITION = 599;
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 
-bool IsForThread(const TEngineStateView& v, const TAnalysisContext& c) { return v.IsForThread(c.m_nThreadNumber); }
+bool IsForThread(const TEngineStateView& v, const TAnalysisContext& c) { return v.IsForThread(c.m_Pass.m_nThreadNumber); }
 
 // A skip request for this thread whose ply lies above the outermost deepening's root.
 bool IsSkipAboveDeepeningRoot(const TChessProblem& pr, const TAnalysisContext& c)
 {
     const TEngineStateView v = TEngineStateView::Read(pr);
-    return v.m_cState == SCHEDULER_SWITCH && IsForThread(v, c) && c.m_pDeepeningRoot &&
-           c.m_pDeepeningRoot->m_shPliesLeft < pr.Solving().m_shSchedulerPly.load(std::memory_order_relaxed);
+    return v.m_cState == SCHEDULER_SWITCH && IsForThread(v, c) && c.m_Evaluation.m_pDeepeningRoot &&
+           c.m_Evaluation.m_pDeepeningRoot->m_shPliesLeft < pr.Solving().m_shSchedulerPly.load(std::memory_order_relaxed);
 }
 
 // The global register's answer for the node as a probe code, or -1 to go on.
@@ -70,7 +70,7 @@ int ProbeTemporaryRegister(const TChessboard& node, uint16_t depth)
     }
     if (v != TEMPREG_MATE)
         return -1;
-    const bool bKingMayLeaveEdge = (node.m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && !c.m_bDontLetBlackKingMove &&
+    const bool bKingMayLeaveEdge = (node.m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && !c.m_Heuristics.m_bDontLetBlackKingMove &&
                                    (node.m_shState & STATE_EDGE_DISTANCE) != 0;
     return bKingMayLeaveEdge ? -1 : PROBE_NO_REFUTATION;
 }
@@ -88,18 +88,18 @@ bool KeepsKeyFigureLine(const TChessboard& node, const TMove& move, uint8_t pin)
 {
     TAnalysisContext& c = *node.m_pAnalysisContext;
     if (move.m_cFrom != pin || pin >= 64) {
-        c.m_cKeyWhiteFigurePinField = pin;
+        c.m_Evaluation.m_cKeyWhiteFigurePinField = pin;
         return true;
     }
     const int dx = node.m_cBlackKingFile - FileOf(pin), dy = node.m_cBlackKingRank - RankOf(pin);
-    const bool bOnLine = c.m_bKeyWhiteFigureIsRook ? (dx == 0 || dy == 0) : std::abs(dx) == std::abs(dy);
+    const bool bOnLine = c.m_BlackMoves.m_bKeyWhiteFigureIsRook ? (dx == 0 || dy == 0) : std::abs(dx) == std::abs(dy);
     if (bOnLine) {
         const int mx = Sign(FileOf(move.m_cTo) - FileOf(move.m_cFrom)), my = Sign(RankOf(move.m_cTo) - RankOf(move.m_cFrom));
         const bool bAlong = (mx == Sign(dx) && my == Sign(dy)) || (mx == -Sign(dx) && my == -Sign(dy));
         if (!bAlong && !IsWhiteBatteryOnRayFromBlackKing(node, -Sign(dx), -Sign(dy)))
             return false;
     }
-    c.m_cKeyWhiteFigurePinField = move.m_cTo;
+    c.m_Evaluation.m_cKeyWhiteFigurePinField = move.m_cTo;
     return true;
 }
 
@@ -172,7 +172,7 @@ uint8_t ProbeMate(TChessboard* node, uint16_t depth)
     TAnalysisContext& c = *node->m_pAnalysisContext;
     TChessProblem& pr = *node->m_pProblem;
     const uint16_t L = node->m_shPliesLeft;
-    uint16_t* repetition = c.m_shRepetitionPlies;
+    uint16_t* repetition = c.m_Pass.m_shRepetitionPlies;
 
     // Too close to the end of the line for a White move, a reply and a mate in one: nothing is
     // shown. A depth beyond the plies left probes to the end of the line.
@@ -196,7 +196,7 @@ uint8_t ProbeMate(TChessboard* node, uint16_t depth)
     TMove list[MAX_MOVES];
     int count = 0;
     const uint32_t bits = node->m_nSpecialHeuristics;
-    if ((bits & SH_FINDFORCEDMATE) && d + 2 >= c.m_cFindForcedMateKind && !c.m_bFFMPreliminaryEdgePass) {
+    if ((bits & SH_FINDFORCEDMATE) && d + 2 >= c.m_Control.m_cFindForcedMateKind && !c.m_Heuristics.m_bFFMPreliminaryEdgePass) {
         // Under FindForcedMate the probe tries the kind's candidates only; none shows no mate.
         count = node->BuildCandidateMoveListForKind(list, node->IsRepetitionAfterWhiteKnightChecks(8));
     } else if (node->m_cWhiteKingCheck != -1) {
@@ -213,8 +213,8 @@ uint8_t ProbeMate(TChessboard* node, uint16_t depth)
     const bool bKeyFigure = (bits & SH_KEYWHITEFIGURE) != 0;
     uint8_t pinRecord[2];
     const uint8_t pin = bKeyFigure ? node->FindKeyWhiteFigurePin(pinRecord)[0] : NO_FIELD;
-    if (static_cast<int8_t>(c.m_cKeyWhiteFigureField) >= 0)
-        c.m_cKeyWhiteFigurePinField = pin;
+    if (static_cast<int8_t>(c.m_Heuristics.m_cKeyWhiteFigureField) >= 0)
+        c.m_Evaluation.m_cKeyWhiteFigurePinField = pin;
 
     // 6. No move at all.
     if (count == 0)
@@ -287,14 +287,14 @@ uint8_t ProbeMateDefence(TChessboard* node, uint16_t depth)
     TAnalysisContext& c = *node->m_pAnalysisContext;
     TChessProblem& pr = *node->m_pProblem;
     const uint16_t L = node->m_shPliesLeft;
-    uint16_t* repetition = c.m_shRepetitionPlies;
+    uint16_t* repetition = c.m_Pass.m_shRepetitionPlies;
     // A reply and White's mate in one need two plies.
     if (L < 2)
         return PROBE_NO_REFUTATION;
 
     // 1. Suspended by the thread's scheduler level.
-    while (RelaxedLoad(c.m_cSchedulerPause) != 0) {
-        if (RelaxedLoad(c.m_cSchedulerPause) >= 2)
+    while (RelaxedLoad(c.m_Control.m_cSchedulerPause) != 0) {
+        if (RelaxedLoad(c.m_Control.m_cSchedulerPause) >= 2)
             return PROBE_NO_REFUTATION;
         const TEngineStateView v = TEngineStateView::Read(pr);
         if (v.m_cState == SCHEDULER_STOP && IsForThread(v, c))

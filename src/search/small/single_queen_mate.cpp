@@ -20,10 +20,10 @@ namespace {
 void ResetFields(TChessboard& b)
 {
     TAnalysisContext& c = *b.m_pAnalysisContext;
-    for (uint8_t& field : c.m_cSingleQueenMateFields)
+    for (uint8_t& field : c.m_Control.m_cSingleQueenMateFields)
         field = NO_FIELD;
-    c.m_cSingleQueenMateFieldIndex = 0;
-    c.m_bSingleQueenMateOneRound = 1;
+    c.m_Heuristics.m_cSingleQueenMateFieldIndex = 0;
+    c.m_Heuristics.m_bSingleQueenMateOneRound = 1;
     b.m_nHeuristicParams = b.ComputeHeuristicParams();
 }
 
@@ -44,9 +44,9 @@ int8_t SearchField(TChessboard& b, uint8_t fieldIndex)
             if (v != 0xFFFF) {
                 if (v <= p)
                     return RESULT_MATE;
-                const uint16_t allowance = c.m_shQuickerMateAdditionalMoves;
-                if (c.m_cQuickerMateNesting != 0 && allowance != 0 && v <= p + 2 * allowance) {
-                    c.m_bQuickerMateAdditionalMovesUsed = 1;
+                const uint16_t allowance = c.m_Heuristics.m_shQuickerMateAdditionalMoves;
+                if (c.m_Heuristics.m_cQuickerMateNesting != 0 && allowance != 0 && v <= p + 2 * allowance) {
+                    c.m_Control.m_bQuickerMateAdditionalMovesUsed = 1;
                     return RESULT_MATE;
                 }
                 return RESULT_NO_MATE;
@@ -54,21 +54,21 @@ int8_t SearchField(TChessboard& b, uint8_t fieldIndex)
         }
     }
     // 2. Fields still to be determined.
-    if (c.m_bSingleQueenMateOneRound != 0) {
+    if (c.m_Heuristics.m_bSingleQueenMateOneRound != 0) {
         if (b.m_pPrevious && b.m_LastMove.m_cTo < 64 && b.m_cFields[b.m_LastMove.m_cTo] > BLACK_PAWN)
             return RESULT_NO_MATE;
         if (b.AreAllBlackPawnsBlocked()) {
             const uint32_t packed = b.PackFirstFieldsPassingTest();
             for (int j = 0; j < 4; ++j)
-                c.m_cSingleQueenMateFields[j] = static_cast<uint8_t>(packed >> (8 * j));
-            if (c.m_cSingleQueenMateFields[0] == NO_FIELD) {
+                c.m_Control.m_cSingleQueenMateFields[j] = static_cast<uint8_t>(packed >> (8 * j));
+            if (c.m_Control.m_cSingleQueenMateFields[0] == NO_FIELD) {
                 ResetFields(b);
                 return RESULT_NO_MATE;
             }
-            c.m_bSingleQueenMateOneRound = 0;
+            c.m_Heuristics.m_bSingleQueenMateOneRound = 0;
             bool bDoubtful = false;
-            for (uint8_t j = 0; j < 4 && c.m_cSingleQueenMateFields[j] != NO_FIELD; ++j) {
-                c.m_cSingleQueenMateFieldIndex = j;
+            for (uint8_t j = 0; j < 4 && c.m_Control.m_cSingleQueenMateFields[j] != NO_FIELD; ++j) {
+                c.m_Heuristics.m_cSingleQueenMateFieldIndex = j;
                 b.m_nHeuristicParams = b.ComputeHeuristicParams();
                 const int8_t r = SearchField<bRoot>(b, fieldIndex);
                 if (r == RESULT_MATE) {
@@ -102,7 +102,7 @@ int8_t SearchField(TChessboard& b, uint8_t fieldIndex)
     if (p % 16 == 9) {
         if (TSearchProgressCallback callback = ProgressSinkOf(b)) {
             callback(&b, nullptr);
-            c.m_nLastProgressTick = GetTickCount64();
+            c.m_Control.m_nLastProgressTick = GetTickCount64();
         }
     }
     // 7. The moves, ordered towards the field.
@@ -115,18 +115,18 @@ int8_t SearchField(TChessboard& b, uint8_t fieldIndex)
         count = b.GenerateAllWhiteMoves(list);
     else
         count = b.GenerateWhiteCheckReplies(list);
-    const uint8_t field = c.m_cSingleQueenMateFields[c.m_cSingleQueenMateFieldIndex & 3];
+    const uint8_t field = c.m_Control.m_cSingleQueenMateFields[c.m_Heuristics.m_cSingleQueenMateFieldIndex & 3];
     if (b.OrderWhiteMovesForSingleQueenMate(static_cast<uint8_t>(count), list, field))
         return RESULT_MATE;
-    RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
-    RelaxedStore(c.m_pPlyMoveList[p], static_cast<TMove*>(list));
+    RelaxedStore(c.m_Pass.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
+    RelaxedStore(c.m_Pass.m_pPlyMoveList[p], static_cast<TMove*>(list));
 
     // 8. The moves in turn.
     const bool bAtRoot = bRoot && p == b.m_shPliesAtRoot;
-    const int threads = c.m_cThreadsPerLevel != 0 ? c.m_cThreadsPerLevel : 1;
+    const int threads = c.m_Control.m_cThreadsPerLevel != 0 ? c.m_Control.m_cThreadsPerLevel : 1;
     bool bDoubtful = false;
     for (int j = 0; j < count; ++j) {
-        if (bRoot && j % threads != c.m_nThreadNumber % threads)
+        if (bRoot && j % threads != c.m_Pass.m_nThreadNumber % threads)
             continue;
         if (PollEngineState(&b, list, count, j, true, true) != POLL_GO_ON)
             return RESULT_NO_MATE;
@@ -134,11 +134,11 @@ int8_t SearchField(TChessboard& b, uint8_t fieldIndex)
         TMove made = list[j];
         if (!copy->MakeWhiteMove(made))
             continue;
-        RelaxedStore(c.m_cPlyMoveIndex[p], static_cast<uint8_t>(j));
+        RelaxedStore(c.m_Pass.m_cPlyMoveIndex[p], static_cast<uint8_t>(j));
         const int8_t v = copy->TestSingleQueenMateFields(fieldIndex);
         if (v == RESULT_MATE) {
             if (b.MayStoreInTemporaryRegister()) {
-                const uint16_t q = static_cast<uint16_t>(p + (c.m_bQuickerMateAdditionalMovesUsed ? 2 * c.m_shQuickerMateAdditionalMoves : 0));
+                const uint16_t q = static_cast<uint16_t>(p + (c.m_Control.m_bQuickerMateAdditionalMovesUsed ? 2 * c.m_Heuristics.m_shQuickerMateAdditionalMoves : 0));
                 StoreSearchResult(b, q, TStoreKind::Mate);
             }
             if (!bAtRoot)

@@ -22,7 +22,7 @@ bool FindMateAtOnce(TChessboard& board)
     TMove mate{};
     if (!board.SearchWhiteMateInOne<false>(&mate))
         return false;
-    board.m_pAnalysisContext->m_MatingMove = mate;
+    board.m_pAnalysisContext->m_Analysis.m_MatingMove = mate;
     return true;
 }
 
@@ -76,7 +76,7 @@ bool SearchMateInTwoWithRegister(TChessboard& board)
         if (made < 0 || (made == 0 && after.m_cBlackKingCheck == -1))
             return false;
         StoreShortSearchVerdict(board, bDeep ? 5 : 3, true);
-        board.m_pAnalysisContext->m_MatingMove = move;
+        board.m_pAnalysisContext->m_Analysis.m_MatingMove = move;
         return true;
     });
     if (!bMate)
@@ -212,8 +212,8 @@ int8_t TChessboard::IsMateKnownAfterEveryBlackReply(uint16_t budget)
         if (C >= 3 && sea_snake::MateInTwoCapped(P))
             return true;
         const bool bForSearch = (P.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) != 0;
-        const bool bForFilter = !bForSearch && CountFiguresBesidesKings(P) <= 4 && c.m_bInFilterDefences &&
-                                c.m_pFilterDefencesBoard && c.m_pFilterDefencesBoard->m_shPliesLeft >= 16;
+        const bool bForFilter = !bForSearch && CountFiguresBesidesKings(P) <= 4 && c.m_Evaluation.m_bInFilterDefences &&
+                                c.m_Evaluation.m_pFilterDefencesBoard && c.m_Evaluation.m_pFilterDefencesBoard->m_shPliesLeft >= 16;
         if (!bForSearch && !bForFilter) {
             bUndecided = true;
             return true;
@@ -297,7 +297,7 @@ bool FindMateMiniSearch(TChessboard* board)
         if (!bSuccess)
             return false;
         StoreShortSearchVerdict(B, bDeep ? 9 : 3, true);
-        B.m_pAnalysisContext->m_MatingMove = move;
+        B.m_pAnalysisContext->m_Analysis.m_MatingMove = move;
         return true;
     });
     if (!bMate)

@@ -66,17 +66,17 @@ uint32_t QuantumUnits(int16_t q)
 
 uint8_t Control(const TAnalysisContext& c)
 {
-    return RelaxedLoad(c.m_cSchedulerPause);
+    return RelaxedLoad(c.m_Control.m_cSchedulerPause);
 }
 
 void SetControl(TAnalysisContext& c, uint8_t value)
 {
-    RelaxedStore(c.m_cSchedulerPause, value);
+    RelaxedStore(c.m_Control.m_cSchedulerPause, value);
 }
 
 void RaiseCancelCount(TAnalysisContext& c)
 {
-    std::atomic_ref<uint8_t>(c.m_cSchedulerStopCount).fetch_add(1, std::memory_order_relaxed);
+    std::atomic_ref<uint8_t>(c.m_Control.m_cSchedulerStopCount).fetch_add(1, std::memory_order_relaxed);
 }
 
 struct TWorkerStart {
@@ -91,7 +91,7 @@ int8_t RunDefenceStep(TChessboard* start)
     // The defence step the node would run itself for this candidate.
     const TChessboard* node = start->m_pPrevious;
     const TAnalysisContext& c = *start->m_pAnalysisContext;
-    const bool bStrictEdge = (node->m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && c.m_bDontLetBlackKingMove;
+    const bool bStrictEdge = (node->m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && c.m_Heuristics.m_bDontLetBlackKingMove;
     const bool bBlackKingOnEdge = (node->m_shState & STATE_EDGE_DISTANCE) == 0;
     if (node->m_shPliesLeft >= 17 && node->m_shPliesAtRoot - node->m_shPliesLeft <= 9 && !bStrictEdge &&
         bBlackKingOnEdge && start->IsEdgeHeuristicFirstPromisingAfterWhiteMove())
@@ -206,16 +206,16 @@ bool TSchedulerLevel::StopRequestFor(uint8_t control, int32_t thread, bool bWith
 bool TSchedulerLevel::GetStopRequest() const
 {
     const TAnalysisContext& c = NodeContext();
-    return StopRequestFor(Control(c), c.m_nThreadNumber, true);
+    return StopRequestFor(Control(c), c.m_Pass.m_nThreadNumber, true);
 }
 
 bool TSchedulerLevel::GetCandidateStopRequest(uint8_t i) const
 {
     if (const TAnalysisContext* w = WorkerContext(i))
-        if (StopRequestFor(Control(*w), w->m_nThreadNumber, false))
+        if (StopRequestFor(Control(*w), w->m_Pass.m_nThreadNumber, false))
             return true;
     const TAnalysisContext& c = NodeContext();
-    return StopRequestFor(Control(c), c.m_nThreadNumber, false);
+    return StopRequestFor(Control(c), c.m_Pass.m_nThreadNumber, false);
 }
 
 // ---- Quanta ----
@@ -327,16 +327,16 @@ TChessboard* TSchedulerLevel::MakeWorkerBoard(TChessboard* candidate, uint8_t i)
         return nullptr;
     }
     TAnalysisContext& W = *board->m_pAnalysisContext;
-    W.m_shSchedulerNodePlies = static_cast<int16_t>(m_shPliesLeft);
-    W.m_pParentSearchData = &C;
-    W.m_pParentBoards = C.m_pBoards;
+    W.m_Pass.m_shSchedulerNodePlies = static_cast<int16_t>(m_shPliesLeft);
+    W.m_Control.m_pParentSearchData = &C;
+    W.m_Control.m_pParentBoards = C.m_pBoards;
     // The worker answers to its node thread's number: stops, pauses and skips addressed to that
     // thread reach it too.
-    W.m_nThreadNumber = C.m_nThreadNumber;
-    W.m_cSchedulerPause = 0;
+    W.m_Pass.m_nThreadNumber = C.m_Pass.m_nThreadNumber;
+    W.m_Control.m_cSchedulerPause = 0;
     for (int q = m_shPliesLeft; q < POSITION_STACK_SLOTS; ++q) {
-        RelaxedStore(C.m_cPlyMoveCount[q], uint8_t{0});
-        RelaxedStore(C.m_pPlyMoveList[q], static_cast<TMove*>(nullptr));
+        RelaxedStore(C.m_Pass.m_cPlyMoveCount[q], uint8_t{0});
+        RelaxedStore(C.m_Pass.m_pPlyMoveList[q], static_cast<TMove*>(nullptr));
     }
     m_apWorkerBoards[i] = board;
     m_apStartBoards[i].store(bSpare ? &W.m_pSpareBoards[index] : &W.m_pBoards[index], std::memory_order_release);
@@ -375,8 +375,8 @@ CSearchThread* TSchedulerLevel::StartWorkerThread(TChessboard* candidate, uint8_
         const uint8_t control = Control(C);
         if (control != 0 || m_bPaused.load()) {
             const TEngineStateView v = TEngineStateView::Read(P);
-            const bool bGiveUp = control >= 2 || v.StopsThread(C.m_nThreadNumber) ||
-                                 (v.m_cState == SCHEDULER_SWITCH && v.IsForThread(C.m_nThreadNumber) &&
+            const bool bGiveUp = control >= 2 || v.StopsThread(C.m_Pass.m_nThreadNumber) ||
+                                 (v.m_cState == SCHEDULER_SWITCH && v.IsForThread(C.m_Pass.m_nThreadNumber) &&
                                   P.m_shPlies < P.Solving().m_shSchedulerPly.load(std::memory_order_relaxed));
             if (bGiveUp && m_apWorkerBoards[i])
                 dropBoard();
@@ -443,7 +443,7 @@ uint32_t SchedulerLevelThreadProc(void* parameter)
     const TChessboard* root = start;
     while (root->m_pPrevious)
         root = root->m_pPrevious;
-    W.m_pRootBoard = const_cast<TChessboard*>(root);
+    W.m_Pass.m_pRootBoard = const_cast<TChessboard*>(root);
 
     int8_t result;
     try {
@@ -464,16 +464,16 @@ uint32_t SchedulerLevelThreadProc(void* parameter)
     TAnalysisContext& C = *L.m_pBoard->m_pAnalysisContext;
     {
         TSectionGuard level(L.m_csLevel);
-        L.m_ashRepetitionPly[i].exchange(W.m_shRepetitionPlies[start->m_shPliesLeft]);
+        L.m_ashRepetitionPly[i].exchange(W.m_Pass.m_shRepetitionPlies[start->m_shPliesLeft]);
         L.m_abFinished[i].store(1, std::memory_order_release);
         if (TThreadPeekHandover handover = g_pThreadPeekHandover.load())
-            handover(&W, RelaxedLoad(C.m_shSchedulerNodePlies) != 0 ? nullptr : &C);
+            handover(&W, RelaxedLoad(C.m_Pass.m_shSchedulerNodePlies) != 0 ? nullptr : &C);
         W.ResetPlyTables();
         YieldThread();
         L.m_cRunningWorkers.fetch_sub(1);
         g_nSchedulerWorkers.fetch_sub(1);
-        if (W.m_bStoppedForFinishedRootMove)
-            RelaxedStore(C.m_bStoppedForFinishedRootMove, uint8_t{1});
+        if (W.m_Control.m_bStoppedForFinishedRootMove)
+            RelaxedStore(C.m_Control.m_bStoppedForFinishedRootMove, uint8_t{1});
     }
     return 0;
 }
@@ -497,7 +497,7 @@ void TSchedulerLevel::ServeSkipRequest(uint8_t i)
 {
     TChessProblem& P = *m_pBoard->m_pProblem;
     const TEngineStateView v = TEngineStateView::Read(P);
-    const int32_t thread = NodeContext().m_nThreadNumber;
+    const int32_t thread = NodeContext().m_Pass.m_nThreadNumber;
     if (v.m_cState != SCHEDULER_SWITCH || !v.IsForThread(thread) ||
         P.Solving().m_shSchedulerPly.load(std::memory_order_relaxed) != (m_shPliesLeft | 1))
         return;
@@ -861,7 +861,7 @@ TSchedulerLevel* OpenSchedulerLevel(TChessboard* node, uint8_t nMarked, bool bLo
     if (bBeyond && !(P.m_bCustomScheduler && nMarked > 1))
         return nullptr;
 
-    const int32_t thread = C.m_nThreadNumber;
+    const int32_t thread = C.m_Pass.m_nThreadNumber;
     auto mustGiveUp = [&] {
         if (Control(C) >= 2)
             return true;

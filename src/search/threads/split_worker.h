@@ -28,13 +28,13 @@ uint32_t RunSplitWorker(TBlock& block, TSearch search)
     TAnalysisContext& c = *start->m_pAnalysisContext;
     TChessProblem& P = *start->m_pProblem;
     // The node takes exactly the dealt moves, does not split again and stores no verdict.
-    c.m_cPresetMovesFlag = 2;
-    c.m_cPresetMoveCount = block.m_cMoveCount;
-    c.m_pPresetMoves = block.m_pMoves;
+    c.m_Control.m_cPresetMovesFlag = 2;
+    c.m_Control.m_cPresetMoveCount = block.m_cMoveCount;
+    c.m_Control.m_pPresetMoves = block.m_pMoves;
     const TChessboard* root = start;
     while (root->m_pPrevious)
         root = root->m_pPrevious;
-    c.m_pRootBoard = const_cast<TChessboard*>(root);
+    c.m_Pass.m_pRootBoard = const_cast<TChessboard*>(root);
 
     int8_t result = RESULT_NO_MATE;
     try {
@@ -46,14 +46,14 @@ uint32_t RunSplitWorker(TBlock& block, TSearch search)
     }
     FlushNodeCount(c, P);
 
-    if (c.m_bStoppedForFinishedRootMove) {
+    if (c.m_Control.m_bStoppedForFinishedRootMove) {
         TSchedulerLockGuard lock(&P);
         const TEngineStateView v = TEngineStateView::Read(P);
         if (!v.IsStopOfAll())
             StoreEngineStateLocked(&P, SCHEDULER_RUN, v.m_nThread);
-        c.m_bStoppedForFinishedRootMove = 0;
+        c.m_Control.m_bStoppedForFinishedRootMove = 0;
     }
-    block.m_shRepetitionPly = c.m_shRepetitionPlies[start->m_shPliesLeft];
+    block.m_shRepetitionPly = c.m_Pass.m_shRepetitionPlies[start->m_shPliesLeft];
     block.m_cResult = result;
     block.m_cStatus.exchange(THREAD_STATUS_DONE);
     return 1;

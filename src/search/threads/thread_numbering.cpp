@@ -26,7 +26,7 @@ int FullMovesFromRoot(const TChessboard& board)
 
 uint32_t TChessboard::GetFanOutWidth() const
 {
-    const uint32_t t = m_pAnalysisContext->m_cThreadsPerLevel;
+    const uint32_t t = m_pAnalysisContext->m_Control.m_cThreadsPerLevel;
     // After the engine forced more root threads than were chosen, the deeper levels keep the
     // width that was chosen.
     const uint32_t previous = m_pProblem ? m_pProblem->GetThreadCountOverride() : 0;
@@ -62,14 +62,14 @@ int64_t TChessboard::GetFirstThreadOfNextLevel() const
     // numbered from it would share their numbers with the siblings' workers, and a stop meant
     // for one would end the other's search as if it had found no mate. It has no numbers to
     // give, so it never splits.
-    if (c.m_shSchedulerNodePlies != 0)
+    if (c.m_Pass.m_shSchedulerNodePlies != 0)
         return NUMBERS_EXHAUSTED;
     // The level comes from the thread's own number, not from the node's depth: a thread that
     // did not split at the level above (too few moves, a nested search) would otherwise number
     // its workers inside the range of another thread's workers, and a stop meant for one would
     // cut the other's search short.
     const int64_t w = std::max<uint32_t>(GetFanOutWidth(), 1);
-    const TThreadPlace place = LocateThreadNumber(c.m_nThreadNumber, c.m_cThreadsPerLevel, w);
+    const TThreadPlace place = LocateThreadNumber(c.m_Pass.m_nThreadNumber, c.m_Control.m_cThreadsPerLevel, w);
     if (place.m_nLevel < 0)
         return NUMBERS_EXHAUSTED;
     return place.m_nNextFirst + place.m_nIndex * w;

@@ -23,13 +23,13 @@ int8_t FindMateDefenceWithEdgeHeuristicFirst(TChessboard* board);
 constexpr uint64_t NODE_COUNT_FLUSH = 4096;
 inline void FlushNodeCount(TAnalysisContext& context, TChessProblem& problem)
 {
-    if (context.m_nNodeCount != 0) {
-        problem.Solving().m_nNodeCount.fetch_add(context.m_nNodeCount, std::memory_order_relaxed);
-        context.m_nNodeCount = 0;
+    if (context.m_Control.m_nNodeCount != 0) {
+        problem.Solving().m_nNodeCount.fetch_add(context.m_Control.m_nNodeCount, std::memory_order_relaxed);
+        context.m_Control.m_nNodeCount = 0;
     }
 }
 inline void AddNodeToCount(TAnalysisContext& context, TChessProblem& problem)
 {
-    if (++context.m_nNodeCount >= NODE_COUNT_FLUSH)
+    if (++context.m_Control.m_nNodeCount >= NODE_COUNT_FLUSH)
         FlushNodeCount(context, problem);
 }

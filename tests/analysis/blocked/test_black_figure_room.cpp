@@ -60,8 +60,8 @@ TEST(BlockedFigureRelease, Cases)
         TAnalysisContext& context = *board->m_pAnalysisContext;
         std::memset(board->m_cBlockedFigures, NO_FIELD, sizeof(board->m_cBlockedFigures));
         board->m_cBlockedFigures[0] = Field(c.m_sBlocked);
-        context.m_cBlockedFigureCount = 1;
-        context.m_cBlockedFigureFields[0] = Field(c.m_sListed ? c.m_sListed : c.m_sBlocked);
+        context.m_Heuristics.m_cBlockedFigureCount = 1;
+        context.m_Heuristics.m_cBlockedFigureFields[0] = Field(c.m_sListed ? c.m_sListed : c.m_sBlocked);
         EXPECT_EQ(board->MatchBlockedFiguresWithContextList(Field(c.m_sTarget)), c.m_bReleased) << c.m_sBoard;
     }
 }
@@ -72,13 +72,13 @@ TEST(BlockedFigureRelease, FollowsTheFigureTheLastMoveMoved)
     TAnalysisContext& context = *board->m_pAnalysisContext;
     std::memset(board->m_cBlockedFigures, NO_FIELD, sizeof(board->m_cBlockedFigures));
     board->m_cBlockedFigures[1] = Field("e7");
-    context.m_cBlockedFigureCount = 2; // slot 0 free
-    context.m_cBlockedFigureFields[1] = Field("e7");
+    context.m_Heuristics.m_cBlockedFigureCount = 2; // slot 0 free
+    context.m_Heuristics.m_cBlockedFigureFields[1] = Field("e7");
     board->m_LastMove = TMove{Field("e7"), Field("e5"), 0, 0};
     EXPECT_TRUE(board->MatchBlockedFiguresWithContextList(Field("e4")) == false)
         << "the listed field e7 is three steps from e4";
     EXPECT_EQ(board->m_cBlockedFigures[1], Field("e5"));
     EXPECT_TRUE(board->MatchBlockedFiguresWithContextList(Field("e6")) == false) << "not the pawn's step";
-    context.m_cBlockedFigureFields[1] = Field("e6");
+    context.m_Heuristics.m_cBlockedFigureFields[1] = Field("e6");
     EXPECT_TRUE(board->MatchBlockedFiguresWithContextList(Field("e4")));
 }

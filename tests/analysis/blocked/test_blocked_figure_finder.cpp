@@ -51,10 +51,10 @@ TEST(BlockedFigureFinder, KeyFigureAndCoveredMoves)
     ASSERT_NE(board, nullptr);
     EXPECT_FALSE(board->IsBlackFigureFrozenByKeyWhiteFigure(4, 3)); // SH_KEYWHITEFIGURE off
     board->m_nSpecialHeuristics |= SH_KEYWHITEFIGURE;
-    board->m_pAnalysisContext->m_cKeyWhiteFigureField = Field("e1");
-    board->m_pAnalysisContext->m_bKeyWhiteFigureIsRook = 1;
+    board->m_pAnalysisContext->m_Heuristics.m_cKeyWhiteFigureField = Field("e1");
+    board->m_pAnalysisContext->m_BlackMoves.m_bKeyWhiteFigureIsRook = 1;
     EXPECT_TRUE(board->IsBlackFigureFrozenByKeyWhiteFigure(4, 3));
-    board->m_pAnalysisContext->m_bKeyWhiteFigureIsRook = 0;
+    board->m_pAnalysisContext->m_BlackMoves.m_bKeyWhiteFigureIsRook = 0;
     EXPECT_FALSE(board->IsBlackFigureFrozenByKeyWhiteFigure(4, 3));
 
     EXPECT_FALSE(Board("Ka1 pd5 ke8", 6)->HasBlackFigureCoveredMove(Field("d5")));
@@ -91,10 +91,10 @@ TEST(BlockedFigureFinder, FurtherBlockedFigures)
     ASSERT_NE(pawns, nullptr);
     const uint8_t none[1] = {0xFF};
     pawns->CollectFurtherBlockedFigures(none, 0);
-    EXPECT_EQ(pawns->m_pAnalysisContext->m_BlockedFigureCandidates.m_cCount, 0);
+    EXPECT_EQ(pawns->m_pAnalysisContext->m_Analysis.m_BlockedFigureCandidates.m_cCount, 0);
     // Two white queens and nothing else: White must have exactly one queen.
     auto queens = Board("Ka1 Qa2 Qb2 kh8 qd8 rc8", 6);
     ASSERT_NE(queens, nullptr);
     queens->CollectFurtherBlockedFigures(none, 0);
-    EXPECT_EQ(queens->m_pAnalysisContext->m_BlockedFigureCandidates.m_cCount, 0);
+    EXPECT_EQ(queens->m_pAnalysisContext->m_Analysis.m_BlockedFigureCandidates.m_cCount, 0);
 }

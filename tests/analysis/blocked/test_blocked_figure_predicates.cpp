@@ -15,13 +15,13 @@ std::unique_ptr<TChessboard> MakeBlockedBoard(const char* position, const char* 
     auto board = MakeRootBoard(position, plies);
     TAnalysisContext& c = *board->m_pAnalysisContext;
     std::memset(board->m_cBlockedFigures, NO_FIELD, sizeof board->m_cBlockedFigures);
-    c.m_cBlockedFigureCount = 0;
-    c.m_cBlockableFigureCount = 0;
-    c.m_bUseBoardBlockedFigures = 0;
+    c.m_Heuristics.m_cBlockedFigureCount = 0;
+    c.m_Analysis.m_cBlockableFigureCount = 0;
+    c.m_Heuristics.m_bUseBoardBlockedFigures = 0;
     if (blocked) {
         board->m_cBlockedFigures[0] = Field(blocked);
-        c.m_cBlockedFigureFields[0] = Field(blocked);
-        c.m_cBlockedFigureCount = 1;
+        c.m_Heuristics.m_cBlockedFigureFields[0] = Field(blocked);
+        c.m_Heuristics.m_cBlockedFigureCount = 1;
     }
     board->m_nSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK;
     return board;
@@ -71,12 +71,12 @@ TEST(BlockedFigurePredicates, BlockableUnblock)
         SCOPED_TRACE(testing::Message() << c.position << " " << c.from << "-" << c.to);
         auto board = MakeBlockedBoard(c.position, nullptr, 4);
         TAnalysisContext& context = *board->m_pAnalysisContext;
-        context.m_cBlockableFigureCount = 1;
-        context.m_cBlockableFigureFields[0] = Field(c.blockable);
+        context.m_Analysis.m_cBlockableFigureCount = 1;
+        context.m_Analysis.m_cBlockableFigureFields[0] = Field(c.blockable);
         EXPECT_EQ(board->RateBlockableFigureUnblock(Field(c.from), Field(c.to)), c.expected);
         // No more blockable than blocked figures: nothing to rate.
-        context.m_cBlockedFigureCount = 1;
-        context.m_cBlockedFigureFields[0] = Field("h4");
+        context.m_Heuristics.m_cBlockedFigureCount = 1;
+        context.m_Heuristics.m_cBlockedFigureFields[0] = Field("h4");
         EXPECT_EQ(board->RateBlockableFigureUnblock(Field(c.from), Field(c.to)), 0);
     }
 }
@@ -87,17 +87,17 @@ TEST(BlockedFigurePredicates, BlockableFollowedOnTheBoard)
     // vacated field two steps off along its line counts too.
     auto board = MakeBlockedBoard("Kh1 kh8 ra8 rb8 pa7", nullptr, 4);
     TAnalysisContext& context = *board->m_pAnalysisContext;
-    context.m_cBlockableFigureCount = 1;
-    context.m_cBlockableFigureFields[0] = Field("a8");
-    context.m_bUseBoardBlockedFigures = 1;
-    TChessboard* const ownBoard = context.m_pOwnerBoard;
+    context.m_Analysis.m_cBlockableFigureCount = 1;
+    context.m_Analysis.m_cBlockableFigureFields[0] = Field("a8");
+    context.m_Heuristics.m_bUseBoardBlockedFigures = 1;
+    TChessboard* const ownBoard = context.m_Pass.m_pOwnerBoard;
     auto owner = MakeRootBoard("Kh1 kh8 ra8 rb8 pa7", 4);
-    context.m_pOwnerBoard = owner.get();
+    context.m_Pass.m_pOwnerBoard = owner.get();
     EXPECT_EQ(board->RateBlockableFigureUnblock(Field("b8"), Field("b6")), 2);
     auto moved = MakeRootBoard("Kh1 kh8 qa8 rb8 pa7", 4);
-    context.m_pOwnerBoard = moved.get();
+    context.m_Pass.m_pOwnerBoard = moved.get();
     EXPECT_EQ(board->RateBlockableFigureUnblock(Field("b8"), Field("b6")), 0);
-    context.m_pOwnerBoard = ownBoard;
+    context.m_Pass.m_pOwnerBoard = ownBoard;
 }
 
 TEST(BlockedFigurePredicates, BlockedFiguresMobility)

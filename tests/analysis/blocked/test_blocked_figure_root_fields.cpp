@@ -19,21 +19,21 @@ TEST(BlockedFigureRootFields, WalkStopsAtTheShownPosition)
     // A set-up below the root.
     const uint8_t rook[1] = {Field("c5")};
     below->SetBlockedFigures(1, rook);
-    EXPECT_FALSE(c.m_bBlockedFiguresSetAtRoot);
-    EXPECT_EQ(c.m_cBlockedFigureKeyFields[0], Field("a5"));
+    EXPECT_FALSE(c.m_Heuristics.m_bBlockedFiguresSetAtRoot);
+    EXPECT_EQ(c.m_Heuristics.m_cBlockedFigureKeyFields[0], Field("a5"));
     EXPECT_EQ(below->m_nHeuristicParams, below->ComputeHeuristicParams());
 
     // A candidate merged below the root, and a figure added one at a time, follow the same walk.
-    c.m_cBlockedFigureCount = 0;
-    c.m_BlockedFigureCandidates.Add(Field("c5"));
+    c.m_Heuristics.m_cBlockedFigureCount = 0;
+    c.m_Analysis.m_BlockedFigureCandidates.Add(Field("c5"));
     below->ApplyBlockedFigures();
-    ASSERT_EQ(c.m_cBlockedFigureCount, 1);
-    EXPECT_EQ(c.m_cBlockedFigureKeyFields[0], Field("a5"));
-    c.m_BlockedFigureCandidates = TSmallFieldSet();
-    c.m_cBlockedFigureCount = 0;
+    ASSERT_EQ(c.m_Heuristics.m_cBlockedFigureCount, 1);
+    EXPECT_EQ(c.m_Heuristics.m_cBlockedFigureKeyFields[0], Field("a5"));
+    c.m_Analysis.m_BlockedFigureCandidates = TSmallFieldSet();
+    c.m_Heuristics.m_cBlockedFigureCount = 0;
     below->m_nSpecialHeuristics &= ~SH_DONTLETFIGUREUNBLOCK;
     ASSERT_EQ(below->AddBlockedFigure(Field("c5")), 0);
-    EXPECT_EQ(c.m_cBlockedFigureKeyFields[0], Field("a5"));
+    EXPECT_EQ(c.m_Heuristics.m_cBlockedFigureKeyFields[0], Field("a5"));
 
     // The walk of the whole line goes on to the first board.
     EXPECT_EQ(below->GetRootFieldOfFigure(Field("c5")), Field("a8"));

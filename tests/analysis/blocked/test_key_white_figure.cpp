@@ -32,8 +32,8 @@ TEST(KeyWhiteFigure, PinLookup)
     for (const TPinCase& c : cases) {
         auto board = MakeRootBoard(c.position, 5);
         ASSERT_NE(board, nullptr) << c.position;
-        board->m_pAnalysisContext->m_cKeyWhiteFigureField = Field(c.key);
-        board->m_pAnalysisContext->m_bKeyWhiteFigureIsRook = c.bRook ? 1 : 0;
+        board->m_pAnalysisContext->m_Heuristics.m_cKeyWhiteFigureField = Field(c.key);
+        board->m_pAnalysisContext->m_BlackMoves.m_bKeyWhiteFigureIsRook = c.bRook ? 1 : 0;
         uint8_t out[2];
         board->FindKeyWhiteFigurePin(out);
         EXPECT_EQ(out[0], *c.expected ? Field(c.expected) : 255) << c.position << " key " << c.key;
@@ -46,12 +46,12 @@ TEST(KeyWhiteFigure, Selection)
     // A bishop pinning a black rook is chosen.
     auto board = MakeRootBoard("Kh1 kg8 re6 Bc4 pa7", 9);
     ASSERT_NE(board, nullptr);
-    board->m_pAnalysisContext->m_cKeyWhiteFigureField = 255;
+    board->m_pAnalysisContext->m_Heuristics.m_cKeyWhiteFigureField = 255;
     EXPECT_TRUE(board->SelectKeyWhiteFigure());
     EXPECT_TRUE(board->m_nSpecialHeuristics & SH_KEYWHITEFIGURE);
-    EXPECT_EQ(board->m_pAnalysisContext->m_cKeyWhiteFigureField, Field("c4"));
-    EXPECT_EQ(board->m_pAnalysisContext->m_cKeyPinnedFigureField, Field("e6"));
-    EXPECT_EQ(board->m_pAnalysisContext->m_bKeyWhiteFigureIsRook, 0);
+    EXPECT_EQ(board->m_pAnalysisContext->m_Heuristics.m_cKeyWhiteFigureField, Field("c4"));
+    EXPECT_EQ(board->m_pAnalysisContext->m_Control.m_cKeyPinnedFigureField, Field("e6"));
+    EXPECT_EQ(board->m_pAnalysisContext->m_BlackMoves.m_bKeyWhiteFigureIsRook, 0);
 
     // A bishop pinning a knight while Black has a free rook: not chosen.
     auto knight = MakeRootBoard("Kh1 kg8 ne6 Bc4 ra7", 9);

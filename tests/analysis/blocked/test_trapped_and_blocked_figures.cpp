@@ -97,7 +97,7 @@ TEST(BlockedFigureTests, BlackPawnPathAndHeuristicOff)
     EXPECT_FALSE(MakeRootBoard("Na3 Kh1 kh8", 7)->IsBlackPawnPathBlocked(Field("a3"), true));
     const auto board = MakeRootBoard("ka8 bc8 Kh1", 7);
     board->m_cBlockedFigures[0] = Field("c8");
-    board->m_pAnalysisContext->m_cBlockedFigureCount = 1;
+    board->m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount = 1;
     board->m_LastMove = TMove{Field("d7"), Field("c8"), 0, 0};
     board->m_nSpecialHeuristics = 0;
     EXPECT_FALSE(board->IsLastMoveToBlockedFigureField());
@@ -111,21 +111,21 @@ TEST(BlockedFigureTests, BishopReleasedThroughVacatedField)
     const auto board = MakeRootBoard("ka8 bc8 pd7 Kh1", 6);
     TAnalysisContext& c = *board->m_pAnalysisContext;
     board->m_cBlockedFigures[0] = Field("c8");
-    c.m_cBlockedFigureCount = 1;
-    c.m_cBlockedFigureFields[0] = Field("c8");
+    c.m_Heuristics.m_cBlockedFigureCount = 1;
+    c.m_Heuristics.m_cBlockedFigureFields[0] = Field("c8");
     board->m_LastMove = TMove{Field("b7"), Field("b1"), 0, 0};
-    c.m_bUseBoardBlockedFigures = 1;
+    c.m_Heuristics.m_bUseBoardBlockedFigures = 1;
     EXPECT_TRUE(board->IsBlockedFigureReleasedByLastMove(0, 0xFF));
-    c.m_bUseBoardBlockedFigures = 0;
+    c.m_Heuristics.m_bUseBoardBlockedFigures = 0;
     EXPECT_TRUE(board->IsBlockedFigureReleasedByLastMove(0, 0xFF));
     // With a6 held by Black only b7 is free; from b7 the bishop's cross fields decide (a8 holds
     // the king, c6 is free).
     const auto held = MakeRootBoard("ka8 bc8 pa6 pd7 Kh1", 6);
     TAnalysisContext& h = *held->m_pAnalysisContext;
     held->m_cBlockedFigures[0] = Field("c8");
-    h.m_cBlockedFigureCount = 1;
-    h.m_cBlockedFigureFields[0] = Field("c8");
-    h.m_bUseBoardBlockedFigures = 1;
+    h.m_Heuristics.m_cBlockedFigureCount = 1;
+    h.m_Heuristics.m_cBlockedFigureFields[0] = Field("c8");
+    h.m_Heuristics.m_bUseBoardBlockedFigures = 1;
     held->m_LastMove = TMove{Field("b7"), Field("b1"), 0, 0};
     EXPECT_EQ(held->IsBlockedFigureReleasedByLastMove(0, 0xFF),
               held->CanBlockedFigureLeaveZoneFromField(Field("c8"), Field("b7"), BLACK_BISHOP, -1, -1));

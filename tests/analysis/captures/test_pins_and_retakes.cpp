@@ -79,7 +79,7 @@ TEST(PinnedFigureCapture, WhiteRetakesOnlyWhatItMay)
     auto retaken = After("Kd2 ne3 Pf2 bg5 kh8", *withPawn, "d5", "e3");
     EXPECT_FALSE(retaken->CheckCaptureOfPinnedWhiteFigure());
     // The strict promoted-move rule answers true at once.
-    retaken->m_pAnalysisContext->m_bDontLetPromotedMoveStrict = 1;
+    retaken->m_pAnalysisContext->m_Control.m_bDontLetPromotedMoveStrict = 1;
     EXPECT_TRUE(retaken->CheckCaptureOfPinnedWhiteFigure());
     // A knight that was not pinned: true whoever can retake.
     auto free = MakeRootBoard("Kd2 Ne3 Pf2 nd5 kh8", 6);

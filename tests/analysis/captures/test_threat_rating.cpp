@@ -45,7 +45,7 @@ TEST(ThreatRating, LastWhiteMove)
     for (const TCase& c : cases) {
         auto board = AfterWhiteMove(c.position, c.from, c.to);
         EXPECT_EQ(board->RateLastWhiteMoveThreat(c.bTieBreak), c.expected) << c.position;
-        const uint8_t field = board->m_pAnalysisContext->m_cThreatenedWhiteFigureField;
+        const uint8_t field = board->m_pAnalysisContext->m_Analysis.m_cThreatenedWhiteFigureField;
         EXPECT_EQ(field, *c.threatened ? Field(c.threatened) : 255) << c.position;
     }
 }

@@ -14,14 +14,14 @@ TEST(CandidateFigureTests, BlockedFigures)
 {
     auto board = MakeRootBoard("Ka1 kh8 nc6", 6);
     TAnalysisContext& c = *board->m_pAnalysisContext;
-    c.m_cBlockedFigureCount = 1;
+    c.m_Heuristics.m_cBlockedFigureCount = 1;
     board->m_cBlockedFigures[0] = Field("c6");
-    c.m_cBlockedFigureFields[0] = Field("c6");
+    c.m_Heuristics.m_cBlockedFigureFields[0] = Field("c6");
     EXPECT_FALSE(board->IsBlockedFigureOnInitialField(Field("c6"))); // the heuristic is off
     board->m_nSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
     EXPECT_TRUE(board->IsBlockedFigureOnInitialField(Field("c6")));
     EXPECT_FALSE(board->IsBlockedFigureInFieldSet(Field("c6")));
-    c.m_MarkedFieldSet.Add(Field("c6"));
+    c.m_Analysis.m_MarkedFieldSet.Add(Field("c6"));
     EXPECT_TRUE(board->IsBlockedFigureInFieldSet(Field("c6")));
     EXPECT_TRUE(board->IsUndefendedMarkedBlockedFigureNear(Field("d5")));
     EXPECT_FALSE(board->IsUndefendedMarkedBlockedFigureNear(Field("e4")));

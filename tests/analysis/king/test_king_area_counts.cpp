@@ -106,7 +106,7 @@ TEST(KingAreaCounts, SurroundedKingDoubt)
     const TBoardImage before(*after);
     EXPECT_TRUE(after->IsMateDoubtfulByKingSurrounding());
     EXPECT_TRUE(TBoardImage(*after) == before);
-    EXPECT_EQ(open->m_pAnalysisContext->m_cHeuristicTestNesting, 0);
+    EXPECT_EQ(open->m_pAnalysisContext->m_Control.m_cHeuristicTestNesting, 0);
 
     after->m_nSpecialHeuristics = 0;
     EXPECT_FALSE(after->IsMateDoubtfulByKingSurrounding());
@@ -118,7 +118,7 @@ TEST(KingAreaCounts, SurroundedKingDoubt)
     TChessboard* boxedAfter = MakeReply(*boxed, "a7", "a5");
     EXPECT_EQ(boxedAfter->m_nSpecialHeuristics & SH_ASSERTBLACKKINGSURROUNDED, SH_ASSERTBLACKKINGSURROUNDED);
     EXPECT_FALSE(boxedAfter->IsMateDoubtfulByKingSurrounding());
-    EXPECT_EQ(boxed->m_pAnalysisContext->m_cHeuristicTestNesting, 0);
+    EXPECT_EQ(boxed->m_pAnalysisContext->m_Control.m_cHeuristicTestNesting, 0);
 }
 
 } // namespace

@@ -35,7 +35,7 @@ TEST(KingFlights, CountAndList)
     auto corner = MakeRootBoard("Kh8 ka1", 4);
     EXPECT_EQ(corner->CountBlackKingFlightFields(), 3);
     ASSERT_EQ(corner->ListBlackKingFlightFields(), 3);
-    const uint8_t* list = corner->m_pAnalysisContext->m_cBlackKingFlightFields;
+    const uint8_t* list = corner->m_pAnalysisContext->m_Analysis.m_cBlackKingFlightFields;
     // File offset outer, rank offset inner: a2, b1, b2.
     EXPECT_EQ(list[0], Field("a2"));
     EXPECT_EQ(list[1], Field("b1"));

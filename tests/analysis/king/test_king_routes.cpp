@@ -48,10 +48,10 @@ TEST(KingRoutes, LengthsAndLimits)
     board->m_shPliesLeft = 4;
     EXPECT_EQ(board->FindKingRoute(0, 0, 2, 2, open.m_cMap, route, 0, nullptr, 255), 3);
     EXPECT_EQ(board->FindKingRoute(0, 0, 3, 3, open.m_cMap, route, 0, nullptr, 255), 255);
-    board->m_pAnalysisContext->m_cQuickerMateNesting = 1;
-    board->m_pAnalysisContext->m_shQuickerMateMovesCut = 1;
+    board->m_pAnalysisContext->m_Heuristics.m_cQuickerMateNesting = 1;
+    board->m_pAnalysisContext->m_Heuristics.m_shQuickerMateMovesCut = 1;
     EXPECT_EQ(board->FindKingRoute(0, 0, 3, 3, open.m_cMap, route, 0, nullptr, 255), 4);
-    board->m_pAnalysisContext->m_cQuickerMateNesting = 0;
+    board->m_pAnalysisContext->m_Heuristics.m_cQuickerMateNesting = 0;
     board->m_shPliesLeft = 21;
 }
 
@@ -87,7 +87,7 @@ TEST(KingRoutes, EngineControl)
     TChessProblem problem;
     auto board = MakeRootBoard("Ka1 kh8", 21);
     board->m_pProblem = &problem;
-    board->m_pAnalysisContext->m_nThreadNumber = 3;
+    board->m_pAnalysisContext->m_Pass.m_nThreadNumber = 3;
     TOpenMap open;
     uint8_t route[64];
     // A stop for another thread is not ours; one for all threads ends the search with 255.
@@ -158,8 +158,8 @@ TEST(KingRegionProbe, FieldMapCacheAndTurnBackField)
     c.m_cSeaSnakePendulumField1 = Field("f6");
     c.m_cSeaSnakeApproachField = Field("a1");
     c.m_cSeaSnakeTurnBackField = Field("b2");
-    c.m_cSeaSnakePendulumFigure = BLACK_ROOK;
-    c.m_cSeaSnakeProbeKind = 0;
+    c.m_SeaSnake.m_cSeaSnakePendulumFigure = BLACK_ROOK;
+    c.m_SeaSnake.m_cSeaSnakeProbeKind = 0;
     TKingRegionProbe probe;
     probe.m_cRouteLength = 9;
     TKingStepMap steps;

@@ -45,7 +45,7 @@ TEST(BlackSafeMoves, BlockedFigureRecordUnderItsHeuristic)
     // The rook is recorded as blocked but not among the figures the record marks: skipped.
     std::memset(board->m_cBlockedFigures, 0xFF, sizeof board->m_cBlockedFigures);
     board->m_cBlockedFigures[0] = Field("d8");
-    board->m_pAnalysisContext->m_cBlockedFigureCount = 0;
+    board->m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount = 0;
     board->m_nSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
     EXPECT_EQ(board->CountBlackFiguresWithSafeMovesExceptKing(), 1);
     // Without the heuristic the record does not matter.

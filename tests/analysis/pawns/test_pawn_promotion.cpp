@@ -80,25 +80,25 @@ TEST(BlockedFigures, SetUpAndCounts)
     board->m_cPass = 2;
     board->SetBlockedFigures(3, fields);
     EXPECT_EQ(board->m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK, 0u);
-    EXPECT_EQ(board->m_pAnalysisContext->m_cBlockedFigureCount, 0);
+    EXPECT_EQ(board->m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount, 0);
     EXPECT_EQ(board->FindBlockedFigureIndex(Field("a8")), 0xFF);
 
     board->m_cPass = 1;
-    board->m_pAnalysisContext->m_BlockedFigureCandidates.Add(Field("c8")); // already listed
-    board->m_pAnalysisContext->m_BlockedFigureCandidates.Add(Field("a7"));
+    board->m_pAnalysisContext->m_Analysis.m_BlockedFigureCandidates.Add(Field("c8")); // already listed
+    board->m_pAnalysisContext->m_Analysis.m_BlockedFigureCandidates.Add(Field("a7"));
     board->SetBlockedFigures(3, fields);
     EXPECT_NE(board->m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK, 0u);
-    EXPECT_EQ(board->m_pAnalysisContext->m_cBlockedFigureCount, 4);
+    EXPECT_EQ(board->m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount, 4);
     EXPECT_EQ(board->FindBlockedFigureIndex(Field("b8")), 2);
     EXPECT_EQ(board->FindBlockedFigureIndex(Field("a7")), 3);
-    EXPECT_EQ(board->m_pAnalysisContext->m_cBlockedMinorFigureCount, 2);
-    EXPECT_TRUE(board->m_pAnalysisContext->m_bBlockedPawnAtRoot);
-    EXPECT_TRUE(board->m_pAnalysisContext->m_bBlockedFiguresSetAtRoot);
+    EXPECT_EQ(board->m_pAnalysisContext->m_Control.m_cBlockedMinorFigureCount, 2);
+    EXPECT_TRUE(board->m_pAnalysisContext->m_Analysis.m_bBlockedPawnAtRoot);
+    EXPECT_TRUE(board->m_pAnalysisContext->m_Heuristics.m_bBlockedFiguresSetAtRoot);
     EXPECT_EQ(board->m_nHeuristicParams, board->ComputeHeuristicParams());
     EXPECT_EQ(board->CountBlockedBlackHeavyFigures(), 1);
 
     // Root counts are answered at the root; a zero root count stays zero.
-    board->m_pAnalysisContext->m_cRootBlockedRooks = 1;
+    board->m_pAnalysisContext->m_Analysis.m_cRootBlockedRooks = 1;
     EXPECT_EQ(board->CountBlockedBlackRooks(), 1);
     EXPECT_EQ(board->CountBlockedBlackQueens(), 0);
 
@@ -118,8 +118,8 @@ TEST(BlockedFigures, PawnMoveUnblocks)
         auto board = MakeRootBoard(pieces, 4);
         const uint8_t fields[1] = {Field("a8")};
         board->SetBlockedFigures(1, fields);
-        board->m_pAnalysisContext->m_cBlockableFigureCount = 1;
-        board->m_pAnalysisContext->m_cBlockableFigureFields[0] = Field("a8");
+        board->m_pAnalysisContext->m_Analysis.m_cBlockableFigureCount = 1;
+        board->m_pAnalysisContext->m_Analysis.m_cBlockableFigureFields[0] = Field("a8");
         EXPECT_EQ(board->CanBlackPawnMoveUnblockFigure(), bExpected) << pieces;
     }
 }

@@ -94,7 +94,7 @@ TEST(QuickWin, StrongRepliesAndDirectWins)
     auto take = Board("Ka1 Qd1 rd5 kh8", 5);
     ASSERT_NE(take, nullptr);
     ASSERT_TRUE(take->FindWhiteWinningMoveWithin(2));
-    EXPECT_EQ(take->m_pAnalysisContext->m_QuickWinMove.m_cTo, Field("d5"));
+    EXPECT_EQ(take->m_pAnalysisContext->m_Analysis.m_QuickWinMove.m_cTo, Field("d5"));
 
     // In check with only king moves, each mated at once: true; a knight move spoils it.
     EXPECT_TRUE(Board("Kg6 Qa1 kh8", 6)->DoAllBlackRepliesLoseAtOnce());

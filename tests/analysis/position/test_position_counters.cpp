@@ -70,19 +70,19 @@ TEST(PositionCounters, StuckFiguresRoundTheKing)
     ASSERT_NE(board, nullptr);
     TAnalysisContext& context = *board->m_pAnalysisContext;
     const char* fields[] = {"d4", "d5", "d6", "e4", "e6"};
-    context.m_cBlockableFigureCount = 5;
+    context.m_Analysis.m_cBlockableFigureCount = 5;
     for (int i = 0; i < 5; ++i)
-        context.m_cBlockableFigureFields[i] = Field(fields[i]);
+        context.m_Analysis.m_cBlockableFigureFields[i] = Field(fields[i]);
     EXPECT_TRUE(board->IsStuckBlackFigure(Field("e6")));
     EXPECT_FALSE(board->IsStuckBlackFigure(Field("f6")));
     // Five stuck, the whole d-side among them: three free fields against a side of three.
     EXPECT_TRUE(board->TestBlackKingStuckNeighbours());
-    context.m_cBlockableFigureCount = 4; // e6 is no longer listed, but stands on the king
+    context.m_Analysis.m_cBlockableFigureCount = 4; // e6 is no longer listed, but stands on the king
     EXPECT_TRUE(board->IsStuckBlackFigure(Field("e6")));
-    context.m_cBlockableFigureCount = 3;
+    context.m_Analysis.m_cBlockableFigureCount = 3;
     EXPECT_FALSE(board->IsStuckBlackFigure(Field("e4")));
     EXPECT_FALSE(board->TestBlackKingStuckNeighbours());
-    context.m_cBlockableFigureCount = 0;
+    context.m_Analysis.m_cBlockableFigureCount = 0;
 
     // A pawn stands stuck behind its own king; one that can take is not.
     auto pawns = Board("kd4 pd5 Ka1", 6);
@@ -108,7 +108,7 @@ TEST(PositionCounters, QueenVersusRookPattern)
 {
     auto board = Board("Kc3 Qd4 rg7 kh8 pa7", 6);
     ASSERT_NE(board, nullptr);
-    TQueenRookTriangle& pattern = board->m_pAnalysisContext->m_QueenRookTriangle;
+    TQueenRookTriangle& pattern = board->m_pAnalysisContext->m_Analysis.m_QueenRookTriangle;
     std::memcpy(pattern.m_cFields, board->m_cFields, 64);
     pattern.m_cMirrorField = Field("e5");
     pattern.m_cCheckFieldOnFile = Field("h5");
@@ -121,14 +121,14 @@ TEST(PositionCounters, QueenVersusRookPattern)
     // The queen on another triangle field and the rook on another of its fields still match.
     auto moved = Board("Kc3 Qe5 rh7 kh8 pa6", 6);
     ASSERT_NE(moved, nullptr);
-    moved->m_pAnalysisContext->m_QueenRookTriangle = pattern;
+    moved->m_pAnalysisContext->m_Analysis.m_QueenRookTriangle = pattern;
     EXPECT_TRUE(moved->MatchesQueenVersusRookPattern());
     // A white queen where the record has a black pawn does not.
     auto onPawn = Board("Kc3 Qa7 rg7 kh8", 6);
     ASSERT_NE(onPawn, nullptr);
-    onPawn->m_pAnalysisContext->m_QueenRookTriangle = pattern;
+    onPawn->m_pAnalysisContext->m_Analysis.m_QueenRookTriangle = pattern;
     EXPECT_FALSE(onPawn->MatchesQueenVersusRookPattern());
     auto elsewhere = Board("Kc3 Qb2 rg7 kh8 pa7", 6);
-    elsewhere->m_pAnalysisContext->m_QueenRookTriangle = pattern;
+    elsewhere->m_pAnalysisContext->m_Analysis.m_QueenRookTriangle = pattern;
     EXPECT_FALSE(elsewhere->MatchesQueenVersusRookPattern());
 }

@@ -14,8 +14,8 @@ struct TPreset {
     {
         for (const auto& [from, to] : list)
             moves.push_back(TMove{Field(from), Field(to), 0, 0});
-        board.m_pAnalysisContext->m_pPresetMoves = moves.data();
-        board.m_pAnalysisContext->m_cPresetMoveCount = static_cast<uint8_t>(moves.size());
+        board.m_pAnalysisContext->m_Control.m_pPresetMoves = moves.data();
+        board.m_pAnalysisContext->m_Control.m_cPresetMoveCount = static_cast<uint8_t>(moves.size());
     }
 };
 

@@ -19,10 +19,10 @@ TEST_F(SafeModeBlocked, TempoPawnEndsTheDecision)
         SetUpFen(bPawn ? "b6k/5K1p/7P/8/8/8/P7/1R6 w - - 0 1" : "b6k/5K1p/7P/8/8/8/8/1R6 w - - 0 1", 13);
         root.m_nSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK | SH_KEYWHITEFIGURE;
         root.m_cBlockedFigures[0] = Field("a8");
-        context.m_cBlockedFigureFields[0] = Field("a8");
-        context.m_cBlockedFigureCount = 1;
-        context.m_cKeyWhiteFigureField = Field("b1");
-        context.m_cKeyPinnedFigureField = Field("b8");
+        context.m_Heuristics.m_cBlockedFigureFields[0] = Field("a8");
+        context.m_Heuristics.m_cBlockedFigureCount = 1;
+        context.m_Heuristics.m_cKeyWhiteFigureField = Field("b1");
+        context.m_Control.m_cKeyPinnedFigureField = Field("b8");
         problem.m_bSafeMode = 0;
         EXPECT_EQ(root.DecideSafeMode(false, nullptr), !bPawn) << bPawn;
         EXPECT_EQ(problem.m_bSafeMode, bPawn ? 0 : 1);

@@ -58,7 +58,7 @@ TEST_F(SafeMode, SeaSnakeCase)
     // Mobile figures of the pattern: no decision.
     SetUpFen(QUIET, 13);
     root.m_nSpecialHeuristics = SH_SEASNAKE;
-    context.m_SeaSnakeMobileFigures.Add(Field("e7"));
+    context.m_SeaSnake.m_SeaSnakeMobileFigures.Add(Field("e7"));
     EXPECT_FALSE(root.DecideSafeMode(false, nullptr));
     EXPECT_EQ(problem.m_bSafeMode, 0);
 }
@@ -125,7 +125,7 @@ TEST_F(SafeMode, MobilityAndKeyFigureCases)
         problem.m_bSafeMode = 0;
         SetUpFen(c.fen, 13);
         root.m_nSpecialHeuristics = c.heuristics;
-        context.m_cKeyWhiteFigureField = c.keyField;
+        context.m_Heuristics.m_cKeyWhiteFigureField = c.keyField;
         EXPECT_EQ(root.DecideSafeMode(false, nullptr), c.bSwitchOn);
         EXPECT_EQ(problem.m_bSafeMode, c.bSwitchOn ? 1 : 0);
         EXPECT_EQ(root.m_nSpecialHeuristics, c.heuristics) << "no heuristic changed";

@@ -39,22 +39,22 @@ TEST(SafeMove, CustomFindForcedMateChoice)
 {
     auto edge = MakeRootBoard("Ke6 Qa1 Rb2 ke8 pa7", 3);
     edge->m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
-    edge->m_pAnalysisContext->m_cFindForcedMateRelaxations = 2;
+    edge->m_pAnalysisContext->m_Control.m_cFindForcedMateRelaxations = 2;
     edge->SelectFindForcedMateCustomMode();
-    EXPECT_EQ(edge->m_pAnalysisContext->m_bFFMCustom, 1);
-    EXPECT_EQ(edge->m_pAnalysisContext->m_cFFMCustomRelaxations, 2);
+    EXPECT_EQ(edge->m_pAnalysisContext->m_Heuristics.m_bFFMCustom, 1);
+    EXPECT_EQ(edge->m_pAnalysisContext->m_Analysis.m_cFFMCustomRelaxations, 2);
 
     // No queen, no promotion, the black king with at most one flight: on.
     auto queenless = MakeRootBoard("Kf7 Re1 kh8 pa2 pb2 pc2 pg7", 3);
     queenless->m_nSpecialHeuristics = SH_DONTLETBLACKQUEENCHECKTWICE | SH_DONTLETPROMOTEDQUEENMOVE;
     queenless->SelectFindForcedMateCustomMode();
-    EXPECT_EQ(queenless->m_pAnalysisContext->m_bFFMCustom, 1);
+    EXPECT_EQ(queenless->m_pAnalysisContext->m_Heuristics.m_bFFMCustom, 1);
 
     // A safe promotion leaves the mode alone.
     auto promotion = MakeRootBoard("Kf7 Re1 Pb7 kh8 pa2 pc2 pd2 pg7", 3);
     promotion->m_nSpecialHeuristics = SH_DONTLETBLACKQUEENCHECKTWICE | SH_DONTLETPROMOTEDQUEENMOVE;
     promotion->SelectFindForcedMateCustomMode();
-    EXPECT_EQ(promotion->m_pAnalysisContext->m_bFFMCustom, 0);
+    EXPECT_EQ(promotion->m_pAnalysisContext->m_Heuristics.m_bFFMCustom, 0);
 }
 
 } // namespace

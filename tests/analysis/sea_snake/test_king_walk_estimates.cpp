@@ -78,7 +78,7 @@ TEST(KingWalkEstimates, StepSafeFromPendulumFigure)
     TAnalysisContext& c = *board->m_pAnalysisContext;
     c.m_cSeaSnakePendulumField2 = Field("a4");
     c.m_cSeaSnakePendulumField1 = Field("a6");
-    c.m_cSeaSnakePendulumFigure = BLACK_ROOK;
+    c.m_SeaSnake.m_cSeaSnakePendulumFigure = BLACK_ROOK;
     EXPECT_FALSE(board->IsKingStepSafeFromPendulumFigure(3, 5)) << "d6 is attacked after the swing";
     EXPECT_FALSE(board->IsKingStepSafeFromPendulumFigure(4, 5)) << "so is e6";
     c.m_cSeaSnakePendulumField2 = Field("b4");
@@ -88,6 +88,6 @@ TEST(KingWalkEstimates, StepSafeFromPendulumFigure)
     TAnalysisContext& b = *blocked->m_pAnalysisContext;
     b.m_cSeaSnakePendulumField2 = Field("a4");
     b.m_cSeaSnakePendulumField1 = Field("a6");
-    b.m_cSeaSnakePendulumFigure = BLACK_ROOK;
+    b.m_SeaSnake.m_cSeaSnakePendulumFigure = BLACK_ROOK;
     EXPECT_TRUE(blocked->IsKingStepSafeFromPendulumFigure(3, 5)) << "the swing is blocked";
 }

@@ -117,7 +117,7 @@ TEST_F(SeaSnakeFieldTest, MobileFigureEndsThePlacementTestWithTrue)
     // The black knight has free moves; listed as mobile it ends the test at its first move.
     SetUp("7k/6pp/8/8/8/2n5/B7/K7 w - - 0 1", 11);
     EXPECT_FALSE(FieldTest<1>("h1", nullptr));
-    context.m_SeaSnakeMobileFigures.Add(Field("c3"));
+    context.m_SeaSnake.m_SeaSnakeMobileFigures.Add(Field("c3"));
     EXPECT_TRUE(FieldTest<1>("h1", nullptr));
 }
 

@@ -106,5 +106,5 @@ TEST_F(SeaSnakePattern, StalematedWithoutFigureAndWallPawns)
     // The black bishop on a8 walled in by its pawn on b7.
     SetUpFen("bk6/1p6/8/8/8/8/8/K7 w - - 0 1", 21);
     root.ListPawnsWallingBlackBishops();
-    EXPECT_TRUE(context.m_cBishopWallPawns.Contains(Field("b7")));
+    EXPECT_TRUE(context.m_SeaSnake.m_cBishopWallPawns.Contains(Field("b7")));
 }

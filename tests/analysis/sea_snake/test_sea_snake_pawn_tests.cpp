@@ -25,7 +25,7 @@ void SetPendulum(TChessboard& board, const char* f2, const char* f1, uint8_t fig
     TAnalysisContext& c = *board.m_pAnalysisContext;
     c.m_cSeaSnakePendulumField2 = Field(f2);
     c.m_cSeaSnakePendulumField1 = Field(f1);
-    c.m_cSeaSnakePendulumFigure = figure;
+    c.m_SeaSnake.m_cSeaSnakePendulumFigure = figure;
     c.m_cFigure = figure;
 }
 
@@ -56,7 +56,7 @@ TEST(SeaSnakePawnTests, RateWhitePawnCapture)
     // A key black pawn that would retake is never drawn away.
     auto key = MakeRootBoard("Ka1 kh8 Pe4 pd5 pc6", 11);
     ASSERT_TRUE(key);
-    key->m_pAnalysisContext->m_SeaSnakeKeyBlackPawnFields.Add(Field("c6"));
+    key->m_pAnalysisContext->m_SeaSnake.m_SeaSnakeKeyBlackPawnFields.Add(Field("c6"));
     EXPECT_EQ(key->RateWhitePawnCapture(4, 3, 3, 4), 0);
 }
 
@@ -87,7 +87,7 @@ TEST(SeaSnakePawnTests, PawnAdvances)
     ASSERT_TRUE(held);
     TSmallFieldSet e2;
     e2.Add(Field("e2"));
-    held->m_pAnalysisContext->m_SeaSnakeNoAdvanceFields.Add(Field("e3"));
+    held->m_pAnalysisContext->m_SeaSnake.m_SeaSnakeNoAdvanceFields.Add(Field("e3"));
     EXPECT_EQ(held->AppendSeaSnakePawnAdvances(e2, NO_FIELD, list, nullptr, NO_FIELD), 0);
     // A pinned pawn does not step off the pin line.
     auto pinned = MakeRootBoard("Kc1 kh6 Pd2 be3", 11);
@@ -125,7 +125,7 @@ TEST(SeaSnakePawnTests, PendulumCheckAfterPawnMove)
     bool bCheck = false;
     EXPECT_FALSE(rook->CanPendulumFigureCheckAfterWhitePawnMove(6, 3, 6, 4, Field("d3"), bCheck, nullptr, Field("d4")));
     EXPECT_TRUE(bCheck) << "d1 and b3 give check, away from the pawn";
-    EXPECT_TRUE(rook->m_pAnalysisContext->m_bSeaSnakePendulumCheckSeen);
+    EXPECT_TRUE(rook->m_pAnalysisContext->m_SeaSnake.m_bSeaSnakePendulumCheckSeen);
 }
 
 TEST(SeaSnakePawnTests, SortPawnCaptures)
@@ -167,7 +167,7 @@ TEST(SeaSnakePawnTests, PendulumCaptures)
         if (!board)
             continue;
         if (c.fixed)
-            board->m_pAnalysisContext->m_SeaSnakeFixedWhiteFields.Add(Field(c.fixed));
+            board->m_pAnalysisContext->m_SeaSnake.m_SeaSnakeFixedWhiteFields.Add(Field(c.fixed));
         uint8_t P = 255;
         for (int f = 0; f < 64; ++f)
             if (board->m_cFields[f] == BLACK_BISHOP)
@@ -199,7 +199,7 @@ TEST(SeaSnakePawnTests, AddWhitePawnUnlessStopped)
     EXPECT_FALSE(list.Contains(Field("c3"))) << "the black pawn on c6 stops it";
     board->AddWhitePawnUnlessStopped(list, 5, 2);
     EXPECT_TRUE(list.Contains(Field("f3")));
-    board->m_pAnalysisContext->m_SeaSnakeFixedWhiteFields.Add(Field("f3"));
+    board->m_pAnalysisContext->m_SeaSnake.m_SeaSnakeFixedWhiteFields.Add(Field("f3"));
     TSmallFieldSet fixed;
     board->AddWhitePawnUnlessStopped(fixed, 5, 2);
     EXPECT_EQ(fixed.m_cCount, 0);
@@ -249,8 +249,8 @@ TEST(SeaSnakeTempoMoves, RunnerMovesFollowTheFigure)
             ASSERT_NE(result, 0);
         else
             ASSERT_EQ(result, 1);
-        line.afterBlack->m_pAnalysisContext->m_SeaSnakeRunnerFields.Clear();
-        line.afterBlack->m_pAnalysisContext->m_SeaSnakeRunnerFields.Add(Field("e4"));
+        line.afterBlack->m_pAnalysisContext->m_SeaSnake.m_SeaSnakeRunnerFields.Clear();
+        line.afterBlack->m_pAnalysisContext->m_SeaSnake.m_SeaSnakeRunnerFields.Add(Field("e4"));
     };
     TMove list[MAX_MOVES];
     // Followed to its new field.
@@ -273,7 +273,7 @@ TEST(SeaSnakeMoveGeneration, DepthBoundSwitchesTheHeuristicOff)
         auto board = MakeRootBoard("Ke1 Pe2 kh8 ph7", plies);
         ASSERT_TRUE(board);
         board->m_pProblem = &problem;
-        board->m_pAnalysisContext->m_cSeaSnakeProbeKind = 2;
+        board->m_pAnalysisContext->m_SeaSnake.m_cSeaSnakeProbeKind = 2;
         board->m_nSpecialHeuristics = SH_SEASNAKE;
         TMove list[MAX_MOVES];
         TSeaSnakeResult result{};
@@ -335,8 +335,8 @@ TEST(SeaSnakeMoveGeneration, ForcedCaptureByTheKingLeavesTheRunnersAlone)
     auto previous = MakeRootBoard("Kd3 kh8 re5 Pa2", 12);
     ASSERT_TRUE(previous);
     TAnalysisContext& c = *previous->m_pAnalysisContext;
-    c.m_SeaSnakeForcedCaptureFields.Add(Field("e5"));
-    c.m_SeaSnakeRunnerFields.Clear();
+    c.m_SeaSnake.m_SeaSnakeForcedCaptureFields.Add(Field("e5"));
+    c.m_SeaSnake.m_SeaSnakeRunnerFields.Clear();
     TChessboard* board = AfterBlackMove(*previous, problem, "e5", "e4");
     ASSERT_TRUE(board);
     TMove list[MAX_MOVES];
@@ -345,18 +345,18 @@ TEST(SeaSnakeMoveGeneration, ForcedCaptureByTheKingLeavesTheRunnersAlone)
     EXPECT_FALSE(result.m_bSettled);
     ASSERT_EQ(result.m_cMoveCount, 1);
     EXPECT_TRUE(HasMove(list, 1, "d3", "e4"));
-    EXPECT_EQ(c.m_SeaSnakeRunnerFields.m_cCount, 0);
+    EXPECT_EQ(c.m_SeaSnake.m_SeaSnakeRunnerFields.m_cCount, 0);
     EXPECT_FALSE(board->m_shNodeFlags & NODE_FLAG_SEASNAKE_RUNNERS);
     // Taken by a rook instead: the capture makes the rook's field a runner field.
     auto rook = MakeRootBoard("Ka1 Rb4 kh8 re5 Pa2", 12);
     ASSERT_TRUE(rook);
-    rook->m_pAnalysisContext->m_SeaSnakeForcedCaptureFields.Add(Field("e5"));
+    rook->m_pAnalysisContext->m_SeaSnake.m_SeaSnakeForcedCaptureFields.Add(Field("e5"));
     TChessboard* after = AfterBlackMove(*rook, problem, "e5", "e4");
     ASSERT_TRUE(after);
     after->GenerateSeaSnakeWhiteMoves(&result, list);
     EXPECT_TRUE(HasMove(list, result.m_cMoveCount, "b4", "e4"));
     EXPECT_TRUE(after->m_shNodeFlags & NODE_FLAG_SEASNAKE_RUNNERS);
-    EXPECT_TRUE(rook->m_pAnalysisContext->m_SeaSnakeRunnerFields.Contains(Field("e4")));
+    EXPECT_TRUE(rook->m_pAnalysisContext->m_SeaSnake.m_SeaSnakeRunnerFields.Contains(Field("e4")));
 }
 
 TEST(SeaSnakeMoveGeneration, BlackPawnCaptureFreesTheBlockedPawn)
@@ -365,13 +365,13 @@ TEST(SeaSnakeMoveGeneration, BlackPawnCaptureFreesTheBlockedPawn)
     auto previous = MakeRootBoard("Ka1 Pd4 Nc4 kh8 pd5 ph7", 12);
     ASSERT_TRUE(previous);
     previous->m_shNodeFlags |= NODE_FLAG_SEASNAKE_RUNNERS;
-    previous->m_pAnalysisContext->m_SeaSnakeRunnerFields.Clear();
+    previous->m_pAnalysisContext->m_SeaSnake.m_SeaSnakeRunnerFields.Clear();
     TChessboard* board = AfterBlackMove(*previous, problem, "d5", "c4");
     ASSERT_TRUE(board);
     TMove list[MAX_MOVES];
     TSeaSnakeResult result{};
     board->GenerateSeaSnakeWhiteMoves(&result, list);
-    EXPECT_TRUE(board->m_pAnalysisContext->m_SeaSnakeRunnerFields.Contains(Field("d4")));
+    EXPECT_TRUE(board->m_pAnalysisContext->m_SeaSnake.m_SeaSnakeRunnerFields.Contains(Field("d4")));
     EXPECT_FALSE(board->m_shNodeFlags & NODE_FLAG_SEASNAKE_TEMPO);
 }
 
@@ -393,7 +393,7 @@ TEST(SeaSnakePawnTests, PawnPathBarredByBlack)
     }
     auto tied = MakeRootBoard("Ka1 kh8 Pd4 pd5 rg6", 11);
     ASSERT_TRUE(tied);
-    tied->m_pAnalysisContext->m_SeaSnakeFixedFigures.Add(Field("g6"));
+    tied->m_pAnalysisContext->m_SeaSnake.m_SeaSnakeFixedFigures.Add(Field("g6"));
     EXPECT_FALSE(tied->IsPawnPathBarredByBlack(3, 3, NO_FIELD)) << "a tied rook does not count";
 }
 

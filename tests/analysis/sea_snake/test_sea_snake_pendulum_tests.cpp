@@ -40,7 +40,7 @@ TEST(SeaSnakePendulumTests, PendulumField1WithoutTheFigure)
     TAnalysisContext& c = *board->m_pAnalysisContext;
     c.m_cSeaSnakePendulumField2 = Field("f5");
     c.m_cSeaSnakePendulumField1 = Field("f6");
-    c.m_cSeaSnakePendulumFigure = BLACK_ROOK;
+    c.m_SeaSnake.m_cSeaSnakePendulumFigure = BLACK_ROOK;
     uint8_t before[64], counts[10];
     std::memcpy(before, board->m_cFields, 64);
     std::memcpy(counts, board->m_cFigureCounts, 10);
@@ -52,6 +52,6 @@ TEST(SeaSnakePendulumTests, PendulumField1WithoutTheFigure)
     TAnalysisContext& g = *guarded->m_pAnalysisContext;
     g.m_cSeaSnakePendulumField2 = Field("f5");
     g.m_cSeaSnakePendulumField1 = Field("f6");
-    g.m_cSeaSnakePendulumFigure = BLACK_ROOK;
+    g.m_SeaSnake.m_cSeaSnakePendulumFigure = BLACK_ROOK;
     EXPECT_FALSE(guarded->IsPendulumField1Unattacked()) << "the black king covers f6";
 }

@@ -178,9 +178,9 @@ TEST(BlockedFigures, UnblockingMove)
     // A bishop on c8 shut in by pawns on b7 and d7.
     auto board = MakeRootBoard("Ka1 kh8 bc8 pb7 pd7 pe6", 6);
     TAnalysisContext& c = *board->m_pAnalysisContext;
-    c.m_cBlockedFigureCount = 1;
-    c.m_cBlockedFigureFields[0] = Field("c8");
-    c.m_bUseBoardBlockedFigures = 0;
+    c.m_Heuristics.m_cBlockedFigureCount = 1;
+    c.m_Heuristics.m_cBlockedFigureFields[0] = Field("c8");
+    c.m_Heuristics.m_bUseBoardBlockedFigures = 0;
     // d7 steps off: the diagonal on through e6 holds a black pawn (1); b7 steps off onto an open
     // diagonal (2).
     EXPECT_EQ(board->CheckBlockedFiguresAfterMove(Field("d7"), Field("d6")), 1);
@@ -191,8 +191,8 @@ TEST(BlockedFigures, UnblockingMove)
     // A bishop with two open diagonals is not shut in any more.
     auto open = MakeRootBoard("Ka1 kh8 bd4", 6);
     TAnalysisContext& o = *open->m_pAnalysisContext;
-    o.m_cBlockedFigureCount = 1;
-    o.m_cBlockedFigureFields[0] = Field("d4");
+    o.m_Heuristics.m_cBlockedFigureCount = 1;
+    o.m_Heuristics.m_cBlockedFigureFields[0] = Field("d4");
     EXPECT_EQ(open->CheckBlockedFiguresAfterMove(Field("e5"), Field("e4")), 0);
 }
 
@@ -209,7 +209,7 @@ TEST(ForcingMoves, MatingMoveAfterABlackPass)
 {
     auto board = MakeRootBoard("Kf6 kh8 Qa7", 6);
     ASSERT_TRUE(board->HasWhiteMatingMoveAfterBlackPass());
-    const TMove mate = board->m_pAnalysisContext->m_MatingMove;
+    const TMove mate = board->m_pAnalysisContext->m_Analysis.m_MatingMove;
     EXPECT_EQ(mate.m_cFrom, Field("a7"));
     EXPECT_TRUE(mate.m_cTo == Field("g7") || mate.m_cTo == Field("a8") || mate.m_cTo == Field("h7"));
     EXPECT_FALSE(MakeRootBoard("Ka1 kh8 Qa7", 6)->HasWhiteMatingMoveAfterBlackPass());

@@ -67,8 +67,8 @@ TEST_F(ForcedMateProbe7, MatingCapture)
     EXPECT_FALSE(root.FindMatingWhiteCapture()) << "a7 is covered by nothing: Kxa7";
     SetUpFen("k7/r7/1K6/8/8/8/8/R7 w - - 0 1", 5);
     ASSERT_TRUE(root.FindMatingWhiteCapture());
-    EXPECT_EQ(context.m_MatingMove.m_cFrom, Field("a1"));
-    EXPECT_EQ(context.m_MatingMove.m_cTo, Field("a7"));
+    EXPECT_EQ(context.m_Analysis.m_MatingMove.m_cFrom, Field("a1"));
+    EXPECT_EQ(context.m_Analysis.m_MatingMove.m_cTo, Field("a7"));
     // Bxb7 stalemates the king on a8: no success.
     SetUpFen("k7/1p6/1K6/8/4B3/8/8/8 w - - 0 1", 5);
     EXPECT_FALSE(root.FindMatingWhiteCapture());

@@ -67,12 +67,12 @@ TEST_F(ForcedReturnTest, KeyFigureHeuristicKeptOnlyWithAForcedReturn)
         SetUpFen(bFreePawn ? "8/p6k/5K2/8/8/8/8/6R1 b - - 0 1" : "8/7k/5K2/8/8/8/8/6R1 b - - 0 1", 6);
         root.m_nSpecialHeuristics = SH_KEYWHITEFIGURE;
         root.m_nHeuristicParams = root.ComputeHeuristicParams();
-        context.m_cKeyWhiteFigureField = Field("g1");
-        context.m_bKeyWhiteFigureIsRook = 1;
+        context.m_Heuristics.m_cKeyWhiteFigureField = Field("g1");
+        context.m_BlackMoves.m_bKeyWhiteFigureIsRook = 1;
         TChessboard* board = Black(root, "h7h8");
         ASSERT_NE(board, nullptr);
         EXPECT_EQ((board->m_nSpecialHeuristics & SH_KEYWHITEFIGURE) != 0, !bFreePawn);
         EXPECT_EQ(board->m_shPliesLeft, 5);
-        EXPECT_EQ(context.m_bKeyWhiteFigureProbeActive, 0);
+        EXPECT_EQ(context.m_BlackMoves.m_bKeyWhiteFigureProbeActive, 0);
     }
 }

@@ -41,10 +41,10 @@ TEST(MateByChecks, AgreesWithBruteForceAndStoresTheMove)
             } else if (!expected) {
                 EXPECT_FALSE(has);
             }
-            board->m_pAnalysisContext->m_FoundMove = TMove{};
+            board->m_pAnalysisContext->m_Heuristics.m_FoundMove = TMove{};
             EXPECT_EQ(board->FindWhiteMateByChecks(), has);
             if (has) {
-                const TMove found = board->m_pAnalysisContext->m_FoundMove;
+                const TMove found = board->m_pAnalysisContext->m_Heuristics.m_FoundMove;
                 EXPECT_TRUE(board->IsWhiteMoveMate(found.m_cFrom, found.m_cTo, found.m_cPromotion));
                 if (plies == 1) {
                     // With one ply only an immediate mate counts.
@@ -68,8 +68,8 @@ TEST(MateByChecks, Cases)
     auto castle = MakeRootBoard("Ke1 Rh1 Bc6 Bh7 kf8 pe7 pg7", 1);
     ASSERT_NE(castle, nullptr);
     ASSERT_TRUE(castle->FindWhiteMateByChecks());
-    EXPECT_EQ(castle->m_pAnalysisContext->m_FoundMove.m_cFrom, Field("e1"));
-    EXPECT_EQ(castle->m_pAnalysisContext->m_FoundMove.m_cTo, Field("g1"));
+    EXPECT_EQ(castle->m_pAnalysisContext->m_Heuristics.m_FoundMove.m_cFrom, Field("e1"));
+    EXPECT_EQ(castle->m_pAnalysisContext->m_Heuristics.m_FoundMove.m_cTo, Field("g1"));
     // A knight alone with three flights not on one rank: no mate, decided without a probe.
     auto knight = MakeRootBoard("Kc1 Nb1 Pa2 ke5", 3);
     ASSERT_NE(knight, nullptr);

@@ -54,7 +54,7 @@ TEST(MatingMoveStore, CaseTable)
         auto board = MakeRootBoard(c.position, 3);
         ASSERT_TRUE(board);
         TAnalysisContext& context = *board->m_pAnalysisContext;
-        context.m_MatingMove = TMove{99, 99, 99, 99};
+        context.m_Analysis.m_MatingMove = TMove{99, 99, 99, 99};
         std::vector<uint8_t> before(sizeof(TChessboard));
         std::memcpy(before.data(), board.get(), sizeof(TChessboard));
         const uint8_t from = Field(c.from), to = Field(c.to);
@@ -62,11 +62,11 @@ TEST(MatingMoveStore, CaseTable)
         EXPECT_EQ(bMate, c.bMate);
         EXPECT_EQ(std::memcmp(before.data(), board.get(), sizeof(TChessboard)), 0) << "the board changed";
         if (bMate) {
-            EXPECT_EQ(context.m_MatingMove.m_cFrom, from);
-            EXPECT_EQ(context.m_MatingMove.m_cTo, to);
-            EXPECT_EQ(context.m_MatingMove.m_cPromotion, 0);
+            EXPECT_EQ(context.m_Analysis.m_MatingMove.m_cFrom, from);
+            EXPECT_EQ(context.m_Analysis.m_MatingMove.m_cTo, to);
+            EXPECT_EQ(context.m_Analysis.m_MatingMove.m_cPromotion, 0);
         } else {
-            EXPECT_EQ(context.m_MatingMove.m_cFrom, 99) << "no mate, no store";
+            EXPECT_EQ(context.m_Analysis.m_MatingMove.m_cFrom, 99) << "no mate, no store";
         }
         // The general member, always on a copy, agrees.
         EXPECT_EQ(board->DoesWhiteMoveMate(FileOf(from), RankOf(from), FileOf(to), RankOf(to)), c.bMate);
@@ -100,8 +100,8 @@ TEST(MateByChecksCheckTest, Cases)
         EXPECT_EQ(board->TryWhiteCheckForMateByChecks(FileOf(from), RankOf(from), FileOf(to), RankOf(to)), c.bExpected);
         EXPECT_EQ(std::memcmp(before.data(), board.get(), sizeof(TChessboard)), 0);
         if (c.bExpected) {
-            EXPECT_EQ(board->m_pAnalysisContext->m_MatingMove.m_cFrom, from);
-            EXPECT_EQ(board->m_pAnalysisContext->m_MatingMove.m_cTo, to);
+            EXPECT_EQ(board->m_pAnalysisContext->m_Analysis.m_MatingMove.m_cFrom, from);
+            EXPECT_EQ(board->m_pAnalysisContext->m_Analysis.m_MatingMove.m_cTo, to);
         }
     }
 }

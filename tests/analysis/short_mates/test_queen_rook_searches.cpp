@@ -41,11 +41,11 @@ TEST(QueenRookSearches, QuickMateAfterTheTrackedMove)
     auto board = MakeRootBoard("Kf7 Qg5 kh8", 6);
     board->m_LastMove = TMove{Field("d2"), Field("g5"), 0, 0};
     EXPECT_FALSE(board->DoAllBlackAnswersAllowQuickMate()); // nothing tracked
-    board->m_pAnalysisContext->m_cTrackedWhiteFigureField = static_cast<int8_t>(Field("g5"));
+    board->m_pAnalysisContext->m_Analysis.m_cTrackedWhiteFigureField = static_cast<int8_t>(Field("g5"));
     EXPECT_TRUE(board->DoAllBlackAnswersAllowQuickMate()); // Kh7 Qh5 mate
     auto stalemate = MakeRootBoard("Kf7 Qg6 kh8", 6);
     stalemate->m_LastMove = TMove{Field("d3"), Field("g6"), 0, 0};
-    stalemate->m_pAnalysisContext->m_cTrackedWhiteFigureField = static_cast<int8_t>(Field("g6"));
+    stalemate->m_pAnalysisContext->m_Analysis.m_cTrackedWhiteFigureField = static_cast<int8_t>(Field("g6"));
     EXPECT_FALSE(stalemate->DoAllBlackAnswersAllowQuickMate());
 }
 
@@ -83,7 +83,7 @@ TEST(QueenRookSearches, WinningTheRookByDeepening)
 {
     // Taken at once: a win at depth 1 records no move, so an earlier one must not come back.
     auto atOnce = MakeRootBoard("Kh1 Qd1 ka8 rd5", 5);
-    atOnce->m_pAnalysisContext->m_QuickWinMove = TMove{Field("a1"), Field("a2"), 0, 0};
+    atOnce->m_pAnalysisContext->m_Analysis.m_QuickWinMove = TMove{Field("a1"), Field("a2"), 0, 0};
     TMove move{Field("b1"), Field("b2"), 0, 0};
     EXPECT_EQ(atOnce->FindRookWinByDeepening(move, 3), 1);
     EXPECT_EQ(MoveKey(move), MoveKey(TMove{}));

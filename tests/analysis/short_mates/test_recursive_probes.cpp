@@ -23,8 +23,8 @@ struct RecursiveProbesTest : ::testing::Test {
     {
         auto board = MakeRootBoard(text, plies);
         board->m_pProblem = &problem;
-        board->m_pAnalysisContext->m_cProbeTargetField = target;
-        board->m_pAnalysisContext->m_cProbeTrackedField = -1;
+        board->m_pAnalysisContext->m_Control.m_cProbeTargetField = target;
+        board->m_pAnalysisContext->m_Control.m_cProbeTrackedField = -1;
         return board;
     }
 };
@@ -48,7 +48,7 @@ TEST_F(RecursiveProbesTest, MateSucceedsStalemateNeverAndAnOffProbeAnswersFalse)
     EXPECT_FALSE(stalemate->ProbeMovesRecursivelyA(2));
     EXPECT_FALSE(stalemate->ProbeMovesRecursivelyStep<false>(2));
     // A negative target switches every member and wrapper off.
-    mate->m_pAnalysisContext->m_cProbeTargetField = -1;
+    mate->m_pAnalysisContext->m_Control.m_cProbeTargetField = -1;
     EXPECT_FALSE(mate->ProbeMovesRecursivelyA(3));
     EXPECT_FALSE(mate->ProbeMovesRecursivelyATracked(3));
     EXPECT_FALSE(mate->ProbeMovesRecursivelyStep<true>(3));
@@ -115,19 +115,19 @@ TEST_F(RecursiveProbesTest, SafeCheckAmongThePresetMoves)
     auto board = Board("Kh1 Rb1 kd8 pa7", 7);
     TMove moves[2] = {TMove{Field("b1"), Field("b7"), 0, 0}, TMove{Field("b1"), Field("b8"), 0, 0}};
     TAnalysisContext& c = *board->m_pAnalysisContext;
-    c.m_pPresetMoves = moves;
-    c.m_cPresetMoveCount = 1;
+    c.m_Control.m_pPresetMoves = moves;
+    c.m_Control.m_cPresetMoveCount = 1;
     EXPECT_FALSE(board->HasSafeCheckInPresetMoves());
-    c.m_cPresetMoveCount = 2;
+    c.m_Control.m_cPresetMoveCount = 2;
     EXPECT_TRUE(board->HasSafeCheckInPresetMoves());
-    c.m_cPresetMoveCount = 0;
+    c.m_Control.m_cPresetMoveCount = 0;
     EXPECT_FALSE(board->HasSafeCheckInPresetMoves());
     // A check the king takes at once is not safe.
     auto near = Board("Kh1 Rb1 kc7", 7);
     TMove next[1] = {TMove{Field("b1"), Field("b7"), 0, 0}};
-    near->m_pAnalysisContext->m_pPresetMoves = next;
-    near->m_pAnalysisContext->m_cPresetMoveCount = 1;
+    near->m_pAnalysisContext->m_Control.m_pPresetMoves = next;
+    near->m_pAnalysisContext->m_Control.m_cPresetMoveCount = 1;
     EXPECT_FALSE(near->HasSafeCheckInPresetMoves());
-    c.m_pPresetMoves = nullptr;
-    near->m_pAnalysisContext->m_pPresetMoves = nullptr;
+    c.m_Control.m_pPresetMoves = nullptr;
+    near->m_pAnalysisContext->m_Control.m_pPresetMoves = nullptr;
 }

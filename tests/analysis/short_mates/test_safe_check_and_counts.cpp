@@ -83,10 +83,10 @@ TEST(SmallPredicates, FieldCoveredFromSpecialList)
     auto board = MakeRootBoard("Ka1 kh8 qd4 rb2 ng6", 5);
     TAnalysisContext& c = *board->m_pAnalysisContext;
     EXPECT_FALSE(board->IsFieldCoveredFromSpecialList(static_cast<int8_t>(Field("e5"))));
-    c.m_cBlockedFigureCount = 3;
-    c.m_cBlockedFigureFields[0] = Field("d4");
-    c.m_cBlockedFigureFields[1] = Field("b2");
-    c.m_cBlockedFigureFields[2] = Field("g6");
+    c.m_Heuristics.m_cBlockedFigureCount = 3;
+    c.m_Heuristics.m_cBlockedFigureFields[0] = Field("d4");
+    c.m_Heuristics.m_cBlockedFigureFields[1] = Field("b2");
+    c.m_Heuristics.m_cBlockedFigureFields[2] = Field("g6");
     EXPECT_TRUE(board->IsFieldCoveredFromSpecialList(static_cast<int8_t>(Field("e5")))); // queen, diagonally
     EXPECT_TRUE(board->IsFieldCoveredFromSpecialList(static_cast<int8_t>(Field("d5")))); // queen, straight
     EXPECT_TRUE(board->IsFieldCoveredFromSpecialList(static_cast<int8_t>(Field("b3")))); // rook, straight

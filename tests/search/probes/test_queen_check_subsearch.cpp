@@ -36,13 +36,13 @@ TEST(QueenCheckSubsearch, LeavesTheProblemRegisterUnchanged)
     auto board = MakeRootBoard("Kf7 Ra7 kh8 ph7 pd5 qh1", 19);
     ASSERT_TRUE(board);
     board->m_pProblem = &problem;
-    TChessboard* const root = board->m_pAnalysisContext->m_pRootBoard;
-    const uint8_t hold = board->m_pAnalysisContext->m_bDontLetBlackKingMove;
+    TChessboard* const root = board->m_pAnalysisContext->m_Pass.m_pRootBoard;
+    const uint8_t hold = board->m_pAnalysisContext->m_Heuristics.m_bDontLetBlackKingMove;
     EXPECT_EQ(board->IsQueenCheckTwiceHeuristicUseful(), 0);
     EXPECT_EQ(problem.Solving().m_TemporaryRegister.GetElementsCount(), items);
     EXPECT_EQ(problem.Solving().m_TemporaryRegister.IsMate(5, *marker, 0, 0), 1);
-    EXPECT_EQ(board->m_pAnalysisContext->m_pRootBoard, root);
-    EXPECT_EQ(board->m_pAnalysisContext->m_bDontLetBlackKingMove, hold);
+    EXPECT_EQ(board->m_pAnalysisContext->m_Pass.m_pRootBoard, root);
+    EXPECT_EQ(board->m_pAnalysisContext->m_Heuristics.m_bDontLetBlackKingMove, hold);
 
     // A solve from the shown position never searches.
     problem.m_bSolvingFromShownPosition = 1;

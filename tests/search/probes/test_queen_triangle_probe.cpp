@@ -35,8 +35,8 @@ struct QueenTriangleProbe : ::testing::Test, TSearchSetup {
         EXPECT_EQ(root.m_shPliesAtRoot, s.atRoot) << what;
         EXPECT_EQ(root.m_nSpecialHeuristics, s.heuristics) << what;
         EXPECT_EQ(root.m_nHeuristicParams, s.params) << what;
-        EXPECT_EQ(context.m_shBlockBlackPawnsLevel, BLACK_PAWN_BLOCK_OFF) << what;
-        EXPECT_EQ(context.m_bQueenTriangleSearchActive, 0) << what;
+        EXPECT_EQ(context.m_BlackMoves.m_shBlockBlackPawnsLevel, BLACK_PAWN_BLOCK_OFF) << what;
+        EXPECT_EQ(context.m_Control.m_bQueenTriangleSearchActive, 0) << what;
     }
 };
 
@@ -68,7 +68,7 @@ TEST_F(QueenTriangleProbe, NoCandidateIsProbed)
         EXPECT_FALSE(root.ProbeQueenTriangleZugzwang(&key)) << c.why;
         ExpectRestored(before, c.why);
         EXPECT_EQ(root.m_shNodeFlags, flags) << c.why;
-        EXPECT_EQ(context.m_cProbeTargetField, -1) << c.why;
+        EXPECT_EQ(context.m_Control.m_cProbeTargetField, -1) << c.why;
         EXPECT_EQ(key.m_cFrom, 9) << c.why;
     }
 }
@@ -84,7 +84,7 @@ TEST_F(QueenTriangleProbe, DirectMateIsLeftToTheSearch)
     EXPECT_FALSE(root.ProbeQueenTriangleZugzwang(nullptr));
     ExpectRestored(before, "direct mate");
     EXPECT_EQ(root.m_shNodeFlags & NODE_FLAG_ZUGZWANG_QUEEN_FIELD, 0);
-    EXPECT_EQ(context.m_cProbeTargetField, -1);
+    EXPECT_EQ(context.m_Control.m_cProbeTargetField, -1);
 }
 
 TEST_F(QueenTriangleProbe, StopRequestEndsTheProbe)
@@ -101,13 +101,13 @@ TEST_F(QueenTriangleProbe, StopRequestEndsTheProbe)
 TEST_F(QueenTriangleProbe, NoSecondProbeWhileOneRuns)
 {
     SetUpFen("7k/6r1/7K/4Q3/8/8/8/8 w - - 0 1", 21);
-    context.m_bQueenTriangleSearchActive = 1;
+    context.m_Control.m_bQueenTriangleSearchActive = 1;
     EXPECT_FALSE(root.ProbeQueenTriangleZugzwang(nullptr));
-    EXPECT_EQ(context.m_bQueenTriangleSearchActive, 1) << "the running probe's flag stays";
-    context.m_bQueenTriangleSearchActive = 0;
-    context.m_shBlockBlackPawnsLevel = 7;
+    EXPECT_EQ(context.m_Control.m_bQueenTriangleSearchActive, 1) << "the running probe's flag stays";
+    context.m_Control.m_bQueenTriangleSearchActive = 0;
+    context.m_BlackMoves.m_shBlockBlackPawnsLevel = 7;
     EXPECT_FALSE(root.ProbeQueenTriangleZugzwang(nullptr)) << "pawn moves already blocked at a ply";
-    context.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
+    context.m_BlackMoves.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
 }
 
 TEST_F(QueenTriangleProbe, RegisteredMateNeedsTheRegisterConditions)

@@ -128,7 +128,7 @@ TEST_F(ProbeTest, ResultsAreStoredOnlyWhereThePositionAllows)
     auto board = MakeRootBoard("Kc7 Qb5 ka8 nb8", 11);
     board->m_pProblem = &problem;
     board->m_shPliesLeft = 7;
-    board->m_pAnalysisContext->m_shProbeHorizon = 4;
+    board->m_pAnalysisContext->m_Control.m_shProbeHorizon = 4;
     TMove move{};
     ASSERT_EQ(board->ProbeMateWhiteNode(3, move), 1);
     TChessboard* next = board->CopyToNextSlot();
@@ -146,14 +146,14 @@ TEST_F(ProbeTest, ResultsAreStoredOnlyWhereThePositionAllows)
     other->m_pProblem = &problem;
     other->m_shPliesLeft = 7;
     other->m_nSpecialHeuristics = SH_CAPTUREKNIGHT;
-    other->m_pAnalysisContext->m_shProbeHorizon = 4;
+    other->m_pAnalysisContext->m_Control.m_shProbeHorizon = 4;
     other->StoreProbeResultInRegister(3, -1);
     EXPECT_EQ(reg.IsMate(7, *other, SH_CAPTUREKNIGHT, 0), TEMPREG_NO_MATE_UNDER_HEURISTICS);
     EXPECT_EQ(reg.IsMate(7, *other, 0, 0), TEMPREG_NO_ENTRY);
     auto third = MakeRootBoard("Kh1 Qg2 ka8", 11);
     third->m_pProblem = &problem;
     third->m_shPliesLeft = 9;
-    third->m_pAnalysisContext->m_shProbeHorizon = 4;
+    third->m_pAnalysisContext->m_Control.m_shProbeHorizon = 4;
     third->StoreProbeResultInRegister(3, -1);
     EXPECT_EQ(reg.IsMate(3, *third, 0, 0), TEMPREG_NO_MATE_UNDER_HEURISTICS);
     EXPECT_EQ(reg.IsMate(9, *third, 0, 0), TEMPREG_NO_ENTRY);
@@ -174,10 +174,10 @@ TEST_F(ProbeTest, ResultsAreStoredOnlyWhereThePositionAllows)
     oneColour->m_cCaptures = 1;
     oneColour->StoreProbeResultInRegister(3, 1);
     auto abandoned = fresh(men);
-    abandoned->m_pAnalysisContext->m_cSchedulerPause = 2;
+    abandoned->m_pAnalysisContext->m_Control.m_cSchedulerPause = 2;
     abandoned->StoreProbeResultInRegister(3, 1);
     auto stopped = fresh(men);
-    stopped->m_pAnalysisContext->m_cSchedulerStopCount = 1;
+    stopped->m_pAnalysisContext->m_Control.m_cSchedulerStopCount = 1;
     stopped->StoreProbeResultInRegister(3, 1);
     WriteEngineState(&problem, SCHEDULER_SWITCH, -1);
     fresh(men)->StoreProbeResultInRegister(3, 1);
@@ -275,7 +275,7 @@ TEST_F(ProbeTest, ProgressIsReportedOnItsPlies)
     TMove move{};
     root->ProbeMateWhiteNode(7, move); // 11 - 5 is a multiple of 6
     EXPECT_EQ(s_nCalls, 1);
-    EXPECT_NE(root->m_pAnalysisContext->m_nLastProgressTick, 0u);
+    EXPECT_NE(root->m_pAnalysisContext->m_Control.m_nLastProgressTick, 0u);
     root->m_shPliesLeft = root->m_shPliesAtRoot = 13;
     root->ProbeMateWhiteNode(5, move); // plies not above 5
     EXPECT_EQ(s_nCalls, 1);

@@ -68,14 +68,14 @@ TEST_F(QuickMateRegistered, CaseTable)
         uint8_t fields[64];
         std::memcpy(fields, root.m_cFields, 64);
         const TMove marker{1, 2, 0, 0};
-        context.m_FoundMove = marker;
+        context.m_Heuristics.m_FoundMove = marker;
         EXPECT_EQ(root.FindWhiteQuickMateRegistered(), c.bMate) << c.fen << " " << c.plies;
         EXPECT_EQ(std::memcmp(fields, root.m_cFields, 64), 0) << c.fen;
         EXPECT_EQ(root.m_shPliesLeft, c.plies) << c.fen;
         if (c.bCheckMove) {
-            EXPECT_TRUE(BruteMoveMates(root, context.m_FoundMove, 7)) << c.fen;
+            EXPECT_TRUE(BruteMoveMates(root, context.m_Heuristics.m_FoundMove, 7)) << c.fen;
         } else if (!c.bMate) {
-            EXPECT_EQ(context.m_FoundMove.m_cFrom, marker.m_cFrom) << "no move written without a mate";
+            EXPECT_EQ(context.m_Heuristics.m_FoundMove.m_cFrom, marker.m_cFrom) << "no move written without a mate";
         }
         EXPECT_EQ(Register().IsMate(7, root, 0, 0), c.registerAfter) << c.fen << " " << c.plies;
     }
@@ -87,11 +87,11 @@ TEST_F(QuickMateRegistered, StoppedThreadStoresNothing)
     for (int stop = 0; stop < 2; ++stop) {
         Register().Clear(0, true);
         Register().SetBucketCount(REGISTER_BUCKETS_SMALL);
-        context.m_cSchedulerPause = stop ? 0 : 2;
-        context.m_cSchedulerStopCount = stop ? 1 : 0;
+        context.m_Control.m_cSchedulerPause = stop ? 0 : 2;
+        context.m_Control.m_cSchedulerStopCount = stop ? 1 : 0;
         EXPECT_TRUE(root.FindWhiteQuickMateRegistered());
         EXPECT_EQ(Register().GetElementsCount(), 0u) << (stop ? "store blocked" : "stop byte");
     }
-    context.m_cSchedulerPause = 0;
-    context.m_cSchedulerStopCount = 0;
+    context.m_Control.m_cSchedulerPause = 0;
+    context.m_Control.m_cSchedulerStopCount = 0;
 }

@@ -14,10 +14,10 @@ uint16_t ProbeDepth(const char* pieces, uint16_t pliesAtRoot, uint16_t pliesLeft
 {
     auto board = MakeRootBoard(pieces, pliesLeft);
     board->m_shPliesAtRoot = pliesAtRoot;
-    board->m_pAnalysisContext->m_shQuickMateProbeDepth = UNTOUCHED;
+    board->m_pAnalysisContext->m_Evaluation.m_shQuickMateProbeDepth = UNTOUCHED;
     EXPECT_EQ(board->ProbeQuickMateAtNode(), 0); // without a problem the probe search does not run
-    EXPECT_EQ(board->m_pAnalysisContext->m_cDeepeningNesting, 0);
-    return board->m_pAnalysisContext->m_shQuickMateProbeDepth;
+    EXPECT_EQ(board->m_pAnalysisContext->m_Evaluation.m_cDeepeningNesting, 0);
+    return board->m_pAnalysisContext->m_Evaluation.m_shQuickMateProbeDepth;
 }
 
 TEST(QuickRefutationProbe, DepthRules)
@@ -53,27 +53,27 @@ TEST(QuickRefutationProbe, NestingAndDefenceSearch)
 {
     auto board = MakeRootBoard("Ka1 Rb2 kh8", 29);
     board->m_shPliesAtRoot = 31;
-    board->m_pAnalysisContext->m_cDeepeningNesting = 1;
-    board->m_pAnalysisContext->m_shQuickMateProbeDepth = UNTOUCHED;
+    board->m_pAnalysisContext->m_Evaluation.m_cDeepeningNesting = 1;
+    board->m_pAnalysisContext->m_Evaluation.m_shQuickMateProbeDepth = UNTOUCHED;
     EXPECT_EQ(board->ProbeQuickMateAtNode(), 0);
-    EXPECT_EQ(board->m_pAnalysisContext->m_shQuickMateProbeDepth, UNTOUCHED);
+    EXPECT_EQ(board->m_pAnalysisContext->m_Evaluation.m_shQuickMateProbeDepth, UNTOUCHED);
     EXPECT_EQ(board->SearchMateByDeepening(2, 4, false), 0);
-    EXPECT_EQ(board->m_pAnalysisContext->m_cDeepeningNesting, 1); // a nested call leaves it as it was
-    board->m_pAnalysisContext->m_cDeepeningNesting = 0;
+    EXPECT_EQ(board->m_pAnalysisContext->m_Evaluation.m_cDeepeningNesting, 1); // a nested call leaves it as it was
+    board->m_pAnalysisContext->m_Evaluation.m_cDeepeningNesting = 0;
 
     TChessProblem problem;
     problem.m_bDefenceSearchRunning = 1;
     board->m_pProblem = &problem;
     EXPECT_EQ(board->ProbeQuickMateAtNode(), 0);
-    EXPECT_EQ(board->m_pAnalysisContext->m_shQuickMateProbeDepth, 4);
+    EXPECT_EQ(board->m_pAnalysisContext->m_Evaluation.m_shQuickMateProbeDepth, 4);
     board->m_pProblem = nullptr;
 
     auto quicker = MakeRootBoard("Ka1 Rb2 kh8", 29);
     quicker->m_shPliesAtRoot = 31;
-    quicker->m_pAnalysisContext->m_cQuickerMateNesting = 1;
-    quicker->m_pAnalysisContext->m_shQuickMateProbeDepth = UNTOUCHED;
+    quicker->m_pAnalysisContext->m_Heuristics.m_cQuickerMateNesting = 1;
+    quicker->m_pAnalysisContext->m_Evaluation.m_shQuickMateProbeDepth = UNTOUCHED;
     EXPECT_EQ(quicker->ProbeQuickMateAtNode(), 0);
-    EXPECT_EQ(quicker->m_pAnalysisContext->m_shQuickMateProbeDepth, UNTOUCHED);
+    EXPECT_EQ(quicker->m_pAnalysisContext->m_Evaluation.m_shQuickMateProbeDepth, UNTOUCHED);
 }
 
 TEST(QuickRefutationProbe, OrderProbeWhiteMoves)
@@ -110,7 +110,7 @@ TEST(QuickRefutationProbe, ProbeSearchAnswers)
         board->m_shPliesAtRoot = 21;
         board->m_pProblem = &problem;
         EXPECT_EQ(board->SearchMateByDeepening(c.m_shFirst, c.m_shLast, c.m_bSkipIfMateInOne), c.m_cAnswer) << c.m_pPieces;
-        EXPECT_EQ(board->m_pAnalysisContext->m_cDeepeningNesting, 0) << c.m_pPieces;
+        EXPECT_EQ(board->m_pAnalysisContext->m_Evaluation.m_cDeepeningNesting, 0) << c.m_pPieces;
         board->m_pProblem = nullptr;
     }
 
@@ -119,13 +119,13 @@ TEST(QuickRefutationProbe, ProbeSearchAnswers)
     stalemated->m_shPliesAtRoot = 21;
     stalemated->m_pProblem = &problem;
     EXPECT_EQ(stalemated->ProbeQuickMateAtNode(), 2);
-    EXPECT_EQ(stalemated->m_pAnalysisContext->m_shQuickMateProbeDepth, 4);
+    EXPECT_EQ(stalemated->m_pAnalysisContext->m_Evaluation.m_shQuickMateProbeDepth, 4);
     // Inside a running deepening nothing is probed, so the reply filters of the probe search do
     // not start deepenings of their own.
-    stalemated->m_pAnalysisContext->m_cDeepeningNesting = 1;
+    stalemated->m_pAnalysisContext->m_Evaluation.m_cDeepeningNesting = 1;
     EXPECT_EQ(stalemated->SearchMateByDeepening(2, 6, false), 0);
-    EXPECT_EQ(stalemated->m_pAnalysisContext->m_cDeepeningNesting, 1);
-    stalemated->m_pAnalysisContext->m_cDeepeningNesting = 0;
+    EXPECT_EQ(stalemated->m_pAnalysisContext->m_Evaluation.m_cDeepeningNesting, 1);
+    stalemated->m_pAnalysisContext->m_Evaluation.m_cDeepeningNesting = 0;
     stalemated->m_pProblem = nullptr;
 }
 

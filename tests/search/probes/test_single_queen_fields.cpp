@@ -125,9 +125,9 @@ TEST(SingleQueenMate, BlackNodeCutsWhenTheKingIsTooFar)
     // Four plies left: after the reply the king must be within one step of the mate field.
     auto board = MakeRootBoard("Ka1 Qd1 kh8", 4);
     TAnalysisContext& c = *board->m_pAnalysisContext;
-    c.m_cSingleQueenMateFields[0] = Field("e5");
-    c.m_cSingleQueenMateFields[1] = 0xFF;
-    c.m_cSingleQueenMateFieldIndex = 0;
+    c.m_Control.m_cSingleQueenMateFields[0] = Field("e5");
+    c.m_Control.m_cSingleQueenMateFields[1] = 0xFF;
+    c.m_Heuristics.m_cSingleQueenMateFieldIndex = 0;
     EXPECT_EQ(board->TestSingleQueenMateFields(0), -1);
 }
 
