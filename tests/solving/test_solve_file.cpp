@@ -17,15 +17,13 @@
 
 namespace {
 
-std::vector<std::vector<std::string>> SolveFileLines(const std::string& path, bool bAll, std::set<uint32_t> numbers = {})
+// The solved lines of a file, split into their six fields.
+std::vector<std::vector<std::string>> SolveFileLines(const std::string& path, const TSolveFileOptions& options)
 {
     std::vector<TReadProblem> problems;
     std::string error;
     if (!ReadProblemsForSolving(path, problems, error))
         return {{"unreadable", error}};
-    TSolveFileOptions options;
-    options.m_bAllSolutions = bAll;
-    options.m_setNumbers = std::move(numbers);
     std::ostringstream out;
     SolveProblems(problems, options, out);
     std::vector<std::vector<std::string>> rows;
@@ -39,6 +37,14 @@ std::vector<std::vector<std::string>> SolveFileLines(const std::string& path, bo
         rows.push_back(fields);
     }
     return rows;
+}
+
+std::vector<std::vector<std::string>> SolveFileLines(const std::string& path, bool bAll, std::set<uint32_t> numbers = {})
+{
+    TSolveFileOptions options;
+    options.m_bAllSolutions = bAll;
+    options.m_setNumbers = std::move(numbers);
+    return SolveFileLines(path, options);
 }
 
 // The keys of the answer clauses, as solve_file prints them.
@@ -330,23 +336,7 @@ std::vector<std::vector<std::string>> SolveLines(const std::string& text, const 
     TTempDir dir;
     const std::string path = dir.File("modes.cp");
     std::ofstream(path) << text;
-    std::vector<TReadProblem> problems;
-    std::string error;
-    if (!ReadProblemsForSolving(path, problems, error))
-        return {{"unreadable", error}};
-    std::ostringstream out;
-    SolveProblems(problems, options, out);
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream lines(out.str());
-    for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> fields;
-        std::istringstream parts(line);
-        for (std::string field; std::getline(parts, field, '\t');)
-            fields.push_back(field);
-        fields.resize(6);
-        rows.push_back(fields);
-    }
-    return rows;
+    return SolveFileLines(path, options);
 }
 
 // Quick mode leaves 1.Qa7+, 1.Qg7 and 1.Qh7 out (1.Qa7+ Kc8 2.Qe7 b3 3.axb3 Kb8 4.Qb7#, where

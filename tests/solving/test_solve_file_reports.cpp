@@ -1,5 +1,6 @@
 // What solve_file reports besides the verdicts: a problem number met again, and a result that
 // could not be stored.
+#include "common/address_space_limit.h"
 #include "board/text_utils.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
@@ -58,24 +59,6 @@ TEST(SolveFileReports, AResultThatCannotBeStoredIsReported)
               0u)
         << notes.str();
 }
-
-namespace {
-
-// The heap and mappings the process may still grow by, from its size now.
-void LimitAddressSpaceGrowth(size_t bytes)
-{
-    std::ifstream status("/proc/self/status");
-    size_t kilobytes = 0;
-    for (std::string key; status >> key;)
-        if (key == "VmSize:") {
-            status >> kilobytes;
-            break;
-        }
-    const rlimit limit{kilobytes * 1024 + bytes, kilobytes * 1024 + bytes};
-    ::setrlimit(RLIMIT_AS, &limit);
-}
-
-} // namespace
 
 TEST(SolveFileReports, AFileTooLargeForTheMemoryIsAClearError)
 {
