@@ -244,6 +244,24 @@ TEST_F(FFMListTest, ChecksAreNoThreats)
     EXPECT_FALSE(quiet->CanWhiteThreatAfterEveryReplyFFM<6>());
 }
 
+// Black's pass of the threat test names the king's field and keeps the rest of the last move.
+TEST_F(FFMListTest, ThreatPassKeepsTheLastMovesValueByte)
+{
+    SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 9);
+    TChessboard* quiet = White(root, "h1g1");
+    ASSERT_NE(quiet, nullptr);
+    quiet->m_LastMove.m_cValue = 0x5A;
+    // Rg8 mates at once after the pass, so nothing below the pass board overwrites it.
+    ASSERT_TRUE(quiet->ThreatensMateFFM<4>());
+    const TChessboard& pass = context.m_pBoards[quiet->m_shPliesLeft];
+    ASSERT_EQ(pass.m_pPrevious, quiet);
+    EXPECT_EQ(pass.m_shPliesLeft, quiet->m_shPliesLeft - 1);
+    EXPECT_EQ(pass.m_LastMove.m_cFrom, Field("a8"));
+    EXPECT_EQ(pass.m_LastMove.m_cTo, Field("a8"));
+    EXPECT_EQ(pass.m_LastMove.m_cPromotion, 0);
+    EXPECT_EQ(pass.m_LastMove.m_cValue, 0x5A);
+}
+
 TEST_F(FFMListTest, SeventhRankAdvancesPromoteToQueen)
 {
     // c8=Q mates: no reply is left, so the advance stands; with three plies nothing is tried.
