@@ -700,7 +700,10 @@ bool TChessboard::MakeBlackPass()
     if (before->m_cBlackKingCheck != -1 || !m_pAnalysisContext || m_shPliesLeft == 0)
         return false;
     const uint8_t king = static_cast<uint8_t>(BlackKingField());
-    m_LastMove = TMove{king, king, 0, 0};
+    // A pass names the king's field; the value byte stays as the copy had it.
+    m_LastMove.m_cFrom = king;
+    m_LastMove.m_cTo = king;
+    m_LastMove.m_cPromotion = 0;
     --m_shPliesLeft;
     m_pAnalysisContext->m_Pass.m_shRepetitionPlies[m_shPliesLeft] = 0;
     m_cWhiteKingCheck = -1;

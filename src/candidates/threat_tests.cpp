@@ -13,8 +13,6 @@ bool TChessboard::ThreatensMateFFM()
     TChessboard* passed = CopyToNextSlot();
     if (!passed->MakeBlackPass())
         return false;
-    // The pass names the king's field; the last move's value byte stays as the copy had it.
-    passed->m_LastMove.m_cValue = m_LastMove.m_cValue;
     if (passed->HasWhiteMateInOne())
         return true;
     if constexpr (nKind == 4) {
