@@ -68,7 +68,8 @@ bool TChessboard::RateBlackFigureMoves(uint8_t field, TSmallFieldSet& answers, T
             continue;
         bool bStored = false;
         if (FindMatingMove(after)) {
-            AddMatingMoveFields(answers, stored);
+            // The mate is played after Black's move: its guards are those of that board.
+            after->AddMatingMoveFields(answers, stored);
             if (stored.m_cTo == move.m_cTo)
                 targets.Add(move.m_cTo);
             const int to = stored.m_cTo;

@@ -3,10 +3,12 @@
 #include "board/special_heuristic_bits.h"
 #include "common/board_setup.h"
 #include "common/search_boards.h"
+#include "global_register/global_register.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -190,6 +192,96 @@ TEST(BlockadePredicates, ReducedPositionWithoutFarPawns)
     auto pawns = MakeRootBoard("Qd1 Kc1 Pb2 kh8 pa3", 9);
     EXPECT_FALSE(pawns->TestBlackPawnWithoutWhitePawns());
     EXPECT_EQ(pawns->m_cFields[Field("a3")], BLACK_PAWN);
+}
+
+TEST(BlockadePredicates, SingleQueenSetsBelowTheRoot)
+{
+    // With the single-queen heuristic on, below the root: no White queen, or a capture on a
+    // locked field that is no loose pawn's, ends the test before the register is asked. The
+    // reduced material has a register here (one without data: the castling right h1 keeps
+    // it from being read), so node flag 0x800 shows whether it was asked.
+    const struct {
+        const char* m_pBoard;
+        const char* m_pMove;
+        bool m_bTied;
+        bool m_bLoose;
+        bool m_bAsked;
+    } cases[] = {
+        {"Ke1 Rh1 Bc1 Nb1 kh8 pg7 pa4", "b1c3", false, false, false}, // no White queen
+        {"Ke1 Rh1 Qc1 Nb1 kh8 pg7 pa4", "b1c3", false, false, true},
+        {"Ke1 Rh1 Qc1 Nb1 nc3 kh8 pg7 pa4", "b1c3", true, false, false}, // took on a locked field
+        {"Ke1 Rh1 Qc1 Nb1 nc3 kh8 pg7 pa4", "b1c3", true, true, true},   // a loose pawn's field
+        {"Ke1 Rh1 Qc1 Nb1 nc3 kh8 pg7 pa4", "b1c3", false, false, true},
+    };
+    for (const auto& c : cases) {
+        auto root = MakeRootBoard(c.m_pBoard, 9);
+        ASSERT_TRUE(root) << c.m_pBoard;
+        TChessboard* node = root->CopyToNextSlot();
+        TMove move{Field(c.m_pMove), Field(c.m_pMove + 2), 0, 0};
+        ASSERT_TRUE(node->MakeWhiteMove(move)) << c.m_pBoard;
+        node->m_nSpecialHeuristics |= SH_SINGLEQUEENMATE;
+        THeuristicParameters& h = root->m_pAnalysisContext->m_Heuristics;
+        h.m_SingleQueenMateWhiteFields.Clear();
+        h.m_SingleQueenMateBlackPawnFields.Clear();
+        if (c.m_bTied)
+            h.m_SingleQueenMateWhiteFields.Add(Field("c3"));
+        if (c.m_bLoose)
+            h.m_SingleQueenMateBlackPawnFields.Add(Field("c3"));
+
+        TChessboard reduced;
+        std::memcpy(static_cast<void*>(&reduced), node, sizeof reduced);
+        reduced.m_cFields[Field("a4")] = 0;
+        --reduced.m_cFigureCounts[COUNT_BLACK_PAWNS];
+        TFieldSet fixed, second;
+        TGlobalRegisterContainer container;
+        TGlobalRegister reg;
+        container.m_mapRegisters[reduced.GetRegisterKey(fixed, second)] = &reg;
+        container.m_mapUse[&reg] = TRegisterUse{};
+        TGlobalRegisterContainer* saved = g_pGlobalRegisterContainer;
+        g_pGlobalRegisterContainer = &container;
+
+        TChessboard copy;
+        std::memcpy(static_cast<void*>(&copy), node, sizeof copy);
+        copy.m_shNodeFlags = 0;
+        EXPECT_FALSE(copy.TestBlackPawnWithoutWhitePawns()) << c.m_pBoard;
+        EXPECT_EQ(copy.m_cFields[Field("a4")], 0) << c.m_pBoard;
+        EXPECT_EQ((copy.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) != 0, c.m_bAsked)
+            << c.m_pBoard << (c.m_bTied ? " locked" : "") << (c.m_bLoose ? " loose" : "");
+        EXPECT_EQ(container.m_mapUse[&reg].m_nUseCount, 0) << "released";
+
+        g_pGlobalRegisterContainer = saved;
+        container.m_mapUse.clear();
+        container.m_mapRegisters.clear();
+    }
+}
+
+TEST(BlockadePredicates, MatingMoveGuards)
+{
+    // The guards of the black king's free neighbours after the White move, and whether each
+    // neighbour ends with a single guard of its own.
+    const struct {
+        const char* m_pBoard;
+        const char* m_pMove;
+        const char* m_pGuards;
+        bool m_bResult;
+    } cases[] = {
+        {"Kb6 Rc1 ka8", "c1c8", "b6 c8", true},  // a7, b7 by the king, b8 by the rook
+        {"Kb6 Qc1 ka8", "c1c8", "b6 c8", false}, // b7 is held by both, named already
+        {"Kc6 Rc1 ka8", "c1b1", "b1 c6", false}, // a7 is free; b7 gets the king in the second pass
+    };
+    for (const auto& c : cases) {
+        auto board = MakeRootBoard(c.m_pBoard, 9);
+        ASSERT_TRUE(board) << c.m_pBoard;
+        TSmallFieldSet guards;
+        guards.Clear();
+        const TMove move{Field(c.m_pMove), Field(c.m_pMove + 2), 0, 0};
+        EXPECT_EQ(board->AddMatingMoveFields(guards, move), c.m_bResult) << c.m_pBoard << " " << c.m_pMove;
+        std::string text;
+        for (int i = 0; i < guards.m_cCount; ++i)
+            text += std::string(i ? " " : "") + static_cast<char>('a' + FileOf(guards.m_cFields[i])) +
+                    static_cast<char>('1' + RankOf(guards.m_cFields[i]));
+        EXPECT_EQ(text, c.m_pGuards) << c.m_pBoard << " " << c.m_pMove;
+    }
 }
 
 TEST(BlockadePredicates, StalemateAndPawnSupport)
