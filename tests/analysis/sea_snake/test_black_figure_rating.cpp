@@ -36,6 +36,13 @@ TEST_F(BlackFigureRating, GuardsOfTheMateAfterTheMove)
     EXPECT_TRUE(answers.Contains(Field("h8")));
     EXPECT_TRUE(answers.Contains(Field("h1"))) << "the mating move's from-field";
     EXPECT_EQ(rating, 0);
+
+    // f6 takes the pawn g5, its one move, and Qg7 mates: no White pawn is left below g7.
+    SetUpFen("6bk/Q7/5p1K/5PP1/3P4/8/8/8 w - - 0 1", 11);
+    answers.Clear();
+    EXPECT_TRUE(root.RateBlackFigureMoves(Field("f6"), answers, targets, pushes, rating));
+    EXPECT_TRUE(answers.Contains(Field("a7"))) << "Qg7 is the mate";
+    EXPECT_FALSE(pushes.Contains(Field("g7")));
 }
 
 TEST_F(BlackFigureRating, FreeMoveAndPinnedFigure)
