@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -202,51 +203,60 @@ TEST(BlockadePredicates, SingleQueenSetsBelowTheRoot)
     // it from being read), so node flag 0x800 shows whether it was asked.
     const struct {
         const char* m_pBoard;
-        const char* m_pMove;
-        bool m_bTied;
-        bool m_bLoose;
+        std::vector<const char*> m_Moves;
+        const char* m_pLocked;
+        const char* m_pLoose;
         bool m_bAsked;
     } cases[] = {
-        {"Ke1 Rh1 Bc1 Nb1 kh8 pg7 pa4", "b1c3", false, false, false}, // no White queen
-        {"Ke1 Rh1 Qc1 Nb1 kh8 pg7 pa4", "b1c3", false, false, true},
-        {"Ke1 Rh1 Qc1 Nb1 nc3 kh8 pg7 pa4", "b1c3", true, false, false}, // took on a locked field
-        {"Ke1 Rh1 Qc1 Nb1 nc3 kh8 pg7 pa4", "b1c3", true, true, true},   // a loose pawn's field
-        {"Ke1 Rh1 Qc1 Nb1 nc3 kh8 pg7 pa4", "b1c3", false, false, true},
+        {"Ke1 Rh1 Bc1 Nb1 kh8 pg7 pa4", {"b1c3"}, nullptr, nullptr, false}, // no White queen
+        {"Ke1 Rh1 Qc1 Nb1 kh8 pg7 pa4", {"b1c3"}, nullptr, nullptr, true},
+        {"Ke1 Rh1 Qc1 Nb1 nc3 kh8 pg7 pa4", {"b1c3"}, "c3", nullptr, false}, // took on a locked field
+        {"Ke1 Rh1 Qc1 Nb1 nc3 kh8 pg7 pa4", {"b1c3"}, "c3", "c3", true},     // a loose pawn's field
+        {"Ke1 Rh1 Qc1 Nb1 nc3 kh8 pg7 pa4", {"b1c3"}, nullptr, nullptr, true},
+        // En passant: the pawn taken stood on d4.
+        {"Ke1 Rh1 Qc1 Nb1 Pd2 kh8 pg7 pe4 pa4", {"d2d4", "e4d3"}, "d4", nullptr, false},
+        {"Ke1 Rh1 Qc1 Nb1 Pd2 kh8 pg7 pe4 pa4", {"d2d4", "e4d3"}, "d3", nullptr, true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_pBoard);
         auto root = MakeRootBoard(c.m_pBoard, 9);
-        ASSERT_TRUE(root) << c.m_pBoard;
-        TChessboard* node = root->CopyToNextSlot();
-        TMove move{Field(c.m_pMove), Field(c.m_pMove + 2), 0, 0};
-        ASSERT_TRUE(node->MakeWhiteMove(move)) << c.m_pBoard;
+        ASSERT_TRUE(root);
+        TChessboard* node = root.get();
+        for (const char* text : c.m_Moves) {
+            TChessboard* next = node->CopyToNextSlot();
+            TMove move{Field(text), Field(text + 2), 0, 0};
+            ASSERT_TRUE(node->IsWhiteToMove() ? next->MakeWhiteMove(move) : next->MakeBlackMove<false>(move) > 0) << text;
+            node = next;
+        }
         node->m_nSpecialHeuristics |= SH_SINGLEQUEENMATE;
         THeuristicParameters& h = root->m_pAnalysisContext->m_Heuristics;
         h.m_SingleQueenMateWhiteFields.Clear();
         h.m_SingleQueenMateBlackPawnFields.Clear();
-        if (c.m_bTied)
-            h.m_SingleQueenMateWhiteFields.Add(Field("c3"));
-        if (c.m_bLoose)
-            h.m_SingleQueenMateBlackPawnFields.Add(Field("c3"));
+        if (c.m_pLocked)
+            h.m_SingleQueenMateWhiteFields.Add(Field(c.m_pLocked));
+        if (c.m_pLoose)
+            h.m_SingleQueenMateBlackPawnFields.Add(Field(c.m_pLoose));
 
+        // The reduced position, by a first run without a register, gives the register's key.
+        TGlobalRegisterContainer* saved = g_pGlobalRegisterContainer;
+        g_pGlobalRegisterContainer = nullptr;
         TChessboard reduced;
         std::memcpy(static_cast<void*>(&reduced), node, sizeof reduced);
-        reduced.m_cFields[Field("a4")] = 0;
-        --reduced.m_cFigureCounts[COUNT_BLACK_PAWNS];
+        EXPECT_FALSE(reduced.TestBlackPawnWithoutWhitePawns());
+        EXPECT_EQ(reduced.m_cFields[Field("a4")], 0);
         TFieldSet fixed, second;
         TGlobalRegisterContainer container;
         TGlobalRegister reg;
         container.m_mapRegisters[reduced.GetRegisterKey(fixed, second)] = &reg;
         container.m_mapUse[&reg] = TRegisterUse{};
-        TGlobalRegisterContainer* saved = g_pGlobalRegisterContainer;
         g_pGlobalRegisterContainer = &container;
 
         TChessboard copy;
         std::memcpy(static_cast<void*>(&copy), node, sizeof copy);
         copy.m_shNodeFlags = 0;
-        EXPECT_FALSE(copy.TestBlackPawnWithoutWhitePawns()) << c.m_pBoard;
-        EXPECT_EQ(copy.m_cFields[Field("a4")], 0) << c.m_pBoard;
+        EXPECT_FALSE(copy.TestBlackPawnWithoutWhitePawns());
         EXPECT_EQ((copy.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) != 0, c.m_bAsked)
-            << c.m_pBoard << (c.m_bTied ? " locked" : "") << (c.m_bLoose ? " loose" : "");
+            << (c.m_pLocked ? " locked " : "") << (c.m_pLocked ? c.m_pLocked : "") << (c.m_pLoose ? " loose" : "");
         EXPECT_EQ(container.m_mapUse[&reg].m_nUseCount, 0) << "released";
 
         g_pGlobalRegisterContainer = saved;
