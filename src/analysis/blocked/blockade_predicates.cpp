@@ -239,10 +239,11 @@ bool TChessboard::AddMatingMoveFields(TSmallFieldSet& guards, const TMove& m)
                     ++fresh;
                     last = attackers[i] & 63;
                 }
-            if (n > 1 && fresh == 1) {
+            if (fresh == 1) {
                 if (guards.m_cCount < 23)
                     guards.Add(static_cast<uint8_t>(last));
-            } else if (pass == 1 && (n == 0 || fresh != 0)) {
+            } else if (pass == 1) {
+                // No attacker, or none or several of them still unnamed: no single guard holds it.
                 bResult = false;
             }
         }
@@ -459,18 +460,30 @@ bool TChessboard::TestBlackPawnWithoutWhitePawns()
         m_shNodeFlags &= ~NODE_FLAG_GLOBAL_REGISTER;
         return false;
     }
-    if (men > 5 && !(m_nSpecialHeuristics & SH_SINGLEQUEENMATE)) {
+    if (men > 5) {
+        // The field of the figure the last move took, 255 when it took none. White has no pawns
+        // here, so an en-passant capture is Black's, of the pawn beside the capturer's field.
         const TChessboard* before = m_pPrevious;
-        const bool bCapture = before && m_LastMove.m_cTo < 64 && before->m_cFields[m_LastMove.m_cTo] != 0;
+        const uint8_t from = m_LastMove.m_cFrom, to = m_LastMove.m_cTo;
+        uint8_t captured = NO_FIELD;
+        if (before && from < 64 && to < 64) {
+            if (before->m_cFields[to] != 0)
+                captured = to;
+            else if (IsBlackPawnCode(before->m_cFields[from]) && FileOf(from) != FileOf(to) && to < 56)
+                captured = static_cast<uint8_t>(to + 8);
+        }
+        const bool bCapture = captured != NO_FIELD;
         const bool bPromotion = (m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) != 0;
-        if ((!bCapture && !bPromotion) || !(IsSingleQueenMatePosition(true) || IsSingleQueenMatePosition(false))) {
+        if (!(m_nSpecialHeuristics & SH_SINGLEQUEENMATE) &&
+            ((!bCapture && !bPromotion) || !(IsSingleQueenMatePosition(true) || IsSingleQueenMatePosition(false)))) {
             m_shNodeFlags &= ~NODE_FLAG_GLOBAL_REGISTER;
             return false;
         }
+        // Below the root the single-queen sets decide with the heuristic on or off.
         if (m_shPliesLeft != m_shPliesAtRoot) {
             const TAnalysisContext& c = *m_pAnalysisContext;
-            const bool bTiedCapture = bCapture && c.m_Heuristics.m_SingleQueenMateWhiteFields.Contains(m_LastMove.m_cTo) &&
-                                      !c.m_Heuristics.m_SingleQueenMateBlackPawnFields.Contains(m_LastMove.m_cTo);
+            const bool bTiedCapture = bCapture && c.m_Heuristics.m_SingleQueenMateWhiteFields.Contains(captured) &&
+                                      !c.m_Heuristics.m_SingleQueenMateBlackPawnFields.Contains(captured);
             if (n[COUNT_WHITE_QUEENS] == 0 || bTiedCapture) {
                 m_shNodeFlags &= ~NODE_FLAG_GLOBAL_REGISTER;
                 return false;

@@ -220,9 +220,11 @@ private:
                 const int middle = FieldOf(pf + df / 2, pr + FORWARD);
                 if (IsEnemy(middle) && PinSafe(s, Sign(df), FORWARD) && Route(s, middle))
                     return true;
-            } else if (std::abs(df) == 1 && !bBlocked) {
+            } else if (std::abs(df) == 1) {
+                // Push, then take; a blocked pawn may not push and has no other way here (the
+                // captures below are for a target on its own file).
                 const int push = FieldOf(pf, pr + FORWARD);
-                if (fields[push] == 0 && PinSafe(s, 0, FORWARD) && Route(s, push))
+                if (!bBlocked && fields[push] == 0 && PinSafe(s, 0, FORWARD) && Route(s, push))
                     return true;
             } else {
                 for (int side : {-1, 1}) {

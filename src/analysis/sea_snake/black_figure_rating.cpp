@@ -68,11 +68,14 @@ bool TChessboard::RateBlackFigureMoves(uint8_t field, TSmallFieldSet& answers, T
             continue;
         bool bStored = false;
         if (FindMatingMove(after)) {
-            AddMatingMoveFields(answers, stored);
+            // The mate is played after Black's move: its guards and the pawns below its field
+            // are those of that board.
+            after->AddMatingMoveFields(answers, stored);
             if (stored.m_cTo == move.m_cTo)
                 targets.Add(move.m_cTo);
             const int to = stored.m_cTo;
-            if (RankOf(to) >= 2 && (IsWhitePawn(m_cFields[to - 8]) || IsWhitePawn(m_cFields[to - 16])))
+            const uint8_t* now = after->m_cFields;
+            if (RankOf(to) >= 2 && (IsWhitePawn(now[to - 8]) || IsWhitePawn(now[to - 16])))
                 pushes.Add(static_cast<uint8_t>(to));
             bStored = true;
         } else if (after->m_shPliesLeft <= 1 ? after->HasWhiteMateInOne()

@@ -3,10 +3,13 @@
 #include "board/special_heuristic_bits.h"
 #include "common/board_setup.h"
 #include "common/search_boards.h"
+#include "global_register/global_register.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -190,6 +193,105 @@ TEST(BlockadePredicates, ReducedPositionWithoutFarPawns)
     auto pawns = MakeRootBoard("Qd1 Kc1 Pb2 kh8 pa3", 9);
     EXPECT_FALSE(pawns->TestBlackPawnWithoutWhitePawns());
     EXPECT_EQ(pawns->m_cFields[Field("a3")], BLACK_PAWN);
+}
+
+TEST(BlockadePredicates, SingleQueenSetsBelowTheRoot)
+{
+    // With the single-queen heuristic on, below the root: no White queen, or a capture on a
+    // locked field that is no loose pawn's, ends the test before the register is asked. The
+    // reduced material has a register here (one without data: the castling right h1 keeps
+    // it from being read), so node flag 0x800 shows whether it was asked.
+    const struct {
+        const char* m_pBoard;
+        std::vector<const char*> m_Moves;
+        const char* m_pLocked;
+        const char* m_pLoose;
+        bool m_bAsked;
+    } cases[] = {
+        {"Ke1 Rh1 Bc1 Nb1 kh8 pg7 pa4", {"b1c3"}, nullptr, nullptr, false}, // no White queen
+        {"Ke1 Rh1 Qc1 Nb1 kh8 pg7 pa4", {"b1c3"}, nullptr, nullptr, true},
+        {"Ke1 Rh1 Qc1 Nb1 nc3 kh8 pg7 pa4", {"b1c3"}, "c3", nullptr, false}, // took on a locked field
+        {"Ke1 Rh1 Qc1 Nb1 nc3 kh8 pg7 pa4", {"b1c3"}, "c3", "c3", true},     // a loose pawn's field
+        {"Ke1 Rh1 Qc1 Nb1 nc3 kh8 pg7 pa4", {"b1c3"}, nullptr, nullptr, true},
+        // En passant: the pawn taken stood on d4.
+        {"Ke1 Rh1 Qc1 Nb1 Pd2 kh8 pg7 pe4 pa4", {"d2d4", "e4d3"}, "d4", nullptr, false},
+        {"Ke1 Rh1 Qc1 Nb1 Pd2 kh8 pg7 pe4 pa4", {"d2d4", "e4d3"}, "d3", nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_pBoard);
+        auto root = MakeRootBoard(c.m_pBoard, 9);
+        ASSERT_TRUE(root);
+        TChessboard* node = root.get();
+        for (const char* text : c.m_Moves) {
+            TChessboard* next = node->CopyToNextSlot();
+            TMove move{Field(text), Field(text + 2), 0, 0};
+            ASSERT_TRUE(node->IsWhiteToMove() ? next->MakeWhiteMove(move) : next->MakeBlackMove<false>(move) > 0) << text;
+            node = next;
+        }
+        node->m_nSpecialHeuristics |= SH_SINGLEQUEENMATE;
+        THeuristicParameters& h = root->m_pAnalysisContext->m_Heuristics;
+        h.m_SingleQueenMateWhiteFields.Clear();
+        h.m_SingleQueenMateBlackPawnFields.Clear();
+        if (c.m_pLocked)
+            h.m_SingleQueenMateWhiteFields.Add(Field(c.m_pLocked));
+        if (c.m_pLoose)
+            h.m_SingleQueenMateBlackPawnFields.Add(Field(c.m_pLoose));
+
+        // The reduced position, by a first run without a register, gives the register's key.
+        TGlobalRegisterContainer* saved = g_pGlobalRegisterContainer;
+        g_pGlobalRegisterContainer = nullptr;
+        TChessboard reduced;
+        std::memcpy(static_cast<void*>(&reduced), node, sizeof reduced);
+        EXPECT_FALSE(reduced.TestBlackPawnWithoutWhitePawns());
+        EXPECT_EQ(reduced.m_cFields[Field("a4")], 0);
+        TFieldSet fixed, second;
+        TGlobalRegisterContainer container;
+        TGlobalRegister reg;
+        container.m_mapRegisters[reduced.GetRegisterKey(fixed, second)] = &reg;
+        container.m_mapUse[&reg] = TRegisterUse{};
+        g_pGlobalRegisterContainer = &container;
+
+        TChessboard copy;
+        std::memcpy(static_cast<void*>(&copy), node, sizeof copy);
+        copy.m_shNodeFlags = 0;
+        EXPECT_FALSE(copy.TestBlackPawnWithoutWhitePawns());
+        EXPECT_EQ((copy.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) != 0, c.m_bAsked)
+            << (c.m_pLocked ? " locked " : "") << (c.m_pLocked ? c.m_pLocked : "") << (c.m_pLoose ? " loose" : "");
+        EXPECT_EQ(container.m_mapUse[&reg].m_nUseCount, 0) << "released";
+
+        g_pGlobalRegisterContainer = saved;
+        container.m_mapUse.clear();
+        container.m_mapRegisters.clear();
+    }
+}
+
+TEST(BlockadePredicates, MatingMoveGuards)
+{
+    // The guards of the black king's free neighbours after the White move, and whether each
+    // neighbour ends with a single guard of its own.
+    const struct {
+        const char* m_pBoard;
+        const char* m_pMove;
+        const char* m_pGuards;
+        bool m_bResult;
+    } cases[] = {
+        {"Kb6 Rc1 ka8", "c1c8", "b6 c8", true},  // a7, b7 by the king, b8 by the rook
+        {"Kb6 Qc1 ka8", "c1c8", "b6 c8", false}, // b7 is held by both, named already
+        {"Kc6 Rc1 ka8", "c1b1", "b1 c6", false}, // a7 is free; b7 gets the king in the second pass
+    };
+    for (const auto& c : cases) {
+        auto board = MakeRootBoard(c.m_pBoard, 9);
+        ASSERT_TRUE(board) << c.m_pBoard;
+        TSmallFieldSet guards;
+        guards.Clear();
+        const TMove move{Field(c.m_pMove), Field(c.m_pMove + 2), 0, 0};
+        EXPECT_EQ(board->AddMatingMoveFields(guards, move), c.m_bResult) << c.m_pBoard << " " << c.m_pMove;
+        std::string text;
+        for (int i = 0; i < guards.m_cCount; ++i)
+            text += std::string(i ? " " : "") + static_cast<char>('a' + FileOf(guards.m_cFields[i])) +
+                    static_cast<char>('1' + RankOf(guards.m_cFields[i]));
+        EXPECT_EQ(text, c.m_pGuards) << c.m_pBoard << " " << c.m_pMove;
+    }
 }
 
 TEST(BlockadePredicates, StalemateAndPawnSupport)

@@ -147,6 +147,45 @@ TEST(TwoMoveReach, BlackFigureAndWholeSide)
     EXPECT_FALSE(any->CanBlackFigureReachField(FileOf(Field("h8")), RankOf(Field("h8"))));
 }
 
+TEST(TwoMoveReach, BlockedBlackPawn)
+{
+    // A blocked pawn may still take on its way, but never push.
+    const struct {
+        const char* m_sBoard;
+        const char* m_sTarget;
+        bool m_bBlocked;
+        bool m_bReached;
+    } cases[] = {
+        {"Kh1 ka8 pe5 Pe4 Nf4", "d3", false, false}, // the push field is held
+        {"Kh1 ka8 pe5 Pe4 Nf4", "d3", true, false},  // f4 is no step towards d3
+        {"Kh1 ka8 pe5 Nf4", "d3", false, true},      // push, then take
+        {"Kh1 ka8 pe5 Nf4", "d3", true, false},
+        {"Kh1 ka8 pe5 Nf4", "e3", true, true},       // takes f4, then back onto e3
+        {"Kh1 ka8 pe7", "f4", false, true},          // double push, then take
+        {"Kh1 ka8 pe7", "f4", true, false},
+        {"Kh1 ka8 pe2", "a5", false, true},          // promotes on e1, the queen goes on
+        {"Kh1 ka8 pe2", "a5", true, false},
+        {"Kh1 ka8 pe2 Nd1", "c3", true, true},       // takes d1, and the new knight jumps to c3
+    };
+    for (const auto& c : cases) {
+        auto board = MakeRootBoard(c.m_sBoard, 11);
+        ASSERT_TRUE(board) << c.m_sBoard;
+        uint8_t pawn = 0;
+        for (uint8_t s = 0; s < 64; ++s)
+            if (board->m_cFields[s] == BLACK_PAWN)
+                pawn = s;
+        if (c.m_bBlocked)
+            board->m_cFields[pawn] |= FIGURE_BLOCKED;
+        const uint8_t t = Field(c.m_sTarget);
+        EXPECT_EQ(board->CanBlackFigureReachFieldInTwoMoves(pawn, t), c.m_bReached)
+            << c.m_sBoard << (c.m_bBlocked ? " blocked" : "") << " -> " << c.m_sTarget;
+        TMove moves[MAX_MOVES];
+        const uint8_t count = board->GenerateBlackMovesTowardField(pawn, t, moves);
+        EXPECT_EQ(count > 0, c.m_bReached) << c.m_sBoard << (c.m_bBlocked ? " blocked" : "") << " -> " << c.m_sTarget << ": "
+                                           << ListText(count, moves);
+    }
+}
+
 TEST(TwoMoveReach, KingStepFieldsBetween)
 {
     const struct {

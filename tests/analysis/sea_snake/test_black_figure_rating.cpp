@@ -26,6 +26,25 @@ TEST_F(BlackFigureRating, EveryKnightMoveAllowsTheRookMate)
     EXPECT_EQ(std::memcmp(fields, root.m_cFields, 64), 0);
 }
 
+TEST_F(BlackFigureRating, GuardsOfTheMateAfterTheMove)
+{
+    // Either push of b7 opens b7, and Rh8 mates: the king c7 guards b7 (alone) and the rook on
+    // h8 then b8, on the board after the push.
+    SetUpFen("k7/ppK5/8/8/8/8/8/7R w - - 0 1", 11);
+    EXPECT_TRUE(root.RateBlackFigureMoves(Field("b7"), answers, targets, pushes, rating));
+    EXPECT_TRUE(answers.Contains(Field("c7")));
+    EXPECT_TRUE(answers.Contains(Field("h8")));
+    EXPECT_TRUE(answers.Contains(Field("h1"))) << "the mating move's from-field";
+    EXPECT_EQ(rating, 0);
+
+    // f6 takes the pawn g5, its one move, and Qg7 mates: no White pawn is left below g7.
+    SetUpFen("6bk/Q7/5p1K/5PP1/3P4/8/8/8 w - - 0 1", 11);
+    answers.Clear();
+    EXPECT_TRUE(root.RateBlackFigureMoves(Field("f6"), answers, targets, pushes, rating));
+    EXPECT_TRUE(answers.Contains(Field("a7"))) << "Qg7 is the mate";
+    EXPECT_FALSE(pushes.Contains(Field("g7")));
+}
+
 TEST_F(BlackFigureRating, FreeMoveAndPinnedFigure)
 {
     SetUpFen("k7/8/1K6/8/8/8/8/1r5R w - - 0 1", 11);
