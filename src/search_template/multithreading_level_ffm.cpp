@@ -226,9 +226,9 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
 
     if (count == 0)
         return RESULT_NO_MATE;
-    // A plain look without the lock; each test of the target looks at it as it is then.
-    if (TEngineStateView::Read(P).m_cState >= SCHEDULER_STOP &&
-        (TEngineStateView::Read(P).m_nThread == -1 || TEngineStateView::Read(P).m_nThread == C.m_Pass.m_nThreadNumber))
+    // State and target read as one word: read apart, a pair torn by a writer could stop this
+    // node for a stop addressed to another thread, and hand up a no-mate nobody searched.
+    if (TEngineStateView::Read(P).StopsThread(C.m_Pass.m_nThreadNumber))
         return RESULT_NO_MATE;
     // Each worker starts on its clone's copy of the node: the node must stand where the search
     // makes it (slot p + 1), or in a spare slot, or the workers' own moves would overwrite it.
