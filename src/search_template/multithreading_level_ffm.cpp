@@ -226,6 +226,8 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
 
     if (count == 0)
         return RESULT_NO_MATE;
+    // State and target read as one word: read apart, a pair torn by a writer could stop this
+    // node for a stop addressed to another thread, and hand up a no-mate nobody searched.
     if (TEngineStateView::Read(P).StopsThread(C.m_Pass.m_nThreadNumber))
         return RESULT_NO_MATE;
     // Each worker starts on its clone's copy of the node: the node must stand where the search
@@ -249,13 +251,21 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
     // Destroyed in reverse order: the keys and lists, the workers (after every thread has
     // ended), last the dealt moves the workers read.
     TFanOutDeal deal;
+    try {
+        deal.Deal(moves, count, n);
+    } catch (const std::bad_alloc&) {
+        return RESULT_NOT_SPLIT;
+    }
+    // Every slot before the first worker is prepared; no memory for them leaves the node by the
+    // exception, with nothing started.
     TMultithreadingLevelParamsDeque slots;
     TTearDownSlots tearDown{slots};
+    for (int k = 0; k < n; ++k)
+        slots.emplace_back();
     std::vector<CSearchThread*> waitList;
     std::vector<uint8_t> slotIndex;
     std::vector<const char*> keys;
     try {
-        deal.Deal(moves, count, n);
         waitList.reserve(n);
         slotIndex.reserve(n);
         keys.reserve(n);
@@ -271,7 +281,7 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
     };
     for (int k = 0; k < n; ++k) {
         try {
-            TMultithreadingLevelParams& slot = slots.emplace_back();
+            TMultithreadingLevelParams& slot = slots[static_cast<size_t>(k)];
             // The record of the board that owns the thread's context, with a clone of it.
             slot.m_pOwnBoard = new TChessboard(*C.m_Pass.m_pOwnerBoard, C);
             TAnalysisContext& clone = *slot.m_pOwnBoard->m_pAnalysisContext;
@@ -304,7 +314,7 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
             // No memory for the worker's board or its clone.
             return startFailure();
         }
-        waitList.push_back(slots.back().m_hThread);
+        waitList.push_back(slots[static_cast<size_t>(k)].m_hThread);
         slotIndex.push_back(static_cast<uint8_t>(k));
     }
 
