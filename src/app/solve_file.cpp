@@ -25,7 +25,6 @@
 // read, 2 for a wrong command line, 128 + the number of the stop signal that cut the run.
 #include "board/move_text.h"
 #include "board/text.h"
-#include "platform/processor_count.h"
 #include "platform/program_options.h"
 #include "platform/stop_signals.h"
 #include "platform/system_info.h"
@@ -142,13 +141,8 @@ int main(int argc, char** argv)
     // The default settings with the memory limits the program derives from them.
     ComputeDerivedProgramOptions(g_ProgramOptions, GetMemoryStatus().m_nTotalPhysical);
     // Without --threads the machine's layout, the window's; --threads alone keeps one level.
-    if (options.m_nThreads == 0) {
-        const TThreadLayout layout =
-            DefaultThreadLayout(static_cast<unsigned>(GetProcessorCount(false, true)),
-                                static_cast<unsigned>(GetProcessorCount(true, true)), g_ProgramOptions.MultithreadingLevels);
-        options.m_nDefaultThreads = static_cast<int>(layout.m_nThreadsPerLevel);
-        options.m_nDefaultLevels = layout.m_nLevels;
-    }
+    if (options.m_nThreads == 0)
+        UseMachineThreadLayout(options);
 
     try {
         // SIGINT, SIGTERM and SIGHUP stop the solves as the user's stop does: every problem

@@ -204,6 +204,15 @@ int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& 
     return errors;
 }
 
+void UseMachineThreadLayout(TSolveFileOptions& options)
+{
+    const TThreadLayout layout = DefaultThreadLayout(static_cast<unsigned>(GetProcessorCount(false, true)),
+                                                     static_cast<unsigned>(GetProcessorCount(true, true)),
+                                                     g_ProgramOptions.MultithreadingLevels);
+    options.m_nDefaultThreads = static_cast<int>(layout.m_nThreadsPerLevel);
+    options.m_nDefaultLevels = layout.m_nLevels;
+}
+
 void StopSolvingProblems()
 {
     // Noted first: a solve that is only starting takes the stop over instead of resetting it.

@@ -47,6 +47,10 @@ struct TReadProblem {
     std::string m_sError;
 };
 
+// Sets the default layout of the options to the machine's (DefaultThreadLayout), as the window
+// solves without a THREADS clause.
+void UseMachineThreadLayout(TSolveFileOptions& options);
+
 // Reads the problems of a .cp file in the order of their numbers; false with the reason when the
 // file cannot be read at all.
 bool ReadProblemsForSolving(const std::string& path, std::vector<TReadProblem>& out, std::string& error);

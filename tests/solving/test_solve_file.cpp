@@ -2,6 +2,7 @@
 // driver, one result line each.
 #include "platform/processor_count.h"
 #include "platform/program_options.h"
+#include "solving/console_texts.h"
 #include "solving/solve_file.h"
 #include "solving/temp_dir.h"
 #include "solving/time_limit_watchdog.h"
@@ -253,9 +254,9 @@ TEST(SolveFile, WithoutThreadsTheProgramTakesTheMachinesLayout)
     ASSERT_FALSE(dir.Path().empty());
     const std::string path = dir.File("layout.cp");
     std::ofstream(path) << "1 #2 { FEN: 8/8/8/5KQ1/8/7k/8/8 }\n2 #1 THREADS 3 { FEN: 7k/8/6K1/8/8/8/8/R7 }\n";
-    const unsigned threads = DefaultThreadLayout(static_cast<unsigned>(GetProcessorCount(false, true)),
-                                                 static_cast<unsigned>(GetProcessorCount(true, true)), 1)
-                                 .m_nThreadsPerLevel;
+    const TThreadLayout layout = DefaultThreadLayout(static_cast<unsigned>(GetProcessorCount(false, true)),
+                                                     static_cast<unsigned>(GetProcessorCount(true, true)), 1);
+    const unsigned threads = layout.m_nThreadsPerLevel;
     const auto tag = [](unsigned n) {
         char text[32];
         std::snprintf(text, sizeof(text), "[AllSolutions,%2uthrd(s)] Prob.#", n);
@@ -277,6 +278,22 @@ TEST(SolveFile, WithoutThreadsTheProgramTakesTheMachinesLayout)
         EXPECT_NE(output.find(tag(c.nFirst) + "1 M0 Qg5-g1"), std::string::npos) << c.arguments << "\n" << output;
         EXPECT_NE(output.find(tag(c.nSecond) + "2 M0 Ra1-a8"), std::string::npos) << c.arguments << "\n" << output;
     }
+    // The levels of the layout, which the tag does not show, reach the solve.
+    const TProgramOptions saved = g_ProgramOptions;
+    std::vector<TReadProblem> problems;
+    std::string error;
+    ASSERT_TRUE(ReadProblemsForSolving(path, problems, error)) << error;
+    TSolveFileOptions options;
+    options.m_bAllSolutions = true;
+    options.m_pfnProgress = ReportNoProgress;
+    UseMachineThreadLayout(options);
+    std::ostringstream out;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(SolveProblems(problems, options, out), 0);
+    testing::internal::GetCapturedStdout();
+    g_ProgramOptions = saved;
+    EXPECT_EQ(problems[0].m_pProblem->GetThreadCount(), static_cast<int>(layout.m_nThreadsPerLevel)) << out.str();
+    EXPECT_EQ(problems[0].m_pProblem->m_cMultithreadingLevels, layout.m_nLevels) << out.str();
 }
 
 TEST(SolveFile, TheCommandLineThreadCountWinsOverTheProblems)
