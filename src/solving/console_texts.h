@@ -38,8 +38,8 @@ private:
 // How often a terminal's progress line is brought up to date.
 constexpr uint64_t CONSOLE_FLUSH_INTERVAL_MS = 100;
 // The progress callback of solves whose standard output is a file or a pipe: the line of one
-// report in an interval, written at once, the others dropped. Every report there made a
-// file of a long solve grow by half a megabyte a second, nearly all of it lines no one reads.
+// report in an interval, written at once, the others dropped. Written at every report, the
+// lines made the file of a long solve grow by megabytes a minute.
 void ReportSparseProgressToConsole(TChessboard* board, const char* text);
 // The interval of those lines: a few a second.
 constexpr uint64_t SPARSE_PROGRESS_INTERVAL_MS = 250;
