@@ -19,7 +19,8 @@ TThreadLayout DefaultThreadLayout(unsigned physicalCores, unsigned logicalProces
     if (!(cores >= 8 || (cores >= 6 && logicalProcessors >= 12)))
         return {cores, std::max<uint8_t>(1, levelsSetting)};
     // A thread per core at the root and as many under each split node of the next full move: on
-    // 16 cores the corpus solved about 1.6 times as fast so as with 4 threads on two levels, and
-    // no part of it slower than with the 16 root threads alone. At most 64, as the options allow.
+    // 16 cores every key of the corpus came about 1.6 times as fast so as with 4 threads on two
+    // levels, and the longest solves as fast as with the 16 root threads alone or faster. At most
+    // 64, as the options allow.
     return {std::min(cores, 64u), 2};
 }
