@@ -1,4 +1,4 @@
-// solve_file FILE.cp [--all] [--quick] [--threads N] [--levels L] [--scheduler-levels S] [--numbers A,B,...] [--root-order] [--ffm-count]
+// solve_file FILE.cp [--all] [--quick] [--threads N] [--levels L] [--scheduler-levels S] [--numbers A,B,...] [--root-order] [--ffm-count] [--no-progress]
 // Solves each problem of the file with its own options and the default settings (with --all:
 // every key) and prints one tab-separated line per problem: number, stipulation, result, keys,
 // milliseconds, nodes. An all-solutions run is made in safe mode, which finds every key; --quick
@@ -18,6 +18,9 @@
 // by commas; tab-separated. It runs single-threaded, the pass the order is taken from.
 // --ffm-count adds a seventh column to each result line: how many root moves a FindForcedMate
 // root loop decided (0: the template never ran).
+// Progress lines (each ending in a carriage return) go to a terminal at every report; into a
+// file or a pipe only a few a second, and none with --no-progress. The result lines are the
+// same either way.
 // Exit status: 0 when every problem got a result, 1 when a line is an error or the file cannot be
 // read, 2 for a wrong command line, 128 + the number of the stop signal that cut the run.
 #include "board/move_text.h"
@@ -43,7 +46,7 @@ int Usage(const char* message)
 {
     if (message)
         std::fprintf(stderr, "solve_file: %s\n", message);
-    std::fprintf(stderr, "usage: solve_file FILE.cp [--all] [--quick] [--threads N] [--levels L] [--scheduler-levels S] [--numbers A,B,...] [--root-order] [--ffm-count]\n");
+    std::fprintf(stderr, "usage: solve_file FILE.cp [--all] [--quick] [--threads N] [--levels L] [--scheduler-levels S] [--numbers A,B,...] [--root-order] [--ffm-count] [--no-progress]\n");
     return 2;
 }
 
@@ -81,6 +84,7 @@ int main(int argc, char** argv)
     std::string path;
     TSolveFileOptions options;
     bool bRootOrder = false;
+    bool bNoProgress = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--all") {
@@ -119,6 +123,8 @@ int main(int argc, char** argv)
             options.m_bFFMCount = true;
         } else if (arg == "--root-order") {
             bRootOrder = true;
+        } else if (arg == "--no-progress") {
+            bNoProgress = true;
         } else if (!arg.empty() && arg[0] == '-') {
             return Usage(("unknown option " + arg).c_str());
         } else if (path.empty()) {
@@ -129,10 +135,14 @@ int main(int argc, char** argv)
     }
     if (path.empty())
         return Usage(nullptr);
+    options.m_pfnProgress = ChooseConsoleProgress(bNoProgress);
 
     g_bLiChessDataOff.store(true);
     // The default settings with the memory limits the program derives from them.
     ComputeDerivedProgramOptions(g_ProgramOptions, GetMemoryStatus().m_nTotalPhysical);
+    // Without --threads the machine's layout, the window's; --threads alone keeps one level.
+    if (options.m_nThreads == 0)
+        UseMachineThreadLayout(options);
 
     try {
         // SIGINT, SIGTERM and SIGHUP stop the solves as the user's stop does: every problem

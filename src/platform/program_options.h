@@ -56,3 +56,13 @@ extern std::atomic<uint32_t> g_nSchedulerWorkerCap;
 
 // The derived limits from the ratios and the physical memory in bytes.
 void ComputeDerivedProgramOptions(TProgramOptions& options, uint64_t physicalMemory);
+
+// The threads per level and the multithreading levels of a solve that neither the user nor the
+// problem gives them, for the machine's physical cores and logical processors; the levels
+// setting stands where the rule keeps it. The window takes it at start, solve_file for a run
+// without --threads.
+struct TThreadLayout {
+    unsigned m_nThreadsPerLevel = 1;
+    uint8_t m_nLevels = 1;
+};
+TThreadLayout DefaultThreadLayout(unsigned physicalCores, unsigned logicalProcessors, uint8_t levelsSetting);

@@ -128,6 +128,27 @@ void ReportProgressToConsole(TChessboard* board, const char*)
         std::fflush(stdout);
 }
 
+void ReportSparseProgressToConsole(TChessboard* board, const char*)
+{
+    static TConsoleFlushTurns turns(SPARSE_PROGRESS_INTERVAL_MS);
+    if (!board || !turns.Take(GetTickCount64()))
+        return;
+    char line[PROGRESS_LINE_ROOM];
+    FormatNodeProgressLine(*board, line);
+    // Out at once: whoever follows the file sees the solve go on.
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+}
+
+void ReportNoProgress(TChessboard*, const char*) {}
+
+TConsoleProgressCallback ChooseConsoleProgress(bool bSilent)
+{
+    if (bSilent)
+        return ReportNoProgress;
+    return isatty(fileno(stdout)) == 1 ? nullptr : ReportSparseProgressToConsole;
+}
+
 void PrepareConsoleOutput()
 {
     // The lines of a few hundred reports; the system's line-sized buffer wrote every few lines.

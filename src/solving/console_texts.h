@@ -37,6 +37,18 @@ private:
 };
 // How often a terminal's progress line is brought up to date.
 constexpr uint64_t CONSOLE_FLUSH_INTERVAL_MS = 100;
+// The progress callback of solves whose standard output is a file or a pipe: the line of one
+// report in an interval, written at once, the others dropped. Written at every report, the
+// lines made the file of a long solve grow by megabytes a minute.
+void ReportSparseProgressToConsole(TChessboard* board, const char* text);
+// The interval of those lines: a few a second.
+constexpr uint64_t SPARSE_PROGRESS_INTERVAL_MS = 250;
+// The progress callback that writes nothing.
+void ReportNoProgress(TChessboard* board, const char* text);
+// The progress callback of a console program: none with bSilent; else every line on a terminal
+// (null: the solve's own console callback) and the sparse lines into a file or a pipe.
+using TConsoleProgressCallback = void (*)(TChessboard* board, const char* text);
+TConsoleProgressCallback ChooseConsoleProgress(bool bSilent);
 // Gives stdout on a terminal a buffer large enough for the progress lines between two flushes;
 // a line that ends in a newline still goes out at once. Called before anything is written.
 void PrepareConsoleOutput();

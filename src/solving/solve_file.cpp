@@ -161,10 +161,15 @@ int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& 
             if (options.m_nThreads > 0) {
                 problem.m_cThreadsPerLevel = static_cast<uint8_t>(std::min(options.m_nThreads, 254));
                 problem.m_cThreadsOption = problem.m_cThreadsPerLevel;
+            } else if (options.m_nDefaultThreads > 0) {
+                // Below the THREADS clause, which still wins.
+                problem.m_cThreadsPerLevel = static_cast<uint8_t>(std::min(options.m_nDefaultThreads, 254));
             }
             if (options.m_nLevels > 0) {
                 g_ProgramOptions.MultithreadingLevels = static_cast<uint8_t>(std::min(options.m_nLevels, 254));
                 problem.m_cThreadsOption2 = NO_HEADER_VALUE;
+            } else if (options.m_nDefaultLevels > 0) {
+                g_ProgramOptions.MultithreadingLevels = static_cast<uint8_t>(std::min(options.m_nDefaultLevels, 254));
             }
             if (options.m_nSchedulerLevels >= 0) {
                 g_ProgramOptions.SchedulerLevels = static_cast<int16_t>(options.m_nSchedulerLevels);
@@ -197,6 +202,15 @@ int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& 
                    << std::flush;
     }
     return errors;
+}
+
+void UseMachineThreadLayout(TSolveFileOptions& options)
+{
+    const TThreadLayout layout = DefaultThreadLayout(static_cast<unsigned>(GetProcessorCount(false, true)),
+                                                     static_cast<unsigned>(GetProcessorCount(true, true)),
+                                                     g_ProgramOptions.MultithreadingLevels);
+    options.m_nDefaultThreads = static_cast<int>(layout.m_nThreadsPerLevel);
+    options.m_nDefaultLevels = layout.m_nLevels;
 }
 
 void StopSolvingProblems()

@@ -30,6 +30,10 @@ struct TSolveFileOptions {
     int m_nThreads = 0;                // threads per level; 0: the problem's own count
     int m_nLevels = 0;                 // multithreading levels; 0: the problem's own
     int m_nSchedulerLevels = -1;       // scheduler levels (0 off); -1: the problem's own or the setting
+    // The layout where neither the options above nor the problem's THREADS clause give one;
+    // 0: the problem's own default (a thread per core) and the levels setting.
+    int m_nDefaultThreads = 0;
+    int m_nDefaultLevels = 0;
     std::set<uint32_t> m_setNumbers;   // empty: every problem
     bool m_bFFMCount = false;          // a seventh column: the FindForcedMate root-loop calls
     TSearchProgressCallback m_pfnProgress = nullptr; // null: the console's progress line
@@ -42,6 +46,10 @@ struct TReadProblem {
     uint32_t m_nNumber = 0;
     std::string m_sError;
 };
+
+// Sets the default layout of the options to the machine's (DefaultThreadLayout), as the window
+// solves without a THREADS clause.
+void UseMachineThreadLayout(TSolveFileOptions& options);
 
 // Reads the problems of a .cp file in the order of their numbers; false with the reason when the
 // file cannot be read at all.

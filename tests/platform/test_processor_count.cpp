@@ -1,4 +1,5 @@
 #include "platform/processor_count.h"
+#include "platform/program_options.h"
 
 #include <gtest/gtest.h>
 
@@ -9,4 +10,22 @@ TEST(ProcessorCount, CoresAreCountedOnceAndNeverExceedTheLogicalProcessors)
     EXPECT_GE(cores, 1u);
     EXPECT_GE(logical, cores);
     EXPECT_EQ(GetProcessorCount(false, true), cores);
+}
+
+// The layout of a solve that no one gives one: a small machine keeps the levels setting, a large
+// one (8 cores, or 6 with 12 logical processors) a thread per core, at most 64, on two levels.
+TEST(DefaultThreadLayout, FollowsTheCoresAndTheLevelsSetting)
+{
+    struct Case {
+        unsigned nCores, nLogical;
+        uint8_t cSetting;
+        TThreadLayout expected;
+    };
+    for (const Case& c : {Case{0, 0, 1, {1, 1}}, Case{1, 1, 0, {1, 1}}, Case{4, 8, 3, {4, 3}}, Case{6, 6, 1, {6, 1}},
+                          Case{6, 12, 1, {6, 2}}, Case{7, 7, 1, {7, 1}}, Case{8, 8, 1, {8, 2}}, Case{16, 16, 1, {16, 2}},
+                          Case{16, 32, 3, {16, 2}}, Case{64, 128, 1, {64, 2}}, Case{96, 96, 1, {64, 2}}}) {
+        const TThreadLayout layout = DefaultThreadLayout(c.nCores, c.nLogical, c.cSetting);
+        EXPECT_EQ(layout.m_nThreadsPerLevel, c.expected.m_nThreadsPerLevel) << c.nCores << "/" << c.nLogical;
+        EXPECT_EQ(layout.m_nLevels, c.expected.m_nLevels) << c.nCores << "/" << c.nLogical;
+    }
 }

@@ -1,5 +1,6 @@
 // The console output of a solve without a window: every progress line reaches a terminal, in
-// flushes that the reporting threads take turns at.
+// flushes that the reporting threads take turns at; a file or a pipe gets a few lines a second,
+// and --no-progress none, with the same result lines.
 #include "solving/console_texts.h"
 #include "solving/temp_dir.h"
 
@@ -8,9 +9,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,11 +25,18 @@
 
 namespace {
 
+struct TProgramRun {
+    std::string m_sOutput;
+    uint64_t m_nMilliseconds = 0; // from before the start to after the end, so the program's run lies within
+};
+
 // What solve_file writes to stdout (stderr left out) for the file, through a pipe or a terminal,
 // with its own data folder so that no stored result answers for the solve.
-std::string SolveFileOutput(const std::string& file, const std::string& dataDir, bool bTerminal)
+TProgramRun SolveFileOutput(const std::string& file, const std::string& dataDir, bool bTerminal,
+                            const char* extra = nullptr)
 {
     const std::string program = SOLVE_FILE_PROGRAM;
+    const auto start = std::chrono::steady_clock::now();
     int readEnd = -1;
     pid_t child = -1;
     if (bTerminal) {
@@ -34,7 +44,7 @@ std::string SolveFileOutput(const std::string& file, const std::string& dataDir,
     } else {
         int fds[2];
         if (::pipe(fds) != 0)
-            return "pipe failed";
+            return {"pipe failed"};
         child = ::fork();
         if (child == 0) {
             ::dup2(fds[1], STDOUT_FILENO);
@@ -46,13 +56,13 @@ std::string SolveFileOutput(const std::string& file, const std::string& dataDir,
         }
     }
     if (child < 0)
-        return "fork failed";
+        return {"fork failed"};
     if (child == 0) {
         // The terminal's stderr is the terminal too; only stdout is compared.
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDERR_FILENO);
         ::setenv("XDG_DATA_HOME", dataDir.c_str(), 1);
-        ::execl(program.c_str(), program.c_str(), file.c_str(), "--threads", "1", static_cast<char*>(nullptr));
+        ::execl(program.c_str(), program.c_str(), file.c_str(), "--threads", "1", extra, static_cast<char*>(nullptr));
         ::_exit(127);
     }
     std::string output;
@@ -69,8 +79,9 @@ std::string SolveFileOutput(const std::string& file, const std::string& dataDir,
     ::close(readEnd);
     int status = 0;
     ::waitpid(child, &status, 0);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "exit status " + std::to_string(status);
+        return {"exit status " + std::to_string(status)};
     // A terminal turns each newline into a carriage return and a newline.
     if (bTerminal) {
         std::string plain;
@@ -80,8 +91,39 @@ std::string SolveFileOutput(const std::string& file, const std::string& dataDir,
         }
         output = plain;
     }
-    return output;
+    return {output, static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count())};
 }
+
+// The progress lines of an output (each ends in a carriage return) and the result lines after
+// them, with the milliseconds of a run blanked out.
+struct TOutputParts {
+    std::vector<std::string> m_vProgress;
+    std::string m_sResults;
+};
+
+TOutputParts SplitOutput(const std::string& output)
+{
+    TOutputParts parts;
+    size_t start = 0;
+    for (size_t end; (end = output.find('\r', start)) != std::string::npos; start = end + 1)
+        parts.m_vProgress.push_back(output.substr(start, end + 1 - start));
+    static const std::regex consoleMs(R"(\(\d+ msec\))"), columnMs(R"((^|\n)([^\t\n]*\t[^\t\n]*\t[^\t\n]*\t[^\t\n]*\t)\d+)");
+    parts.m_sResults = std::regex_replace(output.substr(start), consoleMs, "(ms)");
+    parts.m_sResults = std::regex_replace(parts.m_sResults, columnMs, "$1$2ms");
+    return parts;
+}
+
+bool IsSubsequence(const std::vector<std::string>& part, const std::vector<std::string>& whole)
+{
+    size_t j = 0;
+    for (const std::string& line : whole)
+        if (j < part.size() && part[j] == line)
+            ++j;
+    return j == part.size();
+}
+
+// A solve with many progress lines: a rook and two kings, no mate in 8.
+const char* const ROOK_NO_MATE = "8 #8 NOGLOBREG\n{\n\tFEN: 4R3/8/8/8/8/6k1/2K5/8 w - - 0 1\n}\n";
 
 } // namespace
 
@@ -119,24 +161,41 @@ TEST(ConsoleFlushTurns, ThreadsReportingAtOnceGetOneTurn)
     EXPECT_EQ(taken.load(), 1);
 }
 
-// A solve with many progress lines (a rook and two kings, no mate in 8) writes the same bytes to
-// a terminal as into a pipe: no line is left out for the flushes that are.
-TEST(ConsoleOutput, ATerminalGetsEveryProgressLineAndTheResult)
+// A terminal gets every progress line; a pipe (a file alike) only one in each interval, taken
+// from the same lines (at one thread the solve and its lines are the same each time), and the
+// same result lines.
+TEST(ConsoleOutput, ATerminalGetsEveryProgressLineAPipeAFewASecond)
 {
     TTempDir dir;
     ASSERT_FALSE(dir.Path().empty());
     const std::string file = dir.File("console.cp");
-    std::ofstream(file) << "8 #8 NOGLOBREG\n{\n\tFEN: 4R3/8/8/8/8/6k1/2K5/8 w - - 0 1\n}\n";
-    const std::string piped = SolveFileOutput(file, dir.File("data-pipe"), false);
-    const std::string shown = SolveFileOutput(file, dir.File("data-terminal"), true);
-    // At one thread the solve and its lines are the same each time; the closing lines hold the
-    // solve's milliseconds.
-    const size_t pipedEnd = piped.rfind('\r'), shownEnd = shown.rfind('\r');
-    ASSERT_NE(pipedEnd, std::string::npos) << piped;
-    ASSERT_NE(shownEnd, std::string::npos) << shown;
-    EXPECT_GT(std::count(piped.begin(), piped.end(), '\r'), 100);
-    EXPECT_EQ(shown.substr(0, shownEnd), piped.substr(0, pipedEnd));
+    std::ofstream(file) << ROOK_NO_MATE;
+    const TProgramRun piped = SolveFileOutput(file, dir.File("data-pipe"), false);
+    const TProgramRun shown = SolveFileOutput(file, dir.File("data-terminal"), true);
+    const TOutputParts pipedParts = SplitOutput(piped.m_sOutput), shownParts = SplitOutput(shown.m_sOutput);
+    EXPECT_GT(shownParts.m_vProgress.size(), 100u) << shown.m_sOutput.substr(0, 300);
+    // The first report is written at once, then at most one in each interval of the run.
+    ASSERT_GE(pipedParts.m_vProgress.size(), 1u) << piped.m_sOutput;
+    EXPECT_LE(pipedParts.m_vProgress.size(), 1 + piped.m_nMilliseconds / SPARSE_PROGRESS_INTERVAL_MS)
+        << piped.m_nMilliseconds << " ms";
+    EXPECT_TRUE(IsSubsequence(pipedParts.m_vProgress, shownParts.m_vProgress));
     // A first-solution solve runs in quick mode, whose "nomate" says so.
-    EXPECT_NE(shown.find("\n8\t#8\tnomate (quick mode)\t\t", shownEnd), std::string::npos) << shown.substr(shownEnd + 1);
-    EXPECT_NE(piped.find("\n8\t#8\tnomate (quick mode)\t\t", pipedEnd), std::string::npos) << piped.substr(pipedEnd + 1);
+    EXPECT_NE(shownParts.m_sResults.find("\n8\t#8\tnomate (quick mode)\t\tms\t"), std::string::npos) << shownParts.m_sResults;
+    EXPECT_EQ(pipedParts.m_sResults, shownParts.m_sResults);
+}
+
+// --no-progress leaves the result lines alone, on a terminal as into a pipe.
+TEST(ConsoleOutput, NoProgressWritesOnlyTheResultLines)
+{
+    TTempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string file = dir.File("console.cp");
+    std::ofstream(file) << ROOK_NO_MATE;
+    const std::string results = SplitOutput(SolveFileOutput(file, dir.File("data-plain"), false).m_sOutput).m_sResults;
+    ASSERT_NE(results.find("\n8\t#8\tnomate (quick mode)\t\tms\t"), std::string::npos) << results;
+    for (const bool bTerminal : {false, true}) {
+        const TProgramRun run = SolveFileOutput(file, dir.File(bTerminal ? "data-terminal" : "data-pipe"), bTerminal, "--no-progress");
+        EXPECT_EQ(run.m_sOutput.find('\r'), std::string::npos) << bTerminal << ": " << run.m_sOutput.substr(0, 300);
+        EXPECT_EQ(SplitOutput(run.m_sOutput).m_sResults, results) << bTerminal;
+    }
 }

@@ -1,5 +1,8 @@
 // solve_file end to end: the problem files read by the problem-file reader and solved by the
 // driver, one result line each.
+#include "platform/processor_count.h"
+#include "platform/program_options.h"
+#include "solving/console_texts.h"
 #include "solving/solve_file.h"
 #include "solving/temp_dir.h"
 #include "solving/time_limit_watchdog.h"
@@ -243,29 +246,90 @@ TEST(SolveFile, NumbersTheFileLacksAreNamedAndTheProgramFails)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
 }
 
+// Without --threads the program solves with the machine's layout (the console tag names the
+// root threads); a problem's THREADS clause and --threads still win.
+TEST(SolveFile, WithoutThreadsTheProgramTakesTheMachinesLayout)
+{
+    TTempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string path = dir.File("layout.cp");
+    std::ofstream(path) << "1 #2 { FEN: 8/8/8/5KQ1/8/7k/8/8 }\n2 #1 THREADS 3 { FEN: 7k/8/6K1/8/8/8/8/R7 }\n";
+    const TThreadLayout layout = DefaultThreadLayout(static_cast<unsigned>(GetProcessorCount(false, true)),
+                                                     static_cast<unsigned>(GetProcessorCount(true, true)), 1);
+    const unsigned threads = layout.m_nThreadsPerLevel;
+    const auto tag = [](unsigned n) {
+        char text[32];
+        std::snprintf(text, sizeof(text), "[AllSolutions,%2uthrd(s)] Prob.#", n);
+        return std::string(text);
+    };
+    struct Case {
+        const char* arguments;
+        unsigned nFirst, nSecond; // the root threads of problems 1 and 2
+    };
+    for (const Case& c : {Case{"", threads, 3}, Case{" --levels 1", threads, 3}, Case{" --threads 2", 2, 2}}) {
+        const std::string command = "XDG_DATA_HOME=" + dir.File("data") + " " + SOLVE_FILE_PROGRAM + " " + path +
+                                    " --all --no-progress" + c.arguments + " 2>/dev/null";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        for (char buffer[256]; std::fgets(buffer, sizeof(buffer), pipe);)
+            output += buffer;
+        EXPECT_EQ(::pclose(pipe), 0) << output;
+        EXPECT_NE(output.find(tag(c.nFirst) + "1 M0 Qg5-g1"), std::string::npos) << c.arguments << "\n" << output;
+        EXPECT_NE(output.find(tag(c.nSecond) + "2 M0 Ra1-a8"), std::string::npos) << c.arguments << "\n" << output;
+    }
+    // The levels of the layout, which the tag does not show, reach the solve.
+    const TProgramOptions saved = g_ProgramOptions;
+    std::vector<TReadProblem> problems;
+    std::string error;
+    ASSERT_TRUE(ReadProblemsForSolving(path, problems, error)) << error;
+    TSolveFileOptions options;
+    options.m_bAllSolutions = true;
+    options.m_pfnProgress = ReportNoProgress;
+    UseMachineThreadLayout(options);
+    std::ostringstream out;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(SolveProblems(problems, options, out), 0);
+    testing::internal::GetCapturedStdout();
+    g_ProgramOptions = saved;
+    EXPECT_EQ(problems[0].m_pProblem->GetThreadCount(), static_cast<int>(layout.m_nThreadsPerLevel)) << out.str();
+    EXPECT_EQ(problems[0].m_pProblem->m_cMultithreadingLevels, layout.m_nLevels) << out.str();
+}
+
 TEST(SolveFile, TheCommandLineThreadCountWinsOverTheProblems)
 {
+    const TProgramOptions saved = g_ProgramOptions; // the levels are a setting of the process
     struct Case {
         const char* threads; // the header's THREADS clause
         int nThreads;        // --threads, 0 when not given
         int nLevels;         // --levels, 0 when not given
         int nExpectedThreads;
         int nExpectedLevels; // multithreading levels of the solve, 0: not checked
+        int nDefaultThreads = 0; // the machine's layout, below the problem's clause
+        int nDefaultLevels = 0;
     };
     const Case cases[] = {
         {"THREADS 3^2", 0, 0, 3, 2},
         {"THREADS 3^2", 1, 0, 1, 0},
         {"THREADS 3^2", 2, 1, 2, 1},
         {"", 2, 0, 2, 0},
+        {"", 0, 0, 5, 3, 5, 3},
+        {"THREADS 6", 0, 0, 6, 3, 5, 3},
+        {"THREADS 3^2", 0, 0, 3, 2, 5, 3},
+        {"", 0, 1, 5, 1, 5, 3},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.threads) + " --threads " + std::to_string(c.nThreads));
+        SCOPED_TRACE(std::string(c.threads) + " --threads " + std::to_string(c.nThreads) + " --levels " +
+                     std::to_string(c.nLevels) + " default " + std::to_string(c.nDefaultThreads) + "x" +
+                     std::to_string(c.nDefaultLevels));
         auto problems = ReadText("solve_file_threads.cp", std::string("1 #1 ") + c.threads + " { FEN: 7k/8/6K1/8/8/8/8/R7 }\n");
         ASSERT_EQ(problems.size(), 1u);
         ASSERT_TRUE(problems[0].m_pProblem);
         TSolveFileOptions options;
         options.m_nThreads = c.nThreads;
         options.m_nLevels = c.nLevels;
+        options.m_nDefaultThreads = c.nDefaultThreads;
+        options.m_nDefaultLevels = c.nDefaultLevels;
         std::ostringstream out;
         EXPECT_EQ(SolveProblems(problems, options, out), 0);
         EXPECT_NE(out.str().find("\tmate\tRa1-a8"), std::string::npos) << out.str();
@@ -275,6 +339,7 @@ TEST(SolveFile, TheCommandLineThreadCountWinsOverTheProblems)
             EXPECT_EQ(problem.m_cMultithreadingLevels, c.nExpectedLevels);
         }
     }
+    g_ProgramOptions = saved;
 }
 
 TEST(SolveFile, AMirrorOnlyProblemGetsTheSearchsVerdict)
