@@ -339,6 +339,7 @@ TEST_F(ProblemSolvingThreads, ASolveLogsOneLineWhetherItsProblemIsShownOrNot)
          "k7/8/8/8/8/8/8/K6R #1: Engine has completed: Not found any solutions for #1 \\(T sec\\.\\)"},
     };
     const std::regex time("\\([0-9.]+ sec\\.\\)");
+    const std::regex stamp("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d, ");
     for (const auto& c : cases) {
         std::string lines[2];
         for (const bool bShown : {true, false}) {
@@ -356,7 +357,8 @@ TEST_F(ProblemSolvingThreads, ASolveLogsOneLineWhetherItsProblemIsShownOrNot)
             g_pSwitchTo = nullptr;
             lines[bShown] = std::regex_replace(Log(), time, "(T sec.)");
         }
-        EXPECT_EQ(lines[0], lines[1]) << c.m_pszFen;
+        // The two solves may fall on two sides of a second: the stamps are left out.
+        EXPECT_EQ(std::regex_replace(lines[0], stamp, "S, "), std::regex_replace(lines[1], stamp, "S, ")) << c.m_pszFen;
         EXPECT_TRUE(std::regex_match(lines[0], std::regex("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d, \\d+: " +
                                                           std::string(c.m_pszLine) + "\n")))
             << lines[0];
