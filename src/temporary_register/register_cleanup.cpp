@@ -158,6 +158,7 @@ uint32_t TAggregatedTemporaryChessboardRegister::RemoveDoubtfulKey(uint64_t key)
             int32_t& nSkips = m_mapSkipCounts[key];
             if (nSkips != 0) {
                 --nSkips;
+                m_nDoubtfulRemovalsSkipped.fetch_add(1, std::memory_order_relaxed);
             } else if (auto it = m_mapSubregisters.find(key);
                        it != m_mapSubregisters.end() && !IsEmptied(*it->second)) {
                 TTemporaryChessboardRegister<1>& sub = *it->second;
@@ -167,6 +168,8 @@ uint32_t TAggregatedTemporaryChessboardRegister::RemoveDoubtfulKey(uint64_t key)
                 if (!bNeedsArray) {
                     nRemoved = nItems;
                     DoubtfulElementsIn.fetch_sub(nRemoved, std::memory_order_relaxed);
+                    if (nRemoved != 0)
+                        m_nDoubtfulRemovals.fetch_add(1, std::memory_order_relaxed);
                     if (!sub.HandOverItems(removed))
                         sub.Empty(true, nullptr, false);
                 }

@@ -342,6 +342,11 @@ public:
     // while every look-up reads the map beside it.
     alignas(64) std::atomic<uint32_t> DoubtfulElementsIn{0};
     std::map<uint64_t, int32_t> m_mapSkipCounts;
+    // Calls of RemoveDoubtful (and of its use by the clean-up) that emptied results, and those
+    // that a pending skip turned into nothing: a pass whose workers share a key must never
+    // empty it while one of them still searches under it.
+    std::atomic<uint64_t> m_nDoubtfulRemovals{0};
+    std::atomic<uint64_t> m_nDoubtfulRemovalsSkipped{0};
     CCriticalSection m_csLog;
     uint64_t m_nLastCleanUpTick;
     TChessProblem* m_pProblem = nullptr;

@@ -3,6 +3,7 @@
 // error instead of a "no mate".
 #include "platform/program_options.h"
 #include "platform/relaxed.h"
+#include "platform/system_info.h"
 #include "platform/threads.h"
 #include "search/engine_control.h"
 #include "search/passes/multithreaded_pass.h"
@@ -322,4 +323,45 @@ TEST(MultithreadedPass, PassHeuristicsKeysCountOncePerSolve)
     AddPassHeuristicsKey(problem, 4, 7);
     AddPassHeuristicsKey(problem, 4, 8);
     EXPECT_EQ(problem.m_nPassCount.load(), 3u);
+}
+
+namespace {
+
+void NoProgress(TChessboard*, const char*) {}
+
+} // namespace
+
+TEST(MultithreadedPassThreads, DoubtfulResultsStayWhileAWorkerSearchesUnderTheirKey)
+{
+    // Rook and king against king without mate: the root moves stay doubtful under the selected
+    // heuristics and are searched again after each relaxation step. A worker moving on to the
+    // next step drops the results of the key it leaves; while other workers still search under
+    // that key, the drop must only take back the worker's own hold, as one thread keeps them
+    // for its whole pass. The verdict is the same either way: only the counts show it.
+    const struct {
+        const char* m_pFen;
+        int m_nLevels;
+    } cases[] = {
+        {"4R3/8/8/8/8/6k1/2K5/8 w - - 0 1", 1},
+        {"4R3/8/8/8/8/6k1/2K5/8 w - - 0 1", 2},
+        {"8/5R2/2K5/8/8/8/2k5/8 w - - 0 1", 1},
+    };
+    // The register sized as solve_file sizes it: without room nothing is kept to be dropped.
+    struct TRestoreOptions {
+        TProgramOptions m_Saved = g_ProgramOptions;
+        ~TRestoreOptions() { g_ProgramOptions = m_Saved; }
+    } restore;
+    ComputeDerivedProgramOptions(g_ProgramOptions, GetMemoryStatus().m_nTotalPhysical);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.m_pFen) + " levels " + std::to_string(c.m_nLevels));
+        auto problem = MakeMateProblem(c.m_pFen, 8);
+        if (!HasThreadedBoard(*problem))
+            GTEST_SKIP();
+        problem->m_shOptions |= OPTION_NOGLOBREG;
+        const TSolveResult outcome = Solve(*problem, 16, c.m_nLevels, true, NoProgress);
+        ASSERT_EQ(outcome.m_Verdict, TSolveVerdict::NoMate) << outcome.m_sError;
+        const TAggregatedTemporaryChessboardRegister& reg = problem->Solving().m_TemporaryRegister;
+        EXPECT_GE(reg.m_nDoubtfulRemovalsSkipped.load(), 16u);
+        EXPECT_EQ(reg.m_nDoubtfulRemovals.load(), 0u);
+    }
 }

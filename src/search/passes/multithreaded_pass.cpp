@@ -64,6 +64,17 @@ void CountHeuristicsKeyUse(TChessProblem& problem, const TChessboard& board)
     ++problem.Solving().m_mapHeuristicsKeyUses[key];
 }
 
+// A worker that starts searching under the board's heuristics key keeps that key's doubtful
+// results until it drops the key itself, as the single-thread pass keeps them for its pass:
+// the drop of a worker moving on then only takes back its own skip, and the results stay for
+// the workers still searching under the key. Without it the first worker to move on emptied
+// them under the others, which then searched the same positions again.
+void HoldDoubtfulResults(TAggregatedTemporaryChessboardRegister& reg, const TChessboard& board)
+{
+    if (board.m_nSpecialHeuristics != 0)
+        reg.SkipNextRemoveDoubtful(board.m_nSpecialHeuristics, board.m_nHeuristicParams);
+}
+
 // Reports the board; the time of the report goes to the reporting thread's own context (the
 // root board's context is shared by every worker).
 void ReportProgress(TChessboard& board, TAnalysisContext& reporter)
@@ -205,6 +216,7 @@ bool TSolvingPassWorker::RunTasks()
                 break;
             c.m_Heuristics.m_cSingleQueenMateFieldIndex = i;
             W.m_nHeuristicParams = W.ComputeHeuristicParams();
+            HoldDoubtfulResults(reg, W); // the other workers search this field too
             const int8_t r = W.SearchSingleQueenMateField(i);
             reg.RemoveDoubtful(W.m_nSpecialHeuristics, W.m_nHeuristicParams);
             if (r == RESULT_MATE) {
@@ -227,8 +239,10 @@ bool TSolvingPassWorker::RunTasks()
         W.m_nSpecialHeuristics &= ~SH_SINGLEQUEENMATE;
         W.m_nHeuristicParams = W.ComputeHeuristicParams();
     }
-    if (W.m_nSpecialHeuristics != 0)
+    if (W.m_nSpecialHeuristics != 0) {
         CountHeuristicsKeyUse(P, W);
+        HoldDoubtfulResults(reg, W);
+    }
 
     const uint16_t plies = W.m_shPliesLeft;
     uint8_t level = 0; // relaxation steps made since the pass started
@@ -275,8 +289,10 @@ bool TSolvingPassWorker::RunTasks()
                         Sleep(100);
                     }
                 }
-                if (RelaxedLoad(P.m_bRelaxationStopped))
+                if (RelaxedLoad(P.m_bRelaxationStopped)) {
+                    HoldDoubtfulResults(reg, W); // the same key again, for this level
                     continue;
+                }
                 const uint8_t code = W.TryRelaxSpecialHeuristics();
                 if (code != 0) {
                     if (code & 0x80)
@@ -284,8 +300,10 @@ bool TSolvingPassWorker::RunTasks()
                     c.m_Control.m_nPassSpecialHeuristics = W.m_nSpecialHeuristics;
                     W.m_cPass = 1;
                     CountHeuristicsKeyUse(P, W);
+                    HoldDoubtfulResults(reg, W);
                 } else {
                     W.m_cPass = 2;
+                    HoldDoubtfulResults(reg, W); // nothing when the step has cleared the heuristics
                     if (workers > 1) {
                         // Another worker has the task: give it back and take one nobody analyses.
                         CCriticalSectionGuard guard(T.m_csTasks);
