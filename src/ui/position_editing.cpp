@@ -156,7 +156,7 @@ void TakeBackAllMoves(bool bClearRedoList, bool bClearStatus)
 }
 
 // Makes a move on a copy of the shown board; the copy or null when it is not legal.
-TChessboard* MakeMoveOnShownBoard(TMove move, std::wstring& note);
+TChessboard* MakeMoveOnShownBoard(TMove move, std::wstring& note, bool bAnyBlackVerdict);
 
 void RedoMove(bool bNoRepaint)
 {
@@ -177,7 +177,7 @@ void RedoMove(bool bNoRepaint)
     TChessboard* next = nullptr;
     const bool bWhiteMove = board->IsWhiteToMove();
     if (board->TryRecountAndValidate(false) && board->IsMoveLegal(move))
-        next = MakeMoveOnShownBoard(move, note);
+        next = MakeMoveOnShownBoard(move, note, true);
     if (!bWhiteMove)
         note.clear(); // a redone Black move leaves the status line empty
     if (!next) {
