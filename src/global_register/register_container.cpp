@@ -75,7 +75,8 @@ void ErasePending(uint64_t key)
 
 uint64_t ComputeDefaultPrecalcQuota()
 {
-    return g_MemoryStatusAtStart.m_nTotalPhysical / 100 * g_ProgramOptions.MaxMemRatioForPrecalculatedData;
+    // Multiplied first: the share of the exact total (no machine has memory near 2^64 / 100).
+    return g_MemoryStatusAtStart.m_nTotalPhysical * g_ProgramOptions.MaxMemRatioForPrecalculatedData / 100;
 }
 
 TGlobalRegisterContainer::TGlobalRegisterContainer()

@@ -312,3 +312,9 @@ size_t TKingRegionCache::Size() const
     TCacheSection section;
     return m_Records.size();
 }
+
+void TKingRegionCache::Clear()
+{
+    TCacheSection section;
+    m_Records.clear();
+}

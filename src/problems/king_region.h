@@ -81,6 +81,8 @@ public:
                  const TKingStepMap& stepMap);
     const TKingRegion* FindOrBuild(TChessboard& board, uint8_t pendulumField2, uint8_t pendulumField1);
     size_t Size() const;
+    // Forgets the records for a new run; the published ones stay alive with the cache.
+    void Clear();
 
 private:
     template <bool bAlways>

@@ -341,6 +341,9 @@ void BlackToMoveThreadProc()
                 bFromRegister = true;
                 result = known == 0 ? 1 : 0;
                 p.MarkDefenceMove(stored, false);
+                // A defence the temporary register named before it stopped deciding goes with it.
+                if (!regList.empty())
+                    p.MarkDefenceMove(regList[0].m_Move, false);
             } else {
                 bFullAnalysis = true;
             }

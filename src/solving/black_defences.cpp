@@ -58,6 +58,12 @@ uint8_t GenerateBlackMoves(const TChessboard& board, TMove* list)
     return static_cast<uint8_t>(count);
 }
 
+uint16_t RangeLookUpMoves(const TChessboard& board)
+{
+    const TAnalysisContext* context = board.m_pAnalysisContext;
+    return context && context->m_Heuristics.m_cQuickerMateNesting != 0 ? context->m_Heuristics.m_shQuickerMateAdditionalMoves : 0;
+}
+
 bool HasWhiteMateInTwoCapped(TChessboard& board)
 {
     if (board.m_shPliesLeft <= 1)
@@ -232,10 +238,16 @@ void FindDefenceByElimination(TChessboard& board, TMove& out)
                     copy->m_shPliesLeft = static_cast<uint16_t>(depth);
                     bMated = FindMate(copy, true) == RESULT_MATE;
                 }
-            } else if (reg && copy->m_shPliesAtRoot >= 10 && copy->m_shPliesLeft >= 3 && copy->IsPositionGivenByFields() &&
+            } else if (const uint16_t range = RangeLookUpMoves(*copy);
+                       reg && copy->m_shPliesAtRoot >= 10 && (copy->m_shPliesLeft >= 3 || range > 0) && copy->IsPositionGivenByFields() &&
                        ((copy->m_cCaptures & CAPTURES_ONE_COLOUR_MODE) == 0 ||
                         (copy->m_cCaptures & CAPTURES_ONE_COLOUR_MODE) == CAPTURES_ONE_COLOUR_MODE)) {
-                const int8_t answer = static_cast<int8_t>(copy->LookUpTemporaryRegisterUnguarded(copy->m_shPliesLeft));
+                // Under a quicker-mate probe the register answers for its whole range of plies.
+                const uint16_t left = copy->m_shPliesLeft;
+                const int8_t answer = static_cast<int8_t>(
+                    range > 0 ? reg->IsMateInRange(left, static_cast<uint16_t>(left + 2 * range), *copy, copy->m_nSpecialHeuristics,
+                                                   copy->m_nHeuristicParams)
+                              : copy->LookUpTemporaryRegisterUnguarded(left));
                 if (answer > -2) {
                     ++hits;
                     if (!(board.m_cPass >= 2 && answer == -1))

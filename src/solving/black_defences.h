@@ -42,6 +42,9 @@ std::string DefenceMoveText(const TChessboard& board, const TMove& move);
 uint8_t GenerateBlackMoves(const TChessboard& board, TMove* list);
 // The mate-in-two test of the short-mate filters: mate in one with one ply left, else mate in
 // two, on a copy capped at 3 plies when more are left.
+// The moves c of the temporary register's range look-up that a quicker-mate probe of the board's
+// context asks for (mates within plies .. plies + 2c); 0 when none is set.
+uint16_t RangeLookUpMoves(const TChessboard& board);
 bool HasWhiteMateInTwoCapped(TChessboard& board);
 
 // Every Black move loses within n plies: the one after which White has the fewest mating first

@@ -34,7 +34,7 @@ bool IsOneColourModePartlySet(const TChessboard& board)
 // A board the temporary-register probes may ask about.
 bool QualifiesForRegisterProbe(const TChessboard& board)
 {
-    return board.m_shPliesAtRoot > 9 && board.m_shPliesLeft > 2 && !IsAmbiguousForRegisters(board);
+    return board.m_shPliesAtRoot > 9 && (board.m_shPliesLeft > 2 || RangeLookUpMoves(board) > 0) && !IsAmbiguousForRegisters(board);
 }
 
 uint8_t GenerateWhiteMoves(const TChessboard& board, TMove* list)

@@ -630,11 +630,17 @@ void SolveFromPositionThreadProc()
                     FormatThreatText(threatText, threats, true);
             }
             std::wstring listText;
-            if (!solutions.empty())
-                listText = !solutionText.empty() ? solutionText
-                                                 : FormatMovesWithMarks(std::vector<TMove>(solutions.begin(), solutions.end()), nullptr);
-            else
+            if (!solutions.empty() && !solutionText.empty()) {
+                listText = solutionText;
+            } else if (!solutions.empty()) {
+                const std::vector<TMove> keys(solutions.begin(), solutions.end());
+                std::vector<uint8_t> kinds;
+                for (const TMove& key : keys)
+                    kinds.push_back(GetMateKindOfMove(*board, key));
+                listText = FormatMovesWithMarks(keys, &kinds);
+            } else {
                 listText = longerText;
+            }
             const uint64_t dialog = g_nDialogMilliseconds;
             const uint64_t ms = t1 - t0 > dialog ? t1 - t0 - dialog : 0;
             SetStatusText(bSettled ? listText + SelectTextByLanguage(L" (z rejestru)", L" (from register)", L" (з реєстру)") + threatText

@@ -13,8 +13,13 @@
 
 TChessboard* TChessProblem::PrepareForSolving(uint8_t nForcedThreads)
 {
+    // What the last run learnt of its positions is not this run's.
     ClearAnalysedPositions();
     Solving().m_mapRootMoves.clear();
+    Solving().m_KingRegionCache.Clear();
+    Solving().m_setMoves.clear();
+    if (Solving().m_pMoveMap)
+        Solving().m_pMoveMap->clear();
 
     const int16_t levels = m_shSchedulerLevelsOption >= 0 ? m_shSchedulerLevelsOption : g_ProgramOptions.SchedulerLevels;
     m_cSchedulerLevels = static_cast<uint8_t>(levels & 0xFF);
@@ -33,6 +38,9 @@ TChessboard* TChessProblem::PrepareForSolving(uint8_t nForcedThreads)
     if (m_cSolutionMode & SOLVE_MULTITHREADED)
         m_cMultithreadingLevels =
             m_cThreadsOption2 != NO_HEADER_VALUE ? m_cThreadsOption2 : g_ProgramOptions.MultithreadingLevels;
+    // The selection by material looks for blockable black figures once a run, not once a board.
+    if (m_pStartChessboard && m_pStartChessboard->m_pAnalysisContext)
+        m_pStartChessboard->m_pAnalysisContext->m_Control.m_bBlockableFiguresFound = 0;
     return m_pStartChessboard;
 }
 

@@ -105,6 +105,19 @@ TChessboard* MakeMoveOnNextSlot(TChessboard& board, const TMove& move)
     return bMade ? next : nullptr;
 }
 
+// The key played for the board to show: made in full whatever the plies left (the lean form
+// keeps only what a mate test needs); null when it is refused.
+TChessboard* PlayKeyOnNextSlot(TChessboard& board, const TMove& move)
+{
+    if (move.m_cFrom >= 64 || move.m_cTo >= 64)
+        return nullptr;
+    TChessboard* next = CopyToStackSlot(board);
+    if (!next)
+        return nullptr;
+    TMove copy = move;
+    return next->MakeWhiteMove<true>(copy) ? next : nullptr;
+}
+
 void LogResult(TChessboard& board, bool bStopped, const std::wstring& text, bool bAllSolutions)
 {
     board.LogSolveResult(bStopped ? "Engine stopped: %s" : "Engine has completed: %s", WideToNarrow(text).c_str(),
@@ -370,7 +383,7 @@ void SolveProblemThreadProc()
             if (!keyList.empty()) {
                 // The window may go to the problem meanwhile: it reads these under the same lock.
                 CCriticalSectionGuard display(g_csDisplay);
-                after = MakeMoveOnNextSlot(*p.m_pStartChessboard, keyList[0]);
+                after = PlayKeyOnNextSlot(*p.m_pStartChessboard, keyList[0]);
                 if (after) {
                     UpdateRedoListAfterMove(keyList[0], static_cast<int32_t>(number));
                     p.m_pCurrentChessboard = after;
@@ -479,7 +492,7 @@ void SolveProblemThreadProc()
                 // The window's make-moves use the same position stack under this lock.
                 CCriticalSectionGuard display(g_csDisplay);
                 shown = p.m_pCurrentChessboard;
-                after = shown ? MakeMoveOnNextSlot(*shown, key) : nullptr;
+                after = shown ? PlayKeyOnNextSlot(*shown, key) : nullptr;
             }
             if (after) {
                 ShowChessboard(after, false, false);

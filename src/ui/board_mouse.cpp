@@ -136,7 +136,9 @@ std::wstring NoteAfterBlackMove(TChessboard& next)
 
 // The move on a copy of the shown board in the next slot of its position stack; null when the
 // move is refused, with the reason's box already shown for a refusal of the engine.
-TChessboard* MakeMoveOnShownBoard(TMove move, std::wstring& note)
+// bAnyBlackVerdict: a Black move that the engine makes but judges to end the mate (-1) is
+// played all the same, as a redo plays the line it holds.
+TChessboard* MakeMoveOnShownBoard(TMove move, std::wstring& note, bool bAnyBlackVerdict)
 {
     TChessboard* board = GetShownBoard();
     TChessProblem* problem = GetCurrentProblem();
@@ -152,7 +154,7 @@ TChessboard* MakeMoveOnShownBoard(TMove move, std::wstring& note)
         next = board->CopyToNextSlot();
         result = bWhite ? static_cast<int8_t>(next->MakeWhiteMove<true>(move)) : next->MakeBlackMove<false, true>(move);
     }
-    const bool bMade = bWhite ? result != 0 : result == 1;
+    const bool bMade = bWhite ? result != 0 : result == 1 || (bAnyBlackVerdict && result == -1);
     if (!bWhite && result == 0)
         return nullptr;
     if (bMade)
@@ -321,7 +323,7 @@ void CompletePlayDrag(int x, int y)
         return;
     }
     std::wstring note;
-    TChessboard* next = MakeMoveOnShownBoard(move, note);
+    TChessboard* next = MakeMoveOnShownBoard(move, note, false);
     if (!next) {
         if (board->IsWhiteToMove() || board->IsMoveLegal(move))
             return; // refused by the engine: the figure stays picked up

@@ -1,6 +1,7 @@
 // The window's services for every thread: message boxes, repaints and the posting of work to
 // the GUI thread. GTK is single-threaded, so a solving thread never touches a window: it posts
 // the call and, for a message box, waits for the answer.
+#include "ui/activity_icons.h"
 #include "ui/clipboard.h"
 #include "ui/heuristics_dialog.h"
 #include "ui/main_window.h"
@@ -185,6 +186,7 @@ void SetMessageBoxHook(TMessageBoxHook hook)
 
 void InstallWindowServices()
 {
+    InstallActivityIcons();
     SetMessageBoxHandler(EngineMessageBox);
     SetMainWindowRepaintHandler(EngineRepaint);
     // The solving threads' refresh of menus and buttons runs on the window's thread.
@@ -213,6 +215,7 @@ void InstallWindowServices()
 
 void RemoveWindowServices()
 {
+    RemoveActivityIcons();
     SetMessageBoxHandler(nullptr);
     SetMainWindowRepaintHandler(nullptr);
     SetMenuRefreshHandler(nullptr);

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 #include "ui/heuristics_dialog.h"
 
+#include "ui/activity_icons.h"
 #include "ui/board_mouse.h"
 #include "ui/board_recognition.h"
 #include "ui/clipboard.h"
@@ -346,6 +347,7 @@ TMainWindow::TMainWindow()
 {
     g_pMainWindow = this;
     g_bProgramClosing.store(false);
+    ShowIdleActivityIcons();
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetClientSize(MAIN_WINDOW_WIDTH, MAIN_CLIENT_HEIGHT);
     // The client area must be able to hold the keyboard focus: without a focusable widget GTK

@@ -95,13 +95,14 @@ bool TogglePositionSetupMode()
 
 std::string LastMoveLongText(const TChessboard& board)
 {
-    if (!board.m_pPrevious)
-        return std::string();
     const TMove move = board.m_LastMove;
+    if (move.m_cFrom >= 64 || move.m_cTo >= 64)
+        return std::string();
+    // Without the board before the move, the figure is the one standing on the to field.
     const TChessboard* previous = board.m_pPrevious;
-    const uint8_t figure = previous->m_cFields[move.m_cFrom];
+    const uint8_t figure = previous ? previous->m_cFields[move.m_cFrom] : board.m_cFields[move.m_cTo];
     // A pawn that changed its file captured, en passant too.
-    const bool bCapture = previous->m_cFields[move.m_cTo] ||
+    const bool bCapture = (previous && previous->m_cFields[move.m_cTo]) ||
                           ((board.m_cFields[move.m_cTo] & 0x1F) == FIGURE_PAWN && move.m_cFrom % 8 != move.m_cTo % 8);
     char text[MOVE_TEXT_SIZE + 1] = {};
     Move2String(move, text, figure, bCapture);
@@ -156,7 +157,7 @@ void TakeBackAllMoves(bool bClearRedoList, bool bClearStatus)
 }
 
 // Makes a move on a copy of the shown board; the copy or null when it is not legal.
-TChessboard* MakeMoveOnShownBoard(TMove move, std::wstring& note);
+TChessboard* MakeMoveOnShownBoard(TMove move, std::wstring& note, bool bAnyBlackVerdict);
 
 void RedoMove(bool bNoRepaint)
 {
@@ -177,7 +178,7 @@ void RedoMove(bool bNoRepaint)
     TChessboard* next = nullptr;
     const bool bWhiteMove = board->IsWhiteToMove();
     if (board->TryRecountAndValidate(false) && board->IsMoveLegal(move))
-        next = MakeMoveOnShownBoard(move, note);
+        next = MakeMoveOnShownBoard(move, note, true);
     if (!bWhiteMove)
         note.clear(); // a redone Black move leaves the status line empty
     if (!next) {

@@ -1,4 +1,5 @@
 // Minimising to the notification area, and the processor-affinity submenu of the Priority menu.
+#include "ui/activity_icons.h"
 #include "ui/shell_commands.h"
 
 #include "ui/main_window.h"
@@ -127,6 +128,12 @@ bool MinimizeWindowToTray(wxFrame* window)
 bool IsTrayIconShown()
 {
     return g_pTrayWindow != nullptr;
+}
+
+void SetTrayIconImage(const wxIcon& icon)
+{
+    if (g_pTrayIcon && g_pTrayWindow)
+        g_pTrayIcon->SetIcon(icon);
 }
 
 void RemoveTrayIcon()

@@ -1,4 +1,5 @@
 #include "board/special_heuristic_bits.h"
+#include "board/startup_tables.h"
 #include "packing/lz4_container.h"
 #include "problems/chess_problem.h"
 #include "register_fixture.h"
@@ -255,4 +256,23 @@ TEST_F(RegisterDirectoryTest, StatusListsNameEveryKey)
     EXPECT_EQ(byUse.begin()->second.begin()->first, reg);
     EXPECT_EQ(byUse.rbegin()->first, UINT64_MAX);
     EXPECT_EQ(byUse.rbegin()->second.begin()->first, nullptr);
+}
+
+// The default quota is the setting's share of the machine's memory, rounded down once at the end.
+TEST(PrecalculatedDataQuota, TheShareOfTheTotalMemory)
+{
+    const TMemoryStatus saved = g_MemoryStatusAtStart;
+    const uint8_t savedRatio = g_ProgramOptions.MaxMemRatioForPrecalculatedData;
+    const struct {
+        uint64_t m_nTotal;
+        uint8_t m_cRatio;
+        uint64_t m_nQuota;
+    } cases[] = {{1050, 10, 105}, {199, 50, 99}, {uint64_t{1} << 40, 25, uint64_t{1} << 38}, {12345, 0, 0}};
+    for (const auto& c : cases) {
+        g_MemoryStatusAtStart.m_nTotalPhysical = c.m_nTotal;
+        g_ProgramOptions.MaxMemRatioForPrecalculatedData = c.m_cRatio;
+        EXPECT_EQ(ComputeDefaultPrecalcQuota(), c.m_nQuota) << c.m_nTotal << " " << int(c.m_cRatio);
+    }
+    g_ProgramOptions.MaxMemRatioForPrecalculatedData = savedRatio;
+    g_MemoryStatusAtStart = saved;
 }

@@ -4,7 +4,11 @@
 #include "platform/processor_count.h"
 #include "platform/program_options.h"
 #include "platform/window_services.h"
+#include "board/analysis_context.h"
 #include "problems/chess_problem.h"
+#include "problems/king_region.h"
+#include "problems/move_map.h"
+#include "problems/problem_solving_state.h"
 #include "search/engine_control.h"
 #include "solving/lichess_wait.h"
 #include "solving/solution_texts.h"
@@ -542,4 +546,30 @@ TEST_F(SolvingDriverThreads, ALongProblemWithFewMenReadsItsTablebaseCacheAndEmpt
     auto shortProblem = MakeMateProblem(QUICK_MATE, 7, 8);
     EXPECT_EQ(Solve(*shortProblem).size(), 1u);
     EXPECT_TRUE(g_vBoxes.empty());
+}
+
+// A new run starts without what the last run of the problem learnt of its positions: the
+// blockable black figures are looked for again, the king regions and the move lists of the
+// heuristics are built anew.
+TEST(SolvingDriverPreparation, ANewRunForgetsWhatTheLastRunLearnt)
+{
+    auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 3);
+    problem->m_cThreadsPerLevel = 1; // the start board stays: a new one would start afresh anyway
+    TChessboard* start = problem->PrepareForSolving(0);
+    ASSERT_NE(start->m_pAnalysisContext, nullptr);
+    TProblemSolvingState& state = problem->Solving();
+    // What a finished run leaves behind.
+    start->m_pAnalysisContext->m_Control.m_bBlockableFiguresFound = 1;
+    const TMove move{6, 54, 0, 0};
+    state.m_setMoves.insert(move);
+    (*state.m_pMoveMap)[move] = TMoveMapEntry{};
+    const int8_t fieldMap[64] = {};
+    state.m_KingRegionCache.Add(*start, fieldMap, 6, 54, 255, TKingStepMap{});
+    ASSERT_EQ(state.m_KingRegionCache.Size(), 1u);
+
+    ASSERT_EQ(problem->PrepareForSolving(0), start);
+    EXPECT_EQ(start->m_pAnalysisContext->m_Control.m_bBlockableFiguresFound, 0);
+    EXPECT_TRUE(state.m_setMoves.empty());
+    EXPECT_TRUE(state.m_pMoveMap->empty());
+    EXPECT_EQ(state.m_KingRegionCache.Size(), 0u);
 }

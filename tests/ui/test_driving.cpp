@@ -4,6 +4,7 @@
 #include "window_test_support.h"
 
 #include "board/locks.h"
+#include "common/board_setup.h"
 #include "ui/board_mouse.h"
 
 #include "problems/chess_problem.h"
@@ -385,4 +386,33 @@ TEST(WindowDriving, AReleaseInTheStartButtonCornerAsksForTheStoredResults)
     EXPECT_FALSE(g_bToolCornerHover.load());
     EXPECT_FALSE(AreStoredResultsWanted());
     CloseWindow();
+}
+
+// The text a take-back keeps for redo: the figure and capture come from the board before the
+// move, or from the board itself when it has none (the figure on the to field; a pawn that
+// changed its file captured).
+TEST(WindowDriving, TakenBackMoveTextWithAndWithoutTheBoardBefore)
+{
+    struct TCase {
+        const char* m_pBefore; // nullptr: no board before the move
+        const char* m_pAfter;
+        const char* m_pFrom;
+        const char* m_pTo;
+        const char* m_pText;
+    };
+    const TCase cases[] = {
+        {"Kb6 Qg1 ka8", "Kb6 Qg7 ka8", "g1", "g7", "Qg1-g7"},
+        {"Kb6 Qg1 ka8 pg7", "Kb6 Qg7 ka8", "g1", "g7", "Qg1:g7"},
+        {nullptr, "Kb6 Qg7 ka8", "g1", "g7", "Qg1-g7"},
+        {nullptr, "Kb6 Pd6 ka8", "e5", "d6", "e5:d6"},
+    };
+    for (const TCase& c : cases) {
+        auto before = c.m_pBefore ? MakeBoard(c.m_pBefore) : nullptr;
+        auto after = MakeBoard(c.m_pAfter);
+        after->m_pPrevious = before.get();
+        after->m_LastMove = TMove{};
+        after->m_LastMove.m_cFrom = Field(c.m_pFrom);
+        after->m_LastMove.m_cTo = Field(c.m_pTo);
+        EXPECT_EQ(LastMoveLongText(*after), c.m_pText) << c.m_pAfter;
+    }
 }

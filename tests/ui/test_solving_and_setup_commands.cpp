@@ -218,6 +218,26 @@ TEST_F(WindowSolvingCommands, RedoOfABlackMoveLeavesTheStatusLineEmpty)
     EXPECT_EQ(GetStatusText(), L"");
 }
 
+// A redone Black move is played whatever the engine's verdict on it: here Kxb7 leaves White the
+// wrong bishop with its a-pawn (the make-move answers that White can no longer mate), yet it is
+// the move the line holds, with no box.
+TEST_F(WindowSolvingCommands, RedoPlaysABlackMoveThatEndsTheMate)
+{
+    OpenWindow(NarrowToWide(ProblemFile("wrong_bishop.cp", "1 #3\n//!VARIANTS\n//!{Main variant} Rb6-b7 Ka8:b7\n"
+                                                           "//!ENDVARIANTS\n{\n\tFEN: k7/8/1R6/8/P7/2B5/8/4K3 w - - 0 1\n}\n")));
+    if (!IsPlayMode())
+        ClickInWindow(SET_UP_TOOL);
+    ASSERT_EQ(g_mapRedoLists[GetCurrentProblem()->m_nNumber].size(), 2u);
+    g_vShownBoxes.clear();
+    ClickInWindow(REDO_MOVE_BUTTON);
+    ClickInWindow(REDO_MOVE_BUTTON);
+    EXPECT_TRUE(g_vShownBoxes.empty()) << (g_vShownBoxes.empty() ? std::string() : WideToNarrow(g_vShownBoxes[0].m_sText));
+    ASSERT_EQ(GetShownBoard()->m_shPliesAtRoot - GetShownBoard()->m_shPliesLeft, 2);
+    EXPECT_EQ(GetShownBoard()->m_cFields[49], BLACK_KING); // b7
+    EXPECT_TRUE(g_mapRedoLists[GetCurrentProblem()->m_nNumber].empty());
+    EXPECT_EQ(GetStatusText(), L"");
+}
+
 // An enlarged progress area follows the length of analysis that the menu changes: up to 60
 // plies it is 82 pixels taller, from 61 plies 152.
 TEST_F(WindowSolvingCommands, EnlargedProgressAreaFollowsTheStipulationChange)

@@ -5,6 +5,7 @@
 #include "problems/chess_problem.h"
 #include "solving/solution_texts.h"
 #include "solving/solving_bookkeeping.h"
+#include "ui/activity_icons.h"
 #include "ui/board_mouse.h"
 #include "ui/heuristics_dialog.h"
 #include "ui/progress_area.h"
@@ -17,6 +18,8 @@
 #include <chrono>
 #include <filesystem>
 #include <regex>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -195,4 +198,55 @@ TEST_F(WindowSolves, TheResultTimeLeavesThePauseOutAsTheClockDoes)
     // The three seconds of the pause count in neither; the clock shows the whole seconds.
     EXPECT_LT(result, wall - 2.5) << status;
     EXPECT_NEAR(result, clock + 0.5, 1.0) << status << ", clock " << clock;
+}
+
+namespace {
+
+// The pixels of an icon, to tell two icons apart.
+std::vector<unsigned char> IconPixels(const wxIcon& icon)
+{
+    if (!icon.IsOk())
+        return {};
+    wxBitmap bitmap;
+    bitmap.CopyFromIcon(icon);
+    const wxImage image = bitmap.ConvertToImage();
+    return std::vector<unsigned char>(image.GetData(), image.GetData() + image.GetWidth() * image.GetHeight() * 3);
+}
+
+// Whether the window shows the icon of that number at that size.
+bool ShowsIcon(int id, int size)
+{
+    wxFrame* window = g_pMainWindow.load();
+    return window && IconPixels(window->GetIcons().GetIcon(size, wxIconBundle::FALLBACK_NONE)) == IconPixels(ActivityIcon(id));
+}
+
+} // namespace
+
+// The window's icons follow the solving: idle, then the running one with its small icon turning,
+// the paused pair while the solve is paused, running again, and idle once it is stopped.
+TEST_F(WindowSolves, TheIconsShowARunningPausedAndStoppedSolve)
+{
+    const std::string path = TestDirectory() + "/icons.cp";
+    WriteTextFile(path, "UTF-8\n\n\n1 #9\n{\n\tFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n}\n");
+    OpenWindow(NarrowToWide(path));
+    ClickInWindow(SET_UP_TOOL);
+    EXPECT_TRUE(ShowsIcon(ICON_IDLE_BIG, 32));
+    EXPECT_TRUE(ShowsIcon(ICON_IDLE_SMALL, 16));
+    PressKey(WXK_F5);
+    ASSERT_TRUE(IsCurrentProblemBeingSolved());
+    ASSERT_TRUE(PumpUntil([] { return ShowsIcon(ICON_RUNNING_BIG, 32); }, 5000));
+    // The small icon goes through its frames.
+    std::set<std::vector<unsigned char>> frames;
+    PumpUntil([&] {
+        frames.insert(IconPixels(g_pMainWindow.load()->GetIcons().GetIcon(16, wxIconBundle::FALLBACK_NONE)));
+        return frames.size() >= 3;
+    }, 5000);
+    EXPECT_GE(frames.size(), 3u);
+    ChooseMenuCommand(CMD_PAUSE_SOLVING);
+    EXPECT_TRUE(PumpUntil([] { return ShowsIcon(ICON_PAUSED_BIG, 32) && ShowsIcon(ICON_PAUSED_SMALL, 16); }, 5000));
+    ChooseMenuCommand(CMD_RESUME_SOLVING);
+    EXPECT_TRUE(PumpUntil([] { return ShowsIcon(ICON_RUNNING_BIG, 32); }, 5000));
+    ChooseMenuCommand(CMD_STOP_SOLVING);
+    ASSERT_FALSE(IsCurrentProblemBeingSolved());
+    EXPECT_TRUE(PumpUntil([] { return ShowsIcon(ICON_IDLE_BIG, 32) && ShowsIcon(ICON_IDLE_SMALL, 16); }, 5000));
 }
