@@ -71,20 +71,24 @@ TFindMateFFMInstance DispatchedInstance(const TMultithreadingLevelParams& block)
         if (depth == -11 && bRegister && !bClamp)
             return &FindMateFFM<2, false, nVerifyHeuristics, true, false, -11>;
     }
-    if (depth != 9 && depth != 11)
-        ThrowNoImplementation("m_shLookForQuickerMateDepth");
-    const bool bNine = depth == 9;
+    const auto byDepth = [depth](TFindMateFFMInstance nine, TFindMateFFMInstance eleven) {
+        if (depth == 9)
+            return nine;
+        if (depth != 11)
+            ThrowNoImplementation("m_shLookForQuickerMateDepth");
+        return eleven;
+    };
     if (bRegister && bClamp)
-        return bNine ? &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, true, true, 9>
-                     : &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, true, true, 11>;
+        return byDepth(&FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, true, true, 9>,
+                       &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, true, true, 11>);
     if (bRegister)
-        return bNine ? &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, true, false, 9>
-                     : &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, true, false, 11>;
+        return byDepth(&FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, true, false, 9>,
+                       &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, true, false, 11>);
     if (bClamp)
-        return bNine ? &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, false, true, 9>
-                     : &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, false, true, 11>;
-    return bNine ? &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, false, false, 9>
-                 : &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, false, false, 11>;
+        return byDepth(&FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, false, true, 9>,
+                       &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, false, true, 11>);
+    return byDepth(&FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, false, false, 9>,
+                   &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, false, false, 11>);
 }
 
 } // namespace

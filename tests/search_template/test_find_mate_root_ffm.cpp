@@ -5,6 +5,7 @@
 #include "board/search_results.h"
 #include "board/special_heuristic_bits.h"
 #include "search/engine_control.h"
+#include "search/moves_logger.h"
 #include "search/node/search_internal.h"
 #include "search/search_setup.h"
 #include "search_template/find_mate_root_ffm.h"
@@ -514,6 +515,40 @@ TEST_F(RootLoopLog, AnEmptyRootListIsDoubtfulForTheBuilderOnly)
     EXPECT_EQ(context.m_Control.m_nDoubtfulReason, 7);
     // At the root of the task the doubtful result gets no line.
     EXPECT_TRUE(Lines().empty());
+}
+
+
+// Below the root of its task the loop's doubtful result gets its line, one level deeper, with
+// the reason: the builder's empty list names SH_FINDFORCEDMATE, an exhausted list keeps the
+// reason it found.
+TEST_F(RootLoopLog, DoubtfulLineBelowTheTaskRoot)
+{
+    struct Case {
+        const char* m_sFen;
+        std::initializer_list<const char*> m_Line; // two plies from the task root
+        const char* m_sMove;
+        int32_t m_nReasonAfter;
+        const char* m_sExpected;
+    };
+    const Case cases[] = {
+        // White has no move after Kb1-a1 Kd1-c1.
+        {"8/8/8/8/8/p7/P7/1K1k4 w - - 0 1", {"b1a1", "d1c1"}, "a1b1", static_cast<int32_t>(SH_FINDFORCEDMATE),
+         "\t\t1 ...doubtful (SH_FINDFORCEDMATE)"},
+        // Kind 0 searches checks only: Ra2-a3 is passed over and the list runs out.
+        {"6k1/8/6K1/8/8/8/8/R7 w - - 0 1", {"a1a2", "g8h8"}, "a2a3", 0, "\t\t1 ...doubtful (0 (temp.reg.))"},
+    };
+    for (const Case& k : cases) {
+        std::remove(m_sLog.c_str());
+        Start(k.m_sFen, 5);
+        EnableLog();
+        start = Line(k.m_Line);
+        ASSERT_NE(start, nullptr) << k.m_sFen;
+        OpenMovesLog(context); // the lines above the loop opened it
+        context.m_Control.m_nDoubtfulReason = 0;
+        EXPECT_EQ((Run<0, 0, true>(k.m_sMove)), 0) << k.m_sFen;
+        EXPECT_EQ(context.m_Control.m_nDoubtfulReason, k.m_nReasonAfter) << k.m_sFen;
+        EXPECT_EQ(Lines(), std::vector<std::string>{k.m_sExpected}) << k.m_sFen;
+    }
 }
 
 } // namespace
