@@ -6,7 +6,6 @@
 #include "board/startup_tables.h"
 #include "board/text_utils.h"
 #include "global_register/global_register.h"
-#include "platform/program_options.h"
 #include "platform/threads.h"
 #include "platform/user_folders.h"
 #include "problems/problem_collection.h"
@@ -18,6 +17,7 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -94,9 +94,10 @@ bool StartProgram(const std::wstring& commandLinePath)
     InitLiChessSession(WideToNarrow(g_ProgramOptions.LichessHost));
     // Below normal: the solver keeps the machine usable.
     SetProcessNiceness(NICENESS_BELOW_NORMAL);
-    const TThreadLayout layout = DefaultThreadLayout(g_nPhysicalCores, g_nLogicalProcessors, g_ProgramOptions.MultithreadingLevels);
-    g_nThreadsPerLevel = layout.m_nThreadsPerLevel;
-    g_ProgramOptions.MultithreadingLevels = layout.m_nLevels;
+    if (g_nPhysicalCores >= 8 || (g_nPhysicalCores >= 6 && g_nLogicalProcessors >= 12)) {
+        g_nThreadsPerLevel = std::max(4u, static_cast<unsigned>(std::floor(std::sqrt(static_cast<double>(g_nPhysicalCores)))));
+        g_ProgramOptions.MultithreadingLevels = 2;
+    }
     g_sGuiLogPath = WideToNarrow(g_sProgramDirectory) + "/dorazEZU.log";
     g_sProgramPath = NarrowToWide(GetExecutablePath());
     WriteGUILog("Program opened (%s)", WideToNarrow(g_sProgramPath).c_str());
