@@ -93,8 +93,9 @@ TChessboard* ShowKeyOnAnalysedBoard(TChessboard& board, const TMove& key)
             }
         }
     } catch (...) {
+        // The key stays in the status text; only its showing ends.
         SetBoardMoveInProgress(false);
-        throw;
+        return nullptr;
     }
     SetBoardMoveInProgress(false);
     RepaintMainWindow();

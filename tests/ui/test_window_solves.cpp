@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -236,9 +237,10 @@ TEST_F(WindowSolves, TheIconsShowARunningPausedAndStoppedSolve)
     ASSERT_TRUE(IsCurrentProblemBeingSolved());
     ASSERT_TRUE(PumpUntil([] { return ShowsIcon(ICON_RUNNING_BIG, 32); }, 5000));
     // The small icon goes through its frames.
-    std::set<std::vector<unsigned char>> frames;
+    std::set<std::string> frames;
     PumpUntil([&] {
-        frames.insert(IconPixels(g_pMainWindow.load()->GetIcons().GetIcon(16, wxIconBundle::FALLBACK_NONE)));
+        const std::vector<unsigned char> pixels = IconPixels(g_pMainWindow.load()->GetIcons().GetIcon(16, wxIconBundle::FALLBACK_NONE));
+        frames.insert(std::string(pixels.begin(), pixels.end()));
         return frames.size() >= 3;
     }, 5000);
     EXPECT_GE(frames.size(), 3u);
