@@ -567,6 +567,10 @@ public:
     // the per-ply list pointers cleared.
     void CopySearchData(const TAnalysisContext& source);
     void ResetPlyTables();
+    // The pass reset of a solve from a shown position (keeping the root): the sea-snake record
+    // stays, since the heuristics the solve takes over from the problem's solve may name the
+    // pattern and no selection runs to find it again; the relaxation steps count from 0.
+    void ResetForPositionSolve();
     // The display's lists of the plies above plies left p forgotten (written without a lock: the
     // display only reads them).
     void ForgetPlyListsAbove(int p);

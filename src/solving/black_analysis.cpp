@@ -405,8 +405,11 @@ void BlackToMoveThreadProc()
         // Presented moves.
         std::vector<TMove> presented;
         size_t separatorIndex = 255;
-        if (globalLength != -1 && !globalList.empty()) {
-            presented.push_back(globalList[0].m_Move);
+        if (globalLength != -1) {
+            // The register's answer stands alone: nothing searched, so nothing to refine or
+            // store; an empty list is no valid move.
+            if (!globalList.empty())
+                presented.push_back(globalList[0].m_Move);
         } else if (bSingle) {
             presented.push_back(moves[0]);
         } else {

@@ -56,6 +56,56 @@ int CountMen(const TChessboard& board)
     return men;
 }
 
+// The key shown on the board the solve analysed, the one shown when it started (the user may
+// have taken a move back once the problem was no longer being solved): its from field first,
+// then the board after it. Returns that board, or null when the key was not made.
+TChessboard* ShowKeyOnAnalysedBoard(TChessboard& board, const TMove& key)
+{
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(g_bRegressionRequested ? 100 : 800)); };
+    SetBoardMoveInProgress(true);
+    TChessboard* after = nullptr;
+    try {
+        SetMarkedField(key.m_cFrom);
+        RepaintMainWindow();
+        pause();
+        SetMarkedField(key.m_cTo);
+        TChessboard* before;
+        {
+            CCriticalSectionGuard display(g_csDisplay);
+            before = g_pDisplayedChessboard;
+            after = key.m_cFrom < 64 && key.m_cTo < 64 ? CopyToStackSlot(board) : nullptr;
+        }
+        if (after) {
+            ShowChessboard(after, false, false);
+            TMove made = key;
+            bool bMade;
+            {
+                // The copy is shown already: the window paints it under the display lock.
+                CCriticalSectionGuard display(g_csDisplay);
+                bMade = after->MakeWhiteMove<true>(made);
+            }
+            if (bMade) {
+                UpdateRedoListAfterMove(key, -1);
+            } else {
+                // A refused key is not shown half-made.
+                ShowChessboard(before ? before : &board, false, true);
+                after = nullptr;
+            }
+        }
+    } catch (...) {
+        // The key stays in the status text; only its showing ends.
+        SetBoardMoveInProgress(false);
+        return nullptr;
+    }
+    SetBoardMoveInProgress(false);
+    RepaintMainWindow();
+    RefreshMenusAndButtons();
+    pause();
+    UnmarkField(key.m_cTo);
+    RepaintMainWindow();
+    return after;
+}
+
 uint16_t LargestOddNotAbove(uint16_t plies)
 {
     return static_cast<uint16_t>(plies == 0 ? 0 : ((plies - 1) | 1) == plies ? plies : plies - 1);
@@ -428,6 +478,10 @@ void TChessProblem::SolveFromPositionByDepths(TChessboard& board, const TChessbo
             if (state.m_cState >= SCHEDULER_SWITCH)
                 return;
             board.PrepareTask(d, false, lineStart);
+            // The pass of each depth starts from the heuristics the solve began with: what the
+            // last depth's relaxation did is no longer in force (its own reset is skipped here).
+            if (board.m_pAnalysisContext)
+                board.m_pAnalysisContext->m_Control.m_bDLFUDroppedWithFallback = 0;
             if (bRegisterPhase) {
                 if (d <= 1)
                     continue;
@@ -459,6 +513,8 @@ void TChessProblem::SolveFromPositionByDepths(TChessboard& board, const TChessbo
             const uint32_t savedHeuristics = board.m_nSpecialHeuristics;
             board.m_shNodeFlags = rootNodeFlags;
             board.UpdateGlobalRegisterFlag(false);
+            if (board.m_pAnalysisContext)
+                board.m_pAnalysisContext->m_Control.m_cRelaxationCount = 0;
             if (d >= 8 && !bPassTotalSet) {
                 TRelaxationPassCount withEdge, withoutEdge;
                 const uint64_t c1 = board.CountRelaxationPasses(withEdge, true).m_nSteps;
@@ -528,7 +584,7 @@ void SolveFromPositionThreadProc()
     p.EnsureSolvedProblemsLoaded();
     const uint32_t number = p.GetNumber();
     TAnalysisContext& context = board->EnsureAnalysisContext();
-    ResetAnalysisContextForPass(context, true);
+    context.ResetForPositionSolve();
     if (p.m_pStartChessboard)
         p.Solving().m_TemporaryRegister.SetBucketCount(p.m_pStartChessboard->m_shPliesAtRoot < 15 ? REGISTER_BUCKETS_SMALL
                                                                                         : REGISTER_BUCKETS_LARGE);
@@ -556,6 +612,8 @@ void SolveFromPositionThreadProc()
             p.Solving().m_TemporaryRegister.GetShortestMate(x, *board, board->m_nSpecialHeuristics, board->m_nHeuristicParams);
         board->m_cPass = 1;
         board->RecountAndValidate(false);
+        // The mates an earlier search of this line left there are no mates of this position.
+        context.m_vUniqueMoves.clear();
         const TChessboard* lineStart = board;
         while (lineStart->m_pPrevious)
             lineStart = lineStart->m_pPrevious;
@@ -653,13 +711,8 @@ void SolveFromPositionThreadProc()
             }
             RepaintMainWindow();
             if (!solutions.empty()) {
-                AnimateMove(solutions[0], g_bRegressionRequested ? 100 : 800);
+                const TChessboard* shown = ShowKeyOnAnalysedBoard(*board, solutions[0]);
                 if (IsMainLineReplayRunning() && IsShownProblem(number)) {
-                    const TChessboard* shown;
-                    {
-                        CCriticalSectionGuard display(g_csDisplay);
-                        shown = g_pDisplayedChessboard;
-                    }
                     if (shown && shown->m_shPliesLeft > 0) {
                         p.m_shSolvePlies = static_cast<int16_t>(p.m_shPlies);
                         std::this_thread::sleep_for(std::chrono::milliseconds(100));

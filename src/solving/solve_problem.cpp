@@ -64,21 +64,29 @@ private:
     T m_Saved;
 };
 
+// Holds the engine busy for the run and gives the flag back as it was.
 class TEngineIdleScope {
 public:
-    explicit TEngineIdleScope(TChessProblem& problem) : m_Problem(problem) { m_Problem.m_bEngineIdle.store(0); }
-    ~TEngineIdleScope() { m_Problem.m_bEngineIdle.store(1); }
+    explicit TEngineIdleScope(TChessProblem& problem) : m_Problem(problem), m_cSaved(problem.m_bEngineIdle.exchange(0)) {}
+    ~TEngineIdleScope() { m_Problem.m_bEngineIdle.store(m_cSaved); }
     TEngineIdleScope(const TEngineIdleScope&) = delete;
     TEngineIdleScope& operator=(const TEngineIdleScope&) = delete;
 
 private:
     TChessProblem& m_Problem;
+    const uint8_t m_cSaved;
 };
 
 bool IsStoppedForAllThreads(const TChessProblem& problem)
 {
     const TEngineStateView view = TEngineStateView::Read(problem);
     return view.IsStopOfAll();
+}
+
+// A stop of any thread still in force: some search of the run was cut.
+bool IsAnyThreadStopped(const TChessProblem& problem)
+{
+    return TEngineStateView::Read(problem).m_cState >= SCHEDULER_STOP;
 }
 
 const TVariant* FindMainVariant(const TChessProblem& problem)
@@ -166,9 +174,9 @@ uint64_t AskTablebaseForStartPosition(TChessProblem& problem, TChessboard& root)
     } catch (const std::exception&) {
         started = 0; // no thread: the solve goes on without the answer
     }
-    // Only a query that started can answer; after giving up on the one in flight (255) the
-    // solve does not wait for nothing.
-    if (started == 1)
+    // A query of its own, or one in flight that holds the turn (255): an answer for this
+    // position from either ends the wait.
+    if (started != 0)
         problem.WaitForLiChessAnswer(1500, nBefore);
     // Whatever came of it, the problem waits no longer; an answer that comes later stays in
     // the cache and finds no problem record that may be gone by then.
@@ -399,9 +407,10 @@ TSolveResult SolveProblem(TChessProblem& p, const TSolveRequest& request)
         root = p.m_pStartChessboard;
         root->m_pProblem = &p;
         root->m_pPrevious = nullptr;
-        // The console progress line of this run: its problem, mirror marker and seconds.
+        // The console progress line of this run: its problem, no mirror marker (the result line
+        // carries the run's), and its seconds.
         g_nConsoleProblemNumber.store(p.m_nNumber);
-        g_bMirroredRun.store(mirrorMarker != 0);
+        g_bMirroredRun.store(false);
         g_nConsoleSeconds.store(0);
         root->PrepareTask(p.m_shPlies, true, nullptr);
         if (forced == 0)
@@ -463,12 +472,12 @@ TSolveResult SolveProblem(TChessProblem& p, const TSolveRequest& request)
 
         // Pass, watchdog and the thread-count question.
         bool bMayProposeThreads = p.m_cThreadsOption == NO_HEADER_VALUE;
-        // A heuristics prompt asked for once is owed to the pass that runs again for another
-        // thread count as well: the first pass has used it up.
-        const bool bPromptHeuristicsOnce = g_bPromptHeuristicsOnce.load(std::memory_order_relaxed);
-        p.m_nSolveStartTick = p.m_nPassStartTick = start;
-        p.m_pDialogMilliseconds = pDialogMs;
         for (;;) {
+            // A heuristics prompt asked for once is owed to the pass that runs again for another
+            // thread count as well: the first pass has used it up.
+            const bool bPromptHeuristicsOnce = g_bPromptHeuristicsOnce.load(std::memory_order_relaxed);
+            p.m_nSolveStartTick = p.m_nPassStartTick = start;
+            p.m_pDialogMilliseconds = pDialogMs;
             {
                 TTimeLimitWatchdogThread watchdog(root, bWindow, &bTimeLimitHit);
                 result = RunSolvingPassOfProblem(p, *root, keys, bWindow, bMayProposeThreads,
@@ -490,11 +499,12 @@ TSolveResult SolveProblem(TChessProblem& p, const TSolveRequest& request)
                 forced = static_cast<uint8_t>(std::min(threads, 255));
                 if (p.m_cThreads > 1 && p.m_cBoardFlags == BOARD_FLAGS_SOLVING_ROOT) {
                     // The multithreaded start board takes the forced count in place; the pass runs
-                    // again with it.
+                    // again with it. The threads wanted stay: the next preparation builds the
+                    // board they ask for.
                     TSolvingRootBoard& board = static_cast<TSolvingRootBoard&>(*root);
                     board.m_nPreviousThreadCount = board.m_shThreadCount;
                     board.m_shThreadCount = forced;
-                    p.m_cThreads = p.m_cBoardThreadCount = forced;
+                    p.m_cBoardThreadCount = forced;
                     bMayProposeThreads = false;
                     continue;
                 }
@@ -533,14 +543,21 @@ TSolveResult SolveProblem(TChessProblem& p, const TSolveRequest& request)
         return answer;
     }
     p.Solving().m_vLastSolutions = keys;
+    // A root without a heuristic parameter the run requires searched nothing: no result at all.
+    if (result.m_Verdict == TPassVerdict::MissingRequiredHeuristicParams) {
+        keys.clear();
+        settle(0);
+        answer.m_Verdict = TSolveVerdict::Stopped;
+        return answer;
+    }
     if (pDialogMs)
         end -= std::min(*pDialogMs, end - start);
     end -= std::min(PausedMilliseconds(number) - pausedAtStart, end - start);
     const uint64_t elapsed = end - start;
 
-    // Storing: a run stopped before its end is stored only when a multithreaded
-    // first-solution run has its key.
-    const bool bStopped = IsStoppedForAllThreads(p);
+    // Storing: a run stopped before its end (a stop of all threads, or of one worker) is stored
+    // only when a multithreaded first-solution run has its key.
+    const bool bStopped = IsAnyThreadStopped(p);
     p.Solving().m_sResultSaveError.clear();
     if (!bAnsweredFromFile &&
         (!bStopped || (p.m_cThreads > 1 && !keys.empty() && (p.m_cSolutionMode & SOLVE_FIRST_SOLUTION))) &&

@@ -230,7 +230,9 @@ void ShowBackgroundSolveResult(TChessProblem& problem, const std::vector<TMove>&
                                const std::wstring& logText)
 {
     const std::string number = std::to_string(problem.GetNumber());
-    const std::string caption = "Thread solving problem " + number + " completed successfully.";
+    const std::string caption = ByLanguage("Wątek rozwiązujący problem ", "Thread solving problem ", "Потік, що розв'язує задачу ") +
+                                number +
+                                ByLanguage(" zakończył się pomyślnie.", " completed successfully.", " завершився успішно.");
     const std::string description = WideToNarrow(problem.GetDescription());
     // The user may have started other solves meanwhile: the box says which search this was.
     const bool bAllSolutions = (problem.m_cSolutionMode & SOLVE_ALL_SOLUTIONS) != 0;

@@ -405,7 +405,11 @@ std::string TChessboardRegister<TValue>::SaveAllSolutionsResult(const std::vecto
 template <class TValue>
 std::string TChessboardRegister<TValue>::WriteResultFile()
 {
-    if (m_bNoFiles || m_sResultFile.empty())
+    // A register kept off the files stores nothing: its caller must not take the result for
+    // stored.
+    if (m_bNoFiles)
+        return "results of this problem are not written to files";
+    if (m_sResultFile.empty())
         return std::string();
     std::string content = EncodeHeader(m_Header);
     if (m_Header.m_bSolutionsStored)

@@ -203,9 +203,9 @@ public:
     // Stores an all-solutions result and writes the file; the first-solution part stays.
     std::string SaveAllSolutionsResult(const std::vector<TMove>& keyMoves, int16_t plies, uint32_t milliseconds);
     // Writes the header and the key moves to the result file: the new file is written beside
-    // the old one and takes its name, the old one kept as its ".BAK". Empty when written or
-    // when the register uses no files; else why it failed, naming the file (the old file then
-    // stays).
+    // the old one and takes its name, the old one kept as its ".BAK". Empty when written (or
+    // when no result file was named yet); else why nothing was written: the register uses no
+    // files, or the write failed, naming the file (the old file then stays).
     std::string WriteResultFile();
 
 protected:

@@ -1,8 +1,10 @@
 // The threads of the solve from the shown position, of Black's defence and of playing a move,
 // run headless on the shown board: the texts they leave in the status line and the moves they
 // play.
+#include "board/analysis_context.h"
 #include "board/text_utils.h"
 #include "platform/program_options.h"
+#include "platform/window_services.h"
 #include "search/engine_control.h"
 #include "search/search_setup.h"
 #include "solving/black_analysis.h"
@@ -16,6 +18,17 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+TChessboard* g_pShowOnceUnmarked = nullptr;
+
+// The user shows another board of the problem as soon as it is no longer being solved.
+void ShowOtherBoardOnceUnmarked()
+{
+    if (g_pShowOnceUnmarked && !IsProblemBeingSolved(7, false)) {
+        g_pDisplayedChessboard = g_pShowOnceUnmarked;
+        g_pShowOnceUnmarked = nullptr;
+    }
+}
 
 struct PositionSolveThreads : ::testing::Test, TSearchSetup {
     PositionSolveThreads()
@@ -31,6 +44,8 @@ struct PositionSolveThreads : ::testing::Test, TSearchSetup {
         g_bRegressionRequested = false;
         g_bPlayMoveRunning = false;
         SetSolvingWindowHandlers(TSolvingWindowHandlers());
+        SetMenuRefreshHandler(nullptr);
+        g_pShowOnceUnmarked = nullptr;
         SetProblemSolving(false, 7);
     }
     void Show() { g_pDisplayedChessboard = &root; }
@@ -63,6 +78,73 @@ TEST_F(PositionSolveThreads, SearchedSolveShowsTheTime)
     EXPECT_NE(text.find(L" sec.)"), std::wstring::npos) << WideToNarrow(text);
     EXPECT_EQ(text.find(L"(from register)"), std::wstring::npos);
     EXPECT_NE(g_pDisplayedChessboard, &root); // the key is played
+}
+
+TEST_F(PositionSolveThreads, TheKeyIsPlayedOnTheBoardTheSolveAnalysed)
+{
+    // Once the solve has unmarked the problem, and before its key is shown, the user takes
+    // Black's last move (Kb8-a8) back: the key still follows the analysed position.
+    SetUpFen("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 3);
+    TChessboard before;
+    before = root;
+    before.m_cFields[FieldOf(0, 7)] = 0;
+    before.m_cFields[FieldOf(1, 7)] = FIGURE_BLACK | FIGURE_KING;
+    before.m_shPliesLeft = before.m_shPliesAtRoot = 4;
+    before.RecountAndValidate(false);
+    g_pShowOnceUnmarked = &before;
+    SetMenuRefreshHandler(ShowOtherBoardOnceUnmarked);
+    Show();
+    SetProblemSolving(true, 7);
+    g_pPositionToSolve = &root;
+    SolveFromPositionThreadProc();
+    EXPECT_EQ(g_pShowOnceUnmarked, nullptr);
+    const TChessboard* shown = g_pDisplayedChessboard;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->m_pPrevious, &root);
+    EXPECT_EQ(shown->m_cFields[FieldOf(0, 7)], FIGURE_BLACK | FIGURE_KING);
+    EXPECT_EQ(shown->m_shPliesLeft, 2);
+    EXPECT_NE(GetStatusText().find(L"x"), std::wstring::npos) << WideToNarrow(GetStatusText());
+}
+
+TEST_F(PositionSolveThreads, TheStartKeepsTheSeaSnakePatternAndForgetsEarlierMates)
+{
+    // What the problem's solve left in the context: the sea-snake pattern it found (the
+    // heuristics the position solve takes over may name it) and the mates of its own root.
+    SetUpFen("7k/5K2/5N2/4N3/8/8/8/8 w - - 0 1", 3);
+    TSeaSnakeRecord& record = context.SeaSnakeRecord();
+    record.Clear();
+    record.m_cSeaSnakePendulumField2 = FieldOf(6, 6);
+    record.m_cSeaSnakePendulumField1 = FieldOf(7, 6);
+    record.m_cFigure = FIGURE_BLACK | FIGURE_BISHOP;
+    context.m_vUniqueMoves.PushUnique(TMove{FieldOf(4, 4), FieldOf(6, 5), 0, 0});
+    context.m_Control.m_cRelaxationCount = 3;
+    Show();
+    g_pPositionToSolve = &root;
+    SolveFromPositionThreadProc();
+    EXPECT_NE(GetStatusText().find(L" (from register)"), std::wstring::npos); // no pass ran
+    EXPECT_EQ(record.m_cSeaSnakePendulumField2, FieldOf(6, 6));
+    EXPECT_EQ(record.m_cSeaSnakePendulumField1, FieldOf(7, 6));
+    EXPECT_EQ(record.m_cFigure, FIGURE_BLACK | FIGURE_BISHOP);
+    EXPECT_TRUE(context.m_vUniqueMoves.empty());
+    EXPECT_EQ(context.m_Control.m_cRelaxationCount, 0);
+}
+
+TEST_F(PositionSolveThreads, EachDepthStartsWithoutTheLastDepthsRelaxation)
+{
+    // As a depth whose pass relaxed the heuristics leaves the context for the next one.
+    SetUpFen("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 3);
+    problem.m_bSolvingFromPosition = 1;
+    context.m_Control.m_cRelaxationCount = 4;
+    context.m_Control.m_bDLFUDroppedWithFallback = 1;
+    bool found = false;
+    TUniqueMoveVector<TMove> solutions;
+    solutions.m_bUnique = true;
+    std::wstring text;
+    problem.SolveFromPositionByDepths(root, &root, {1}, 0, false, root.m_shNodeFlags, found, solutions, text);
+    problem.m_bSolvingFromPosition = 0;
+    EXPECT_TRUE(found);
+    EXPECT_EQ(context.m_Control.m_cRelaxationCount, 0);
+    EXPECT_EQ(context.m_Control.m_bDLFUDroppedWithFallback, 0);
 }
 
 TEST_F(PositionSolveThreads, BlackWithoutPliesShowsNothing)

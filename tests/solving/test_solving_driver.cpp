@@ -573,3 +573,92 @@ TEST(SolvingDriverPreparation, ANewRunForgetsWhatTheLastRunLearnt)
     EXPECT_TRUE(state.m_pMoveMap->empty());
     EXPECT_EQ(state.m_KingRegionCache.Size(), 0u);
 }
+
+// A run that requires heuristic parameters its root does not have searches nothing: no key, no
+// stored result, no key move on the stack and no result line, single- or multithreaded.
+TEST_F(SolvingDriverThreads, ARootWithoutARequiredHeuristicParameterEndsTheRunWithNothing)
+{
+    const struct {
+        uint8_t m_cThreads;
+        uint32_t m_nRequired;
+        bool m_bRuns;
+    } cases[] = {{1, 0, true}, {1, 0xFFFFFFFFu, false}, {2, 0xFFFFFFFFu, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.m_cThreads) + " " + std::to_string(c.m_nRequired));
+        std::filesystem::remove_all(m_Dir.File("velmora/SolvedProblemsDB"));
+        auto problem = MakeMateProblem(QUICK_MATE, 7);
+        problem->m_cThreadsPerLevel = c.m_cThreads;
+        problem->m_nRequiredHeuristicParams = 5;
+        ::testing::internal::CaptureStdout();
+        const TSolveResult result = SolveProblem(*problem, {.m_nRequiredHeuristicParams = c.m_nRequired});
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(problem->m_nRequiredHeuristicParams, 5u); // the problem's own mask comes back
+        EXPECT_EQ(result.m_vKeys.size(), c.m_bRuns ? 1u : 0u);
+        EXPECT_EQ(result.m_bEnded, c.m_bRuns);
+        EXPECT_EQ(result.m_Verdict, c.m_bRuns ? TSolveVerdict::Mate : TSolveVerdict::Stopped);
+        EXPECT_EQ(problem->m_pBoardAfterKeyMove != nullptr, c.m_bRuns);
+        EXPECT_EQ(std::filesystem::exists(m_Dir.File("velmora/SolvedProblemsDB")), c.m_bRuns);
+    }
+}
+
+namespace {
+
+TChessProblem* g_pStoppedProblem = nullptr;
+int32_t g_nStoppedThread = 0;
+
+// After a root move: a stop addressed to one worker, as the scheduler levels give it.
+void StopOneWorker(TChessboard*, const char*)
+{
+    if (g_pStoppedProblem && g_nStoppedThread != 0)
+        WriteEngineState(g_pStoppedProblem, SCHEDULER_STOP, g_nStoppedThread);
+}
+
+} // namespace
+
+// A run that ends with a stop in force, addressed to all threads or to one worker, cut a
+// search: its result is not stored. The mate in four needs several root moves searched.
+TEST_F(SolvingDriverThreads, AStopOfOneWorkerKeepsTheResultOutOfTheFile)
+{
+    for (const int32_t thread : {0, 1}) {
+        SCOPED_TRACE(thread);
+        std::filesystem::remove_all(m_Dir.File("velmora/SolvedProblemsDB"));
+        auto problem = MakeMateProblem("7k/4K3/4P3/5N2/N7/8/8/8 w - - 0 1", 7);
+        problem->m_cThreadsPerLevel = 1;
+        problem->m_cSolutionsRequested = 1;
+        g_pStoppedProblem = problem.get();
+        g_nStoppedThread = thread;
+        ::testing::internal::CaptureStdout();
+        const TSolveResult result = SolveProblem(*problem, {.m_pfnProgress = StopOneWorker});
+        ::testing::internal::GetCapturedStdout();
+        g_pStoppedProblem = nullptr;
+        EXPECT_FALSE(result.m_vKeys.empty());
+        EXPECT_EQ(TEngineStateView::Read(*problem).m_cState, thread ? SCHEDULER_STOP : SCHEDULER_RUN);
+        EXPECT_EQ(std::filesystem::exists(problem->Solving().m_SolvedProblemsRegister.m_sResultFile), thread == 0);
+    }
+}
+
+// The flag of an idle engine is held 0 for the run and given back as it was.
+TEST_F(SolvingDriverThreads, TheEngineIdleFlagComesBackAsItWas)
+{
+    for (const uint8_t before : {uint8_t{1}, uint8_t{0}}) {
+        auto problem = MakeMateProblem(QUICK_MATE, 2);
+        problem->m_bEngineIdle.store(before);
+        Solve(*problem);
+        EXPECT_EQ(problem->m_bEngineIdle.load(), before);
+    }
+}
+
+// A mirrored regression run: the result line carries the mirror marker, the console progress
+// line of the passes none.
+TEST_F(SolvingDriverThreads, TheProgressLineOfAMirroredRunHasNoMirrorMarker)
+{
+    auto problem = MakeMateProblem(QUICK_MATE, 2);
+    problem->m_bMirrored = 1;
+    g_bMirroredRun.store(true);
+    ::testing::internal::CaptureStdout();
+    const TSolveResult result = SolveProblem(*problem, {.m_bRegression = true});
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result.m_nMirrorMarker, 1);
+    EXPECT_FALSE(g_bMirroredRun.load());
+    EXPECT_EQ(problem->m_bMirrored, 0);
+}

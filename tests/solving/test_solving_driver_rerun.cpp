@@ -3,6 +3,7 @@
 #include "platform/threads.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
+#include "problems/solving_root_board.h"
 #include "search/engine_control.h"
 #include "search/passes/solving_pass.h"
 #include "solving/solve_problem.h"
@@ -63,7 +64,10 @@ TEST(SolvingDriverRerunThreads, AHeuristicsPromptAskedOnceComesBackForTheNewThre
     g_nSolvingTimeLimit.store(savedLimit);
     g_ProgramOptions.PromptHeuristics = savedPrompt;
     SetMessageBoxHandler(previous);
-    EXPECT_EQ(problem->m_cThreads, 3);
+    // The board runs with the forced count; the threads wanted stay for the next preparation.
+    EXPECT_EQ(problem->m_cBoardThreadCount, 3);
+    EXPECT_EQ(static_cast<TSolvingRootBoard*>(problem->m_pStartChessboard)->m_shThreadCount, 3);
+    EXPECT_EQ(problem->m_cThreads, 2);
     EXPECT_EQ(g_nHeuristicsPrompts, 2);
     EXPECT_FALSE(g_bPromptHeuristicsOnce);
 }

@@ -157,8 +157,10 @@ TEST_F(ResultFile, ARegisterWithoutFilesWritesNothing)
     reg.m_bNoFiles = 1;
     reg.LoadSolvedProblems(*problem->m_pStartChessboard);
     const TMove key{FieldOf(6, 0), FieldOf(6, 7), 0, 0};
-    reg.SaveSingleSolutionResult(&key, 13, 1);
-    EXPECT_EQ(reg.WriteResultFile(), "");
+    // Nothing written is no success: the caller hears why.
+    EXPECT_EQ(reg.SaveSingleSolutionResult(&key, 13, 1), "results of this problem are not written to files");
+    EXPECT_EQ(reg.SaveAllSolutionsResult({key}, 13, 1), "results of this problem are not written to files");
+    EXPECT_EQ(reg.WriteResultFile(), "results of this problem are not written to files");
     EXPECT_FALSE(std::filesystem::exists(m_Dir.File("velmora/SolvedProblemsDB")));
 }
 

@@ -321,6 +321,34 @@ TEST_F(ProblemSolvingThreads, AProblemNoLongerShownGetsTheBackgroundBoxNamingIts
     }
 }
 
+TEST_F(ProblemSolvingThreads, TheBackgroundBoxCaptionSpeaksTheChosenLanguage)
+{
+    const int32_t language = g_ProgramOptions.LanguageId;
+    const std::pair<int32_t, const char*> cases[] = {
+        {0, "Wątek rozwiązujący problem 8 zakończył się pomyślnie."},
+        {1, "Thread solving problem 8 completed successfully."},
+        {2, "Потік, що розв'язує задачу 8 завершився успішно."},
+        {7, "Thread solving problem 8 completed successfully."},
+    };
+    for (const auto& [id, caption] : cases) {
+        g_vBoxes.clear();
+        g_ProgramOptions.LanguageId = id;
+        auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 1, 8);
+        problem->m_cThreadsPerLevel = 1;
+        auto other = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 1, 9);
+        g_pSwitchTo = other->m_pStartChessboard;
+        SetWindowIconHandler(SwitchShownBoard);
+        RunSolve(*problem);
+        SetWindowIconHandler(nullptr);
+        g_pSwitchTo = nullptr;
+        EXPECT_EQ(g_vBoxes.size(), 1u) << id;
+        if (!g_vBoxes.empty()) {
+            EXPECT_EQ(g_vBoxes[0].first, caption) << id;
+        }
+    }
+    g_ProgramOptions.LanguageId = language;
+}
+
 TEST_F(ProblemSolvingThreads, ASolveLogsOneLineWhetherItsProblemIsShownOrNot)
 {
     // The line of a problem left is the line it logs when shown: keys with their marks (or the

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {

@@ -487,6 +487,8 @@ TPassResult RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies
         // Refused heuristics: the preparation stopped the solve and left nothing to search.
         if (count == 0 && TEngineStateView::Read(P).IsStopOfAll())
             return {};
+        if (LacksRequiredHeuristicParams(B))
+            return {TPassVerdict::MissingRequiredHeuristicParams};
         // A solve from the shown position counts its passes over all its depths itself.
         if (!P.m_bSolvingFromPosition) {
             TRelaxationPassCount passes;
@@ -534,6 +536,8 @@ TPassResult RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies
         // 8.8 The preliminary edge pass of the forced-mate search keeps the king within the
         // extended edge instead of on it.
         B.ApplyPreliminaryPassHeuristics();
+    } else if (LacksRequiredHeuristicParams(B)) {
+        return {TPassVerdict::MissingRequiredHeuristicParams};
     }
     if (B.m_shPliesLeft < POSITION_STACK_SLOTS) {
         RelaxedStore(context.m_Pass.m_cPlyMoveCount[B.m_shPliesLeft], count);

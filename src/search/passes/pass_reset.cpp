@@ -12,3 +12,11 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_Evaluation.Reset();
     c.m_Analysis.Reset();
 }
+
+void TAnalysisContext::ResetForPositionSolve()
+{
+    const TSeaSnakeRecord kept = SeaSnakeRecord();
+    ResetAnalysisContextForPass(*this, true);
+    SeaSnakeRecord() = kept;
+    m_Control.m_cRelaxationCount = 0;
+}

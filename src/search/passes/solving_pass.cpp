@@ -368,6 +368,12 @@ uint8_t RemoveListedMoves(uint8_t count, TMove* list, const std::vector<TMove>& 
     return kept;
 }
 
+bool LacksRequiredHeuristicParams(const TChessboard& root)
+{
+    const uint32_t required = root.m_pProblem ? root.m_pProblem->m_nRequiredHeuristicParams : 0;
+    return (root.m_nHeuristicParams & required) != required;
+}
+
 uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove* list, int& settled)
 {
     settled = 0;
@@ -552,6 +558,8 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
                 ReportPassEnd(problem, nullptr);
             return {};
         }
+        if (LacksRequiredHeuristicParams(root))
+            return {TPassVerdict::MissingRequiredHeuristicParams};
         // A solve from the shown position counts its passes over all its depths itself.
         if (!problem.m_bSolvingFromPosition) {
             TRelaxationPassCount passes;
@@ -602,6 +610,8 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
                 return {TPassVerdict::Solution};
             count = RemoveListedMoves(static_cast<uint8_t>(count), list, *solutions);
         }
+    } else if (LacksRequiredHeuristicParams(root)) {
+        return {TPassVerdict::MissingRequiredHeuristicParams};
     }
 
     // Before the passes. The time-dependent relaxation measures from the first pass of the solve.

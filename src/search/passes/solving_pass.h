@@ -37,6 +37,8 @@ enum class TPassVerdict : uint8_t {
     Solution,
     ThreadsProposed, // nothing searched: the pass asks to run again with another thread count
     Prepared,        // after m_bPrepareOnly
+    // Nothing searched: the root's heuristic parameters lack a bit the problem's run requires.
+    MissingRequiredHeuristicParams,
 };
 
 struct TPassResult {
@@ -61,6 +63,10 @@ bool SearchRootMoveFFM(TChessboard& root, const TMove& move, int index);
 
 extern template bool SearchRootMoveFFM<false>(TChessboard&, const TMove&, int);
 extern template bool SearchRootMoveFFM<true>(TChessboard&, const TMove&, int);
+
+// Whether the root's heuristic-parameters key lacks a bit of the problem's required mask: such
+// a pass searches nothing.
+bool LacksRequiredHeuristicParams(const TChessboard& root);
 
 // The root list of a pass: the moves of every white figure in field order, or the check
 // replies (with one ply, every White move).
