@@ -140,7 +140,7 @@ int main(int argc, char** argv)
     g_bLiChessDataOff.store(true);
     // The default settings with the memory limits the program derives from them.
     ComputeDerivedProgramOptions(g_ProgramOptions, GetMemoryStatus().m_nTotalPhysical);
-    // Without --threads the machine's layout, the window's; --threads alone keeps one level.
+    // Without --threads the machine's layout; --threads alone keeps one level.
     if (options.m_nThreads == 0)
         UseMachineThreadLayout(options);
 

@@ -13,14 +13,16 @@ void ComputeDerivedProgramOptions(TProgramOptions& options, uint64_t physicalMem
     options.PrecalculatedDataQuota = options.MaxMemRatioForPrecalculatedData * physicalMemory / 100;
 }
 
-TThreadLayout DefaultThreadLayout(unsigned physicalCores, unsigned logicalProcessors, uint8_t levelsSetting)
+TThreadLayout DefaultThreadLayout(unsigned physicalCores, unsigned logicalProcessors, uint8_t levelsSetting, bool bAllSolutions)
 {
     const unsigned cores = std::max(1u, physicalCores);
-    if (!(cores >= 8 || (cores >= 6 && logicalProcessors >= 12)))
-        return {cores, std::max<uint8_t>(1, levelsSetting)};
+    const bool bLarge = cores >= 8 || (cores >= 6 && logicalProcessors >= 12);
+    if (!bLarge || !bAllSolutions)
+        return {std::min(cores, 64u), std::max<uint8_t>(1, levelsSetting)};
     // A thread per core at the root and as many under each split node of the next full move: on
-    // 16 cores every key of the corpus came about 1.6 times as fast so as with 4 threads on two
-    // levels, and the longest solves as fast as with the 16 root threads alone or faster. At most
-    // 64, as the options allow.
+    // 16 cores every key of the corpus came 1.05 times as fast as with the root threads alone
+    // (the bare part 1.13 times) and 1.8 times as fast as with 4 threads on two levels. A first
+    // solution came slower with them (the bare part 0.85 times): it keeps the levels setting. At most
+    // 64 threads, as the options allow.
     return {std::min(cores, 64u), 2};
 }

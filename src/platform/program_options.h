@@ -65,4 +65,4 @@ struct TThreadLayout {
     unsigned m_nThreadsPerLevel = 1;
     uint8_t m_nLevels = 1;
 };
-TThreadLayout DefaultThreadLayout(unsigned physicalCores, unsigned logicalProcessors, uint8_t levelsSetting);
+TThreadLayout DefaultThreadLayout(unsigned physicalCores, unsigned logicalProcessors, uint8_t levelsSetting, bool bAllSolutions);

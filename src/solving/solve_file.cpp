@@ -208,7 +208,7 @@ void UseMachineThreadLayout(TSolveFileOptions& options)
 {
     const TThreadLayout layout = DefaultThreadLayout(static_cast<unsigned>(GetProcessorCount(false, true)),
                                                      static_cast<unsigned>(GetProcessorCount(true, true)),
-                                                     g_ProgramOptions.MultithreadingLevels);
+                                                     g_ProgramOptions.MultithreadingLevels, options.m_bAllSolutions);
     options.m_nDefaultThreads = static_cast<int>(layout.m_nThreadsPerLevel);
     options.m_nDefaultLevels = layout.m_nLevels;
 }

@@ -255,7 +255,7 @@ TEST(SolveFile, WithoutThreadsTheProgramTakesTheMachinesLayout)
     const std::string path = dir.File("layout.cp");
     std::ofstream(path) << "1 #2 { FEN: 8/8/8/5KQ1/8/7k/8/8 }\n2 #1 THREADS 3 { FEN: 7k/8/6K1/8/8/8/8/R7 }\n";
     const TThreadLayout layout = DefaultThreadLayout(static_cast<unsigned>(GetProcessorCount(false, true)),
-                                                     static_cast<unsigned>(GetProcessorCount(true, true)), 1);
+                                                     static_cast<unsigned>(GetProcessorCount(true, true)), 1, true);
     const unsigned threads = layout.m_nThreadsPerLevel;
     const auto tag = [](unsigned n) {
         char text[32];
