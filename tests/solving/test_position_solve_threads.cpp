@@ -34,7 +34,6 @@ struct PositionSolveThreads : ::testing::Test, TSearchSetup {
         g_bPlayMoveRunning = false;
         SetSolvingWindowHandlers(TSolvingWindowHandlers());
         SetMenuRefreshHandler(nullptr);
-        g_pShowOnceUnmarked = nullptr;
         SetProblemSolving(false, 7);
     }
     void Show() { g_pDisplayedChessboard = &root; }
