@@ -91,9 +91,9 @@ std::string MoveTextOnBoard(const TChessboard& board, const TMove& move)
     return text;
 }
 
-// Makes the move on the board's next stack slot (the lean form with one ply left); null when
-// it is refused.
-TChessboard* MakeMoveOnNextSlot(TChessboard& board, const TMove& move)
+// Makes the move on the board's next stack slot; null when it is refused. With one ply left the
+// lean form, which keeps only what a mate test needs, unless the board is to be shown (bInFull).
+TChessboard* MakeMoveOnNextSlot(TChessboard& board, const TMove& move, bool bInFull = false)
 {
     if (move.m_cFrom >= 64 || move.m_cTo >= 64)
         return nullptr;
@@ -101,21 +101,9 @@ TChessboard* MakeMoveOnNextSlot(TChessboard& board, const TMove& move)
     if (!next)
         return nullptr;
     TMove copy = move;
-    const bool bMade = board.m_shPliesLeft <= 1 ? next->TryMakeWhiteMove<true>(copy) : next->MakeWhiteMove<true>(copy);
+    const bool bMade =
+        board.m_shPliesLeft <= 1 && !bInFull ? next->TryMakeWhiteMove<true>(copy) : next->MakeWhiteMove<true>(copy);
     return bMade ? next : nullptr;
-}
-
-// The key played for the board to show: made in full whatever the plies left (the lean form
-// keeps only what a mate test needs); null when it is refused.
-TChessboard* PlayKeyOnNextSlot(TChessboard& board, const TMove& move)
-{
-    if (move.m_cFrom >= 64 || move.m_cTo >= 64)
-        return nullptr;
-    TChessboard* next = CopyToStackSlot(board);
-    if (!next)
-        return nullptr;
-    TMove copy = move;
-    return next->MakeWhiteMove<true>(copy) ? next : nullptr;
 }
 
 void LogResult(TChessboard& board, bool bStopped, const std::wstring& text, bool bAllSolutions)
@@ -385,7 +373,7 @@ void SolveProblemThreadProc()
             if (!keyList.empty()) {
                 // The window may go to the problem meanwhile: it reads these under the same lock.
                 CCriticalSectionGuard display(g_csDisplay);
-                after = PlayKeyOnNextSlot(*p.m_pStartChessboard, keyList[0]);
+                after = MakeMoveOnNextSlot(*p.m_pStartChessboard, keyList[0], true);
                 if (after) {
                     UpdateRedoListAfterMove(keyList[0], static_cast<int32_t>(number));
                     p.m_pCurrentChessboard = after;
@@ -494,7 +482,7 @@ void SolveProblemThreadProc()
                 // The window's make-moves use the same position stack under this lock.
                 CCriticalSectionGuard display(g_csDisplay);
                 shown = p.m_pCurrentChessboard;
-                after = shown ? PlayKeyOnNextSlot(*shown, key) : nullptr;
+                after = shown ? MakeMoveOnNextSlot(*shown, key, true) : nullptr;
             }
             if (after) {
                 ShowChessboard(after, false, false);

@@ -72,6 +72,18 @@ protected:
         std::thread thread(SolveProblemThreadProc);
         thread.join();
     }
+    // The same, while the user goes on to problem 9 as soon as the solve has started; the
+    // problem shown then.
+    std::unique_ptr<TChessProblem> RunSolveWithUserElsewhere(TChessProblem& problem)
+    {
+        auto other = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 1, 9);
+        g_pSwitchTo = other->m_pStartChessboard;
+        SetWindowIconHandler(SwitchShownBoard);
+        RunSolve(problem);
+        SetWindowIconHandler(nullptr);
+        g_pSwitchTo = nullptr;
+        return other;
+    }
     std::string Log() const { return ReadTextFile(m_Dir.File("velmora/dorazEZU.log")); }
 
     TTempDir m_Dir;
@@ -272,12 +284,7 @@ TEST_F(ProblemSolvingThreads, ErrorBoxesSpeakTheChosenLanguage)
     // The same error of a problem the user has left: the background box.
     g_vBoxes.clear();
     g_ProgramOptions.LanguageId = 0;
-    auto other = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 1, 9);
-    g_pSwitchTo = other->m_pStartChessboard;
-    SetWindowIconHandler(SwitchShownBoard);
-    RunSolve(*problem);
-    SetWindowIconHandler(nullptr);
-    g_pSwitchTo = nullptr;
+    auto other = RunSolveWithUserElsewhere(*problem);
     g_ProgramOptions.LanguageId = language;
     ASSERT_EQ(g_vBoxes.size(), 1u);
     EXPECT_EQ(g_vBoxes[0].first, "Wątek rozwiązujący problem 6 zakończył się błędem.");
@@ -305,12 +312,7 @@ TEST_F(ProblemSolvingThreads, AProblemNoLongerShownGetsTheBackgroundBoxNamingIts
         problem->m_sDescription = L"Study";
         problem->m_cThreadsPerLevel = 1;
         problem->m_cSolutionsRequested = c.m_cRequested;
-        auto other = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 1, 9);
-        g_pSwitchTo = other->m_pStartChessboard; // the user goes on to problem 9
-        SetWindowIconHandler(SwitchShownBoard);
-        RunSolve(*problem);
-        SetWindowIconHandler(nullptr);
-        g_pSwitchTo = nullptr;
+        auto other = RunSolveWithUserElsewhere(*problem);
         ASSERT_EQ(g_vBoxes.size(), 1u);
         EXPECT_EQ(g_vBoxes[0].first, "Thread solving problem 8 completed successfully.");
         EXPECT_EQ(g_vBoxes[0].second, c.m_pszBox);
@@ -335,12 +337,7 @@ TEST_F(ProblemSolvingThreads, TheBackgroundBoxCaptionSpeaksTheChosenLanguage)
         g_ProgramOptions.LanguageId = id;
         auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 1, 8);
         problem->m_cThreadsPerLevel = 1;
-        auto other = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 1, 9);
-        g_pSwitchTo = other->m_pStartChessboard;
-        SetWindowIconHandler(SwitchShownBoard);
-        RunSolve(*problem);
-        SetWindowIconHandler(nullptr);
-        g_pSwitchTo = nullptr;
+        auto other = RunSolveWithUserElsewhere(*problem);
         EXPECT_EQ(g_vBoxes.size(), 1u) << id;
         if (!g_vBoxes.empty()) {
             EXPECT_EQ(g_vBoxes[0].first, caption) << id;
@@ -375,14 +372,11 @@ TEST_F(ProblemSolvingThreads, ASolveLogsOneLineWhetherItsProblemIsShownOrNot)
             auto problem = MakeMateProblem(c.m_pszFen, c.m_nMoves, 8);
             problem->m_cThreadsPerLevel = 1;
             problem->m_cSolutionsRequested = c.m_cRequested;
-            auto other = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 1, 9);
-            if (!bShown) {
-                g_pSwitchTo = other->m_pStartChessboard;
-                SetWindowIconHandler(SwitchShownBoard);
-            }
-            RunSolve(*problem);
-            SetWindowIconHandler(nullptr);
-            g_pSwitchTo = nullptr;
+            std::unique_ptr<TChessProblem> other;
+            if (bShown)
+                RunSolve(*problem);
+            else
+                other = RunSolveWithUserElsewhere(*problem);
             lines[bShown] = std::regex_replace(Log(), time, "(T sec.)");
         }
         // The two solves may fall on two sides of a second: the stamps are left out.
