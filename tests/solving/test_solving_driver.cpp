@@ -564,6 +564,7 @@ TEST(SolvingDriverPreparation, ANewRunForgetsWhatTheLastRunLearnt)
     state.m_setMoves.insert(move);
     (*state.m_pMoveMap)[move] = TMoveMapEntry{};
     const int8_t fieldMap[64] = {};
+    start->RecountAndValidate(false); // the king fields the region is flooded from
     state.m_KingRegionCache.Add(*start, fieldMap, 6, 54, 255, TKingStepMap{});
     ASSERT_EQ(state.m_KingRegionCache.Size(), 1u);
 
