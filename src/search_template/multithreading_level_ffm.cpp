@@ -251,6 +251,9 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
     TFanOutDeal deal;
     TMultithreadingLevelParamsDeque slots;
     TTearDownSlots tearDown{slots};
+    // All slots before anything else: no thread exists yet, so a lack of memory here goes to
+    // the caller like any other of the search.
+    slots.resize(static_cast<size_t>(n));
     std::vector<CSearchThread*> waitList;
     std::vector<uint8_t> slotIndex;
     std::vector<const char*> keys;
@@ -271,7 +274,7 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
     };
     for (int k = 0; k < n; ++k) {
         try {
-            TMultithreadingLevelParams& slot = slots.emplace_back();
+            TMultithreadingLevelParams& slot = slots[static_cast<size_t>(k)];
             // The record of the board that owns the thread's context, with a clone of it.
             slot.m_pOwnBoard = new TChessboard(*C.m_Pass.m_pOwnerBoard, C);
             TAnalysisContext& clone = *slot.m_pOwnBoard->m_pAnalysisContext;
@@ -304,7 +307,7 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
             // No memory for the worker's board or its clone.
             return startFailure();
         }
-        waitList.push_back(slots.back().m_hThread);
+        waitList.push_back(slots[static_cast<size_t>(k)].m_hThread);
         slotIndex.push_back(static_cast<uint8_t>(k));
     }
 
