@@ -290,11 +290,11 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
                 C.ForgetPlyListsAbove(p);
             slot.m_pStartBoard = bSpare ? &clone.m_pSpareBoards[index] : &clone.m_pBoards[index];
             slot.m_bLogMoves = tuple.m_bLogMoves;
-            slot.m_shLookForQuickerMateDepth = tuple.m_shLookForQuickerMateDepth;
-            slot.m_bUseTemporaryRegister = tuple.m_bUseTemporaryRegister;
             slot.m_cFindForcedMateKind = tuple.m_cFindForcedMateKind;
-            slot.m_cVerifyHeuristics = tuple.m_cVerifyHeuristics;
             slot.m_bLimitDepthAfterQueenMove = tuple.m_bLimitDepthAfterQueenMove;
+            slot.m_bUseTemporaryRegister = tuple.m_bUseTemporaryRegister;
+            slot.m_cVerifyHeuristics = tuple.m_cVerifyHeuristics;
+            slot.m_shLookForQuickerMateDepth = tuple.m_shLookForQuickerMateDepth;
             slot.m_cMoveCount = deal.m_cCounts[k];
             slot.m_pMoves = const_cast<TMove*>(deal.Slice(k));
             keys.push_back(reinterpret_cast<const char*>(clone.m_pBoards));
