@@ -40,7 +40,7 @@ struct TMultithreadingLevelParams {
     ~TMultithreadingLevelParams();
 };
 
-// One block per worker; blocks never move while the container grows (emplace_back only).
+// One block per worker; blocks never move while the container grows or shrinks at its back.
 using TMultithreadingLevelParamsDeque = std::deque<TMultithreadingLevelParams>;
 
 // The worker thread procedure; returns 1. A block whose parameters no instance serves, or whose

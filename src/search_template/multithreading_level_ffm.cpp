@@ -226,8 +226,6 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
 
     if (count == 0)
         return RESULT_NO_MATE;
-    // State and target read as one word: read apart, a pair torn by a writer could stop this
-    // node for a stop addressed to another thread, and hand up a no-mate nobody searched.
     if (TEngineStateView::Read(P).StopsThread(C.m_Pass.m_nThreadNumber))
         return RESULT_NO_MATE;
     // Each worker starts on its clone's copy of the node: the node must stand where the search
@@ -251,21 +249,16 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
     // Destroyed in reverse order: the keys and lists, the workers (after every thread has
     // ended), last the dealt moves the workers read.
     TFanOutDeal deal;
-    try {
-        deal.Deal(moves, count, n);
-    } catch (const std::bad_alloc&) {
-        return RESULT_NOT_SPLIT;
-    }
-    // Every slot before the first worker is prepared; no memory for them leaves the node by the
-    // exception, with nothing started.
     TMultithreadingLevelParamsDeque slots;
     TTearDownSlots tearDown{slots};
-    for (int k = 0; k < n; ++k)
-        slots.emplace_back();
+    // All slots before anything else: no thread exists yet, so a lack of memory here goes to
+    // the caller like any other of the search.
+    slots.resize(static_cast<size_t>(n));
     std::vector<CSearchThread*> waitList;
     std::vector<uint8_t> slotIndex;
     std::vector<const char*> keys;
     try {
+        deal.Deal(moves, count, n);
         waitList.reserve(n);
         slotIndex.reserve(n);
         keys.reserve(n);
@@ -297,11 +290,11 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
                 C.ForgetPlyListsAbove(p);
             slot.m_pStartBoard = bSpare ? &clone.m_pSpareBoards[index] : &clone.m_pBoards[index];
             slot.m_bLogMoves = tuple.m_bLogMoves;
-            slot.m_shLookForQuickerMateDepth = tuple.m_shLookForQuickerMateDepth;
-            slot.m_bUseTemporaryRegister = tuple.m_bUseTemporaryRegister;
             slot.m_cFindForcedMateKind = tuple.m_cFindForcedMateKind;
-            slot.m_cVerifyHeuristics = tuple.m_cVerifyHeuristics;
             slot.m_bLimitDepthAfterQueenMove = tuple.m_bLimitDepthAfterQueenMove;
+            slot.m_bUseTemporaryRegister = tuple.m_bUseTemporaryRegister;
+            slot.m_cVerifyHeuristics = tuple.m_cVerifyHeuristics;
+            slot.m_shLookForQuickerMateDepth = tuple.m_shLookForQuickerMateDepth;
             slot.m_cMoveCount = deal.m_cCounts[k];
             slot.m_pMoves = const_cast<TMove*>(deal.Slice(k));
             keys.push_back(reinterpret_cast<const char*>(clone.m_pBoards));

@@ -8,10 +8,13 @@
 
 namespace {
 thread_local long t_nAllocations = 0;
+thread_local long t_nFailingAllocation = -1; // allocations still to pass before the one that fails
 
 void* CountedMalloc(std::size_t size) noexcept
 {
     ++t_nAllocations;
+    if (t_nFailingAllocation >= 0 && t_nFailingAllocation-- == 0)
+        return nullptr;
     return std::malloc(size ? size : 1);
 }
 
@@ -24,6 +27,8 @@ void* CountedAllocation(std::size_t size)
 } // namespace
 
 long AllocationsOfThisThread() { return t_nAllocations; }
+
+void FailAllocationOfThisThread(long passing) { t_nFailingAllocation = passing; }
 
 // (GCC takes the malloc inside the replaced new for a mismatch with the free in the replaced
 // delete.)

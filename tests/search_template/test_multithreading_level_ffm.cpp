@@ -1,6 +1,7 @@
 // The FindMateFFM fan-out launcher: dealing, worker counts, the combination of the workers'
 // results, the stop hand-over (down to the workers and back, after a mate), start and worker
 // failures that leave the node unsplit, and the progress display's end-of-split calls.
+#include "common/allocation_count.h"
 #include "platform/threads.h"
 #include "search/engine_control.h"
 #include "search/search_setup.h"
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <new>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -432,6 +434,39 @@ TEST_F(FanOutThreads, EntryChecksAndThreadCreationFailureLeaveTheNodeAlone)
     EXPECT_EQ(std::memcmp(node->m_cFields, before, 64), 0);
     EXPECT_EQ(Split(), RESULT_MATE);
     EXPECT_EQ(recorder.Calls(), 4u);
+}
+
+TEST_F(FanOutThreads, ALackOfMemoryForTheSlotsReachesTheCallerLaterOnesLeaveTheNodeUnsplit)
+{
+    SetUpNode("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 2, 8);
+    // The allocations of an empty slot deque and of one grown to the 8 workers.
+    long before = AllocationsOfThisThread();
+    { TMultithreadingLevelParamsDeque empty; }
+    const long emptyDeque = AllocationsOfThisThread() - before;
+    before = AllocationsOfThisThread();
+    {
+        TMultithreadingLevelParamsDeque grown;
+        grown.resize(8);
+    }
+    const long slots = AllocationsOfThisThread() - before;
+    ASSERT_GT(slots, emptyDeque); // growing the deque allocates, or the case shows nothing
+    constexpr int THREW = 100;
+    auto attempt = [this](long passing) -> int {
+        FailAllocationOfThisThread(passing);
+        try {
+            const int result = Split();
+            FailAllocationOfThisThread(-1);
+            return result;
+        } catch (const std::bad_alloc&) {
+            return THREW;
+        }
+    };
+    TProgressRecorder recorder(problem);
+    // Then the deal table, the three lists and worker 0's board and clone: no thread yet.
+    for (long passing = 0; passing < slots + 5; ++passing)
+        EXPECT_EQ(attempt(passing), passing < slots ? THREW : RESULT_NOT_SPLIT) << "allocation " << passing;
+    EXPECT_EQ(recorder.Calls(), 0u);
+    EXPECT_EQ(Split(), RESULT_MATE);
 }
 
 TEST_F(FanOutThreads, AFailedWorkerLeavesTheNodeUnsplitNeverNoMate)
