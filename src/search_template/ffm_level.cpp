@@ -57,38 +57,34 @@ auto VisitDispatcher(const TMultithreadingLevelParams& block, TVisit visit)
     }
 }
 
+// The dispatcher's last test: the quicker-mate depth, exactly 9 or 11.
+template <uint8_t nKind, bool bLogMoves, int8_t nVerifyHeuristics, bool bRegister, bool bClamp>
+TFindMateFFMInstance InstanceOfDepth(int16_t depth)
+{
+    if constexpr (nKind == 2 && !bLogMoves && bRegister && !bClamp) {
+        // The kind-2 root node (depth -11) splits only below the search root; its workers
+        // search their slices as that node would (no pre-check, replies at depth 11), never
+        // answering an unsearched "no mate".
+        if (depth == -11)
+            return &FindMateFFM<2, false, nVerifyHeuristics, true, false, -11>;
+    }
+    if (depth == 9)
+        return &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, bRegister, bClamp, 9>;
+    if (depth == 11)
+        return &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, bRegister, bClamp, 11>;
+    ThrowNoImplementation("m_shLookForQuickerMateDepth");
+}
+
 // The dispatcher's choice among its instances: register, then clamp, then depth.
 template <uint8_t nKind, int8_t nVerifyHeuristics, bool bLogMoves>
 TFindMateFFMInstance DispatchedInstance(const TMultithreadingLevelParams& block)
 {
-    const bool bRegister = block.m_bUseTemporaryRegister;
-    const bool bClamp = block.m_bLimitDepthAfterQueenMove;
     const int16_t depth = block.m_shLookForQuickerMateDepth;
-    if constexpr (nKind == 2 && !bLogMoves) {
-        // The kind-2 root node (depth -11) splits only below the search root; its workers
-        // search their slices as that node would (no pre-check, replies at depth 11), never
-        // answering an unsearched "no mate".
-        if (depth == -11 && bRegister && !bClamp)
-            return &FindMateFFM<2, false, nVerifyHeuristics, true, false, -11>;
-    }
-    const auto byDepth = [depth](TFindMateFFMInstance nine, TFindMateFFMInstance eleven) {
-        if (depth == 9)
-            return nine;
-        if (depth != 11)
-            ThrowNoImplementation("m_shLookForQuickerMateDepth");
-        return eleven;
-    };
-    if (bRegister && bClamp)
-        return byDepth(&FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, true, true, 9>,
-                       &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, true, true, 11>);
-    if (bRegister)
-        return byDepth(&FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, true, false, 9>,
-                       &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, true, false, 11>);
-    if (bClamp)
-        return byDepth(&FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, false, true, 9>,
-                       &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, false, true, 11>);
-    return byDepth(&FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, false, false, 9>,
-                   &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, false, false, 11>);
+    if (block.m_bUseTemporaryRegister)
+        return block.m_bLimitDepthAfterQueenMove ? InstanceOfDepth<nKind, bLogMoves, nVerifyHeuristics, true, true>(depth)
+                                                 : InstanceOfDepth<nKind, bLogMoves, nVerifyHeuristics, true, false>(depth);
+    return block.m_bLimitDepthAfterQueenMove ? InstanceOfDepth<nKind, bLogMoves, nVerifyHeuristics, false, true>(depth)
+                                             : InstanceOfDepth<nKind, bLogMoves, nVerifyHeuristics, false, false>(depth);
 }
 
 } // namespace
