@@ -2,17 +2,16 @@
 
 #include "platform/threads.h"
 
-#include <thread>
-
 TSchedulerLockGuard::TSchedulerLockGuard(TChessProblem* problem) : m_pProblem(problem)
 {
-    while (m_pProblem->Solving().m_cSchedulerLock.exchange(1, std::memory_order_acquire) != 0)
-        std::this_thread::yield();
+    // Held only for a few loads and stores, never over a wait: the spin needs no pause.
+    while (m_pProblem->Solving().m_cSchedulerLock.exchange(1, std::memory_order_acquire) != 0) {
+    }
 }
 
 TSchedulerLockGuard::~TSchedulerLockGuard()
 {
-    m_pProblem->Solving().m_cSchedulerLock.store(0, std::memory_order_release);
+    m_pProblem->Solving().m_cSchedulerLock.exchange(0, std::memory_order_release);
 }
 
 void StoreEngineStateLocked(TChessProblem* problem, uint8_t state, int32_t thread)
