@@ -4,6 +4,8 @@
 // (find_mate_ffm_kind<K>.cpp) and declared here as an external instance.
 #pragma once
 #include "board/chessboard.h"
+#include "platform/relaxed.h"
+#include "problems/engine_state.h"
 
 #include <cstdint>
 
@@ -21,6 +23,14 @@ bool IsKindTwoSiblingSearchDue(const TChessboard& node);
 // ply) or POLL_MATE (one ply below it). A pause of this thread, or its scheduler level's hold,
 // sleeps 10 ms per cycle; a skip request at the node's ply may reorder the list and step i back.
 int PollEngineStateFFM(TChessboard* node, TMove* list, int count, int& i);
+// The poll's test in the White loop: anything in force for the problem or held for the thread?
+// With nothing pending a node makes no call, as the loop runs for every White move.
+inline bool IsEnginePollDueFFM(const TChessboard& node)
+{
+    const uint64_t word = node.m_pProblem->Solving().m_nSchedulerStateAndThread.load(std::memory_order_relaxed);
+    return static_cast<uint8_t>(word & 0xFF) != SCHEDULER_RUN ||
+           RelaxedLoad(node.m_pAnalysisContext->m_Control.m_cSchedulerPause) != 0;
+}
 
 // The regular tuples, X(kind, log, VerifyHeuristics, register, queen clamp, depth): per kind
 // every combination of moves log off and on, VerifyHeuristics -1, 0 and 1, register off and on,

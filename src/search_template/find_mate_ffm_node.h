@@ -150,11 +150,13 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
 
     TMove replies[FFM_REPLY_ROOM];
     for (int i = 0; i < count; ++i) {
-        const int poll = PollEngineStateFFM(node, list, count, i);
-        if (poll == POLL_MATE)
-            return RESULT_MATE;
-        if (poll == POLL_NO_MATE)
-            return RESULT_NO_MATE;
+        if (IsEnginePollDueFFM(*node)) {
+            const int poll = PollEngineStateFFM(node, list, count, i);
+            if (poll == POLL_MATE)
+                return RESULT_MATE;
+            if (poll == POLL_NO_MATE)
+                return RESULT_NO_MATE;
+        }
 
         TChessboard* after = node->CopyToNextSlot();
         TMove move = list[i];
