@@ -2,16 +2,17 @@
 
 #include "platform/threads.h"
 
+#include <thread>
+
 TSchedulerLockGuard::TSchedulerLockGuard(TChessProblem* problem) : m_pProblem(problem)
 {
-    // Held only for a few loads and stores, never over a wait: the spin needs no pause.
-    while (m_pProblem->Solving().m_cSchedulerLock.exchange(1, std::memory_order_acquire) != 0) {
-    }
+    while (m_pProblem->Solving().m_cSchedulerLock.exchange(1, std::memory_order_acquire) != 0)
+        std::this_thread::yield();
 }
 
 TSchedulerLockGuard::~TSchedulerLockGuard()
 {
-    m_pProblem->Solving().m_cSchedulerLock.exchange(0, std::memory_order_release);
+    m_pProblem->Solving().m_cSchedulerLock.store(0, std::memory_order_release);
 }
 
 void StoreEngineStateLocked(TChessProblem* problem, uint8_t state, int32_t thread)
