@@ -22,11 +22,6 @@
 
 namespace root_ffm {
 
-// The entry searches get one White move less than the loop's budget; the queen-capture search
-// of kinds 7-9 starts at the root itself.
-constexpr uint16_t ENTRY_BUDGET = ROOT_FFM_BUDGET - 1;
-constexpr uint16_t QUEEN_CAPTURE_BUDGET = ROOT_FFM_BUDGET;
-
 // While the loop runs, the root ply's per-ply entries may show the loop's own list (after a
 // reordering skip request); on the way out the pass's list comes back.
 class TRootPlyRestore {
@@ -47,7 +42,7 @@ private:
 } // namespace root_ffm
 
 template <uint8_t nKind, int8_t nVerifyHeuristics, bool bLogMoves>
-uint8_t FindMateRootFFM(TChessboard* root, uint16_t)
+uint8_t FindMateRootFFM(TChessboard* root, uint16_t shMoveBudget)
 {
     static_assert(nKind <= 9);
     static_assert(nVerifyHeuristics >= -1 && nVerifyHeuristics <= 1);
@@ -58,6 +53,9 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t)
 
     TAnalysisContext& c = *root->m_pAnalysisContext;
     const uint16_t P = root->m_shPliesLeft;
+    // The root move uses up one White move of the budget; the queen-capture search of kinds 7-9
+    // starts at the root itself.
+    const uint16_t shEntryBudget = static_cast<uint16_t>(shMoveBudget - 1);
 
     // Entry: the preset list is taken once; the root move is read once.
     const bool bPreset = c.m_Control.m_cPresetMovesFlag != 0;
@@ -70,7 +68,7 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t)
         // Its own list is built: the preset flag is already clear.
         // The node's hand-over test: White's last move took the black queen.
         if (IsKindTwoSiblingSearchDue(*root) &&
-            FindMateFFM<2, false, nVerifyHeuristics, true, false, -11>(root, QUEEN_CAPTURE_BUDGET) > 0)
+            FindMateFFM<2, false, nVerifyHeuristics, true, false, -11>(root, shMoveBudget) > 0)
             return 1;
     }
 
@@ -163,13 +161,13 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t)
                 bFails = true;
                 break;
             }
-            int8_t result = FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, true, false, nQuickerMateDepth>(reply, ENTRY_BUDGET);
+            int8_t result = FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, true, false, nQuickerMateDepth>(reply, shEntryBudget);
             if constexpr (nKind <= 2) {
                 if (result == RESULT_NO_MATE && bKnightChecks) {
                     const uint8_t savedKind = c.m_Control.m_cFindForcedMateKind;
                     c.m_Control.m_cFindForcedMateKind = 3;
                     reply->m_nHeuristicParams = reply->ComputeHeuristicParams();
-                    result = FindMateFFM<3, bLogMoves, nVerifyHeuristics, true, false, 9>(reply, ENTRY_BUDGET);
+                    result = FindMateFFM<3, bLogMoves, nVerifyHeuristics, true, false, 9>(reply, shEntryBudget);
                     c.m_Control.m_cFindForcedMateKind = savedKind;
                 }
             }

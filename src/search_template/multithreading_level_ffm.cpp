@@ -79,10 +79,11 @@ TFanOutRelay StopWorkerThread(TChessProblem& P, const TAnalysisContext& node, TM
         bWritten = true;
         h = holder = w;
         // The worker may hand the stop on to its own workers and back: while it runs with the
-        // fields addressed elsewhere, wait for them to come back to it.
+        // fields addressed elsewhere, wait for them to come back to it. Its status is asked again
+        // once the target has moved: a worker that ended meanwhile needs no second stop.
         bool bReaddress = false;
         while (!HasEnded(slot)) {
-            if (TEngineStateView::Read(P).m_nThread != w) {
+            if (TEngineStateView::Read(P).m_nThread != w && IsRunning(slot)) {
                 bReaddress = true;
                 break;
             }

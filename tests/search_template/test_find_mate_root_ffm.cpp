@@ -148,6 +148,34 @@ TEST_F(RootLoop, SameFieldsWithOtherValueByteAreTheRootMove)
     EXPECT_EQ(Run<3>("a1a8"), 1);
 }
 
+// The root move uses up one White move of the loop's budget: with plies to spare, a budget of
+// three moves still finds a mate in three and a budget of two finds none.
+TEST_F(RootLoop, TheRepliesAreSearchedWithTheBudgetLessOne)
+{
+    int keys = 0;
+    for (const TTableLine& line : ReadMateTable()) {
+        if (!line.m_bMate || line.m_nMoves != 3 || line.m_sKey.empty())
+            continue;
+        uint8_t results[3];
+        const uint16_t budgets[3] = {2, 3, ROOT_FFM_BUDGET};
+        for (int k = 0; k < 3; ++k) {
+            Start(line.m_sFen, 7);
+            ClearRegister();
+            preset[0] = ParseMove(line.m_sKey.c_str());
+            context.m_Control.m_cPresetMovesFlag = 1;
+            context.m_Control.m_cPresetMoveCount = 1;
+            context.m_Control.m_pPresetMoves = preset;
+            context.m_Control.m_RootMove = preset[0];
+            results[k] = FindMateRootFFM<3, 0, false>(&root, budgets[k]);
+        }
+        SCOPED_TRACE(line.m_sFen);
+        EXPECT_EQ(results[0], 0);
+        EXPECT_EQ(results[1], results[2]);
+        keys += results[2];
+    }
+    EXPECT_GT(keys, 2);
+}
+
 // Every White move of the position, one root move at a time, as the brute-force search sees it.
 TEST_F(RootLoop, AnswersAgreeWithTheBruteForceSearchForEveryRootMove)
 {
