@@ -161,3 +161,36 @@ TEST_F(SolvingPassTest, RestoredHeuristicsOfAShownPositionAreKept)
             EXPECT_EQ((root.m_nSpecialHeuristics & SH_3MOVESTOMATE) != 0, !bKept);
         }
 }
+
+// Under FindForcedMate the root loop decides every root move of the pass: a key it proved keeps
+// being searched when the pass repeats after a relaxation step (a further kind here), and each
+// proof goes through the solution steps and is reported again.
+TEST_F(SolvingPassTest, AForcedMateKeyIsSearchedAgainWhenThePassRepeats)
+{
+    // 1.Rd8+ Rxd8 2.Rxd8#, found by the forced-mate search of every kind.
+    const char* fen = "2r4k/6pp/8/8/8/8/3R1PPP/3R2K1 w - - 0 1";
+    SetUpFen(fen, 5);
+    // Below its own root, so that the preparation keeps the heuristics given here.
+    root.m_shPliesAtRoot = 7;
+    root.m_nSpecialHeuristics = SH_FINDFORCEDMATE;
+    root.m_nHeuristicParams = root.ComputeHeuristicParams();
+    context.m_Control.m_bLetRelaxHeuristics = 1;
+    context.m_Control.m_cFindForcedMateKind = 0;
+    context.m_Control.m_cFindForcedMateKindSet = 0;
+    context.m_Control.m_cFindForcedMateRelaxations = 1;
+    context.m_Heuristics.m_bFFMCustom = 0;
+    context.m_Heuristics.m_bFFMPreliminaryEdgePass = 0;
+    problem.m_cSolutionMode = 2;
+    problem.m_pfnReportSolution = RecordReport;
+    g_vReports.clear();
+    ResetEngineStateForSolve(&problem);
+    TUniqueMoveVector<TMove> keys;
+    keys.m_bUnique = true;
+    EXPECT_EQ(RunSolvingPass<false>(root, 5, &keys, {.m_bClearRegister = true, .m_bFinalReport = true}).m_Verdict,
+              TPassVerdict::Solution);
+    // Kind 0, then kind 1 after the relaxation step: the key proved and reported in both.
+    EXPECT_GE(context.m_Control.m_cFindForcedMateKind, 1);
+    ASSERT_EQ(keys.size(), 1u);
+    const std::vector<std::string> expected = {"Rd2-d8 +d", "Rd2-d8 +d", "<end>"};
+    EXPECT_EQ(g_vReports, expected);
+}

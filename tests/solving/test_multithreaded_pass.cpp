@@ -1,6 +1,7 @@
 // The multithreaded solving pass: the same answers as one thread, the worker cap, proposals,
 // the time limit, and failures of threads and of their searches that end the solve with an
 // error instead of a "no mate".
+#include "board/special_heuristic_bits.h"
 #include "platform/program_options.h"
 #include "platform/relaxed.h"
 #include "platform/system_info.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <set>
@@ -154,6 +156,65 @@ TEST(MultithreadedPassThreads, EveryKeyOnceAndAFinishedSearchIsNotAStop)
     EXPECT_EQ(none.Run(4, false).m_Verdict, TPassVerdict::NoSolution);
     EXPECT_TRUE(none.m_vKeys.empty());
     EXPECT_EQ(TEngineStateView::Read(*none.m_pProblem).m_cState, SCHEDULER_RUN);
+}
+
+namespace {
+
+// Whether the root's per-ply tables held the root list when the driver reported its root board.
+int g_nRootListShown = -1;
+
+void NoteRootList(TChessboard* board, const char*)
+{
+    if (board && std::this_thread::get_id() == g_TestThread && board->m_shPliesLeft == board->m_shPliesAtRoot)
+        g_nRootListShown = RelaxedLoad(board->m_pAnalysisContext->m_Pass.m_pPlyMoveList[board->m_shPliesLeft]) != nullptr;
+}
+
+} // namespace
+
+// Only a prepared root list (more than 3 plies) is published in the root's tables; a short
+// task's list stays with the workers.
+TEST(MultithreadedPassThreads, OnlyAPreparedRootListIsPublished)
+{
+    g_TestThread = std::this_thread::get_id();
+    for (const int moves : {1, 2, 3}) {
+        TPreparedPass pass("k7/8/1K6/8/8/8/8/6QR w - - 0 1", moves, 2);
+        if (!pass.m_pBoard)
+            GTEST_SKIP();
+        pass.m_pProblem->m_pfnProgress = NoteRootList;
+        g_nRootListShown = -1;
+        EXPECT_EQ(pass.Run(2, false).m_Verdict, TPassVerdict::Solution);
+        EXPECT_EQ(g_nRootListShown, moves == 3 ? 1 : 0) << moves;
+    }
+}
+
+namespace {
+
+std::atomic<int> g_nWorkerReports{0};
+
+void CountWorkerReports(TChessboard* board, const char*)
+{
+    if (board && std::this_thread::get_id() != g_TestThread)
+        ++g_nWorkerReports;
+}
+
+} // namespace
+
+// A root move that the forced-mate search does not mate is marked doubtful without a progress
+// report; the defence step's searches report theirs. No mate in two here: with one worker every
+// legal root move is searched by the defence step once, after the forced-mate levels.
+TEST(MultithreadedPassThreads, AFailedForcedMateSearchReportsNoProgress)
+{
+    g_TestThread = std::this_thread::get_id();
+    TPreparedPass pass("k7/8/8/8/8/8/8/6KR w - - 0 1", 2, 2);
+    if (!pass.m_pBoard)
+        GTEST_SKIP();
+    pass.m_pBoard->m_nSpecialHeuristics = SH_FINDFORCEDMATE;
+    pass.m_pBoard->m_nHeuristicParams = pass.m_pBoard->ComputeHeuristicParams();
+    pass.m_pProblem->m_pfnProgress = CountWorkerReports;
+    g_nWorkerReports = 0;
+    EXPECT_EQ(pass.Run(1, false).m_Verdict, TPassVerdict::NoSolution);
+    // Kg1-f1, -f2, -g2, -h2 and Rh1-h2 .. -h8.
+    EXPECT_EQ(g_nWorkerReports.load(), 11);
 }
 
 TEST(MultithreadedPassThreads, WorkerCountIsCappedAndOneThreadDropsTheLevels)

@@ -327,8 +327,12 @@ bool TSolvingPassWorker::RunTasks()
         int8_t r = RESULT_NO_MATE;
         bool bFailed = false; // refused by a heuristic before any search
         if ((W.m_nSpecialHeuristics & SH_FINDFORCEDMATE) && plies > 1) {
-            // The FindForcedMate root loop decides the task; anything but a mate leaves it open.
-            r = SearchRootMoveFFM<bLogMoves>(W, move, static_cast<int>(k)) ? RESULT_MATE : RESULT_DOUBTFUL;
+            // The FindForcedMate root loop decides the task; anything but a mate marks it failed:
+            // doubtful, or no mate in the pass without heuristics.
+            if (SearchRootMoveFFM<bLogMoves>(W, move, static_cast<int>(k)))
+                r = RESULT_MATE;
+            else
+                bFailed = true;
         } else if ((W.m_nSpecialHeuristics & SH_ZUGZWANG) && !P.HasRootEntryForMove(move) && !P.HasPassRootEntry()) {
             bFailed = true;
         } else {
@@ -536,12 +540,13 @@ TPassResult RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies
         // 8.8 The preliminary edge pass of the forced-mate search keeps the king within the
         // extended edge instead of on it.
         B.ApplyPreliminaryPassHeuristics();
+        // 8.9 The prepared list in the root's per-ply tables (the workers get it in their own).
+        if (B.m_shPliesLeft < POSITION_STACK_SLOTS) {
+            RelaxedStore(context.m_Pass.m_cPlyMoveCount[B.m_shPliesLeft], count);
+            RelaxedStore(context.m_Pass.m_pPlyMoveList[B.m_shPliesLeft], static_cast<TMove*>(list));
+        }
     } else if (LacksRequiredHeuristicParams(B)) {
         return {TPassVerdict::MissingRequiredHeuristicParams};
-    }
-    if (B.m_shPliesLeft < POSITION_STACK_SLOTS) {
-        RelaxedStore(context.m_Pass.m_cPlyMoveCount[B.m_shPliesLeft], count);
-        RelaxedStore(context.m_Pass.m_pPlyMoveList[B.m_shPliesLeft], static_cast<TMove*>(list));
     }
     // 8.10 A queen-triangle zugzwang proves its key before any task runs; afterwards the root
     // context leaves the thread-peek display.

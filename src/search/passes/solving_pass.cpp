@@ -684,13 +684,14 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
             const TMove move = list[k];
             int8_t state;
             if (root.m_cPass != 0 && (root.m_nSpecialHeuristics & SH_FINDFORCEDMATE) && plies > 3) {
-                // The FindForcedMate root loop decides the move; anything but a mate leaves it
-                // open for the next pass.
-                if (states[k] >= 0)
-                    continue;
-                state = SearchRootMoveFFM<bLogMoves>(root, move, k) ? RESULT_MATE : RESULT_DOUBTFUL;
-                if (state < 0)
+                // The FindForcedMate root loop decides every root move of the pass, a key it
+                // proved in an earlier pass too (the proof goes through the solution steps
+                // again); anything but a mate leaves the move's state and counts it open.
+                if (!SearchRootMoveFFM<bLogMoves>(root, move, k)) {
                     ++open;
+                    goto afterMove;
+                }
+                state = RESULT_MATE;
             } else {
                 if (root.m_cPass != 0 && (root.m_nSpecialHeuristics & SH_ZUGZWANG) && !problem.HasRootEntryForMove(move) &&
                     !problem.HasPassRootEntry()) {
