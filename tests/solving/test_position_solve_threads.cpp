@@ -209,10 +209,18 @@ TEST_F(PositionSolveThreads, SecondPlayCommandChangesNothing)
 TEST_F(PositionSolveThreads, DefenceSearchRefutesOrFindsTheBestLosingMove)
 {
     // A rook and king cannot mate in two from here: Black's move refutes the stipulation.
+    // The defence search reports each refutation as found so far, and the callbacks the
+    // problem had come back.
     SetUpFen("8/8/8/3k4/8/8/8/R3K3 b - - 0 1", 4);
     Show();
     g_bBlackDefenceQuick = true;
+    const TReportSolutionCallback before = [](uint32_t, const char*, uint32_t, const std::wstring*) {};
+    problem.m_pfnReportSolution = before;
+    problem.m_pfnReportDefence = nullptr;
     BlackToMoveThreadProc();
+    EXPECT_EQ(problem.m_pfnReportSolution, before);
+    EXPECT_EQ(problem.m_pfnReportDefence, nullptr);
+    EXPECT_TRUE(StartsWith(GetSolutionsFoundText(7), L"Refutations found so far: ")) << WideToNarrow(GetSolutionsFoundText(7));
     std::wstring text = GetStatusText();
     EXPECT_TRUE(StartsWith(text, L"Mate in the requested stipulation was refuted with: ")) << WideToNarrow(text);
     EXPECT_NE(g_pDisplayedChessboard, &root);
