@@ -231,10 +231,9 @@ void RunGuiChecks(int32_t number, bool bAllSolutions)
             j = next;
             continue;
         }
-        // Black to move: the defence analysis plays Black's best defence. Along a line of more
-        // moves White may be to move here: then the solve from the shown position plays White's
-        // move, and the check waits for it as well (its key is shown after it counts no more as
-        // a defence solve, and it is no move animation).
+        // Black to move: the defence analysis plays Black's best defence. Further along the line
+        // White may be to move here: then the solve from the shown position plays White's move,
+        // whose key is no move animation, so the check waits for the problem's solving threads.
         WaitWhile([number] { return SolveOfProblemRuns(number); });
         CheckShownMove(number, next, "best defence");
         if (!check.m_bAux) {
