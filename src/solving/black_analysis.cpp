@@ -217,7 +217,10 @@ void BlackToMoveThreadProc()
     p.m_nProgressDone.store(0);
     p.m_fProgressPercent.store(0.0f);
     ReportSolutionFound(0, nullptr, number, nullptr);
-    const CRestoreOnExit<TReportSolutionCallback> callback(p.m_pfnReportSolution, ReportSolutionFound);
+    // The defences found are reported as found so far; the solving passes inside the analysis
+    // report no key moves.
+    const CRestoreOnExit<TReportSolutionCallback> defenceCallback(p.m_pfnReportDefence, ReportSolutionFound);
+    const CRestoreOnExit<TReportSolutionCallback> solutionCallback(p.m_pfnReportSolution, nullptr);
     const uint32_t buckets =
         p.m_pStartChessboard && p.m_pStartChessboard->m_shPliesAtRoot < 15 ? REGISTER_BUCKETS_SMALL : REGISTER_BUCKETS_LARGE;
     auto ownRegister = std::make_unique<TAggregatedTemporaryChessboardRegister>();

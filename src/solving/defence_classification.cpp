@@ -25,6 +25,15 @@ int CountMen(const TChessboard& board)
     return men;
 }
 
+// The men on the board, kings included.
+int CountFieldMen(const TChessboard& board)
+{
+    int men = 0;
+    for (uint8_t code : board.m_cFields)
+        men += code != 0;
+    return men;
+}
+
 bool IsOneColourModePartlySet(const TChessboard& board)
 {
     const uint8_t mode = board.m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
@@ -180,12 +189,19 @@ uint8_t TChessboard::AreAllBlackRepliesRegisterMates(uint16_t d)
         }
         if (copy->HasWhiteMateInOne())
             continue;
-        // Only precalculated data already worth probing at a search node are asked.
+        // The precalculated data worth probing at a search node are asked; without the flag
+        // only few men, while a reply filter works on a deep node (it may load them).
+        bool bMayLoad = false;
         if (!(copy->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)) {
-            bKnown = false;
-            continue;
+            const TAnalysisContext* context = copy->m_pAnalysisContext;
+            bMayLoad = CountFieldMen(*copy) <= 6 && context && context->m_Evaluation.m_bInFilterDefences &&
+                       context->m_Evaluation.m_pFilterDefencesBoard && context->m_Evaluation.m_pFilterDefencesBoard->m_shPliesLeft >= 16;
+            if (!bMayLoad) {
+                bKnown = false;
+                continue;
+            }
         }
-        const TGlobalRegisterUse reg(g_pGlobalRegisterContainer, *copy);
+        const TGlobalRegisterUse reg(g_pGlobalRegisterContainer, *copy, bMayLoad);
         if (!reg.Get() || !copy->HasNoCastlingOrEnPassantRights()) {
             bKnown = false;
             continue;
@@ -315,7 +331,9 @@ uint32_t ProbeStartPositionHeuristics(const TChessProblem& problem, TAnalysisCon
         copy->m_pfnReportSolution = nullptr;
         copy->m_pfnHeuristicsDialog = nullptr;
         start->PrepareTask(start->m_shPliesAtRoot, true, nullptr);
-        // The root preparation selects the heuristics; the search itself is not needed for them.
+        // The root preparation selects the heuristics. A whole pass would hand back what its
+        // relaxation left of them (none at all when it looks for every key) and, on a copy with
+        // engine-control fields of its own, could not be stopped from the window.
         TUniqueMoveVector<TMove> solutions;
         RunSolvingPass<false>(*start, start->m_shPliesAtRoot, &solutions, {.m_bPrepareOnly = true});
         const uint32_t heuristics = start->m_nSpecialHeuristics;

@@ -56,6 +56,59 @@ int CountMen(const TChessboard& board)
     return men;
 }
 
+// The key shown on the board the solve analysed, the one shown when the solve started (the
+// user may have taken a move back once the problem was no longer being solved): its from field
+// first, then the board after it. Returns that board, or null when the key was refused. Unlike a
+// move animation it keeps no count: the solve counts itself until it ends.
+TChessboard* ShowKeyOnAnalysedBoard(TChessboard& board, const TMove& key)
+{
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(g_bRegressionRequested ? 100 : 800)); };
+    SetBoardMoveInProgress(true);
+    TChessboard* before = nullptr;
+    TChessboard* after = nullptr;
+    bool bMade = false;
+    try {
+        SetMarkedField(key.m_cFrom);
+        RepaintMainWindow();
+        pause();
+        SetMarkedField(key.m_cTo);
+        {
+            CCriticalSectionGuard display(g_csDisplay);
+            before = g_pDisplayedChessboard;
+            after = key.m_cFrom < 64 && key.m_cTo < 64 ? CopyToStackSlot(board) : nullptr;
+        }
+        if (after) {
+            ShowChessboard(after, false, false);
+            TMove made = key;
+            {
+                // The copy is shown already: the window paints it under the display lock.
+                CCriticalSectionGuard display(g_csDisplay);
+                bMade = after->MakeWhiteMove<true>(made);
+            }
+            if (bMade)
+                UpdateRedoListAfterMove(key, -1);
+        }
+    } catch (...) {
+        // The error is the solve's; the board is not left half-made, nor the window waiting.
+        if (after && !bMade)
+            ShowChessboard(before ? before : &board, false, true);
+        SetBoardMoveInProgress(false);
+        throw;
+    }
+    if (after && !bMade) {
+        // A refused key is not shown half-made.
+        ShowChessboard(before ? before : &board, false, true);
+        after = nullptr;
+    }
+    SetBoardMoveInProgress(false);
+    RepaintMainWindow();
+    RefreshMenusAndButtons();
+    pause();
+    UnmarkField(key.m_cTo);
+    RepaintMainWindow();
+    return after;
+}
+
 uint16_t LargestOddNotAbove(uint16_t plies)
 {
     return static_cast<uint16_t>(plies == 0 ? 0 : ((plies - 1) | 1) == plies ? plies : plies - 1);
@@ -661,13 +714,8 @@ void SolveFromPositionThreadProc()
             }
             RepaintMainWindow();
             if (!solutions.empty()) {
-                AnimateMove(solutions[0], g_bRegressionRequested ? 100 : 800);
+                const TChessboard* shown = ShowKeyOnAnalysedBoard(*board, solutions[0]);
                 if (IsMainLineReplayRunning() && IsShownProblem(number)) {
-                    const TChessboard* shown;
-                    {
-                        CCriticalSectionGuard display(g_csDisplay);
-                        shown = g_pDisplayedChessboard;
-                    }
                     if (shown && shown->m_shPliesLeft > 0) {
                         p.m_shSolvePlies = static_cast<int16_t>(p.m_shPlies);
                         std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -10,7 +10,6 @@ std::string TVariant::ToSortIndicationText(TChessboard& board) const
     std::string text;
     TChessboard* current = &board;
     for (size_t i = 0; i < m_vMoves.size(); ++i) {
-
         TMove move = m_vMoves[i].m_Move;
         if (move.m_cFrom >= 64 || move.m_cTo >= 64)
             break;
@@ -21,7 +20,9 @@ std::string TVariant::ToSortIndicationText(TChessboard& board) const
         if (!next)
             break; // no plies left
         const bool bWhite = i % 2 == 0;
-        const bool bMade = bWhite ? next->MakeWhiteMove<true>(move) : next->MakeBlackMoveOfVariant(move, false) > 0;
+        // The front end's make-moves: a Black move after which the material rules leave White
+        // no mate (-1) ends the walk as a refused one does.
+        const bool bMade = bWhite ? next->MakeWhiteMove<true>(move) : next->MakeBlackMove<false, true>(move) > 0;
         if (!bMade)
             break;
         if (bWhite) {

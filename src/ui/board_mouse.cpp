@@ -70,6 +70,8 @@ std::wstring StalemateOrThreatText(TChessboard& next, bool bBareHeuristics)
     return text;
 }
 
+} // namespace
+
 std::wstring NoteAfterWhiteMove(TChessboard& next, const TChessProblem& problem)
 {
     std::wstring text;
@@ -86,8 +88,6 @@ std::wstring NoteAfterWhiteMove(TChessboard& next, const TChessProblem& problem)
     }
     return text;
 }
-
-} // namespace
 
 std::wstring NoteAfterBlackMove(TChessboard& next)
 {
@@ -134,11 +134,11 @@ std::wstring NoteAfterBlackMove(TChessboard& next)
     return std::wstring();
 }
 
+namespace {
+
 // The move on a copy of the shown board in the next slot of its position stack; null when the
 // move is refused, with the reason's box already shown for a refusal of the engine.
-// bAnyBlackVerdict: a Black move that the engine makes but judges to end the mate (-1) is
-// played all the same, as a redo plays the line it holds.
-TChessboard* MakeMoveOnShownBoard(TMove move, std::wstring& note, bool bAnyBlackVerdict)
+TChessboard* MakeMoveOnShownBoard(TMove move, std::wstring& note)
 {
     TChessboard* board = GetShownBoard();
     TChessProblem* problem = GetCurrentProblem();
@@ -154,7 +154,7 @@ TChessboard* MakeMoveOnShownBoard(TMove move, std::wstring& note, bool bAnyBlack
         next = board->CopyToNextSlot();
         result = bWhite ? static_cast<int8_t>(next->MakeWhiteMove<true>(move)) : next->MakeBlackMove<false, true>(move);
     }
-    const bool bMade = bWhite ? result != 0 : result == 1 || (bAnyBlackVerdict && result == -1);
+    const bool bMade = bWhite ? result != 0 : result == 1;
     if (!bWhite && result == 0)
         return nullptr;
     if (bMade)
@@ -169,6 +169,8 @@ TChessboard* MakeMoveOnShownBoard(TMove move, std::wstring& note, bool bAnyBlack
     }
     return next;
 }
+
+} // namespace
 
 uint8_t ColumnToPiece(uint8_t column)
 {
@@ -323,7 +325,7 @@ void CompletePlayDrag(int x, int y)
         return;
     }
     std::wstring note;
-    TChessboard* next = MakeMoveOnShownBoard(move, note, false);
+    TChessboard* next = MakeMoveOnShownBoard(move, note);
     if (!next) {
         if (board->IsWhiteToMove() || board->IsMoveLegal(move))
             return; // refused by the engine: the figure stays picked up

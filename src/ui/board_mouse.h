@@ -21,6 +21,10 @@ class TChessboard;
 // The status note after a hand-made Black move (White to move on the board): what the
 // precalculated data, a mate in one or the problem's temporary register know of the position.
 std::wstring NoteAfterBlackMove(TChessboard& next);
+class TChessProblem;
+// The status note after a hand-made White move: "Stalemate" or White's threats in a mate-in-n
+// problem, else the mate kind or the description of Black's defences.
+std::wstring NoteAfterWhiteMove(TChessboard& next, const TChessProblem& problem);
 
 void OnBoardButtonDown(int x, int y);
 void HandleMouseButtonUp(int x, int y, bool bMiddleButton);

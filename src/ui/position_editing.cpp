@@ -1,6 +1,7 @@
 // Set-up mode, taking moves back and making them again, and the stipulation of the position
 // being set up.
 #include "ui/main_window.h"
+#include "ui/board_mouse.h"
 #include "ui/window_state.h"
 
 #include "board/chess_exception.h"
@@ -156,9 +157,6 @@ void TakeBackAllMoves(bool bClearRedoList, bool bClearStatus)
     }
 }
 
-// Makes a move on a copy of the shown board; the copy or null when it is not legal.
-TChessboard* MakeMoveOnShownBoard(TMove move, std::wstring& note, bool bAnyBlackVerdict);
-
 void RedoMove(bool bNoRepaint)
 {
     TChessProblem* problem = GetCurrentProblem();
@@ -174,18 +172,31 @@ void RedoMove(bool bNoRepaint)
             return;
         move = it->second.back().m_Move;
     }
-    std::wstring note;
-    TChessboard* next = nullptr;
     const bool bWhiteMove = board->IsWhiteToMove();
-    if (board->TryRecountAndValidate(false) && board->IsMoveLegal(move))
-        next = MakeMoveOnShownBoard(move, note, true);
-    if (!bWhiteMove)
-        note.clear(); // a redone Black move leaves the status line empty
-    if (!next) {
+    TChessboard* next = nullptr;
+    bool bMade = false;
+    if (board->TryRecountAndValidate(false) && board->IsMoveLegal(move) && board->m_pAnalysisContext) {
+        CCriticalSectionGuard display(g_csDisplay);
+        next = board->CopyToNextSlot();
+        TMove made = move;
+        // The window's make-move, as the legality test made it: Black's result is not asked, a
+        // redo plays the line it holds (also past a move the material rules call hopeless).
+        if (bWhiteMove)
+            bMade = next->MakeWhiteMove<true>(made);
+        else
+            bMade = (next->MakeBlackMove<false, true>(made), true);
+    }
+    // A refused move is one illegal move for the user, whoever refuses it; the copy it left
+    // half-made is not shown and the list keeps the move.
+    if (!bMade) {
         ShowWindowMessageBox(Tr(L"Niedozwolony ruch", L"Illegal move", L"Неприпустимий хід"), InformationCaption(),
                              MESSAGE_BOX_ICON_INFORMATION);
         return;
     }
+    next->m_shState &= static_cast<uint16_t>(~4u);
+    // The note searches: outside the display lock. A redone Black move leaves the status line
+    // empty.
+    const std::wstring note = bWhiteMove ? NoteAfterWhiteMove(*next, *problem) : std::wstring();
     ShowChessboard(next, false, bNoRepaint);
     // A solving thread may have changed the list meanwhile: the redone move leaves it when it is
     // still last, else the list empties as after any other move.
@@ -226,7 +237,10 @@ void NewProblemFromInitialPosition()
 {
     CloseDescriptionEditor(false);
     CloseCommentEditor(false);
-    if (AskToSaveProblemChanges(IsCurrentProblemBeingSolved()) == 1)
+    // A solve of the shown problem goes on behind the new one: its changes may be saved, not
+    // discarded (that would rewrite the start board under the search). A discarded new problem
+    // ends the command as well: another problem is shown in its place.
+    if (AskToSaveProblemChanges(IsCurrentProblemBeingSolved()) != 0)
         return;
     auto* problem = new TChessProblem();
     problem->m_cProblemType = PROBLEM_NO_STIPULATION;

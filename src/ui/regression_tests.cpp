@@ -125,6 +125,14 @@ bool AllSolvesEnded()
            g_nMoveAnimations.load() == 0 && IsNoProblemBeingSolved();
 }
 
+// A solving thread of the problem, or a move animation, has not ended yet. The threads count
+// from the moment they are started, so a check right after a start cannot slip in before one.
+bool SolveOfProblemRuns(int32_t number)
+{
+    return CountRunningSolvingThreads(number) != 0 || g_nBlackDefenceSolves.load() != 0 || g_nPositionSolves.load() != 0 ||
+           g_nMoveAnimations.load() != 0;
+}
+
 // Sleeps 50 ms, then 15 ms at a time while busy() holds.
 template <class F>
 void WaitWhile(F busy)
@@ -223,8 +231,10 @@ void RunGuiChecks(int32_t number, bool bAllSolutions)
             j = next;
             continue;
         }
-        // Black to move: the defence analysis plays Black's best defence.
-        WaitWhile([] { return g_nBlackDefenceSolves.load() != 0 || g_nMoveAnimations.load() != 0; });
+        // Black to move: the defence analysis plays Black's best defence. Further along the line
+        // White may be to move here: then the solve from the shown position plays White's move,
+        // whose key is no move animation, so the check waits for the problem's solving threads.
+        WaitWhile([number] { return SolveOfProblemRuns(number); });
         CheckShownMove(number, next, "best defence");
         if (!check.m_bAux) {
             j = next;
@@ -236,7 +246,7 @@ void RunGuiChecks(int32_t number, bool bAllSolutions)
         // White to move: the solve from the shown position plays White's next move.
         if (!start())
             continue;
-        WaitWhile([] { return g_nPositionSolves.load() != 0 || g_nMoveAnimations.load() != 0; });
+        WaitWhile([number] { return SolveOfProblemRuns(number); });
         CheckShownMove(number, j, "auxMate");
     }
 }

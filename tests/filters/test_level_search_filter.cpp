@@ -22,6 +22,13 @@ void Report(uint32_t move, const char* text, uint32_t, const std::wstring*)
     g_Reported.push_back(std::string(text) + "@" + std::to_string(m.m_cTo));
 }
 
+int g_nKeysReported = 0;
+
+void ReportKey(uint32_t, const char*, uint32_t, const std::wstring*)
+{
+    ++g_nKeysReported;
+}
+
 // White's knight and Black's king go out and back: the reply g8h8 restores the root position.
 constexpr const char* KNIGHT_SHUFFLE = "Kg1 Nb1 Ra1 kh8 pa7";
 constexpr const char* KNIGHT_LINE = "b1c3 h8g8 c3b1";
@@ -67,7 +74,9 @@ TEST(LevelSearchFilter, RepetitionIsRecordedByTheRules)
         SCOPED_TRACE(t.m_sName);
         TFilterLine line(KNIGHT_SHUFFLE, t.m_shRootPlies, t.m_bSafeMode);
         ASSERT_TRUE(line.Play(KNIGHT_LINE));
-        line.m_Problem.m_pfnReportSolution = t.m_bCallback ? Report : nullptr;
+        line.m_Problem.m_pfnReportDefence = t.m_bCallback ? Report : nullptr;
+        line.m_Problem.m_pfnReportSolution = ReportKey;
+        g_nKeysReported = 0;
         TChessboard* node = line.m_pLast;
         node->m_nSpecialHeuristics = t.m_nHeuristics;
         node->m_cPass = t.m_cPass;
@@ -77,6 +86,7 @@ TEST(LevelSearchFilter, RepetitionIsRecordedByTheRules)
         EXPECT_EQ(Level(node, list), -3);
         EXPECT_EQ(IsAnswer(line.m_Problem, "g8h8"), t.m_bRecorded);
         EXPECT_EQ(line.m_Problem.m_vAnswer.size(), t.m_bRecorded ? 1u : 0u);
+        EXPECT_EQ(g_nKeysReported, 0); // a refutation is no key move
         const bool bReported = t.m_bCallback && t.m_bRecorded;
         ASSERT_EQ(g_Reported.size(), bReported ? 1u : 0u);
         if (bReported) {
@@ -95,7 +105,7 @@ TEST(LevelSearchFilter, AnswerListKeepsOneEntryAndClearsTheSelection)
 {
     TFilterLine line(KNIGHT_SHUFFLE, 21);
     ASSERT_TRUE(line.Play(KNIGHT_LINE));
-    line.m_Problem.m_pfnReportSolution = Report;
+    line.m_Problem.m_pfnReportDefence = Report;
     line.m_Problem.SelectAnswerMove(MoveOf("g8h8"), true);
     bool bSelected = false;
     ASSERT_TRUE(IsAnswer(line.m_Problem, "g8h8", &bSelected));

@@ -21,6 +21,14 @@ void RecordRefutation(uint32_t, const char* text, uint32_t, const std::wstring*)
     g_vReported.push_back(text ? text : "<end>");
 }
 
+int g_nKeysReported = 0;
+
+// A refutation is no key move: the solution callback hears nothing of it.
+void RecordKey(uint32_t, const char*, uint32_t, const std::wstring*)
+{
+    ++g_nKeysReported;
+}
+
 struct DefenceAnalysisTest : ::testing::Test, TSearchSetup {};
 
 } // namespace
@@ -50,10 +58,13 @@ TEST_F(DefenceAnalysisTest, ThreeRefutationsAmongTwentyRepliesAreListedOnce)
     ASSERT_EQ(refutations.size(), 3u);
 
     problem.m_bBlackDefenceRunning = 1;
-    problem.m_pfnReportSolution = RecordRefutation;
+    problem.m_pfnReportDefence = RecordRefutation;
+    problem.m_pfnReportSolution = RecordKey;
     context.m_Control.m_shDefenceRootPlies = 2;
     g_vReported.clear();
+    g_nKeysReported = 0;
     EXPECT_EQ((FindMateDefenceVariant<1, false>(&root)), RESULT_NO_MATE);
+    EXPECT_EQ(g_nKeysReported, 0);
     ASSERT_EQ(problem.Solving().m_vDefenceMoves.size(), 3u);
     std::set<std::pair<int, int>> listed;
     for (size_t i = 0; i < problem.Solving().m_vDefenceMoves.size(); ++i) {
@@ -76,7 +87,7 @@ TEST_F(DefenceAnalysisTest, EveryReplyMatedIsMateAndVariantTwoStopsAtARefutation
     // A white pawn on h6 as well: g7 stays covered whatever Black does, so every reply is mated.
     SetUpFen("7k/pppp1ppp/5P1P/8/p7/7K/8/nn2R3 b - - 0 1", 2);
     problem.m_bBlackDefenceRunning = 1;
-    problem.m_pfnReportSolution = RecordRefutation;
+    problem.m_pfnReportDefence = RecordRefutation;
     context.m_Control.m_shDefenceRootPlies = 2;
     g_vReported.clear();
     EXPECT_EQ((FindMateDefenceVariant<1, false>(&root)), RESULT_MATE);

@@ -1,6 +1,8 @@
 // The solve from the shown position, Black's defences and the play-a-move evaluator: depth sets,
 // texts, and chess positions with known answers.
+#include "board/analysis_context.h"
 #include "board/text.h"
+#include "common/kqk_register.h"
 #include "platform/program_options.h"
 #include "search/engine_control.h"
 #include "search/search_setup.h"
@@ -214,4 +216,40 @@ TEST_F(PositionSolveTest, RepetitionOfThePlayedLineAndGlobalRegisterLimits)
     SetUpFen("R6k/8/6K1/8/8/8/8/8 b - - 0 1", 2);
     EXPECT_EQ(ClassifyDefencesByGlobalRegister(root, list, true), -1);
     EXPECT_TRUE(list.empty());
+}
+
+// Without the precalculated-data flag the replies' positions are asked of the data only while a
+// reply filter works on a node with 16 or more plies left.
+TEST_F(PositionSolveTest, RegisterMatesAskTheDataForFewMenWhileADeepReplyFilterWorks)
+{
+    kqk::TLoadedRegister data;
+    data.Load();
+    ASSERT_FALSE(HasFatalFailure());
+    // Every king move leaves a queen ending, a mate within 19 plies by the data; none is a mate
+    // in one.
+    SetUpFen("8/8/8/4k3/8/8/8/3QK3 b - - 0 1", 20);
+    root.m_shNodeFlags &= static_cast<uint16_t>(~NODE_FLAG_GLOBAL_REGISTER);
+    TChessboard filterNode(false);
+    struct TCase {
+        const char* m_sName;
+        uint8_t m_bInFilter;
+        uint16_t m_shFilterNodePlies;
+        uint8_t m_cExpected;
+    };
+    const TCase cases[] = {
+        {"no reply filter", 0, 16, 255},
+        {"a filter on a node of 15 plies", 1, 15, 255},
+        {"a filter on a node of 16 plies", 1, 16, 1},
+    };
+    for (const TCase& c : cases) {
+        context.m_Evaluation.m_bInFilterDefences = c.m_bInFilter;
+        filterNode.m_shPliesLeft = c.m_shFilterNodePlies;
+        context.m_Evaluation.m_pFilterDefencesBoard = &filterNode;
+        EXPECT_EQ(root.AreAllBlackRepliesRegisterMates(19), c.m_cExpected) << c.m_sName;
+        EXPECT_EQ(data.UseCount(), 0) << c.m_sName;
+    }
+    // A reply into a position the data call no mate within the plies asked is refuted.
+    EXPECT_EQ(root.AreAllBlackRepliesRegisterMates(3), 0);
+    context.m_Evaluation.m_bInFilterDefences = 0;
+    context.m_Evaluation.m_pFilterDefencesBoard = nullptr;
 }

@@ -19,6 +19,17 @@
 
 namespace {
 
+TChessboard* g_pShowOnceUnmarked = nullptr;
+
+// The user shows another board of the problem as soon as it is no longer being solved.
+void ShowOtherBoardOnceUnmarked()
+{
+    if (g_pShowOnceUnmarked && !IsProblemBeingSolved(7, false)) {
+        g_pDisplayedChessboard = g_pShowOnceUnmarked;
+        g_pShowOnceUnmarked = nullptr;
+    }
+}
+
 struct PositionSolveThreads : ::testing::Test, TSearchSetup {
     PositionSolveThreads()
     {
@@ -66,6 +77,32 @@ TEST_F(PositionSolveThreads, SearchedSolveShowsTheTime)
     EXPECT_NE(text.find(L" sec.)"), std::wstring::npos) << WideToNarrow(text);
     EXPECT_EQ(text.find(L"(from register)"), std::wstring::npos);
     EXPECT_NE(g_pDisplayedChessboard, &root); // the key is played
+}
+
+TEST_F(PositionSolveThreads, TheKeyIsPlayedOnTheBoardTheSolveAnalysed)
+{
+    // Once the solve has unmarked the problem, and before its key is shown, the user takes
+    // Black's last move (Kb8-a8) back: the key still follows the analysed position.
+    SetUpFen("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 3);
+    TChessboard before;
+    before = root;
+    before.m_cFields[FieldOf(0, 7)] = 0;
+    before.m_cFields[FieldOf(1, 7)] = FIGURE_BLACK | FIGURE_KING;
+    before.m_shPliesLeft = before.m_shPliesAtRoot = 4;
+    before.RecountAndValidate(false);
+    g_pShowOnceUnmarked = &before;
+    SetMenuRefreshHandler(ShowOtherBoardOnceUnmarked);
+    Show();
+    SetProblemSolving(true, 7);
+    g_pPositionToSolve = &root;
+    SolveFromPositionThreadProc();
+    EXPECT_EQ(g_pShowOnceUnmarked, nullptr);
+    const TChessboard* shown = g_pDisplayedChessboard;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->m_pPrevious, &root);
+    EXPECT_EQ(shown->m_cFields[FieldOf(0, 7)], FIGURE_BLACK | FIGURE_KING);
+    EXPECT_EQ(shown->m_shPliesLeft, 2);
+    EXPECT_NE(GetStatusText().find(L"x"), std::wstring::npos) << WideToNarrow(GetStatusText());
 }
 
 TEST_F(PositionSolveThreads, TheStartKeepsTheSeaSnakePatternAndForgetsEarlierMates)
@@ -172,10 +209,18 @@ TEST_F(PositionSolveThreads, SecondPlayCommandChangesNothing)
 TEST_F(PositionSolveThreads, DefenceSearchRefutesOrFindsTheBestLosingMove)
 {
     // A rook and king cannot mate in two from here: Black's move refutes the stipulation.
+    // The defence search reports each refutation as found so far, and the callbacks the
+    // problem had come back.
     SetUpFen("8/8/8/3k4/8/8/8/R3K3 b - - 0 1", 4);
     Show();
     g_bBlackDefenceQuick = true;
+    const TReportSolutionCallback before = [](uint32_t, const char*, uint32_t, const std::wstring*) {};
+    problem.m_pfnReportSolution = before;
+    problem.m_pfnReportDefence = nullptr;
     BlackToMoveThreadProc();
+    EXPECT_EQ(problem.m_pfnReportSolution, before);
+    EXPECT_EQ(problem.m_pfnReportDefence, nullptr);
+    EXPECT_TRUE(StartsWith(GetSolutionsFoundText(7), L"Refutations found so far: ")) << WideToNarrow(GetSolutionsFoundText(7));
     std::wstring text = GetStatusText();
     EXPECT_TRUE(StartsWith(text, L"Mate in the requested stipulation was refuted with: ")) << WideToNarrow(text);
     EXPECT_NE(g_pDisplayedChessboard, &root);

@@ -373,6 +373,19 @@ TEST_F(SolvingDriverThreads, MainVariantAsSortIndications)
     EXPECT_EQ(variant.ToSortIndicationText(root), "1.Qd1-d8+; 2.Rh1-h7+");
     variant.m_vMoves[1].m_Move = TMove{FieldOf(0, 7), FieldOf(1, 7), 0, 0}; // Kb8: not possible after Qd8+
     EXPECT_EQ(variant.ToSortIndicationText(root), "1.Qd1-d8+");
+    {
+        // Kxg7 leaves the bishop of the wrong colour with the rook pawn, the king in its corner:
+        // the material rules of the window's make-move leave White no mate, and the walk ends.
+        auto wrongBishop = MakeMateProblem("7k/8/8/5K1P/8/3B4/8/6R1 w - - 0 1", 5, 5);
+        TVariant line;
+        line.m_vMoves.resize(3);
+        line.m_vMoves[0].m_Move = TMove{FieldOf(6, 0), FieldOf(6, 6), 0, 0}; // Rg7
+        line.m_vMoves[1].m_Move = TMove{FieldOf(7, 7), FieldOf(6, 6), 0, 0}; // Kxg7
+        line.m_vMoves[2].m_Move = TMove{FieldOf(7, 4), FieldOf(7, 5), 0, 0}; // h6+
+        TChessboard& start = *wrongBishop->m_pStartChessboard;
+        start.PrepareTask(wrongBishop->m_shPlies, true, nullptr);
+        EXPECT_EQ(line.ToSortIndicationText(start), "1.Rg1-g7");
+    }
 
     variant.m_vMoves[1].m_Move = TMove{FieldOf(0, 7), FieldOf(0, 6), 0, 0};
     problem->m_mapVariants[variant.m_sName] = variant;

@@ -234,7 +234,19 @@ TEST(HelpMenu, TheCustomizedItemMakesTheInitialPositionAndTheDataGenerationIsOff
     TChessboard initial;
     initial.SetStandardInitialPosition();
     EXPECT_TRUE(std::equal(std::begin(initial.m_cFields), std::end(initial.m_cFields), std::begin(problem->m_pStartChessboard->m_cFields)));
-    g_nBoxAnswer = 7; // leave without saving
+    // Chosen again on that new, never saved problem, and its changes not saved: it is discarded,
+    // the problem with the highest number comes in its place, and no other new one is made.
+    g_vShownBoxes.clear();
+    g_nBoxAnswer = 7;
+    sim.Char('h', wxMOD_ALT);
+    PumpFor(300);
+    sim.Char('b');
+    ASSERT_TRUE(PumpUntil([] { return !g_vShownBoxes.empty(); }, 5000));
+    PumpFor(300);
+    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"There are changes in the current problem.\nDo you want to save them?");
+    EXPECT_EQ(g_ProblemCollection.m_mapProblems.size(), before);
+    ASSERT_NE(GetCurrentProblem(), nullptr);
+    EXPECT_EQ(GetCurrentProblem()->m_nNumber, 1u);
     CloseWindow();
     g_nBoxAnswer = 1;
     std::filesystem::remove(options);

@@ -238,6 +238,26 @@ TEST_F(WindowSolvingCommands, RedoPlaysABlackMoveThatEndsTheMate)
     EXPECT_EQ(GetStatusText(), L"");
 }
 
+// The redo of a White move that stalemates Black in a mate-in-n problem names the stalemate,
+// with no box.
+TEST_F(WindowSolvingCommands, RedoOfAStalematingWhiteMoveSaysStalemate)
+{
+    OpenWindow(NarrowToWide(ProblemFile("stalemate.cp", "1 #2\n{\n\tFEN: k7/8/1K6/8/8/8/8/2Q5 w - - 0 1\n}\n")));
+    ClickInWindow(SET_UP_TOOL);
+    DragInWindow(FieldCentre(2), FieldCentre(50)); // Qc1-c7
+    ASSERT_EQ(GetShownBoard()->m_shPliesAtRoot - GetShownBoard()->m_shPliesLeft, 1);
+    ClickInWindow(MOVE_BACK_BUTTON);
+    ASSERT_EQ(GetShownBoard(), GetCurrentProblem()->m_pStartChessboard);
+    SetStatusText(std::wstring());
+    g_vShownBoxes.clear();
+    ClickInWindow(REDO_MOVE_BUTTON);
+    EXPECT_TRUE(g_vShownBoxes.empty()) << (g_vShownBoxes.empty() ? std::string() : WideToNarrow(g_vShownBoxes[0].m_sText));
+    ASSERT_EQ(GetShownBoard()->m_shPliesAtRoot - GetShownBoard()->m_shPliesLeft, 1);
+    EXPECT_EQ(GetShownBoard()->m_cFields[50], WHITE_QUEEN);
+    EXPECT_EQ(GetStatusText(), L"Stalemate");
+    EXPECT_TRUE(g_mapRedoLists[GetCurrentProblem()->m_nNumber].empty());
+}
+
 // An enlarged progress area follows the length of analysis that the menu changes: up to 60
 // plies it is 82 pixels taller, from 61 plies 152.
 TEST_F(WindowSolvingCommands, EnlargedProgressAreaFollowsTheStipulationChange)

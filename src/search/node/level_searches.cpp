@@ -55,11 +55,11 @@ private:
 
 void ReportRefutation(TChessProblem& problem, const TChessboard& board, const TMove& reply)
 {
-    if (!problem.m_pfnReportSolution)
+    if (!problem.m_pfnReportDefence)
         return;
     char text[MOVE_TEXT_SIZE + 1];
     FormatRootMove(board, reply, text);
-    problem.m_pfnReportSolution(MoveKey(reply), text, problem.m_nNumber, &problem.m_sDescription);
+    problem.m_pfnReportDefence(MoveKey(reply), text, problem.m_nNumber, &problem.m_sDescription);
 }
 
 } // namespace
