@@ -3,6 +3,7 @@
 #include "platform/threads.h"
 #include "search/engine_control.h"
 #include "search/threads/multithreading_level.h"
+#include "search/threads/split_worker.h"
 #include "search_setup.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,42 @@ TEST(MultithreadingLevelWorker, RecordsItsOwnThreadIdBeforeItsStartSignal)
     EXPECT_NE(slot.m_nThreadId, 0u);
     EXPECT_NE(slot.m_nThreadId, GetCurrentThreadId());
     EXPECT_EQ(slot.m_cResult, WORKER_RESULT_NONE); // cancelled: no search, no result
+}
+
+// A worker whose search stopped itself for a finished root move takes only that stop back at its
+// end: a pause or stop of all threads that the user wrote meanwhile stays.
+TEST_F(MultithreadingLevelThreads, AWorkersSelfStopCleanUpKeepsAPauseOrStopOfAll)
+{
+    const struct {
+        uint8_t m_cState;
+        int32_t m_nThread;
+        uint8_t m_cAfter;
+    } cases[] = {
+        {SCHEDULER_WAIT, -1, SCHEDULER_WAIT}, // the user's pause
+        {SCHEDULER_STOP, -1, SCHEDULER_STOP}, // the user's stop
+        {SCHEDULER_STOP, 7, SCHEDULER_RUN},   // the worker's own stop
+        {SCHEDULER_WAIT, 5, SCHEDULER_RUN},   // a pause of one thread
+        {SCHEDULER_SWITCH, 5, SCHEDULER_RUN},
+    };
+    SetUpNode("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 2, 2);
+    for (const auto& c : cases) {
+        TFindMateMultithreadingLevelParams slot;
+        slot.m_pOwnBoard = new TChessboard(*node);
+        slot.m_pStartBoard = &slot.m_pOwnBoard->m_pAnalysisContext->m_pBoards[node->m_shPliesLeft + 1];
+        slot.m_cStatus.store(THREAD_STATUS_RUN);
+        WriteEngineState(&problem, SCHEDULER_RUN, -1);
+        RunSplitWorker(slot, [&](TChessboard* start) {
+            // The search raised its own stop, then the user (or another thread) wrote the state.
+            start->m_pAnalysisContext->m_Control.m_bStoppedForFinishedRootMove = 1;
+            WriteEngineState(&problem, c.m_cState, c.m_nThread);
+            return RESULT_NO_MATE;
+        });
+        const TEngineStateView v = TEngineStateView::Read(problem);
+        EXPECT_EQ(v.m_cState, c.m_cAfter) << int(c.m_cState) << " for " << c.m_nThread;
+        EXPECT_EQ(v.m_nThread, c.m_nThread); // the target is never changed
+        EXPECT_EQ(slot.m_pStartBoard->m_pAnalysisContext->m_Control.m_bStoppedForFinishedRootMove, 0);
+        EXPECT_EQ(slot.m_cStatus.load(), THREAD_STATUS_DONE);
+    }
 }
 
 TEST(MultithreadingLevelDeal, EveryMoveOnceWithinItsSlice)

@@ -5,6 +5,7 @@
 
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/search_results.h"
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
@@ -48,8 +49,10 @@ uint32_t RunSplitWorker(TBlock& block, TSearch search)
 
     if (c.m_Control.m_bStoppedForFinishedRootMove) {
         TSchedulerLockGuard lock(&P);
+        // Only this worker's own stop is lifted: a stop or pause of all threads given meanwhile
+        // (the user's) stays.
         const TEngineStateView v = TEngineStateView::Read(P);
-        if (!v.IsStopOfAll())
+        if (!v.IsStopOfAll() && !v.IsPauseOfAll())
             StoreEngineStateLocked(&P, SCHEDULER_RUN, v.m_nThread);
         c.m_Control.m_bStoppedForFinishedRootMove = 0;
     }
