@@ -1,5 +1,6 @@
 // The FindMate multithreading level: dealing, the combination of the workers' results, the
 // worker cap, the hand-down of stops, and set-up failures that leave the node unsplit.
+#include "board/geometry.h"
 #include "platform/threads.h"
 #include "search/engine_control.h"
 #include "search/threads/multithreading_level.h"
@@ -379,4 +380,45 @@ TEST_F(MultithreadingLevelThreads, OnlyTheFirstWorkerCarriesTheListsAboveTheNode
         EXPECT_EQ(context.m_Pass.m_cPlyMoveCount[q], 0) << q;
         EXPECT_EQ(context.m_Pass.m_pPlyMoveList[q], nullptr) << q;
     }
+}
+
+namespace {
+
+// Whether each worker's context is owned by a copy of the node thread's owner board, at its
+// first report.
+std::mutex g_mtxOwner;
+std::map<int32_t, bool> g_mapOwnerIsThreadOwner;
+const TChessboard* g_pThreadOwner = nullptr;
+void RecordOwnerBoard(TChessboard* board, const char*)
+{
+    if (!board)
+        return;
+    const TAnalysisContext& c = *board->m_pAnalysisContext;
+    const TChessboard* owner = c.m_Pass.m_pOwnerBoard;
+    const bool bCopy = owner && owner != g_pThreadOwner && owner->m_pAnalysisContext == &c &&
+                       std::equal(owner->m_cFields, owner->m_cFields + 64, g_pThreadOwner->m_cFields);
+    std::lock_guard<std::mutex> lock(g_mtxOwner);
+    g_mapOwnerIsThreadOwner.try_emplace(c.m_Pass.m_nThreadNumber, bCopy);
+}
+
+} // namespace
+
+// A worker's own board is the record of the board that owns the node thread's context (where
+// the thread began), not the node: what the tests of the line judge against the owner stays
+// where the thread began.
+TEST_F(MultithreadingLevelThreads, EachWorkerStartsFromTheRecordOfTheThreadsOwnerBoard)
+{
+    SetUpNode("k7/8/8/8/8/8/8/K6R w - - 0 1", 5, 4);
+    // The thread began elsewhere than the node: its rook stood on g1.
+    root.m_cFields[H1] = 0;
+    root.m_cFields[G1] = WHITE_ROOK;
+    g_pThreadOwner = &root;
+    g_mapOwnerIsThreadOwner.clear();
+    const TSearchProgressCallback previous = problem.m_pfnProgress;
+    problem.m_pfnProgress = RecordOwnerBoard;
+    Split();
+    problem.m_pfnProgress = previous;
+    ASSERT_GE(g_mapOwnerIsThreadOwner.size(), 2u);
+    for (const auto& [thread, bCopy] : g_mapOwnerIsThreadOwner)
+        EXPECT_TRUE(bCopy) << "worker " << thread;
 }

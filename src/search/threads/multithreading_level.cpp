@@ -290,7 +290,8 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
     }
     // The workers' copies of the line must not be overwritten by their own moves: a node
     // anywhere but where the search makes it is not split.
-    if (p < 1 || p + 1 >= POSITION_STACK_SLOTS || (!bSpare && index != p + 1))
+    // A context that no board owns gives its workers no record to start from.
+    if (p < 1 || p + 1 >= POSITION_STACK_SLOTS || (!bSpare && index != p + 1) || !C.m_Pass.m_pOwnerBoard)
         return RESULT_NOT_SPLIT;
 
     // 2. Worker count and numbers; a fan-out whose numbers would not fit is not made.
@@ -333,7 +334,9 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
     for (int k = 0; k < w; ++k) {
         try {
             TFindMateMultithreadingLevelParams& slot = slots.emplace_back();
-            slot.m_pOwnBoard = new TChessboard(*node); // with a clone of the node's context
+            // The record of the board that owns the thread's context, with a clone of it: the
+            // tests that judge a line against where the thread began see that board, not the node.
+            slot.m_pOwnBoard = new TChessboard(*C.m_Pass.m_pOwnerBoard, C);
             TAnalysisContext& clone = *slot.m_pOwnBoard->m_pAnalysisContext;
             clone.m_Control.m_pParentSearchData = &C;
             clone.m_Control.m_pParentBoards = C.m_pBoards;
