@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -338,5 +341,83 @@ TEST_F(SchedulerLevelThreads, AStopForTheNodesThreadReachesItsWorkers)
     WriteEngineState(&problem, SCHEDULER_STOP, 5);
     search.join();
     EXPECT_EQ(result.load(), RESULT_NO_MATE);
+    EXPECT_EQ(g_nSchedulerWorkers.load(), 0u);
+}
+
+namespace {
+
+// The worker, once the node has resumed it, pauses the node's thread through its control byte
+// (as the level above does, before its pause reaches this level) and holds until released.
+std::mutex g_mtxHold;
+std::condition_variable g_cvHold;
+bool g_bRelease = false;
+std::atomic<bool> g_bNodeThreadPaused{false};
+std::atomic<bool> g_bArmed{false}; // set once the worker has been paused by its level
+TAnalysisContext* g_pNodeContext = nullptr;
+void PauseNodeThreadOnceResumed(TChessboard* board, const char*)
+{
+    if (!board || board->m_pAnalysisContext == g_pNodeContext || !g_bArmed.load() ||
+        RelaxedLoad(board->m_pAnalysisContext->m_Control.m_cSchedulerPause) != 0 || g_bNodeThreadPaused.exchange(true))
+        return;
+    RelaxedStore(g_pNodeContext->m_Control.m_cSchedulerPause, uint8_t{1});
+    std::unique_lock<std::mutex> lock(g_mtxHold);
+    g_cvHold.wait(lock, [] { return g_bRelease; });
+}
+
+} // namespace
+
+// Within a quantum only a pause of the level itself stops the clock: a candidate whose node's
+// thread was paused meanwhile, while the level was not, is paused when its quantum is used up,
+// so nothing below a paused thread goes on running.
+TEST_F(SchedulerLevelThreads, AQuantumRunsOutWhileOnlyTheNodesThreadIsPaused)
+{
+    TWorkerCapScope cap(24);
+    // One scheduler level: depth 1 is the deepest, the first candidate's quantum is 3 s.
+    SetUpNode("3r3k/6pp/8/8/8/8/PP6/KQ6 w - - 0 1", 17, 2, 1, 1);
+    ClearRegister();
+    int8_t stop = -1;
+    std::unique_ptr<TSchedulerLevel> level(OpenSchedulerLevel(node, 0, false, &stop));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->GetTimeQuantum(0), 3);
+    g_pNodeContext = &context;
+    g_bRelease = false;
+    g_bNodeThreadPaused = false;
+    g_bArmed = false;
+    const TSearchProgressCallback previous = problem.m_pfnProgress;
+    problem.m_pfnProgress = PauseNodeThreadOnceResumed;
+
+    TChessboard* child = node->CopyToNextSlot();
+    TMove move = ParseMove("b1c2");
+    ASSERT_TRUE(child->MakeWhiteMove(move));
+    ASSERT_NE(level->StartWorkerThread(child, 0, 1), nullptr);
+    // Paused by its level before the wait: the wait resumes it.
+    level->SetCandidatePaused(0, true);
+    g_bArmed = true;
+    // Should the node's wait never end on its own, its thread's pause is lifted after a while.
+    std::atomic<bool> bWaitEnded{false}, bLifted{false};
+    std::thread watchdog([&] {
+        for (int k = 0; k < 300 && !bWaitEnded.load(); ++k)
+            SleepMilliseconds(100);
+        if (!bWaitEnded.load()) {
+            bLifted = true;
+            RelaxedStore(context.m_Control.m_cSchedulerPause, uint8_t{0});
+        }
+    });
+    const int8_t result = level->WaitForCandidateResult(0);
+    bWaitEnded = true;
+    watchdog.join();
+    EXPECT_TRUE(g_bNodeThreadPaused.load());
+    EXPECT_FALSE(bLifted.load()) << "the quantum stood still while the node's thread was paused";
+    EXPECT_EQ(result, SCHEDULER_NO_RESULT);
+    EXPECT_EQ(level->m_abPaused[0].load(), 1);
+
+    RelaxedStore(context.m_Control.m_cSchedulerPause, uint8_t{0});
+    {
+        std::lock_guard<std::mutex> lock(g_mtxHold);
+        g_bRelease = true;
+    }
+    g_cvHold.notify_all();
+    level.reset();
+    problem.m_pfnProgress = previous;
     EXPECT_EQ(g_nSchedulerWorkers.load(), 0u);
 }

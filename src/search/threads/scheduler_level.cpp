@@ -518,6 +518,12 @@ int8_t TSchedulerLevel::WaitForCandidateResult(uint8_t i)
         while ((m_bPaused.load() || Control(C) == 1) && !GetCandidateStopRequest(i) && !IsFinished(i))
             SleepMilliseconds(10);
     };
+    // Within a quantum only a pause of the level stops the clock: a pause of the node's thread
+    // alone lets the quantum run out, so the candidate is paused too.
+    auto waitWhileLevelPaused = [&] {
+        while (m_bPaused.load() && !GetCandidateStopRequest(i) && !IsFinished(i))
+            SleepMilliseconds(10);
+    };
     auto finished = [&]() -> int8_t {
         // The worker's own end report (result, repetition ply) is complete before it is read.
         if (!IsFinished(i) || m_acResults[i].load() == SCHEDULER_NO_RESULT)
@@ -548,7 +554,7 @@ int8_t TSchedulerLevel::WaitForCandidateResult(uint8_t i)
             if (m_acResults[i].load() != SCHEDULER_NO_RESULT)
                 return finished();
             const uint64_t active = GetActiveTimeSince(t0, quantum, Control(*WorkerContext(i)));
-            waitWhilePaused();
+            waitWhileLevelPaused();
             if (active + 30 >= quantum)
                 break;
             quantum -= active;
