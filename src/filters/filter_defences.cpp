@@ -802,15 +802,15 @@ int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffRep
     if (call.IsNarrowed())
         frame.m_nEntryHeuristics = call.FullHeuristics();
 
-    // A probe's answer k for a reply: the logging copies write the reply first. The level copies
-    // record it as an answer and go on (a code 3 still carries its ply one level up); the others
-    // settle the node with -k. A code 3 of the quick probes while a skip request waits for this
-    // thread ends every copy at once. Returns the result, 0 to go on.
+    // A probe's answer k for a reply: the level copies record it as an answer and go on (a code
+    // 3 still carries its ply one level up); the others settle the node with -k. The logging
+    // copies write the reply, after its record. A code 3 of the quick probes while a skip request
+    // waits for this thread ends every copy at once. Returns the result, 0 to go on.
     auto answerOfProbe = [&](int code, const TChessboard& after, const TMove& refuting, bool bQuickProbe) {
-        if constexpr (bLogMoves)
-            after.LogMove(nullptr, true);
         if constexpr (bLevelSearch)
             ReportLevelSearchRefutation(node, refuting);
+        if constexpr (bLogMoves)
+            after.LogMove(nullptr, true);
         if (bQuickProbe && code == 3 && IsSkipRequestPending(node, context))
             return SETTLE_REPETITION;
         if (code == 3)
@@ -973,24 +973,24 @@ int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffRep
             int mainScore = 0;
             int fineScore = 0;
             // A check White cannot meet refutes White's move; the level searches note the reply
-            // as an answer instead and go on.
+            // as an answer instead and go on. The log line follows the record.
             if constexpr (!bBasic) {
                 if (!frame.m_bReduced && after->m_cWhiteKingCheck != -1) {
                     const bool bCapture = node.m_cFields[reply.m_cTo] != 0;
                     if (!after->CanWhiteParryCheck()) {
-                        if constexpr (bLogMoves)
-                            after->LogMove(nullptr, true);
                         if constexpr (bLevelSearch)
                             ReportLevelSearchRefutation(node, reply);
-                        else
+                        if constexpr (bLogMoves)
+                            after->LogMove(nullptr, true);
+                        if constexpr (!bLevelSearch)
                             return -2;
                     }
                     if (IsCheckingReplyTooStrong(node, *after, bCapture)) {
-                        if constexpr (bLogMoves)
-                            after->LogMove(nullptr, true);
                         if constexpr (bLevelSearch)
                             ReportLevelSearchRefutation(node, reply);
-                        else
+                        if constexpr (bLogMoves)
+                            after->LogMove(nullptr, true);
+                        if constexpr (!bLevelSearch)
                             return -2;
                     }
                 }
@@ -1001,13 +1001,13 @@ int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffRep
                 if (bQuietCutOff || node.m_cPass <= 1) {
                     const int k = bQuietCutOff && quietCutOff.Covers(*after) ? 0 : RunCutOffTest<bLogMoves>(after, &reply);
                     if (k > 0) {
+                        if constexpr (bLevelSearch)
+                            ReportLevelSearchRefutation(node, reply);
                         if constexpr (bLogMoves)
                             after->LogMove(nullptr, true);
                         if (k == 3)
                             CarryRepetitionPly(repetitionPlies, plies);
-                        if constexpr (bLevelSearch)
-                            ReportLevelSearchRefutation(node, reply);
-                        else
+                        if constexpr (!bLevelSearch)
                             return -k;
                     } else if (k < 0) {
                         mainScore = fineScore = -2;

@@ -111,10 +111,9 @@ void TChessboardRegister<TValue>::LoadSolvedProblems(const TChessboard& rootBoar
     ClearEntries();
     m_Header = TSolvedProblemHeader{};
     m_Header.m_nResultVersion = m_Header.m_nSolutionsVersion = VERSION_NUMBER;
-    TChessboardId id;
-    id.FromChessboard(rootBoard);
-    m_sSolvedProblemsFile = GetSolvedProblemsFileName(id);
-    m_sResultFile = GetSolvedProblemsResultFileName(id);
+    m_RootId.FromChessboard(rootBoard);
+    m_sSolvedProblemsFile = GetSolvedProblemsFileName(m_RootId);
+    m_sResultFile = GetSolvedProblemsResultFileName(m_RootId);
     if (m_bNoFiles)
         return;
     ReadSolvedProblemsFile();

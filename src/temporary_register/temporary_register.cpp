@@ -168,6 +168,7 @@ void TChessboardRegister<TValue>::SwapBasePart(TChessboardRegister& other)
     };
     m_mapByPlies.swap(other.m_mapByPlies);
     std::swap(m_RootFields, other.m_RootFields);
+    std::swap(m_RootId, other.m_RootId);
     std::swap(m_bEraseSuperseded, other.m_bEraseSuperseded);
     swapAtomic(m_bNoFiles, other.m_bNoFiles);
     swapAtomic(m_bStore3PlyItems, other.m_bStore3PlyItems);

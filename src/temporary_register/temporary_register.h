@@ -6,6 +6,7 @@
 
 #include "board/chessboard.h"
 #include "board/locks.h"
+#include "board/position_id.h"
 #include "platform/critical_section.h"
 #include "temporary_register/register_combined_map.h"
 #include "temporary_register/register_item.h"
@@ -132,6 +133,7 @@ public:
 
     std::map<uint16_t, TEntryMap> m_mapByPlies; // used by the solved-problem register only
     uint8_t m_RootFields[64] = {};
+    TChessboardId m_RootId = {}; // of the root whose files are loaded (names them)
     uint8_t m_bEraseSuperseded = 1;
     std::atomic<uint8_t> m_bNoFiles{0}; // the window may set it while a solve runs
     std::atomic<uint8_t> m_bStore3PlyItems{1}; // results of 3 plies or fewer are stored

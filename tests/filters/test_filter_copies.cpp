@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -222,6 +223,53 @@ TEST(FilterDefences, LoggingCopiesWriteOneLineAtEachLoggedExit)
         EXPECT_EQ(node.m_nHeuristicParams, 0x1234u);
         EXPECT_EQ(line.Context().m_Evaluation.m_bInFilterDefences, 1);
     }
+}
+
+namespace {
+
+// What the moves log of the level copy held each time the copy reported an answer: its move
+// lines, counted in the file as it stands then (the stream's buffer flushed first).
+const TAnalysisContext* g_pReportContext = nullptr;
+std::string g_sReportLog;
+std::vector<int> g_vLinesAtReport;
+
+void CountLinesAtReport(uint32_t, const char*, uint32_t, const std::wstring*)
+{
+    if (std::FILE* log = g_pReportContext->m_Pass.m_pMovesLog)
+        std::fflush(log);
+    std::ifstream in(g_sReportLog);
+    int lines = 0;
+    for (std::string text; std::getline(in, text);)
+        lines += !text.empty() && text[0] == '\t';
+    g_vLinesAtReport.push_back(lines);
+}
+
+} // namespace
+
+// The level copy with the moves log records a reply and then writes its line: each report finds
+// the lines of the earlier reports in the log, not its own; after the call every report has its
+// line. Ra2-a1 mates White, so two tests of the checking reply report it (no parry, no safe move).
+TEST(FilterDefences, LevelCopyRecordsAReplyBeforeItsLogLine)
+{
+    TFilterLine line(BACK_RANK_MATE, 20);
+    TChessboard& node = *line.m_pLast;
+    node.m_cPass = 2; // judged without special heuristics: the replies are recorded
+    node.m_nSpecialHeuristics = 0;
+    line.m_Problem.m_pfnReportSolution = CountLinesAtReport;
+    TLoggedCall call(line);
+    g_pReportContext = &line.Context();
+    g_sReportLog = call.m_sName;
+    g_vLinesAtReport.clear();
+
+    int lines = -1;
+    const int result = call.Run(FilterDefences<true, true, true>, BlackPseudoReplies(node), &lines);
+    EXPECT_GT(result, 0); // the mating reply is kept, not settled on
+    ASSERT_GE(g_vLinesAtReport.size(), 2u);
+    for (size_t i = 0; i < g_vLinesAtReport.size(); ++i)
+        EXPECT_EQ(g_vLinesAtReport[i], static_cast<int>(i)) << "report " << i;
+    EXPECT_EQ(lines, static_cast<int>(g_vLinesAtReport.size()));
+    EXPECT_TRUE(std::any_of(line.m_Problem.m_vAnswer.begin(), line.m_Problem.m_vAnswer.end(),
+                            [](const TMove& m) { return AreMovesEqual(m, MoveOf("a2a1")); }));
 }
 
 // The surrounded-king test of the VerifyHeuristics -1 copies finds the line doubtful: the logging
