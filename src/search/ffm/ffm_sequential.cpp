@@ -131,7 +131,8 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
         // 10.1 The node poll.
         if (RelaxedLoad(c.m_Control.m_cSchedulerPause) >= 2)
             return RESULT_DOUBTFUL;
-        const int poll = PollEngineState(node, list, n, i, true, true);
+        // Like every FindForcedMate search, it waits out a pause in 10-ms steps.
+        const int poll = PollEngineState(node, list, n, i, true, true, 10);
         if (poll == POLL_MATE)
             return RESULT_MATE;
         if (poll == POLL_NO_MATE)
