@@ -123,7 +123,7 @@ void TChessProblem::CopyFrom(const TChessProblem& source)
     m_bCustomScheduler = source.m_bCustomScheduler;
     m_nThreadPriority = source.m_nThreadPriority;
     m_pfnReportSolution = source.m_pfnReportSolution;
-    m_pfnReportDefence = source.m_pfnReportDefence;
+    m_pfnAnswerFound = source.m_pfnAnswerFound;
     m_pfnProgress = source.m_pfnProgress;
     m_pfnBoardFollower = source.m_pfnBoardFollower;
     m_cStartBlackQueens = source.m_cStartBlackQueens;

@@ -148,7 +148,7 @@ public:
     // The key moves the solving passes find.
     TReportSolutionCallback m_pfnReportSolution = nullptr;
     // The Black defences the defence search of the level searches and their reply filters find.
-    TReportSolutionCallback m_pfnReportDefence = nullptr;
+    TReportSolutionCallback m_pfnAnswerFound = nullptr;
     // Asked at the root preparation when the heuristics are to be confirmed; any answer but 1
     // refuses them and stops the solve.
     THeuristicsDialogCallback m_pfnHeuristicsDialog = nullptr;

@@ -255,7 +255,7 @@ TEST(FilterDefences, LevelCopyRecordsAReplyBeforeItsLogLine)
     TChessboard& node = *line.m_pLast;
     node.m_cPass = 2; // judged without special heuristics: the replies are recorded
     node.m_nSpecialHeuristics = 0;
-    line.m_Problem.m_pfnReportDefence = CountLinesAtReport;
+    line.m_Problem.m_pfnAnswerFound = CountLinesAtReport;
     TLoggedCall call(line);
     g_pReportContext = &line.Context();
     g_sReportLog = call.m_sName;

@@ -74,7 +74,7 @@ TEST(LevelSearchFilter, RepetitionIsRecordedByTheRules)
         SCOPED_TRACE(t.m_sName);
         TFilterLine line(KNIGHT_SHUFFLE, t.m_shRootPlies, t.m_bSafeMode);
         ASSERT_TRUE(line.Play(KNIGHT_LINE));
-        line.m_Problem.m_pfnReportDefence = t.m_bCallback ? Report : nullptr;
+        line.m_Problem.m_pfnAnswerFound = t.m_bCallback ? Report : nullptr;
         line.m_Problem.m_pfnReportSolution = ReportKey;
         g_nKeysReported = 0;
         TChessboard* node = line.m_pLast;
@@ -105,7 +105,7 @@ TEST(LevelSearchFilter, AnswerListKeepsOneEntryAndClearsTheSelection)
 {
     TFilterLine line(KNIGHT_SHUFFLE, 21);
     ASSERT_TRUE(line.Play(KNIGHT_LINE));
-    line.m_Problem.m_pfnReportDefence = Report;
+    line.m_Problem.m_pfnAnswerFound = Report;
     line.m_Problem.SelectAnswerMove(MoveOf("g8h8"), true);
     bool bSelected = false;
     ASSERT_TRUE(IsAnswer(line.m_Problem, "g8h8", &bSelected));

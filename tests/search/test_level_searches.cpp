@@ -58,7 +58,7 @@ TEST_F(DefenceAnalysisTest, ThreeRefutationsAmongTwentyRepliesAreListedOnce)
     ASSERT_EQ(refutations.size(), 3u);
 
     problem.m_bBlackDefenceRunning = 1;
-    problem.m_pfnReportDefence = RecordRefutation;
+    problem.m_pfnAnswerFound = RecordRefutation;
     problem.m_pfnReportSolution = RecordKey;
     context.m_Control.m_shDefenceRootPlies = 2;
     g_vReported.clear();
@@ -87,7 +87,7 @@ TEST_F(DefenceAnalysisTest, EveryReplyMatedIsMateAndVariantTwoStopsAtARefutation
     // A white pawn on h6 as well: g7 stays covered whatever Black does, so every reply is mated.
     SetUpFen("7k/pppp1ppp/5P1P/8/p7/7K/8/nn2R3 b - - 0 1", 2);
     problem.m_bBlackDefenceRunning = 1;
-    problem.m_pfnReportDefence = RecordRefutation;
+    problem.m_pfnAnswerFound = RecordRefutation;
     context.m_Control.m_shDefenceRootPlies = 2;
     g_vReported.clear();
     EXPECT_EQ((FindMateDefenceVariant<1, false>(&root)), RESULT_MATE);

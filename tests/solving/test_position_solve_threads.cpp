@@ -216,10 +216,10 @@ TEST_F(PositionSolveThreads, DefenceSearchRefutesOrFindsTheBestLosingMove)
     g_bBlackDefenceQuick = true;
     const TReportSolutionCallback before = [](uint32_t, const char*, uint32_t, const std::wstring*) {};
     problem.m_pfnReportSolution = before;
-    problem.m_pfnReportDefence = nullptr;
+    problem.m_pfnAnswerFound = nullptr;
     BlackToMoveThreadProc();
     EXPECT_EQ(problem.m_pfnReportSolution, before);
-    EXPECT_EQ(problem.m_pfnReportDefence, nullptr);
+    EXPECT_EQ(problem.m_pfnAnswerFound, nullptr);
     EXPECT_TRUE(StartsWith(GetSolutionsFoundText(7), L"Refutations found so far: ")) << WideToNarrow(GetSolutionsFoundText(7));
     std::wstring text = GetStatusText();
     EXPECT_TRUE(StartsWith(text, L"Mate in the requested stipulation was refuted with: ")) << WideToNarrow(text);

@@ -55,11 +55,11 @@ private:
 
 void ReportRefutation(TChessProblem& problem, const TChessboard& board, const TMove& reply)
 {
-    if (!problem.m_pfnReportDefence)
+    if (!problem.m_pfnAnswerFound)
         return;
     char text[MOVE_TEXT_SIZE + 1];
     FormatRootMove(board, reply, text);
-    problem.m_pfnReportDefence(MoveKey(reply), text, problem.m_nNumber, &problem.m_sDescription);
+    problem.m_pfnAnswerFound(MoveKey(reply), text, problem.m_nNumber, &problem.m_sDescription);
 }
 
 } // namespace
