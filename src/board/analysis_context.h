@@ -329,7 +329,7 @@ struct TSearchControlFresh {
     int8_t m_cQueenVersusRookQueenField = -1; // negative = none
     uint16_t m_shQueenVersusRookPlies = 0;
     // A move list handed to the next FindMate node (2: dealt by a split, no store at that node).
-    uint8_t m_cPresetMovesFlag = 0;
+    uint8_t m_cPresetMovesPending = 0;
     uint8_t m_bPromotionShortcut = 0;
     uint8_t m_bStoppedForFinishedRootMove = 0;
     uint8_t m_bEnableHeuristicsFallback = 1;

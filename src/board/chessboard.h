@@ -924,7 +924,7 @@ public:
     // third full move? The FindForcedMate nodes widen their kind on it.
     bool IsRootPositionApartFromCaptureField() const;
     // Unblocked black queens, rooks, bishops and knights on b2-g7.
-    uint8_t CountUnblockedInnerBlackOfficers() const;
+    uint8_t CountUnguardedBlockedFigures() const;
     // After a White move: it took a black officer and Black has none left, or all are shut in.
     bool IsCaptureLeavingBlackBlocked();
     // Black has a queen, rook, bishop or knight with a move (pins aside).

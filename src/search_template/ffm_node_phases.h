@@ -5,7 +5,7 @@
 #pragma once
 
 #include "board/chessboard.h"
-// StoreMateInTemporaryRegisterFFM, shared with the sequential search.
+// RecordMateInTemporaryRegister, shared with the sequential search.
 #include "search/ffm/ffm_search.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The temporary register at a FindMateFFM node: one look-up at entry (its mates are stored by
-// StoreMateInTemporaryRegisterFFM, search/ffm/ffm_node_predicates.cpp). The node stores mates only;
+// RecordMateInTemporaryRegister, search/ffm/ffm_node_predicates.cpp). The node stores mates only;
 // its "no mate" answers are left to the searches that store them under their heuristics.
 #include "board/analysis_context.h"
 #include "board/search_results.h"

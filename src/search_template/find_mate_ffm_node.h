@@ -56,8 +56,8 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
 
     // A worker's top node takes its dealt slice; the flag is consumed whatever happens next.
     TFFMPreset preset;
-    preset.m_bPending = c.m_Control.m_cPresetMovesFlag != 0;
-    c.m_Control.m_cPresetMovesFlag = 0;
+    preset.m_bPending = c.m_Control.m_cPresetMovesPending != 0;
+    c.m_Control.m_cPresetMovesPending = 0;
     if (preset.m_bPending) {
         preset.m_cCount = c.m_Control.m_cPresetMoveCount;
         preset.m_pMoves = c.m_Control.m_pPresetMoves;
@@ -78,7 +78,7 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
 
     auto storeMate = [node](uint16_t bound) -> int8_t {
         if constexpr (bUseTemporaryRegister) {
-            return StoreMateInTemporaryRegisterFFM(*node, bound);
+            return RecordMateInTemporaryRegister(*node, bound);
         } else {
             (void)node;
             (void)bound;

@@ -58,8 +58,8 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t shMoveBudget)
     const uint16_t shEntryBudget = static_cast<uint16_t>(shMoveBudget - 1);
 
     // Entry: the preset list is taken once; the root move is read once.
-    const bool bPreset = c.m_Control.m_cPresetMovesFlag != 0;
-    c.m_Control.m_cPresetMovesFlag = 0;
+    const bool bPreset = c.m_Control.m_cPresetMovesPending != 0;
+    c.m_Control.m_cPresetMovesPending = 0;
     const TMove rootMove = c.m_Control.m_RootMove;
     bool bKnightChecks = false;
     if constexpr (nKind <= 2)
@@ -117,7 +117,7 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t shMoveBudget)
         if (FindRepeatedPosition(*after))
             continue;
         if (bCheck && !after->CanBlackAnswerCheck()) {
-            StoreMateInTemporaryRegisterFFM(*root, P);
+            RecordMateInTemporaryRegister(*root, P);
             if constexpr (bLogMoves)
                 after->LogResult(RESULT_MATE);
             return 1;
@@ -188,7 +188,7 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t shMoveBudget)
             if (!bCheck && made == 0)
                 continue; // stalemate
         }
-        StoreMateInTemporaryRegisterFFM(*root, P);
+        RecordMateInTemporaryRegister(*root, P);
         if constexpr (bLogMoves)
             after->LogResult(RESULT_MATE);
         return 1;

@@ -54,12 +54,12 @@ TEST_F(FFMSearchTest, InnerOfficersAndCapturesThatLeaveBlackBlocked)
 {
     // Rooks on a8 and h4 stand on the edge; the queen on d4 counts until it is listed blocked.
     SetUpFen("r6k/8/8/8/3q3r/8/8/K7 w - - 0 1", 11);
-    EXPECT_EQ(root.CountUnblockedInnerBlackOfficers(), 1);
+    EXPECT_EQ(root.CountUnguardedBlockedFigures(), 1);
     root.m_cBlockedFigures[0] = Field("d4");
     context.m_Heuristics.m_cBlockedFigureCount = 1;
-    EXPECT_EQ(root.CountUnblockedInnerBlackOfficers(), 0);
+    EXPECT_EQ(root.CountUnguardedBlockedFigures(), 0);
     context.m_Heuristics.m_cBlockedFigureCount = 0; // a listed field beyond the count does not lower it
-    EXPECT_EQ(root.CountUnblockedInnerBlackOfficers(), 1);
+    EXPECT_EQ(root.CountUnguardedBlockedFigures(), 1);
 
     // Taking a pawn never counts, even when Black keeps only the king; taking the last officer does.
     SetUpFen("k7/8/8/8/8/8/1p6/KR6 w - - 0 1", 11);

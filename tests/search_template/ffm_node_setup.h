@@ -27,7 +27,7 @@ struct TFFMNodeSetup : TSearchSetup {
     void Deal(const TMove& move)
     {
         m_Preset = move;
-        context.m_Control.m_cPresetMovesFlag = 2;
+        context.m_Control.m_cPresetMovesPending = 2;
         context.m_Control.m_cPresetMoveCount = 1;
         context.m_Control.m_pPresetMoves = &m_Preset;
     }

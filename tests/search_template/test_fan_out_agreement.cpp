@@ -84,7 +84,7 @@ struct FanOutAgreementThreads : ::testing::Test, TSearchSetup {
         TMove list[255];
         const uint8_t count = white->GenerateAllWhiteMoves(list);
         if (!bSplit) {
-            context.m_Control.m_cPresetMovesFlag = 2;
+            context.m_Control.m_cPresetMovesPending = 2;
             context.m_Control.m_cPresetMoveCount = count;
             context.m_Control.m_pPresetMoves = list;
             return FindMateFFM<3, false, 0, true, false, 9>(white, 0x7FFF);

@@ -200,7 +200,7 @@ TEST_F(FFMKindRulesTest, TheKindTwoSearchGoesFirstAfterWhiteTookABlackQueen)
                 r = FindMateFFM<9, true, 1, false, false, 9>(n, 3);
             EXPECT_EQ(r, c.m_bDue ? RESULT_MATE : RESULT_NO_MATE);
             EXPECT_EQ(context.m_Control.m_cFindForcedMateKind, kind);
-            EXPECT_EQ(context.m_Control.m_cPresetMovesFlag, 0);
+            EXPECT_EQ(context.m_Control.m_cPresetMovesPending, 0);
         }
     }
 }

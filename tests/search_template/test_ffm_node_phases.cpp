@@ -25,7 +25,7 @@ struct FFMPhasesTest : ::testing::Test, TSearchSetup {
     bool Stores(TChessboard& node, uint16_t bound = 0xFFFD)
     {
         const uint32_t before = Items();
-        EXPECT_EQ(StoreMateInTemporaryRegisterFFM(node, bound), RESULT_MATE);
+        EXPECT_EQ(RecordMateInTemporaryRegister(node, bound), RESULT_MATE);
         return Items() > before;
     }
 };
@@ -493,7 +493,7 @@ TEST_F(FFMPhasesTest, PreCheckMatesWithinItsBoundAndStoresThem)
     EXPECT_EQ(bound, 9);
     // The store block enters it for the plies the look covered.
     ClearRegister();
-    EXPECT_EQ(StoreMateInTemporaryRegisterFFM(root, bound), RESULT_MATE);
+    EXPECT_EQ(RecordMateInTemporaryRegister(root, bound), RESULT_MATE);
     EXPECT_EQ(LookUpTemporaryRegisterFFM(root, 9), RESULT_MATE);
 }
 

@@ -46,7 +46,7 @@ struct RootLoop : ::testing::Test, TSearchSetup {
         int n = 0;
         for (const char* m : moves)
             preset[n++] = ParseMove(m);
-        context.m_Control.m_cPresetMovesFlag = 1;
+        context.m_Control.m_cPresetMovesPending = 1;
         context.m_Control.m_cPresetMoveCount = static_cast<uint8_t>(n);
         context.m_Control.m_pPresetMoves = preset;
     }
@@ -115,10 +115,10 @@ TEST_F(RootLoop, KindAboveNineRunsNoLoop)
         EXPECT_EQ(SelectFindMateRootFFM<true>(&root), 0);
     }
     EXPECT_TRUE(SlotUntouched());
-    EXPECT_NE(context.m_Control.m_cPresetMovesFlag, 0); // nothing consumed the list
+    EXPECT_NE(context.m_Control.m_cPresetMovesPending, 0); // nothing consumed the list
     context.m_Control.m_cFindForcedMateKind = 3;
     EXPECT_EQ(SelectFindMateRootFFM<false>(&root), 1);
-    EXPECT_EQ(context.m_Control.m_cPresetMovesFlag, 0);
+    EXPECT_EQ(context.m_Control.m_cPresetMovesPending, 0);
 }
 
 // ---- One root move ----
@@ -130,7 +130,7 @@ TEST_F(RootLoop, RootMoveOutsideTheListGivesNoMateWithoutAMove)
     MarkSlot();
     EXPECT_EQ(Run<3>("a1a8"), 0);
     EXPECT_TRUE(SlotUntouched());
-    EXPECT_EQ(context.m_Control.m_cPresetMovesFlag, 0);
+    EXPECT_EQ(context.m_Control.m_cPresetMovesPending, 0);
 
     // An empty preset list, and kind 0's own list for a move that does not give check.
     Preset({});
@@ -162,7 +162,7 @@ TEST_F(RootLoop, TheRepliesAreSearchedWithTheBudgetLessOne)
             Start(line.m_sFen, 7);
             ClearRegister();
             preset[0] = ParseMove(line.m_sKey.c_str());
-            context.m_Control.m_cPresetMovesFlag = 1;
+            context.m_Control.m_cPresetMovesPending = 1;
             context.m_Control.m_cPresetMoveCount = 1;
             context.m_Control.m_pPresetMoves = preset;
             context.m_Control.m_RootMove = preset[0];
@@ -212,7 +212,7 @@ TEST_F(RootLoop, AnswersAgreeWithTheBruteForceSearchForEveryRootMove)
                 }
             }
             ClearRegister();
-            context.m_Control.m_cPresetMovesFlag = 1;
+            context.m_Control.m_cPresetMovesPending = 1;
             context.m_Control.m_cPresetMoveCount = static_cast<uint8_t>(n);
             context.m_Control.m_RootMove = all[i];
             TMove copy[MAX_MOVES];
@@ -402,7 +402,7 @@ TEST_F(RootLoop, QueenJustCapturedLetsKindsSevenToNineAnswerWithoutARootList)
         SCOPED_TRACE(int(fallback));
         Preset({});
         EXPECT_EQ(Run<7>("a2a8"), fallback);
-        EXPECT_EQ(context.m_Control.m_cPresetMovesFlag, 0);
+        EXPECT_EQ(context.m_Control.m_cPresetMovesPending, 0);
         Preset({});
         EXPECT_EQ((Run<9, 1, true>("a2a8")), fallback);
         // Kinds below 7 make no such search.
@@ -482,7 +482,7 @@ TEST_F(RootLoopLog, LoggingLoopsDecideAsTheOthers)
                     EnableLog();
                 TMove all[MAX_MOVES];
                 const int n = root.GenerateAllWhiteMoves(all);
-                context.m_Control.m_cPresetMovesFlag = 1;
+                context.m_Control.m_cPresetMovesPending = 1;
                 context.m_Control.m_cPresetMoveCount = static_cast<uint8_t>(n);
                 context.m_Control.m_pPresetMoves = all;
                 answers[log] = log ? Run<2, -1, true>(move) : Run<2, -1, false>(move);

@@ -77,7 +77,7 @@ bool TChessboard::IsRootPositionApartFromCaptureField() const
     return false;
 }
 
-uint8_t TChessboard::CountUnblockedInnerBlackOfficers() const
+uint8_t TChessboard::CountUnguardedBlockedFigures() const
 {
     TFieldSet inner;
     for (const uint8_t code : {BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT})
@@ -193,7 +193,7 @@ uint16_t GetReplyBudgetAfterWhiteMove(const TChessboard& node, const TChessboard
 {
     const uint16_t next = budget > 0 ? static_cast<uint16_t>(budget - 1) : 0;
     const uint8_t to = afterMove.m_LastMove.m_cTo;
-    if (to < 64 && afterMove.m_cFields[to] == WHITE_QUEEN && node.CountUnblockedInnerBlackOfficers() < 3 && next > 4)
+    if (to < 64 && afterMove.m_cFields[to] == WHITE_QUEEN && node.CountUnguardedBlockedFigures() < 3 && next > 4)
         return 4;
     return next;
 }
@@ -246,7 +246,7 @@ bool TryCaptureFallback(const TChessboard& node, TChessboard& afterMove, TChessb
 template bool TryCaptureFallback<false>(const TChessboard&, TChessboard&, TChessboard&);
 template bool TryCaptureFallback<true>(const TChessboard&, TChessboard&, TChessboard&);
 
-int8_t StoreMateInTemporaryRegisterFFM(TChessboard& node, uint16_t bound)
+int8_t RecordMateInTemporaryRegister(TChessboard& node, uint16_t bound)
 {
     const TAnalysisContext& c = *node.m_pAnalysisContext;
     uint16_t plies = std::min(node.m_shPliesLeft, bound);

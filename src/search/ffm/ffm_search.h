@@ -34,7 +34,7 @@ void ReportProgressFFM(TChessboard& node);
 // A store-and-return block of a FindForcedMate node or root loop: enters the node as a mate
 // within min(plies left, bound) plies (widened by the quicker-mate allowance in use) where it
 // may, and always answers RESULT_MATE.
-int8_t StoreMateInTemporaryRegisterFFM(TChessboard& node, uint16_t bound);
+int8_t RecordMateInTemporaryRegister(TChessboard& node, uint16_t bound);
 
 // A FindForcedMate reply list holds Black's replies to one White move: 250 entries.
 constexpr int FFM_REPLY_ROOM = 250;

@@ -72,8 +72,8 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
     const uint16_t b = budget == 0 ? 0 : static_cast<uint16_t>(2 * budget - 1);
 
     // 1. A preset list is taken once.
-    const bool bPreset = c.m_Control.m_cPresetMovesFlag != 0;
-    c.m_Control.m_cPresetMovesFlag = 0;
+    const bool bPreset = c.m_Control.m_cPresetMovesPending != 0;
+    c.m_Control.m_cPresetMovesPending = 0;
 
     if (c.m_Control.m_cUncountedNesting == 0)
         AddNodeToCount(c, *node->m_pProblem); // every node it searches, probes' positions aside
@@ -95,7 +95,7 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
     // 5. A quicker mate.
     uint16_t quickerDepth = 0;
     if (FindsQuickerMate(*node, b, quickerDepth)) {
-        return StoreMateInTemporaryRegisterFFM(*node, quickerDepth);
+        return RecordMateInTemporaryRegister(*node, quickerDepth);
     }
 
     // 7. The candidate list.
@@ -150,7 +150,7 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
         // 10.4
         const bool bCheck = after->m_cBlackKingCheck != -1;
         if (bCheck && !after->CanBlackAnswerCheck()) {
-            return StoreMateInTemporaryRegisterFFM(*node, b);
+            return RecordMateInTemporaryRegister(*node, b);
         }
         TMove replies[FFM_REPLY_ROOM];
         int replyCount = 0;
@@ -223,7 +223,7 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
         }
         if (!bFails && (bCheck || legal > 0)) {
             c.m_Control.m_bFFMMateBeyondBudget = bBeyondBudget ? 1 : 0;
-            return StoreMateInTemporaryRegisterFFM(*node, bBeyondBudget ? p : b);
+            return RecordMateInTemporaryRegister(*node, bBeyondBudget ? p : b);
         }
         // Otherwise refuted, or stalemate.
     }

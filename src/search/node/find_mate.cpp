@@ -238,7 +238,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     const uint16_t p = bNearLeaf ? 3 : node->m_shPliesLeft;
     const uint16_t R = node->m_shPliesAtRoot;
     const int32_t thread = c.m_Pass.m_nThreadNumber;
-    const uint8_t presetFlagAtEntry = c.m_Control.m_cPresetMovesFlag;
+    const uint8_t presetFlagAtEntry = c.m_Control.m_cPresetMovesPending;
     uint16_t* repetition = c.m_Pass.m_shRepetitionPlies;
     const bool bQuickerMate = c.m_Heuristics.m_cQuickerMateNesting != 0;
     const uint8_t oneColourMode = node->m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
@@ -321,7 +321,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
 
     const uint32_t bits = node->m_nSpecialHeuristics;
     if (presetFlagAtEntry != 0) {
-        c.m_Control.m_cPresetMovesFlag = 0;
+        c.m_Control.m_cPresetMovesPending = 0;
         count = std::min<int>(c.m_Control.m_cPresetMoveCount, MAX_MOVES);
         std::memcpy(list, c.m_Control.m_pPresetMoves, sizeof(TMove) * count);
         bPreset = true;

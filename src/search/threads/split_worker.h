@@ -29,7 +29,7 @@ uint32_t RunSplitWorker(TBlock& block, TSearch search)
     TAnalysisContext& c = *start->m_pAnalysisContext;
     TChessProblem& P = *start->m_pProblem;
     // The node takes exactly the dealt moves, does not split again and stores no verdict.
-    c.m_Control.m_cPresetMovesFlag = 2;
+    c.m_Control.m_cPresetMovesPending = 2;
     c.m_Control.m_cPresetMoveCount = block.m_cMoveCount;
     c.m_Control.m_pPresetMoves = block.m_pMoves;
     const TChessboard* root = start;
