@@ -433,6 +433,32 @@ TEST_F(FindMateTest, QuickerMateAdditionalMoves)
     EXPECT_EQ(context.m_Heuristics.m_shQuickerMateAdditionalMoves, 0);
 }
 
+TEST_F(FindMateTest, NestedQuickerMateCutsTheOuterMovesPlusItsOwn)
+{
+    // A nested probe (an outer one has cut 2 moves, with an allowance of 4): its step at depth 9
+    // of 19 plies cuts 2 + 5 moves and widens the allowance by 5, whatever the earlier steps cut.
+    problem.m_pfnProgress = RecordProbe;
+    g_pProbeNode = &root;
+    SetUpFen("8/8/8/3k4/8/8/8/K7 w - - 0 1", 25);
+    root.m_shPliesLeft = 19;
+    context.m_Heuristics.m_cQuickerMateNesting = 1;
+    context.m_Heuristics.m_shQuickerMateMovesCut = 2;
+    context.m_Heuristics.m_shQuickerMateAdditionalMoves = 4;
+    g_vSamples.clear();
+    EXPECT_FALSE(LookForQuickerMate<9>(&root));
+    problem.m_pfnProgress = nullptr;
+    ASSERT_EQ(g_vSamples.size(), 1u);
+    EXPECT_EQ(g_vSamples[0].m_shPlies, 9);
+    EXPECT_EQ(g_vSamples[0].m_shSaved, 7);
+    EXPECT_EQ(g_vSamples[0].m_shAdditional, 9);
+    EXPECT_EQ(context.m_Heuristics.m_cQuickerMateNesting, 1);
+    EXPECT_EQ(context.m_Heuristics.m_shQuickerMateMovesCut, 2);
+    EXPECT_EQ(context.m_Heuristics.m_shQuickerMateAdditionalMoves, 4);
+    context.m_Heuristics.m_cQuickerMateNesting = 0;
+    context.m_Heuristics.m_shQuickerMateMovesCut = 0;
+    context.m_Heuristics.m_shQuickerMateAdditionalMoves = 0;
+}
+
 TEST_F(FindMateTest, QuickerMateSingleDepth)
 {
     // One search at min(plies, 9), no allowance: its progress point shows 9 plies with the five

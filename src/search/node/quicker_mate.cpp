@@ -129,7 +129,9 @@ bool DeepenForQuickerMate(TChessboard* board, int maxDepth, TProbe probe, TSearc
                 c.m_Heuristics.m_shQuickerMateAdditionalMoves = u;
             }
         } else {
-            c.m_Heuristics.m_shQuickerMateMovesCut = static_cast<int16_t>(c.m_Heuristics.m_shQuickerMateMovesCut + u);
+            // The outer probes' cut plus this step's own: the cuts of earlier steps are not
+            // added up, or the king-route bounds would grow past the node's real budget.
+            c.m_Heuristics.m_shQuickerMateMovesCut = static_cast<int16_t>(savedMoves + u);
             if (c.m_Heuristics.m_shQuickerMateAdditionalMoves != 0) {
                 stepAddition = u;
                 c.m_Heuristics.m_shQuickerMateAdditionalMoves = static_cast<uint16_t>(c.m_Heuristics.m_shQuickerMateAdditionalMoves + u);
