@@ -305,6 +305,20 @@ uint8_t TTemporaryChessboardRegister<nKind>::Lookup(uint16_t plies, const TChess
 }
 
 template <int nKind>
+uint8_t TTemporaryChessboardRegister<nKind>::LookupMateFirst(uint16_t plies, const TChessboard& board, uint32_t hash) const
+{
+    return AnswerFromTable(m_Table, m_TableLock, board, hash, [plies](const TRegisterValue* value) {
+        if (!value)
+            return TEMPREG_NO_ENTRY;
+        if (value->MovesMate != 0 && value->MovesMate <= plies)
+            return TEMPREG_MATE;
+        if (value->MovesNoMate != 0 && value->MovesNoMate >= plies)
+            return TEMPREG_NO_MATE;
+        return TEMPREG_NO_ENTRY;
+    });
+}
+
+template <int nKind>
 uint8_t TTemporaryChessboardRegister<nKind>::LookupNoMate(uint16_t plies, const TChessboard& board, uint32_t hash) const
 {
     return AnswerFromTable(m_Table, m_TableLock, board, hash, [plies](const TRegisterValue* value) {

@@ -253,6 +253,9 @@ public:
     // Look-ups of the table, hash = TChessboard::CalculateHash(board); 254 = unknown.
     uint8_t Lookup(uint16_t plies, const TChessboard& board, uint32_t hash) const;
     uint8_t LookupNoMate(uint16_t plies, const TChessboard& board, uint32_t hash) const;
+    // Lookup with the stored mate read before the stored no-mate: the near-leaf searches take
+    // an item that holds both (a contradiction kept in safe mode) as a mate.
+    uint8_t LookupMateFirst(uint16_t plies, const TChessboard& board, uint32_t hash) const;
     uint8_t LookupInRange(uint16_t plies, uint16_t upper, const TChessboard& board, uint32_t hash) const;
     uint8_t LookupDepth(uint16_t noMatePlies, uint16_t matePlies, const TChessboard& board, uint32_t hash) const;
     // The board's item of the main table as stored (0 = nothing stored); false without an item.

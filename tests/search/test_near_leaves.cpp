@@ -131,6 +131,24 @@ TEST_F(NearLeavesTest, RegisterAnswersWithoutASearch)
     EXPECT_EQ(Register().IsMate(5, root, 0, 0), TEMPREG_NO_MATE);
 }
 
+TEST_F(NearLeavesTest, AnItemHoldingAMateAndANoMateAnswersMate)
+{
+    // Safe mode keeps a contradicting item as it is: mate in 3 plies and no mate in 5.
+    problem.m_bSafeMode = 1;
+    for (const uint16_t depth : {5, 7}) {
+        ClearRegister();
+        SetUpFen("k7/8/1K6/8/8/8/8/8 w - - 0 1", 11);
+        root.m_shPliesLeft = depth;
+        Register().Insert(3, root, true);
+        Register().Insert(depth, root, false);
+        uint16_t movesMate = 0, movesNoMate = 0;
+        ASSERT_TRUE(Register().FindMainTableItem(root, movesMate, movesNoMate));
+        ASSERT_EQ(movesMate, 3);
+        ASSERT_EQ(movesNoMate, depth);
+        EXPECT_TRUE(depth == 5 ? FindMateNearLeaves(&root) : FindMateNearLeavesDefence(&root) > 0) << depth;
+    }
+}
+
 TEST_F(NearLeavesTest, StoresOnlyWhatASearchMayStore)
 {
     struct TCase {

@@ -53,7 +53,7 @@ int8_t SearchNearLeaves(TChessboard* board)
     const bool bRegister = MayAskRegister(*board);
     if (bRegister) {
         const uint8_t known =
-            board->m_pProblem->Solving().m_TemporaryRegister.Lookup(nDepth, *board, TChessboard::CalculateHash(*board));
+            board->m_pProblem->Solving().m_TemporaryRegister.LookupMateFirst(nDepth, *board, TChessboard::CalculateHash(*board));
         if (known == TEMPREG_MATE)
             return RESULT_MATE;
         if (known == TEMPREG_NO_MATE)
