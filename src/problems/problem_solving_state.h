@@ -61,6 +61,8 @@ struct THeuristicsSnapshot {
     int16_t m_shKeyDiagonal;
     uint16_t m_shRelaxEdgeDeferCheck;
     uint16_t m_shRelaxEdgeDeferPlies;
+    uint16_t m_shSaveQueenDeferPly; // the save-queen rule's deferred check: where it falls due
+    uint8_t m_bSaveQueenLostRook;   // and whether a rook's loss armed it
     uint8_t m_cRelaxEdgeOnCapturedFigures;
     uint8_t m_bRelaxEdgeOnAdvancedPawn;
     uint8_t m_bRelaxOnlyExtEdge;
@@ -82,6 +84,7 @@ struct THeuristicsSnapshot {
     uint8_t m_bFFMCustom;
     uint8_t m_bFFMPreliminaryEdgePass;
     uint32_t m_nSavedSpecialHeuristics; // the bits the relaxation falls back to
+    uint8_t m_cUnblockableBlackFigures; // found at the root; the search reads it, no pass start sets it
     uint8_t m_cMainDiagonalBlackFigureField;
     uint8_t m_cKeyPinnedFigureField;
     // The selection's flags that enter the key: a key recomputed after a restore stays the same.

@@ -90,6 +90,8 @@ void TChessProblem::SaveHeuristicsSnapshot(THeuristicsSnapshot& s, const TChessb
     s.m_shKeyDiagonal = problem ? problem->m_shKeyDiagonal : -1;
     s.m_shRelaxEdgeDeferCheck = c.m_BlackMoves.m_shRelaxEdgeDeferCheck;
     s.m_shRelaxEdgeDeferPlies = c.m_BlackMoves.m_shRelaxEdgeDeferPlies;
+    s.m_shSaveQueenDeferPly = c.m_BlackMoves.m_shSaveQueenDeferPly;
+    s.m_bSaveQueenLostRook = c.m_Control.m_bSaveQueenLostRook;
     s.m_cRelaxEdgeOnCapturedFigures = c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures;
     s.m_bRelaxEdgeOnAdvancedPawn = c.m_Heuristics.m_bRelaxEdgeOnAdvancedPawn;
     s.m_bRelaxOnlyExtEdge = c.m_Control.m_bRelaxOnlyExtEdge;
@@ -111,6 +113,7 @@ void TChessProblem::SaveHeuristicsSnapshot(THeuristicsSnapshot& s, const TChessb
     s.m_bFFMCustom = c.m_Heuristics.m_bFFMCustom;
     s.m_bFFMPreliminaryEdgePass = c.m_Heuristics.m_bFFMPreliminaryEdgePass;
     s.m_nSavedSpecialHeuristics = c.m_Control.m_nSavedSpecialHeuristics;
+    s.m_cUnblockableBlackFigures = c.m_Heuristics.m_cUnblockableBlackFigures;
     s.m_cMainDiagonalBlackFigureField = c.m_Heuristics.m_cMainDiagonalBlackFigureField;
     s.m_cKeyPinnedFigureField = c.m_Control.m_cKeyPinnedFigureField;
     s.m_bExtEdgeStrict = c.m_Heuristics.m_bExtEdgeStrict;
@@ -159,6 +162,8 @@ bool ApplyHeuristicsSnapshot(const THeuristicsSnapshot& s, TChessboard& board)
     board.m_pProblem->m_shKeyDiagonal = s.m_shKeyDiagonal;
     c.m_BlackMoves.m_shRelaxEdgeDeferCheck = s.m_shRelaxEdgeDeferCheck;
     c.m_BlackMoves.m_shRelaxEdgeDeferPlies = s.m_shRelaxEdgeDeferPlies;
+    c.m_BlackMoves.m_shSaveQueenDeferPly = s.m_shSaveQueenDeferPly;
+    c.m_Control.m_bSaveQueenLostRook = s.m_bSaveQueenLostRook;
     c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures = s.m_cRelaxEdgeOnCapturedFigures;
     c.m_Heuristics.m_bRelaxEdgeOnAdvancedPawn = s.m_bRelaxEdgeOnAdvancedPawn;
     c.m_Control.m_bRelaxOnlyExtEdge = s.m_bRelaxOnlyExtEdge;
@@ -180,6 +185,7 @@ bool ApplyHeuristicsSnapshot(const THeuristicsSnapshot& s, TChessboard& board)
     c.m_Heuristics.m_bFFMCustom = s.m_bFFMCustom;
     c.m_Heuristics.m_bFFMPreliminaryEdgePass = s.m_bFFMPreliminaryEdgePass;
     c.m_Control.m_nSavedSpecialHeuristics = s.m_nSavedSpecialHeuristics;
+    c.m_Heuristics.m_cUnblockableBlackFigures = s.m_cUnblockableBlackFigures;
     c.m_Heuristics.m_cMainDiagonalBlackFigureField = s.m_cMainDiagonalBlackFigureField;
     c.m_Control.m_cKeyPinnedFigureField = s.m_cKeyPinnedFigureField;
     c.m_Heuristics.m_bExtEdgeStrict = s.m_bExtEdgeStrict;

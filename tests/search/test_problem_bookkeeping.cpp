@@ -28,8 +28,8 @@ protected:
 
 } // namespace
 
-// A snapshot brings back every setting the relaxation of a later solve reads, among them the
-// FindForcedMate kind the selection installed and the bits saved for the fallback.
+// A snapshot brings back every setting the relaxation and the search of a later solve read,
+// among them the FindForcedMate kind the selection installed and the bits saved for the fallback.
 TEST_F(ProblemBookkeepingTest, TheSnapshotRestoresTheRelaxationFallback)
 {
     root.m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
@@ -38,6 +38,9 @@ TEST_F(ProblemBookkeepingTest, TheSnapshotRestoresTheRelaxationFallback)
     context.m_Control.m_cFindForcedMateKindSet = 3;
     context.m_Control.m_nSavedSpecialHeuristics = SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE;
     context.m_Control.m_cFindForcedMateRelaxations = 2;
+    context.m_Heuristics.m_cUnblockableBlackFigures = 2;
+    context.m_BlackMoves.m_shSaveQueenDeferPly = 7;
+    context.m_Control.m_bSaveQueenLostRook = 1;
     problem.RecordSolutionHeuristics(root);
 
     root.m_nSpecialHeuristics = 0;
@@ -46,6 +49,9 @@ TEST_F(ProblemBookkeepingTest, TheSnapshotRestoresTheRelaxationFallback)
     context.m_Control.m_cFindForcedMateKindSet = 0;
     context.m_Control.m_nSavedSpecialHeuristics = 0;
     context.m_Control.m_cFindForcedMateRelaxations = 0;
+    context.m_Heuristics.m_cUnblockableBlackFigures = 0;
+    context.m_BlackMoves.m_shSaveQueenDeferPly = 0;
+    context.m_Control.m_bSaveQueenLostRook = 0;
     ASSERT_TRUE(problem.RestoreSolutionHeuristics(root));
     EXPECT_EQ(root.m_nSpecialHeuristics, SH_KEEPKINGONTHEEDGE);
     EXPECT_EQ(root.m_nHeuristicParams, 77u);
@@ -53,6 +59,11 @@ TEST_F(ProblemBookkeepingTest, TheSnapshotRestoresTheRelaxationFallback)
     EXPECT_EQ(context.m_Control.m_cFindForcedMateRelaxations, 2);
     EXPECT_EQ(context.m_Control.m_cFindForcedMateKindSet, 3);
     EXPECT_EQ(context.m_Control.m_nSavedSpecialHeuristics, SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE);
+    // The count of black figures no block reaches, which the search's queen-and-rook cut reads.
+    EXPECT_EQ(context.m_Heuristics.m_cUnblockableBlackFigures, 2);
+    // The save-queen rule's deferred check, as the edge rule's is.
+    EXPECT_EQ(context.m_BlackMoves.m_shSaveQueenDeferPly, 7);
+    EXPECT_EQ(context.m_Control.m_bSaveQueenLostRook, 1);
 }
 
 // The flags of the selection that enter the heuristics key come back too: the key recomputed
