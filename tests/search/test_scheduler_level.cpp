@@ -1,6 +1,7 @@
 // Scheduler levels: the quanta by depth and preference, the choice of the candidate to wait for,
 // the worker cap, the line's level limit, and solves whose nodes run their candidates on
 // scheduler workers: the same answers as without them, and stops that end every worker.
+#include "board/geometry.h"
 #include "platform/program_options.h"
 #include "platform/threads.h"
 #include "search/engine_control.h"
@@ -11,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -342,6 +345,49 @@ TEST_F(SchedulerLevelThreads, AStopForTheNodesThreadReachesItsWorkers)
     search.join();
     EXPECT_EQ(result.load(), RESULT_NO_MATE);
     EXPECT_EQ(g_nSchedulerWorkers.load(), 0u);
+}
+
+namespace {
+
+// Per worker context (the node thread's own reports left out): whether the board that owns it is
+// a record of its own that holds the node thread's owner board, seen at its first report.
+std::mutex g_mtxOwner;
+std::map<const TAnalysisContext*, bool> g_mapOwnerIsThreadOwner;
+const TChessboard* g_pThreadOwner = nullptr;
+void RecordWorkerOwnerBoard(TChessboard* board, const char*)
+{
+    if (!board || board->m_pAnalysisContext == g_pThreadOwner->m_pAnalysisContext)
+        return;
+    const TAnalysisContext& c = *board->m_pAnalysisContext;
+    const TChessboard* owner = c.m_Pass.m_pOwnerBoard;
+    const bool bCopy = owner && owner != g_pThreadOwner && owner->m_pAnalysisContext == &c &&
+                       std::equal(owner->m_cFields, owner->m_cFields + 64, g_pThreadOwner->m_cFields);
+    std::lock_guard<std::mutex> lock(g_mtxOwner);
+    g_mapOwnerIsThreadOwner.try_emplace(&c, bCopy);
+}
+
+} // namespace
+
+// A scheduler worker's own board is the record of the board that owns the node thread's context
+// (where the thread began), not the node, as a fan-out worker's is.
+TEST_F(SchedulerLevelThreads, EachWorkerStartsFromTheRecordOfTheThreadsOwnerBoard)
+{
+    TWorkerCapScope cap(24);
+    SetUpNode("k7/8/8/8/8/8/8/K7 w - - 0 1", 15, 2, 1, 6);
+    ClearRegister();
+    // The thread began elsewhere than the node: its king stood on b1.
+    root.m_cFields[A1] = 0;
+    root.m_cFields[B1] = WHITE_KING;
+    g_pThreadOwner = &root;
+    g_mapOwnerIsThreadOwner.clear();
+    const TSearchProgressCallback previous = problem.m_pfnProgress;
+    problem.m_pfnProgress = RecordWorkerOwnerBoard;
+    EXPECT_NE(FindMate(node, true), RESULT_MATE);
+    problem.m_pfnProgress = previous;
+    EXPECT_EQ(g_nSchedulerWorkers.load(), 0u);
+    ASSERT_GE(g_mapOwnerIsThreadOwner.size(), 2u);
+    for (const auto& [worker, bCopy] : g_mapOwnerIsThreadOwner)
+        EXPECT_TRUE(bCopy);
 }
 
 namespace {

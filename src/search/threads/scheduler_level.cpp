@@ -322,7 +322,10 @@ TChessboard* TSchedulerLevel::MakeWorkerBoard(TChessboard* candidate, uint8_t i)
     try {
         // The map the clone inherits is read by ancestors' pause cascades under this lock.
         TSectionGuard map(C.m_csThreadLevels);
-        board = new TChessboard(*m_pBoard);
+        // The record of the board that owns the node thread's context, as a fan-out worker's:
+        // the tests that judge a line against where the thread began see that board, not the
+        // node. A context that no board owns leaves the node's record.
+        board = C.m_Pass.m_pOwnerBoard ? new TChessboard(*C.m_Pass.m_pOwnerBoard, C) : new TChessboard(*m_pBoard);
     } catch (const std::exception&) {
         return nullptr;
     }
