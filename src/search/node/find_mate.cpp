@@ -474,8 +474,19 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
             return FindMateDefenceVariant<nVariant, bLogMoves>(child);
         }
     };
-    // A collected candidate j: 1 the node mates, 0 go on.
-    auto takeScheduled = [&](int8_t r, int j) -> bool {
+    // The result r of candidate j, waited for (bCollected false) or collected: 1 the node mates,
+    // 0 go on.
+    auto takeScheduled = [&](int8_t r, int j, bool bCollected) -> bool {
+        if (bCollected) {
+            // A candidate known to mate decides the node, whatever the collected one says.
+            const uint8_t mate = level->m_cMateCandidate.load(std::memory_order_acquire);
+            if (r != RESULT_MATE && mate != 0) {
+                r = RESULT_MATE;
+                j = mate - 1;
+            }
+            if (r == SCHEDULER_NO_RESULT)
+                return false;
+        }
         if (r == WORKER_RESULT_FAILED) {
             // The worker failed: its candidate is searched here rather than taken for "no mate".
             TChessboard* again = node->CopyToNextSlot();
@@ -483,11 +494,6 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
             if (!again->MakeWhiteMove(made))
                 return false;
             r = searchDefence(again, again->NextSlot());
-        }
-        const uint8_t mate = level->m_cMateCandidate.load(std::memory_order_acquire);
-        if (r != RESULT_MATE && mate != 0) {
-            r = RESULT_MATE;
-            j = mate - 1;
         }
         if (r <= RESULT_REPETITION && r != WORKER_RESULT_FAILED)
             repetition[p - 1] = std::max(repetition[p - 1], level->m_ashRepetitionPly[j].load());
@@ -503,7 +509,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
             if (j < 0)
                 return 0;
             const int8_t r = level->WaitForCandidateResult(static_cast<uint8_t>(j));
-            if (r != SCHEDULER_NO_RESULT && takeScheduled(r, j))
+            if (takeScheduled(r, j, true))
                 return 1;
             if (stoppedHere())
                 return -1;
@@ -644,14 +650,14 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
                                 r = level->WaitForCandidateResult(0);
                             if (r == SCHEDULER_NO_RESULT)
                                 return RESULT_NO_MATE;
-                            if (takeScheduled(r, 0))
+                            if (takeScheduled(r, 0, false))
                                 return RESULT_MATE;
                             level.reset();
                             bScheduled = false;
                             break;
                         }
                         if (r != SCHEDULER_NO_RESULT) {
-                            if (takeScheduled(r, i))
+                            if (takeScheduled(r, i, false))
                                 return RESULT_MATE;
                         } else {
                             const int collected = collect(i + 1 < count && !bStartsGivenUp);
@@ -696,7 +702,9 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
                 return RESULT_MATE;
         }
         if (bScheduled) {
-            // The candidates still open are all collected before the node decides.
+            // The candidates still open are all collected before the node decides. A stop is
+            // served here too: one that the level above gave this thread alone does not reach
+            // this level's workers, which the collection would otherwise run to their end.
             const int collected = collect(false);
             if (collected > 0)
                 return RESULT_MATE;
