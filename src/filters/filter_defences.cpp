@@ -960,12 +960,14 @@ int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffRep
                 reply.m_cValue = static_cast<uint8_t>(VALUE_FIRST);
                 continue;
             case TRepetition::NEAR:
+                // The call ends with the repetition after the loop: the reply itself is not
+                // judged further; the later ones still are, as any of them may settle sooner.
                 if constexpr (bLevelSearch)
                     ReportLevelSearchRefutation(node, reply);
                 bRepetition = true;
                 bStepsUnread = false;
                 frame.m_shMinRepetitionPly = std::min(frame.m_shMinRepetitionPly, repetitionPly);
-                break;
+                continue;
             case TRepetition::NONE:
                 break;
             }

@@ -1,6 +1,7 @@
 // The repetition test of the reply filter on lines played on the position stack: a reply that
 // brings back a position of the line settles the node, is put first, or ends the call after the
 // loop, by the rules of safe mode.
+#include "board/special_heuristic_bits.h"
 #include "filter_test_util.h"
 #include "filters/filter_defences.h"
 
@@ -130,6 +131,23 @@ TEST(Repetition, SafeMode)
         if (result == 1) {
             EXPECT_TRUE(AreMovesEqual(list[0], MoveOf("b2a3")));
         }
+    }
+
+    // A near repetition in safe mode is itself only held back for the end of the loop: the doubt
+    // test does not judge it. Here the heuristics would call the mate doubtful after it (the king
+    // back on d5, far from a corner).
+    {
+        TFilterLine held("Kg1 Nb1 Ra1 kd5 pa7", 17, true);
+        ASSERT_TRUE(held.Play("b1c3 d5e5 c3b1"));
+        held.m_pLast->m_nSpecialHeuristics = SH_KEEPKINGNEARCORNER;
+        held.m_pLast->m_cPass = 1;
+        held.Context().m_Heuristics.m_cKeepKingNearCornerMax = 1;
+        std::vector<TMove> back = MovesOf("e5d5");
+        EXPECT_EQ(Filter(held.m_pLast, back), -3);
+        EXPECT_EQ(held.Context().m_Pass.m_shRepetitionPlies[held.m_pLast->m_shPliesLeft - 1], 17);
+        // A reply that does not repeat is judged: the same king, not back on its field.
+        std::vector<TMove> aside = MovesOf("e5e4");
+        EXPECT_EQ(Filter(held.m_pLast, aside), -1);
     }
 
     // Outside safe mode the near repetition settles at once.
