@@ -311,6 +311,12 @@ TEST(LeadingPawnScores, StoppedPromotion)
         {"Kf1 Qf3 Nh3 Pb7 kh6 re4", 16, "e4e8", 0, SH_SAVEQUEENROOK, -12, 0},
         // A reply that leaves the promotion free.
         {"Kf1 Qf3 Nh3 Pb7 kh6 re4", 16, "e4e5", 0, 0, 0, 0},
+        // Bf8 pins e7 to its king: exd8 is illegal though c7 would retake on d8, and exf8 loses
+        // the new queen to the rook. Stopped: -4 -2 (no White piece) -1 -1 (no White queen).
+        {"Kd6 Pc7 Pe7 bc8 nd8 nc6 bh6 rf1 kh1", 16, "h6f8", 0, 0, -8, 0},
+        // Nd8+ is answered by cxd8 or exd8: the rook retakes once and the other pawn again, so
+        // the promotion is not stopped, White's check notwithstanding.
+        {"Ke6 Pc7 Pe7 nb7 rd1 kh1", 16, "b7d8", 0, 0, 0, 0},
     };
     for (const TGroupCase& c : cases)
         ExpectScores(c, ScoreLeadingPawnReplies);
