@@ -8,6 +8,7 @@
 #include "search/node/find_mate.h"
 #include "platform/user_folders.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -285,4 +286,14 @@ inline std::vector<TTableLine> ReadMateTable()
         lines.push_back(entry);
     }
     return lines;
+}
+
+// Whether the board that owns this board's context is a record of its own holding the fields of
+// threadOwner (a worker started from the owner board of its node thread, not from the node).
+inline bool IsOwnedByARecordOf(const TChessboard& board, const TChessboard& threadOwner)
+{
+    const TAnalysisContext& c = *board.m_pAnalysisContext;
+    const TChessboard* owner = c.m_Pass.m_pOwnerBoard;
+    return owner && owner != &threadOwner && owner->m_pAnalysisContext == &c &&
+           std::equal(owner->m_cFields, owner->m_cFields + 64, threadOwner.m_cFields);
 }

@@ -358,12 +358,9 @@ void RecordWorkerOwnerBoard(TChessboard* board, const char*)
 {
     if (!board || board->m_pAnalysisContext == g_pThreadOwner->m_pAnalysisContext)
         return;
-    const TAnalysisContext& c = *board->m_pAnalysisContext;
-    const TChessboard* owner = c.m_Pass.m_pOwnerBoard;
-    const bool bCopy = owner && owner != g_pThreadOwner && owner->m_pAnalysisContext == &c &&
-                       std::equal(owner->m_cFields, owner->m_cFields + 64, g_pThreadOwner->m_cFields);
+    const bool bCopy = IsOwnedByARecordOf(*board, *g_pThreadOwner);
     std::lock_guard<std::mutex> lock(g_mtxOwner);
-    g_mapOwnerIsThreadOwner.try_emplace(&c, bCopy);
+    g_mapOwnerIsThreadOwner.try_emplace(board->m_pAnalysisContext, bCopy);
 }
 
 } // namespace
