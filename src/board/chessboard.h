@@ -1372,6 +1372,8 @@ public:
     // The 7th-rank white pawn on the field promotes at once (in check: by taking a checker on the
     // 8th rank) without losing the new figure or exposing its king.
     bool CanWhitePawnOnFieldPromoteSafely(uint8_t pawn);
+    // Some 7th-rank white pawn promotes so (the test above, pawn by pawn).
+    bool CanSeventhRankPawnPromoteSafely();
     bool CanSeventhRankPawnCaptureSafely(uint8_t pawn, uint8_t target);
     bool IsWhitePawnPromotable(uint8_t field) const;
     bool HasPromotableWhitePawn() const;

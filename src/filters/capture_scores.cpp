@@ -11,15 +11,6 @@
 
 namespace {
 
-// White to move: a 7th-rank pawn promotes at once and keeps the new figure.
-bool CanWhitePromoteNow(TChessboard& board)
-{
-    for (uint8_t pawn = A7; pawn <= H7; ++pawn)
-        if (board.m_cFields[pawn] == WHITE_PAWN && board.CanWhitePawnOnFieldPromoteSafely(pawn))
-            return true;
-    return false;
-}
-
 // White to move: a 7th-rank pawn promotes to a queen that checks the black king along an open
 // line and cannot be taken at once.
 bool CanWhitePromoteWithCheckNow(TChessboard& board)
@@ -102,7 +93,7 @@ void ScoreMajorCapture(TDefenceScoring& s)
                 return;
             }
         } else if (s.m_cCapturedType == FIGURE_ROOK && whiteHeavy == 1) {
-            if (!CanWhitePromoteNow(after)) {
+            if (!after.CanSeventhRankPawnPromoteSafely()) {
                 s.m_nMainScore -= bBareWhite ? 11 : 7;
                 return;
             }
@@ -167,13 +158,13 @@ void ScorePawnCapture(TDefenceScoring& s)
     if ((node.m_shNodeFlags & NODE_FLAG_SMALL_WHITE_MATERIAL) ||
         ((heuristics & (SH_ASSERTBLACKKINGSURROUNDED | SH_FINDFORCEDMATE)) && frame.m_cBlackPieces > 3 &&
          node.GetBlackMaterial() > node.GetWhiteMaterial())) {
-        promotes = CanWhitePromoteNow(after) ? 1 : 0;
+        promotes = after.CanSeventhRankPawnPromoteSafely() ? 1 : 0;
         if (!promotes)
             s.m_nMainScore -= weight;
     }
     if ((heuristics & SH_ASSERTBLACKKINGSURROUNDED) && frame.m_cWhitePieces <= 3 && KingDistance(s.m_Reply.m_cTo, node.BlackKingField()) <= 2) {
         if (promotes < 0)
-            promotes = CanWhitePromoteNow(after) ? 1 : 0;
+            promotes = after.CanSeventhRankPawnPromoteSafely() ? 1 : 0;
         if (!promotes)
             s.m_nMainScore -= 5;
     }

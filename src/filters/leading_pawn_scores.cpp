@@ -210,24 +210,15 @@ template <bool bPromotionThreat>
     ScoreLeadingPawnHolds(s, MoverType(s));
 }
 
-// A 7th-rank pawn still promotes after the reply by the node's threat rule: the pin test comes
-// before any capture counts, and in check only the capture of a single checker on the last rank
-// does, a second pawn's cover included.
-bool CanSeventhRankPawnStillPromote(TChessboard& after)
-{
-    for (uint64_t pawns = BytesEqual(FieldWord(after.m_cFields, 48), WHITE_PAWN); pawns != 0; pawns &= pawns - 1)
-        if (after.CanWhitePawnOnFieldPromoteSafely(static_cast<uint8_t>(48 + std::countr_zero(pawns) / 8)))
-            return true;
-    return false;
-}
-
 // Rare beside the leading pawn: a call of its own, which the pawn's scores save no registers for.
 [[gnu::noinline]] void ScoreStoppedPromotion(TDefenceScoring& s)
 {
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     const TChessboard& node = *s.m_pNode;
     TChessboard& after = *s.m_pAfter;
-    if (CanSeventhRankPawnStillPromote(after))
+    // The node's threat rule: the pin test comes before any capture counts, and in check only the
+    // capture of a single checker on the last rank does, a second pawn's cover included.
+    if (after.CanSeventhRankPawnPromoteSafely())
         return;
     const uint32_t heuristics = node.m_nSpecialHeuristics;
     s.m_nMainScore -= 4;

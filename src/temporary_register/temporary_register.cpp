@@ -100,15 +100,19 @@ template <class TAnswer>
 }
 
 // Lookup's answer from the stored value.
+template <bool bMateFirst = false>
 [[gnu::always_inline]] inline uint8_t MateAnswer(const TRegisterValue* value, uint16_t plies)
 {
     if (!value)
         return TEMPREG_NO_ENTRY;
+    const bool bMate = value->MovesMate != 0 && value->MovesMate <= plies;
+    // An item can hold both where safe mode keeps it: the near-leaf searches read the mate first.
+    if constexpr (bMateFirst)
+        if (bMate)
+            return TEMPREG_MATE;
     if (value->MovesNoMate != 0 && value->MovesNoMate >= plies)
         return TEMPREG_NO_MATE;
-    if (value->MovesMate != 0 && value->MovesMate <= plies)
-        return TEMPREG_MATE;
-    return TEMPREG_NO_ENTRY;
+    return bMate ? TEMPREG_MATE : TEMPREG_NO_ENTRY;
 }
 
 // LookupNoMate's answer from the stored value: a no-mate known for the plies.
@@ -307,15 +311,8 @@ uint8_t TTemporaryChessboardRegister<nKind>::Lookup(uint16_t plies, const TChess
 template <int nKind>
 uint8_t TTemporaryChessboardRegister<nKind>::LookupMateFirst(uint16_t plies, const TChessboard& board, uint32_t hash) const
 {
-    return AnswerFromTable(m_Table, m_TableLock, board, hash, [plies](const TRegisterValue* value) {
-        if (!value)
-            return TEMPREG_NO_ENTRY;
-        if (value->MovesMate != 0 && value->MovesMate <= plies)
-            return TEMPREG_MATE;
-        if (value->MovesNoMate != 0 && value->MovesNoMate >= plies)
-            return TEMPREG_NO_MATE;
-        return TEMPREG_NO_ENTRY;
-    });
+    return AnswerFromTable(m_Table, m_TableLock, board, hash,
+                           [plies](const TRegisterValue* value) { return MateAnswer<true>(value, plies); });
 }
 
 template <int nKind>

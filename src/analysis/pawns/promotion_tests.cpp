@@ -101,8 +101,13 @@ bool TChessboard::CanWhitePawnPromoteSafelyT()
         if (bQueen && (m_shState & STATE_QUEEN_PROMOTED))
             return true;
     }
-    for (int p = 48; p < 56; ++p)
-        if (CanWhitePawnOnFieldPromoteSafely(static_cast<uint8_t>(p)))
+    return CanSeventhRankPawnPromoteSafely();
+}
+
+bool TChessboard::CanSeventhRankPawnPromoteSafely()
+{
+    for (uint8_t p = 48; p < 56; ++p)
+        if (CanWhitePawnOnFieldPromoteSafely(p))
             return true;
     return false;
 }
