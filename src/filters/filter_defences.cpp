@@ -805,14 +805,15 @@ int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffRep
     // A probe's answer k for a reply: the level copies record it as an answer and go on (a code
     // 3 still carries its ply one level up); the others settle the node with -k. The logging
     // copies write the reply, after its record. A code 3 of the quick probes while a skip request
-    // waits for this thread ends every copy at once. Returns the result, 0 to go on.
+    // waits for this thread ends every copy at once, before any record or log line: the probe was
+    // cut off, it proved nothing about the reply. Returns the result, 0 to go on.
     auto answerOfProbe = [&](int code, const TChessboard& after, const TMove& refuting, bool bQuickProbe) {
+        if (bQuickProbe && code == 3 && IsSkipRequestPending(node, context))
+            return SETTLE_REPETITION;
         if constexpr (bLevelSearch)
             ReportLevelSearchRefutation(node, refuting);
         if constexpr (bLogMoves)
             after.LogMove(nullptr, true);
-        if (bQuickProbe && code == 3 && IsSkipRequestPending(node, context))
-            return SETTLE_REPETITION;
         if (code == 3)
             CarryRepetitionPly(repetitionPlies, plies);
         return bLevelSearch ? 0 : -code;

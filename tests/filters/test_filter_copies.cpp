@@ -4,6 +4,7 @@
 #include "board/special_heuristic_bits.h"
 #include "filter_test_util.h"
 #include "filters/filter_defences.h"
+#include "search/engine_control.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>
@@ -399,5 +400,46 @@ TEST(FilterDefences, GroupSettleExitOfEveryCopy)
         }
         EXPECT_EQ(node.m_nSpecialHeuristics, 0u);
         EXPECT_EQ(line.Context().m_Evaluation.m_bInFilterDefences, 1);
+    }
+}
+
+// A quick probe that answers 3 because a skip request waits for this thread below the probe's
+// board ends every copy at once with -3: no copy writes the reply to the moves log and no
+// repetition ply travels up. The same request for another thread lets the probes run and the
+// filter keep its replies.
+TEST(FilterDefences, AQuickProbeStoppedByASkipRequestSettlesWithoutATrace)
+{
+    struct TCopy {
+        const char* m_sName;
+        TFilter m_pFilter;
+    };
+    const TCopy copies[] = {
+        {"VerifyHeuristics 1", FilterDefences<true, false, false>},
+        {"VerifyHeuristics 1, log", FilterDefences<true, true, false>},
+        {"level search", FilterDefences<true, false, true>},
+        {"level search, log", FilterDefences<true, true, true>},
+    };
+    for (const TCopy& copy : copies) {
+        for (const int32_t thread : {-1, 0, 5}) {
+            SCOPED_TRACE(std::string(copy.m_sName) + ", request for thread " + std::to_string(thread));
+            TFilterLine line("Kg1 Nc3 Ra1 kh8 pa7", 20);
+            TChessboard& node = *line.m_pRoot;
+            node.m_cPass = 1;
+            node.m_nSpecialHeuristics = SH_SEASNAKE; // quick probes, no deepening pass
+            uint16_t* repetition = line.Context().m_Pass.m_shRepetitionPlies;
+            repetition[20] = 7;
+            repetition[19] = 30;
+            WriteSkipRequest(&line.m_Problem, thread, 100, 0);
+            TLoggedCall call(line);
+            int lines = -1;
+            const int result = call.Run(copy.m_pFilter, MovesOf("h8g8 h8h7 a7a6"), &lines);
+            if (thread == 5) {
+                EXPECT_GT(result, 0);
+                continue;
+            }
+            EXPECT_EQ(result, -3);
+            EXPECT_EQ(lines, 0);
+            EXPECT_EQ(repetition[20], 7);
+        }
     }
 }
