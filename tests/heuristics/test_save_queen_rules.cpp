@@ -267,6 +267,9 @@ TEST(SaveQueenRule, PromotionAtOnce)
         {"8/K3P2r/8/8/8/8/8/7k w - - 0 1", false, "pinned along its rank"},
         {"k4b2/4P3/7K/8/8/8/8/8 w - - 0 1", true, "in check: taking the checker"},
         {"k7/4P3/8/8/8/8/8/r6K w - - 0 1", false, "in check: the promotion does not answer it"},
+        {"2bn1b1r/2P1P3/2n5/8/8/1K6/8/7k w - - 0 1", true, "a capture the other pawn covers"},
+        {"2bn1b1r/2P1P3/2nK4/8/8/8/8/7k w - - 0 1", false, "the covered capture of a pinned pawn"},
+        {"3n3r/1KP1P3/8/8/8/8/8/7k w - - 0 1", true, "in check: taking the checker, covered by the other pawn"},
     };
     for (const TCase& t : cases) {
         TSearchSetup s;

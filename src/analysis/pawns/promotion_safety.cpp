@@ -60,10 +60,10 @@ bool CanSeventhRankPawnPromoteNow(TChessboard& board, uint8_t pawn)
             bSafe = IsArrivalFieldSafeForWhite(board, target);
             if (!bSafe) {
                 const int otherFile = file + 2 * side;
-                if (otherFile >= 0 && otherFile <= 7 && DoesOtherPawnCoverCapture(board, target, static_cast<uint8_t>(pawn + 2 * side)))
-                    return true;
+                bSafe = otherFile >= 0 && otherFile <= 7 && DoesOtherPawnCoverCapture(board, target, static_cast<uint8_t>(pawn + 2 * side));
             }
         }
+        // A covered capture too: a pinned pawn cannot make it.
         if (bSafe && DoesPinAllowPawnMove(board, pawn, target))
             return true;
     }
@@ -215,7 +215,8 @@ bool TChessboard::DoesWhiteSixthRankPawnRunThrough(uint8_t pawn)
 
 bool TChessboard::CanWhitePromoteAtOnce()
 {
-    return IsWhiteToMove() && CanSeventhRankPawnPromoteAtOnce(*this);
+    // The per-pawn test of CanWhitePawnPromoteSafely: in check the other pawn's cover counts too.
+    return IsWhiteToMove() && CanSeventhRankPawnPromoteSafely();
 }
 
 bool TChessboard::IsSeventhRankPromotionUnstoppable()
@@ -224,7 +225,7 @@ bool TChessboard::IsSeventhRankPromotionUnstoppable()
         return false;
     TMove moves[MAX_MOVES];
     const uint8_t n = GenerateBlackTrialMoves(*this, moves);
-    return TestBlackReplies(*this, moves, n, [](TChessboard& after, const TMove&) { return CanSeventhRankPawnPromoteAtOnce(after); }) > 0;
+    return TestBlackReplies(*this, moves, n, [](TChessboard& after, const TMove&) { return after.CanWhitePromoteAtOnce(); }) > 0;
 }
 
 bool TChessboard::CanWhitePromoteSafely()

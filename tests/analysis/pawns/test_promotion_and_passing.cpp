@@ -33,6 +33,8 @@ TEST(PromotionSafety, WhiteToMoveAndBlackToMove)
         {"Ka1 Pb7 kh8", 6, true},           // after every king move b8 is safe
         {"Ka1 Pb7 kc7", 6, false},          // Kxb7
         {"Ka1 Pa6 kh8", 1, false},          // a 6th-rank pawn with one ply left
+        {"Kb3 Pc7 Pe7 bc8 bf8 nd8 nc6 rh8 kh1", 5, true},  // e7xd8, the c-pawn covers d8
+        {"Kd6 Pc7 Pe7 bc8 bf8 nd8 nc6 rh8 kh1", 5, false}, // ... but not while Bf8 pins e7
     };
     for (const TCase& c : cases) {
         auto board = Board(c.m_pText, c.m_shPlies);
