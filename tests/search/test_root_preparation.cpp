@@ -242,3 +242,37 @@ TEST_F(RootPreparationTest, SeaSnakeListCarriesTheAnswerCounts)
         EXPECT_EQ(seen, 1) << int(h.m_cFrom) << "-" << int(h.m_cTo);
     }
 }
+
+// From the shown position the candidate evaluation orders the root list at every budget above
+// three plies (a main solve orders by the answer counts below 13 plies): the prepared list is the
+// evaluation's order, for the heuristics the preparation chose.
+TEST_F(RootPreparationTest, FromTheShownPositionTheEvaluationOrdersTheList)
+{
+    for (const char* fen : {TWO_KEYS, "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "7k/8/5KQ1/8/8/8/8/8 w - - 0 1"}) {
+        SCOPED_TRACE(fen);
+        problem.m_bSolvingFromPosition = 1;
+        problem.m_bStartHeuristicsRestored = 0;
+        int settled = 0;
+        const int n = Prepare(fen, 5, settled);
+        const std::vector<TMove> prepared(list, list + n);
+        const uint32_t heuristics = root.m_nSpecialHeuristics, params = root.m_nHeuristicParams;
+        const uint16_t flags = root.m_shNodeFlags;
+
+        SetUpFen(fen, 5);
+        ResetEngineStateForSolve(&problem);
+        count = LegalWhiteMoves(root, list);
+        TAnswerGroups groups, quietGroups;
+        TCheckLevels checkLevels;
+        CollectRootAnswerCounts(root, count, list, groups, quietGroups, checkLevels);
+        root.m_nSpecialHeuristics = heuristics;
+        root.m_nHeuristicParams = params;
+        root.m_shNodeFlags = flags;
+        int evaluatedSettled = 0;
+        const int evaluated = OrderRootMovesByEvaluation(root, count, list, evaluatedSettled, groups);
+        problem.m_bSolvingFromPosition = 0;
+        ASSERT_EQ(n, evaluated);
+        EXPECT_EQ(settled, evaluatedSettled);
+        for (int i = 0; i < n; ++i)
+            EXPECT_TRUE(AreMovesEqual(prepared[i], list[i])) << i;
+    }
+}

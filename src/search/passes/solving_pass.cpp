@@ -439,7 +439,8 @@ uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove* list, int& 
     if ((root.m_nSpecialHeuristics & SH_SEASNAKE) && problem.Solving().m_setMoves.empty())
         return BuildSeaSnakeRootList(root, count, list, groups);
 
-    if (IsEvaluatedRootOrderingChosen(root, count, list, bZugzwang))
+    // From the shown position the candidate evaluation orders the list whatever the budget.
+    if (problem.m_bSolvingFromPosition || IsEvaluatedRootOrderingChosen(root, count, list, bZugzwang))
         return static_cast<uint8_t>(OrderRootMovesByEvaluation(root, count, list, settled, groups));
     const uint16_t depth = static_cast<uint16_t>((root.m_shPliesAtRoot - root.m_shPliesLeft) / 2 + 1);
     const TSortIndicationMap& indications = problem.Solving().m_mapActiveSortIndications;
