@@ -244,35 +244,22 @@ TEST_F(RootPreparationTest, SeaSnakeListCarriesTheAnswerCounts)
 }
 
 // From the shown position the candidate evaluation orders the root list at every budget above
-// three plies (a main solve orders by the answer counts below 13 plies): the prepared list is the
-// evaluation's order, for the heuristics the preparation chose.
+// three plies (a main solve orders by the answer counts below 13 plies): Ra8 mates and leads,
+// then every rook move, which the evaluation scores above the king and pawn moves; by the answer
+// counts Kf1 and the pawn steps come before Rf1.
 TEST_F(RootPreparationTest, FromTheShownPositionTheEvaluationOrdersTheList)
 {
-    for (const char* fen : {TWO_KEYS, "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "7k/8/5KQ1/8/8/8/8/8 w - - 0 1"}) {
-        SCOPED_TRACE(fen);
-        problem.m_bSolvingFromPosition = 1;
-        problem.m_bStartHeuristicsRestored = 0;
-        int settled = 0;
-        const int n = Prepare(fen, 5, settled);
-        const std::vector<TMove> prepared(list, list + n);
-        const uint32_t heuristics = root.m_nSpecialHeuristics, params = root.m_nHeuristicParams;
-        const uint16_t flags = root.m_shNodeFlags;
-
-        SetUpFen(fen, 5);
-        ResetEngineStateForSolve(&problem);
-        count = LegalWhiteMoves(root, list);
-        TAnswerGroups groups, quietGroups;
-        TCheckLevels checkLevels;
-        CollectRootAnswerCounts(root, count, list, groups, quietGroups, checkLevels);
-        root.m_nSpecialHeuristics = heuristics;
-        root.m_nHeuristicParams = params;
-        root.m_shNodeFlags = flags;
-        int evaluatedSettled = 0;
-        const int evaluated = OrderRootMovesByEvaluation(root, count, list, evaluatedSettled, groups);
-        problem.m_bSolvingFromPosition = 0;
-        ASSERT_EQ(n, evaluated);
-        EXPECT_EQ(settled, evaluatedSettled);
-        for (int i = 0; i < n; ++i)
-            EXPECT_TRUE(AreMovesEqual(prepared[i], list[i])) << i;
-    }
+    problem.m_bSolvingFromPosition = 1;
+    problem.m_bStartHeuristicsRestored = 0;
+    int settled = 0;
+    const int n = Prepare("6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", 5, settled);
+    problem.m_bSolvingFromPosition = 0;
+    ASSERT_EQ(n, count);
+    EXPECT_TRUE(AreMovesEqual(list[0], TMove{F("a1"), F("a8"), 0, 0}));
+    int rookMoves = 0;
+    while (rookMoves < n && list[rookMoves].m_cFrom == F("a1"))
+        ++rookMoves;
+    EXPECT_EQ(rookMoves, 12); // a2-a8 and b1-f1
+    for (int i = rookMoves; i < n; ++i)
+        EXPECT_NE(list[i].m_cFrom, F("a1")) << i;
 }

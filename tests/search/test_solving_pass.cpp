@@ -154,7 +154,12 @@ TEST_F(SolvingPassTest, RestoredHeuristicsOfAShownPositionAreKept)
             const bool bKept = fromPosition && restored;
             SCOPED_TRACE(std::to_string(fromPosition) + " " + std::to_string(restored));
             EXPECT_EQ(root.m_nSpecialHeuristics == REMEMBERED, bKept);
-            EXPECT_EQ(root.m_nHeuristicParams == 12345u, bKept);
+            // Kept bits carry their own key: the evaluation that orders the shown position's list
+            // computes it anew.
+            if (bKept)
+                EXPECT_EQ(root.m_nHeuristicParams, root.ComputeHeuristicParams());
+            else
+                EXPECT_NE(root.m_nHeuristicParams, 12345u);
             // The selection's node flags replace the old ones.
             EXPECT_EQ((root.m_shNodeFlags & NODE_FLAG_OPPOSITE_BISHOPS) != 0, bKept);
             EXPECT_EQ((root.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) != 0, !bKept);
