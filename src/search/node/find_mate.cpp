@@ -555,7 +555,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
         // a copy that opens none has none to drop.
         if constexpr (bMayOpenLevel) {
             level.reset();
-            if (!bQuickerMate && !bStaged && !bPreset && count >= 1 && c.m_Control.m_cQueenVersusRookQueenField < 0 &&
+            if (!bQuickerMate && !bStaged && !bPreset && count >= 1 && c.m_Control.m_cZugzwangQueenField < 0 &&
                 !((node->m_nSpecialHeuristics & SH_SINGLEQUEENMATE) && !pr.m_bSafeMode)) {
                 int8_t stop = -1;
                 level.reset(OpenSchedulerLevel(node, marked, bLogMoves, &stop));
