@@ -326,8 +326,6 @@ struct TSearchControlFresh {
     uint8_t m_cHeuristicTestNesting = 0; // heuristic doubt tests: nothing is logged meanwhile
     uint8_t m_cCandidateEvaluationBase = 0;
     uint8_t m_cEdgeHeuristicFirstNesting = 0;
-    int8_t m_cQueenVersusRookQueenField = -1; // negative = none
-    uint16_t m_shQueenVersusRookPlies = 0;
     // A move list handed to the next FindMate node (2: dealt by a split, no store at that node).
     uint8_t m_cPresetMovesPending = 0;
     uint8_t m_bPromotionShortcut = 0;
@@ -392,17 +390,18 @@ struct TSearchControlFresh {
     uint8_t m_cRootMovableBlackFigures = 0;     // movable black figures at the selection
     TSmallFieldSet m_SeaSnakeFields{};        // the sea-snake pattern finder's fields for the move generator
     uint32_t m_nPassSpecialHeuristics = 0;
-    // The recursive win probes of the candidate evaluation: the field their decisive tests watch
-    // (negative: the probes are off), the field whose figure's moves count as strong replies,
-    // and the White move of the last success.
-    int8_t m_cProbeTargetField = -1;
+    // The zugzwang queen's field (negative: none), recorded by the queen-triangle probes and by
+    // the defence step's queen-versus-rook pin; the recursive win probes of the candidate
+    // evaluation watch it (off while none), and no scheduler level opens while one is set.
+    int8_t m_cZugzwangQueenField = -1;
+    // The field whose figure's moves count as strong replies in those probes.
     int8_t m_cProbeTrackedField = -1;
     uint8_t m_bSelectionMark = 0;
     uint8_t m_bKeyWhiteFigureChecked = 0;
     bool (*m_pfnSimpleSearchTest)(TChessboard* board) = nullptr;
     uint8_t m_bMovesLogEnabled = 1; // the context may write a moves log
     // Plies left at the node where the queen-triangle probe recorded the queen's field (in
-    // m_cProbeTargetField, node flag NODE_FLAG_ZUGZWANG_QUEEN_FIELD).
+    // m_cZugzwangQueenField, node flag NODE_FLAG_ZUGZWANG_QUEEN_FIELD).
     uint16_t m_shZugzwangQueenPlies = 0;
 };
 

@@ -2991,7 +2991,7 @@ public:
     bool ProbeMovesRecursivelyB(int8_t field);
 
     // -- Probe wrappers (probe_wrappers.cpp) --
-    // Recursive win probes (White to move; off while m_cProbeTargetField is negative, false
+    // Recursive win probes (White to move; off while m_cZugzwangQueenField is negative, false
     // while the engine holds this thread). The step: a White move that wins at once, or after
     // which every Black reply is met within depth - 1 further White moves; bTracked uses the
     // tracked scorer and strong-reply test.

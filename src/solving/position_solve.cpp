@@ -236,7 +236,7 @@ std::set<uint16_t> GetPositionSolveDepths(const TChessboard& board, uint16_t x, 
     const TAnalysisContext* context = board.m_pAnalysisContext;
     if (x > 15 && (!bSnapshot || regLength < 1) && !(board.m_shState & STATE_NO_WHITE_MOVE_YET) &&
         !(board.m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) &&
-        (!context || context->m_Control.m_cQueenVersusRookQueenField < 0 || !board.MatchesQueenVersusRookPattern()))
+        (!context || context->m_Control.m_cZugzwangQueenField < 0 || !board.MatchesQueenVersusRookPattern()))
         depths.insert(13);
     return depths;
 }

@@ -532,8 +532,8 @@ std::vector<TProbe> AllProbes()
              if (!b.IsWhiteToMove())
                  ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) { b.TestBlackRepliesOfFigureOnField(s); });
              TAnalysisContext& c = *b.m_pAnalysisContext;
-             const int8_t target = c.m_Control.m_cProbeTargetField;
-             c.m_Control.m_cProbeTargetField = static_cast<int8_t>(b.BlackKingField());
+             const int8_t target = c.m_Control.m_cZugzwangQueenField;
+             c.m_Control.m_cZugzwangQueenField = static_cast<int8_t>(b.BlackKingField());
              if (b.IsWhiteToMove()) {
                  b.ProbeMovesRecursivelyA(2);
                  b.ProbeMovesRecursivelyATracked(2);
@@ -542,7 +542,7 @@ std::vector<TProbe> AllProbes()
                  TMove replies[MAX_MOVES + 32];
                  b.ScoreBlackRepliesTracked(b.GenerateAllBlackMoves(replies), replies);
              }
-             c.m_Control.m_cProbeTargetField = target;
+             c.m_Control.m_cZugzwangQueenField = target;
              b.FindWhiteKingRouteToBlackKing();
              b.CountWhiteRooksCuttingOffBlackKing();
              b.FindKingPathBetweenFields(static_cast<uint8_t>(b.BlackKingField()), 0, nullptr);

@@ -77,6 +77,30 @@ TEST_F(AdaptiveQuickerMateTest, DepthBoundRules)
     }
 }
 
+TEST_F(AdaptiveQuickerMateTest, ABlockedPawnIsAPawnForTheBound)
+{
+    // White has just made a queen and a second pawn waits on c7: one figure more to mate with.
+    // A pawn that may not step ahead is that pawn all the same, and no figure.
+    int bounds[2];
+    for (const bool bBlocked : {false, true}) {
+        SetUpFen("7k/P1P5/8/8/8/8/8/K7 w - - 0 1", 13);
+        if (bBlocked)
+            root.m_cFields[Field("c7")] |= FIGURE_BLOCKED;
+        problem.m_bAdaptiveQuickerMateDepth = 1;
+        TChessboard* node = Line({"a7a8q", "h8h7"});
+        ASSERT_NE(node, nullptr);
+        ASSERT_EQ(node->m_cFields[Field("c7")] & FIGURE_BLOCKED, bBlocked ? FIGURE_BLOCKED : 0);
+        bounds[bBlocked] = GetAdaptiveQuickerMateDepthBound(*node);
+    }
+    EXPECT_EQ(bounds[1], bounds[0]);
+    // The promotion rule applied: without the c7 pawn the bound is two plies lower.
+    SetUpFen("7k/P7/8/8/8/8/8/K7 w - - 0 1", 13);
+    problem.m_bAdaptiveQuickerMateDepth = 1;
+    TChessboard* node = Line({"a7a8q", "h8h7"});
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(GetAdaptiveQuickerMateDepthBound(*node), bounds[0] - 2);
+}
+
 TEST_F(AdaptiveQuickerMateTest, FindsTheShortestMateAndNoOther)
 {
     // A mate in exactly n: found with one move to spare, not within its own length minus a

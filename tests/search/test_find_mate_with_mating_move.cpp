@@ -122,3 +122,25 @@ TEST_F(MatingMoveSearchTest, LongLineFormsGiveAnswerAndKey)
     problem.Solving().m_TemporaryRegister.Insert(3, root, false);
     EXPECT_EQ(FindMateWithMatingMoveVariant<1>(&root, 1), RESULT_MATE);
 }
+
+TEST_F(MatingMoveSearchTest, APresetNodeStoresNoMate)
+{
+    // A node given its list by a split (pending value 2) keeps its mate out of the register;
+    // a list the node was merely handed (1), or none, lets it in.
+    for (const uint8_t pending : {0, 1, 2}) {
+        SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 13);
+        root.m_shPliesLeft = 3;
+        ClearRegister();
+        TMove preset[1] = {TMove{Field("h1"), Field("h8"), 0, 0}};
+        context.m_Control.m_pPresetMoves = preset;
+        context.m_Control.m_cPresetMoveCount = 1;
+        context.m_Control.m_cPresetMovesPending = pending;
+        ASSERT_EQ(FindMateWithMatingMove(&root, 1), RESULT_MATE) << int(pending);
+        if (pending != 0) {
+            EXPECT_EQ(context.m_Analysis.m_MatingMove.m_cTo, Field("h8")) << "the preset move";
+        }
+        EXPECT_EQ(Register().IsMate(3, root, 0, 0), pending < 2 ? TEMPREG_MATE : TEMPREG_NO_ENTRY) << int(pending);
+        context.m_Control.m_pPresetMoves = nullptr;
+        context.m_Control.m_cPresetMoveCount = 0;
+    }
+}

@@ -294,6 +294,55 @@ TEST_F(SchedulerLevelThreads, SameAnswersWithAndWithoutTheLevels)
     }
 }
 
+TEST_F(SchedulerLevelThreads, TheFormThatReportsItsMoveSchedulesToo)
+{
+    // The answers of the search without the levels, the candidates on scheduler workers, and
+    // after a mate the move reported is a mating one.
+    TWorkerCapScope cap(24);
+    struct TCase {
+        const char* fen;
+        uint16_t plies;
+        bool bMate;
+    };
+    const TCase cases[] = {
+        {"3k4/8/8/3K4/8/8/8/7R w - - 0 1", 17, true},
+        {"7k/8/8/8/8/8/8/KN6 w - - 0 1", 15, false},
+    };
+    for (const TCase& c : cases) {
+        const uint64_t started = g_nSchedulerWorkersStarted.load();
+        SetUpNode(c.fen, c.plies, 2, 1, 6);
+        ClearRegister();
+        context.m_Analysis.m_MatingMove = TMove{1, 2, 0, 0};
+        ASSERT_EQ(FindMateWithMatingMove(node, 1), c.bMate ? RESULT_MATE : RESULT_NO_MATE) << c.fen;
+        EXPECT_EQ(g_nSchedulerWorkers.load(), 0u);
+        EXPECT_TRUE(context.m_mapThreadLevels.empty());
+        if (!c.bMate) {
+            EXPECT_GT(g_nSchedulerWorkersStarted.load(), started) << c.fen; // the candidates ran on scheduler workers
+            continue;
+        }
+        TChessboard* child = node->CopyToNextSlot();
+        TMove move = context.m_Analysis.m_MatingMove;
+        ASSERT_TRUE(child->MakeWhiteMove(move)) << c.fen;
+        problem.m_cSchedulerLevels = 0;
+        ClearRegister();
+        EXPECT_EQ(FindMateDefence(child), RESULT_MATE) << c.fen;
+    }
+}
+
+TEST_F(SchedulerLevelThreads, NoLevelWhileAZugzwangQueenFieldIsRecorded)
+{
+    // The queen-triangle probes and the defence step's pin record the queen's field in one
+    // place; FindMate's nodes open no level while it is set.
+    TWorkerCapScope cap(24);
+    SetUpNode("7k/8/8/8/8/8/8/KN6 w - - 0 1", 15, 2, 1, 6);
+    ClearRegister();
+    context.m_Control.m_cZugzwangQueenField = static_cast<int8_t>(Field("b1"));
+    const uint64_t started = g_nSchedulerWorkersStarted.load();
+    EXPECT_EQ(FindMate(node, true), RESULT_NO_MATE);
+    EXPECT_EQ(g_nSchedulerWorkersStarted.load(), started);
+    context.m_Control.m_cZugzwangQueenField = -1;
+}
+
 TEST_F(SchedulerLevelThreads, AFailedWorkerIsSearchedAgainNotTakenForNoMate)
 {
     // The workers throw at their progress report; the node searches their candidates itself

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
-// The field at the search's root of the figure now on `field`: the line is followed back from the
-// board; the root board's own last move, and the moves played before a shown position, are not
-// looked at.
+// The field at the line's first board of the figure now on `field`: the line is followed back
+// from the board through every board that has a previous one, the moves played before a shown
+// position included (the line's first board's own last move is not looked at).
 inline uint8_t GetSearchRootFieldOfFigure(const TChessboard& board, uint8_t field)
 {
-    for (const TChessboard* b = &board; b->m_pPrevious && b->m_shPliesLeft != b->m_shPliesAtRoot; b = b->m_pPrevious)
+    for (const TChessboard* b = &board; b->m_pPrevious; b = b->m_pPrevious)
         if (b->m_LastMove.m_cTo == field)
             field = b->m_LastMove.m_cFrom;
     return field;

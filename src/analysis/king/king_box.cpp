@@ -340,7 +340,8 @@ uint8_t CountBoxFlights(TChessboard& board, uint8_t a, int8_t mode)
             }
             if (bRecount) {
                 // Black figures next to the king that only the king defends and White attacks
-                // twice are as good as gone.
+                // twice are as good as gone. Each is taken off as it is found, so a figure that
+                // only such a neighbour defended is tested without it.
                 uint8_t removedField[8], removedCode[8], removed = 0;
                 board.m_cBlackKingFile = 15;
                 for (const uint8_t field : KING_NEIGHBOURS[FieldOf(kf, kr)]) {
@@ -351,13 +352,12 @@ uint8_t CountBoxFlights(TChessboard& board, uint8_t a, int8_t mode)
                     if (board.ListWhiteAttackersWithPinFlags(f, rr, attackers) >= 2) {
                         removedField[removed] = field;
                         removedCode[removed++] = board.m_cFields[field];
+                        board.m_cFields[field] = 0;
                     }
                 }
                 board.m_cBlackKingFile = static_cast<int8_t>(kf);
                 // With nothing taken off the board is the one just counted: the list stands.
                 if (removed) {
-                    for (int i = 0; i < removed; ++i)
-                        board.m_cFields[removedField[i]] = 0;
                     flights = BoxFlightFields(board, FieldOf(kf, kr));
                     r = FlightSetCount<bEdgeWeighted>(flights);
                     count = ListFlightSet(flights, list);

@@ -15,7 +15,7 @@ bool TChessboard::IsWhiteCheckDecisive()
 bool TChessboard::IsQueenVersusRookDeepeningCase()
 {
     const uint8_t* n = m_cFigureCounts;
-    if (IsWhiteToMove() || m_cBlackKingCheck != -1 || !m_pAnalysisContext || m_pAnalysisContext->m_Control.m_cProbeTargetField < 0 ||
+    if (IsWhiteToMove() || m_cBlackKingCheck != -1 || !m_pAnalysisContext || m_pAnalysisContext->m_Control.m_cZugzwangQueenField < 0 ||
         !m_bWhiteFigureListsValid || n[COUNT_WHITE_QUEENS] != 1 || n[COUNT_BLACK_ROOKS] != 1 ||
         KingDistance(WhiteKingField(), BlackKingField()) != 2)
         return false;

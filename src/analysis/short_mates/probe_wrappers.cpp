@@ -6,7 +6,7 @@
 
 uint8_t TChessboard::DeepenProbeMovesA(TMove& out)
 {
-    if (m_pAnalysisContext->m_Control.m_cProbeTargetField < 0)
+    if (m_pAnalysisContext->m_Control.m_cZugzwangQueenField < 0)
         return 0;
     for (uint16_t depth = 1; depth <= 7; ++depth)
         if (ProbeMovesRecursivelyA(depth)) {
@@ -18,7 +18,7 @@ uint8_t TChessboard::DeepenProbeMovesA(TMove& out)
 
 uint8_t TChessboard::DeepenProbeMovesA2(TMove& out)
 {
-    if (m_pAnalysisContext->m_Control.m_cProbeTargetField < 0)
+    if (m_pAnalysisContext->m_Control.m_cZugzwangQueenField < 0)
         return 0;
     for (uint16_t depth = 1; depth <= 7; ++depth)
         if (ProbeMovesRecursivelyATracked(depth)) {
@@ -30,7 +30,7 @@ uint8_t TChessboard::DeepenProbeMovesA2(TMove& out)
 
 uint8_t TChessboard::DeepenProbeMovesA3(TMove& out)
 {
-    if (m_pAnalysisContext->m_Control.m_cProbeTargetField < 0)
+    if (m_pAnalysisContext->m_Control.m_cZugzwangQueenField < 0)
         return 0;
     for (uint16_t depth = 1; depth <= 4; ++depth)
         if (depth < 4 ? ProbeMovesRecursivelyA(depth) : ProbeMovesRecursivelyAWithExtension(depth)) {

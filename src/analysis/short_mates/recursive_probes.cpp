@@ -162,7 +162,7 @@ template <bool bTracked>
 bool TChessboard::ProbeMovesRecursivelyStep(uint16_t depth)
 {
     const TAnalysisContext& c = *m_pAnalysisContext;
-    if (c.m_Control.m_cProbeTargetField < 0 || IsEngineHeld(*this) || m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS)
+    if (c.m_Control.m_cZugzwangQueenField < 0 || IsEngineHeld(*this) || m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS)
         return false;
     TMove moves[PROBE_LIST_SIZE];
     uint8_t count = GenerateAllWhiteMoves(moves);
@@ -211,7 +211,7 @@ bool TChessboard::ProbeMovesRecursivelyAMember(uint16_t n)
     constexpr bool bTracked = nMember == PROBE_A_TRACKED;
     constexpr bool bExtension = nMember == PROBE_A_EXTENSION;
     TAnalysisContext& c = *m_pAnalysisContext;
-    if (c.m_Control.m_cProbeTargetField < 0 || IsEngineHeld(*this) || m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS)
+    if (c.m_Control.m_cZugzwangQueenField < 0 || IsEngineHeld(*this) || m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS)
         return false;
     TMove moves[PROBE_LIST_SIZE];
     uint8_t count = GenerateAllWhiteMoves(moves);

@@ -393,8 +393,9 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     TReplyRepetitionLine replyLine(*node);
     // Owned by the node: destroyed (its workers cancelled and waited for) on every return.
     // OpenSchedulerLevel opens none with fewer than 15 plies left, so the near-leaf copy never
-    // has one and its move loop drops the tests of it.
-    constexpr bool bMayOpenLevel = nVariant == 0 && !bRecordMatingMove && !bNearLeaf;
+    // has one and its move loop drops the tests of it. The form that reports its move opens one
+    // too: a scheduled mate reports its candidate's move.
+    constexpr bool bMayOpenLevel = nVariant == 0 && !bNearLeaf;
     std::unique_ptr<TSchedulerLevel> level;
     // 11. The defence's result for move (made into child): true when it mates. These helpers are
     // made once per node, not once per stage of a staged list.
@@ -421,7 +422,9 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
             c.m_Control.m_bPromotionShortcut = move.m_cTo == node->m_LastMove.m_cTo;
         if constexpr (bLogMoves)
             child->LogResult(RESULT_MATE);
-        if (node->MayStoreInTemporaryRegister()) {
+        // The form that reports its move stores no result of a node given a preset list, its
+        // mates included.
+        if ((!bRecordMatingMove || presetFlagAtEntry < 2) && node->MayStoreInTemporaryRegister()) {
             const uint16_t n = static_cast<uint16_t>(p + (c.m_Control.m_bQuickerMateAdditionalMovesUsed ? 2 * c.m_Heuristics.m_shQuickerMateAdditionalMoves : 0));
             StoreSearchResult(*node, n, TStoreKind::Mate);
             if constexpr (bRecordAnalysed)
@@ -552,7 +555,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
         // a copy that opens none has none to drop.
         if constexpr (bMayOpenLevel) {
             level.reset();
-            if (!bQuickerMate && !bStaged && !bPreset && count >= 1 && c.m_Control.m_cQueenVersusRookQueenField < 0 &&
+            if (!bQuickerMate && !bStaged && !bPreset && count >= 1 && c.m_Control.m_cZugzwangQueenField < 0 &&
                 !((node->m_nSpecialHeuristics & SH_SINGLEQUEENMATE) && !pr.m_bSafeMode)) {
                 int8_t stop = -1;
                 level.reset(OpenSchedulerLevel(node, marked, bLogMoves, &stop));

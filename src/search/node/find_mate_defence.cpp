@@ -46,7 +46,7 @@ void RecordQueenVersusRookPin(TChessboard* board)
     const int whiteKing = board->WhiteKingField(), blackKing = board->BlackKingField();
     const uint8_t queen = board->m_LastMove.m_cTo;
     if (KingDistance(whiteKing, blackKing) != 2 || board->m_cBlackKingCheck != -1 ||
-        (board->m_nSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) || c.m_Control.m_cQueenVersusRookQueenField >= 0 || queen >= 64 ||
+        (board->m_nSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) || c.m_Control.m_cZugzwangQueenField >= 0 || queen >= 64 ||
         board->m_cFields[queen] != WHITE_QUEEN)
         return;
     const int df = FileOf(queen) - FileOf(blackKing), dr = RankOf(queen) - RankOf(blackKing);
@@ -69,7 +69,7 @@ void RecordQueenVersusRookPin(TChessboard* board)
     c.m_Pass.m_shRepetitionPlies[passed->m_shPliesLeft] = 0;
     passed->m_cWhiteKingCheck = -1;
     if (passed->CanWhiteFigureMateWithBlackPassing(queen))
-        c.m_Control.m_cQueenVersusRookQueenField = static_cast<int8_t>(queen);
+        c.m_Control.m_cZugzwangQueenField = static_cast<int8_t>(queen);
 }
 
 // One-colour play: with one bishop each on fields of different colours, White's plan works on

@@ -41,8 +41,9 @@ int WhiteFigureCount(const TChessboard& b)
 }
 
 // Was the black queen on the field (before White's last move) promoted in this line? The field
-// is followed back through Black's moves; bBlockedPawnsCount lets a blocked pawn count as one.
-bool WasCapturedQueenPromoted(const TChessboard& board, uint8_t field, bool bBlockedPawnsCount)
+// is followed back through Black's moves. A blocked pawn is a pawn here, as in every test of the
+// bound: the mark only stops its step ahead.
+bool WasCapturedQueenPromoted(const TChessboard& board, uint8_t field)
 {
     const TChessboard* beforeWhite = board.m_pPrevious ? board.m_pPrevious->m_pPrevious : nullptr;
     if (!beforeWhite)
@@ -59,7 +60,7 @@ bool WasCapturedQueenPromoted(const TChessboard& board, uint8_t field, bool bBlo
             continue;
         field = m.m_cFrom;
         const uint8_t code = b->m_pPrevious->m_cFields[field];
-        if ((bBlockedPawnsCount ? code & (FIGURE_BLACK | FIGURE_TYPE_MASK) : code) == BLACK_PAWN)
+        if ((code & ~FIGURE_BLOCKED) == BLACK_PAWN)
             return true;
     }
     return false;
@@ -244,7 +245,7 @@ int GetQuickerMateDepthBound(const TChessboard& board, const TQuickerMateDepthRu
         const uint8_t to = afterWhite->m_LastMove.m_cTo;
         if (to < 64 && afterWhite->m_pPrevious->m_cFields[to] == BLACK_QUEEN && n[COUNT_BLACK_QUEENS] == 0 &&
             (sh & rules.m_nEdgeHeuristics) && queens >= 1 && figures >= 2 && figures <= 3 &&
-            !WasCapturedQueenPromoted(board, to, rules.m_bBlockedPawnsCount)) {
+            !WasCapturedQueenPromoted(board, to)) {
             d += 6;
             while (d > p)
                 d -= 2;
@@ -254,17 +255,15 @@ int GetQuickerMateDepthBound(const TChessboard& board, const TQuickerMateDepthRu
     // 8. A fresh queen while another white pawn waits on the 7th rank: one figure more to mate with.
     if (d <= 13 && afterWhite && (afterWhite->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) == FIGURE_QUEEN &&
         n[COUNT_WHITE_PAWNS] != 0) {
-        const uint8_t pawnMask = rules.m_bBlockedPawnsCount ? static_cast<uint8_t>(~FIGURE_BLOCKED) : uint8_t{0xFF};
         bool bSeventh = false;
         for (int f = 48; f < 56; ++f)
-            bSeventh |= (board.m_cFields[f] & pawnMask) == WHITE_PAWN;
+            bSeventh |= (board.m_cFields[f] & ~FIGURE_BLOCKED) == WHITE_PAWN;
         if (bSeventh) {
             int mobile = 0;
             for (uint8_t f = 0; f < 64; ++f) {
                 const uint8_t code = board.m_cFields[f];
-                // Without the rule a blocked white pawn passes for a figure (and is never trapped).
-                const bool bFigure = rules.m_bBlockedPawnsCount ? (code & FIGURE_TYPE_MASK) > FIGURE_PAWN
-                                                                 : code != WHITE_KING && code != WHITE_PAWN;
+                // Bishops, rooks, queens and knights: a blocked pawn is none of them.
+                const bool bFigure = (code & FIGURE_TYPE_MASK) > FIGURE_PAWN;
                 if ((code & FIGURE_WHITE) && bFigure && !IsWhiteFigureTrapped(const_cast<TChessboard&>(board), f))
                     ++mobile;
             }
@@ -284,7 +283,6 @@ int GetAdaptiveQuickerMateDepthBound(const TChessboard& board)
                                                                      SH_ASSERTBLACKKINGSURROUNDED,
                                             .m_cSweepingRookNesting = 0,
                                             .m_nStartWithoutPlies = -1,
-                                            .m_bBlockedPawnsCount = false,
                                             .m_bNeverBelowZero = false});
 }
 

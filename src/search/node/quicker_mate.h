@@ -29,7 +29,6 @@ struct TQuickerMateDepthRules {
     uint32_t m_nZugzwangExceptions; // under SH_ZUGZWANG without any of these the bound is capped at 11
     uint8_t m_cSweepingRookNesting; // the sweeping rook starts from the full plies up to this nesting
     int m_nStartWithoutPlies;       // the start on a node with no plies left
-    bool m_bBlockedPawnsCount;      // a blocked pawn counts as a pawn (promoted queens, 7th-rank pawns)
     bool m_bNeverBelowZero;
 };
 // The depth bound of a quicker-mate deepening at the node; -1 when the node is not to be

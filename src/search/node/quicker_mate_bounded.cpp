@@ -141,7 +141,6 @@ int QuickerMateBoundOrEnd(const TChessboard& board)
                                             // Asked before the probe raises the nesting: 0 is the outermost probe.
                                             .m_cSweepingRookNesting = 0,
                                             .m_nStartWithoutPlies = 13,
-                                            .m_bBlockedPawnsCount = true,
                                             .m_bNeverBelowZero = true});
 }
 

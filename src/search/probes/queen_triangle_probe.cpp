@@ -148,7 +148,7 @@ bool TChessboard::ProbeQueenTriangleZugzwang(TMove* out)
         GetCheckFieldsAcrossDiagonal(triangle, queen);
         if (triangle.m_cQueenField != NO_FIELD) {
             m_shNodeFlags |= NODE_FLAG_ZUGZWANG_QUEEN_FIELD;
-            c.m_Control.m_cProbeTargetField = static_cast<int8_t>(triangle.m_cQueenField);
+            c.m_Control.m_cZugzwangQueenField = static_cast<int8_t>(triangle.m_cQueenField);
             c.m_Control.m_shZugzwangQueenPlies = p;
         }
         if (triangle.m_cMirrorField != NO_FIELD) {
@@ -172,7 +172,7 @@ bool TChessboard::ProbeQueenTriangleZugzwang(TMove* out)
             c.m_Control.m_bQueenTriangleMoveOrdering = 0;
         } else if (triangle.m_cQueenField == NO_FIELD) {
             m_shNodeFlags |= NODE_FLAG_ZUGZWANG_QUEEN_FIELD;
-            c.m_Control.m_cProbeTargetField = static_cast<int8_t>(queen);
+            c.m_Control.m_cZugzwangQueenField = static_cast<int8_t>(queen);
             c.m_Control.m_shZugzwangQueenPlies = p;
         }
         return false;
@@ -244,10 +244,9 @@ bool ProbeQueenTriangleZugzwangVariant(TChessboard* node)
             continue;
 
         // Black is in zugzwang; a node White mates as quickly by playing on is no case for it.
-        // The copy stands in for the node, so its line goes on behind the node.
-        TChessboard* S = &c.m_pBoards[i + 4];
-        *S = B;
-        CutToPlies(S, B.m_pPrevious, static_cast<uint16_t>(i + 3));
+        // The copy follows the node in its line, in the slot of i + 4 plies.
+        TChessboard* S = B.CopyToSlot(TChessboard::NextSlotFor(c, static_cast<uint16_t>(i + 4)));
+        CutToPlies(S, &B, static_cast<uint16_t>(i + 3));
         c.m_BlackMoves.m_shBlockBlackPawnsLevel = static_cast<uint16_t>(i + 3);
         S->m_nSpecialHeuristics |= SH_USEBLOCKBLACKPAWNSLEVEL;
         const uint32_t sParams = S->m_nHeuristicParams;
@@ -266,13 +265,13 @@ bool ProbeQueenTriangleZugzwangVariant(TChessboard* node)
         c.m_Control.m_bQueenTriangleMoveOrdering = 0;
         if (triangle.m_cQueenField != NO_FIELD) {
             B.m_shNodeFlags |= NODE_FLAG_ZUGZWANG_QUEEN_FIELD;
-            c.m_Control.m_cProbeTargetField = static_cast<int8_t>(triangle.m_cQueenField);
+            c.m_Control.m_cZugzwangQueenField = static_cast<int8_t>(triangle.m_cQueenField);
             c.m_Control.m_shZugzwangQueenPlies = p;
         }
         if (triangle.m_cMirrorField == NO_FIELD) {
             if (triangle.m_cQueenField == NO_FIELD) {
                 B.m_shNodeFlags |= NODE_FLAG_ZUGZWANG_QUEEN_FIELD;
-                c.m_Control.m_cProbeTargetField = static_cast<int8_t>(queen);
+                c.m_Control.m_cZugzwangQueenField = static_cast<int8_t>(queen);
                 c.m_Control.m_shZugzwangQueenPlies = p;
             }
             return false;

@@ -3,6 +3,7 @@
 // off, then the dead-end look at every flight. Every count leaves the board as it found it.
 #include "analysis/king/king_box.h"
 #include "board/board_guards.h"
+#include "common/board_setup.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "common/real_boards.h"
@@ -43,21 +44,21 @@ int PlainBoxFlights(TChessboard& board, int allowance, bool bEdgeWeighted, bool&
     const uint8_t* n = board.m_cFigureCounts;
     if (r == 4 && allowance == 3 && n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] >= 1)
         return -1;
+    // Each figure is taken off as it is found: the neighbours after it are tested without it.
     std::vector<uint8_t> gone;
+    uint8_t codes[8];
     board.m_cBlackKingFile = 15;
     for (const uint8_t neighbour : KING_NEIGHBOURS[king]) {
         uint8_t attackers[16];
         if ((board.m_cFields[neighbour] & FIGURE_BLACK) && !board.IsFieldAttackedByBlack(FileOf(neighbour), RankOf(neighbour)) &&
-            board.ListWhiteAttackersWithPinFlags(FileOf(neighbour), RankOf(neighbour), attackers) >= 2)
+            board.ListWhiteAttackersWithPinFlags(FileOf(neighbour), RankOf(neighbour), attackers) >= 2) {
+            codes[gone.size()] = board.m_cFields[neighbour];
             gone.push_back(neighbour);
+            board.m_cFields[neighbour] = 0;
+        }
     }
     board.m_cBlackKingFile = static_cast<int8_t>(kf);
     bTakenOff = !gone.empty();
-    uint8_t codes[8];
-    for (size_t i = 0; i < gone.size(); ++i) {
-        codes[i] = board.m_cFields[gone[i]];
-        board.m_cFields[gone[i]] = 0;
-    }
     const int recount = count();
     for (size_t i = 0; i < gone.size(); ++i)
         board.m_cFields[gone[i]] = codes[i];
@@ -144,6 +145,17 @@ TEST(BlackKingBoxFlights, MatchesThePlainWalkAndLeavesTheBoard)
     EXPECT_GT(takenOff, 20);
     EXPECT_GT(deadEnded, 20);
     EXPECT_GT(compared - takenOff, 1000);
+}
+
+TEST(BlackKingBoxFlights, RecountTakesEachFigureOffAsItIsFound)
+{
+    // The rook e7 is guarded by no black man and attacked twice (Re1, Nc8): taken off, it no
+    // longer guards the knight f7, which Rf1 and Bh5 attack; with both off Rf1 covers f8, and
+    // only d7 and d8 are left.
+    auto board = MakeBoard("Ka1 Re1 Rf1 Nc8 Bh5 ke8 re7 nf7");
+    EXPECT_EQ(board->CountBlackKingBoxFlights(0, 0), 2);
+    EXPECT_EQ(board->m_cFields[Field("e7")], BLACK_ROOK);
+    EXPECT_EQ(board->m_cFields[Field("f7")], BLACK_KNIGHT);
 }
 
 // The counts read from one set of White's attacks against the counts that lift the king and

@@ -23,7 +23,7 @@ struct RecursiveProbesTest : ::testing::Test {
     {
         auto board = MakeRootBoard(text, plies);
         board->m_pProblem = &problem;
-        board->m_pAnalysisContext->m_Control.m_cProbeTargetField = target;
+        board->m_pAnalysisContext->m_Control.m_cZugzwangQueenField = target;
         board->m_pAnalysisContext->m_Control.m_cProbeTrackedField = -1;
         return board;
     }
@@ -48,7 +48,7 @@ TEST_F(RecursiveProbesTest, MateSucceedsStalemateNeverAndAnOffProbeAnswersFalse)
     EXPECT_FALSE(stalemate->ProbeMovesRecursivelyA(2));
     EXPECT_FALSE(stalemate->ProbeMovesRecursivelyStep<false>(2));
     // A negative target switches every member and wrapper off.
-    mate->m_pAnalysisContext->m_Control.m_cProbeTargetField = -1;
+    mate->m_pAnalysisContext->m_Control.m_cZugzwangQueenField = -1;
     EXPECT_FALSE(mate->ProbeMovesRecursivelyA(3));
     EXPECT_FALSE(mate->ProbeMovesRecursivelyATracked(3));
     EXPECT_FALSE(mate->ProbeMovesRecursivelyStep<true>(3));

@@ -139,10 +139,10 @@ TEST(QueenVersusRookDeepeningCase, ItsConditions)
     for (const TCase& c : cases) {
         auto board = MakeRootBoard(c.m_pPosition, 4);
         ASSERT_TRUE(board) << c.m_pPosition;
-        board->m_pAnalysisContext->m_Control.m_cProbeTargetField = static_cast<int8_t>(Field("e8"));
+        board->m_pAnalysisContext->m_Control.m_cZugzwangQueenField = static_cast<int8_t>(Field("e8"));
         EXPECT_EQ(board->IsQueenVersusRookDeepeningCase(), c.m_bExpected) << c.m_pWhy;
         // Without a probe target the case never holds.
-        board->m_pAnalysisContext->m_Control.m_cProbeTargetField = -1;
+        board->m_pAnalysisContext->m_Control.m_cZugzwangQueenField = -1;
         EXPECT_FALSE(board->IsQueenVersusRookDeepeningCase()) << c.m_pWhy;
     }
 }

@@ -1,6 +1,7 @@
 // The queen-triangle zugzwang probe and the White move into a registered mate.
 #include "board/special_heuristic_bits.h"
 #include "search/engine_control.h"
+#include "search/node/quicker_mate.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ TEST_F(QueenTriangleProbe, NoCandidateIsProbed)
         EXPECT_FALSE(root.ProbeQueenTriangleZugzwang(&key)) << c.why;
         ExpectRestored(before, c.why);
         EXPECT_EQ(root.m_shNodeFlags, flags) << c.why;
-        EXPECT_EQ(context.m_Control.m_cProbeTargetField, -1) << c.why;
+        EXPECT_EQ(context.m_Control.m_cZugzwangQueenField, -1) << c.why;
         EXPECT_EQ(key.m_cFrom, 9) << c.why;
     }
 }
@@ -84,7 +85,28 @@ TEST_F(QueenTriangleProbe, DirectMateIsLeftToTheSearch)
     EXPECT_FALSE(root.ProbeQueenTriangleZugzwang(nullptr));
     ExpectRestored(before, "direct mate");
     EXPECT_EQ(root.m_shNodeFlags & NODE_FLAG_ZUGZWANG_QUEEN_FIELD, 0);
-    EXPECT_EQ(context.m_Control.m_cProbeTargetField, -1);
+    EXPECT_EQ(context.m_Control.m_cZugzwangQueenField, -1);
+}
+
+TEST_F(QueenTriangleProbe, DirectTestFollowsTheNodeInItsLine)
+{
+    // Two plies below the task's root: Black to move is mated (Kg8 Qxg7), so the direct test
+    // runs on a copy in the slot of 2 + 4 plies that follows the node in its line, not the
+    // node's predecessor; White mates there too, so no pattern is set.
+    SetUpFen("7k/6r1/7K/4Q3/8/8/8/8 w - - 0 1", 23);
+    TChessboard before = root;
+    before.m_shPliesLeft = 22;
+    root.m_shPliesLeft = 21;
+    root.m_pPrevious = &before;
+    context.m_pBoards[6].m_pPrevious = nullptr;
+    EXPECT_FALSE(ProbeQueenTriangleZugzwangVariant<2>(&root));
+    const TChessboard& direct = context.m_pBoards[6];
+    EXPECT_EQ(direct.m_shPliesLeft, 5);
+    EXPECT_EQ(direct.m_shPliesAtRoot, 7) << "the plies played kept";
+    EXPECT_EQ(direct.m_pPrevious, &root);
+    EXPECT_EQ(std::memcmp(direct.m_cFields, root.m_cFields, 64), 0);
+    EXPECT_EQ(root.m_shNodeFlags & NODE_FLAG_ZUGZWANG_QUEEN_FIELD, 0);
+    root.m_pPrevious = nullptr;
 }
 
 TEST_F(QueenTriangleProbe, StopRequestEndsTheProbe)
