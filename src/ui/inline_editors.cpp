@@ -4,10 +4,12 @@
 #include "ui/progress_area.h"
 #include "ui/window_state.h"
 
+#include "board/locks.h"
 #include "board/text_utils.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "solving/shown_board.h"
+#include "solving/solution_texts.h"
 
 #include <wx/app.h>
 #include <wx/combobox.h>
@@ -353,6 +355,10 @@ void CloseDescriptionEditor(bool bCancel)
         if (bCancel) {
             problem->m_sDescription = g_sDescriptionBeforeEdit;
         } else if (problem->m_sDescription != g_sDescriptionBeforeEdit) {
+            {
+                CCriticalSectionGuard display(g_csDisplay);
+                g_mapRedoLists[problem->m_nNumber].clear();
+            }
             PushEditUndoSnapshot(problem->m_pStartChessboard, true, &g_sDescriptionBeforeEdit);
             UpdateMenusAndButtons();
         }

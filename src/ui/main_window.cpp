@@ -801,7 +801,7 @@ std::wstring ToolTipTextAt(int x, int y)
         return mark;
     if (std::wstring cell = MoveListToolTipAt(x, y); !cell.empty())
         return cell;
-    const bool B = IsCurrentProblemBeingSolved();
+    const bool B = IsCurrentProblemBeingSolved() || g_bRegressionRequested.load();
     // The arrows follow the header: their rectangle is the painted one.
     if (IsPointInRect(g_rcStipulationArrows, x, y))
         return B ? std::wstring()
@@ -822,10 +822,14 @@ std::wstring ToolTipTextAt(int x, int y)
         return Tr(L"Ilość pozycji w rejestrze tymczasowym (mat/brak mata/mat wątpliwy/mat nie jest wątpliwy)",
                   L"Number of positions in temporary register (either checkmate or not, mate doubtful or not doubtful)",
                   L"Кількість позицій у тимчасовому реєстрі (мат/немає мату/мат сумнівний/мат не сумнівний)");
-    if (IsPointInRect(g_rcThreadPeekIcon, x, y))
+    if (IsPointInRect(g_rcThreadPeekIcon, x, y)) {
+        // Nothing to switch between unless a solve runs on more than one thread.
+        if (!B || (problem->m_cThreadsPerLevel ? problem->m_cThreadsPerLevel : problem->m_cThreads) <= 1)
+            return std::wstring();
         return Tr(L"Kliknij u dołu/u góry, aby zmienić podglądany wątek (A = losowo informacja z różnych wątków)",
                   L"Click at the botton/top of the icon to change thread to peek (A = info from all threads)",
                   L"Клацніть унизу/угорі значка, щоб змінити потік для перегляду (A = інформація з усіх потоків)");
+    }
     for (const TToolTipArea& tip : TOOL_TIPS) {
         if (tip.m_pfnHit ? !tip.m_pfnHit(x, y) : !tip.m_Rect.Contains(x, y))
             continue;

@@ -20,6 +20,7 @@
 #include "global_register/global_register.h"
 #include "search/engine_control.h"
 #include "solving/shown_board.h"
+#include "solving/solving_bookkeeping.h"
 #include "tablebase/lichess_cache.h"
 
 #include <algorithm>
@@ -182,6 +183,8 @@ void ShowChessboardInWindow(TChessboard* board, bool, bool bNoRepaint)
             startBoard = problem->m_pStartChessboard;
         }
     }
+    // The flag follows the problem shown, not the one whose solve was marked last.
+    g_bSolveInProgress.store(IsCurrentProblemBeingSolved());
     // Another problem shown: the tablebase answers of the old one go (unless something is being
     // solved, which may read them), and those kept for the new start position are read.
     // Neither a variant's replay nor a browse with the number editor stays on the boards it

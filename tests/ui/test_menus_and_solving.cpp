@@ -89,6 +89,9 @@ TEST_F(WindowMenus, TextsFollowTheLanguage)
         EXPECT_EQ(IsMenuItemChecked(286), row.m_nLanguage != 0 && row.m_nLanguage != 2);
         EXPECT_EQ(IsMenuItemChecked(287), row.m_nLanguage == 2);
     }
+    EXPECT_EQ(Label(120), L"&Open defaulf file (myChessProblems.cp)");
+    EXPECT_EQ(Label(189), L"Verify files of precalulcated data (global register) on disk");
+    EXPECT_EQ(Label(199), L"Verify files of precalulcated data on disk - resume from cur.pos.type");
     // The priority of the process is below normal, and its item says so.
     EXPECT_TRUE(IsMenuItemChecked(203));
     EXPECT_FALSE(IsMenuItemChecked(202));
