@@ -343,7 +343,7 @@ void UpdateDescriptionFromEditor()
     InvalidateMainWindow();
 }
 
-void CloseDescriptionEditor(bool bCancel)
+void CloseDescriptionEditor(bool bCancel, bool bAsIs)
 {
     if (!g_bDescriptionEditorOpen)
         return;
@@ -351,7 +351,7 @@ void CloseDescriptionEditor(bool bCancel)
     g_pDescriptionEditor = nullptr;
     g_bDescriptionEditorOpen = false;
     DiscardControl(editor);
-    if (TChessProblem* problem = GetCurrentProblem()) {
+    if (TChessProblem* problem = GetCurrentProblem(); problem && !bAsIs) {
         if (bCancel) {
             problem->m_sDescription = g_sDescriptionBeforeEdit;
         } else if (problem->m_sDescription != g_sDescriptionBeforeEdit) {

@@ -963,6 +963,9 @@ void TMainWindow::OnMiddleUp(wxMouseEvent& event)
 void TMainWindow::OnRightUp(wxMouseEvent& event)
 {
     ++m_nHandledReleases;
+    // A move being shown on the board takes no menu of any kind.
+    if (g_bBoardMoveInProgress.load())
+        return;
     if (HitTestProgressArea(event.GetX(), event.GetY())) {
         ShowThreadPeekMenu(event.GetPosition());
         return;
@@ -986,7 +989,7 @@ void TMainWindow::OnRightUp(wxMouseEvent& event)
     }
     if (!IsCurrentProblemBeingSolved() && ShowVariantBranchMenuAt(this, event.GetPosition()))
         return;
-    if (!g_bBoardMoveInProgress && ShowMainVariantMenuAt(this, event.GetPosition()))
+    if (ShowMainVariantMenuAt(this, event.GetPosition()))
         return;
     HandleRightButtonUp(event.GetX(), event.GetY());
 }
@@ -1110,7 +1113,7 @@ void TMainWindow::ExecuteCommand(int id)
     }
     switch (id) {
     case CMD_OPEN_DEFAULT_FILE:
-        OpenProblemFile(GetDefaultProblemFilePath(), true);
+        OpenProblemFile(GetDefaultProblemFilePath(), false);
         break;
     case CMD_OPEN_SAMPLE_FILE:
         OpenProblemFile(GetSampleProblemFilePath(), false);

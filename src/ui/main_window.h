@@ -318,7 +318,8 @@ bool SelectCommentedMove(int k);
 bool ShowMoveCommentMenu(int x, int y);
 void OpenCommentEditor();
 void UpdateCommentFromEditor();
-void CloseCommentEditor(bool bCancel);
+// bAsIs: only the editor goes; the comment stays as typed, with no undo step.
+void CloseCommentEditor(bool bCancel, bool bAsIs = false);
 bool IsCommentEditorOpen();
 // The window is going: its variant, tag and comment editors go with it.
 void ForgetVariantAndTagEditors();
@@ -338,7 +339,8 @@ void CloseComboEditorWhenLeft(wxComboBox* editor, std::function<bool()> bMayClos
 // (one undo step when it differs from before), Escape gives the old one back.
 void OpenDescriptionEditor();
 void UpdateDescriptionFromEditor();
-void CloseDescriptionEditor(bool bCancel);
+// bAsIs: only the editor goes; the description stays as typed, with no undo step.
+void CloseDescriptionEditor(bool bCancel, bool bAsIs = false);
 bool IsDescriptionEditorOpen();
 // The window is going: its child editors go with it.
 void ForgetInlineEditors();

@@ -299,6 +299,11 @@ TEST_F(Clipboard, TheDatabaseCodeOfTheDescriptionIsALinkWhoseAddressTheRightButt
     EXPECT_EQ(DescriptionLinkAt(link.x, link.y), expected);
     PutOnClipboard("nothing yet");
 
+    // While a move is shown on the board the right button opens nothing.
+    g_bBoardMoveInProgress = true;
+    EXPECT_FALSE(ChoosePopupMenuItem(link, wxID_NONE).m_bOpened);
+    g_bBoardMoveInProgress = false;
+
     EXPECT_TRUE(ChoosePopupMenuItem(link, CMD_LINK_COPY).m_bChosen) << "the keys did not reach the popup";
     EXPECT_EQ(GetClipboardText(), expected);
 }
