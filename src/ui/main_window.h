@@ -363,6 +363,8 @@ const TRect& ThreadPeekIconRect();
 // called where the window starts work that may load such data.
 void NoteUnpackedDumpKeys();
 void StartSolving(bool bAllSolutions);
+// Set while the start of a main solve empties the problem's temporary register.
+extern std::atomic<bool> g_bClearingRegisterOnStart;
 // The solving threads' request for the next solve of the main-line replay: run on the window's
 // thread once the requesting thread has ended, unless the replay was stopped meanwhile.
 void RequestStartSolvingInWindow(bool bAllSolutions);
