@@ -343,10 +343,12 @@ void BuildVariantsText(std::wstring& out, TChessProblem& problem, bool bShort)
         }
         return;
     }
-    // Without a main variant there is nothing to leave out: each variant is written whole.
+    // Without a main variant each line leaves out only the moves it shares with the line before.
+    const TVariant* previous = nullptr;
     for (const auto& [name, variant] : problem.m_mapVariants) {
-        variant.FormatVariantLine(line, bComments, NO_NAME, true, nullptr, nullptr, board, bShort);
+        variant.FormatVariantLine(line, bComments, NO_NAME, true, nullptr, previous, board, bShort);
         out += line + L"\n";
+        previous = &variant;
     }
 }
 

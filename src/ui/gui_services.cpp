@@ -144,7 +144,7 @@ void InvalidateMainWindow()
     });
 }
 
-void PumpMessagesUntil(const std::function<bool()>& pred)
+void PumpMessagesUntil(const std::function<bool()>& pred, int pauseMilliseconds)
 {
     while (!pred()) {
         if (IsGuiThread() && wxTheApp) {
@@ -152,7 +152,7 @@ void PumpMessagesUntil(const std::function<bool()>& pred)
             if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
                 loop->YieldFor(wxEVT_CATEGORY_ALL);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMilliseconds));
     }
 }
 

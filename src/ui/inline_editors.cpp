@@ -4,10 +4,12 @@
 #include "ui/progress_area.h"
 #include "ui/window_state.h"
 
+#include "board/locks.h"
 #include "board/text_utils.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "solving/shown_board.h"
+#include "solving/solution_texts.h"
 
 #include <wx/app.h>
 #include <wx/combobox.h>
@@ -341,7 +343,7 @@ void UpdateDescriptionFromEditor()
     InvalidateMainWindow();
 }
 
-void CloseDescriptionEditor(bool bCancel)
+void CloseDescriptionEditor(bool bCancel, bool bAsIs)
 {
     if (!g_bDescriptionEditorOpen)
         return;
@@ -349,10 +351,14 @@ void CloseDescriptionEditor(bool bCancel)
     g_pDescriptionEditor = nullptr;
     g_bDescriptionEditorOpen = false;
     DiscardControl(editor);
-    if (TChessProblem* problem = GetCurrentProblem()) {
+    if (TChessProblem* problem = GetCurrentProblem(); problem && !bAsIs) {
         if (bCancel) {
             problem->m_sDescription = g_sDescriptionBeforeEdit;
         } else if (problem->m_sDescription != g_sDescriptionBeforeEdit) {
+            {
+                CCriticalSectionGuard display(g_csDisplay);
+                g_mapRedoLists[problem->m_nNumber].clear();
+            }
             PushEditUndoSnapshot(problem->m_pStartChessboard, true, &g_sDescriptionBeforeEdit);
             UpdateMenusAndButtons();
         }

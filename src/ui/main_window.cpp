@@ -27,6 +27,7 @@
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
 #include "search/engine_control.h"
+#include "temporary_register/temporary_register.h"
 #include "solving/options_file.h"
 #include "solving/shown_board.h"
 #include "solving/solving_window.h"
@@ -176,6 +177,49 @@ void DrawButton(wxDC& dc, const wxRect& rect, const wxString& text, bool bEnable
     dc.SetTextForeground(bEnabled ? *wxBLACK : wxColour(160, 160, 160));
     const wxSize size = dc.GetTextExtent(text);
     dc.DrawText(text, rect.x + (rect.width - size.GetWidth()) / 2, rect.y + (rect.height - size.GetHeight()) / 2);
+}
+
+// The start button's face: what runs, or what the solved-problem register knows of the shown
+// position. The register is read only while nothing runs on the problem.
+void DrawStartButton(wxDC& dc, const TChessProblem& problem, const TShownBoardCopy& board)
+{
+    const wxRect rect(START_BUTTON_LEFT, START_BUTTON_TOP, START_BUTTON_WIDTH, START_BUTTON_HEIGHT);
+    const uint8_t L = g_cMainLineReplayState, A = g_cVariantAnimationState;
+    if (IsCurrentProblemBeingSolved() || L != 0 || A != 0 || g_bRegressionRequested.load()) {
+        const TEngineStateView state = TEngineStateView::Read(problem);
+        const bool bPaused = (state.m_cState == SCHEDULER_WAIT && state.m_nThread == -1) || L == 2 || A == 2;
+        DrawButton(dc, rect, bPaused ? Tr(L"Dalej", L"Resume", L"Далі") : Tr(L"Stop", L"Stop", L"Стоп"));
+        return;
+    }
+    const bool bPlay = IsPlayMode();
+    const TChessboardRegister<bool>& stored = problem.Solving().m_SolvedProblemsRegister;
+    const TChessboardRegisterItem item(board.m_cFields);
+    // The mark in the button's corner: filled when something is stored, hollow when it is known
+    // that nothing is.
+    wxColour mark;
+    bool bHollow = false, bEnabled = true;
+    if (bPlay && !board.IsWhiteToMove() && problem.GetProblemType() != PROBLEM_NO_STIPULATION) {
+        if (board.m_shPliesLeft == 0) {
+            bEnabled = false; // no moves left
+        } else {
+            mark = wxColour(230, 140, 20); // the defence known, or open
+            bHollow = stored.FindDefence(board.m_shPliesLeft, item, nullptr) == REGISTER_UNKNOWN;
+        }
+    } else if (board.m_bStartBoard) {
+        if (bPlay && stored.HasStoredSolutions(static_cast<int16_t>(problem.m_shPlies)))
+            mark = wxColour(0, 160, 0);
+        else if (bPlay && stored.HasStoredResult(static_cast<int16_t>(problem.m_shPlies)))
+            mark = wxColour(40, 90, 220);
+    } else if (bPlay && problem.GetProblemType() == PROBLEM_MATE &&
+               stored.Find(board.m_shPliesLeft, item) != REGISTER_UNKNOWN) {
+        mark = wxColour(40, 90, 220); // the result known
+    }
+    DrawButton(dc, rect, Tr(L"Start", L"Start", L"Старт"), bEnabled);
+    if (mark.IsOk()) {
+        dc.SetPen(wxPen(mark));
+        dc.SetBrush(bHollow ? *wxTRANSPARENT_BRUSH : wxBrush(mark));
+        dc.DrawRectangle(rect.GetRight() - 8, rect.y + 3, 6, 6);
+    }
 }
 
 // Painted rectangles that the mouse handling tests.
@@ -709,10 +753,7 @@ void TMainWindow::DrawClientArea(wxDC& dc)
 
     // The set-up tool and the start button.
     DrawButton(dc, wxRect(400, 430, 34, 40), IsPlayMode() ? Tr(L"Ustaw", L"Set", L"Став") : L"OK", !bSolving);
-    const TEngineStateView state = TEngineStateView::Read(*problem);
-    const bool bPaused = bSolving && state.m_cState == SCHEDULER_WAIT && state.m_nThread == -1;
-    DrawButton(dc, wxRect(START_BUTTON_LEFT, START_BUTTON_TOP, START_BUTTON_WIDTH, START_BUTTON_HEIGHT),
-               !bSolving ? Tr(L"Start", L"Start", L"Старт") : bPaused ? Tr(L"Dalej", L"Resume", L"Далі") : Tr(L"Stop", L"Stop", L"Стоп"));
+    DrawStartButton(dc, *problem, board);
     dc.SetFont(WindowFont());
     dc.SetTextForeground(wxColour(0, 128, 0));
     const wxString counts = FormatRegisterSize();
@@ -801,7 +842,7 @@ std::wstring ToolTipTextAt(int x, int y)
         return mark;
     if (std::wstring cell = MoveListToolTipAt(x, y); !cell.empty())
         return cell;
-    const bool B = IsCurrentProblemBeingSolved();
+    const bool B = IsCurrentProblemBeingSolved() || g_bRegressionRequested.load();
     // The arrows follow the header: their rectangle is the painted one.
     if (IsPointInRect(g_rcStipulationArrows, x, y))
         return B ? std::wstring()
@@ -822,10 +863,14 @@ std::wstring ToolTipTextAt(int x, int y)
         return Tr(L"Ilość pozycji w rejestrze tymczasowym (mat/brak mata/mat wątpliwy/mat nie jest wątpliwy)",
                   L"Number of positions in temporary register (either checkmate or not, mate doubtful or not doubtful)",
                   L"Кількість позицій у тимчасовому реєстрі (мат/немає мату/мат сумнівний/мат не сумнівний)");
-    if (IsPointInRect(g_rcThreadPeekIcon, x, y))
+    if (IsPointInRect(g_rcThreadPeekIcon, x, y)) {
+        // Nothing to switch between unless a solve runs on more than one thread.
+        if (!B || (problem->m_cThreadsPerLevel ? problem->m_cThreadsPerLevel : problem->m_cThreads) <= 1)
+            return std::wstring();
         return Tr(L"Kliknij u dołu/u góry, aby zmienić podglądany wątek (A = losowo informacja z różnych wątków)",
                   L"Click at the botton/top of the icon to change thread to peek (A = info from all threads)",
                   L"Клацніть унизу/угорі значка, щоб змінити потік для перегляду (A = інформація з усіх потоків)");
+    }
     for (const TToolTipArea& tip : TOOL_TIPS) {
         if (tip.m_pfnHit ? !tip.m_pfnHit(x, y) : !tip.m_Rect.Contains(x, y))
             continue;
@@ -959,6 +1004,9 @@ void TMainWindow::OnMiddleUp(wxMouseEvent& event)
 void TMainWindow::OnRightUp(wxMouseEvent& event)
 {
     ++m_nHandledReleases;
+    // A move being shown on the board takes no menu of any kind.
+    if (g_bBoardMoveInProgress.load())
+        return;
     if (HitTestProgressArea(event.GetX(), event.GetY())) {
         ShowThreadPeekMenu(event.GetPosition());
         return;
@@ -982,7 +1030,7 @@ void TMainWindow::OnRightUp(wxMouseEvent& event)
     }
     if (!IsCurrentProblemBeingSolved() && ShowVariantBranchMenuAt(this, event.GetPosition()))
         return;
-    if (!g_bBoardMoveInProgress && ShowMainVariantMenuAt(this, event.GetPosition()))
+    if (ShowMainVariantMenuAt(this, event.GetPosition()))
         return;
     HandleRightButtonUp(event.GetX(), event.GetY());
 }
@@ -1106,7 +1154,7 @@ void TMainWindow::ExecuteCommand(int id)
     }
     switch (id) {
     case CMD_OPEN_DEFAULT_FILE:
-        OpenProblemFile(GetDefaultProblemFilePath(), true);
+        OpenProblemFile(GetDefaultProblemFilePath(), false);
         break;
     case CMD_OPEN_SAMPLE_FILE:
         OpenProblemFile(GetSampleProblemFilePath(), false);

@@ -318,7 +318,8 @@ bool SelectCommentedMove(int k);
 bool ShowMoveCommentMenu(int x, int y);
 void OpenCommentEditor();
 void UpdateCommentFromEditor();
-void CloseCommentEditor(bool bCancel);
+// bAsIs: only the editor goes; the comment stays as typed, with no undo step.
+void CloseCommentEditor(bool bCancel, bool bAsIs = false);
 bool IsCommentEditorOpen();
 // The window is going: its variant, tag and comment editors go with it.
 void ForgetVariantAndTagEditors();
@@ -338,7 +339,8 @@ void CloseComboEditorWhenLeft(wxComboBox* editor, std::function<bool()> bMayClos
 // (one undo step when it differs from before), Escape gives the old one back.
 void OpenDescriptionEditor();
 void UpdateDescriptionFromEditor();
-void CloseDescriptionEditor(bool bCancel);
+// bAsIs: only the editor goes; the description stays as typed, with no undo step.
+void CloseDescriptionEditor(bool bCancel, bool bAsIs = false);
 bool IsDescriptionEditorOpen();
 // The window is going: its child editors go with it.
 void ForgetInlineEditors();
@@ -361,6 +363,8 @@ const TRect& ThreadPeekIconRect();
 // called where the window starts work that may load such data.
 void NoteUnpackedDumpKeys();
 void StartSolving(bool bAllSolutions);
+// Set while the start of a main solve empties the problem's temporary register.
+extern std::atomic<bool> g_bClearingRegisterOnStart;
 // The solving threads' request for the next solve of the main-line replay: run on the window's
 // thread once the requesting thread has ended, unless the replay was stopped meanwhile.
 void RequestStartSolvingInWindow(bool bAllSolutions);

@@ -11,6 +11,7 @@
 #include "problems/variant.h"
 #include "search/engine_control.h"
 #include "solving/options_file.h"
+#include "solving/solving_window.h"
 #include "problems/problem_search.h"
 #include "solving/shown_board.h"
 #include "solving/solution_texts.h"
@@ -58,7 +59,7 @@ struct TMenuItemText {
 const TMenuItemText MAIN_MENU[] = {
     BAR(0, L"&Plik", L"&File", L"Ф&айл"),
     ITEM(CMD_NEW_FILE, L"&Nowy plik", L"&New file", L"&Новий файл"),
-    ITEM(CMD_OPEN_DEFAULT_FILE, L"&Otwórz plik domyślny (myChessProblems.cp)", L"&Open default file (myChessProblems.cp)", L"&Відкрити типовий файл (myChessProblems.cp)"),
+    ITEM(CMD_OPEN_DEFAULT_FILE, L"&Otwórz plik domyślny (myChessProblems.cp)", L"&Open defaulf file (myChessProblems.cp)", L"&Відкрити типовий файл (myChessProblems.cp)"),
     ITEM(CMD_OPEN_SAMPLE_FILE, L"Otwórz &przykładowe kompozycje (&sample_problems.cp)", L"&Open sample compositions (&sample_problems.cp)", L"Відкрити &приклади композицій (&sample_problems.cp)"),
     ITEM(CMD_OPEN_FILE, L"Otwórz plik z problemami (.cp) ...\tCtrl+O", L"Open file with chess problems (.cp) ...\tCtrl+O", L"Відкрити файл з проблемами (.cp) ...\tCtrl+O"),
     ITEM(CMD_SAVE_CHANGES, L"&Zapisz zmiany\tCtrl+S", L"&Save changes\tCtrl + S", L"&Зберегти зміни\tCtrl+S"),
@@ -177,8 +178,8 @@ const TMenuItemText MAIN_MENU[] = {
     ITEM(CMD_QUICK_REGRESSION_TEST, L"Uruchom szybki test regresyjny (każdy problem nie dłużej niż 64 sek.)", L"Run quick regression test (solve single problem for no longer than 64 sec.)", L"Запустити швидкий регресійний тест (кожна проблема не довше 64 сек.)"),
     SEP,
     ITEM(CMD_GLOBAL_REGISTER_STATUS, L"Wyświetl bieżący stan rejestru globalnego (dane w pamięci)", L"Display current status of global register (precalculated data in memory)", L"Показати поточний стан глобального реєстру (дані в пам'яті)"),
-    ITEM(CMD_VERIFY_DATA_FILES, L"Weryfikuj pliki danych prekalkulowanych (rejestr globalny) na dysku", L"Verify files of precalculated data (global register) on disk", L"Перевірити файли попередньо обчислених даних (глобальний реєстр) на диску"),
-    ITEM(CMD_VERIFY_DATA_FILES_FROM_TYPE, L"Weryfikuj pliki danych prekalkulowanych - od bieżącego typu pozycji", L"Verify files of precalculated data on disk - resume from cur.pos.type", L"Перевірити файли попередньо обчислених даних - з поточного типу позиції"),
+    ITEM(CMD_VERIFY_DATA_FILES, L"Weryfikuj pliki danych prekalkulowanych (rejestr globalny) na dysku", L"Verify files of precalulcated data (global register) on disk", L"Перевірити файли попередньо обчислених даних (глобальний реєстр) на диску"),
+    ITEM(CMD_VERIFY_DATA_FILES_FROM_TYPE, L"Weryfikuj pliki danych prekalkulowanych - od bieżącego typu pozycji", L"Verify files of precalulcated data on disk - resume from cur.pos.type", L"Перевірити файли попередньо обчислених даних - з поточного типу позиції"),
     ITEM(CMD_MAX_MATE_NEXT_POSITION, L"Pokaż &maks. #n dla pozycji tego typu + następna pozycja\tCtrl+M", L"Show &max #n for positions of this type + next position\tCtrl+M", L"Показати &макс. #n для позицій цього типу + наступна позиція\tCtrl+M"),
     // Ctrl+M is the next position's key; the previous one takes Shift as well.
     ITEM(CMD_MAX_MATE_PREVIOUS_POSITION, L"Pokaż maks. #n dla pozycji tego typu - poprzednia pozycja\tShift+Ctrl+M", L"Show max #n for positions of this type - previous position\tShift+Ctrl+M", L"Показати макс. #n для позицій цього типу - попередня позиція\tShift+Ctrl+M"),
@@ -428,8 +429,9 @@ void UpdateMenusAndButtons()
     bar->Check(CMD_TYPE_SELFMATE, problem->m_cProblemType == PROBLEM_SELFMATE);
     bar->Check(CMD_TYPE_HELPMATE, false);
 
-    // The terms of the state table.
-    const bool B = IsCurrentProblemBeingSolved();
+    // The terms of the state table. A requested regression test counts as busy: it starts its
+    // solves on the shown problem itself.
+    const bool B = IsCurrentProblemBeingSolved() || g_bRegressionRequested.load();
     const bool M = !B && !board.m_bStartBoard;
     const bool R = !B && board.m_bRedoMoves;
     const bool W = board.IsWhiteToMove();
@@ -470,9 +472,9 @@ void UpdateMenusAndButtons()
     // A variant presentation pauses, resumes and stops through the same commands.
     set(CMD_STOP_SOLVING, B || L != 0 || A != 0);
     set(CMD_PAUSE_SOLVING, (B || L != 0 || A != 0) && !(P || L == 2 || A == 2));
-    set(CMD_RESUME_SOLVING, ((P || L == 2) && (B || L != 0)) || A == 2);
+    set(CMD_RESUME_SOLVING, (P || L == 2 || A == 2) && (B || L != 0 || A != 0));
     set(CMD_PAUSE_ONE_THREAD, B && !P && T && L != 2 && A != 2);
-    set(CMD_SKIP_MOVE, B && g_ProgramOptions.EnableManualEngineControl);
+    set(CMD_SKIP_MOVE, B);
     set(CMD_SAVE_TEMP_REGISTER, L == 0 && A == 0 && (!B || P));
     set(CMD_SAVE_TEMP_REGISTER_AS, L == 0 && A == 0 && (!B || P));
     set(CMD_EDIT_MOVE_COMMENT, idle && E);

@@ -201,9 +201,9 @@ ESaveOutcome WriteOpenFile()
         return ESaveOutcome::Failed;
     }
     SnapshotCurrentProblem(false);
-    // Their texts are in the problem already: the editors of what was saved close.
-    CloseDescriptionEditor(false);
-    CloseCommentEditor(false);
+    // Their texts are in the problem already and saved: the editors close with no undo step.
+    CloseDescriptionEditor(false, true);
+    CloseCommentEditor(false, true);
     UpdateMenusAndButtons();
     InvalidateMainWindow();
     return ESaveOutcome::Written;

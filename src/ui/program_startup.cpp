@@ -86,7 +86,7 @@ bool StartProgram(const std::wstring& commandLinePath)
         };
         ShowWindowMessageBox(
             pick(L"Uwaga:\nProgram zostanie otwarty w trybie tylko do odczytu dla plików .lichess.\n\nNależy też zachować szczególną ostrożność przy zapisie plików problemów (.cp) - choć instancje programu ostrzegają i proponują synchronizację/ponowne wczytanie",
-                 L"Note:\nProgram will be opened in read-only mode for .lichess files.\n\nAlso particular care should be taken while saving problem files (.cp) - although program instances warn and suggest synchronization/reload",
+                 L"Note:\nProgram will be opened in read-only mode for .lichess files.\n\nAlso particular care should be taken while saving problem files (.cp) - although program instances warn and suggest sychronization/reload",
                  L"Увага:\nПрограму буде відкрито в режимі лише читання для файлів .lichess.\n\nТакож слід бути особливо обережним при збереженні файлів проблем (.cp) - хоча екземпляри програми попереджають і пропонують синхронізацію/перечитування"),
             pick(L"Informacja", L"Information", L"Інформація"), MESSAGE_BOX_ICON_INFORMATION);
     }

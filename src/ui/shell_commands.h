@@ -57,8 +57,10 @@ std::string GetTemporaryProblemFolder();
 bool MinimizeWindowToTray(wxFrame* window);
 // The icon is shown (the window hidden behind it).
 bool IsTrayIconShown();
-// Commands 300 and 310 of the icon's popup.
+// Command 300 of the icon's popup.
 void RestoreWindowFromTray();
+// Command 310: ends the program as the Exit command does, once the user agrees.
+void CloseProgramFromTray();
 void RemoveTrayIcon();
 // Appends one item per processor of the system's mask to the affinity submenu.
 void FillAffinitySubmenu(wxMenu* menu);

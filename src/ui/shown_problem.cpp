@@ -20,6 +20,7 @@
 #include "global_register/global_register.h"
 #include "search/engine_control.h"
 #include "solving/shown_board.h"
+#include "solving/solving_bookkeeping.h"
 #include "tablebase/lichess_cache.h"
 
 #include <algorithm>
@@ -93,12 +94,17 @@ void ShowFirstProblem()
     TChessProblem* problem = GetCurrentProblem();
     if (!problem)
         return;
-    ShowChessboard(problem->m_pStartChessboard, true, true);
+    TChessboard* shown = problem->m_pCurrentChessboard ? problem->m_pCurrentChessboard : problem->m_pStartChessboard;
+    ShowChessboard(shown, true, true);
     SnapshotCurrentProblem();
-    const std::wstring error = ErrorText([problem] {
-        TChessboard& board = *problem->m_pStartChessboard;
-        board.m_pProblem = problem;
-        board.PrepareTask(board.m_shPliesAtRoot, true, nullptr);
+    // Opened later, a problem without stipulation sets no task: its position is only checked.
+    const bool bCheckOnly = problem->GetProblemType() == PROBLEM_NO_STIPULATION && g_bStartupDone.load();
+    const std::wstring error = ErrorText([problem, shown, bCheckOnly] {
+        shown->m_pProblem = problem;
+        if (bCheckOnly)
+            shown->RecountAndValidate(true);
+        else
+            shown->PrepareTask(shown->m_shPliesAtRoot, true, nullptr);
     });
     if (error.empty() && g_ProgramOptions.ShowMainVariant)
         ReplayMainVariant(false, true, false, true);
@@ -182,6 +188,8 @@ void ShowChessboardInWindow(TChessboard* board, bool, bool bNoRepaint)
             startBoard = problem->m_pStartChessboard;
         }
     }
+    // The flag follows the problem shown, not the one whose solve was marked last.
+    g_bSolveInProgress.store(IsCurrentProblemBeingSolved());
     // Another problem shown: the tablebase answers of the old one go (unless something is being
     // solved, which may read them), and those kept for the new start position are read.
     // Neither a variant's replay nor a browse with the number editor stays on the boards it
@@ -242,7 +250,8 @@ bool IsCurrentProblemModified()
 
 bool RevertCurrentProblemChanges()
 {
-    CloseDescriptionEditor(true);
+    // The saved state gives the description back.
+    CloseDescriptionEditor(false, true);
     TChessProblem* problem = GetCurrentProblem();
     if (!problem)
         return false;
@@ -350,7 +359,9 @@ void InstallCollection(TChessProblemCollection&& collection, const std::wstring&
         g_ProblemSearchResults.Clear();
         ClearEditUndoStacks();
         g_itCurrentProblem = g_ProblemCollection.m_mapProblems.end();
-        if (!path.empty()) {
+        // A file without problems gives no name either: the kings-only problem stands in, and a
+        // save asks where it goes.
+        if (!path.empty() && !g_ProblemCollection.m_mapProblems.empty()) {
             g_ProblemCollection.SetFilePath(path);
             g_ProblemCollection.StartWatchingFile();
         } else {
@@ -429,7 +440,7 @@ bool AskToStopAllSolvingAndWait()
             return false;
         g_bRegressionRequested = false;
         StopAllSolving();
-        PumpMessagesUntil([&solving] { return !solving(); });
+        PumpMessagesUntil([&solving] { return !solving(); }, 100);
     }
     return true;
 }
@@ -657,7 +668,7 @@ void ReleaseTemporaryData(int solve)
 
 void WaitForBoardMove()
 {
-    PumpMessagesUntil([] { return !g_bBoardMoveInProgress.load(); });
+    PumpMessagesUntil([] { return !g_bBoardMoveInProgress.load(); }, 1);
     g_cMainLineReplayState = 0;
 }
 
@@ -690,7 +701,7 @@ void ShowProblemAt(TProblemMap::iterator target, bool bClearStatus)
             start.m_pProblem = problem;
             start.PrepareTask(start.m_shPliesAtRoot, true, nullptr);
         });
-    if (g_ProgramOptions.ShowMainVariant && board == problem->m_pStartChessboard && board->TryRecountAndValidate(false))
+    if (g_ProgramOptions.ShowMainVariant && board->TryRecountAndValidate(false))
         ReplayMainVariant(false, true, false, bClearStatus);
 }
 
@@ -824,6 +835,8 @@ void GoToProblem(int32_t nTarget, bool bByNumber, bool bAddToHistory, bool bClea
                     InsertAndShowNewProblem(CreateKingsOnlyProblemNumbered(g_itCurrentProblem->second->m_nNumber + 1), bAddToHistory);
                 else
                     stay();
+                // The new problem, or the last one again, is shown as every problem navigated to.
+                ShowProblemAt(g_itCurrentProblem, bClearStatus);
             }
         }
     }
@@ -844,8 +857,11 @@ void CreateNewProblem()
     const int solve = AskToStopSolvingForNavigation(true);
     if (solve < 0)
         return;
-    ReleaseTemporaryData(solve);
-    SetStatusText(std::wstring());
+    // A solve kept running keeps its status text.
+    if (solve == 0) {
+        ReleaseTemporaryData(solve);
+        SetStatusText(std::wstring());
+    }
     // No on a new problem discards it and shows another; the new problem asked for still comes,
     // or the window would stay on a saved problem the user takes for a new one.
     if (AskToSaveProblemChanges(solve == 1) == 1)

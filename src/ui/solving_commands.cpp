@@ -31,6 +31,7 @@
 
 #include <wx/utils.h>
 
+std::atomic<bool> g_bClearingRegisterOnStart{false};
 
 namespace {
 
@@ -219,9 +220,11 @@ void StartSolving(bool bAllSolutions)
         SetStatusText(Tr(L"Usuwanie danych tymczasowych z pamięci...\n(opcja czyszczenia tych danych przy starcie jest włączona)",
                          L"Removing temporary data from memory...\n(the option to clear this data on start solving is on)",
                          L"Видалення тимчасових даних з пам'яті...\n(увімкнено очищення цих даних на початку розв'язування)"));
+        g_bClearingRegisterOnStart = true;
         if (wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed))
             window->Update();
         problem->Solving().m_TemporaryRegister.Clear(0, false);
+        g_bClearingRegisterOnStart = false;
     }
     SetStatusText(std::wstring());
     problem->m_cSolutionsRequested = static_cast<uint8_t>(bAllSolutions ? SOLVE_ALL_SOLUTIONS : SOLVE_FIRST_SOLUTION);

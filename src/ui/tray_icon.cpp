@@ -32,13 +32,7 @@ public:
     TTrayIcon()
     {
         Bind(wxEVT_MENU, [](wxCommandEvent&) { RestoreWindowFromTray(); }, CMD_TRAY_SHOW_PROGRAM);
-        Bind(wxEVT_MENU, [](wxCommandEvent&) {
-            RemoveTrayIcon();
-            if (wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed)) {
-                window->Show();
-                window->Close(false); // as the Exit command
-            }
-        }, CMD_TRAY_CLOSE_PROGRAM);
+        Bind(wxEVT_MENU, [](wxCommandEvent&) { CloseProgramFromTray(); }, CMD_TRAY_CLOSE_PROGRAM);
         // The right button brings the popup by itself; the left one too.
         Bind(wxEVT_TASKBAR_LEFT_DOWN, [this](wxTaskBarIconEvent&) {
             std::unique_ptr<wxMenu> menu(CreatePopupMenu());
@@ -222,11 +216,21 @@ void ToggleProcessorAffinity(int index)
     UpdateAffinityCheckMarks(); // also when the refresh finds nothing shown
 }
 
+void CloseProgramFromTray()
+{
+    wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed);
+    // A refusal leaves the program where it was: hidden behind its icon.
+    if (!window || !CanCloseProgram())
+        return;
+    RemoveTrayIcon();
+    window->Close(true); // asked already
+}
+
 void HandleWindowIconized(wxFrame* window, bool bIconized)
 {
     if (!bIconized || IsTrayIconShown())
         return;
     const uint8_t mode = g_ProgramOptions.MinimizeToTray;
-    if (mode == 1 || (mode == 2 && wxGetKeyState(WXK_CONTROL)))
+    if (mode == 1 || (mode > 1 && wxGetKeyState(WXK_CONTROL)))
         MinimizeWindowToTray(window);
 }

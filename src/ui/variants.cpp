@@ -730,7 +730,7 @@ void UpdateCommentFromEditor()
     InvalidateMainWindow();
 }
 
-void CloseCommentEditor(bool bCancel)
+void CloseCommentEditor(bool bCancel, bool bAsIs)
 {
     if (!g_bCommentEditorOpen)
         return;
@@ -747,10 +747,10 @@ void CloseCommentEditor(bool bCancel)
     if (wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed))
         window->SetFocus();
     TChessProblem* problem = GetCurrentProblem();
-    if (bCancel) {
+    if (bCancel && !bAsIs) {
         if (TVariantMove* entry = CommentedMove())
             entry->m_sComment = g_sCommentBeforeEdit;
-    } else if (problem && !(problem->m_mapVariants.size() == g_VariantsBeforeEdit.size() &&
+    } else if (!bAsIs && problem && !(problem->m_mapVariants.size() == g_VariantsBeforeEdit.size() &&
                             std::equal(problem->m_mapVariants.begin(), problem->m_mapVariants.end(), g_VariantsBeforeEdit.begin(),
                                        [](const auto& a, const auto& b) { return a.first == b.first && a.second.IsEqual(b.second); }))) {
         {

@@ -152,7 +152,7 @@ void RunOnGuiThread(std::function<void()> fn);
 bool IsGuiThread();
 // Handles the window's pending events until pred holds (the GUI-side wait that keeps the
 // event loop running); on another thread it only sleeps between the tests.
-void PumpMessagesUntil(const std::function<bool()>& pred);
+void PumpMessagesUntil(const std::function<bool()>& pred, int pauseMilliseconds = 5);
 // A box over the main window in the user-interface language's caption; any thread.
 int ShowWindowMessageBox(const std::wstring& text, const std::wstring& caption, unsigned buttons);
 // The captions by language.

@@ -277,6 +277,13 @@ TEST_F(Clipboard, VariantsAreCopiedTheMainOneFirstAndTheOthersByWhatTheyShare)
     g_nBoxAnswer = 6;
     ChooseMenuCommand(CMD_COPY_VARIANTS_SHORT);
     EXPECT_NE(GetClipboardText().find("1. ...Kh7(flight)"), std::string::npos) << GetClipboardText();
+
+    // Without a main variant each line leaves out what it shares with the line before it.
+    problem->m_mapVariants.erase(L"Main variant");
+    ChooseMenuCommand(CMD_COPY_VARIANTS_FULL);
+    EXPECT_EQ(GetClipboardText(), "1.Rd1-d2 Kh8-g8 2.Rd2-e2 Kg8-h8 3.Re2-e3\n"
+                                  "2.Rd2-f2\n"
+                                  "1. ...Kh8-h7(flight)\n");
 }
 
 TEST_F(Clipboard, TheDatabaseCodeOfTheDescriptionIsALinkWhoseAddressTheRightButtonCopies)
@@ -291,6 +298,11 @@ TEST_F(Clipboard, TheDatabaseCodeOfTheDescriptionIsALinkWhoseAddressTheRightButt
     const std::string expected = "https://pdb.dieschwalbe.de/search.jsp?expression=PROBID='P1234567'";
     EXPECT_EQ(DescriptionLinkAt(link.x, link.y), expected);
     PutOnClipboard("nothing yet");
+
+    // While a move is shown on the board the right button opens nothing.
+    g_bBoardMoveInProgress = true;
+    EXPECT_FALSE(ChoosePopupMenuItem(link, wxID_NONE).m_bOpened);
+    g_bBoardMoveInProgress = false;
 
     EXPECT_TRUE(ChoosePopupMenuItem(link, CMD_LINK_COPY).m_bChosen) << "the keys did not reach the popup";
     EXPECT_EQ(GetClipboardText(), expected);

@@ -6,12 +6,15 @@
 #include "platform/user_folders.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
+#include "solving/solution_texts.h"
 #include "solving/solving_window.h"
 #include "ui/menu_commands.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <wx/textctrl.h>
 
 namespace {
 
@@ -228,4 +231,67 @@ TEST_F(FileCommands, RegressionLogKeepsToTheMirrorAndRequiresRules)
     EXPECT_EQ(g_ProblemCollection.m_mapProblems[2]->m_sDescription, L"");
     EXPECT_EQ(g_ProblemCollection.m_mapProblems[2]->m_pStartChessboard->m_cFields[15], FIGURE_WHITE | FIGURE_QUEEN);
     EXPECT_FALSE(IsCurrentProblemModified());
+}
+
+TEST_F(FileCommands, TheDefaultFileIsOpenedAsItIsAndNeverMade)
+{
+    OpenWindow(NarrowToWide(FourProblems("open.cp")));
+    // The default file is read as it is: when it has gone, the open fails and makes none.
+    const std::string defaultFile = WideToNarrow(GetDefaultProblemFilePath());
+    std::filesystem::remove(defaultFile);
+    ForgetShownDialogs();
+    ChooseMenuCommand(CMD_OPEN_DEFAULT_FILE);
+    EXPECT_FALSE(std::filesystem::exists(defaultFile));
+    EXPECT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(g_ProblemCollection.m_mapProblems.size(), 4u);
+}
+
+TEST_F(FileCommands, SavingClosesTheDescriptionEditorWithoutAnUndoStep)
+{
+    OpenWindow(NarrowToWide(FourProblems("save_editor.cp")));
+    ClickInWindow(DescriptionPoint());
+    ASSERT_TRUE(IsDescriptionEditorOpen());
+    auto* editor = dynamic_cast<wxTextCtrl*>(g_pMainWindow.load()->FindWindow(500));
+    ASSERT_NE(editor, nullptr);
+    editor->SetValue("Saved while typed");
+    const size_t undoSteps = g_EditUndoStack.size();
+    ASSERT_TRUE(SaveProblemFile());
+    EXPECT_FALSE(IsDescriptionEditorOpen());
+    EXPECT_EQ(GetCurrentProblem()->m_sDescription, L"Saved while typed");
+    EXPECT_EQ(g_EditUndoStack.size(), undoSteps);
+    EXPECT_FALSE(IsCurrentProblemModified());
+}
+
+TEST_F(FileCommands, NewProblemsAreSetUpAsTasksAndAKeptSolveKeepsItsStatus)
+{
+    OpenWindow(NarrowToWide(FourProblems("last.cp")));
+    PressKey(WXK_END, wxMOD_CONTROL);
+    ASSERT_EQ(Shown(), 4u);
+    // Yes to the last-problem question: the new problem is shown as a task of its own.
+    g_nBoxAnswer = 6;
+    PressNext();
+    ASSERT_EQ(Shown(), 5u);
+    EXPECT_EQ(GetCurrentProblem()->Solving().m_cStartMaterial.m_cMen, 2);
+    g_nBoxAnswer = 7; // discard it
+    PressPrevious();
+    ASSERT_EQ(Shown(), 4u);
+
+    // A new problem while the shown one is solved on: its status text stays.
+    g_nBoxAnswer = 1;
+    const std::string path = TestDirectory() + "/long.cp";
+    WriteTextFile(path, "UTF-8\n1 #9\n{\n\tFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n}\n");
+    g_sFileDialogAnswer = NarrowToWide(path);
+    ChooseMenuCommand(CMD_OPEN_FILE);
+    g_sFileDialogAnswer.clear();
+    ASSERT_EQ(g_ProblemCollection.m_sFilePath, NarrowToWide(path));
+    ClickInWindow(SET_UP_TOOL); // accept the start position
+    PressKey(WXK_F5);
+    ASSERT_TRUE(IsCurrentProblemBeingSolved());
+    SetStatusText(L"kept");
+    g_nBoxAnswer = 7; // No: keep the solve
+    PressKey('N', wxMOD_CONTROL);
+    ASSERT_EQ(Shown(), 2u);
+    ASSERT_TRUE(IsProblemBeingSolved(1, false));
+    CCriticalSectionGuard display(g_csDisplay);
+    EXPECT_EQ(g_sStatusText, L"kept");
 }

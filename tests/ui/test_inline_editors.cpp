@@ -4,6 +4,7 @@
 
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
+#include "solving/shown_board.h"
 
 #include <gtest/gtest.h>
 
@@ -154,11 +155,14 @@ TEST_F(InlineEditors, DescriptionEditsAreLiveEscapeRestoresEnterKeepsOneUndoStep
     EXPECT_FALSE(IsDescriptionEditorOpen());
     EXPECT_EQ(g_EditUndoStack.size(), undoSteps);
 
-    // A real change: kept, and one undo brings the old text back.
+    // A real change: kept, one undo brings the old text back, and the moves taken back on the
+    // board can no longer be redone.
+    g_mapRedoLists[problem->m_nNumber].push_back(TMoveWithText{});
     ClickInWindow(DescriptionPoint());
     DescriptionEditor()->SetValue("A new description");
     KeyInto(DescriptionEditor(), WXK_NUMPAD_ENTER);
     EXPECT_EQ(problem->m_sDescription, L"A new description");
+    EXPECT_TRUE(g_mapRedoLists[problem->m_nNumber].empty());
     EXPECT_EQ(g_EditUndoStack.size(), undoSteps + 1);
     ASSERT_TRUE(!g_EditUndoStack.empty());
     PressKey('Z', wxMOD_CONTROL);

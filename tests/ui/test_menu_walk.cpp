@@ -103,7 +103,8 @@ struct TRow {
 const TRow WALK[] = {
     // File
     {CMD_NEW_FILE, EState::Sample, EEffect::FileDialog},
-    {CMD_OPEN_DEFAULT_FILE, EState::Sample, EEffect::Title},
+    // The walk starts on the sample file, so the default file was never made: the open says so.
+    {CMD_OPEN_DEFAULT_FILE, EState::Sample, EEffect::Message},
     {CMD_OPEN_SAMPLE_FILE, EState::Sample, EEffect::Title},
     {CMD_OPEN_FILE, EState::Sample, EEffect::FileDialog},
     {CMD_SAVE_CHANGES, EState::Modified, EEffect::FileWritten},

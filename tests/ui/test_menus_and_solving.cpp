@@ -89,6 +89,9 @@ TEST_F(WindowMenus, TextsFollowTheLanguage)
         EXPECT_EQ(IsMenuItemChecked(286), row.m_nLanguage != 0 && row.m_nLanguage != 2);
         EXPECT_EQ(IsMenuItemChecked(287), row.m_nLanguage == 2);
     }
+    EXPECT_EQ(Label(120), L"&Open defaulf file (myChessProblems.cp)");
+    EXPECT_EQ(Label(189), L"Verify files of precalulcated data (global register) on disk");
+    EXPECT_EQ(Label(199), L"Verify files of precalulcated data on disk - resume from cur.pos.type");
     // The priority of the process is below normal, and its item says so.
     EXPECT_TRUE(IsMenuItemChecked(203));
     EXPECT_FALSE(IsMenuItemChecked(202));
@@ -208,9 +211,7 @@ TEST_F(WindowMenus, SkipOfTheRootMoveIsServedAndTheSolveGoesOn)
     PressKey(WXK_F5);
     ASSERT_TRUE(IsCurrentProblemBeingSolved());
     PumpFor(200);
-    EXPECT_FALSE(IsMenuItemEnabled(149)); // manual engine control is off
-    g_ProgramOptions.EnableManualEngineControl = true;
-    UpdateMenusAndButtons();
+    // The root skip follows the solve; manual control steers only the thread-peek popup.
     ASSERT_TRUE(IsMenuItemEnabled(149));
     TChessProblem* problem = GetCurrentProblem();
     ChooseMenuCommand(CMD_SKIP_MOVE);
@@ -218,7 +219,6 @@ TEST_F(WindowMenus, SkipOfTheRootMoveIsServedAndTheSolveGoesOn)
     EXPECT_EQ(problem->Solving().m_shSchedulerPly.load(), 9);
     EXPECT_TRUE(PumpUntil([problem] { return TEngineStateView::Read(*problem).m_cState == SCHEDULER_RUN; }, 10000));
     EXPECT_TRUE(IsCurrentProblemBeingSolved());
-    g_ProgramOptions.EnableManualEngineControl = false;
 }
 
 TEST_F(WindowMenus, ClosingWhileSolvingAsksAndStopsTheSolve)

@@ -82,7 +82,7 @@ TEST(ShellStart, TheSecondInstanceNoteReadsItsKeysBeforeTheSettingsAndSpeaksPoli
         {"", L"Uwaga:\nProgram zostanie otwarty", L"Informacja", false},
         {"[chess]\nLanguageId=1\n", L"Note:\nProgram will be opened in read-only mode for .lichess files.\n\nAlso particular "
                                     L"care should be taken while saving problem files (.cp) - although program instances "
-                                    L"warn and suggest synchronization/reload",
+                                    L"warn and suggest sychronization/reload",
          L"Information", false},
         {"[chess]\nLanguageId=2\nWarnAboutSecondInstanceOfProgram=7\n", L"Увага:\nПрограму", L"Інформація", false},
         {"[chess]\nWarnAboutSecondInstanceOfProgram=1\n", L"", L"", true},

@@ -5,12 +5,16 @@
 
 #include "board/startup_tables.h"
 #include "board/text_utils.h"
+#include "problems/chess_problem.h"
+#include "temporary_register/temporary_register.h"
 #include "solving/solving_bookkeeping.h"
 #include "solving/solving_window.h"
 #include "ui/main_window.h"
 #include "ui/window_state.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 TEST(StartButton, AReleaseWithARegressionRequestedOnlyWithdrawsIt)
 {
@@ -43,5 +47,48 @@ TEST(StartButton, WhileAMoveIsShownOnTheBoardOnlyTheStartButtonReacts)
     ClickInWindow(threadCountUp);
     EXPECT_TRUE(PumpUntil([] { return g_nThreadsPerLevel == 4u; }, 3000));
     g_nThreadsPerLevel = before;
+    CloseWindow();
+}
+
+namespace {
+
+wxImage StartButtonPicture()
+{
+    PumpFor(300);
+    return TakeScreenshot().GetSubImage(wxRect(START_BUTTON_LEFT, START_BUTTON_TOP, START_BUTTON_WIDTH, START_BUTTON_HEIGHT));
+}
+
+bool SamePicture(const wxImage& a, const wxImage& b)
+{
+    return a.GetSize() == b.GetSize() &&
+           std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
+}
+
+} // namespace
+
+// The face tells what runs, and, while nothing does, what the solved-problem register knows.
+TEST(StartButton, TheFaceShowsAStoredResultAndAPresentationAsRunning)
+{
+    const std::string path = TestDirectory() + "/start_face.cp";
+    // Results are stored from seven moves on; the quick mate answers for them.
+    WriteTextFile(path, "UTF-8\n\n\n1 #7\n{\n\tFEN: 7k/8/6K1/8/8/8/8/1Q6\n}\n");
+    OpenWindow(NarrowToWide(path));
+    ClickInWindow(SET_UP_TOOL); // accept the start position
+    const wxImage plain = StartButtonPicture();
+    // A presentation on the shown board runs as a solve does: the button offers to stop it.
+    g_cVariantAnimationState = 1;
+    InvalidateMainWindow();
+    const wxImage running = StartButtonPicture();
+    g_cVariantAnimationState = 0;
+    EXPECT_FALSE(SamePicture(plain, running));
+
+    PressKey(WXK_F5);
+    ASSERT_TRUE(PumpUntil([] { return !IsCurrentProblemBeingSolved() && CountRunningSolvingThreads(-1) == 0; }));
+    // The key is played on the board; back at the start the stored result shows.
+    ClickInWindow(MOVE_BACK_BUTTON);
+    ASSERT_EQ(GetShownBoard(), GetCurrentProblem()->m_pStartChessboard);
+    ASSERT_TRUE(GetCurrentProblem()->Solving().m_SolvedProblemsRegister.HasStoredResult(13));
+    InvalidateMainWindow();
+    EXPECT_FALSE(SamePicture(plain, StartButtonPicture())) << "the stored result shows on the button";
     CloseWindow();
 }

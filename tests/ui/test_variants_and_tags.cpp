@@ -224,8 +224,9 @@ class WindowVariantPresentationThreads : public WindowVariants {};
 
 TEST_F(WindowVariantPresentationThreads, PausesResumesAndStops)
 {
-    g_bRegressionRequested = true; // 200 ms a move
     ChooseMenuCommand(CMD_ANIMATE_MAIN_VARIANT);
+    // 200 ms a move from here on; asked for before, the regression test would keep the menu busy.
+    g_bRegressionRequested = true;
     EXPECT_TRUE(IsMenuItemEnabled(278));
     ASSERT_TRUE(PumpUntil([] { return g_cVariantAnimationState == 0; }, 10000));
     const TChessboard* board = GetShownBoard();
@@ -238,6 +239,7 @@ TEST_F(WindowVariantPresentationThreads, PausesResumesAndStops)
     // menu takes a second, more on a busy machine): paused after the first move it stays, and
     // resumed it plays on to the end; paused again, a stop ends it early.
     g_bRegressionRequested = false;
+    UpdateMenusAndButtons();
     for (const bool bStop : {false, true}) {
         SCOPED_TRACE(bStop ? "stopped while paused" : "resumed");
         ChooseMenuCommand(CMD_ANIMATE_MAIN_VARIANT);
