@@ -12,7 +12,6 @@
 #include "problems/problem_collection.h"
 #include "board/special_heuristic_bits.h"
 #include "search/threads/scheduler_level.h"
-#include "search/threads/thread_numbering.h"
 #include "solving/solving_window.h"
 
 #include <wx/dc.h>
@@ -497,18 +496,21 @@ void DrawProgressArea(wxDC& dc, const TRect& area, int panelX, int panelY)
 
 int16_t ThreadSlotOfNumber(int64_t number, int levels, uint32_t threadsPerLevel, uint32_t width)
 {
-    const int deepest = levels - 1;
-    const TThreadPlace place = LocateThreadNumber(number, threadsPerLevel, width);
-    if (deepest < 1 || place.m_nLevel < 0 || place.m_nLevel > deepest)
+    // The deepest level's first thread D: t with two levels, t (w + 1)^(L - 2) with more. Only
+    // its workers and those after them have slots; a thread of a level above has none.
+    if (levels < 2 || number < 0)
         return 0;
-    const int64_t w = std::max<uint32_t>(width, 1);
-    int64_t slot = place.m_nIndex;
-    for (int level = place.m_nLevel; level < deepest; ++level) {
-        slot *= w;
-        if (slot >= INT16_MAX)
+    const int64_t factor = std::min<int64_t>(std::max<uint32_t>(width, 1), 64) + 1;
+    int64_t first = std::max<uint32_t>(threadsPerLevel, 1);
+    for (int level = 3; level <= levels; ++level) {
+        first *= factor;
+        if (first > INT32_MAX)
             return 0;
     }
-    return slot + 1 <= INT16_MAX ? static_cast<int16_t>(slot + 1) : 0;
+    if (number < first)
+        return 0;
+    const int64_t slot = number - first + 1;
+    return slot <= INT16_MAX ? static_cast<int16_t>(slot) : 0;
 }
 
 void ForgetThreadSlot(const char* key)
