@@ -421,9 +421,10 @@ void DrawProgressArea(wxDC& dc, const TRect& area, int panelX, int panelY)
         const int bottom = DrawWrappedText(dc, wxString(snapshot.m_sSolutionsText + L"... "), area);
         y = bottom - area.m_nTop - lh;
         x = dc.GetTextExtent(wxString(snapshot.m_sSolutionsText + L"... ")).GetWidth() % std::max(w, 1);
-        if (y + lh > h)
-            return;
     }
+    // An area lower than one line shows the solutions text only.
+    if (y + lh > h)
+        return;
     TChessProblem* problem = GetCurrentProblem();
     const bool bSafeMode = problem && problem->m_bSafeMode;
     TRect passText;
@@ -453,21 +454,62 @@ void DrawProgressArea(wxDC& dc, const TRect& area, int panelX, int panelY)
             x += 5;
         }
     }
-    // The line under analysis, move numbers before White's moves.
+    // The line under analysis, move numbers before White's moves. Its items have rows of their
+    // own height (the tallest item so far, at least 12) and a 5-pixel gap before every item but
+    // the first of a row; an item's hit rectangle takes its gap and, below the first row, the
+    // pixel under it.
+    int rh = 12;
+    bool bLineEnded = bFull;
+    TRect hit;
+    auto placeLineItem = [&](const wxString& text, bool bHighlight) {
+        if (bLineEnded)
+            return false;
+        const wxSize size = dc.GetTextExtent(text);
+        const int cx = size.GetWidth(), cy = size.GetHeight();
+        rh = std::max(rh, cy + 1);
+        int gap, W, H;
+        auto measure = [&] {
+            gap = x > 0 ? 5 : 0;
+            W = cx + gap;
+            H = y > 0 ? cy + 1 : cy;
+            return h - y >= H;
+        };
+        bool bFits = measure();
+        while (bFits && w - x < W) {
+            y += rh;
+            x = 0;
+            bFits = measure();
+        }
+        if (!bFits) {
+            bLineEnded = true;
+            return false;
+        }
+        const int left = area.m_nLeft + x + gap, top = area.m_nTop + y;
+        if (bHighlight) {
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(wxColour(255, 255, 0)));
+            dc.DrawRectangle(left, top, cx, cy);
+        }
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(text, left, top);
+        InitRect(hit, left, top, left + W - 1, top + H - 1);
+        x += W;
+        return true;
+    };
     for (size_t i = 0; i < snapshot.m_vLine.size(); ++i) {
         TPeekLineItem& item = snapshot.m_vLine[i];
         item.m_rcItem[0] = item.m_rcItem[1] = 0;
         item.m_rcItem[2] = item.m_rcItem[3] = -1;
-        if (bFull)
+        if (bLineEnded)
             continue;
-        int left = -1;
+        int left = -1, labelTop = -1;
         if (i % 2 == 0) {
-            x += 5;
             const int label = g_bShowRemainingMoves ? item.m_shSkipPly : (item.m_shPliesPlayed + 1) / 2;
-            if (place(std::to_string(label) + ".", *wxBLACK))
-                left = drawn.m_nLeft;
+            if (placeLineItem(std::to_string(label) + ".", false)) {
+                left = hit.m_nLeft;
+                labelTop = hit.m_nTop;
+            }
         }
-        x += 5;
         if (static_cast<int>(i) == snapshot.m_nHoverEntry) {
             // An entry of another thread's search keeps the panel its own reports made.
             if (snapshot.m_bHoverPanelPrepared)
@@ -476,15 +518,17 @@ void DrawProgressArea(wxDC& dc, const TRect& area, int panelX, int panelY)
             DrawCandidateMovePanel(dc, panelX, panelY);
             dc.SetTextForeground(text);
         }
-        if (place(item.m_sText, *wxBLACK, static_cast<int>(i) == snapshot.m_nHoverEntry)) {
+        if (placeLineItem(item.m_sText, static_cast<int>(i) == snapshot.m_nHoverEntry)) {
             // The label belongs to its move when both stand on one row.
-            item.m_rcItem[0] = left >= 0 && left < drawn.m_nLeft ? left : drawn.m_nLeft;
-            item.m_rcItem[1] = drawn.m_nTop;
-            item.m_rcItem[2] = drawn.m_nRight;
-            item.m_rcItem[3] = drawn.m_nBottom;
+            item.m_rcItem[0] = left >= 0 && labelTop == hit.m_nTop ? left : hit.m_nLeft;
+            item.m_rcItem[1] = hit.m_nTop;
+            item.m_rcItem[2] = hit.m_nRight;
+            item.m_rcItem[3] = hit.m_nBottom;
         }
     }
     StoreDrawnRectangles(snapshot, passText);
+    if (bFull || y + lh > h)
+        return;
     // A Black-to-move analysis has no root moves of the problem to count.
     if (bBlackDefence)
         return;
@@ -709,7 +753,7 @@ void DrawCandidateMovePanel(wxDC& dc, int x, int y)
         } else if (j > current) {
             colour = *wxBLACK; // not started
         } else {
-            colour = first < current ? wxColour(255, 128, 0) : wxColour(0, 128, 0);
+            colour = first < panel.m_shCurrent ? wxColour(255, 128, 0) : wxColour(0, 128, 0);
         }
         const int left = x + 50 * static_cast<int>(j / 20);
         const int top = y + 15 * static_cast<int>(j % 20);
