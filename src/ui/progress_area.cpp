@@ -440,9 +440,10 @@ void DrawProgressArea(wxDC& dc, const TRect& area, int panelX, int panelY)
         if (const uint64_t used = g_pGlobalRegisterContainer->GetMemoryUsed())
             memory += " GR=" + FormatMemorySize(used);
     }
-    // A Black-to-move analysis and a solve from the shown position run no pass workers of their own.
+    // A Black-to-move analysis and a solve from the shown position of this problem run no pass
+    // workers of their own.
     const bool bBlackDefence = g_nBlackDefenceSolves.load() != 0;
-    if (problem && problem->m_cSchedulerLevels > 0 && !bBlackDefence && g_nPositionSolves.load() == 0)
+    if (problem && problem->m_cSchedulerLevels > 0 && !problem->m_bBlackToMoveAnalysis.load() && !problem->m_bSolvingFromPosition.load())
         memory += " Thrds=" + FormatThreadsText(*problem);
     place(memory, wxColour(128, 128, 128));
     // The active special heuristics with their parameters while the mouse is on the pass line.

@@ -16,6 +16,7 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
+#include <cstdlib>
 #include <iterator>
 #include <set>
 
@@ -220,4 +221,51 @@ TEST(CandidatePanel, PlainColouringComparesTheFirstUnfinishedWithTheCurrentMoveA
     EXPECT_GT(orange, 5);
     EXPECT_EQ(green, 0);
     g_CandidatePanel = TCandidatePanel();
+}
+
+namespace {
+
+int GreyPixelsOfTheArea()
+{
+    const TRect area{0, 0, 555, 32};
+    wxBitmap bitmap(600, 40, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetFont(*wxNORMAL_FONT);
+        DrawProgressArea(dc, area);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    int grey = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+            grey += r < 230 && std::abs(r - g) < 12 && std::abs(g - b) < 12 && r > 60;
+        }
+    return grey;
+}
+
+} // namespace
+
+TEST(ProgressAreaCounts, TheThreadsOfTheShownProblemHideOnlyForItsOwnPositionOrBlackSolve)
+{
+    OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
+    TChessProblem* problem = GetCurrentProblem();
+    const uint8_t levels = problem->m_cSchedulerLevels;
+    problem->m_cSchedulerLevels = 6;
+    ShowLine({});
+    const int withThreads = GreyPixelsOfTheArea();
+    // Another problem's position solve leaves the count shown.
+    g_nPositionSolves.fetch_add(1);
+    EXPECT_EQ(GreyPixelsOfTheArea(), withThreads);
+    g_nPositionSolves.fetch_sub(1);
+    for (std::atomic<uint8_t>* flag : {&problem->m_bSolvingFromPosition, &problem->m_bBlackToMoveAnalysis}) {
+        *flag = 1;
+        EXPECT_LT(GreyPixelsOfTheArea(), withThreads);
+        *flag = 0;
+    }
+    problem->m_cSchedulerLevels = levels;
+    SetStatusText(std::wstring());
+    CloseWindow();
 }
