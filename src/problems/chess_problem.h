@@ -132,7 +132,10 @@ public:
     uint8_t m_cSchedulerLevels = 0;
     uint8_t m_bCustomScheduler = 0;
     uint8_t m_bBlackDefenceRunning = 0;
-    uint8_t m_bSolvingFromPosition = 0;
+    // Set while a solve from the shown position or a Black-to-move analysis of the problem runs;
+    // the window reads them too.
+    std::atomic<uint8_t> m_bSolvingFromPosition{0};
+    std::atomic<uint8_t> m_bBlackToMoveAnalysis{0};
     // The heuristics remembered for the problem's start position were put on the board of this
     // solve; with m_bSolvingFromPosition the pass keeps them instead of selecting anew.
     uint8_t m_bStartHeuristicsRestored = 0;

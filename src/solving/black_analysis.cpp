@@ -209,6 +209,11 @@ void BlackToMoveThreadProc()
     if (!board || !board->m_pProblem)
         return;
     TChessProblem& p = *board->m_pProblem;
+    p.m_bBlackToMoveAnalysis = 1;
+    struct TAnalysisFlag {
+        TChessProblem& m_Problem;
+        ~TAnalysisFlag() { m_Problem.m_bBlackToMoveAnalysis = 0; }
+    } analysisFlag{p};
     p.EnsureSolvedProblemsLoaded();
     const uint32_t number = p.GetNumber();
     const bool bQuick = g_bBlackDefenceQuick.load();

@@ -121,7 +121,7 @@ std::wstring NoteAfterBlackMove(TChessboard& next)
         TAggregatedTemporaryChessboardRegister& reg = problem->Solving().m_TemporaryRegister;
         const TChessboard* start = problem->m_pStartChessboard;
         reg.SetBucketCount(start && start->m_shPliesAtRoot < 15 ? 0x4000 : 0x80000);
-        if (next.LookUpTemporaryRegisterUnguarded(601, false) == 1) {
+        if (reg.IsMate(601, next, 0, 0) == 1) {
             int16_t plies = reg.GetShortestMate(599, next, 0, 0);
             if (plies <= 0)
                 plies = 601;
@@ -136,16 +136,18 @@ std::wstring NoteAfterBlackMove(TChessboard& next)
 
 namespace {
 
-// The move on a copy of the shown board in the next slot of its position stack; null when the
-// move is refused, with the reason's box already shown for a refusal of the engine.
-TChessboard* MakeMoveOnShownBoard(TMove move, std::wstring& note)
+enum class TMoveOutcome { MADE, NOT_MADE, REFUSED };
+
+// The move on a copy of the shown board in the next slot of its position stack, with the note
+// for the status text; REFUSED has shown the engine's reason already.
+TMoveOutcome MakeMoveOnShownBoard(TMove move, std::wstring& note, TChessboard*& next)
 {
     TChessboard* board = GetShownBoard();
     TChessProblem* problem = GetCurrentProblem();
+    next = nullptr;
     if (!board || !problem || !board->m_pAnalysisContext)
-        return nullptr;
+        return TMoveOutcome::NOT_MADE;
     const bool bWhite = board->IsWhiteToMove();
-    TChessboard* next;
     int8_t result;
     {
         // The display make-move runs under the display lock, as a solving thread's does on the
@@ -154,20 +156,24 @@ TChessboard* MakeMoveOnShownBoard(TMove move, std::wstring& note)
         next = board->CopyToNextSlot();
         result = bWhite ? static_cast<int8_t>(next->MakeWhiteMove<true>(move)) : next->MakeBlackMove<false, true>(move);
     }
-    const bool bMade = bWhite ? result != 0 : result == 1;
+    // White's note describes the position as the make-move left it; Black's comes after the
+    // state bit is cleared.
+    const bool bRefused = bWhite ? result == 0 : result == -1;
     if (!bWhite && result == 0)
-        return nullptr;
-    if (bMade)
-        note = bWhite ? NoteAfterWhiteMove(*next, *problem) : NoteAfterBlackMove(*next);
-    next->m_shState &= static_cast<uint16_t>(~4u);
-    if (!bMade) {
+        return TMoveOutcome::NOT_MADE; // half-made: there is no position to describe
+    if (bWhite && !bRefused)
+        note = NoteAfterWhiteMove(*next, *problem);
+    next->m_shState &= static_cast<uint16_t>(~STATE_NO_WHITE_MOVE_YET);
+    if (bRefused) {
         ShowWindowMessageBox(Tr(L"Silnik odmawia wykonania tego ruchu.\nUniemożliwia on zamatowanie czarnego króla...",
                                 L"Engine refuses to make this move.\nIt makes mating black king impossible...",
                                 L"Рушій відмовляється зробити цей хід.\nВін унеможливлює мат чорному королю..."),
                              InformationCaption(), MESSAGE_BOX_ICON_INFORMATION);
-        return nullptr;
+        return TMoveOutcome::REFUSED;
     }
-    return next;
+    if (!bWhite)
+        note = NoteAfterBlackMove(*next);
+    return TMoveOutcome::MADE;
 }
 
 } // namespace
@@ -325,12 +331,15 @@ void CompletePlayDrag(int x, int y)
         return;
     }
     std::wstring note;
-    TChessboard* next = MakeMoveOnShownBoard(move, note);
-    if (!next) {
-        if (board->IsWhiteToMove() || board->IsMoveLegal(move))
-            return; // refused by the engine: the figure stays picked up
+    TChessboard* next = nullptr;
+    switch (MakeMoveOnShownBoard(move, note, next)) {
+    case TMoveOutcome::REFUSED:
+        return; // the figure stays picked up: the next release tries another target
+    case TMoveOutcome::NOT_MADE:
         EndDrag();
         return;
+    case TMoveOutcome::MADE:
+        break;
     }
     SetStatusText(note);
     UpdateRedoListAfterMove(move, -1);
@@ -401,7 +410,9 @@ bool PositionDetailsClick(int x, int y)
     return true;
 }
 
-void SetupEditing(int x, int y)
+// Set-up editing and the palette; true when the release is done with (the start button and the
+// arrows are not tested then).
+bool SetupEditing(int x, int y)
 {
     TChessProblem* problem = GetCurrentProblem();
     TChessboard* start = problem ? problem->m_pStartChessboard : nullptr;
@@ -424,7 +435,7 @@ void SetupEditing(int x, int y)
                 ShowGlobalRegisterInfo(*start);
                 InvalidateMainWindow();
                 UpdateMenusAndButtons();
-                return;
+                return true;
             }
         }
         if (start->m_cFields[field]) {
@@ -440,7 +451,7 @@ void SetupEditing(int x, int y)
         }
         InvalidateMainWindow();
         UpdateMenusAndButtons();
-        return;
+        return true;
     }
     if (g_cDragSourceField >= 0) {
         g_cHighlightedField = -1;
@@ -453,7 +464,8 @@ void SetupEditing(int x, int y)
             g_cDragSourceField = -1;
             InvalidateMainWindow();
             UpdateMenusAndButtons();
-            return;
+            // A figure dragged off the board is only removed, also over the start button.
+            return true;
         }
         g_cDragSourceField = -1;
     }
@@ -462,6 +474,7 @@ void SetupEditing(int x, int y)
         g_cFigureInHand = static_cast<uint8_t>(ColumnToPiece(static_cast<uint8_t>((x - PALETTE_LEFT) / 32)) | colour);
         InvalidateMainWindow();
     }
+    return false;
 }
 
 bool g_bStopFromStartButton = false;
@@ -492,12 +505,8 @@ void StartButton(int x, bool bMiddleButton)
     } else {
         g_bRegressionRequested = false;
         // A paused main-line replay or variant presentation goes on (its left strip stops it).
-        if (x > 17 && g_cMainLineReplayState == 2) {
+        if (x > 17 && (g_cMainLineReplayState == 2 || g_cVariantAnimationState == 2)) {
             StartSolving(false);
-            return;
-        }
-        if (x > 17 && g_cVariantAnimationState == 2) {
-            ResumeSolving();
             return;
         }
     }
@@ -508,12 +517,12 @@ void StartButton(int x, bool bMiddleButton)
 }
 
 // The threads per level for the next solve: the upper half raises them while the threads of
-// all levels stay below 32767, the lower half lowers them; 1 to 32.
+// all levels stay below 32767, the lower half (its middle line included) lowers them; 1 to 32.
 void ThreadCountButton(int y)
 {
     const unsigned n = g_nThreadsPerLevel;
     unsigned next = n;
-    if (y <= THREAD_COUNT_TOP + (THREAD_COUNT_BOTTOM - THREAD_COUNT_TOP) / 2) {
+    if (y < THREAD_COUNT_TOP + (THREAD_COUNT_BOTTOM - THREAD_COUNT_TOP) / 2) {
         uint64_t sum = 0, term = 1;
         bool bTooMany = false;
         for (int level = 1; level <= std::max<int>(1, g_ProgramOptions.MultithreadingLevels) && !bTooMany; ++level) {
@@ -528,6 +537,24 @@ void ThreadCountButton(int y)
     }
     g_nThreadsPerLevel = std::clamp(next, 1u, 32u);
     InvalidateMainWindow();
+}
+
+bool HasRedoMoves()
+{
+    const TChessProblem* problem = GetCurrentProblem();
+    if (!problem)
+        return false;
+    CCriticalSectionGuard display(g_csDisplay);
+    const auto it = g_mapRedoLists.find(problem->m_nNumber);
+    return it != g_mapRedoLists.end() && !it->second.empty();
+}
+
+// The progress area as it is laid out now: it grows downwards while enlarged.
+bool IsPointInProgressArea(int x, int y)
+{
+    TRect area = g_rcProgressArea;
+    area.m_nBottom += ProgressAreaExtraHeight();
+    return IsPointInRect(area, x, y);
 }
 
 bool SaveButton()
@@ -564,14 +591,11 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
             StartButton(x, true);
         return;
     }
-    // The tabs of the moves panel (painted while the position has details).
-    if (g_bPositionDetailsTabsShown && IsPlayMode() && y >= DETAILS_TAB_TOP && y <= DETAILS_TAB_BOTTOM && x >= MOVES_TAB_LEFT &&
-        x <= DETAILS_TAB_RIGHT) {
-        g_bShowPositionDetails = x >= DETAILS_TAB_LEFT;
-        InvalidateMainWindow();
+    const bool bSolving = IsCurrentProblemBeingSolved();
+    if (IsPointInProgressArea(x, y)) {
+        ToggleProgressAreaSize(true);
         return;
     }
-    const bool bSolving = IsCurrentProblemBeingSolved();
     const TRect& peekIcon = ThreadPeekIconRect();
     if (bSolving && IsPointInRect(peekIcon, x, y)) {
         // The workers of all levels: threads per level to the power of the levels, one factor
@@ -589,10 +613,14 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
             count *= level == 0 && threads > 1 && override != 0 ? static_cast<int64_t>(override) : threads;
         count = std::min<int64_t>(count, 32767);
         SelectPeekedThread(y < peekIcon.m_nTop + (peekIcon.m_nBottom - peekIcon.m_nTop) / 2, static_cast<int32_t>(count));
-        return;
     }
     if (x >= TAG_BUTTON_LEFT && x <= TAG_BUTTON_RIGHT && y >= TAG_BUTTON_TOP && y <= TAG_BUTTON_BOTTOM) {
         OpenTagEditor(false);
+        return;
+    }
+    if (IsPointOnMainVariantMark(x, y)) {
+        if (!bSolving)
+            StoreMainVariant();
         return;
     }
     if (!bSolving && x >= THREAD_COUNT_LEFT && x <= THREAD_COUNT_RIGHT && y >= THREAD_COUNT_TOP && y <= THREAD_COUNT_BOTTOM) {
@@ -609,14 +637,8 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
         OpenDescriptionEditor();
         return;
     }
-    // Tool buttons.
     if (x >= 532 && x < 532 + 26 && y >= 95 && y < 95 + 28) {
         ShowOptionsDialog();
-        return;
-    }
-    if (IsPointOnMainVariantMark(x, y)) {
-        if (!bSolving)
-            StoreMainVariant();
         return;
     }
     // The fork marks of the stored variants in the list of the moves made.
@@ -632,17 +654,27 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
         CompletePlayDrag(x, y);
         return;
     }
+    // The tabs of the moves panel (painted while the position has details; in set-up mode the
+    // palette lies there).
+    if (g_bPositionDetailsTabsShown && IsPlayMode() && y >= DETAILS_TAB_TOP && y <= DETAILS_TAB_BOTTOM && x >= MOVES_TAB_LEFT &&
+        x <= DETAILS_TAB_RIGHT) {
+        g_bShowPositionDetails = x >= DETAILS_TAB_LEFT;
+        InvalidateMainWindow();
+    }
     if (x >= 400 && x <= 433 && y >= 430 && y <= 469) {
         TogglePositionSetupMode();
         return;
     }
+    // Redo and take back change the shown line: not while a solve, a main-line replay or a
+    // variant presentation (also a paused one) owns it.
+    const bool bLineFree = !bSolving && g_cMainLineReplayState == 0 && g_cVariantAnimationState == 0;
     if (x >= 463 && x < 463 + 31 && y >= 95 && y < 95 + 30) {
-        if (!bSolving)
+        if (bLineFree && HasRedoMoves())
             RedoMove(false);
         return;
     }
     if (x >= 430 && x < 430 + 29 && y >= 95 && y < 95 + 29) {
-        if (!bSolving)
+        if (bLineFree)
             TakeBackMove(true, false);
         return;
     }
@@ -651,7 +683,8 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
     const TRect& arrows = StipulationArrowsRect();
     if (IsPointInRect(arrows, x, y) && ChangeStipulation(y >= arrows.m_nTop + (arrows.m_nBottom - arrows.m_nTop) / 2 + 1 ? -1 : +1))
         return;
-    SetupEditing(x, y);
+    if (SetupEditing(x, y))
+        return;
     if (bOnStartButton) {
         StartButton(x, false);
         return;

@@ -8,6 +8,7 @@
 #include "board/text_utils.h"
 #include "problems/board_recognition.h"
 #include "problems/chess_problem.h"
+#include "ui/clipboard.h"
 #include "ui/main_window.h"
 #include "ui/window_state.h"
 
@@ -103,7 +104,7 @@ int PasteBoardPictureFromClipboard()
         return 0;
     // A solve reads the start position: it is not replaced meanwhile.
     if (IsCurrentProblemBeingSolved()) {
-        Inform(L"Analiza problemu w toku - modyfikacja pozycji nie jest możliwa.");
+        Inform(AnalysisPendingText());
         return 0;
     }
     TakeBackAllMoves(true, true);

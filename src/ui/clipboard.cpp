@@ -86,11 +86,15 @@ bool AskYesNo(const std::wstring& text)
            MESSAGE_BOX_ANSWER_YES;
 }
 
+} // namespace
+
 std::wstring AnalysisPendingText()
 {
     return Tr(L"Analiza w toku - modyfikacja pozycji nie jest możliwa", L"Analysis pending - position cannot be modified",
               L"Аналіз триває - зміна позиції неможлива");
 }
+
+namespace {
 
 // The move-text candidate of a pasted text: move numbers ("1.", "12. ", "3 ") dropped, "0-0"
 // kept whole.

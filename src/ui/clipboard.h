@@ -27,6 +27,8 @@ void CopyVariantsToClipboard(bool bShort);
 // Moves, a FEN, a position id, a problem text or a database listing from the clipboard into
 // the problem; bMirror mirrors the result (files a-h).
 void PasteFromClipboard(TChessProblem& problem, bool bMirror);
+// The refusal of a paste while the position is being solved or replayed.
+std::wstring AnalysisPendingText();
 
 // ---- Whole-position changes (position_transforms.cpp) ----
 // step -1 left, +1 right, +8 up, -8 down.

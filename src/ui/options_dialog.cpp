@@ -18,6 +18,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/tooltip.h>
 
 #include <cctype>
 #include <climits>
@@ -59,6 +60,92 @@ std::string TrimSpaces(const std::string& text)
     return text.substr(begin, end - begin);
 }
 
+// The tooltips, English in every language, in the order they are made.
+const struct {
+    int m_nId;
+    const wchar_t* m_pText;
+} TOOLTIPS[] = {
+    {IDC_THREADS_PER_LEVEL, L"Number of threads used for the first move of the analysis only. The other moves are analysed "
+                            L"in one thread with the temporary data gathered for the first move; those data are removed when "
+                            L"you leave the problem, so on return the main position has to be analysed again. The number is "
+                            L"chosen from the hardware, and the engine sometimes forces more threads when that may be faster."},
+    {IDC_MULTITHREADING_LEVELS, L"How many of White's first moves are analysed in several threads (1: only the first move, 2: also "
+                                L"the second). The typical 4^2 gives up to 16 threads at a time (more with the scheduler). The "
+                                L"default depends on the number of processor cores. The engine may force another number in special "
+                                L"positions, so the value is a recommendation."},
+    {IDC_QUICK_MODE_YES, nullptr},
+    {IDC_QUICK_MODE_NO, nullptr},
+    {IDC_SCHEDULER_LEVELS, L"The scheduler switches between threads for White's moves beyond the multithreading levels (by default "
+                           L"up to the 8th move), so that moves sorted almost best also get time. The default is 6 levels, no more "
+                           L"than 9. With 4^2 and 6 levels, moves 3-8 run single-threaded with switches: many more than 16 threads "
+                           L"may exist, but no more than 16 run. The scheduler is idle in passes with the FindForcedMate heuristic "
+                           L"until that heuristic is relaxed. It mixes the lines of the analysis log and makes the progress lines "
+                           L"blink; some position types are solved faster without it."},
+    {IDC_CUSTOM_SCHEDULER, L"The custom scheduler uses the scheduler in specific positions outside the scheduler levels. It should "
+                           L"be on; it may be switched off for stability."},
+    {IDC_TEMP_REG_RATIO, L"Share of the memory for the temporary data (solved subproblems) of the problem being solved. Above it the "
+                         L"solutions of the simplest positions (usually #2 subproblems) are removed. Lower it when several "
+                         L"instances of the program or several solves run."},
+    {IDC_PRECALC_RATIO, L"Share of the memory for precalculated data loaded from disk (the program's own .lz4 and .lzw files in the "
+                        L"Precalc folder; 4-man data in the standard set). Above it the least recently used data are removed. "
+                        L"Lower it when several instances of the program or several solves run."},
+    {IDC_MAIN_VARIANT_SORT, L"The white moves of the variant saved as the main variant are sorted as the best ones. This can speed "
+                            L"solving up considerably."},
+    {IDC_LICHESS_LEVELS, L"The engine can use 7-man Syzygy tablebases (win/draw/loss only) by querying the online service, which is "
+                         L"slow. The value says for how many of White's first moves positions are queried. By default only the "
+                         L"problem's start position (1 level), which lets the engine skip moves that lead to a draw or a loss at "
+                         L"once. The answers are stored per problem in the SavedTmpSyzygyData folder."},
+    {IDC_CLEAR_REGISTER, L"Applies to the first move of an analysis: all temporary data in memory are removed, so that the position "
+                         L"is analysed again. Useful for testing the engine; normally off."},
+    {IDC_PROMPT_HEURISTICS, L"When on, the heuristics selection dialog is shown at every start of a mate search for the main problem "
+                            L"or the first move. When off, only when Ctrl is held while clicking Start."},
+    {IDC_SHOW_MAIN_VARIANT, L"Normally on. Switch it off when you want to find the solution alone: the main variant shown usually "
+                            L"contains it."},
+    {IDC_LOG_MOVES, L"Not recommended: one log file per thread of the analysis, slow and very large. The engine may skip logging the "
+                    L"last moves before mate and the variants taken from the temporary data. Each logged move is followed by the "
+                    L"position id, which can be pasted into the program. The scheduler should be off (0 levels, custom scheduler "
+                    L"off) while logging."},
+    {IDC_MINIMIZE_NO, nullptr},
+    {IDC_MINIMIZE_YES, nullptr},
+    {IDC_MINIMIZE_CTRL, nullptr},
+    {IDC_WARN_NO, nullptr},
+    {IDC_WARN_YES, nullptr},
+    {IDC_WARN_STATUS, nullptr},
+    {IDC_MANUAL_CONTROL_NO, nullptr},
+    {IDC_MANUAL_CONTROL_YES, nullptr},
+};
+
+// The controls of one row of radio buttons share their tip.
+const wchar_t* GroupTooltipText(int id)
+{
+    switch (id) {
+    case IDC_QUICK_MODE_YES:
+    case IDC_QUICK_MODE_NO:
+        return L"In safe mode a position repetition does not add the position to the temporary data of positions in which a "
+               L"mate is doubtful; in quick mode every position after a repetition is added there. Quick mode is an implicit "
+               L"heuristic that is never relaxed: it speeds solving up, but in rare positions it can overlook a solution even "
+               L"in a pass without heuristics (duels such as bishop against knight). The engine forces safe mode in such "
+               L"position types.";
+    case IDC_MINIMIZE_NO:
+    case IDC_MINIMIZE_YES:
+    case IDC_MINIMIZE_CTRL:
+        return L"No: the window is minimized in the normal way. Yes: it is always minimized to the notification area. Only "
+               L"with Ctrl key: only when Ctrl is held while minimizing; this is the default and recommended setting.";
+    case IDC_WARN_NO:
+    case IDC_WARN_YES:
+    case IDC_WARN_STATUS:
+        return L"No: no warning. Yes (recommended): a warning box. Only info in status bar: a text in the status bar of the new "
+               L"instance. A second instance is risky: the same problem file may be overwritten by two instances, and the "
+               L"memory shares assume one instance.";
+    case IDC_MANUAL_CONTROL_NO:
+    case IDC_MANUAL_CONTROL_YES:
+        return L"Manual control of the engine is off by default: it can cause false negatives (skipping a White move) or false "
+               L"positives (skipping a Black move), and it is meant for advanced users.";
+    default:
+        return nullptr;
+    }
+}
+
 class TOptionsDialog : public wxDialog {
 public:
     TOptionsDialog(wxWindow* owner);
@@ -79,6 +166,7 @@ private:
     void OnOk(wxCommandEvent& event);
     void OnSaveSettings(wxCommandEvent& event);
     void OnRatioChanged(wxCommandEvent& event);
+    void CreateTooltips();
 
     // A warning setting outside 0..2 checks none of its buttons; GTK always checks one of a
     // group, so the dialog remembers that the user has not chosen yet.
@@ -109,7 +197,8 @@ TOptionsDialog::TOptionsDialog(wxWindow* owner)
     AddEdit(grid, Tr(L"Liczba poziomów planisty (domyślnie=6, wył.=0)", L"Num.of scheduler levels (default=6, off=0)",
                      L"Кількість рівнів планувальника (типово=6, вимк.=0)"),
             IDC_SCHEDULER_LEVELS);
-    AddCheck(grid, Tr(L"Planista niestandardowy", L"Custom scheduler", L"Власний планувальник"), IDC_CUSTOM_SCHEDULER);
+    // This label has no Polish form.
+    AddCheck(grid, Tr(L"Custom scheduler", L"Custom scheduler", L"Власний планувальник"), IDC_CUSTOM_SCHEDULER);
     AddCheck(grid, Tr(L"Użyj głównego wariantu jako wskazówek sortowania dla silnika", L"Use main variant as sort indications for engine",
                       L"Використовувати головний варіант як вказівки сортування"),
              IDC_MAIN_VARIANT_SORT, Tr(L" (może przyspieszyć rozwiązywanie)", L" (can speed up solving)", L" (може пришвидшити розв'язування)"));
@@ -194,6 +283,24 @@ TOptionsDialog::TOptionsDialog(wxWindow* owner)
     Bind(wxEVT_BUTTON, &TOptionsDialog::OnSaveSettings, this, IDC_SAVE_SETTINGS);
     Bind(wxEVT_TEXT, &TOptionsDialog::OnRatioChanged, this, IDC_TEMP_REG_RATIO);
     Bind(wxEVT_TEXT, &TOptionsDialog::OnRatioChanged, this, IDC_PRECALC_RATIO);
+    CreateTooltips();
+}
+
+void TOptionsDialog::CreateTooltips()
+{
+    // GTK wraps long tips by itself; the width limit is the Windows tooltip's.
+    wxToolTip::SetAutoPop(32000);
+    for (const auto& tip : TOOLTIPS) {
+        wxWindow* control = FindWindow(tip.m_nId);
+        control->SetToolTip(tip.m_pText ? tip.m_pText : GroupTooltipText(tip.m_nId));
+        // An edit field's tip is made anew whenever the field loses the focus, so that it shows
+        // again after the typing that hid it.
+        if (tip.m_pText && dynamic_cast<wxTextCtrl*>(control))
+            control->Bind(wxEVT_KILL_FOCUS, [control, text = tip.m_pText](wxFocusEvent& event) {
+                control->SetToolTip(text);
+                event.Skip();
+            });
+    }
 }
 
 wxTextCtrl* TOptionsDialog::AddEdit(wxFlexGridSizer* grid, const std::wstring& label, int id, bool bEnabled)

@@ -12,7 +12,6 @@
 #include "problems/problem_collection.h"
 #include "board/special_heuristic_bits.h"
 #include "search/threads/scheduler_level.h"
-#include "search/threads/thread_numbering.h"
 #include "solving/solving_window.h"
 
 #include <wx/dc.h>
@@ -422,9 +421,10 @@ void DrawProgressArea(wxDC& dc, const TRect& area, int panelX, int panelY)
         const int bottom = DrawWrappedText(dc, wxString(snapshot.m_sSolutionsText + L"... "), area);
         y = bottom - area.m_nTop - lh;
         x = dc.GetTextExtent(wxString(snapshot.m_sSolutionsText + L"... ")).GetWidth() % std::max(w, 1);
-        if (y + lh > h)
-            return;
     }
+    // An area lower than one line shows the solutions text only.
+    if (y + lh > h)
+        return;
     TChessProblem* problem = GetCurrentProblem();
     const bool bSafeMode = problem && problem->m_bSafeMode;
     TRect passText;
@@ -440,9 +440,10 @@ void DrawProgressArea(wxDC& dc, const TRect& area, int panelX, int panelY)
         if (const uint64_t used = g_pGlobalRegisterContainer->GetMemoryUsed())
             memory += " GR=" + FormatMemorySize(used);
     }
-    // A Black-to-move analysis and a solve from the shown position run no pass workers of their own.
+    // A Black-to-move analysis and a solve from the shown position of this problem run no pass
+    // workers of their own.
     const bool bBlackDefence = g_nBlackDefenceSolves.load() != 0;
-    if (problem && problem->m_cSchedulerLevels > 0 && !bBlackDefence && g_nPositionSolves.load() == 0)
+    if (problem && problem->m_cSchedulerLevels > 0 && !problem->m_bBlackToMoveAnalysis.load() && !problem->m_bSolvingFromPosition.load())
         memory += " Thrds=" + FormatThreadsText(*problem);
     place(memory, wxColour(128, 128, 128));
     // The active special heuristics with their parameters while the mouse is on the pass line.
@@ -454,21 +455,62 @@ void DrawProgressArea(wxDC& dc, const TRect& area, int panelX, int panelY)
             x += 5;
         }
     }
-    // The line under analysis, move numbers before White's moves.
+    // The line under analysis, move numbers before White's moves. Its items have rows of their
+    // own height (the tallest item so far, at least 12) and a 5-pixel gap before every item but
+    // the first of a row; an item's hit rectangle takes its gap and, below the first row, the
+    // pixel under it.
+    int rh = 12;
+    bool bLineEnded = bFull;
+    TRect hit;
+    auto placeLineItem = [&](const wxString& text, bool bHighlight) {
+        if (bLineEnded)
+            return false;
+        const wxSize size = dc.GetTextExtent(text);
+        const int cx = size.GetWidth(), cy = size.GetHeight();
+        rh = std::max(rh, cy + 1);
+        int gap, W, H;
+        auto measure = [&] {
+            gap = x > 0 ? 5 : 0;
+            W = cx + gap;
+            H = y > 0 ? cy + 1 : cy;
+            return h - y >= H;
+        };
+        bool bFits = measure();
+        while (bFits && w - x < W) {
+            y += rh;
+            x = 0;
+            bFits = measure();
+        }
+        if (!bFits) {
+            bLineEnded = true;
+            return false;
+        }
+        const int left = area.m_nLeft + x + gap, top = area.m_nTop + y;
+        if (bHighlight) {
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(wxColour(255, 255, 0)));
+            dc.DrawRectangle(left, top, cx, cy);
+        }
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(text, left, top);
+        InitRect(hit, left, top, left + W - 1, top + H - 1);
+        x += W;
+        return true;
+    };
     for (size_t i = 0; i < snapshot.m_vLine.size(); ++i) {
         TPeekLineItem& item = snapshot.m_vLine[i];
         item.m_rcItem[0] = item.m_rcItem[1] = 0;
         item.m_rcItem[2] = item.m_rcItem[3] = -1;
-        if (bFull)
+        if (bLineEnded)
             continue;
-        int left = -1;
+        int left = -1, labelTop = -1;
         if (i % 2 == 0) {
-            x += 5;
             const int label = g_bShowRemainingMoves ? item.m_shSkipPly : (item.m_shPliesPlayed + 1) / 2;
-            if (place(std::to_string(label) + ".", *wxBLACK))
-                left = drawn.m_nLeft;
+            if (placeLineItem(std::to_string(label) + ".", false)) {
+                left = hit.m_nLeft;
+                labelTop = hit.m_nTop;
+            }
         }
-        x += 5;
         if (static_cast<int>(i) == snapshot.m_nHoverEntry) {
             // An entry of another thread's search keeps the panel its own reports made.
             if (snapshot.m_bHoverPanelPrepared)
@@ -477,15 +519,17 @@ void DrawProgressArea(wxDC& dc, const TRect& area, int panelX, int panelY)
             DrawCandidateMovePanel(dc, panelX, panelY);
             dc.SetTextForeground(text);
         }
-        if (place(item.m_sText, *wxBLACK, static_cast<int>(i) == snapshot.m_nHoverEntry)) {
+        if (placeLineItem(item.m_sText, static_cast<int>(i) == snapshot.m_nHoverEntry)) {
             // The label belongs to its move when both stand on one row.
-            item.m_rcItem[0] = left >= 0 && left < drawn.m_nLeft ? left : drawn.m_nLeft;
-            item.m_rcItem[1] = drawn.m_nTop;
-            item.m_rcItem[2] = drawn.m_nRight;
-            item.m_rcItem[3] = drawn.m_nBottom;
+            item.m_rcItem[0] = left >= 0 && labelTop == hit.m_nTop ? left : hit.m_nLeft;
+            item.m_rcItem[1] = hit.m_nTop;
+            item.m_rcItem[2] = hit.m_nRight;
+            item.m_rcItem[3] = hit.m_nBottom;
         }
     }
     StoreDrawnRectangles(snapshot, passText);
+    if (bFull || y + lh > h)
+        return;
     // A Black-to-move analysis has no root moves of the problem to count.
     if (bBlackDefence)
         return;
@@ -497,18 +541,21 @@ void DrawProgressArea(wxDC& dc, const TRect& area, int panelX, int panelY)
 
 int16_t ThreadSlotOfNumber(int64_t number, int levels, uint32_t threadsPerLevel, uint32_t width)
 {
-    const int deepest = levels - 1;
-    const TThreadPlace place = LocateThreadNumber(number, threadsPerLevel, width);
-    if (deepest < 1 || place.m_nLevel < 0 || place.m_nLevel > deepest)
+    // The deepest level's first thread D: t with two levels, t (w + 1)^(L - 2) with more. Only
+    // its workers and those after them have slots; a thread of a level above has none.
+    if (levels < 2 || number < 0)
         return 0;
-    const int64_t w = std::max<uint32_t>(width, 1);
-    int64_t slot = place.m_nIndex;
-    for (int level = place.m_nLevel; level < deepest; ++level) {
-        slot *= w;
-        if (slot >= INT16_MAX)
+    const int64_t factor = std::min<int64_t>(std::max<uint32_t>(width, 1), 64) + 1;
+    int64_t first = std::max<uint32_t>(threadsPerLevel, 1);
+    for (int level = 3; level <= levels; ++level) {
+        first *= factor;
+        if (first > INT32_MAX)
             return 0;
     }
-    return slot + 1 <= INT16_MAX ? static_cast<int16_t>(slot + 1) : 0;
+    if (number < first)
+        return 0;
+    const int64_t slot = number - first + 1;
+    return slot <= INT16_MAX ? static_cast<int16_t>(slot) : 0;
 }
 
 void ForgetThreadSlot(const char* key)
@@ -707,7 +754,7 @@ void DrawCandidateMovePanel(wxDC& dc, int x, int y)
         } else if (j > current) {
             colour = *wxBLACK; // not started
         } else {
-            colour = first < current ? wxColour(255, 128, 0) : wxColour(0, 128, 0);
+            colour = first < panel.m_shCurrent ? wxColour(255, 128, 0) : wxColour(0, 128, 0);
         }
         const int left = x + 50 * static_cast<int>(j / 20);
         const int top = y + 15 * static_cast<int>(j % 20);

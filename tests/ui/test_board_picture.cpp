@@ -8,6 +8,7 @@
 #include "board/figures.h"
 #include "problems/board_recognition.h"
 #include "problems/chess_problem.h"
+#include "ui/board_recognition.h"
 #include "ui/figure_images.h"
 
 #include <gtest/gtest.h>
@@ -165,4 +166,26 @@ TEST(BoardPicture, TheWindowsOwnBoardReadsBack)
     g_nBoxAnswer = 7; // the changed problems are not saved
     CloseWindow();
     g_nBoxAnswer = 1;
+}
+
+// The paste command refuses first; the picture reader's own refusal covers a solve that began
+// between the two, in the language of the window like the command's.
+TEST(BoardPicture, TheReadersRefusalWhileSolvingIsTheCommandsText)
+{
+    const std::string path = TestDirectory() + "/picture_while_solving.cp";
+    WriteTextFile(path, "UTF-8\n1 #9\n{\n\tFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n}\n");
+    OpenWindow(NarrowToWide(path));
+    PressKey(WXK_F5);
+    ASSERT_TRUE(IsCurrentProblemBeingSolved());
+    wxImage blank(400, 400);
+    blank.SetRGB(wxRect(0, 0, 400, 400), 255, 255, 255);
+    PutOnClipboard(new wxBitmapDataObject(wxBitmap(blank)));
+    g_vShownBoxes.clear();
+    EXPECT_EQ(PasteBoardPictureFromClipboard(), 0);
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Analysis pending - position cannot be modified");
+    EXPECT_EQ(g_vShownBoxes[0].m_sCaption, L"Information");
+    EXPECT_EQ(StartPlacement(GetCurrentProblem()), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
+    StopAllSolvingAndWait();
+    CloseWindow();
 }

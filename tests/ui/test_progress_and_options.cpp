@@ -16,12 +16,15 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/tooltip.h>
 
 #include "platform/system_info.h"
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 TEST(ProgressTexts, MemoryAndRegisterSizes)
 {
@@ -345,4 +348,50 @@ TEST_F(OptionsDialog, OutOfRangeRadioSettingsAreStoredAsTheirDefaults)
     EXPECT_EQ(RunDialog({}, {wxID_OK}), std::vector<bool>{false});
     EXPECT_EQ(g_ProgramOptions.WarnAboutSecondInstanceOfProgram, 1);
     EXPECT_EQ(g_ProgramOptions.MinimizeToTray, 2);
+}
+
+TEST_F(OptionsDialog, TwentyTwoEnglishTipsAndTheEnglishCustomSchedulerLabelInPolish)
+{
+    const std::vector<int> tipped = {IDC_THREADS_PER_LEVEL, IDC_MULTITHREADING_LEVELS, IDC_QUICK_MODE_YES, IDC_QUICK_MODE_NO,
+                                     IDC_SCHEDULER_LEVELS,  IDC_CUSTOM_SCHEDULER,      IDC_TEMP_REG_RATIO, IDC_PRECALC_RATIO,
+                                     IDC_MAIN_VARIANT_SORT, IDC_LICHESS_LEVELS,        IDC_CLEAR_REGISTER, IDC_PROMPT_HEURISTICS,
+                                     IDC_SHOW_MAIN_VARIANT, IDC_LOG_MOVES,             IDC_MINIMIZE_NO,    IDC_MINIMIZE_YES,
+                                     IDC_MINIMIZE_CTRL,     IDC_WARN_NO,               IDC_WARN_YES,       IDC_WARN_STATUS,
+                                     IDC_MANUAL_CONTROL_NO, IDC_MANUAL_CONTROL_YES};
+    g_ProgramOptions.LanguageId = 0;
+    std::map<int, std::wstring> tips;
+    std::vector<std::wstring> labels;
+    std::wstring afterFocus;
+    int untipped = 0;
+    wxTheApp->CallAfter([&] {
+        ASSERT_NE(g_pOptionsDialog, nullptr);
+        for (wxWindow* child : g_pOptionsDialog->GetChildren()) {
+            const wxToolTip* tip = child->GetToolTip();
+            if (std::find(tipped.begin(), tipped.end(), child->GetId()) != tipped.end())
+                tips[child->GetId()] = tip ? tip->GetTip().ToStdWstring() : std::wstring();
+            else if (tip)
+                ++untipped;
+            if (dynamic_cast<wxStaticText*>(child))
+                labels.push_back(child->GetLabel().ToStdWstring());
+        }
+        // An edit field that loses the focus keeps its tip.
+        g_pOptionsDialog->FindWindow(IDC_SCHEDULER_LEVELS)->SetFocus();
+        g_pOptionsDialog->FindWindow(IDC_LICHESS_LEVELS)->SetFocus();
+        if (const wxToolTip* tip = g_pOptionsDialog->FindWindow(IDC_SCHEDULER_LEVELS)->GetToolTip())
+            afterFocus = tip->GetTip().ToStdWstring();
+        g_pOptionsDialog->EndModal(wxID_CANCEL);
+    });
+    ShowOptionsDialog();
+    g_ProgramOptions.LanguageId = 1;
+    ASSERT_EQ(tips.size(), tipped.size());
+    for (const auto& [id, text] : tips) {
+        EXPECT_FALSE(text.empty()) << "no tip on " << id;
+        EXPECT_EQ(text.find(L"ą"), std::wstring::npos) << id; // English in every language
+    }
+    EXPECT_EQ(untipped, 0);
+    EXPECT_EQ(tips[IDC_QUICK_MODE_YES], tips[IDC_QUICK_MODE_NO]);
+    EXPECT_NE(tips[IDC_THREADS_PER_LEVEL], tips[IDC_MULTITHREADING_LEVELS]);
+    EXPECT_EQ(afterFocus, tips[IDC_SCHEDULER_LEVELS]);
+    EXPECT_NE(std::find(labels.begin(), labels.end(), L"Custom scheduler"), labels.end());
+    EXPECT_NE(std::find(labels.begin(), labels.end(), L"Zawsze pokazuj okno wyboru heurystyk"), labels.end());
 }

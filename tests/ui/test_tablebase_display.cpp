@@ -157,6 +157,42 @@ TEST(WindowTablebase, AClickOnAListedMoveMakesIt)
     PurgeLiChessCache();
 }
 
+// A figure dragged onto the tabs is a drop off the board: the drag ends, the tab stays.
+TEST(WindowTablebase, AMoveDroppedOnTheTabsEndsTheDrag)
+{
+    const std::string path = TestDirectory() + "/tablebase_drop.cp";
+    WriteTextFile(path, PROBLEMS);
+    {
+        TChessProblemCollection collection;
+        ReadProblemFile(NarrowToWide(path), collection, false);
+        const TChessboard& start = *collection.m_mapProblems.at(1)->m_pStartChessboard;
+        TChessboard shown;
+        shown = start;
+        shown.m_shPliesLeft = shown.m_shPliesAtRoot = 5;
+        TLiChessAnswer answer;
+        answer.m_cResult = 1;
+        answer.m_shDtm = 1;
+        const TLiChessMove moves[] = {{15, 63, 0, 0, -1, -1, 0}};
+        answer.SetMoves(moves, 1);
+        PurgeLiChessCache();
+        ASSERT_TRUE(SaveLiChessCacheRecord(KeyOf(shown, 64).c_str(), answer, start));
+        collection.Clear();
+    }
+    OpenWindow(NarrowToWide(path));
+    ASSERT_TRUE(PumpUntil([] { return g_nLiChessQueries.load() == 0; }));
+    g_bPositionAccepted = true;
+    g_bShowPositionDetails = false; // "Moves made so far"
+    TakeScreenshot();
+    ASSERT_TRUE(g_bPositionDetailsTabsShown);
+    TChessboard* start = GetCurrentProblem()->m_pStartChessboard;
+    DragInWindow(FieldCentre(15), wxPoint((DETAILS_TAB_LEFT + DETAILS_TAB_RIGHT) / 2, (DETAILS_TAB_TOP + DETAILS_TAB_BOTTOM) / 2));
+    EXPECT_EQ(g_cDragSourceField, -1);
+    EXPECT_FALSE(g_bShowPositionDetails);
+    EXPECT_EQ(GetShownBoard(), start);
+    CloseWindow();
+    PurgeLiChessCache();
+}
+
 TEST(WindowTablebase, WithTheClientSwitchedOffNothingIsAsked)
 {
     const std::string path = TestDirectory() + "/tablebase_off.cp";

@@ -1,6 +1,6 @@
 // The peek slots of the progress area follow the thread numbering: the deepest level's workers
-// are slots 1, 2, ... in number order, and a thread of a level above takes the first slot of
-// the range its workers would take.
+// are slots 1, 2, ... in number order from its first thread on; a thread of a level above has
+// no slot.
 #include "ui/progress_area.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +18,13 @@ TEST(ThreadSlots, FollowTheNumbering)
         // t = w = 4, three levels: the deepest level's numbers are 20 .. 83.
         {20, 3, 4, 4, 1},
         {83, 3, 4, 4, 64},
-        // Thread 5 of the level above (its workers are 24 .. 27, slots 5 .. 8) shows as slot 5.
-        {5, 3, 4, 4, 5},
+        // Threads of the levels above (the solving threads 0 .. 3, their workers 4 .. 19) have
+        // no slot; worker 24 of thread 5 has slot 5.
+        {5, 3, 4, 4, 0},
         {24, 3, 4, 4, 5},
-        // A solving thread that split only at the second level: its workers 4 .. 7 take the
-        // first slots of their ranges.
-        {0, 3, 4, 4, 1},
-        {4, 3, 4, 4, 1},
-        {7, 3, 4, 4, 13},
+        {0, 3, 4, 4, 0},
+        {4, 3, 4, 4, 0},
+        {19, 3, 4, 4, 0},
         // After the engine forced 8 root threads over a chosen 3: the deepest level starts at
         // 8 x (3 + 1) = 32 and its workers are slots 1 .. 96.
         {32, 3, 8, 3, 1},
@@ -33,8 +32,10 @@ TEST(ThreadSlots, FollowTheNumbering)
         // Two levels: the workers of the solving threads.
         {4, 2, 4, 4, 1},
         {19, 2, 4, 4, 16},
-        // Below the deepest level (a nested search), no level, one level only: no slot.
-        {100, 3, 4, 4, 0},
+        // Two levels: a solving thread has no slot.
+        {3, 2, 4, 4, 0},
+        // Numbers after the deepest level's go on counting; no number, one level only: no slot.
+        {100, 3, 4, 4, 81},
         {-1, 3, 4, 4, 0},
         {2, 1, 4, 4, 0},
     };
