@@ -189,20 +189,21 @@ void TAnalysisContext::operator delete(void* block, size_t bytes)
         ContextBlocks().Return(block);
 }
 
-TAnalysisContext::TAnalysisContext(TChessboard* board) : TAnalysisContext(board, TUnfilled{})
+TAnalysisContext::TAnalysisContext(TChessboard* board) : TAnalysisContext(TUnfilled{})
 {
     InitSearchData();
     // A fresh stack holds zero-filled records, also in a block another context has used.
     ConstructSlots(m_pBoards);
+    // After the search data: building them clears the root.
+    m_Pass.m_pRootBoard = board;
 }
 
-TAnalysisContext::TAnalysisContext(TChessboard* board, TUnfilled)
+TAnalysisContext::TAnalysisContext(TUnfilled)
 {
     m_pBoards = TakeSlotBlock();
     if (!m_pBoards)
         throw std::runtime_error("Cannot allocate memory");
     m_pSpareBoards = m_pBoards + POSITION_STACK_SLOTS;
-    m_Pass.m_pRootBoard = board;
 }
 
 TAnalysisContext::~TAnalysisContext()
@@ -214,7 +215,7 @@ TAnalysisContext::~TAnalysisContext()
 TAnalysisContext* TAnalysisContext::Clone(TChessboard* newOwner) const
 {
     // Every slot and all search data are copied over, so nothing needs clearing first.
-    TAnalysisContext* clone = new TAnalysisContext(newOwner, TUnfilled{});
+    TAnalysisContext* clone = new TAnalysisContext(TUnfilled{});
     CopySlots(clone->m_pBoards, m_pBoards, clone);
     clone->AssignSearchData(*this);
     clone->m_Pass.m_pOwnerBoard = newOwner;
@@ -258,6 +259,8 @@ void TAnalysisContext::AssignSearchData(const TAnalysisContext& source)
     if (this == &source)
         return;
     m_vUniqueMoves = source.m_vUniqueMoves;
+    // The route belongs with the sea-snake record copied below: a worker's move generation reads both.
+    m_vSeaSnakeRoute = source.m_vSeaSnakeRoute;
     m_mapThreadLevels = source.m_mapThreadLevels;
     m_vSearchRecords = source.m_vSearchRecords;
     static_cast<TAnalysisContextPlainData&>(*this) = static_cast<const TAnalysisContextPlainData&>(source);

@@ -585,7 +585,7 @@ private:
     // The slots without their contents and the search data unset: for a clone, which copies
     // both over.
     struct TUnfilled {};
-    TAnalysisContext(TChessboard* board, TUnfilled);
+    explicit TAnalysisContext(TUnfilled);
 };
 
 // Resets the per-pass state of a context's search data; without bKeepRoot it also forgets the

@@ -2784,7 +2784,9 @@ public:
     bool IsBlackKingGripHeld();
 
     // -- Black reply probes (black_reply_probes.cpp) --
-    bool FindBlackSingleReply(TMove& out);
+    // Black to move: exactly one reply saves Black (at most one king flight); the first saving
+    // reply is in *out.
+    bool FindBlackSingleReply(TMove* out);
 
     bool HasSafeMoveOfBlackFigureOnField(uint8_t field);
 

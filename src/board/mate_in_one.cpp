@@ -974,13 +974,14 @@ private:
             Probe<FIGURE_PAWN>(s, s + 16))
             return true;
 
-        // Promotions that check: straight, then taking to the left, then to the right.
+        // Promotions that check, in the checking-move generator's order: straight, then taking
+        // toward file + 1, then toward file - 1.
         if (rank == 6) {
             if (!m_pFields[s + 8] && PromotionChecks(s, s + 8))
                 return true;
-            if (file > 0 && IsBlackFigure(m_pFields[s + 7]) && PromotionChecks(s, s + 7))
-                return true;
             if (file < 7 && IsBlackFigure(m_pFields[s + 9]) && PromotionChecks(s, s + 9))
+                return true;
+            if (file > 0 && IsBlackFigure(m_pFields[s + 7]) && PromotionChecks(s, s + 7))
                 return true;
         }
         return false;

@@ -2,6 +2,7 @@
 #include "problems/move_lexems.h"
 #include "board/text.h"
 #include "problems/problem_lexer.h"
+#include "problems/token_text.h"
 
 #include <string>
 
@@ -12,9 +13,8 @@ std::string NextMoveToken(const char*& cursor) { return NextTokenTrimmed(cursor,
 // "E2" (upper-cased) as a field; -1 when the two characters name none.
 int FieldOfToken(const std::string& token, std::size_t start)
 {
-    const char file = token[start], rank = token[start + 1];
-    const int f = (file >= 'a' && file <= 'z' ? file - 'a' + 'A' : file) - 'A';
-    const int r = rank - '1';
+    const int f = token[start] - 'A';
+    const int r = token[start + 1] - '1';
     if (f < 0 || f > 7 || r < 0 || r > 7)
         return -1;
     return f + 8 * r;
@@ -52,7 +52,9 @@ bool ParseMoveLexems(const char*& cursor, TMove& out, bool bWhite)
         return true;
     }
 
-    // A three-character from field starts with a figure letter, which is not judged.
+    // A three-character from field starts with a figure letter, which is not judged. Both
+    // fields are read, and named in the errors, upper-cased.
+    token = Upper(token);
     const int from = FieldOfToken(token, token.size() - 2);
     if (from < 0)
         throw std::string("Invalid 'from' position: ") + token;
@@ -60,7 +62,10 @@ bool ParseMoveLexems(const char*& cursor, TMove& out, bool bWhite)
     if (token != "-" && token != ":")
         throw std::string("Invalid lexem encountered: ") + token;
     token = NextMoveToken(cursor);
-    const int to = (token.size() == 2 || token.size() == 3) ? FieldOfToken(token, 0) : -1;
+    if (token.size() != 2 && token.size() != 3)
+        throw std::string("Invalid 'to' position: ") + token;
+    token = Upper(token);
+    const int to = FieldOfToken(token, 0);
     if (to < 0)
         throw std::string("Invalid 'to' position: ") + token;
     TMove move{static_cast<uint8_t>(from), static_cast<uint8_t>(to), 0, 0};

@@ -39,6 +39,33 @@ TEST(AnalysisContext, NewContextIsEmpty)
     }
 }
 
+// A context made for a board outside the board's own constructor still knows its root.
+TEST(AnalysisContext, DirectlyBuiltContextHasItsRootBoard)
+{
+    TChessboard board(false);
+    std::unique_ptr<TAnalysisContext> context(new TAnalysisContext(&board));
+    EXPECT_EQ(context->m_Pass.m_pRootBoard, &board);
+    EXPECT_EQ(context->m_Pass.m_cPlyMoveIndex[0], 0xFF);
+}
+
+// A worker's clone starts from its parent's sea-snake route, which its move generation reads.
+TEST(AnalysisContext, CloneKeepsTheSeaSnakeRoute)
+{
+    TChessboard board(true);
+    TSeaSnakeRouteRecord step{};
+    step.m_cField = 27;
+    step.m_Destinations.Add(45);
+    board.m_pAnalysisContext->m_vSeaSnakeRoute = {step, TSeaSnakeRouteRecord{36, {}}};
+    TChessboard copy(board);
+    const auto& route = copy.m_pAnalysisContext->m_vSeaSnakeRoute;
+    ASSERT_EQ(route.size(), 2u);
+    EXPECT_EQ(route[0].m_cField, 27);
+    EXPECT_EQ(route[0].m_Destinations.m_cCount, 1);
+    EXPECT_EQ(route[0].m_Destinations.m_cFields[0], 45);
+    EXPECT_EQ(route[1].m_cField, 36);
+    EXPECT_EQ(route[1].m_Destinations.m_cCount, 0);
+}
+
 TEST(AnalysisContext, CloneStackPointsToClone)
 {
     TChessboard board(true);

@@ -372,6 +372,17 @@ TEST(MateInOne, PromotionWithDirectAndDiscoveredCheck)
     EXPECT_FALSE(board->IsWhiteMoveMate(F("c7"), F("c8"), FIGURE_QUEEN));
 }
 
+TEST(MateInOne, CapturingPromotionsInTheGeneratorsOrder)
+{
+    // exd8=Q mates along the d-file, exf8=Q along the diagonal; Nb8 takes d7 from the king. The
+    // walk tries the capture toward file + 1 first, as the checking-move generator lists it.
+    auto board = Position("Kh1 Nb8 Pe7 kd6 nd8 bf8 pc5 pd5 pe5 pc6 pe6 pc7", 5);
+    ExpectFirstMate(*board, "two mating captures", "e7", "f8");
+    board->m_shPliesLeft = 1;
+    EXPECT_TRUE(board->IsWhiteMoveMate(F("e7"), F("d8"), FIGURE_QUEEN));
+    EXPECT_TRUE(board->IsWhiteMoveMate(F("e7"), F("f8"), FIGURE_QUEEN));
+}
+
 TEST(MateInOne, DiscoveredChecksOnlyFromALoneScreen)
 {
     // Every White move tried: the walk must agree with it whichever figure screens the line.

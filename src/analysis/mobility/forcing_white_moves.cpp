@@ -142,7 +142,11 @@ uint8_t TChessboard::SelectForcingWhiteMoves(TMove* out)
     if (!HasTrialSlot(*this))
         return 0;
     uint8_t kept = 0;
-    AnyWhiteTrialMove(*this, [&](TChessboard& after, const TMove& move, uint8_t captured) {
+    AnyWhiteTrialMove(*this, [&](TChessboard& after, const TMove& move, uint8_t taken) {
+        // An en-passant capture takes a pawn from a field other than its target.
+        const bool bEnPassant = !taken && (m_cFields[move.m_cFrom] & ~FIGURE_BLOCKED) == WHITE_PAWN &&
+                                FileOf(move.m_cFrom) != FileOf(move.m_cTo);
+        const uint8_t captured = bEnPassant ? BLACK_PAWN : taken;
         // The cheap tests first: the threat tests search.
         if (after.m_cBlackKingCheck >= 0 || after.HasBlackExactlyOneLegalMove() || ThreatensMateAfter(*this, after, move, captured) ||
             SqueezesBlack(after, move, captured))

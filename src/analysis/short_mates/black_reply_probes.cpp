@@ -50,7 +50,9 @@ uint8_t TChessboard::TestBlackRepliesExceptToField(TMove* out, int8_t field)
                                 !after.HasWhiteMateInOne();
             if (!bSaves)
                 return true;
-            *out = reply;
+            // The first saving reply is the answer's; a second one only ends the walk.
+            if (saving == 0)
+                *out = reply;
             return ++saving < 2;
         });
     if (made < 0)
@@ -112,8 +114,8 @@ int8_t TChessboard::ProbeNearLeavesAfterBlackPass()
     return FindMateNearLeavesDefence(copy);
 }
 
-bool TChessboard::FindBlackSingleReply(TMove& out)
+bool TChessboard::FindBlackSingleReply(TMove* out)
 {
     // The reply test without a field: at most one flight, exactly one saving reply.
-    return TestBlackRepliesExceptToField(&out, -1) == 1;
+    return TestBlackRepliesExceptToField(out, -1) == 1;
 }

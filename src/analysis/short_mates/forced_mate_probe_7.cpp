@@ -98,7 +98,7 @@ bool SearchScreenedForcingLine(TChessboard& board, uint16_t budget)
             continue;
         TMove reply{};
         if (after->m_cBlackKingCheck == -1) {
-            if (!after->FindBlackSingleReply(reply))
+            if (!after->FindBlackSingleReply(&reply))
                 continue;
         } else {
             const uint8_t replies = after->TestBlackRepliesExceptToField(&reply, -1);

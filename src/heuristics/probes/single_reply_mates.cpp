@@ -142,7 +142,7 @@ bool SearchSingleReplyMate(TChessboard& node, uint16_t maxPlies)
         uint8_t replies;
         if constexpr (eReplies == EReplies::Real)
             replies = after->m_cBlackKingCheck != -1 ? after->TestBlackRepliesExceptToField(&reply, -1)
-                                                     : (after->FindBlackSingleReply(reply) ? 1 : 0);
+                                                     : (after->FindBlackSingleReply(&reply) ? 1 : 0);
         else
             replies = after->m_cBlackKingCheck != -1 ? after->FindBlackSingleEscape(reply)
                                                      : (after->HasBlackSingleEscape(reply) ? 1 : 0);

@@ -108,7 +108,7 @@ bool TChessboard::CanReachWhiteKingMarchPosition(uint8_t depth)
         if (!afterWhite->MakeWhiteMove(move))
             continue;
         TMove reply;
-        const bool bSingle = depth <= 1 ? afterWhite->FindBlackSingleReply(reply) : afterWhite->FindOnlyBlackReplyAvoidingMate(reply);
+        const bool bSingle = depth <= 1 ? afterWhite->FindBlackSingleReply(&reply) : afterWhite->FindOnlyBlackReplyAvoidingMate(reply);
         if (!bSingle)
             continue;
         TChessboard* afterBlack = afterWhite->CopyToNextSlot();

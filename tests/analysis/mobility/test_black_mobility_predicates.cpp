@@ -144,7 +144,7 @@ TEST(BlackSingleReply, TwoFlightsAnswerWithoutATrial)
     TChessboard& slot = board->m_pAnalysisContext->m_pBoards[board->m_shPliesLeft];
     std::memset(static_cast<void*>(&slot), 0x5A, sizeof slot);
     TMove reply{};
-    EXPECT_FALSE(board->FindBlackSingleReply(reply));
+    EXPECT_FALSE(board->FindBlackSingleReply(&reply));
     const auto* bytes = reinterpret_cast<const uint8_t*>(&slot);
     EXPECT_TRUE(std::all_of(bytes, bytes + sizeof slot, [](uint8_t b) { return b == 0x5A; }));
 }

@@ -56,3 +56,27 @@ TEST(ForcingLineChoices, ChecksStayAndOnlyLegalMovesEnter)
     EXPECT_GT(positions, 100);
     EXPECT_GT(checks, 200);
 }
+
+// exd6 e.p. takes a pawn: with the rook's lift to b8 threatened (the bishops cover the king's
+// lufts once e5 is empty), the capture keeps the move on a mate-in-two threat, where a quiet move
+// would need a mate-in-one threat.
+TEST(ForcingLineChoices, EnPassantCountsAsCapture)
+{
+    auto board = MakeRootBoard("Kg1 Ra1 Pa2 Bc2 Bd4 Pe5 kh8 pf7 pg7 ph7 pd5", 7);
+    TChessboard previous(false);
+    board->m_pPrevious = &previous;
+    board->m_LastMove = TMove{Field("d7"), Field("d5"), 0, 0};
+    TMove list[MAX_MOVES];
+    const uint8_t count = board->SelectForcingWhiteMoves(list);
+    bool bKept = false;
+    for (uint8_t i = 0; i < count; ++i)
+        bKept |= list[i].m_cFrom == Field("e5") && list[i].m_cTo == Field("d6");
+    EXPECT_TRUE(bKept);
+
+    TChessboard* after = board->CopyToNextSlot();
+    TMove capture{Field("e5"), Field("d6"), 0, 0};
+    ASSERT_TRUE(after->MakeWhiteMove(capture));
+    EXPECT_EQ(after->m_cFields[Field("d5")], 0);
+    EXPECT_FALSE(after->ThreatensMateInOne());
+    EXPECT_TRUE(after->ThreatensMateInTwo());
+}

@@ -167,10 +167,15 @@ TEST(BlackReplies, SingleReply)
 {
     TMove reply{};
     auto single = MakeRootBoard("Kf6 kh8 Qe8", 6);
-    ASSERT_TRUE(single->FindBlackSingleReply(reply));
+    ASSERT_TRUE(single->FindBlackSingleReply(&reply));
     EXPECT_EQ(reply.m_cTo, Field("h7"));
-    EXPECT_FALSE(MakeRootBoard("Kf6 kh8 Qg7", 6)->FindBlackSingleReply(reply)); // mated
-    EXPECT_FALSE(MakeRootBoard("Ka1 kh8 pa7 pb7", 6)->FindBlackSingleReply(reply));
+    EXPECT_FALSE(MakeRootBoard("Kf6 kh8 Qg7", 6)->FindBlackSingleReply(&reply)); // mated
+    EXPECT_FALSE(MakeRootBoard("Ka1 kh8 pa7 pb7", 6)->FindBlackSingleReply(&reply));
+    // Two saving replies: false, and the reply given is the first of them, not the second.
+    reply = TMove{};
+    EXPECT_FALSE(MakeRootBoard("Ka1 Qb1 kh8 pg7 ph7 pa6 pc6", 6)->FindBlackSingleReply(&reply));
+    EXPECT_EQ(reply.m_cFrom, Field("a6"));
+    EXPECT_EQ(reply.m_cTo, Field("a5"));
 }
 
 TEST(BlockedFigures, UnblockingMove)
