@@ -32,31 +32,14 @@ constexpr TCastlingRule CASTLING_RULES[4] = {
     {CASTLING_BLACK_QUEEN_SIDE, 'q', 60, BLACK_KING, 56, BLACK_ROOK},
 };
 
-// The board a board's castlings are judged against: its context's root, or, for a board no
-// search has taken up yet (a problem's start board gets its context with its first solve), the
-// first board of its own line. Without this such a board would permit no castling at all.
-const TChessboard* CastlingRoot(const TChessboard& board)
-{
-    if (board.m_pAnalysisContext)
-        return board.m_pAnalysisContext->m_Pass.m_pRootBoard;
-    const TChessboard* root = &board;
-    while (root->m_pPrevious)
-        root = root->m_pPrevious;
-    return root;
-}
-
-// The castlings the position permits: king and rook on their fields here and on the root
-// board, and no move of the line ended on either field.
+// The castlings the position permits: the king on its field, and the shared rule for king and
+// rook at home since the root board.
 uint8_t PermittedCastlings(const TChessboard& board)
 {
-    const TChessboard* root = CastlingRoot(board);
-    if (!root)
-        return 0;
     uint8_t permitted = 0;
     for (const TCastlingRule& rule : CASTLING_RULES)
-        if (board.m_cFields[rule.m_cKingField] == rule.m_cKing && board.m_cFields[rule.m_cRookField] == rule.m_cRook &&
-            root->m_cFields[rule.m_cKingField] == rule.m_cKing && root->m_cFields[rule.m_cRookField] == rule.m_cRook &&
-            !HasLineMoveTo(&board, rule.m_cRookField, rule.m_cKingField))
+        if (board.m_cFields[rule.m_cKingField] == rule.m_cKing &&
+            AreCastlingFiguresAtHome(board, rule.m_cKingField, rule.m_cRookField, rule.m_cRook))
             permitted |= rule.m_cBit;
     return permitted;
 }
