@@ -17,13 +17,24 @@ inline bool HasLineMoveTo(const TChessboard* board, uint8_t a, uint8_t b)
     return false;
 }
 
+// The board castlings are judged against: the root of the board's search, or, for a board no
+// search has taken up yet (a problem's start board gets its context with its first solve), the
+// first board of its own line.
+inline const TChessboard* CastlingRootOf(const TChessboard& board)
+{
+    if (board.m_pAnalysisContext)
+        return board.m_pAnalysisContext->m_Pass.m_pRootBoard;
+    const TChessboard* root = &board;
+    while (root->m_pPrevious)
+        root = root->m_pPrevious;
+    return root;
+}
+
 // King and rook stand on their home fields on this board and on the root board, and no move of
 // the line ended on either field.
 inline bool AreCastlingFiguresAtHome(const TChessboard& board, uint8_t kingField, uint8_t rookField, uint8_t rookCode)
 {
-    if (!board.m_pAnalysisContext)
-        return false;
-    const TChessboard* root = board.m_pAnalysisContext->m_Pass.m_pRootBoard;
+    const TChessboard* root = CastlingRootOf(board);
     return root && board.m_cFields[rookField] == rookCode && root->m_cFields[rookField] == rookCode &&
            root->m_cFields[kingField] == board.m_cFields[kingField] && !HasLineMoveTo(&board, rookField, kingField);
 }

@@ -43,7 +43,7 @@ bool IsCastlingAllowed(const TChessboard& board, const TMove& move)
     const int passed = (from + to) / 2;
     if (IsAttackedByEnemy<bBlack>(board, to) || IsAttackedByEnemy<bBlack>(board, passed))
         return false;
-    const TChessboard* root = board.m_pAnalysisContext ? board.m_pAnalysisContext->m_Pass.m_pRootBoard : nullptr;
+    const TChessboard* root = CastlingRootOf(board);
     if (!root || root->m_cFields[from] != S::king)
         return false;
     if (HasLineMoveTo(&board, static_cast<uint8_t>(from), static_cast<uint8_t>(from)))

@@ -141,6 +141,7 @@ void TChessProblem::CopyFrom(const TChessProblem& source)
         state.m_vPassMoves = from->m_vPassMoves;
         state.m_mapActiveSortIndications = from->m_mapActiveSortIndications;
         state.m_setMoves = from->m_setMoves;
+        state.m_KingRegionCache.CopyFrom(from->m_KingRegionCache);
         state.m_setKnownMates = from->m_setKnownMates;
         state.m_mapDefenceNodeCounts = from->m_mapDefenceNodeCounts;
         state.m_nSchedulerStateAndThread.store(from->m_nSchedulerStateAndThread.load());

@@ -254,6 +254,16 @@ bool IsValidFEN(const std::string& text)
     return scratch.ReadFEN(text.c_str(), bCastlingDenied, bEnPassantGiven);
 }
 
+bool ReadFENPlacement(const std::string& text, uint8_t fields[64])
+{
+    const std::string trimmed = TrimSpaces(text);
+    uint8_t read[64];
+    if (!ParsePlacement(trimmed.substr(0, trimmed.find(' ')), read))
+        return false;
+    std::memcpy(fields, read, sizeof(read));
+    return true;
+}
+
 std::vector<std::string> FENFieldWords(const std::string& text)
 {
     std::vector<std::string> words;

@@ -15,6 +15,10 @@ constexpr std::size_t FEN_BUFFER_SIZE = 90;
 // Whether the text reads as a valid position (on a scratch board of its own).
 bool IsValidFEN(const std::string& text);
 
+// The 64 fields of the placement that starts text (blanks around it ignored), unvalidated;
+// false, with fields untouched, when the placement does not parse.
+bool ReadFENPlacement(const std::string& text, uint8_t fields[64]);
+
 // The blank-separated words after the placement of a FEN text (side, castling, en passant, the
 // two counters).
 std::vector<std::string> FENFieldWords(const std::string& text);

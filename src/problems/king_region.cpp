@@ -318,3 +318,17 @@ void TKingRegionCache::Clear()
     TCacheSection section;
     m_Records.clear();
 }
+
+void TKingRegionCache::CopyFrom(const TKingRegionCache& source)
+{
+    if (&source == this)
+        return;
+    TCacheSection section;
+    m_Records.clear();
+    for (const auto& [key, record] : source.m_Records) {
+        auto copy = std::make_unique<TKingRegion>();
+        copy->Assign(*record);
+        m_Records[key] = copy.get();
+        m_Owned.push_back(std::move(copy));
+    }
+}

@@ -83,6 +83,9 @@ public:
     size_t Size() const;
     // Forgets the records for a new run; the published ones stay alive with the cache.
     void Clear();
+    // The records of another problem's cache, each as a record of this cache's own (a trial
+    // pass on a problem's copy starts from what the problem's solve has learnt).
+    void CopyFrom(const TKingRegionCache& source);
 
 private:
     template <bool bAlways>

@@ -5,6 +5,7 @@
 #include "board/text.h"
 #include "board/text_utils.h"
 #include "problems/chess_problem.h"
+#include "problems/fen.h"
 #include "problems/problem_file.h"
 #include "problems/problem_lexer.h"
 #include "problems/sort_indication.h"
@@ -124,10 +125,13 @@ void ReadProblemTextBody(TChessboard& board, const char*& p, std::wstring& descr
     if (id == "FEN") {
         if (NextTokenTrimmed(p, true, false) != ":")
             throw std::string("Colon ':' expected after FEN identifier.");
-        // A word that is no placement leaves the fields empty: the validation then names the
-        // fault.
+        // A word that is no placement leaves the fields empty, and the validation below names
+        // the fault. The reader gives back the board on a position it refuses: that position
+        // goes into the fields all the same, so the validation names its own fault.
         bool bCastlingDenied = false, bEnPassantGiven = false;
-        board.ReadFEN(ReadFENWord(p).c_str(), bCastlingDenied, bEnPassantGiven);
+        const std::string word = ReadFENWord(p);
+        if (!board.ReadFEN(word.c_str(), bCastlingDenied, bEnPassantGiven))
+            ReadFENPlacement(word, board.m_cFields);
         token = NextTokenTrimmed(p, true, false);
     } else if (IsOneOf(id, {"W", "WH", "WHITE"})) {
         if (NextTokenTrimmed(p, true, false) != ":")

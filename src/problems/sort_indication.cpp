@@ -104,10 +104,11 @@ TSortIndication TSortIndication::Parse(const std::string& item)
         return result;
     }
 
+    // The fields are judged only after the promotion letter was read: a bad letter is named
+    // first.
+    const char* fromText = nullptr;
     if (rest.size() >= 2 && IsLetter(rest[0]) && rest.find_first_of(":>-") != std::string::npos) {
-        result.m_cFrom = ReadField(rest[0], rest[1]);
-        if (result.m_cFrom == 255)
-            ThrowInvalid(item);
+        fromText = rest.c_str();
         pos += 2;
     }
     if (pos < text.size() && text[pos] == ':') {
@@ -121,11 +122,16 @@ TSortIndication TSortIndication::Parse(const std::string& item)
     }
     if (text.size() - pos < 2 || !IsLetter(text[pos]))
         ThrowInvalid(item);
+    if (pos + 2 < text.size())
+        result.m_cPromotion = FigureLetterToType(text[pos + 2]);
+    if (fromText) {
+        result.m_cFrom = ReadField(fromText[0], fromText[1]);
+        if (result.m_cFrom == 255)
+            ThrowInvalid(item);
+    }
     result.m_cTo = ReadField(text[pos], text[pos + 1]);
     if (result.m_cTo == 255)
         ThrowInvalid(item);
-    if (pos + 2 < text.size())
-        result.m_cPromotion = FigureLetterToType(text[pos + 2]);
     return result;
 }
 

@@ -266,7 +266,8 @@ TEST(BlackFigureMoves, Castling)
     second.m_LastMove = {Field("e2"), Field("e3"), 0, 0};
     EXPECT_EQ(FigureMoves(second, "e8"), "e8e7 e8d7 e8f7 e8d8 e8f8 e8g8");
 
-    // Away from e8, or without an analysis context, no castling at all.
+    // Away from e8 no castling at all; a board without an analysis context is the root of its
+    // own line.
     TChessboard away(true);
     Place(away, "kd8 ra8 rh8 Ke1");
     away.m_cBlackKingCheck = -1;
@@ -274,7 +275,7 @@ TEST(BlackFigureMoves, Castling)
     TChessboard bare(false);
     Place(bare, "ke8 ra8 rh8 Ke1");
     bare.m_cBlackKingCheck = -1;
-    EXPECT_EQ(FigureMoves(bare, "e8"), "e8e7 e8d7 e8f7 e8d8 e8f8");
+    EXPECT_EQ(FigureMoves(bare, "e8"), "e8e7 e8d7 e8f7 e8d8 e8f8 e8g8 e8c8");
 }
 
 namespace {

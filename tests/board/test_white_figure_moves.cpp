@@ -290,9 +290,9 @@ TEST(WhiteFigureMoves, KingCastling)
     EXPECT_EQ(Text(Collect([&](TMove* out) { return slot.GenerateWhiteKingMoves(4, 0, out); })),
               "e1e2 e1d2 e1f2 e1d1 e1f1 e1g1");
 
-    // Without an analysis context there is no root to judge by.
+    // A board no search has taken up (no analysis context) is the root of its own line.
     const auto bare = MakeBoard("Ke1 Ra1 Rh1 kc8");
-    EXPECT_EQ(FigureMoves(*bare, "e1"), "e1e2 e1d2 e1f2 e1d1 e1f1");
+    EXPECT_EQ(FigureMoves(*bare, "e1"), "e1e2 e1d2 e1f2 e1d1 e1f1 e1g1 e1c1");
 }
 
 TEST(WhiteFigureMoves, KingStepsOffTheBlackKingLine)

@@ -61,6 +61,16 @@ TEST(SortIndication, BadItems)
         SCOPED_TRACE(bad);
         EXPECT_EQ(ErrorOf(bad), std::string("Invalid description of SortIndication: ") + bad);
     }
+    // A bad promotion letter is named before a bad field.
+    const std::pair<const char*, const char*> badLetterOrField[] = {
+        {"z9-e4X", "Unknown figure letter: X"},
+        {"e2-z9X", "Unknown figure letter: X"},
+        {"z9:e4X+", "Unknown figure letter: X"},
+        {"z9-e4Q", "Invalid description of SortIndication: z9-e4Q"},
+        {"e2-z9Q", "Invalid description of SortIndication: e2-z9Q"},
+    };
+    for (const auto& [text, error] : badLetterOrField)
+        EXPECT_EQ(ErrorOf(text), error) << text;
     try {
         (void)TSortIndication::Parse("");
         FAIL();

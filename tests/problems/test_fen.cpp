@@ -1,5 +1,9 @@
 #include "problems/fen.h"
 
+#include "problems/chess_problem.h"
+#include "problems/problem_collection.h"
+#include "problems/problem_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -183,6 +187,43 @@ TEST(Fen, ReaderFlags)
     Read(board, INITIAL);
     ASSERT_TRUE(board.ReadFEN(INITIAL, bCastlingDenied, bEnPassantGiven));
     EXPECT_TRUE(bEnPassantGiven);
+}
+
+// A problem read from its file has no analysis context until it is first solved; its
+// castlings come from its own position all the same, before and after a save.
+TEST(Fen, CastlingsOfAProblemNeverSolved)
+{
+    const std::string file = "1 #2 { FEN: r3k2r/8/8/8/8/8/8/R3K2R }\n"
+                             "2 #2 { FEN: r3k3/8/8/8/8/8/8/4K2R }\n";
+    TChessProblemCollection first;
+    ReadProblemFileText(file, first);
+    TChessProblemCollection again;
+    ReadProblemFileText(FormatProblemFileText(first.m_mapProblems, true), again);
+    for (const TChessProblemCollection* collection : {&first, &again}) {
+        const TChessboard& one = *collection->m_mapProblems.at(1)->m_pStartChessboard;
+        const TChessboard& two = *collection->m_mapProblems.at(2)->m_pStartChessboard;
+        ASSERT_EQ(one.m_pAnalysisContext, nullptr);
+        EXPECT_EQ(Fen(one), "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+        EXPECT_EQ(Fen(two), "r3k3/8/8/8/8/8/8/4K2R w Kq - 0 1");
+    }
+
+    // Pasting a FEN that denies a castling the position permits is noticed on such a board.
+    TChessProblem problem;
+    ASSERT_EQ(problem.m_pStartChessboard->m_pAnalysisContext, nullptr);
+    const struct {
+        const char* text;
+        bool bCastlingDenied;
+    } cases[] = {
+        {"4k3/8/8/8/8/8/8/4K2R w - - 0 1", true},
+        {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", false},
+        {"r3k3/8/8/8/8/8/8/4K3 w K - 0 1", true},
+    };
+    for (const auto& c : cases) {
+        bool bCastlingDenied = !c.bCastlingDenied;
+        bool bEnPassantGiven = false;
+        ASSERT_TRUE(problem.m_pStartChessboard->ReadFEN(c.text, bCastlingDenied, bEnPassantGiven)) << c.text;
+        EXPECT_EQ(bCastlingDenied, c.bCastlingDenied) << c.text;
+    }
 }
 
 TEST(Fen, BadTextsLeaveTheBoardAsItWas)

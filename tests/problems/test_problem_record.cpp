@@ -1,4 +1,5 @@
 #include "board/analysis_context.h"
+#include "board/play_moves.h"
 #include "problems/chess_problem.h"
 #include "problems/solving_root_board.h"
 
@@ -203,4 +204,32 @@ TEST(ChessProblem, ProgressPercent)
     problem.m_bBlackDefenceRunning = 1;
     problem.AdvanceProgress();
     EXPECT_EQ(problem.m_nProgressDone.load(), 13);
+}
+
+// A problem gets its analysis context with its first solve; until then its start position
+// castles like any other.
+TEST(ChessProblem, ANeverSolvedProblemCastles)
+{
+    const auto castlings = [](TChessboard& board) {
+        TMove moves[MAX_MOVES];
+        uint8_t count = board.GenerateAllWhiteMoves(moves);
+        count = board.RemoveIllegalWhiteMoves(moves, count);
+        int found = 0;
+        for (int i = 0; i < count; ++i)
+            found += moves[i].m_cFrom == 4 && (moves[i].m_cTo == 6 || moves[i].m_cTo == 2);
+        return found;
+    };
+    for (const char* castling : {"0-0", "0-0-0"}) {
+        SCOPED_TRACE(castling);
+        TChessProblem problem;
+        TChessboard& start = *problem.m_pStartChessboard;
+        bool bCastlingDenied = false, bEnPassantGiven = false;
+        ASSERT_TRUE(start.ReadFEN("4k3/8/8/8/8/8/8/R3K2R", bCastlingDenied, bEnPassantGiven));
+        ASSERT_EQ(start.m_pAnalysisContext, nullptr);
+        EXPECT_EQ(castlings(start), 2);
+        EXPECT_TRUE(start.IsMoveLegal(M(4, castling[3] ? 2 : 6)));
+        const TChessboard* played = MakeMove(start, castling, nullptr);
+        ASSERT_NE(played, nullptr);
+        EXPECT_EQ(played->m_cFields[castling[3] ? 3 : 5], WHITE_ROOK);
+    }
 }
