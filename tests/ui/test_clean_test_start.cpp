@@ -11,6 +11,8 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
+#include <filesystem>
+
 namespace {
 
 const char* const FILE_TEXT = "UTF-8\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n";
@@ -45,8 +47,11 @@ TEST(CleanTestStart, TheNextTestSeesNoneOfIt)
     EXPECT_EQ(g_nBoxAnswer, 1);
     EXPECT_TRUE(g_sFileDialogAnswer.empty());
     ASSERT_EQ(g_pMainWindow.load(), nullptr) << "the window of the test before is still open";
-    // The window left open was closed unasked: its change is in no file.
-    EXPECT_EQ(ReadTextFile(FilePath()), FILE_TEXT);
+    // Run after the test above (in a shard another test may come first): the window it left
+    // open was closed unasked, its change is in no file.
+    if (std::filesystem::exists(FilePath())) {
+        EXPECT_EQ(ReadTextFile(FilePath()), FILE_TEXT);
+    }
 
     WriteTextFile(FilePath(), FILE_TEXT);
     OpenWindow(NarrowToWide(FilePath()));
