@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -54,7 +55,38 @@ void UseTestFileDialogs(bool bOn)
     });
 }
 
+void UseTestMessageBoxes()
+{
+    SetMessageBoxHook([](const std::wstring& text, const std::wstring& caption, unsigned buttons) {
+        g_vShownBoxes.push_back({text, caption, buttons});
+        return g_nBoxAnswer;
+    });
+}
+
 namespace {
+
+// A test that ends early leaves its own hook (which may point into its ended frame), its boxes
+// and its window behind: the next one would see them as its own.
+class TCleanStart : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        ForgetShownDialogs();
+        UseTestMessageBoxes();
+        UseTestFileDialogs(true);
+    }
+    void OnTestEnd(const testing::TestInfo& test) override
+    {
+        UseTestMessageBoxes();
+        UseTestFileDialogs(true);
+        if (wxFrame* window = g_pMainWindow.load()) {
+            std::fprintf(stderr, "%s.%s left its window open: it is closed unasked\n", test.test_suite_name(), test.name());
+            window->Close(true);
+            PumpUntil([] { return g_pMainWindow.load() == nullptr; });
+            EndProgram();
+        }
+        ForgetShownDialogs();
+    }
+};
 
 std::string g_sTestDirectory;
 int g_nTestResult = 1;
@@ -521,11 +553,9 @@ int main(int argc, char** argv)
     g_sSingleInstanceName = "VelmoraWindowTests" + std::to_string(getpid());
     WriteTextFile(g_sTestDirectory + "/sample_problems.cp",
                   ReadTextFile(std::string(VELMORA_SOURCE_DIR) + "/data/sample_problems.cp"));
-    SetMessageBoxHook([](const std::wstring& text, const std::wstring& caption, unsigned buttons) {
-        g_vShownBoxes.push_back({text, caption, buttons});
-        return g_nBoxAnswer;
-    });
+    UseTestMessageBoxes();
     UseTestFileDialogs(true);
+    testing::UnitTest::GetInstance()->listeners().Append(new TCleanStart);
     const int result = wxEntry(argc, argv);
     if (chdir("/") == 0)
         std::filesystem::remove_all(g_sTestDirectory);

@@ -48,6 +48,10 @@ extern std::wstring g_sFileDialogAnswer;
 void UseTestFileDialogs(bool bOn);
 // Forgets the boxes and file dialogs shown so far; boxes are answered OK, file dialogs cancelled.
 void ForgetShownDialogs();
+// The usual message-box hook: each box is recorded in g_vShownBoxes and answered g_nBoxAnswer.
+// Every test starts with it, with no boxes or file dialogs of the test before and no window
+// (one that a test left open, as a failed ASSERT does, is closed when the test ends).
+void UseTestMessageBoxes();
 
 // The working directory of the run (a fresh temporary folder) and files in it.
 std::string TestDirectory();
