@@ -41,9 +41,10 @@ extern std::atomic<uint64_t> g_nVerificationFaults;
 
 // Recomputes every entry of the shown board's type from the entries one move deeper, lists
 // the faults in "PrecalcFailures<type>.txt" and repairs them when allowed; bPartial tolerates
-// mates longer than the longest one generated so far. 0 when the parallel phase was reached.
-// The caller's thread waits (pumping the window's messages) for the run's own thread. Outside
-// the survey a run that went through gives its result line in report.
+// mates longer than the longest one generated so far. The caller's thread waits (pumping the
+// window's messages) for the run's own thread and gets 0 however the run ended; an exception
+// other than the run's own texts comes back to it after the clean-up. Outside the survey a run
+// that went through gives its result line in report.
 int VerifyPrecalculatedData(TChessboard& shown, bool bPartial, std::string* report = nullptr);
 // The command around it: the problem marked as being solved, its engine running, the type
 // held in memory for the run, all undone afterwards; the result in a box.
