@@ -18,6 +18,9 @@ struct TPrecalcToolHandlers {
     int (*m_pfnShowBox)(const std::string& text, const std::string& caption, unsigned buttons) = nullptr;
     void (*m_pfnSetStatusText)(const std::wstring& text) = nullptr;
     void (*m_pfnRepaint)() = nullptr;
+    // Paints the window before it returns when called on the window's thread (a note that must
+    // show while that thread is busy), else as m_pfnRepaint.
+    void (*m_pfnRepaintAtOnce)() = nullptr;
     // Dispatches the window's queued messages while the window's thread waits for a run.
     void (*m_pfnPumpMessages)() = nullptr;
     // A line of the program log.
