@@ -426,9 +426,8 @@ bool TGlobalRegister::LoadPlainFile(const std::string& path, bool bToolMode, boo
 {
     uint8_t flags;
     const bool bReadable = ReadFlagByte(path, flags);
+    // A file that cannot be opened has no known size: it takes the size box below and fails.
     const int64_t size = FileSize(path);
-    if (size < 0)
-        return false;
     uint64_t count = GetPositionCount();
 
     if (static_cast<uint64_t>(size) == count / 4 && count / 4 != 0) {

@@ -62,8 +62,8 @@ bool VerifyType(TChessboard& shown, const TChessboard& representative, const std
     VerifyPrecalculatedData(shown, false);
     const uint64_t faults = g_nVerificationFaults.load();
     container->HoldPositionType(type, false);
+    // Batch mode stays on until a verification command clears it.
     MarkProblemSolving(false);
-    g_bPrecalcSurveyRunning = false;
     const bool bStopped = problem && TEngineStateView::Read(*problem).m_cState == SCHEDULER_STOP;
     const std::string suffix = bStopped ? " but stopped by user." : "";
     if (faults)

@@ -69,6 +69,14 @@ void Repaint()
         handler();
 }
 
+void RepaintAtOnce()
+{
+    if (auto handler = Handlers().m_pfnRepaintAtOnce)
+        handler();
+    else
+        Repaint();
+}
+
 void PumpMessages()
 {
     if (auto handler = Handlers().m_pfnPumpMessages)
@@ -375,8 +383,9 @@ void ShowGlobalRegisterInfo(TChessboard& board)
         bValid = false;
     }
     if (bValid && board.m_cBlackKingCheck == -1) {
+        // The load below may take long on this thread: the note must be on screen first.
         SetStatus(L"Odczyt danych prekalkulowanych dla tego typu pozycji...");
-        Repaint();
+        RepaintAtOnce();
         int men = 0;
         for (uint8_t count : board.m_cFigureCounts)
             men += count;

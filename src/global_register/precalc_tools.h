@@ -18,6 +18,9 @@ struct TPrecalcToolHandlers {
     int (*m_pfnShowBox)(const std::string& text, const std::string& caption, unsigned buttons) = nullptr;
     void (*m_pfnSetStatusText)(const std::wstring& text) = nullptr;
     void (*m_pfnRepaint)() = nullptr;
+    // Paints the window before it returns when called on the window's thread (a note that must
+    // show while that thread is busy), else as m_pfnRepaint.
+    void (*m_pfnRepaintAtOnce)() = nullptr;
     // Dispatches the window's queued messages while the window's thread waits for a run.
     void (*m_pfnPumpMessages)() = nullptr;
     // A line of the program log.
@@ -41,9 +44,10 @@ extern std::atomic<uint64_t> g_nVerificationFaults;
 
 // Recomputes every entry of the shown board's type from the entries one move deeper, lists
 // the faults in "PrecalcFailures<type>.txt" and repairs them when allowed; bPartial tolerates
-// mates longer than the longest one generated so far. 0 when the parallel phase was reached.
-// The caller's thread waits (pumping the window's messages) for the run's own thread. Outside
-// the survey a run that went through gives its result line in report.
+// mates longer than the longest one generated so far. The caller's thread waits (pumping the
+// window's messages) for the run's own thread and gets 0 however the run ended; an exception
+// other than the run's own texts comes back to it after the clean-up. Outside the survey a run
+// that went through gives its result line in report.
 int VerifyPrecalculatedData(TChessboard& shown, bool bPartial, std::string* report = nullptr);
 // The command around it: the problem marked as being solved, its engine running, the type
 // held in memory for the run, all undone afterwards; the result in a box.

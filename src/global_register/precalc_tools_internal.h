@@ -82,6 +82,7 @@ bool RecomputeCustomEntry(TCustomRule& rule, uint64_t index, TChessboard& board,
 int ShowBox(const std::string& text, const std::string& caption, unsigned buttons);
 void SetStatus(const std::wstring& text);
 void Repaint();
+void RepaintAtOnce();
 void PumpMessages();
 void WriteLog(const std::string& line);
 void MarkProblemSolving(bool bOn);

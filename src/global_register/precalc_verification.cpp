@@ -219,7 +219,6 @@ struct TVerificationRun {
     std::map<std::thread::id, size_t> m_mapSlots;
     std::vector<std::unique_ptr<TChessboard>> m_vBoards;
     size_t m_nBoardLimit = 0;
-    bool m_bTooManyShown = false;
     CCriticalSection m_csFailure{4000};
 };
 
@@ -229,10 +228,8 @@ TChessboard& WorkerBoard(TVerificationRun& run)
     const auto it = run.m_mapSlots.find(std::this_thread::get_id());
     if (it != run.m_mapSlots.end())
         return *run.m_vBoards[it->second];
-    if (run.m_vBoards.size() >= run.m_nBoardLimit && !run.m_bTooManyShown) {
-        run.m_bTooManyShown = true;
+    if (run.m_vBoards.size() >= run.m_nBoardLimit)
         ShowBox("Too many threads spawned by concurrency::parallel_for...", InformationCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_ERROR);
-    }
     // A thread beyond the planned boards gets one more of its own.
     run.m_mapSlots.emplace(std::this_thread::get_id(), run.m_vBoards.size());
     run.m_vBoards.push_back(MakeToolWorkerBoard(*run.m_pShown, run.m_pProblem, run.m_pEmptyRoot.get()));
@@ -267,18 +264,19 @@ void VerifyPrecalculatedIndex(TVerificationRun& run, uint64_t i)
             f = static_cast<int16_t>(proven == 255 ? -1 : proven == 0 ? 0 : 2 * proven - 1);
         }
     } else {
+        // An index that decodes to no position, or to one with Black in check, is passed over.
         const bool bDecoded = reg.m_bHasPawns ? reg.GetPositionByIndexWithPawns(i, &board) : reg.GetPositionByIndexWithoutPawns(i, &board);
-        if (bDecoded) {
-            board.m_shPliesLeft = board.m_shPliesAtRoot = VERIFICATION_PLIES;
-            board.UpdateCheckStates();
-        }
-        if (bDecoded && board.m_cBlackKingCheck < 0) {
-            f = board.ComputeMateFromSuccessors(run.m_pRegister);
-            const int16_t t = run.m_nPartialThreshold;
-            bFault = !(f == c || (t != 0 && c == 0 && f >= t));
-            bFixable = c == 0 || (f > 0 && f < c);
-            value = f / 2 + 1;
-        }
+        if (!bDecoded)
+            return;
+        board.m_shPliesLeft = board.m_shPliesAtRoot = VERIFICATION_PLIES;
+        board.UpdateCheckStates();
+        if (board.m_cBlackKingCheck >= 0)
+            return;
+        f = board.ComputeMateFromSuccessors(run.m_pRegister);
+        const int16_t t = run.m_nPartialThreshold;
+        bFault = !(f == c || (t != 0 && c == 0 && f >= t));
+        bFixable = c == 0 || (f > 0 && f < c);
+        value = f / 2 + 1;
     }
     if (bFault) {
         char fen[128];
@@ -296,7 +294,10 @@ void VerifyPrecalculatedIndex(TVerificationRun& run, uint64_t i)
         ++run.m_nFaults;
         if (bFixable)
             ++run.m_nFixable;
-        if (bRepaired && run.m_pDataFile && fseeko(run.m_pDataFile, static_cast<off_t>(i * run.m_nEntrySize), SEEK_SET) == 0) {
+        if (bRepaired && run.m_pDataFile) {
+            // An entry the file cannot be positioned at is left alone here and in memory.
+            if (fseeko(run.m_pDataFile, static_cast<off_t>(i * run.m_nEntrySize), SEEK_SET) != 0)
+                return;
             const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
             if (std::fwrite(bytes, 1, static_cast<size_t>(run.m_nEntrySize), run.m_pDataFile) == static_cast<size_t>(run.m_nEntrySize) &&
                 std::fflush(run.m_pDataFile) == 0)
@@ -565,6 +566,8 @@ int RunVerification(TChessboard& shown, bool bPartial, std::string& report)
     const uint64_t logical = GetProcessorCount(true, true);
     run->m_nBoardLimit = static_cast<size_t>(4 * logical + 4);
     run->m_vBoards.reserve(run->m_nBoardLimit);
+    // Any other exception of the loop is carried on to the caller once the run is cleaned up.
+    std::exception_ptr failure;
     try {
         if (run->m_nCount == 1)
             VerifyPrecalculatedIndex(*run, 0);
@@ -578,6 +581,11 @@ int RunVerification(TChessboard& shown, bool bPartial, std::string& report)
             WriteLog("Verification of precalculated data of type " + run->m_sType + " failed: " + reason);
             ShowBox("Check failed because of the following reason:\n" + reason, ErrorCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
         }
+    } catch (...) {
+        // The run did not finish: it must not be reported complete.
+        failure = std::current_exception();
+        if (problem)
+            WriteEngineState(problem, SCHEDULER_STOP, -1);
     }
     run->m_vBoards.clear();
     if (EngineState(problem) == SCHEDULER_STOP) {
@@ -606,6 +614,8 @@ int RunVerification(TChessboard& shown, bool bPartial, std::string& report)
         WriteEngineState(problem, SCHEDULER_STOP, -1);
     Repaint();
     g_nVerificationFaults = run->m_nFaults.load();
+    if (failure)
+        std::rethrow_exception(failure);
     return 0;
 }
 
@@ -626,11 +636,11 @@ int VerifyPrecalculatedData(TChessboard& shown, bool bPartial, std::string* repo
     std::string text;
     g_bVerificationParallelPhase = false;
     std::atomic<bool> bDone{false};
-    int result = 1;
     std::exception_ptr failure;
     std::thread worker([&] {
         try {
-            result = RunVerification(shown, bPartial, text);
+            // The run's own result (whether it reached the parallel phase) stays on its thread.
+            RunVerification(shown, bPartial, text);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -648,7 +658,7 @@ int VerifyPrecalculatedData(TChessboard& shown, bool bPartial, std::string* repo
         std::rethrow_exception(failure);
     if (report)
         *report = text;
-    return result == 0 ? 0 : 1;
+    return 0;
 }
 
 void RunPrecalcVerificationCommand(TChessboard& shown, bool bPartial)

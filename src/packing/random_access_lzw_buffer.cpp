@@ -6,7 +6,6 @@
 #include <cstring>
 #include <new>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace RandomAccessLZWBuffer {
@@ -282,7 +281,7 @@ uint16_t CRandomAccessLZWBuffer<TElement, B, U3, S, LK, U6>::Get(uint64_t index,
 template <class TElement, uint32_t B, int U3, uint32_t S, int LK, int U6>
 void CRandomAccessLZWBuffer<TElement, B, U3, S, LK, U6>::Update(uint64_t, uint16_t)
 {
-    throw std::runtime_error("Call to Update for non-update'able instance of CRandomAccessLZWBuffer.");
+    throw std::string("Call to Update for non-update'able instance of CRandomAccessLZWBuffer.");
 }
 
 template <class TElement, uint32_t B, int U3, uint32_t S, int LK, int U6>

@@ -379,9 +379,23 @@ void StoreDrawnRectangles(const TProgressAreaSnapshot& snapshot, const TRect& pa
 
 } // namespace
 
+namespace {
+std::wstring g_sStatusTextPainted; // under g_csDisplay
+} // namespace
+
+std::wstring StatusTextAsPaintedLast()
+{
+    CCriticalSectionGuard display(g_csDisplay);
+    return g_sStatusTextPainted;
+}
+
 void DrawProgressArea(wxDC& dc, const TRect& area, int panelX, int panelY)
 {
     TProgressAreaSnapshot snapshot = TakeProgressAreaSnapshot();
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        g_sStatusTextPainted = snapshot.m_sStatusText;
+    }
     dc.SetTextForeground(*wxBLACK);
     if (snapshot.m_bStatusTextShown) {
         DrawWrappedText(dc, wxString(snapshot.m_sStatusText), area);

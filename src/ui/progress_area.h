@@ -64,6 +64,8 @@ void SelectPeekedThread(bool bUp, int32_t threadCount);
 // Draws the area into dc within the rectangle; while a move of the line is pointed at, the
 // candidate moves of its ply in the panel at (panelX, panelY).
 void DrawProgressArea(wxDC& dc, const TRect& area, int panelX = 435, int panelY = 130);
+// The status text as the progress area painted it last (empty when it painted the progress).
+std::wstring StatusTextAsPaintedLast();
 
 // What the candidate panel draws (the reports carry each entry's panel); the window's thread
 // only.

@@ -41,6 +41,17 @@ int ShowToolBox(const std::string& text, const std::string& caption, unsigned bu
 
 void RepaintFromTool() { InvalidateMainWindow(); }
 
+void RepaintAtOnceFromTool()
+{
+    wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed);
+    if (!IsGuiThread() || !window) {
+        InvalidateMainWindow();
+        return;
+    }
+    window->Refresh(false);
+    window->Update();
+}
+
 void PumpFromTool()
 {
     bool bOnce = false;
@@ -77,6 +88,7 @@ void InstallPrecalcToolHandlers()
     handlers.m_pfnShowBox = ShowToolBox;
     handlers.m_pfnSetStatusText = SetStatusText;
     handlers.m_pfnRepaint = RepaintFromTool;
+    handlers.m_pfnRepaintAtOnce = RepaintAtOnceFromTool;
     handlers.m_pfnPumpMessages = PumpFromTool;
     handlers.m_pfnWriteLog = [](const std::string& line) { WriteGUILog("%s", line.c_str()); };
     handlers.m_pfnMarkProblemSolving = MarkShownProblemSolving;
@@ -229,9 +241,9 @@ void SurveyPrecalculatedDataCommand(bool bFromShownType)
         return;
     bool bVerify = true;
     if (!bFromShownType)
-        bVerify = ShowWindowMessageBox(Tr(L"Czy sprawdzić poprawność danych?\n\n(znacznie to spowolni działanie - w razie wykrycia błędu zostaną utworzone logi błędów)",
+        bVerify = ShowWindowMessageBox(Tr(L"Sprawdzić poprawność danych?\n\n(znacznie spowolni operację - w przypadku wykrycia błędów jako rezultat utworzone zostaną logi błędów)",
                                           L"Should correctness of data be verified?\n\n(it would slow down significantly - in case of error detection, error logs will be created)",
-                                          L"Чи перевіряти правильність даних?\n\n(це значно сповільнить роботу - у разі виявлення помилки буде створено журнали помилок)"),
+                                          L"Перевірити, чи правильні дані?\n\n(це значно уповільнить роботу - якщо будуть виявлені помилки, в результаті будуть створені журнали помилок)"),
                                        QuestionCaption(), MESSAGE_BOX_YES_NO | MESSAGE_BOX_ICON_QUESTION) == MESSAGE_BOX_ANSWER_YES;
     SurveyPrecalculatedData(*problem->m_pCurrentChessboard, bVerify, bFromShownType ? problem->m_pCurrentChessboard : nullptr);
     InvalidateMainWindow();

@@ -5,6 +5,9 @@
 #include "register_fixture.h"
 
 #include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <filesystem>
 #include <random>
 
@@ -301,8 +304,8 @@ TEST_F(RegisterDirectoryTest, StoredValuesBecomePlies)
     try {
         packed.SetMateByIndex(index, 1);
         FAIL();
-    } catch (const std::exception& e) {
-        EXPECT_STREQ(e.what(), "Call to Update for non-update'able instance of CRandomAccessLZWBuffer.");
+    } catch (const std::string& text) {
+        EXPECT_EQ(text, "Call to Update for non-update'able instance of CRandomAccessLZWBuffer.");
     }
     TGlobalRegister unknown(2);
     unknown.m_cBufferKind = 7;
@@ -337,6 +340,23 @@ TEST_F(RegisterDirectoryTest, FileSizeMustMatchThePositionCount)
     Boxes().clear();
     EXPECT_EQ(m_Container.GetRegister(*KqkBoard()), nullptr);
     EXPECT_TRUE(Boxes().empty());
+
+    // A data file that is there but cannot be opened (a socket): its size is unknown.
+    const std::string path = m_sPrecalc + "Q.precalc";
+    const int socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socketFd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof(address.sun_path));
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    m_Container.Unload(false);
+    Boxes().clear();
+    EXPECT_EQ(m_Container.GetRegister(*KqkBoard()), nullptr);
+    close(socketFd);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], "Warning|Data file size and/or its header seems improper:\n\n" + path +
+                              "\n\nFile size=18446744073709551615\nExpected file size=40960");
 }
 
 TEST_F(RegisterDirectoryTest, DamagedFilesFailOrAnswerButNeverCrash)

@@ -247,3 +247,26 @@ TEST_F(ToolsTest, SurveyListsTheMissingTypes)
     ASSERT_EQ(ToolBoxes().size(), 1u);
     EXPECT_NE(ToolBoxes()[0].find("without pawns:\nR\n"), std::string::npos) << ToolBoxes()[0];
 }
+
+// A survey that verifies runs each type in batch mode and leaves batch mode on: only the
+// verification commands of the menu turn it off.
+TEST_F(ToolsTest, SurveyLeavesBatchModeOn)
+{
+    WriteKqkPlain();
+    auto shown = register_test::Board("Kc3 Qd4 ka8");
+    TPrecalcToolHandlers handlers;
+    handlers.m_pfnShowBox = [](const std::string& text, const std::string& caption, unsigned) {
+        ToolBoxes().push_back(caption + "|" + text);
+        return MESSAGE_BOX_ANSWER_NO;
+    };
+    SetPrecalcToolHandlers(handlers);
+    g_bPrecalcSurveyRunning = false;
+    g_nVerificationFaults = 12345;
+    SurveyPrecalculatedData(*shown, true, nullptr);
+    EXPECT_EQ(g_nVerificationFaults.load(), 0u);
+    EXPECT_TRUE(g_bPrecalcSurveyRunning.load());
+    g_bPrecalcSurveyRunning = false;
+    // Only the list of missing types was shown: no question of the verification.
+    ASSERT_EQ(ToolBoxes().size(), 1u);
+    EXPECT_EQ(ToolBoxes()[0].rfind("Information|List of missing precalculated data", 0), 0u) << ToolBoxes()[0];
+}

@@ -1,10 +1,15 @@
 #include "register_fixture.h"
 
 #include "global_register/precalc_tools.h"
+#include "packing/random_access_lzw_buffer.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 
 #include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
 
 namespace {
 
@@ -227,4 +232,97 @@ TEST_F(VerificationThreads, BatchRunsAreSilentAndQuestionsSpeakTheLanguage)
     RunPrecalcVerificationCommand(*m_pShown, false);
     g_ProgramOptions.LanguageId = language;
     EXPECT_EQ(secondPassCaption, "Pytanie");
+}
+
+namespace {
+
+int OpenDescriptors()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+// Data held packed for random access refuse the repair in memory: every fault is still listed
+// and counted, and the run goes on to the end (the data file, there being none, repairs nothing).
+TEST_F(VerificationThreads, PackedDataListEveryFault)
+{
+    std::string fen;
+    const uint64_t index = MateInFourIndex(fen);
+    ASSERT_NE(index, 0u);
+    std::vector<uint8_t> data = kqk::DataFile();
+    data[index] = 5;
+    RandomAccessLZWBuffer::CRandomAccessLZWBuffer<unsigned char, 16384, 0, 1, 0, 0> buffer(true);
+    ASSERT_TRUE(buffer.Pack(data.size(), data.data(), false, 0, 0, 1));
+    ASSERT_TRUE(buffer.Save(m_sPrecalc + "Q.precalc.packed.lzw", false, 0));
+    // Keep the packed form for the run.
+    TPrecalcToolHandlers handlers;
+    handlers.m_pfnShowBox = [](const std::string& text, const std::string& caption, unsigned buttons) {
+        if (text.rfind("Option to use compressed data", 0) == 0)
+            return MESSAGE_BOX_ANSWER_YES;
+        return AnswerBox(text, caption, buttons);
+    };
+    handlers.m_pfnSetStatusText = RecordStatus;
+    SetPrecalcToolHandlers(handlers);
+    RunPrecalcVerificationCommand(*m_pShown, false);
+    const auto lines = FailureLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), std::to_string(index) + "," + fen + ",9,7"), lines.end());
+    EXPECT_EQ(Status(), L"Complete (" + std::to_wstring(lines.size()) + L" fault(s) found, 1 fixable, 0 fixed)");
+    EXPECT_EQ(g_nVerificationFaults.load(), lines.size());
+}
+
+// However a run ends, the caller gets 0; a run broken by an unexpected exception still closes
+// the data file, publishes its count, shows itself cancelled and hands the exception on.
+TEST_F(VerificationThreads, EveryEndingCleansUp)
+{
+    WriteKqkPlain();
+    g_bPrecalcSurveyRunning = false;
+    g_pGlobalRegisterContainer->HoldPositionType("Q", true);
+    // Runs that end before the parallel phase: No to the first question, a type without data.
+    struct TCase {
+        const char* m_pMen;
+        int (*m_pfnBox)(const std::string& text, const std::string& caption, unsigned buttons);
+    };
+    const TCase early[] = {
+        {"Kc3 Qd4 ka8", [](const std::string&, const std::string&, unsigned) { return MESSAGE_BOX_ANSWER_NO; }},
+        {"Kc3 Rd4 ka8", AnswerBox},
+    };
+    for (const TCase& c : early) {
+        TPrecalcToolHandlers handlers;
+        handlers.m_pfnShowBox = c.m_pfnBox;
+        handlers.m_pfnSetStatusText = RecordStatus;
+        SetPrecalcToolHandlers(handlers);
+        auto shown = register_test::Board(c.m_pMen, 1);
+        shown->m_pProblem = &m_Problem;
+        WriteEngineState(&m_Problem, SCHEDULER_RUN, -1);
+        EXPECT_EQ(VerifyPrecalculatedData(*shown, false), 0) << c.m_pMen;
+    }
+
+    // A mate in four stored as no mate: the question whether to repair it fails.
+    std::string fen;
+    const uint64_t index = MateInFourIndex(fen);
+    std::vector<uint8_t> data = kqk::DataFile();
+    data[index] = 0;
+    ASSERT_TRUE(kqk::WriteFile(m_sPrecalc + "Q.precalc", data.data(), data.size()));
+    TPrecalcToolHandlers handlers;
+    handlers.m_pfnShowBox = [](const std::string& text, const std::string& caption, unsigned buttons) {
+        if (text == "Error encountered. Try fix?")
+            throw std::runtime_error("no box");
+        if (text.rfind("Should program try to fix data", 0) == 0)
+            return MESSAGE_BOX_ANSWER_CANCEL; // ask later
+        return AnswerBox(text, caption, buttons);
+    };
+    handlers.m_pfnSetStatusText = RecordStatus;
+    SetPrecalcToolHandlers(handlers);
+    WriteEngineState(&m_Problem, SCHEDULER_RUN, -1);
+    g_nVerificationFaults = 1u << 30;
+    const int descriptors = OpenDescriptors();
+    EXPECT_THROW(VerifyPrecalculatedData(*m_pShown, false), std::runtime_error);
+    g_pGlobalRegisterContainer->HoldPositionType("Q", false);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_LT(g_nVerificationFaults.load(), 40960u);
+    EXPECT_EQ(Status(), L"Cancelled");
 }

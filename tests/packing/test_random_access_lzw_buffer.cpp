@@ -177,11 +177,11 @@ TEST(RandomAccessLZWBuffer, PackOptions)
     ASSERT_TRUE(buffer.Pack(data.size(), data.data(), false, 0, 0, 1));
     buffer.SetUserValue(0xDEADBEEF);
     EXPECT_EQ(buffer.GetUserValue(), 0xDEADBEEF);
-    EXPECT_THROW(buffer.Update(0, 1), std::runtime_error);
     try {
         buffer.Update(0, 1);
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "Call to Update for non-update'able instance of CRandomAccessLZWBuffer.");
+        FAIL();
+    } catch (const std::string& text) {
+        EXPECT_EQ(text, "Call to Update for non-update'able instance of CRandomAccessLZWBuffer.");
     }
 }
 

@@ -532,7 +532,9 @@ uint16_t TChessboard::EstimateFindForcedMateKindEarly(int16_t whiteSum, int16_t 
         if (!bToD && B > W + W / 3) {
             const int defendedPawns = CountInBox(king, -2, 2, -1, 2, [&](int s) {
                 uint8_t defender;
-                return m_cFields[s] == BLACK_PAWN && FindBlackAttackerOfField(FileOf(s), RankOf(s), &defender);
+                // A blocked pawn is still a pawn that holds the king's shelter.
+                return static_cast<uint8_t>(m_cFields[s] & ~FIGURE_BLOCKED) == BLACK_PAWN &&
+                       FindBlackAttackerOfField(FileOf(s), RankOf(s), &defender);
             });
             if (defendedPawns >= 3) {
                 const int defendedFigures = CountInBox(king, -1, 1, -1, 1, [&](int s) {

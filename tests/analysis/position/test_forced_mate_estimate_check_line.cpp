@@ -24,6 +24,10 @@ TEST(ForcedMateEstimateCheckLine, DefendedKingZoneAsksTheQueensChecks)
         auto board = MakeRootBoard(c.m_pPieces, 9);
         ASSERT_TRUE(board) << c.m_pPieces;
         EXPECT_EQ(board->EstimateFindForcedMateKindEarly(9, 13, 1), c.m_nExpected) << c.m_pPieces;
+        // Blocked pawns are pawns: blocking c5 and g5 leaves the count of defended pawns at 4.
+        board->m_cFields[Field("c5")] = BLACK_BLOCKED_PAWN;
+        board->m_cFields[Field("g5")] = BLACK_BLOCKED_PAWN;
+        EXPECT_EQ(board->EstimateFindForcedMateKindEarly(9, 13, 1), c.m_nExpected) << c.m_pPieces << " blocked c5, g5";
     }
 }
 
