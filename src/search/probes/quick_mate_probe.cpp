@@ -38,15 +38,13 @@ bool AreAligned(int a, int b)
     return df == 0 || dr == 0 || df == dr || df == -dr;
 }
 
-bool IsBlackPawn(uint8_t code) { return static_cast<uint8_t>(code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
-
 // A black pawn that could retake on the capture field, unless it is pinned to its king.
 bool CanPawnRetake(TChessboard& board, int pawnFile, int pawnRank, int captureField, bool bLeftPawn)
 {
     if (pawnFile < 0 || pawnFile > 7 || pawnRank > 7)
         return false;
     const int pawn = FieldOf(pawnFile, pawnRank);
-    if (!IsBlackPawn(board.m_cFields[pawn]))
+    if (!IsBlackPawnFigure(board.m_cFields[pawn]))
         return false;
     const int king = board.BlackKingField();
     if (!AreAligned(pawn, king))
