@@ -30,6 +30,11 @@ constexpr uint8_t BLACK_KNIGHT = FIGURE_BLACK | FIGURE_KNIGHT; // 0x90
 constexpr uint8_t WHITE_BLOCKED_PAWN = WHITE_PAWN | FIGURE_BLOCKED; // 0x62
 constexpr uint8_t BLACK_BLOCKED_PAWN = BLACK_PAWN | FIGURE_BLOCKED; // 0xA2
 
+// A blocked pawn is a pawn: it takes, attacks and guards like any other; the mark stops only
+// its straight step.
+constexpr bool IsBlackPawnFigure(uint8_t code) { return (code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
+constexpr bool IsBlackPawnFreeToStep(uint8_t code) { return code == BLACK_PAWN; }
+
 // Indices into TChessboard::m_cFigureCounts: even white, odd black; kings are not counted.
 constexpr int COUNT_WHITE_QUEENS = 0;
 constexpr int COUNT_BLACK_QUEENS = 1;

@@ -198,10 +198,9 @@ bool TChessboard::AreWhitePawnsTooFarToPromote() const
 
 bool TChessboard::IsKingPawnEndgameDraw() const
 {
+    // Without a pawn the h-file rule decides, as for a pawn on h1.
     const int pawn = FirstFieldHolding(m_cFields, WHITE_PAWN);
-    if (pawn < 0)
-        return false;
-    const int f = FileOf(pawn), r = RankOf(pawn);
+    const int f = pawn < 0 ? 7 : FileOf(pawn), r = pawn < 0 ? 0 : RankOf(pawn);
     const int bkFile = m_cBlackKingFile, bkRank = m_cBlackKingRank;
     const int wkFile = m_cWhiteKingFile, wkRank = m_cWhiteKingRank;
     if ((f == 0 || f == 7) && std::abs(bkFile - f) <= 1 && bkRank > r)

@@ -178,6 +178,8 @@ void ProbeRootQuickMate(TChessboard& b, TSecondLoopFeatures& f)
         CleanUpAfterMiss(b);
         RelaxedStore(context.m_Control.m_shQuickProbePlies, uint16_t{0});
     }
+    // No probe runs past here: the stores of other searches must not match its horizon.
+    context.m_Control.m_shProbeHorizon = 0;
     context.m_Control.m_bEvaluationKeyMark = 0;
     b.m_nHeuristicParams = b.ComputeHeuristicParams();
     RelaxedStore(context.m_Pass.m_pPlyMoveList[plies], savedList);

@@ -179,7 +179,9 @@ TEST(BlackFigureMoves, EnPassant)
         {"pe4 Pf4", "e4", "f2", "f4", true, "e4e3 e4f3"},
         {"pe4 Pd4 Pf4", "e4", "f2", "f4", true, "e4e3 e4f3"},
         {"pa4 Pb4", "a4", "b2", "b4", true, "a4a3 a4b3"},
-        {"pe4 Pd4 Nf3", "e4", "d2", "d4", true, "e4e3 e4d3 e4f3"},
+        // En passant after both captures, also when it is the left one.
+        {"pe4 Pd4 Nf3", "e4", "d2", "d4", true, "e4e3 e4f3 e4d3"},
+        {"pe4 Pf4 Nd3", "e4", "f2", "f4", true, "e4e3 e4d3 e4f3"},
         // No previous board (the root), another last move, or a pawn not on the 4th rank.
         {"pe4 Pd4", "e4", "d2", "d4", false, "e4e3"},
         {"pe4 Pd4", "e4", "d3", "d4", true, "e4e3"},

@@ -499,3 +499,21 @@ TEST(MaterialTests, KingPawnDrawRuleNeverCallsAWonEndingDrawn)
 }
 
 } // namespace
+
+// Without a white pawn the rook-pawn rule decides as for a pawn on h1: the black king on the g-
+// or h-file above the first rank holds the draw.
+TEST(KingPawnEndgameDraw, WithoutAPawnTheHFileRuleDecides)
+{
+    const struct {
+        const char* men;
+        bool bDraw;
+    } cases[] = {
+        {"Kc3 kg5", true}, {"Kc3 kh2", true}, {"Ka1 kh8", true},
+        {"Kc3 ke5", false}, {"Kc3 kf7", false}, {"Kc3 kg1", false},
+    };
+    for (const auto& c : cases) {
+        auto board = MakeBoard(c.men);
+        ASSERT_NE(board, nullptr) << c.men;
+        EXPECT_EQ(board->IsKingPawnEndgameDraw(), c.bDraw) << c.men;
+    }
+}

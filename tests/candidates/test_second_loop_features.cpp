@@ -354,12 +354,13 @@ struct QuickProbeTest : CandidateTest {
 
 TEST_F(QuickProbeTest, DepthsFollowThePliesLeft)
 {
-    // No mate in one or two: the depths probed leave their trace in the probe horizon (plies
-    // left less the last depth) and in the sub-registers, emptied after every depth missed.
+    // No mate in one or two: the depths probed leave their trace in the sub-registers, emptied
+    // after every depth missed. The probe horizon is set for each depth and back to 0 once the
+    // probe is left, whether a depth ran or not (a stale one would steer later stores).
     struct TCase {
         uint16_t plies;
-        uint16_t horizon; // 777: no depth probed
-    } cases[] = {{1, 777}, {3, 2}, {9, 6}};
+        bool bProbed;
+    } cases[] = {{1, false}, {3, true}, {9, true}};
     for (const TCase& c : cases) {
         ProbeRoot("8/8/2n5/3k4/8/8/7R/3K4 w - - 0 1", c.plies);
         std::remove(LogPath().c_str());
@@ -373,8 +374,8 @@ TEST_F(QuickProbeTest, DepthsFollowThePliesLeft)
         auto f = std::make_unique<TSecondLoopFeatures>();
         ProbeRootQuickMate(root, *f);
         EXPECT_FALSE(f->m_bQuickProbeHit) << c.plies;
-        EXPECT_EQ(context.m_Control.m_shProbeHorizon, c.horizon) << c.plies;
-        EXPECT_EQ(Register().m_mapSubregisters.empty(), c.horizon != 777) << c.plies;
+        EXPECT_EQ(context.m_Control.m_shProbeHorizon, 0) << c.plies;
+        EXPECT_EQ(Register().m_mapSubregisters.empty(), c.bProbed) << c.plies;
         // The probe was entered, even with no depth to run: node flag 0x800 is cleared; the key
         // and the marks are restored.
         EXPECT_FALSE(root.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) << c.plies;
@@ -443,7 +444,7 @@ TEST_F(QuickProbeTest, MateInTwoStopsTheLoop)
     auto f = std::make_unique<TSecondLoopFeatures>();
     ProbeRootQuickMate(root, *f);
     ASSERT_TRUE(f->m_bQuickProbeHit);
-    EXPECT_EQ(context.m_Control.m_shProbeHorizon, 8);
+    EXPECT_EQ(context.m_Control.m_shProbeHorizon, 0);
     // The line: White's move, a Black reply, then White's mate or the register's word for it,
     // each a tab deeper.
     const std::string log = ReadFile(LogPath());

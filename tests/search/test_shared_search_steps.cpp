@@ -144,8 +144,16 @@ TEST(FigureCursors, GiveTheMovesOfTheFieldByFieldWalk)
             expectWalk(
                 FIGURE_WHITE,
                 [&](TMove* out, int& count, uint8_t& cursor) {
-                    uint8_t n = 0;
+                    // Past the last figure with moves, count and cursor stay as they were.
+                    uint8_t n = static_cast<uint8_t>(count);
+                    const uint8_t before = cursor;
                     const bool bMore = board->GetNextWhiteFigureMoves(out, &n, &cursor);
+                    if (!bMore) {
+                        EXPECT_EQ(n, count);
+                        EXPECT_EQ(cursor, before);
+                        n = 0;
+                        cursor = 64;
+                    }
                     count = n;
                     return bMore;
                 },
@@ -155,25 +163,35 @@ TEST(FigureCursors, GiveTheMovesOfTheFieldByFieldWalk)
             expectWalk(
                 FIGURE_WHITE,
                 [&](TMove* out, int& count, uint8_t& cursor) {
-                    uint8_t n = 0;
+                    uint8_t n = static_cast<uint8_t>(count);
+                    const uint8_t before = cursor;
                     const bool bMore = NextWhiteFigureMoves(*board, out, n, cursor, left);
+                    if (!bMore) {
+                        EXPECT_EQ(n, count);
+                        EXPECT_EQ(cursor, before);
+                        n = 0;
+                        cursor = 64;
+                    }
                     count = n;
                     return bMore;
                 },
                 [&](uint8_t s, TMove* out) { return board->GenerateWhiteFigureMoves(s, out); });
         } else {
-            // In check both cursors give the check replies at once, then nothing.
-            TMove plain[MAX_MOVES], kept[MAX_MOVES];
-            uint8_t plainCount = 0, plainCursor = 0, keptCount = 0, keptCursor = 0;
+            // In check both cursors add the check replies to the caller's count at once and
+            // leave the cursor where it was.
+            TMove replies[MAX_MOVES], plain[MAX_MOVES], kept[MAX_MOVES];
+            const uint8_t n = board->GenerateWhiteCheckReplies(replies);
+            uint8_t plainCount = 3, plainCursor = 0, keptCount = 3, keptCursor = 0;
             uint64_t left = 0;
             EXPECT_FALSE(board->GetNextWhiteFigureMoves(plain, &plainCount, &plainCursor));
             EXPECT_FALSE(NextWhiteFigureMoves(*board, kept, keptCount, keptCursor, left));
-            ASSERT_EQ(keptCount, plainCount);
-            for (int i = 0; i < keptCount; ++i)
-                EXPECT_TRUE(IsSameMove(kept[i], plain[i]) && kept[i].m_cPromotion == plain[i].m_cPromotion);
-            EXPECT_EQ(keptCursor, plainCursor);
-            EXPECT_FALSE(NextWhiteFigureMoves(*board, kept, keptCount, keptCursor, left));
-            EXPECT_EQ(keptCount, 0);
+            ASSERT_EQ(plainCount, n + 3);
+            ASSERT_EQ(keptCount, n + 3);
+            for (int i = 0; i < n; ++i)
+                EXPECT_TRUE(IsSameMove(kept[i], replies[i]) && kept[i].m_cPromotion == replies[i].m_cPromotion &&
+                            IsSameMove(plain[i], replies[i]) && plain[i].m_cPromotion == replies[i].m_cPromotion);
+            EXPECT_EQ(plainCursor, 0);
+            EXPECT_EQ(keptCursor, 0);
         }
     }
     EXPECT_GT(figures, 2000);

@@ -24,7 +24,7 @@ bool ForEachBlackAttack(const TChessboard& board, int field, THit hit)
 {
     const uint8_t code = board.m_cFields[field];
     const int f = FileOf(field), r = RankOf(field);
-    if (code == BLACK_PAWN) {
+    if (IsBlackPawnFigure(code)) {
         for (int df : {-1, 1})
             if (IsOnBoard(f + df, r - 1) && hit(FieldOf(f + df, r - 1)))
                 return true;

@@ -44,9 +44,11 @@ bool IsLineFigureCode(uint8_t code)
 }
 
 // The first field of the line from p toward a (by the signs of the steps) within one field of a,
-// over empty fields; 255 when the way is blocked or leaves the board.
+// over empty fields; 255 when the way is blocked or leaves the board. The figure lands there
+// unless a man of its own colour stands on it; one of the other colour it takes.
 uint8_t WalkLineToNeighbourhood(const TChessboard& b, int p, int a, int fileStep, int rankStep)
 {
+    const uint8_t own = b.m_cFields[p] & (FIGURE_WHITE | FIGURE_BLACK);
     int f = FileOf(p), r = RankOf(p);
     for (int i = 0; i < 8; ++i) {
         f += fileStep;
@@ -55,7 +57,7 @@ uint8_t WalkLineToNeighbourhood(const TChessboard& b, int p, int a, int fileStep
             return NO_FIELD;
         const int x = FieldOf(f, r);
         if (KingDistance(x, a) <= 1)
-            return b.m_cFields[x] & FIGURE_WHITE ? NO_FIELD : static_cast<uint8_t>(x);
+            return b.m_cFields[x] & own ? NO_FIELD : static_cast<uint8_t>(x);
         if (b.m_cFields[x])
             return NO_FIELD;
     }
@@ -77,10 +79,8 @@ uint8_t BishopApproach(const TChessboard& b, int p, int a)
     const int df = FileOf(a) - FileOf(p), dr = RankOf(a) - RankOf(p);
     if (df == 0 || dr == 0 || std::abs(std::abs(df) - std::abs(dr)) > 2)
         return NO_FIELD;
-    if (std::abs(df) == std::abs(dr)) {
-        const int x = FieldOf(FileOf(p) + Sign(df), RankOf(p) + Sign(dr));
-        return b.m_cFields[x] ? NO_FIELD : static_cast<uint8_t>(x);
-    }
+    if (std::abs(df) == std::abs(dr))
+        return static_cast<uint8_t>(FieldOf(FileOf(p) + Sign(df), RankOf(p) + Sign(dr)));
     return WalkLineToNeighbourhood(b, p, a, Sign(df), Sign(dr));
 }
 

@@ -21,14 +21,14 @@ int CheapestValue(const TChessboard& board, const uint8_t* list, uint8_t count)
     return best < 0 ? 10 : best;
 }
 
-// A black pawn that may capture onto the field guards it.
+// A black pawn that may capture onto the field guards it, a blocked one too.
 bool IsGuardedByBlackPawn(const TChessboard& board, int t)
 {
     if (RankOf(t) >= 6 || !board.m_cFigureCounts[COUNT_BLACK_PAWNS])
         return false;
     for (int df : {-1, 1}) {
         const int f = FileOf(t) + df, r = RankOf(t) + 1;
-        if (IsOnBoard(f, r) && board.m_cFields[FieldOf(f, r)] == BLACK_PAWN &&
+        if (IsOnBoard(f, r) && IsBlackPawnFigure(board.m_cFields[FieldOf(f, r)]) &&
             board.IsBlackMoveAllowedByPin(FieldOf(f, r), static_cast<uint8_t>(t)))
             return true;
     }

@@ -178,7 +178,8 @@ bool TChessboard::CanBlackPawnAdvanceToAttackField(uint8_t field) const
         const bool bOnLine = df == 0 || dr == 0 || df == dr;
         return !bOnLine || pf == (bLeft ? 0 : 7) || pf == kf || !IsFieldPinnedToBlackKing(pf, pr);
     };
-    auto pawnAt = [&](int pf, int pr) { return (m_cFields[FieldOf(pf, pr)] & ~FIGURE_BLOCKED) == BLACK_PAWN; };
+    // Only a pawn free to step comes into question.
+    auto pawnAt = [&](int pf, int pr) { return IsBlackPawnFreeToStep(m_cFields[FieldOf(pf, pr)]); };
     if (f > 0 && pawnAt(f - 1, r + 2) && !m_cFields[FieldOf(f - 1, r + 1)] && qualifies(f - 1, r + 2, true))
         return true;
     if (f < 7 && pawnAt(f + 1, r + 2) && !m_cFields[FieldOf(f + 1, r + 1)] && qualifies(f + 1, r + 2, false))

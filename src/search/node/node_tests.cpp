@@ -26,23 +26,21 @@ bool IsEdgeField(int f) { return FileOf(f) == 0 || FileOf(f) == 7 || RankOf(f) =
 
 bool TChessboard::GetNextWhiteFigureMoves(TMove* out, uint8_t* count, uint8_t* cursor) const
 {
+    // In check the replies are one stage, added to what the caller counts.
     if (m_cWhiteKingCheck != -1) {
-        *count = *cursor < 64 ? GenerateWhiteCheckReplies(out) : 0;
-        *cursor = 64;
+        *count = static_cast<uint8_t>(*count + GenerateWhiteCheckReplies(out));
         return false;
     }
-    *count = 0;
+    // Count and cursor move only with a figure that has moves.
     for (uint64_t bits = FieldsOfColourFrom<FIGURE_WHITE>(m_cFields, *cursor); bits; bits &= bits - 1) {
         const uint8_t field = static_cast<uint8_t>(std::countr_zero(bits));
-        *cursor = static_cast<uint8_t>(field + 1);
         const uint8_t n = GenerateWhiteFigureMoves(field, out);
         if (n) {
             *count = n;
+            *cursor = static_cast<uint8_t>(field + 1);
             return true;
         }
     }
-    if (*cursor < 64)
-        *cursor = 64;
     return false;
 }
 

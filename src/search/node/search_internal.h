@@ -296,24 +296,21 @@ inline void MakeFirstBlackMoves(const TChessboard& board, uint64_t figures, TFir
                                                         uint64_t& left)
 {
     if (board.m_cWhiteKingCheck != -1) {
-        count = cursor < 64 ? board.GenerateWhiteCheckReplies(out) : 0;
-        cursor = 64;
+        count = static_cast<uint8_t>(count + board.GenerateWhiteCheckReplies(out));
         return false;
     }
     if (cursor == 0)
         left = FieldsOfColour<FIGURE_WHITE>(board.m_cFields);
-    count = 0;
     for (; left; left &= left - 1) {
         const uint8_t field = static_cast<uint8_t>(std::countr_zero(left));
-        cursor = static_cast<uint8_t>(field + 1);
         const uint8_t n = board.GenerateWhiteFigureMoves(field, out);
         if (n) {
             count = n;
+            cursor = static_cast<uint8_t>(field + 1);
             left &= left - 1;
             return true;
         }
     }
-    cursor = 64;
     return false;
 }
 

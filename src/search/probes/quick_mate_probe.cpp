@@ -38,15 +38,13 @@ bool AreAligned(int a, int b)
     return df == 0 || dr == 0 || df == dr || df == -dr;
 }
 
-bool IsBlackPawn(uint8_t code) { return static_cast<uint8_t>(code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
-
 // A black pawn that could retake on the capture field, unless it is pinned to its king.
 bool CanPawnRetake(TChessboard& board, int pawnFile, int pawnRank, int captureField, bool bLeftPawn)
 {
     if (pawnFile < 0 || pawnFile > 7 || pawnRank > 7)
         return false;
     const int pawn = FieldOf(pawnFile, pawnRank);
-    if (!IsBlackPawn(board.m_cFields[pawn]))
+    if (!IsBlackPawnFigure(board.m_cFields[pawn]))
         return false;
     const int king = board.BlackKingField();
     if (!AreAligned(pawn, king))
@@ -94,15 +92,19 @@ bool PollEngineState(TChessboard& board, TMove* list, uint8_t count, int& i)
             RelaxedStore(context.m_Pass.m_pPlyMoveList[board.m_shPliesLeft], list);
             RelaxedStore(context.m_Pass.m_cPlyMoveCount[board.m_shPliesLeft], count);
         }
+        bool bStopConcerns = false;
         {
             TSchedulerLockGuard guard(problem);
-            if (TEngineStateView::Read(*problem).m_cState < SCHEDULER_STOP) {
+            const TEngineStateView locked = TEngineStateView::Read(*problem);
+            if (locked.m_cState < SCHEDULER_STOP) {
                 problem->Solving().m_nSchedulerStateAndThread.store(problem->Solving().m_nNextSchedulerStateAndThread.load(std::memory_order_relaxed),
                                                           std::memory_order_relaxed);
                 return false;
             }
+            // The stop that came in meanwhile names its own thread.
+            bStopConcerns = locked.IsForThread(context.m_Pass.m_nThreadNumber);
         }
-        if (bConcerns || RelaxedLoad(context.m_Control.m_cSchedulerPause) >= 2)
+        if (bStopConcerns || RelaxedLoad(context.m_Control.m_cSchedulerPause) >= 2)
             return true;
     }
 }
@@ -165,15 +167,10 @@ int8_t TChessboard::ProbeMateWhiteNode(uint16_t plies, TMove& move)
     if ((plies == 1 || bOpposition) && HasWhiteMateInOne())
         return 1;
 
+    // Every figure's moves: a list cut short would let a dropped move go untried. The
+    // validation keeps them within MAX_MOVES.
     TMove list[PROBE_LIST_SIZE];
-    uint8_t count = 0;
-    if (m_cWhiteKingCheck != -1) {
-        count = GenerateWhiteCheckReplies(list);
-    } else {
-        for (uint8_t field = 0; field < 64 && count <= MAX_MOVES - 28; ++field)
-            if (m_cFields[field] & FIGURE_WHITE)
-                count = static_cast<uint8_t>(count + GenerateWhiteFigureMoves(field, list + count));
-    }
+    uint8_t count = GenerateAllWhiteMoves(list);
 
     if (bRoot) {
         m_nSpecialHeuristics &= ~SH_CAPTUREKNIGHT;
@@ -223,15 +220,9 @@ int8_t TChessboard::ProbeMateWhiteNode(uint16_t plies, TMove& move)
 bool TChessboard::ProbeMateBlackNode(uint16_t plies)
 {
     const bool bInCheck = m_cBlackKingCheck != -1;
+    // All of Black's replies: with one left out, refuting the rest would prove no mate.
     TMove list[PROBE_LIST_SIZE];
-    uint8_t count = 0;
-    if (bInCheck) {
-        count = GenerateBlackCheckReplies(list);
-    } else {
-        for (uint8_t field = 0; field < 64 && count <= MAX_MOVES - 28; ++field)
-            if (m_cFields[field] & FIGURE_BLACK)
-                count = static_cast<uint8_t>(count + GenerateBlackFigureMoves(field, list + count));
-    }
+    uint8_t count = GenerateAllBlackMoves(list);
     const int filtered = FilterDefences<true, false, false>(this, count, list);
     if (filtered < 0)
         return false;

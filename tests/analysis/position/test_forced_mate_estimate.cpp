@@ -50,6 +50,35 @@ TEST(ForcedMateEstimate, ApproachFields)
     EXPECT_EQ(board->GetApproachFieldTowards(Field("f3"), Field("b7")), NO_FIELD); // too far
 }
 
+// A line figure lands on the field next to the target unless a man of its own colour stands
+// there (a man of the other colour it takes); on an equal diagonal the field ahead is the answer
+// whatever stands on it.
+TEST(ForcedMateEstimate, ApproachLandingFollowsTheMoversColour)
+{
+    const struct {
+        const char* men;
+        const char* from;
+        const char* target;
+        const char* expected; // "" for none
+    } cases[] = {
+        {"Ka1 Pc2 kh8 rh2", "h2", "b3", "c2"}, // a black rook takes on its landing field
+        {"Ka1 kh8 pc2 rh2", "h2", "b3", ""},   // its own pawn stands there
+        {"Ka1 kh8 rh2", "h2", "b3", "c2"},
+        {"Kh8 Rh2 Nc2 ka8", "h2", "b3", ""},   // a white rook and a white knight
+        {"Kh8 Rh2 nc2 ka8", "h2", "b3", "c2"},
+        {"Kh8 Bc1 Pd2 ka8", "c1", "f4", "d2"}, // equal diagonal: the field ahead, occupied or not
+        {"Kh8 Bc1 pd2 ka8", "c1", "f4", "d2"},
+        {"Kh8 ka8 bc1 Pd2", "c1", "f4", "d2"},
+        {"Kh8 Bc1 ka8", "c1", "f4", "d2"},
+    };
+    for (const auto& c : cases) {
+        auto board = MakeRootBoard(c.men, 5);
+        ASSERT_NE(board, nullptr) << c.men;
+        const uint8_t expected = *c.expected ? Field(c.expected) : NO_FIELD;
+        EXPECT_EQ(board->GetApproachFieldTowards(Field(c.from), Field(c.target)), expected) << c.men;
+    }
+}
+
 TEST(ForcedMateEstimate, MinorFigureClasses)
 {
     struct TCase {

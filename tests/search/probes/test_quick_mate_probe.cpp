@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 
@@ -255,6 +257,67 @@ TEST_F(ProbeTest, EngineStateIsPolled)
     problem.Solving().m_shSchedulerPly = 20;
     EXPECT_EQ(root->ProbeMateWhiteNode(3, move), 0);
     WriteEngineState(&problem, SCHEDULER_RUN, 0);
+}
+
+TEST_F(ProbeTest, ListsTakeEveryFigureOfACrowdedSide)
+{
+    // The probe's lists are the side's moves of every figure, however many a made-up position
+    // gives: here Black has more than 220, and the figures on the last fields count too.
+    auto board = MakeRootBoard("Ka1 Bb1 Pa2 Pb2 kd7 ba5 ba8 na3 na4 qb3 qb8 qc1 qd4 qe2 qe7 qf5 qg3 qg8 qh1 qh6 ra6 rc8", 4);
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(board->m_cBlackKingCheck, -1);
+    int expected = 0;
+    for (uint8_t field = 0; field < 64; ++field) {
+        TMove moves[MAX_MOVES];
+        if (board->m_cFields[field] & FIGURE_BLACK)
+            expected += board->GenerateBlackFigureMoves(field, moves);
+    }
+    ASSERT_GT(expected, 220);
+    ASSERT_LE(expected, MAX_MOVES);
+    TMove list[MAX_MOVES];
+    EXPECT_EQ(board->GenerateAllBlackMoves(list), expected);
+    // The last figure's moves close the list.
+    TMove last[MAX_MOVES];
+    const int n = board->GenerateBlackFigureMoves(62, last);
+    ASSERT_GT(n, 0);
+    for (int i = 0; i < n; ++i)
+        EXPECT_TRUE(list[expected - n + i].m_cFrom == last[i].m_cFrom && list[expected - n + i].m_cTo == last[i].m_cTo);
+}
+
+TEST_F(ProbeTest, StopArrivingWhileASkipIsServedIsReadUnderTheLock)
+{
+    // The skip request is for every thread; while the probe waits for the scheduler lock a
+    // stop comes in. It ends the node only when it names this thread (or all), or when the
+    // search is being abandoned; a stop for another thread lets the probe go on.
+    const struct {
+        int32_t stopThread;
+        uint8_t abort;
+        int8_t expected;
+    } cases[] = {{5, 0, 1}, {-1, 0, 0}, {0, 0, 0}, {5, 2, 0}};
+    for (const auto& c : cases) {
+        TChessProblem problem;
+        auto root = MakeRootBoard("Kc6 Qd4 ka7", 11);
+        root->m_pProblem = &problem;
+        root->m_shNodeFlags = NODE_FLAG_GLOBAL_REGISTER;
+        root->m_pAnalysisContext->m_Control.m_cSchedulerPause = c.abort;
+        TProblemSolvingState& solving = problem.Solving();
+        solving.m_shSchedulerPly = 0;
+        solving.m_nNextSchedulerStateAndThread = PackEngineState(SCHEDULER_RUN, -1);
+        solving.m_nSchedulerStateAndThread = PackEngineState(SCHEDULER_SWITCH, -1);
+        // Held with a mark of its own: the probe's first try to take it writes 1.
+        solving.m_cSchedulerLock = 2;
+        int8_t result = -5;
+        std::thread probe([&] {
+            TMove move{};
+            result = root->ProbeMateWhiteNode(3, move);
+        });
+        while (solving.m_cSchedulerLock.load() != 1)
+            std::this_thread::yield();
+        solving.m_nSchedulerStateAndThread = PackEngineState(SCHEDULER_STOP, c.stopThread);
+        solving.m_cSchedulerLock = 0;
+        probe.join();
+        EXPECT_EQ(result, c.expected) << c.stopThread << " " << int{c.abort};
+    }
 }
 
 TEST_F(ProbeTest, ProgressIsReportedOnItsPlies)
