@@ -88,7 +88,8 @@ uint8_t TChessboard::AppendForcingWhiteMovesFFM(uint8_t count, TMove* list)
         bool bAccept = after->m_cBlackKingCheck != -1;
         if constexpr (nFlavour == 1)
             bAccept = bAccept || after->HasBlackExactlyOneLegalMove();
-        if (!bAccept && captured && after->m_cFields[m.m_cTo] != WHITE_PAWN)
+        // The mover is read on its from-field: a pawn that takes and promotes is still a pawn.
+        if (!bAccept && captured && (m_cFields[m.m_cFrom] & ~FIGURE_BLOCKED) != WHITE_PAWN)
             bAccept = after->IsFieldBetweenBlackKingAndWhiteSlider(m.m_cTo);
         if (!bAccept && bNearKingCaptures && captured > 0x83 && KingDistance(m.m_cTo, king) <= 3)
             bAccept = !after->CanBlackCaptureOnField(FileOf(m.m_cTo), RankOf(m.m_cTo)) &&

@@ -377,7 +377,7 @@ TEST_F(FindMateTest, QuickerMateDepths)
     EXPECT_FALSE(LookForQuickerMate<3>(&root));
     EXPECT_TRUE(LookForQuickerMateByDepth(&root, 6));
     EXPECT_FALSE(LookForQuickerMateByDepth(&root, 0));
-    EXPECT_FALSE(LookForQuickerMateByDepth(&root, 19));
+    EXPECT_TRUE(LookForQuickerMateByDepth(&root, 19)); // the queen-capture extension reaches 19
     // The probes leave the node, the counter and the bookkeeping as they found them.
     EXPECT_EQ(problem.Solving().m_nNodeCount, before);
     EXPECT_EQ(root.m_shPliesLeft, 5);

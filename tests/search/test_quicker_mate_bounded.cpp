@@ -185,3 +185,22 @@ TEST_F(QuickerMateBoundedTest, WhiteKingPathStopsOnRequest)
     EXPECT_FALSE(FindWhiteKingPathRecursively(root, 1, path, Field("a1"), Field("f6"), attack, memo));
     problem.Solving().m_nSchedulerStateAndThread.store(0);
 }
+
+// The run-time depth: 19 (the queen-capture extension reaches it) still searches, and an even
+// depth grants the additional moves only at its own step i + 6 = depth, which no odd step meets.
+TEST_F(QuickerMateBoundedTest, DeepeningByDepthUpToNineteenAndEvenDepths)
+{
+    SetUpFen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 25);
+    EXPECT_FALSE(LookForQuickerMateByDepth(&root, 0));
+    const struct {
+        uint16_t depth;
+        uint8_t used; // m_bQuickerMateAdditionalMovesUsed after the mate at step 1
+    } cases[] = {{7, 0}, {8, 1}, {9, 1}, {19, 1}};
+    for (const auto& t : cases) {
+        context.m_Control.m_bQuickerMateAdditionalMovesUsed = 1;
+        EXPECT_TRUE(LookForQuickerMateByDepth(&root, t.depth)) << t.depth;
+        EXPECT_EQ(context.m_Control.m_bQuickerMateAdditionalMovesUsed, t.used) << t.depth;
+        EXPECT_EQ(context.m_Heuristics.m_cQuickerMateNesting, 0);
+        EXPECT_EQ(context.m_Heuristics.m_shQuickerMateAdditionalMoves, 0);
+    }
+}

@@ -76,13 +76,15 @@ bool TChessboard::AreKnightJumpFieldsHeldByBlackFigures(int8_t file, int8_t rank
 bool TChessboard::HasBlackPawnSafeMove()
 {
     for (int s = 8; s < 64; ++s) {
-        if (m_cFields[s] != BLACK_PAWN)
+        const uint8_t code = m_cFields[s];
+        if ((code & ~FIGURE_BLOCKED) != BLACK_PAWN)
             continue;
+        // A blocked pawn may not step, but it still takes.
         const int file = FileOf(s), front = s - 8;
-        if (m_cFields[front] == 0 && !IsBlackFigureHeldByPin(*this, s, front)) {
+        if (!(code & FIGURE_BLOCKED) && m_cFields[front] == 0 && !IsBlackFigureHeldByPin(*this, s, front)) {
             m_cFields[s] = 0;
             const bool bSafe = !IsFieldAttackedByWhiteByScan(file, RankOf(front)) || IsFieldAttackedByBlack(file, RankOf(front));
-            m_cFields[s] = BLACK_PAWN;
+            m_cFields[s] = code;
             if (bSafe)
                 return true;
         }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 TEST(BlackCapturers, ByFigureType)
 {
     // Only the first figure of a line counts.
@@ -31,6 +33,12 @@ TEST(BlackCapturers, SmallPredicates)
     // The advance field attacked by White is safe only when Black defends it.
     EXPECT_TRUE(MakeBoard("Ka1 kh8 pd5 Nc2 ne6")->HasBlackPawnSafeMove());
     EXPECT_FALSE(MakeBoard("Ka1 kh8 pd5 Nc2")->HasBlackPawnSafeMove());
+    // A blocked pawn does not step but still takes.
+    for (const auto& [setup, bSafe] : {std::pair{"Ka1 kh8 pd5", false}, std::pair{"Ka1 kh8 pd5 Pc4", true}}) {
+        auto board = MakeBoard(setup);
+        board->m_cFields[Field("d5")] = BLACK_BLOCKED_PAWN;
+        EXPECT_EQ(board->HasBlackPawnSafeMove(), bSafe) << setup;
+    }
     EXPECT_TRUE(MakeBoard("Kh1 ka1 Pb7")->HasWhitePawnReadyToPromoteNearBlackKing());
     EXPECT_FALSE(MakeBoard("Kh1 ka1 Pc7")->HasWhitePawnReadyToPromoteNearBlackKing());
 }
