@@ -264,17 +264,19 @@ void ThrowOnWorkerThreads(TChessboard*, const char*)
     }
 }
 
+// A position, its budget and whether it mates within it.
+struct TCase {
+    const char* fen;
+    uint16_t plies;
+    bool bMate;
+};
+
 } // namespace
 
 TEST_F(SchedulerLevelThreads, SameAnswersWithAndWithoutTheLevels)
 {
     // The node's own search (no levels) is the reference; the mates are known ones.
     TWorkerCapScope cap(24);
-    struct TCase {
-        const char* fen;
-        uint16_t plies;
-        bool bMate;
-    };
     const TCase cases[] = {
         {"k7/8/1K6/8/8/8/8/7Q w - - 0 1", 17, true},   // the queen mates at once
         {"3k4/8/8/3K4/8/8/8/7R w - - 0 1", 17, true},  // a rook mate in a few moves
@@ -299,11 +301,6 @@ TEST_F(SchedulerLevelThreads, TheFormThatReportsItsMoveSchedulesToo)
     // The answers of the search without the levels, the candidates on scheduler workers, and
     // after a mate the move reported is a mating one.
     TWorkerCapScope cap(24);
-    struct TCase {
-        const char* fen;
-        uint16_t plies;
-        bool bMate;
-    };
     const TCase cases[] = {
         {"3k4/8/8/3K4/8/8/8/7R w - - 0 1", 17, true},
         {"7k/8/8/8/8/8/8/KN6 w - - 0 1", 15, false},

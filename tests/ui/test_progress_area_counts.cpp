@@ -17,13 +17,14 @@
 #include <wx/image.h>
 
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <set>
 
 namespace {
 
-// Draws the area into a white bitmap and counts its green text pixels.
-int GreenPixelsOfTheArea()
+// Draws the area into a white bitmap and counts the pixels whose colour passes the test.
+int PixelsOfTheArea(const std::function<bool(int, int, int)>& bColour)
 {
     const TRect area{0, 0, 555, 32};
     wxBitmap bitmap(600, 40, 24);
@@ -35,12 +36,17 @@ int GreenPixelsOfTheArea()
         DrawProgressArea(dc, area);
     }
     const wxImage image = bitmap.ConvertToImage();
-    int green = 0;
+    int count = 0;
     for (int y = 0; y < image.GetHeight(); ++y)
         for (int x = 0; x < image.GetWidth(); ++x)
-            if (image.GetGreen(x, y) > image.GetRed(x, y) + 40 && image.GetGreen(x, y) > image.GetBlue(x, y) + 40)
-                ++green;
-    return green;
+            count += bColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    return count;
+}
+
+// The green text pixels.
+int GreenPixelsOfTheArea()
+{
+    return PixelsOfTheArea([](int r, int g, int b) { return g > r + 40 && g > b + 40; });
 }
 
 } // namespace
@@ -227,23 +233,7 @@ namespace {
 
 int GreyPixelsOfTheArea()
 {
-    const TRect area{0, 0, 555, 32};
-    wxBitmap bitmap(600, 40, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        dc.SetFont(*wxNORMAL_FONT);
-        DrawProgressArea(dc, area);
-    }
-    const wxImage image = bitmap.ConvertToImage();
-    int grey = 0;
-    for (int y = 0; y < image.GetHeight(); ++y)
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
-            grey += r < 230 && std::abs(r - g) < 12 && std::abs(g - b) < 12 && r > 60;
-        }
-    return grey;
+    return PixelsOfTheArea([](int r, int g, int b) { return r < 230 && std::abs(r - g) < 12 && std::abs(g - b) < 12 && r > 60; });
 }
 
 } // namespace

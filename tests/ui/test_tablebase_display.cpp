@@ -116,26 +116,36 @@ TEST(WindowTablebase, ACachedAnswerIsListedWithTheMovesValues)
     PurgeLiChessCache();
 }
 
+namespace {
+
+// Writes the problems to the path and caches the tablebase's answer for the shown start
+// position: Rh2-h8 mates at once.
+void WriteProblemsWithTheRookMateCached(const std::string& path)
+{
+    WriteTextFile(path, PROBLEMS);
+    TChessProblemCollection collection;
+    ReadProblemFile(NarrowToWide(path), collection, false);
+    const TChessboard& start = *collection.m_mapProblems.at(1)->m_pStartChessboard;
+    TChessboard shown;
+    shown = start;
+    shown.m_shPliesLeft = shown.m_shPliesAtRoot = 5;
+    TLiChessAnswer answer;
+    answer.m_cResult = 1;
+    answer.m_shDtm = 1;
+    const TLiChessMove moves[] = {{15, 63, 0, 0, -1, -1, 0}};
+    answer.SetMoves(moves, 1);
+    PurgeLiChessCache();
+    ASSERT_TRUE(SaveLiChessCacheRecord(KeyOf(shown, 64).c_str(), answer, start));
+}
+
+} // namespace
+
 TEST(WindowTablebase, AClickOnAListedMoveMakesIt)
 {
     const std::string path = TestDirectory() + "/tablebase_click.cp";
-    WriteTextFile(path, PROBLEMS);
-    {
-        TChessProblemCollection collection;
-        ReadProblemFile(NarrowToWide(path), collection, false);
-        const TChessboard& start = *collection.m_mapProblems.at(1)->m_pStartChessboard;
-        TChessboard shown;
-        shown = start;
-        shown.m_shPliesLeft = shown.m_shPliesAtRoot = 5;
-        TLiChessAnswer answer;
-        answer.m_cResult = 1;
-        answer.m_shDtm = 1;
-        const TLiChessMove moves[] = {{15, 63, 0, 0, -1, -1, 0}}; // Rh2-h8 mates at once
-        answer.SetMoves(moves, 1);
-        PurgeLiChessCache();
-        ASSERT_TRUE(SaveLiChessCacheRecord(KeyOf(shown, 64).c_str(), answer, start));
-        collection.Clear();
-    }
+    WriteProblemsWithTheRookMateCached(path);
+    if (::testing::Test::HasFatalFailure())
+        return;
     OpenWindow(NarrowToWide(path));
     ASSERT_TRUE(PumpUntil([] { return g_nLiChessQueries.load() == 0; }));
     g_bPositionAccepted = true;
@@ -161,23 +171,9 @@ TEST(WindowTablebase, AClickOnAListedMoveMakesIt)
 TEST(WindowTablebase, AMoveDroppedOnTheTabsEndsTheDrag)
 {
     const std::string path = TestDirectory() + "/tablebase_drop.cp";
-    WriteTextFile(path, PROBLEMS);
-    {
-        TChessProblemCollection collection;
-        ReadProblemFile(NarrowToWide(path), collection, false);
-        const TChessboard& start = *collection.m_mapProblems.at(1)->m_pStartChessboard;
-        TChessboard shown;
-        shown = start;
-        shown.m_shPliesLeft = shown.m_shPliesAtRoot = 5;
-        TLiChessAnswer answer;
-        answer.m_cResult = 1;
-        answer.m_shDtm = 1;
-        const TLiChessMove moves[] = {{15, 63, 0, 0, -1, -1, 0}};
-        answer.SetMoves(moves, 1);
-        PurgeLiChessCache();
-        ASSERT_TRUE(SaveLiChessCacheRecord(KeyOf(shown, 64).c_str(), answer, start));
-        collection.Clear();
-    }
+    WriteProblemsWithTheRookMateCached(path);
+    if (::testing::Test::HasFatalFailure())
+        return;
     OpenWindow(NarrowToWide(path));
     ASSERT_TRUE(PumpUntil([] { return g_nLiChessQueries.load() == 0; }));
     g_bPositionAccepted = true;
