@@ -481,3 +481,24 @@ TEST(SeaSnakeMoveGeneration, PawnMoveTakenByAFigureRenewsTheKingRegion)
     board->GenerateSeaSnakeWhiteMoves(&result, list);
     EXPECT_EQ(problem.Solving().m_KingRegionCache.Size(), 1u);
 }
+
+TEST(SeaSnakeMoveGeneration, BlockedBlackPawnThatMovedIsTakenLikeAPiece)
+{
+    // c3-c2 leaves the black pawn blocked by the bishop. After Nxc2 Black has only the pendulum
+    // figure's moves, so the capture joins the pattern list.
+    TChessProblem problem;
+    auto previous = MakeRootBoard("Kc7 Pa6 Bc1 Ne3 ka8 pa7 pc3 bg8", 12);
+    ASSERT_TRUE(previous);
+    SetPendulum(*previous, "g8", "h7", BLACK_BISHOP);
+    previous->m_pAnalysisContext->m_cSeaSnakeApproachField = Field("f6");
+    previous->m_pAnalysisContext->m_cSeaSnakeTurnBackField = Field("f5");
+    TChessboard* board = AfterBlackMove(*previous, problem, "c3", "c2");
+    ASSERT_TRUE(board);
+    board->m_cFields[Field("c2")] |= FIGURE_BLOCKED;
+    TMove list[MAX_MOVES];
+    TSeaSnakeResult result{};
+    board->GenerateSeaSnakeWhiteMoves(&result, list);
+    EXPECT_FALSE(result.m_bSettled);
+    EXPECT_TRUE(HasMove(list, result.m_cMoveCount, "e3", "c2"));
+    EXPECT_TRUE(board->m_nSpecialHeuristics & SH_SEASNAKE);
+}
