@@ -108,9 +108,9 @@ uint8_t TChessboard::SearchMateByDeepening(uint16_t firstPlies, uint16_t lastPli
     if (!HasTrialSlot(*this) || !m_pProblem)
         return 0;
     TAnalysisContext& context = *m_pAnalysisContext;
-    // A deepening may run inside another (the reply filters' own calls); the quick probe is what
-    // refuses to nest, so the recursion stays bounded. The outermost call keeps the root board.
-    if (context.m_Heuristics.m_cQuickerMateNesting || (bSkipIfMateInOne && HasWhiteMateInOne()))
+    // Inside a running deepening the reply filters of the probe search would start deepenings
+    // of their own at every Black node, a recursion without bound in practice: proven nothing.
+    if (context.m_Heuristics.m_cQuickerMateNesting || context.m_Evaluation.m_cDeepeningNesting || (bSkipIfMateInOne && HasWhiteMateInOne()))
         return 0;
     TDeepeningScope scope(context, this);
     for (uint16_t d = firstPlies; d <= lastPlies; d = static_cast<uint16_t>(d + 2)) {

@@ -111,14 +111,6 @@ TEST(QuickRefutationProbe, ProbeSearchAnswers)
         board->m_pProblem = &problem;
         EXPECT_EQ(board->SearchMateByDeepening(c.m_shFirst, c.m_shLast, c.m_bSkipIfMateInOne), c.m_cAnswer) << c.m_pPieces;
         EXPECT_EQ(board->m_pAnalysisContext->m_Evaluation.m_cDeepeningNesting, 0) << c.m_pPieces;
-        // Inside a running deepening the same search runs; the outer root board stays recorded.
-        TEvaluationState& e = board->m_pAnalysisContext->m_Evaluation;
-        e.m_cDeepeningNesting = 1;
-        e.m_pDeepeningRoot = nullptr;
-        EXPECT_EQ(board->SearchMateByDeepening(c.m_shFirst, c.m_shLast, c.m_bSkipIfMateInOne), c.m_cAnswer) << c.m_pPieces;
-        EXPECT_EQ(e.m_cDeepeningNesting, 1) << c.m_pPieces;
-        EXPECT_EQ(e.m_pDeepeningRoot, nullptr) << c.m_pPieces;
-        e.m_cDeepeningNesting = 0;
         board->m_pProblem = nullptr;
     }
 
@@ -128,10 +120,10 @@ TEST(QuickRefutationProbe, ProbeSearchAnswers)
     stalemated->m_pProblem = &problem;
     EXPECT_EQ(stalemated->ProbeQuickMateAtNode(), 2);
     EXPECT_EQ(stalemated->m_pAnalysisContext->m_Evaluation.m_shQuickMateProbeDepth, 4);
-    // Inside a running deepening the quick probe does nothing, so the reply filters of the probe
-    // search do not start probes of their own.
+    // Inside a running deepening nothing is probed, so the reply filters of the probe search do
+    // not start deepenings of their own.
     stalemated->m_pAnalysisContext->m_Evaluation.m_cDeepeningNesting = 1;
-    EXPECT_EQ(stalemated->ProbeQuickMateAtNode(), 0);
+    EXPECT_EQ(stalemated->SearchMateByDeepening(2, 6, false), 0);
     EXPECT_EQ(stalemated->m_pAnalysisContext->m_Evaluation.m_cDeepeningNesting, 1);
     stalemated->m_pAnalysisContext->m_Evaluation.m_cDeepeningNesting = 0;
     stalemated->m_pProblem = nullptr;
