@@ -133,7 +133,7 @@ uint64_t TChessboard::GetRegisterKey(TFieldSet& fixed, TFieldSet& second) const
         men += count;
     if (men <= 5)
         return GetMaterialSignature();
-    const bool bFromShownPosition = m_pProblem && m_pProblem->m_bSolvingFromShownPosition;
+    const bool bFromShownPosition = m_pProblem && m_pProblem->m_bSolvingFromPosition;
     const bool bSingleQueenMateData =
         m_pAnalysisContext && static_cast<int8_t>(m_pAnalysisContext->m_Heuristics.m_bSingleQueenMateOneRound) >= 0;
     if ((!bFromShownPosition || !(m_nSpecialHeuristics & SH_SINGLEQUEENMATE)) && !bSingleQueenMateData) {

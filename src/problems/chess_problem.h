@@ -105,7 +105,6 @@ public:
     int32_t m_nGlobRegMB = -1;
     uint8_t m_bStopRelaxHeuristicsOnFirstSolution = 0;
     uint8_t m_bDefenceSearchRunning = 0; // the best-defence search of a shown position runs
-    uint8_t m_bSolvingFromShownPosition = 0; // the solve started from the shown position
     std::wstring m_sDescription;
     uint16_t m_shGuiCheckDepth = 1;
     FILE* m_pLogFile = nullptr;

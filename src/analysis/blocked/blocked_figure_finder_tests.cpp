@@ -354,7 +354,7 @@ void TChessboard::CollectFurtherBlockedFigures(const uint8_t* list, uint8_t coun
             return;
         int nearPawns = 0;
         for (int p = 0; p < 64; ++p)
-            nearPawns += m_cFields[p] == WHITE_PAWN && std::abs(FileOf(p) - kf) <= 3;
+            nearPawns += (m_cFields[p] & ~FIGURE_BLOCKED) == WHITE_PAWN && std::abs(FileOf(p) - kf) <= 3;
         if (nearPawns >= 2 || s < 5 * w / 3)
             return;
     }

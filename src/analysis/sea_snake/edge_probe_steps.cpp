@@ -50,7 +50,8 @@ bool TChessboard::DoesWhiteMoveGiveCheck(const TMove& move)
 {
     const int from = move.m_cFrom, to = move.m_cTo, king = BlackKingField();
     const uint8_t code = m_cFields[from];
-    switch (code) {
+    // A blocked pawn still gives check by its capture.
+    switch (static_cast<uint8_t>(code & ~FIGURE_BLOCKED)) {
     case WHITE_KING:
         if (std::abs(FileOf(to) - FileOf(from)) >= 2) {
             const int rook = (from + to) / 2;

@@ -100,8 +100,9 @@ uint8_t TChessboard::GenerateSeaSnakeRunnerMoves(TMove* out)
             continue;
         n += GenerateWhiteFigureMoves(now, out + n);
     }
-    // A figure next to the black king must not give the boxed-in king a flight.
-    if (pawnStart < n && CountBlackKingFlightFields() == 0) {
+    // A figure next to the black king must not give the boxed-in king a flight (counted with
+    // the king lifted: a field behind it on a white line is no flight).
+    if (pawnStart < n && CountBlackKingFlightFieldsFrom(m_cBlackKingFile, m_cBlackKingRank) == 0) {
         int kept = pawnStart;
         for (int i = pawnStart; i < n; ++i) {
             const uint8_t from = out[i].m_cFrom;

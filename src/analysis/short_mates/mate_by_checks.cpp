@@ -59,7 +59,7 @@ bool SearchMateByChecks(TChessboard& board)
         board.m_bWhiteFigureListsValid && pieces <= 1 && bf != 0 && bf != 7 && br != 0 && br != 7) {
         bool bPawnBeforePromotion = false;
         for (int s = 48; s < 56 && !bPawnBeforePromotion; ++s)
-            bPawnBeforePromotion = board.m_cFields[s] == WHITE_PAWN;
+            bPawnBeforePromotion = (board.m_cFields[s] & ~FIGURE_BLOCKED) == WHITE_PAWN;
         if (!bPawnBeforePromotion) {
             uint8_t bTwoOnDiagonal = 0, bThreeOnRank = 0;
             const uint8_t flights = board.MapBlackKingFlightFields(bTwoOnDiagonal, bThreeOnRank);

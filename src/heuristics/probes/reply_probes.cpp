@@ -101,7 +101,7 @@ bool TChessboard::IsPromotedBlackFigureWithinLimit(uint8_t field) const
 {
     if (field >= 64)
         return false;
-    if (m_shPliesLeft == m_shPliesAtRoot && !(m_pPrevious && m_pProblem && m_pProblem->m_bSolvingFromShownPosition))
+    if (m_shPliesLeft == m_shPliesAtRoot && !(m_pPrevious && m_pProblem && m_pProblem->m_bSolvingFromPosition))
         return false;
     int followed = field;
     if (m_pPrevious && m_LastMove.m_cTo == followed && m_LastMove.m_cFrom < 64) {

@@ -116,7 +116,7 @@ bool TChessboard::DropBlockedBishopsAndKnights()
     if (!m_pAnalysisContext)
         return false;
     TAnalysisContext& c = *m_pAnalysisContext;
-    if (c.m_Heuristics.m_cBlockedFigureCount < 2 || (m_pProblem && m_pProblem->m_bSolvingFromShownPosition))
+    if (c.m_Heuristics.m_cBlockedFigureCount < 2 || (m_pProblem && m_pProblem->m_bSolvingFromPosition))
         return false;
     std::map<uint8_t, uint8_t> kept; // field -> its root field, ascending by field
     int minors = 0;

@@ -201,7 +201,7 @@ int8_t TChessboard::TestBlackQueenCheckTwice()
             return 1;
         }
     }
-    if (!m_pProblem || !m_pAnalysisContext || m_pProblem->m_bSolvingFromShownPosition)
+    if (!m_pProblem || !m_pAnalysisContext || m_pProblem->m_bSolvingFromPosition)
         return 1;
 
     TAnalysisContext& context = *m_pAnalysisContext;

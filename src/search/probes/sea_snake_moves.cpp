@@ -22,6 +22,9 @@ constexpr int SAVED_ADVANCES = 16;
 bool IsBlackPawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
 bool IsWhitePawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == WHITE_PAWN; }
 bool IsBlackPiece(uint8_t code) { return (code & FIGURE_BLACK) && (code & FIGURE_TYPE_MASK) > FIGURE_PAWN; }
+// By code, not by type: a blocked black pawn (0xA2) is above both bounds.
+bool IsBlackCodeAbovePawn(uint8_t code) { return code > BLACK_PAWN; }
+bool IsBlackCodeFromBishop(uint8_t code) { return code >= BLACK_BISHOP; }
 bool IsWhitePiece(uint8_t code) { return (code & FIGURE_WHITE) && (code & FIGURE_TYPE_MASK) > FIGURE_PAWN; }
 
 bool AreCollinear(int a, int b, int c)
@@ -327,7 +330,7 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
                         }
                         out[n++] = TMove{p, T, 0, 0};
                     }
-                } else if (IsBlackPiece(code) && P == NO_FIELD && m_cWhiteKingCheck == static_cast<int8_t>(T) && LT == T &&
+                } else if (IsBlackCodeAbovePawn(code) && P == NO_FIELD && m_cWhiteKingCheck == static_cast<int8_t>(T) && LT == T &&
                            !IsWhitePinnedForMove(*this, p, T)) {
                     out[n++] = TMove{p, T, 0, 0};
                 }
@@ -431,7 +434,7 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
         }
 
         // 12. Captures of the black piece that has just moved.
-        if (IsBlackPiece(movedCode)) {
+        if (IsBlackCodeFromBishop(movedCode)) {
             TMove moves[LIST_SIZE];
             const uint8_t nm = GenerateLegalWhiteMovesToField(LT, moves);
             for (uint8_t i = 0; i < nm; ++i) {
@@ -513,8 +516,9 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
             bRecompute = true;
         } else if ((m_shNodeFlags & NODE_FLAG_SEASNAKE_RUNNERS) && bWhiteCaptured) {
             bRecompute = true;
-        } else if (D < 64 && (IsWhitePawnCode(m_cFields[D]) || (prev->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) ||
+        } else if (D < 64 && (IsWhitePawnCode(prev->m_cFields[D]) || (prev->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) ||
                               (two && IsBlackPawnCode(two->m_cFields[D])))) {
+            // The mover is read on the board after White's move: Black may have taken it since.
             bRecompute = true;
         } else if (!m_pProblem->Solving().m_mapSeaSnakeTiedFigures.empty() && prev && two && D < 64) {
             const bool bSkipFirst = !m_pProblem->Solving().m_setMoves.empty();

@@ -20,6 +20,10 @@ TEST(EdgeProbeSteps, WhiteMoveGivesCheck)
     EXPECT_TRUE(MakeRootBoard("Ke1 Rh1 kf8", 3)->DoesWhiteMoveGiveCheck(Mv("e1", "g1")));
     EXPECT_FALSE(MakeRootBoard("Ke1 Rh1 kf8 pf7", 3)->DoesWhiteMoveGiveCheck(Mv("e1", "g1")));
     EXPECT_TRUE(MakeRootBoard("Ka1 Pd6 ke8", 3)->DoesWhiteMoveGiveCheck(Mv("d6", "d7")));
+    // A blocked pawn checks by its capture all the same.
+    auto blocked = MakeRootBoard("Ka1 Pc6 nc7 bd7 ke8", 3);
+    blocked->m_cFields[Field("c6")] |= FIGURE_BLOCKED;
+    EXPECT_TRUE(blocked->DoesWhiteMoveGiveCheck(Mv("c6", "d7")));
 }
 
 TEST(EdgeProbeSteps, UnmaskingAndPins)

@@ -458,3 +458,47 @@ TEST(SeaSnakeMoveGeneration, TempoRetreatAfterACheckingCapture)
     EXPECT_TRUE(HasMove(list, 1, "d5", "d1"));
     EXPECT_TRUE(board->m_shNodeFlags & NODE_FLAG_SEASNAKE_TEMPO);
 }
+
+TEST(SeaSnakeMoveGeneration, PawnMoveTakenByAFigureRenewsTheKingRegion)
+{
+    // d4-d5 Nb6xd5: White's last move was a pawn move though a knight now stands on d5.
+    TChessProblem problem;
+    auto two = MakeRootBoard("Ka1 Pd4 kh8 nb6 bh7", 13);
+    ASSERT_TRUE(two);
+    two->m_pProblem = &problem;
+    two->m_nSpecialHeuristics = SH_SEASNAKE;
+    SetPendulum(*two, "h7", "g8", BLACK_BISHOP);
+    two->m_pAnalysisContext->m_cSeaSnakeApproachField = Field("b2");
+    two->m_pAnalysisContext->m_cSeaSnakeTurnBackField = Field("b3");
+    TChessboard* afterWhite = two->CopyToNextSlot();
+    TMove push{Field("d4"), Field("d5"), 0, 0};
+    ASSERT_TRUE(afterWhite->MakeWhiteMove(push));
+    TChessboard* board = AfterBlackMove(*afterWhite, problem, "b6", "d5");
+    ASSERT_TRUE(board);
+    ASSERT_EQ(problem.Solving().m_KingRegionCache.Size(), 0u);
+    TMove list[MAX_MOVES];
+    TSeaSnakeResult result{};
+    board->GenerateSeaSnakeWhiteMoves(&result, list);
+    EXPECT_EQ(problem.Solving().m_KingRegionCache.Size(), 1u);
+}
+
+TEST(SeaSnakeMoveGeneration, BlockedBlackPawnThatMovedIsTakenLikeAPiece)
+{
+    // c3-c2 leaves the black pawn blocked by the bishop. After Nxc2 Black has only the pendulum
+    // figure's moves, so the capture joins the pattern list.
+    TChessProblem problem;
+    auto previous = MakeRootBoard("Kc7 Pa6 Bc1 Ne3 ka8 pa7 pc3 bg8", 12);
+    ASSERT_TRUE(previous);
+    SetPendulum(*previous, "g8", "h7", BLACK_BISHOP);
+    previous->m_pAnalysisContext->m_cSeaSnakeApproachField = Field("f6");
+    previous->m_pAnalysisContext->m_cSeaSnakeTurnBackField = Field("f5");
+    TChessboard* board = AfterBlackMove(*previous, problem, "c3", "c2");
+    ASSERT_TRUE(board);
+    board->m_cFields[Field("c2")] |= FIGURE_BLOCKED;
+    TMove list[MAX_MOVES];
+    TSeaSnakeResult result{};
+    board->GenerateSeaSnakeWhiteMoves(&result, list);
+    EXPECT_FALSE(result.m_bSettled);
+    EXPECT_TRUE(HasMove(list, result.m_cMoveCount, "e3", "c2"));
+    EXPECT_TRUE(board->m_nSpecialHeuristics & SH_SEASNAKE);
+}

@@ -45,7 +45,7 @@ TEST(QueenCheckSubsearch, LeavesTheProblemRegisterUnchanged)
     EXPECT_EQ(board->m_pAnalysisContext->m_Heuristics.m_bDontLetBlackKingMove, hold);
 
     // A solve from the shown position never searches.
-    problem.m_bSolvingFromShownPosition = 1;
+    problem.m_bSolvingFromPosition = 1;
     EXPECT_EQ(board->IsQueenCheckTwiceHeuristicUseful(), 1);
     board->m_pProblem = nullptr;
 }
