@@ -24,10 +24,9 @@
 namespace {
 
 // Draws the area into a white bitmap and counts the pixels whose colour passes the test.
-int PixelsOfTheArea(const std::function<bool(int, int, int)>& bColour)
+int PixelsOfTheArea(const std::function<bool(int, int, int)>& bColour, const TRect& area = {0, 0, 555, 32})
 {
-    const TRect area{0, 0, 555, 32};
-    wxBitmap bitmap(600, 40, 24);
+    wxBitmap bitmap(area.m_nRight + 1, area.m_nBottom + 1, 24);
     {
         wxMemoryDC dc(bitmap);
         dc.SetBackground(*wxWHITE_BRUSH);
@@ -103,20 +102,7 @@ namespace {
 // The area drawn into a white bitmap of its size; the number of pixels that are not white.
 int DrawnPixels(const TRect& area)
 {
-    wxBitmap bitmap(area.m_nRight + 1, area.m_nBottom + 1, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        dc.SetFont(*wxNORMAL_FONT);
-        DrawProgressArea(dc, area);
-    }
-    const wxImage image = bitmap.ConvertToImage();
-    int drawn = 0;
-    for (int y = 0; y < image.GetHeight(); ++y)
-        for (int x = 0; x < image.GetWidth(); ++x)
-            drawn += image.GetRed(x, y) < 200 || image.GetGreen(x, y) < 200 || image.GetBlue(x, y) < 200;
-    return drawn;
+    return PixelsOfTheArea([](int r, int g, int b) { return r < 200 || g < 200 || b < 200; }, area);
 }
 
 void ShowLine(const std::vector<std::string>& moves)
