@@ -34,6 +34,7 @@ constexpr uint8_t BLACK_BLOCKED_PAWN = BLACK_PAWN | FIGURE_BLOCKED; // 0xA2
 // its straight step.
 constexpr bool IsBlackPawnFigure(uint8_t code) { return (code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
 constexpr bool IsBlackPawnFreeToStep(uint8_t code) { return code == BLACK_PAWN; }
+constexpr bool IsWhitePawnFigure(uint8_t code) { return (code & ~FIGURE_BLOCKED) == WHITE_PAWN; }
 
 // Indices into TChessboard::m_cFigureCounts: even white, odd black; kings are not counted.
 constexpr int COUNT_WHITE_QUEENS = 0;

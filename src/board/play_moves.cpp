@@ -188,9 +188,9 @@ std::string TChessboard::ExpandShortMove(const char* text) const
             if (m_cFields[FieldOf(file1, rank)] != WHITE_PAWN)
                 continue;
             const int ahead = FieldOf(file2, rank + 1), beside = FieldOf(file2, rank);
-            if ((m_cFields[ahead] & ~FIGURE_BLOCKED) == BLACK_PAWN)
+            if (IsBlackPawnFigure(m_cFields[ahead]))
                 target = ahead;
-            else if (rank == 4 && m_pPrevious && (m_cFields[beside] & ~FIGURE_BLOCKED) == BLACK_PAWN &&
+            else if (rank == 4 && m_pPrevious && IsBlackPawnFigure(m_cFields[beside]) &&
                      m_LastMove.m_cFrom == FieldOf(file2, 6) && m_LastMove.m_cTo == beside && m_cFields[ahead] == 0)
                 target = ahead;
         }

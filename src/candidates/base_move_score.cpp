@@ -166,7 +166,7 @@ void ComputeBaseMoveScore(TReplyScoringNode& node, TReplyMoveScore& m)
 
     if (f.m_bMarchMode) {
         if ((b.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) && after->m_cBlackKingCheck == static_cast<int8_t>(T) && T < 48 &&
-            (b.m_cFields[T + 8] & ~FIGURE_BLOCKED) == BLACK_PAWN && !after->CanBlackCaptureOnField(FileOf(T), RankOf(T)) &&
+            IsBlackPawnFigure(b.m_cFields[T + 8]) && !after->CanBlackCaptureOnField(FileOf(T), RankOf(T)) &&
             b.IsFieldNextToBlockedFigure(static_cast<uint8_t>(T + 8)))
             S = S * 3 / 4;
         if (f.m_cKingMarchStepField == NO_FIELD) {
@@ -196,7 +196,7 @@ void ComputeBaseMoveScore(TReplyScoringNode& node, TReplyMoveScore& m)
                     if (KingDistance(T, b.BlackKingField()) <= 1 && b.CanBlackFigureMove(FileOf(T), RankOf(T)) &&
                         b.CountBlackFiguresNearBlackKing() < 2) {
                         S /= e;
-                        if ((m.m_cMoverCode & ~FIGURE_BLOCKED) == WHITE_PAWN && T >= 40 &&
+                        if (IsWhitePawnFigure(m.m_cMoverCode) && T >= 40 &&
                             !after->IsWhitePawnPathAttackedByBlack(FileOf(T), RankOf(T)))
                             S /= 2;
                     }

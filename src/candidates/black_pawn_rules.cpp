@@ -195,7 +195,7 @@ bool ScoreDangerousPawn(TPawnRuleContext& c)
         if (lf.m_bStopCount && !lf.m_bStopAttack) {
             int above = -1;
             for (int s = T + 1; s < 64 && above < 0; ++s)
-                if ((c.node.m_cFields[s] & ~FIGURE_BLOCKED) == BLACK_PAWN)
+                if (IsBlackPawnFigure(c.node.m_cFields[s]))
                     above = s;
             const bool bLowPawnAbove = above >= 0 && above < 24;
             if (!bLowPawnAbove && a.IsFieldAttackedByWhite(tf, tr) && KingDistance(T, c.bk) > 2 &&
@@ -295,7 +295,7 @@ void ScoreRaceRating(TPawnRuleContext& c)
     if (u == NO_FIELD) {
         for (int i = 0; i < U.m_cCount; ++i) {
             const int s = U.m_cFields[i];
-            if ((a.m_cFields[s] & ~FIGURE_BLOCKED) == BLACK_PAWN && (u == NO_FIELD || RankOf(s) < RankOf(u)))
+            if (IsBlackPawnFigure(a.m_cFields[s]) && (u == NO_FIELD || RankOf(s) < RankOf(u)))
                 u = s;
         }
         if (u == NO_FIELD)

@@ -258,7 +258,7 @@ void ScoreFigureMoveRules(TSecondScoringNode& node, TSecondScoringMove& move)
     ScoreGeneralRules(c);
     if (figure & FIGURE_BISHOP)
         ScoreDiagonalMove(c);
-    else if ((figure & ~FIGURE_BLOCKED) == WHITE_PAWN)
+    else if (IsWhitePawnFigure(figure))
         ScorePawnMove(c);
     else if (figure == WHITE_KNIGHT)
         ScoreKnightMove(c);

@@ -126,10 +126,10 @@ bool TChessboard::IsUnstoppableWhitePawnRun(int fromFile, int fromRank, int toFi
     }
     for (int r = toRank + 1; r <= 7; ++r) {
         const uint8_t ahead = m_cFields[FieldOf(toFile, r)];
-        if (IsBlackFigure(ahead) || (ahead & ~FIGURE_BLOCKED) == WHITE_PAWN)
+        if (IsBlackFigure(ahead) || IsWhitePawnFigure(ahead))
             return false;
         for (int df = -1; df <= 1; df += 2)
-            if (IsOnBoard(toFile + df, r) && (m_cFields[FieldOf(toFile + df, r)] & ~FIGURE_BLOCKED) == BLACK_PAWN)
+            if (IsOnBoard(toFile + df, r) && IsBlackPawnFigure(m_cFields[FieldOf(toFile + df, r)]))
                 return false;
     }
     return true;
@@ -424,7 +424,7 @@ bool TChessboard::RateBlackKingDistanceToPawnsAfterKingStep(const TSmallFieldSet
 bool TChessboard::HasBlackPawnOnFileFrom(int file, int rank) const
 {
     for (int r = std::max(rank, 0); r <= 6; ++r)
-        if ((m_cFields[FieldOf(file, r)] & ~FIGURE_BLOCKED) == BLACK_PAWN)
+        if (IsBlackPawnFigure(m_cFields[FieldOf(file, r)]))
             return true;
     return false;
 }

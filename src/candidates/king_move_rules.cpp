@@ -127,7 +127,7 @@ void ScoreKingApproach(TRuleContext& c)
             int lowest = 8;
             for (int i = 0; i < lf.m_ClassifiedBlackPawns.m_cCount; ++i) {
                 const uint8_t s2 = lf.m_ClassifiedBlackPawns.m_cFields[i];
-                if ((c.after.m_cFields[s2] & ~FIGURE_BLOCKED) == BLACK_PAWN)
+                if (IsBlackPawnFigure(c.after.m_cFields[s2]))
                     lowest = std::min(lowest, RankOf(s2));
             }
             bLow = m.m_cToRank <= lowest;
@@ -234,7 +234,7 @@ void ScorePawnAndLeadingPawnRules(TRuleContext& c)
 {
     TSecondScoringMove& m = c.move;
     const TSecondLoopFeatures& lf = c.lf;
-    const bool bPawnMove = (m.m_cMovedFigure & ~FIGURE_BLOCKED) == WHITE_PAWN;
+    const bool bPawnMove = IsWhitePawnFigure(m.m_cMovedFigure);
     const uint8_t* counts = c.node.m_cFigureCounts;
 
     if (bPawnMove && m.m_cMovedFigureRisk >= 1 && counts[COUNT_WHITE_PAWNS] >= 2 && !lf.m_bFirstPromotionInTime) {
@@ -288,7 +288,7 @@ void ScorePawnAndLeadingPawnRules(TRuleContext& c)
         if (lf.m_bPromotionAttack) {
             // The pawn lifted (when it still stands there) for the cover tests.
             TChessboard& a = c.after;
-            const bool bPawnThere = (a.m_cFields[leading] & ~FIGURE_BLOCKED) == WHITE_PAWN;
+            const bool bPawnThere = IsWhitePawnFigure(a.m_cFields[leading]);
             const uint8_t pawnCode = a.m_cFields[leading];
             if (bPawnThere)
                 a.LiftFigure(static_cast<uint8_t>(leading));
@@ -408,7 +408,7 @@ void ScoreWalkAndEdge(TRuleContext& c)
     const bool bQuietOrPawn = !m.IsCapture() || (m.m_cCapturedFigure & FIGURE_TYPE_MASK) == FIGURE_PAWN;
     if (!bQuietOrPawn || lf.m_cKingWalkDistance >= 32)
         return;
-    if ((m.m_cMovedFigure & ~FIGURE_BLOCKED) == WHITE_PAWN && KingDistance(m.m_cTo, c.bk) >= 3)
+    if (IsWhitePawnFigure(m.m_cMovedFigure) && KingDistance(m.m_cTo, c.bk) >= 3)
         return;
     const int d = static_cast<int8_t>(static_cast<uint8_t>(c.after.GetBlackKingRegionWidth() - lf.m_cRegionWidth));
     if (lf.m_bWalkFlag || lf.m_bRegionFlag || lf.m_bWinsMaterialOutOfCheck ||

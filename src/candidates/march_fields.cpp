@@ -8,8 +8,6 @@
 
 namespace {
 
-bool IsBlackPawn(uint8_t code) { return static_cast<uint8_t>(code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
-
 // The legal black moves that end on the field.
 uint8_t GenerateLegalBlackMovesOntoField(TChessboard& board, uint8_t field, TMove* out)
 {
@@ -25,7 +23,7 @@ void CollectFieldsAfterWhiteMove(TChessboard& after, const TChessboard& before, 
         return;
     const uint8_t blackKing = static_cast<uint8_t>(before.BlackKingField());
     auto isNearKingOrNoPawn = [&](uint8_t from, const uint8_t* fields) {
-        return !IsBlackPawn(fields[from]) || KingDistance(from, blackKing) <= 2;
+        return !IsBlackPawnFigure(fields[from]) || KingDistance(from, blackKing) <= 2;
     };
     for (uint8_t j = 0; j < 64; ++j) {
         if (j == blackKing || buffer.Contains(j))

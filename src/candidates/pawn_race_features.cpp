@@ -12,8 +12,6 @@
 
 namespace {
 
-bool IsBlackPawnCode(uint8_t code) { return (code & (FIGURE_BLACK | FIGURE_TYPE_MASK)) == BLACK_PAWN; }
-
 bool IsBlackOfficerCode(uint8_t code)
 {
     const uint8_t type = code & FIGURE_TYPE_MASK;
@@ -40,7 +38,7 @@ bool IsAcrossKingLine(const TChessboard& b, int p)
 uint8_t TChessboard::FindRunnerBlackPawn()
 {
     for (int p = 8; p < 56; ++p) {
-        if (!IsBlackPawnCode(m_cFields[p]))
+        if (!IsBlackPawnFigure(m_cFields[p]))
             continue;
         const int f = FileOf(p), r = RankOf(p);
         if (r > 3)
@@ -79,7 +77,7 @@ int8_t TChessboard::ClassifyBlackPawnRace()
         bool bStopped = false;
         for (int g = std::max(f - 1, 0); g <= std::min(f + 1, 7) && !bStopped; ++g)
             for (int s = r + 1; s <= 6 && !bStopped; ++s)
-                bStopped = IsBlackPawnCode(m_cFields[FieldOf(g, s)]);
+                bStopped = IsBlackPawnFigure(m_cFields[FieldOf(g, s)]);
         bPasser = !bStopped && m_shPliesLeft / 2 + 1 >= 7 - r;
     }
 
@@ -176,13 +174,13 @@ bool TChessboard::IsFirstRankRookVersusBlackPawns()
     };
     for (int side : {-1, 1}) {
         const int g = FileOf(rook) + side;
-        if (g >= 0 && g <= 7 && IsBlackPawnCode(m_cFields[FieldOf(g, 1)]) && !isPinned(FieldOf(g, 1)))
+        if (g >= 0 && g <= 7 && IsBlackPawnFigure(m_cFields[FieldOf(g, 1)]) && !isPinned(FieldOf(g, 1)))
             return false;
     }
     int pawns = 0, lowPawns = 0;
     bool files[8] = {};
     for (int s = 8; s < 56; ++s) {
-        if (!IsBlackPawnCode(m_cFields[s]))
+        if (!IsBlackPawnFigure(m_cFields[s]))
             continue;
         ++pawns;
         if (s <= 16)
@@ -204,7 +202,7 @@ bool TChessboard::AreBlackPawnsHarmlessForQueen()
     int lowest[8];
     std::fill(std::begin(lowest), std::end(lowest), -1);
     for (int s = 8; s < 56; ++s)
-        if (IsBlackPawnCode(m_cFields[s]) && lowest[FileOf(s)] < 0)
+        if (IsBlackPawnFigure(m_cFields[s]) && lowest[FileOf(s)] < 0)
             lowest[FileOf(s)] = s;
     int pawns[8], count = 0;
     for (int s = 8; s < 56; ++s)

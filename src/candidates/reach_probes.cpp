@@ -163,7 +163,7 @@ uint8_t TChessboard::CountBlockedBlackPawns() const
     for (int i = 0; i < context->m_Heuristics.m_cBlockedFigureCount && i < 8; ++i) {
         const uint8_t field = context->m_Heuristics.m_cBlockedFigureFields[i];
         // A pawn blocked at the root carries the blocked mark.
-        if (field < 64 && (root->m_cFields[field] & ~FIGURE_BLOCKED) == BLACK_PAWN)
+        if (field < 64 && IsBlackPawnFigure(root->m_cFields[field]))
             ++count;
     }
     return count;

@@ -120,7 +120,7 @@ int16_t AnalyseTwoRefutations(TReplyLoopState& st, const TMove* F, int16_t resul
             --result;
             --R.m_cFigureCaptures;
             const uint8_t figure = copy->m_cFields[F[k].m_cTo];
-            if ((figure & ~FIGURE_BLOCKED) == BLACK_PAWN) {
+            if (IsBlackPawnFigure(figure)) {
                 --R.m_cPawnReplies;
                 if ((B.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) && B.CanBlockedFigureGuardField(F[k].m_cFrom))
                     --R.m_cGuardingPawnReplies;
@@ -163,7 +163,7 @@ void RunZugzwangTest(TReplyLoopState& st, TMove* replies, uint8_t count)
     for (uint8_t i = 0; i < count; ++i) {
         const TMove& reply = replies[i];
         const uint8_t code = A.m_cFields[reply.m_cFrom];
-        if ((code & ~FIGURE_BLOCKED) == BLACK_PAWN &&
+        if (IsBlackPawnFigure(code) &&
             (KingDistance(reply.m_cFrom, king) <= 1 || KingDistance(reply.m_cTo, king) <= 1)) {
             TChessboard* copy = nullptr;
             const int8_t made = MakeReplyOnCopy(A, reply, &copy);
@@ -179,7 +179,7 @@ void RunZugzwangTest(TReplyLoopState& st, TMove* replies, uint8_t count)
     TSmallFieldSet& set = st.m_ZugzwangFields;
     for (int i = 0; i < set.m_cCount; ++i) {
         const int above = set.m_cFields[i] + 8;
-        if (above < 64 && (A.m_cFields[above] & ~FIGURE_BLOCKED) == BLACK_PAWN)
+        if (above < 64 && IsBlackPawnFigure(A.m_cFields[above]))
             set.Add(static_cast<uint8_t>(above));
     }
     R.m_BlockedPawnFields = set;

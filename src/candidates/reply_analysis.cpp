@@ -131,7 +131,7 @@ int16_t TChessboard::AnalyseReplies(TReplyAnalysis& R, bool bQuickFirst, bool bC
 
     // 6. Material.
     bool bPawnReady = false;
-    if (!bPass && (A->m_cFields[to] & ~FIGURE_BLOCKED) == WHITE_PAWN) {
+    if (!bPass && IsWhitePawnFigure(A->m_cFields[to])) {
         R.m_bLosesMaterial = A->TestSingleWhiteQueenConstellation() != 0;
         if (RankOf(to) == 6)
             bPawnReady = HasPromotionReadyPawn(*A);

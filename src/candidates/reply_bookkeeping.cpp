@@ -9,8 +9,6 @@
 
 namespace {
 
-bool IsBlackPawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
-
 bool IsWhiteOfficer(uint8_t code)
 {
     if (!(code & FIGURE_WHITE))
@@ -130,7 +128,7 @@ void NoteUnansweredReply(TReplyLoopState& st, TChessboard& N, const TMove& reply
         NoteUnansweredReplyForClass(N, reply, st.m_cClass, st.m_ZugzwangFields);
 
     const uint8_t figure = N.m_cFields[to];
-    if (IsBlackPawnCode(figure)) {
+    if (IsBlackPawnFigure(figure)) {
         ++R.m_cPawnReplies;
         if ((B.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) && B.CanBlockedFigureGuardField(reply.m_cFrom))
             ++R.m_cGuardingPawnReplies;
@@ -139,7 +137,7 @@ void NoteUnansweredReply(TReplyLoopState& st, TChessboard& N, const TMove& reply
         if (IsOnEdgeLine(to) && !IsCorner(reply.m_cFrom))
             ++R.m_cKingEdgeReplies;
     } else {
-        if ((B.m_nSpecialHeuristics & SH_SWEEPINGWHITEROOK) && toRank == 0 && !IsBlackPawnCode(B.m_cFields[reply.m_cFrom]) &&
+        if ((B.m_nSpecialHeuristics & SH_SWEEPINGWHITEROOK) && toRank == 0 && !IsBlackPawnFigure(B.m_cFields[reply.m_cFrom]) &&
             IsRookLineInterposition(N, reply))
             ++R.m_cRookLineInterpositions;
         if (R.m_cSafeRefutations == 0 &&
@@ -180,7 +178,7 @@ void NoteUnansweredReply(TReplyLoopState& st, TChessboard& N, const TMove& reply
 
     if (N.m_cWhiteKingCheck != -1) {
         R.m_bCheckReply = true;
-        if (!IsBlackPawnCode(figure)) {
+        if (!IsBlackPawnFigure(figure)) {
             R.m_bFigureCheckReply = true;
             if (st.m_bJudgeCheckingReplies && !R.m_bSafeCheckReply)
                 R.m_bSafeCheckReply = !N.IsLastMovedFigureEnPrise();

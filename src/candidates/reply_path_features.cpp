@@ -16,9 +16,6 @@ namespace {
 // Bit 0x40 of the promotion byte of White's move: the search marked the capture it answers.
 constexpr uint8_t WHITE_MOVE_RECAPTURE_MARK = 0x40;
 
-bool IsBlackPawnCode(uint8_t code) { return (code & (FIGURE_BLACK | FIGURE_TYPE_MASK)) == BLACK_PAWN; }
-bool IsWhitePawnCode(uint8_t code) { return (code & (FIGURE_WHITE | FIGURE_TYPE_MASK)) == WHITE_PAWN; }
-
 int EdgeDistance(const TChessboard& b) { return (b.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT; }
 
 bool IsCorner(int field) { return (FileOf(field) == 0 || FileOf(field) == 7) && (RankOf(field) == 0 || RankOf(field) == 7); }
@@ -31,7 +28,7 @@ bool HasBlackPawnUpFile(const TChessboard& b, int field)
 {
     for (int s = field + 8; s < 64; s += 8) {
         const uint8_t code = b.m_cFields[s];
-        if (IsBlackPawnCode(code))
+        if (IsBlackPawnFigure(code))
             return true;
         if (code && code != WHITE_KING)
             return false;
@@ -137,7 +134,7 @@ bool TChessboard::IsBlackKingInLockedPosition()
     for (int s = 0; s < 64; ++s) {
         const uint8_t code = m_cFields[s];
         // 2. White pawns neither advance nor capture.
-        if (IsWhitePawnCode(code)) {
+        if (IsWhitePawnFigure(code)) {
             const uint8_t front = s + 8 < 64 ? m_cFields[s + 8] : 0;
             if (!front || front == WHITE_KING)
                 return false;
@@ -150,11 +147,11 @@ bool TChessboard::IsBlackKingInLockedPosition()
         // 3. White knights jump only onto their own pawns.
         if (code == WHITE_KNIGHT && !HasBlackPawnUpFile(*this, s))
             for (int offset : KNIGHT_JUMP_OFFSETS)
-                if (IsKnightJumpOnBoard(s, offset) && !IsWhitePawnCode(m_cFields[s + offset]))
+                if (IsKnightJumpOnBoard(s, offset) && !IsWhitePawnFigure(m_cFields[s + offset]))
                     return false;
         // 4. White bishops are walled in by their own pawns.
         if (code == WHITE_BISHOP && !HasBlackPawnUpFile(*this, s) &&
-            !AllDiagonalNeighbours(s, [&](int t) { return IsWhitePawnCode(m_cFields[t]); }))
+            !AllDiagonalNeighbours(s, [&](int t) { return IsWhitePawnFigure(m_cFields[t]); }))
             return false;
         // 5. Black knights find every jump field held by their own figures.
         if (code == BLACK_KNIGHT && !AreKnightJumpFieldsHeldByBlackFigures(static_cast<int8_t>(FileOf(s)), static_cast<int8_t>(RankOf(s))))
@@ -337,7 +334,7 @@ void ComputeReplyPathFeatures(TChessboard* board, uint8_t count, TMove* moves, T
     f.m_cFirstBlackPawn = NO_FIELD;
     f.m_cFirstBlackPawnRank = 8;
     for (int s = 0; s < 64; ++s)
-        if (IsBlackPawnCode(b.m_cFields[s])) {
+        if (IsBlackPawnFigure(b.m_cFields[s])) {
             f.m_cFirstBlackPawn = static_cast<uint8_t>(s);
             f.m_cFirstBlackPawnRank = static_cast<uint8_t>(RankOf(s));
             break;
@@ -362,7 +359,7 @@ void ComputeReplyPathFeatures(TChessboard* board, uint8_t count, TMove* moves, T
         (b.m_pPrevious->m_LastMove.m_cPromotion & PROMOTION_FLAG_SORT_INDICATION)) {
         const uint8_t to = b.m_LastMove.m_cTo;
         const uint8_t code = to < 64 ? b.m_cFields[to] : 0;
-        f.m_bHangingArrival = code && code != BLACK_KING && !IsBlackPawnCode(code) && !b.IsFieldAttackedByBlack(FileOf(to), RankOf(to));
+        f.m_bHangingArrival = code && code != BLACK_KING && !IsBlackPawnFigure(code) && !b.IsFieldAttackedByBlack(FileOf(to), RankOf(to));
     }
     f.m_bLoneBishop = !n[COUNT_WHITE_PAWNS] && n[COUNT_WHITE_BISHOPS] == 1 && !n[COUNT_WHITE_KNIGHTS] && !n[COUNT_WHITE_ROOKS] &&
                       !n[COUNT_WHITE_QUEENS];

@@ -153,7 +153,7 @@ void FirstQueenRules(TChainMove& m)
                 Add(m.s, KingDistance(m.to, king) >= 4 ? -1 : -2);
         }
     }
-    if (m.from == q && !(m.taken && !IsBlackPawnCode(m.taken)) && KingDistance(m.from, king) < KingDistance(m.to, king) &&
+    if (m.from == q && !(m.taken && !IsBlackPawnFigure(m.taken)) && KingDistance(m.from, king) < KingDistance(m.to, king) &&
         !m.b.CanReachFieldViaKingLine(m.to, static_cast<uint8_t>(q)))
         Add(m.s, 1);
     m.s = std::max<int16_t>(m.s, 1);
@@ -224,7 +224,7 @@ void CaptureRules(TChainMove& m)
     if (!m.taken)
         return;
     TChessboard& b = m.b;
-    bool bPawnRules = IsBlackPawnCode(m.taken);
+    bool bPawnRules = IsBlackPawnFigure(m.taken);
     if ((b.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) && !IsBlackKingOnEdge(b) && !bPawnRules) {
         if (m.f.m_cWhiteOfficers == 1 && !b.IsFieldAttackedByBlack(FileOf(m.to), RankOf(m.to)) &&
             !(b.m_cFigureCounts[COUNT_WHITE_PAWNS] > 1 && b.CountWhitePawnsInWideBlackKingBox() >= 2)) {
@@ -259,7 +259,7 @@ void CaptureRules(TChainMove& m)
 void JustMovedPawnRule(TChainMove& m)
 {
     const TChessProblem* problem = m.b.m_pProblem;
-    if (!problem || !problem->Solving().m_pMoveMap || problem->Solving().m_pMoveMap->empty() || !IsBlackPawnCode(m.taken) || !m.b.m_pPrevious ||
+    if (!problem || !problem->Solving().m_pMoveMap || problem->Solving().m_pMoveMap->empty() || !IsBlackPawnFigure(m.taken) || !m.b.m_pPrevious ||
         m.to != m.b.m_LastMove.m_cTo)
         return;
     if (m.mover == WHITE_PAWN || !m.after.IsFieldAttackedByBlackExceptKing(FileOf(m.to), RankOf(m.to)))
@@ -276,7 +276,7 @@ void GuardedBlockedFigureRule(TChainMove& m)
         if (m.Check() && m.mover == WHITE_QUEEN && m.b.IsUndefendedMarkedBlockedFigureNear(m.to))
             rule = 2;
     } else if (m.b.IsBlockedFigureInFieldSet(m.to) ||
-               (!IsBlackPawnCode(m.taken) && (m.Heuristics() & SH_DONTLETPROMOTEDFIGUREMOVE) &&
+               (!IsBlackPawnFigure(m.taken) && (m.Heuristics() & SH_DONTLETPROMOTEDFIGUREMOVE) &&
                 m.b.IsRecentlyPromotedBlackFigure(m.to))) {
         rule = m.Check() ? 1 : 2;
     }
@@ -325,7 +325,7 @@ void SweepingQuietRules(TChainMove& m)
     const int kf = b.m_cBlackKingFile, kr = b.m_cBlackKingRank;
     const int8_t value = m.p.m_cSweepingRookValue;
     // a: the pawn capture.
-    if (IsBlackPawnCode(m.taken)) {
+    if (IsBlackPawnFigure(m.taken)) {
         if (b.IsLonePawnBelowField(FileOf(m.to), RankOf(m.to)) && b.m_cFigureCounts[COUNT_BLACK_PAWNS] >= 2)
             Multiply(m.s, 2);
         else if (FirstBlackPawnField(after) < 16 && !m.Check() && !after.HasWhiteMateThreat()) {
@@ -394,7 +394,7 @@ void SweepingRookRule(TChainMove& m)
             m.s = Saturate(m.s / 6);
         return;
     }
-    if (!m.taken || IsBlackPawnCode(m.taken)) {
+    if (!m.taken || IsBlackPawnFigure(m.taken)) {
         SweepingQuietRules(m);
         return;
     }
@@ -416,7 +416,7 @@ bool HasFreeBlackPawnAbove(TChainMove& m)
         if (!IsOnBoard(file + df, rank + 1))
             continue;
         const uint8_t x = FieldOf(file + df, rank + 1);
-        if (!IsBlackPawnCode(m.after.m_cFields[x]))
+        if (!IsBlackPawnFigure(m.after.m_cFields[x]))
             continue;
         if (DirectionBetween(x, king) < 0)
             return true;
@@ -498,7 +498,7 @@ bool EdgePlayCaptureCap(TChainMove& m)
     const bool bKingHeld = (m.Heuristics() & SH_KEEPKINGONTHEEDGE) && c && c->m_Heuristics.m_bDontLetBlackKingMove;
     if (!(m.Heuristics() & SH_SAVEQUEENROOK) && !bKingHeld)
         return false;
-    m.s = std::min<int16_t>(m.s, IsBlackPawnCode(m.taken) ? 2 : 1);
+    m.s = std::min<int16_t>(m.s, IsBlackPawnFigure(m.taken) ? 2 : 1);
     m.move.m_bStoreUnchanged = true;
     return true;
 }

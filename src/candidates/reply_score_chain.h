@@ -27,7 +27,6 @@ inline void Add(int16_t& s, int k) { s = Saturate(static_cast<int>(s) + k); }
 // S = S - k, a result below the floor becomes the floor.
 inline void SubtractFloor(int16_t& s, int k, int floor) { s = Saturate(std::max(static_cast<int>(s) - k, floor)); }
 
-inline bool IsBlackPawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
 inline bool IsBlackOfficerCode(uint8_t code)
 {
     return code == BLACK_BISHOP || code == BLACK_ROOK || code == BLACK_QUEEN || code == BLACK_KNIGHT;
@@ -61,7 +60,7 @@ inline uint8_t FirstFieldOf(const TChessboard& b, uint8_t code)
 inline uint8_t FirstBlackPawnField(const TChessboard& b)
 {
     for (int s = 0; s < 64; ++s)
-        if (IsBlackPawnCode(b.m_cFields[s]))
+        if (IsBlackPawnFigure(b.m_cFields[s]))
             return static_cast<uint8_t>(s);
     return NO_FIELD;
 }

@@ -332,7 +332,7 @@ void MarchModeRule(TChainMove& m)
 void MobilePawnsAndKingRule(TChainMove& m)
 {
     const TAnalysisContext* c = m.b.m_pAnalysisContext;
-    if (c && c->m_Analysis.m_bMobileBlackPawns && m.to == m.b.m_LastMove.m_cTo && IsBlackPawnCode(m.b.m_cFields[m.to]) &&
+    if (c && c->m_Analysis.m_bMobileBlackPawns && m.to == m.b.m_LastMove.m_cTo && IsBlackPawnFigure(m.b.m_cFields[m.to]) &&
         m.mover == WHITE_BISHOP) {
         m.s = Saturate(m.s / 4);
         return;

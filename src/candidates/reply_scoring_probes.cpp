@@ -8,7 +8,6 @@
 
 namespace {
 
-bool IsBlackPawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
 bool IsPawnCode(uint8_t code) { return code != 0 && (code & FIGURE_PAWN); }
 
 int Sign(int x) { return (x > 0) - (x < 0); }
@@ -48,7 +47,7 @@ bool TChessboard::HasBlockedBlackPawnOnFile(int file) const
         return false;
     auto holdsWhite = [this](int f, int r) { return IsOnBoard(f, r) && (m_cFields[FieldOf(f, r)] & FIGURE_WHITE); };
     for (int r = 1; r <= 6; ++r)
-        if (IsBlackPawnCode(m_cFields[FieldOf(file, r + 1)]) && m_cFields[FieldOf(file, r)] != 0 &&
+        if (IsBlackPawnFigure(m_cFields[FieldOf(file, r + 1)]) && m_cFields[FieldOf(file, r)] != 0 &&
             !holdsWhite(file - 1, r) && !holdsWhite(file + 1, r))
             return true;
     return false;
@@ -88,7 +87,7 @@ uint8_t TChessboard::GetTrappedBlackFigureLevel(uint8_t field)
             if (pawnOrOff(file - 1) && pawnOrOff(file + 1)) {
                 const int step = m_cWhiteKingFile > file ? 1 : -1;
                 for (int f = file + step; f >= 0 && f <= 7; f += step)
-                    if (IsBlackPawnCode(m_cFields[FieldOf(f, 1)]))
+                    if (IsBlackPawnFigure(m_cFields[FieldOf(f, 1)]))
                         return 2;
             }
         }
@@ -115,7 +114,7 @@ uint8_t TChessboard::GetTrappedBlackFigureLevel(uint8_t field)
         const uint8_t s = boxing[i];
         const int f = FileOf(s), r = RankOf(s);
         const uint8_t c = m_cFields[s];
-        if (IsBlackPawnCode(c)) {
+        if (IsBlackPawnFigure(c)) {
             if (r == 0 || m_cFields[s - 8] == 0)
                 return 0;
             for (const int df : {-1, 1})
@@ -124,7 +123,7 @@ uint8_t TChessboard::GetTrappedBlackFigureLevel(uint8_t field)
         } else if (c == BLACK_BISHOP) {
             for (const int df : {-1, 1})
                 for (const int dr : {-1, 1})
-                    if (IsOnBoard(f + df, r + dr) && !IsBlackPawnCode(m_cFields[FieldOf(f + df, r + dr)]))
+                    if (IsOnBoard(f + df, r + dr) && !IsBlackPawnFigure(m_cFields[FieldOf(f + df, r + dr)]))
                         return 0;
         } else {
             return 0;

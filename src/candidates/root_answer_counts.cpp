@@ -169,7 +169,7 @@ void CollectRootAnswerCounts(TChessboard& root, int count, TMove* list, TAnswerG
             }
         }
         int cost = R.m_bLosesMaterial ? 5 * v : 0;
-        if ((root.m_cFields[to] & ~FIGURE_BLOCKED) == BLACK_PAWN && root.m_cBlackKingRank >= 6 && !R.m_bLosesMaterial) {
+        if (IsBlackPawnFigure(root.m_cFields[to]) && root.m_cBlackKingRank >= 6 && !R.m_bLosesMaterial) {
             cost = 0;
             if (std::abs(FileOf(to) - root.m_cBlackKingFile) <= 1 && RankOf(to) >= 5)
                 n -= n / 4;

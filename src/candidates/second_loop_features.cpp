@@ -16,9 +16,6 @@
 
 namespace {
 
-bool IsBlackPawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
-bool IsWhitePawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == WHITE_PAWN; }
-
 int EdgeDistanceOf(const TChessboard& b) { return (b.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT; }
 
 bool IsCornerField(int s) { return (FileOf(s) == 0 || FileOf(s) == 7) && (RankOf(s) == 0 || RankOf(s) == 7); }
@@ -86,7 +83,7 @@ void ComputeRunnerFeatures(TChessboard& b, TSecondLoopFeatures& f)
             for (const int file : {FileOf(Q) - 1, FileOf(Q) + 1})
                 if (file >= 0 && file < 8) {
                     const int s = FieldOf(file, RankOf(Q) + 1);
-                    if (IsBlackPawnCode(b.m_cFields[s]) && !IsPinnedToBlackKingOnLine(b, s, false))
+                    if (IsBlackPawnFigure(b.m_cFields[s]) && !IsPinnedToBlackKingOnLine(b, s, false))
                         bQueenHit = true;
                 }
         if (!bQueenHit && f.m_bRunnerUnguarded && b.IsFieldAttackedByWhite(FileOf(R), RankOf(R))) {
@@ -236,14 +233,14 @@ bool ComputePromotionFlag(TChessboard& b)
         return TestBlackReplies(b, replies, count, [](TChessboard& next, const TMove&) { return next.CanWhitePromoteSafely(); }) > 0;
     }
     for (uint8_t F = 48; F < 56; ++F)
-        if (IsWhitePawnCode(b.m_cFields[F]) && DoesSeventhRankPawnPromote(b, F))
+        if (IsWhitePawnFigure(b.m_cFields[F]) && DoesSeventhRankPawnPromote(b, F))
             return true;
     if (b.m_cWhiteKingCheck != -1)
         return b.HasPromotableWhitePawn();
     if (b.m_cBlackKingRank != 7 || b.m_shPliesLeft <= 1)
         return false;
     for (uint8_t F = 40; F < 48; ++F)
-        if (IsWhitePawnCode(b.m_cFields[F]) && DoesSixthRankPawnRunThrough(b, F))
+        if (IsWhitePawnFigure(b.m_cFields[F]) && DoesSixthRankPawnRunThrough(b, F))
             return true;
     return false;
 }

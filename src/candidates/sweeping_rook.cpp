@@ -12,8 +12,6 @@
 
 namespace {
 
-bool IsBlackPawnCode(uint8_t code) { return (code & (FIGURE_BLACK | FIGURE_TYPE_MASK)) == BLACK_PAWN; }
-
 // The figure on `from` of the fields attacks `to` (pawns in their own direction, lines free).
 bool AttacksOn(const uint8_t* fields, int from, int to)
 {
@@ -38,7 +36,7 @@ bool AttacksOn(const uint8_t* fields, int from, int to)
 // A black pawn on (f, 1) promotes next and White has no figure on its promotion field.
 bool IsNearPromotion(const TChessboard& b, int f)
 {
-    return IsBlackPawnCode(b.m_cFields[FieldOf(f, 1)]) && !(b.m_cFields[FieldOf(f, 0)] & FIGURE_WHITE);
+    return IsBlackPawnFigure(b.m_cFields[FieldOf(f, 1)]) && !(b.m_cFields[FieldOf(f, 0)] & FIGURE_WHITE);
 }
 
 } // namespace
@@ -47,7 +45,7 @@ bool TChessboard::IsBlackPawnRaceSupported(int file)
 {
     int z = -1;
     for (int s = 8; s < 56; ++s)
-        if (IsBlackPawnCode(m_cFields[s])) {
+        if (IsBlackPawnFigure(m_cFields[s])) {
             if (z < 0 && FileOf(s) == file) {
                 z = -2; // the pawn on the file itself: the next one decides
                 continue;
@@ -58,8 +56,8 @@ bool TChessboard::IsBlackPawnRaceSupported(int file)
     if (z < 0 || z >= 24)
         return false;
     for (int i = 0; i < 8; ++i) {
-        const bool bBeside = (i > 0 && IsBlackPawnCode(m_cFields[FieldOf(i - 1, 2)])) ||
-                             (i < 7 && IsBlackPawnCode(m_cFields[FieldOf(i + 1, 2)]));
+        const bool bBeside = (i > 0 && IsBlackPawnFigure(m_cFields[FieldOf(i - 1, 2)])) ||
+                             (i < 7 && IsBlackPawnFigure(m_cFields[FieldOf(i + 1, 2)]));
         uint8_t attacker;
         if (bBeside && FindBlackAttackerOfField(i, 0, &attacker))
             return true;
@@ -131,7 +129,7 @@ TSweepPawns ListSweepPawns(const TChessboard& b)
     TSweepPawns list;
     bool files[8] = {};
     for (int s = 8; s < 56; ++s)
-        if (IsBlackPawnCode(b.m_cFields[s]) && !files[FileOf(s)]) {
+        if (IsBlackPawnFigure(b.m_cFields[s]) && !files[FileOf(s)]) {
             files[FileOf(s)] = true;
             list.m_cFields[list.m_nCount++] = static_cast<uint8_t>(s);
         }
@@ -147,7 +145,7 @@ bool IsSweepable(TChessboard& b, uint8_t x)
         return false;
     int y = -1;
     for (int s = 0; s < 64 && y < 0; ++s)
-        if (s != x && IsBlackPawnCode(b.m_cFields[s]))
+        if (s != x && IsBlackPawnFigure(b.m_cFields[s]))
             y = s;
     if (y >= 0 && y < 16)
         return false;
@@ -158,7 +156,7 @@ bool IsSweepable(TChessboard& b, uint8_t x)
         if (b.IsFieldAttackedByBlack(g, 2))
             return false;
         for (int s = y + 1; y >= 0 && s < 24; ++s)
-            if (IsBlackPawnCode(b.m_cFields[s]))
+            if (IsBlackPawnFigure(b.m_cFields[s]))
                 return false;
     }
     const int kf = b.m_cBlackKingFile;

@@ -184,7 +184,7 @@ void ScorePawnBesideKing(TDefenceScoring& s, int f, bool bWeakAfter)
         if ((v & FIGURE_WHITE) && KingDistance(f, from) > 1 && !after.IsFieldAttackedByWhite(FileOf(f), RankOf(f))) {
             // A loose white figure the king now touches; a pawn with company ahead of it is less
             // of a prize.
-            if ((v & ~FIGURE_BLOCKED) == WHITE_PAWN && bAnyPawnSet && node.IsPawnOrWhiteKingAheadOnAdjacentFiles(FileOf(f), RankOf(f)))
+            if (IsWhitePawnFigure(v) && bAnyPawnSet && node.IsPawnOrWhiteKingAheadOnAdjacentFiles(FileOf(f), RankOf(f)))
                 s.m_nFineScore -= 1;
             else
                 s.m_nMainScore -= 1;

@@ -95,7 +95,7 @@ void ScoreCornerKnights(TDefenceScoring& s)
     const uint8_t target = s.m_pAfter->FindWhiteFigureOnDiagonals(s.m_Reply.m_cTo);
     if (target != NO_FIELD && node.FindWhiteFigureOnDiagonals(s.m_Reply.m_cFrom) == NO_FIELD) {
         s.m_nMainScore -= 1;
-        if ((node.m_cFields[target] & ~FIGURE_BLOCKED) == WHITE_PAWN && node.m_cFields[target + 8] != 0)
+        if (IsWhitePawnFigure(node.m_cFields[target]) && node.m_cFields[target + 8] != 0)
             s.m_nMainScore -= 2;
     }
 }

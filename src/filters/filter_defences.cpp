@@ -39,7 +39,6 @@ constexpr int SETTLE_REPETITION = -3;
 bool IsWhiteNonKing(uint8_t code) { return (code & FIGURE_WHITE) && (code & FIGURE_TYPE_MASK) != FIGURE_KING; }
 bool IsBlackNonKing(uint8_t code) { return (code & FIGURE_BLACK) && (code & FIGURE_TYPE_MASK) != FIGURE_KING; }
 
-
 // The level-search copies record a reply that refutes the node's White move as an answer of
 // the problem (selection bit clear) and report it, when the line is judged without special
 // heuristics (pass 2, or none active at the node).
@@ -583,7 +582,7 @@ namespace {
     frame.m_cLastWhitePawnScore = 0;
     if (node.m_shState & STATE_WRONG_BISHOP) {
         for (int f = 63; f >= 0; --f)
-            if ((node.m_cFields[f] & ~FIGURE_BLOCKED) == WHITE_PAWN) {
+            if (IsWhitePawnFigure(node.m_cFields[f])) {
                 frame.m_cLastWhitePawn = static_cast<uint8_t>(f);
                 frame.m_cLastWhitePawnFile = static_cast<int8_t>(FileOf(f));
                 frame.m_cLastWhitePawnRank = static_cast<int8_t>(RankOf(f));

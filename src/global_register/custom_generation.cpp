@@ -65,7 +65,7 @@ bool AllowsEnPassant(const TChessboard& after, const TMove& reply)
         return false;
     const int file = FileOf(reply.m_cTo);
     for (int f : {file - 1, file + 1})
-        if (f >= 0 && f < 8 && static_cast<uint8_t>(after.m_cFields[FieldOf(f, RankOf(reply.m_cTo))] & ~FIGURE_BLOCKED) == WHITE_PAWN)
+        if (f >= 0 && f < 8 && IsWhitePawnFigure(after.m_cFields[FieldOf(f, RankOf(reply.m_cTo))]))
             return true;
     return false;
 }

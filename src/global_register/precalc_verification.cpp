@@ -85,7 +85,7 @@ bool AllowsEnPassant(const TChessboard& after, const TMove& reply)
         return false;
     const int file = FileOf(reply.m_cTo);
     auto whitePawn = [&](int f) {
-        return f >= 0 && f < 8 && static_cast<uint8_t>(after.m_cFields[FieldOf(f, RankOf(reply.m_cTo))] & ~FIGURE_BLOCKED) == WHITE_PAWN;
+        return f >= 0 && f < 8 && IsWhitePawnFigure(after.m_cFields[FieldOf(f, RankOf(reply.m_cTo))]);
     };
     return whitePawn(file - 1) || whitePawn(file + 1);
 }

@@ -158,7 +158,7 @@ bool IsMateExcludedByMaterial(TChessboard& q)
         const int file = FileOf(king);
         if (file == 0 || file == 7)
             for (int rank = 1; rank <= 6; ++rank)
-                if ((q.m_cFields[FieldOf(file, rank)] & ~FIGURE_BLOCKED) == BLACK_PAWN)
+                if (IsBlackPawnFigure(q.m_cFields[FieldOf(file, rank)]))
                     return false;
         if (blackFigures + blackPawns <= 1)
             return true;

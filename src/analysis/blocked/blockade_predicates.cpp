@@ -12,14 +12,12 @@
 
 namespace {
 
-bool IsBlackPawnCode(uint8_t code) { return (code & (FIGURE_BLACK | FIGURE_TYPE_MASK)) == BLACK_PAWN; }
-bool IsWhitePawnCode(uint8_t code) { return (code & (FIGURE_WHITE | FIGURE_TYPE_MASK)) == WHITE_PAWN; }
 bool IsBlackPiece(uint8_t code) { return (code & FIGURE_BLACK) && (code & FIGURE_TYPE_MASK) > FIGURE_PAWN; }
 
 // A black pawn on (file, rank) may take on (file + fileStep, rank - 1) under its pins.
 bool CanBlackPawnTakeOnto(const TChessboard& board, int file, int rank, int fileStep)
 {
-    return IsOnBoard(file, rank) && IsBlackPawnCode(board.m_cFields[FieldOf(file, rank)]) &&
+    return IsOnBoard(file, rank) && IsBlackPawnFigure(board.m_cFields[FieldOf(file, rank)]) &&
            !IsBlackFigureHeldByPin(board, FieldOf(file, rank), FieldOf(file + fileStep, rank - 1));
 }
 
@@ -192,9 +190,9 @@ bool TChessboard::AreWhiteFiguresBlockedByBlackPawns() const
     const bool bQueen = m_cFigureCounts[COUNT_WHITE_QUEENS] > 0;
     for (int s = 0; s < 64; ++s) {
         const uint8_t code = m_cFields[s];
-        if (!(code & FIGURE_WHITE) || code == WHITE_QUEEN || (!bQueen && IsWhitePawnCode(code)))
+        if (!(code & FIGURE_WHITE) || code == WHITE_QUEEN || (!bQueen && IsWhitePawnFigure(code)))
             continue;
-        if (RankOf(s) >= 6 || !IsBlackPawnCode(m_cFields[s + 8]))
+        if (RankOf(s) >= 6 || !IsBlackPawnFigure(m_cFields[s + 8]))
             return false;
         uint8_t defenders[32];
         const uint8_t n = ListBlackAttackersOfFieldInclKing(FileOf(s + 8), RankOf(s + 8), defenders);
@@ -204,7 +202,7 @@ bool TChessboard::AreWhiteFiguresBlockedByBlackPawns() const
             const uint8_t c = m_cFields[d];
             if (c == BLACK_KING)
                 continue;
-            bHeld = !IsBlackPawnCode(c) || IsFieldProtectedByBlackFigure(FileOf(d), RankOf(d));
+            bHeld = !IsBlackPawnFigure(c) || IsFieldProtectedByBlackFigure(FileOf(d), RankOf(d));
         }
         if (!bHeld)
             return false;
@@ -277,7 +275,7 @@ bool TChessboard::TestWhitePawnField(int file, int rank)
         if (attackers[i] >= 64)
             continue;
         const uint8_t code = m_cFields[attackers[i]];
-        if (code == WHITE_KING || IsWhitePawnCode(code))
+        if (code == WHITE_KING || IsWhitePawnFigure(code))
             continue;
         if (IsWhiteFigureHemmedIn(attackers[i]))
             return true;
@@ -289,9 +287,9 @@ uint8_t TChessboard::GetPawnGuardField(int file, int rank, const TSmallFieldSet&
 {
     if (rank == 0)
         return NO_FIELD;
-    if (file > 0 && IsWhitePawnCode(m_cFields[FieldOf(file - 1, rank - 1)]) && !listed.Contains(FieldOf(file - 1, rank - 1)))
+    if (file > 0 && IsWhitePawnFigure(m_cFields[FieldOf(file - 1, rank - 1)]) && !listed.Contains(FieldOf(file - 1, rank - 1)))
         return FieldOf(file - 1, rank - 1);
-    if (file < 7 && IsWhitePawnCode(m_cFields[FieldOf(file + 1, rank - 1)]) && !listed.Contains(FieldOf(file + 1, rank - 1)))
+    if (file < 7 && IsWhitePawnFigure(m_cFields[FieldOf(file + 1, rank - 1)]) && !listed.Contains(FieldOf(file + 1, rank - 1)))
         return FieldOf(file + 1, rank - 1);
     return NO_FIELD;
 }
@@ -299,7 +297,7 @@ uint8_t TChessboard::GetPawnGuardField(int file, int rank, const TSmallFieldSet&
 bool TChessboard::TestBlackPawnInFrontOfField(int file, int rank)
 {
     const int field = FieldOf(file, rank);
-    if (rank < 7 && IsBlackPawnCode(m_cFields[field + 8])) {
+    if (rank < 7 && IsBlackPawnFigure(m_cFields[field + 8])) {
         if ((m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) && CanBlockedFigureGuardField(static_cast<uint8_t>(field + 8)))
             return false;
         uint8_t defenders[32];
@@ -327,7 +325,7 @@ bool TChessboard::TestWhiteKnightField(uint8_t field)
         const int f = FileOf(t), r = RankOf(t);
         const uint8_t code = m_cFields[t];
         bool bClosed;
-        if (IsWhitePawnCode(code)) {
+        if (IsWhitePawnFigure(code)) {
             bClosed = r < 7 && m_cFields[t + 8] != 0 && (m_cFields[t + 8] & FIGURE_TYPE_MASK) == FIGURE_PAWN;
             for (int side = -1; side <= 1 && bClosed; side += 2)
                 if (IsOnBoard(f + side, r + 1) && (m_cFields[FieldOf(f + side, r + 1)] & FIGURE_BLACK) &&
@@ -383,7 +381,7 @@ bool TChessboard::TestBlackPawnsAroundField(int file, int rank) const
 
 bool TChessboard::IsWhitePawnBelowFieldUnflanked(int file, int rank) const
 {
-    if (rank == 0 || !IsWhitePawnCode(m_cFields[FieldOf(file, rank - 1)]))
+    if (rank == 0 || !IsWhitePawnFigure(m_cFields[FieldOf(file, rank - 1)]))
         return false;
     for (int side = -1; side <= 1; side += 2) {
         const int f = file + side;
@@ -423,7 +421,7 @@ bool TChessboard::TestBlackPawnWithoutWhitePawns()
     int removedCount = 0;
     bool bCouldHaveMoved = false;
     for (int s = 8; s < 64; ++s) {
-        if (!IsBlackPawnCode(m_cFields[s]) || KingDistance(s, king) <= 2)
+        if (!IsBlackPawnFigure(m_cFields[s]) || KingDistance(s, king) <= 2)
             continue;
         if (FileOf(s) == FileOf(king) || (RankOf(s) == RankOf(king) && FileOf(s) != 0 && FileOf(s) != 7))
             continue;
@@ -469,7 +467,7 @@ bool TChessboard::TestBlackPawnWithoutWhitePawns()
         if (before && from < 64 && to < 64) {
             if (before->m_cFields[to] != 0)
                 captured = to;
-            else if (IsBlackPawnCode(before->m_cFields[from]) && FileOf(from) != FileOf(to) && to < 56)
+            else if (IsBlackPawnFigure(before->m_cFields[from]) && FileOf(from) != FileOf(to) && to < 56)
                 captured = static_cast<uint8_t>(to + 8);
         }
         const bool bCapture = captured != NO_FIELD;

@@ -309,7 +309,7 @@ void TChessboard::CollectFurtherBlockedFigures(const uint8_t* list, uint8_t coun
             int pawns = 0;
             for (int f = kf - 1; f <= kf + 1; ++f)
                 for (int r = kr - 1; r <= kr + 1; ++r)
-                    pawns += IsOn(f, r) && (m_cFields[FieldOf(f, r)] & ~FIGURE_BLOCKED) == BLACK_PAWN;
+                    pawns += IsOn(f, r) && IsBlackPawnFigure(m_cFields[FieldOf(f, r)]);
             if (pawns > 1) {
                 for (int s = 0; s < 64; ++s) {
                     const uint8_t code = m_cFields[s];
@@ -354,7 +354,7 @@ void TChessboard::CollectFurtherBlockedFigures(const uint8_t* list, uint8_t coun
             return;
         int nearPawns = 0;
         for (int p = 0; p < 64; ++p)
-            nearPawns += (m_cFields[p] & ~FIGURE_BLOCKED) == WHITE_PAWN && std::abs(FileOf(p) - kf) <= 3;
+            nearPawns += IsWhitePawnFigure(m_cFields[p]) && std::abs(FileOf(p) - kf) <= 3;
         if (nearPawns >= 2 || s < 5 * w / 3)
             return;
     }

@@ -239,8 +239,8 @@ bool TChessboard::TestBlackFigureTrap(uint16_t packedMove)
 
     // 2. Having taken at most a pawn, the figure must not be lost on its new field.
     if (m_pPrevious && FigureValue(m_pPrevious->m_cFields[t]) < 3) {
-        if (tr > 1 && ((tf > 0 && (m_cFields[t - 9] & ~FIGURE_BLOCKED) == WHITE_PAWN) ||
-                        (tf < 7 && (m_cFields[t - 7] & ~FIGURE_BLOCKED) == WHITE_PAWN)))
+        if (tr > 1 && ((tf > 0 && IsWhitePawnFigure(m_cFields[t - 9])) ||
+                        (tf < 7 && IsWhitePawnFigure(m_cFields[t - 7]))))
             return false;
         if (IsFieldAttackedByWhite(tf, tr) && !IsFieldAttackedByBlack(tf, tr))
             return false;

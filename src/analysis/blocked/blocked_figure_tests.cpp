@@ -11,8 +11,6 @@
 
 namespace {
 
-bool IsBlackPawnCode(uint8_t code) { return (code & (FIGURE_BLACK | FIGURE_TYPE_MASK)) == BLACK_PAWN; }
-
 // Does the freed line from S toward D release blocked figure i?
 bool IsReleasedThrough(const TChessboard& board, uint8_t index, int s, int d)
 {
@@ -124,7 +122,7 @@ bool TChessboard::CanBlockedFigureGuardField(uint8_t a) const
 
 bool TChessboard::IsBlackPawnPathBlocked(uint8_t p, bool bRequirePawn) const
 {
-    if ((bRequirePawn && !IsBlackPawnCode(m_cFields[p])) || RankOf(p) == 0)
+    if ((bRequirePawn && !IsBlackPawnFigure(m_cFields[p])) || RankOf(p) == 0)
         return false;
     const int ahead = p - 8;
     if (m_cFields[ahead] == 0 && !IsBlackPawnPathBlocked(static_cast<uint8_t>(ahead), false))
@@ -168,7 +166,7 @@ bool TChessboard::TestDontLetFigureUnblockOnPawnMove()
             return false;
     }
     const int c = m.m_cFrom;
-    if (c < 48 && IsBlackPawnCode(m_cFields[c + 8]) &&
+    if (c < 48 && IsBlackPawnFigure(m_cFields[c + 8]) &&
         !CanBlackCaptureOnFieldWithFigureLifted(FileOf(c), RankOf(c), m_LastMove.m_cTo))
         return CheckBlockedFiguresAfterMove(static_cast<uint8_t>(c + 8), static_cast<uint8_t>(c)) != 0;
     return false;
@@ -210,7 +208,7 @@ bool TChessboard::HasForcingWhiteMoveWithSafeFigure()
 bool TChessboard::HasMobileDefendedBlackPawn() const
 {
     for (int p = 8; p < 64; ++p) {
-        if (!IsBlackPawnCode(m_cFields[p]))
+        if (!IsBlackPawnFigure(m_cFields[p]))
             continue;
         uint8_t defenders[32];
         const uint8_t n = ListBlackAttackersOfFieldLegal(FileOf(p), RankOf(p), defenders);

@@ -39,7 +39,7 @@ void TChessboard::ApplyBlockedFigures()
         const uint8_t code = m_cFields[field];
         if (code == BLACK_KNIGHT || code == BLACK_BISHOP)
             ++context.m_Control.m_cBlockedMinorFigureCount;
-        else if ((code & ~FIGURE_BLOCKED) == BLACK_PAWN)
+        else if (IsBlackPawnFigure(code))
             ++pawns;
     };
     for (int i = 0; i < context.m_Heuristics.m_cBlockedFigureCount; ++i) {

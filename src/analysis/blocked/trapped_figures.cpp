@@ -13,7 +13,6 @@
 namespace {
 
 bool IsEdge(int c) { return c == 0 || c == 7; }
-bool IsBlackPawnCode(uint8_t code) { return (code & (FIGURE_BLACK | FIGURE_TYPE_MASK)) == BLACK_PAWN; }
 
 // A black figure other than the king.
 bool IsBlackWall(uint8_t code) { return (code & FIGURE_BLACK) && code != BLACK_KING; }
@@ -21,7 +20,7 @@ bool IsBlackWall(uint8_t code) { return (code & FIGURE_BLACK) && code != BLACK_K
 // A black pawn on (file, rank) may take on (file + fileStep, rank - 1) under its pins.
 bool IsBlackPawnGuard(const TChessboard& board, int file, int rank, int fileStep)
 {
-    return IsOnBoard(file, rank) && IsBlackPawnCode(board.m_cFields[FieldOf(file, rank)]) &&
+    return IsOnBoard(file, rank) && IsBlackPawnFigure(board.m_cFields[FieldOf(file, rank)]) &&
            !IsBlackFigureHeldByPin(board, FieldOf(file, rank), FieldOf(file + fileStep, rank - 1));
 }
 
@@ -59,7 +58,7 @@ TRookWay JudgeUsableRookField(TChessboard& board, int x, int y)
     const int n = FieldOf(x, y);
     const uint8_t code = board.m_cFields[n];
     bool bGuardTest = code == 0 || (code & FIGURE_WHITE);
-    if (IsBlackPawnCode(code)) {
+    if (IsBlackPawnFigure(code)) {
         if (IsGuardedByBlackPawn(board, x, y))
             return TRookWay::END;
         uint8_t other;
@@ -90,7 +89,7 @@ TRookWay JudgeUsableRookField(TChessboard& board, int x, int y)
     auto unguarded = [&]() {
         // The White king on the 1st rank behind a defended, unattacked black pawn holds.
         uint8_t attacker;
-        if (code == WHITE_KING && y == 0 && IsBlackPawnCode(board.m_cFields[FieldOf(x, 1)]) &&
+        if (code == WHITE_KING && y == 0 && IsBlackPawnFigure(board.m_cFields[FieldOf(x, 1)]) &&
             board.IsFieldAttackedByBlackExceptKing(x, 1) && !board.FindWhiteAttackerOfField(x, 1, &attacker))
             return TRookWay::END;
         return TRookWay::ESCAPE;
@@ -98,10 +97,10 @@ TRookWay JudgeUsableRookField(TChessboard& board, int x, int y)
     if (!IsGuardedByBlackPawn(board, x, y))
         return unguarded();
     const uint8_t* f = board.m_cFields;
-    const bool bBothPawns = x > 0 && x < 7 && y < 7 && IsBlackPawnCode(f[FieldOf(x - 1, y + 1)]) &&
-                            IsBlackPawnCode(f[FieldOf(x + 1, y + 1)]);
-    const bool bLeftHeld = x > 0 && y < 7 && IsBlackPawnCode(f[FieldOf(x - 1, y + 1)]) && board.TestBlackPawnsAroundField(x - 1, y + 1);
-    const bool bRightHeld = x < 7 && y < 7 && IsBlackPawnCode(f[FieldOf(x + 1, y + 1)]) && board.TestBlackPawnsAroundField(x + 1, y + 1);
+    const bool bBothPawns = x > 0 && x < 7 && y < 7 && IsBlackPawnFigure(f[FieldOf(x - 1, y + 1)]) &&
+                            IsBlackPawnFigure(f[FieldOf(x + 1, y + 1)]);
+    const bool bLeftHeld = x > 0 && y < 7 && IsBlackPawnFigure(f[FieldOf(x - 1, y + 1)]) && board.TestBlackPawnsAroundField(x - 1, y + 1);
+    const bool bRightHeld = x < 7 && y < 7 && IsBlackPawnFigure(f[FieldOf(x + 1, y + 1)]) && board.TestBlackPawnsAroundField(x + 1, y + 1);
     if (bBothPawns || bLeftHeld || bRightHeld)
         return TRookWay::ON;
     return unguarded();

@@ -111,7 +111,7 @@ bool TChessboard::DoesWhiteMoveLeaveFigureHanging(uint8_t from, uint8_t to)
         return false;
     TPositionRestore restore(*this);
     const uint8_t code = m_cFields[from];
-    const bool bPromotion = (code & ~FIGURE_BLOCKED) == WHITE_PAWN && RankOf(to) == 7;
+    const bool bPromotion = IsWhitePawnFigure(code) && RankOf(to) == 7;
     if (m_cFields[to])
         LiftFigure(to);
     LiftFigure(from);

@@ -179,7 +179,7 @@ void TChessboard::SetCandidateThreatFlags(TReplyAnalysis& out, const TReplyAnaly
                 if (RankOf(T) == 1 && !TestBandBelowBlackPawn(FileOf(T), 1))
                     for (int side : {-1, 1}) {
                         const int f = FileOf(T) + side;
-                        if (IsOnBoard(f, 2) && (m_cFields[FieldOf(f, 2)] & static_cast<uint8_t>(~FIGURE_BLOCKED)) == BLACK_PAWN &&
+                        if (IsOnBoard(f, 2) && IsBlackPawnFigure(m_cFields[FieldOf(f, 2)]) &&
                             TestBandBelowBlackPawn(f, 2)) {
                             bPawnBand = true;
                             break;

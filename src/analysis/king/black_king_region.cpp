@@ -75,7 +75,7 @@ uint8_t TChessboard::FindRunningBlackPawn()
             if (f < 0 || f > 7)
                 continue;
             const int target = FieldOf(f, rank - 1);
-            if ((m_cFields[target] & ~FIGURE_BLOCKED) == WHITE_PAWN && !IsFieldAttackedByWhite(f, rank - 1) &&
+            if (IsWhitePawnFigure(m_cFields[target]) && !IsFieldAttackedByWhite(f, rank - 1) &&
                 IsBlackPawnPathFree(f, rank - 1))
                 return static_cast<uint8_t>(field);
         }

@@ -26,8 +26,6 @@ bool IsEdgeField(int field)
 
 bool IsBlackFigure(uint8_t code) { return (code & FIGURE_BLACK) != 0; }
 
-bool IsBlackPawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
-
 int WhitePieces(const TChessboard& b)
 {
     const uint8_t* n = b.m_cFigureCounts;
@@ -242,7 +240,7 @@ bool TChessboard::CanFigureEnterBlackKingZone() const
         uint8_t figures[16];
         const uint8_t n = board.ListBlackAttackersOfFieldLegal(f, r, figures);
         for (int i = 0; i < n; ++i)
-            if (!IsBlackPawnCode(board.m_cFields[figures[i] & 63]))
+            if (!IsBlackPawnFigure(board.m_cFields[figures[i] & 63]))
                 return true;
     }
     return false;
@@ -604,7 +602,7 @@ bool TChessboard::IsPromotedBlackFigureNotReplacingQueen(int8_t field) const
     const TChessboard* promotionFrom = nullptr; // the board Black promoted from
     if (m_LastMove.m_cTo == t) {
         t = m_LastMove.m_cFrom;
-        if (m_pPrevious && IsBlackPawnCode(m_pPrevious->m_cFields[t]))
+        if (m_pPrevious && IsBlackPawnFigure(m_pPrevious->m_cFields[t]))
             promotionFrom = m_pPrevious;
     }
     for (const TChessboard* x = this; !promotionFrom;) {
@@ -616,7 +614,7 @@ bool TChessboard::IsPromotedBlackFigureNotReplacingQueen(int8_t field) const
             t = p->m_LastMove.m_cFrom;
             if (!p->m_pPrevious)
                 return false;
-            if (IsBlackPawnCode(p->m_pPrevious->m_cFields[t])) {
+            if (IsBlackPawnFigure(p->m_pPrevious->m_cFields[t])) {
                 promotionFrom = p->m_pPrevious;
                 break;
             }

@@ -144,7 +144,7 @@ uint8_t TChessboard::SelectForcingWhiteMoves(TMove* out)
     uint8_t kept = 0;
     AnyWhiteTrialMove(*this, [&](TChessboard& after, const TMove& move, uint8_t taken) {
         // An en-passant capture takes a pawn from a field other than its target.
-        const bool bEnPassant = !taken && (m_cFields[move.m_cFrom] & ~FIGURE_BLOCKED) == WHITE_PAWN &&
+        const bool bEnPassant = !taken && IsWhitePawnFigure(m_cFields[move.m_cFrom]) &&
                                 FileOf(move.m_cFrom) != FileOf(move.m_cTo);
         const uint8_t captured = bEnPassant ? BLACK_PAWN : taken;
         // The cheap tests first: the threat tests search.
@@ -192,7 +192,7 @@ uint8_t TChessboard::TestBlackPawnOnFileAbove(uint8_t field)
     // 2. A second black pawn close to promoting makes the quick answer unsafe.
     int lowest = -1, next = -1;
     for (int s = 0; s < 64; ++s)
-        if ((m_cFields[s] & ~FIGURE_BLOCKED) == BLACK_PAWN && s != pawn) {
+        if (IsBlackPawnFigure(m_cFields[s]) && s != pawn) {
             if (lowest < 0)
                 lowest = s;
             else if (next < 0)

@@ -6,8 +6,6 @@
 
 namespace {
 
-bool IsBlackPawnCode(uint8_t code) { return (code & (FIGURE_BLACK | FIGURE_TYPE_MASK)) == BLACK_PAWN; }
-
 bool IsListedBlockedFigureField(const TChessboard& board, int field)
 {
     for (uint8_t listed : board.m_cBlockedFigures)
@@ -27,7 +25,7 @@ uint8_t CountMobileFigures(TChessboard& board)
         if (!(board.m_cFields[s] & FIGURE_WHITE))
             continue;
         // A figure standing against a black pawn that the blocked black figures cover.
-        if (RankOf(s) < 6 && bBlockedList && IsBlackPawnCode(board.m_cFields[s + 8]) &&
+        if (RankOf(s) < 6 && bBlockedList && IsBlackPawnFigure(board.m_cFields[s + 8]) &&
             board.IsFieldCoveredFromSpecialList(static_cast<int8_t>(s + 8)))
             continue;
         if (bPassInCheck && s == previous->m_cBlackKingCheck) {

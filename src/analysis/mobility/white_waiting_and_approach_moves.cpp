@@ -206,7 +206,7 @@ uint8_t TChessboard::ClassifyWhiteMoveSafety(const TMove& move) const
             return 255;
         return IsFieldAttackedByBlack(FileOf(to), RankOf(to)) ? 1 : 0;
     }
-    if ((code & ~FIGURE_BLOCKED) == WHITE_PAWN && FileOf(from) != FileOf(to) && m_cFields[to] == 0)
+    if (IsWhitePawnFigure(code) && FileOf(from) != FileOf(to) && m_cFields[to] == 0)
         return 255;
     return IsWhiteMoveAllowedByPin(from, to) ? 1 : 0;
 }
@@ -246,7 +246,7 @@ bool TChessboard::DoesWhiteMoveCoverField(const TMove& move, uint8_t field)
 {
     const int F = move.m_cFrom & 63, D = move.m_cTo & 63, T = field & 63;
     const uint8_t mover = m_cFields[F];
-    const bool bPawn = (mover & ~FIGURE_BLOCKED) == WHITE_PAWN;
+    const bool bPawn = IsWhitePawnFigure(mover);
     if (F == T && !bPawn)
         return true;
     if (SharesLine(F, T) && mover != WHITE_QUEEN && IsLineEmptyBetween(m_cFields, T, F)) {
@@ -341,7 +341,7 @@ uint8_t TChessboard::TestBlackCaptureAgainstMateInOne(uint8_t to, uint8_t from)
     if (to >= 64 || from >= 64 || !HasTrialSlot(*this))
         return 2;
     TChessboard* after = CopyToNextSlot();
-    const uint8_t promotion = (m_cFields[from] & ~FIGURE_BLOCKED) == BLACK_PAWN && RankOf(to) == 0 ? FIGURE_QUEEN : 0;
+    const uint8_t promotion = IsBlackPawnFigure(m_cFields[from]) && RankOf(to) == 0 ? FIGURE_QUEEN : 0;
     TMove move{from, to, promotion, 0};
     const int8_t made = after->MakeBlackMove(move, false);
     if (made == 0)

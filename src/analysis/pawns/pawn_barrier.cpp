@@ -15,7 +15,7 @@ bool TChessboard::IsPawnBarrierBeforeBlackKing() const
         bool bClosed = false;
         for (int rank = kr - 1; rank >= kr - 2 && !bClosed; --rank) {
             const int field = FieldOf(file, rank);
-            bClosed = (m_cFields[field] & ~FIGURE_BLOCKED) == BLACK_PAWN && !IsBlackFigureHeldByPin(*this, field, field - 8);
+            bClosed = IsBlackPawnFigure(m_cFields[field]) && !IsBlackFigureHeldByPin(*this, field, field - 8);
         }
         if (!bClosed)
             return false;

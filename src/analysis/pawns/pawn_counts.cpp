@@ -89,7 +89,7 @@ bool TChessboard::IsWhiteWeakForPawnStops() const
         return CountLowBlackPawns(true) >= 3;
     int low = 0;
     for (int s = 0; s < 24; ++s)
-        low += (m_cFields[s] & ~FIGURE_BLOCKED) == BLACK_PAWN;
+        low += IsBlackPawnFigure(m_cFields[s]);
     return low >= 3;
 }
 

@@ -9,13 +9,10 @@
 
 namespace {
 
-bool IsBlackPawnCode(uint8_t code) { return (code & (FIGURE_BLACK | FIGURE_TYPE_MASK)) == BLACK_PAWN; }
-bool IsWhitePawnCode(uint8_t code) { return (code & (FIGURE_WHITE | FIGURE_TYPE_MASK)) == WHITE_PAWN; }
-
 // A black pawn on (file, rank) that may take toward (file + fileStep, rank - 1) under its pins.
 bool CanBlackPawnTakeOnto(const TChessboard& board, int file, int rank, int fileStep)
 {
-    if (!IsOnBoard(file, rank) || !IsBlackPawnCode(board.m_cFields[FieldOf(file, rank)]))
+    if (!IsOnBoard(file, rank) || !IsBlackPawnFigure(board.m_cFields[FieldOf(file, rank)]))
         return false;
     return !IsBlackFigureHeldByPin(board, FieldOf(file, rank), FieldOf(file + fileStep, rank - 1));
 }
@@ -39,7 +36,7 @@ bool HasKingOrPawnInBandBelow(const TChessboard& board, int file, int rank)
             if (!IsOnBoard(f, r))
                 continue;
             const uint8_t code = board.m_cFields[FieldOf(f, r)];
-            if (code == WHITE_KING || IsWhitePawnCode(code) || IsBlackPawnCode(code))
+            if (code == WHITE_KING || IsWhitePawnFigure(code) || IsBlackPawnFigure(code))
                 return true;
         }
     return false;
@@ -84,7 +81,7 @@ bool TChessboard::TestWhitePawnBlockField(int file, int rank) const
     if ((code & FIGURE_BLACK) && (code & FIGURE_TYPE_MASK) > FIGURE_PAWN)
         return false;
     // A White pawn with a black figure in front and nothing to take is stuck for good.
-    if (IsWhitePawnCode(code) && rank < 7 && (m_cFields[FieldOf(file, rank + 1)] & FIGURE_BLACK)) {
+    if (IsWhitePawnFigure(code) && rank < 7 && (m_cFields[FieldOf(file, rank + 1)] & FIGURE_BLACK)) {
         const bool bLeft = file > 0 && (m_cFields[FieldOf(file - 1, rank + 1)] & FIGURE_BLACK);
         const bool bRight = file < 7 && (m_cFields[FieldOf(file + 1, rank + 1)] & FIGURE_BLACK);
         if (!bLeft && !bRight)
@@ -105,7 +102,7 @@ bool CanWhitePawnReachField(const uint8_t* fields, int pawnFile, int pawnRank, u
     if (tr == pawnRank + 1 && (tf - pawnFile == 1 || pawnFile - tf == 1))
         return true;
     const uint8_t below = fields[target - 8];
-    if ((below == 0 || IsBlackPawnCode(below)) && CanWhitePawnReachField(fields, pawnFile, pawnRank, target - 8))
+    if ((below == 0 || IsBlackPawnFigure(below)) && CanWhitePawnReachField(fields, pawnFile, pawnRank, target - 8))
         return true;
     if (tf > 0 && (fields[target - 9] & FIGURE_WHITE) && CanWhitePawnReachField(fields, pawnFile, pawnRank, target - 9))
         return true;
@@ -118,9 +115,9 @@ bool TChessboard::IsFieldAttackedByWhiteExceptKing(int file, int rank) const
 {
     const uint8_t* n = m_cFigureCounts;
     if (rank > 1) {
-        if (file > 0 && IsWhitePawnCode(m_cFields[FieldOf(file - 1, rank - 1)]))
+        if (file > 0 && IsWhitePawnFigure(m_cFields[FieldOf(file - 1, rank - 1)]))
             return true;
-        if (file < 7 && IsWhitePawnCode(m_cFields[FieldOf(file + 1, rank - 1)]))
+        if (file < 7 && IsWhitePawnFigure(m_cFields[FieldOf(file + 1, rank - 1)]))
             return true;
     }
     const int field = FieldOf(file, rank);
@@ -161,7 +158,7 @@ uint8_t TChessboard::TestFieldRecursively(int file, int rank, uint8_t* pBlockedB
             result = 254;
         } else if (!FindWhiteAttackerOfFieldWithPinFlag(file, rank, &attacker) || attacker >= 64) {
             result = 1;
-        } else if (IsBlackPawnCode(m_cFields[field]) && WhiteOfficers(*this) == 1) {
+        } else if (IsBlackPawnFigure(m_cFields[field]) && WhiteOfficers(*this) == 1) {
             if (rank <= 5 && m_cFigureCounts[COUNT_BLACK_PAWNS] &&
                 (CanBlackPawnTakeOnto(*this, file - 1, rank + 1, 1) || CanBlackPawnTakeOnto(*this, file + 1, rank + 1, -1)))
                 result = 255;
@@ -208,14 +205,14 @@ uint8_t TChessboard::TestFieldRecursively(int file, int rank, uint8_t* pBlockedB
                         return 255;
                 }
             }
-            if (!pBlockedByOfficer || !bWeak || code == WHITE_KING || IsWhitePawnCode(code))
+            if (!pBlockedByOfficer || !bWeak || code == WHITE_KING || IsWhitePawnFigure(code))
                 return 0;
             if (HasKingOrPawnInBandBelow(*this, file, r) || IsFieldAttackedByWhite(file, r))
                 return 0;
             *pBlockedByOfficer = 1;
             return 0;
         }
-        if (IsBlackPawnCode(code))
+        if (IsBlackPawnFigure(code))
             return 0;
         uint8_t capturers[32];
         const uint8_t n = bWeak ? ListWhiteAttackersOfFieldLegal(file, r, capturers)
@@ -243,7 +240,7 @@ bool TChessboard::HasWhitePawnInRange(int firstFile, int firstRank, int lastFile
         return false;
     for (int file = firstFile; file <= lastFile; ++file)
         for (int rank = firstRank; rank <= lastRank; ++rank)
-            if (IsOnBoard(file, rank) && (m_cFields[FieldOf(file, rank)] & ~FIGURE_BLOCKED) == WHITE_PAWN)
+            if (IsOnBoard(file, rank) && IsWhitePawnFigure(m_cFields[FieldOf(file, rank)]))
                 return true;
     return false;
 }
@@ -252,7 +249,7 @@ bool TChessboard::HasBlackPawnInRangeUpTo7thRank(int firstFile, int firstRank, i
 {
     for (int file = firstFile; file <= lastFile; ++file)
         for (int rank = firstRank; rank <= 6; ++rank)
-            if (IsOnBoard(file, rank) && (m_cFields[FieldOf(file, rank)] & ~FIGURE_BLOCKED) == BLACK_PAWN)
+            if (IsOnBoard(file, rank) && IsBlackPawnFigure(m_cFields[FieldOf(file, rank)]))
                 return true;
     return false;
 }

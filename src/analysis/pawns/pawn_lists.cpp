@@ -18,8 +18,6 @@ int ProximityCode(int a, int b)
     return 16 * KingDistance(a, b) + std::abs(FileOf(a) - FileOf(b)) + std::abs(RankOf(a) - RankOf(b));
 }
 
-bool IsWhitePawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == WHITE_PAWN; }
-
 } // namespace
 
 uint8_t TChessboard::FindLeadingWhitePawn() const
@@ -127,7 +125,7 @@ uint8_t TChessboard::ListLooseBlackPawns(TFieldSet& out, uint8_t* blackKingCode)
                 if (f < 0 || f > 7)
                     continue;
                 const int protector = FieldOf(f, RankOf(s) + 1);
-                if ((m_cFields[protector] & ~FIGURE_BLOCKED) == BLACK_PAWN && !IsBlackFigureHeldByPin(*this, protector, s)) {
+                if (IsBlackPawnFigure(m_cFields[protector]) && !IsBlackFigureHeldByPin(*this, protector, s)) {
                     bProtected = true;
                     break;
                 }
@@ -152,7 +150,7 @@ uint8_t TChessboard::ListWhitePawnsWithoutPawnSupport(TFieldSet& out) const
 {
     int worst = -1;
     for (int s = 0; s < 64; ++s) {
-        if (!IsWhitePawnCode(m_cFields[s]) || CanWhitePawnCaptureOnField(FileOf(s), RankOf(s)))
+        if (!IsWhitePawnFigure(m_cFields[s]) || CanWhitePawnCaptureOnField(FileOf(s), RankOf(s)))
             continue;
         out.Add(static_cast<uint8_t>(s));
         worst = std::max(worst, ProximityCode(s, WhiteKingField()));
@@ -166,7 +164,7 @@ bool TChessboard::HasWhitePawnPromotingInTime(TChessboard& kept)
     std::memcpy(saved, static_cast<const void*>(&kept), sizeof(saved));
     bool bInTime = false;
     for (uint8_t s = 0; s < 64 && !bInTime; ++s)
-        bInTime = IsWhitePawnCode(m_cFields[s]) && CanWhitePawnPromoteInTime(s);
+        bInTime = IsWhitePawnFigure(m_cFields[s]) && CanWhitePawnPromoteInTime(s);
     std::memcpy(static_cast<void*>(&kept), saved, sizeof(saved));
     return bInTime;
 }

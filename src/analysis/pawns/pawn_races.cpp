@@ -10,8 +10,6 @@
 
 namespace {
 
-bool IsBlackPawn(uint8_t code) { return (code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
-
 int WhitePieces(const TChessboard& board)
 {
     const uint8_t* n = board.m_cFigureCounts;
@@ -60,7 +58,7 @@ int8_t TChessboard::TestPawnPathToPromotion(int file, int rank)
             return 0;
         uint8_t capturer = 0;
         if (FindWhiteAttackerOfFieldWithPinFlag(file, rank, &capturer) && capturer < 64) {
-            if (!(IsBlackPawn(m_cFields[pawn]) && WhitePieces(*this) == 1))
+            if (!(IsBlackPawnFigure(m_cFields[pawn]) && WhitePieces(*this) == 1))
                 return 0;
             bool bRecapture = false;
             if (rank <= 5 && m_cFigureCounts[COUNT_BLACK_PAWNS]) {
@@ -69,7 +67,7 @@ int8_t TChessboard::TestPawnPathToPromotion(int file, int rank)
                     if (f < 0 || f > 7)
                         continue;
                     const uint8_t from = FieldOf(f, rank + 1);
-                    if (IsBlackPawn(m_cFields[from]) && IsBlackMoveAllowedByPin(from, pawn)) {
+                    if (IsBlackPawnFigure(m_cFields[from]) && IsBlackMoveAllowedByPin(from, pawn)) {
                         bRecapture = true;
                         break;
                     }
@@ -110,7 +108,7 @@ int8_t TChessboard::TestPawnPathToPromotion(int file, int rank)
                 return 0;
             return TestBlockerOnPromotionField(*this, pawn, q);
         }
-        if (IsBlackPawn(code))
+        if (IsBlackPawnFigure(code))
             return 0;
         int capturers = 0;
         if (bLone) {
@@ -240,7 +238,7 @@ uint8_t TChessboard::GetMostAdvancedWhitePawnField() const
     if (!m_cFigureCounts[COUNT_WHITE_PAWNS])
         return NO_FIELD;
     for (int s = 63; s >= 0; --s)
-        if ((m_cFields[s] & ~FIGURE_BLOCKED) == WHITE_PAWN)
+        if (IsWhitePawnFigure(m_cFields[s]))
             return static_cast<uint8_t>(s);
     return NO_FIELD;
 }

@@ -16,9 +16,6 @@
 
 namespace {
 
-bool IsBlackPawnCode(uint8_t code) { return (code & (FIGURE_BLACK | FIGURE_TYPE_MASK)) == BLACK_PAWN; }
-bool IsWhitePawnCode(uint8_t code) { return (code & (FIGURE_WHITE | FIGURE_TYPE_MASK)) == WHITE_PAWN; }
-
 bool IsBlackAttackWithFieldLifted(TChessboard& board, uint8_t lifted, int file, int rank)
 {
     TFieldRestore restore(board, lifted, 0);
@@ -75,7 +72,7 @@ bool TChessboard::IsWhitePawnFreeWithoutFigure(uint8_t pawn, uint8_t field)
         if ((m_cFields[FieldOf(file, r)] & FIGURE_TYPE_MASK) == FIGURE_PAWN)
             return false;
         for (int side = -1; side <= 1; side += 2)
-            if (IsOnBoard(file + side, r) && IsBlackPawnCode(m_cFields[FieldOf(file + side, r)]))
+            if (IsOnBoard(file + side, r) && IsBlackPawnFigure(m_cFields[FieldOf(file + side, r)]))
                 return false;
     }
     return true;
@@ -85,12 +82,12 @@ void TChessboard::CollectBlackPawnsBlockingFreeWhitePawn(TSmallFieldSet& out)
 {
     out.Clear();
     for (uint8_t b = 16; b < 64; ++b) {
-        if (!IsBlackPawnCode(m_cFields[b]))
+        if (!IsBlackPawnFigure(m_cFields[b]))
             continue;
         int w = -1;
-        if (IsWhitePawnCode(m_cFields[b - 8]))
+        if (IsWhitePawnFigure(m_cFields[b - 8]))
             w = b - 8;
-        else if (m_cFields[b - 8] == 0 && IsWhitePawnCode(m_cFields[b - 16]))
+        else if (m_cFields[b - 8] == 0 && IsWhitePawnFigure(m_cFields[b - 16]))
             w = b - 16;
         if (w < 0 || IsFieldAttackedByBlack(FileOf(b), RankOf(b)))
             continue;
@@ -103,7 +100,7 @@ uint8_t TChessboard::FindSingleGuardOfWhitePromotionField()
 {
     uint8_t result = NO_FIELD;
     for (uint8_t p = 48; p < 56; ++p) {
-        if (!IsWhitePawnCode(m_cFields[p]))
+        if (!IsWhitePawnFigure(m_cFields[p]))
             continue;
         const int z = p + 8;
         if (m_cFields[z] != 0 || IsWhiteFigureHeldByPin(*this, p, z))
@@ -133,7 +130,7 @@ bool TChessboard::CanBlackFigureCaptureSeventhRankPawn(uint8_t field)
         return false;
     const int ff = FileOf(field), fr = RankOf(field);
     for (uint8_t p = 48; p < 56; ++p) {
-        if (!IsWhitePawnCode(m_cFields[p]))
+        if (!IsWhitePawnFigure(m_cFields[p]))
             continue;
         const int df = FileOf(p) - ff, dr = RankOf(p) - fr;
         switch (code & FIGURE_TYPE_MASK) {
@@ -163,10 +160,10 @@ bool TChessboard::CanBlackFigureCaptureSeventhRankPawn(uint8_t field)
 
 bool TChessboard::CanBlackFigureReachFreePromotionField(uint8_t field)
 {
-    if (IsBlackPawnCode(m_cFields[field]))
+    if (IsBlackPawnFigure(m_cFields[field]))
         return false;
     for (uint8_t p = 48; p < 56; ++p) {
-        if (!IsWhitePawnCode(m_cFields[p]) || m_cFields[p + 8] != 0)
+        if (!IsWhitePawnFigure(m_cFields[p]) || m_cFields[p + 8] != 0)
             continue;
         const int z = p + 8;
         TFieldRestore lifted(*this, p, 0);
@@ -206,10 +203,10 @@ bool IsWhitePawnRunner(TChessboard& board, int file, int rank)
     }
     for (int r = rank + 1; r <= 7; ++r) {
         const uint8_t code = board.m_cFields[FieldOf(file, r)];
-        if ((code & FIGURE_BLACK) || IsWhitePawnCode(code))
+        if ((code & FIGURE_BLACK) || IsWhitePawnFigure(code))
             return false;
         for (int side = -1; side <= 1; side += 2)
-            if (IsOnBoard(file + side, r) && IsBlackPawnCode(board.m_cFields[FieldOf(file + side, r)]))
+            if (IsOnBoard(file + side, r) && IsBlackPawnFigure(board.m_cFields[FieldOf(file + side, r)]))
                 return false;
     }
     return true;
@@ -270,7 +267,7 @@ uint8_t FindRunawayBlackPawn(const TChessboard& board)
 {
     uint8_t result = NO_FIELD;
     for (uint8_t b = 8; b < 32; ++b) {
-        if (!IsBlackPawnCode(board.m_cFields[b]))
+        if (!IsBlackPawnFigure(board.m_cFields[b]))
             continue;
         const uint8_t ahead = board.m_cFields[b - 8];
         if (ahead & FIGURE_WHITE) {
@@ -290,7 +287,7 @@ uint8_t FindRunawayBlackPawn(const TChessboard& board)
             }
             continue;
         }
-        if ((file > 0 && IsWhitePawnCode(board.m_cFields[b - 9])) || (file < 7 && IsWhitePawnCode(board.m_cFields[b - 7])))
+        if ((file > 0 && IsWhitePawnFigure(board.m_cFields[b - 9])) || (file < 7 && IsWhitePawnFigure(board.m_cFields[b - 7])))
             return NO_FIELD;
     }
     return result;
@@ -307,7 +304,7 @@ bool IsFileBelowFieldFreeOfWhiteControl(const TChessboard& board, uint8_t field)
 bool DoesMoveKeepBlackPromotionFieldsGuarded(TChessboard& board, uint8_t from, uint8_t to)
 {
     for (uint8_t p = 8; p < 16; ++p) {
-        if (!IsBlackPawnCode(board.m_cFields[p]) || p == to || board.m_cFields[p - 8] != 0)
+        if (!IsBlackPawnFigure(board.m_cFields[p]) || p == to || board.m_cFields[p - 8] != 0)
             continue;
         const int z = p - 8;
         uint8_t guards[32];

@@ -116,7 +116,7 @@ bool WinsPawnRace(TChessboard& board, uint8_t field)
     if (bishop < 0 || bishop >= 64)
         return false;
     for (int s = r * 8; s < 64; ++s)
-        if ((fields[s] & ~FIGURE_BLOCKED) == BLACK_PAWN && std::abs(FileOf(s) - f) <= 1 &&
+        if (IsBlackPawnFigure(fields[s]) && std::abs(FileOf(s) - f) <= 1 &&
             FieldColour(s) != FieldColour(bishop))
             return false;
     return true;

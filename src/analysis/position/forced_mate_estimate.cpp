@@ -533,7 +533,7 @@ uint16_t TChessboard::EstimateFindForcedMateKindEarly(int16_t whiteSum, int16_t 
             const int defendedPawns = CountInBox(king, -2, 2, -1, 2, [&](int s) {
                 uint8_t defender;
                 // A blocked pawn is still a pawn that holds the king's shelter.
-                return static_cast<uint8_t>(m_cFields[s] & ~FIGURE_BLOCKED) == BLACK_PAWN &&
+                return IsBlackPawnFigure(m_cFields[s]) &&
                        FindBlackAttackerOfField(FileOf(s), RankOf(s), &defender);
             });
             if (defendedPawns >= 3) {
@@ -564,7 +564,7 @@ uint16_t TChessboard::EstimateFindForcedMateKindEarly(int16_t whiteSum, int16_t 
         }
         // f. A contested zone.
         {
-            auto blackPawn = [&](int s) { return (m_cFields[s] & ~FIGURE_BLOCKED) == BLACK_PAWN; };
+            auto blackPawn = [&](int s) { return IsBlackPawnFigure(m_cFields[s]); };
             TSmallFieldSet defenders;
             if (GetBlackKingZonePressure() >= 5 && CountInBox(king, -1, 1, -1, 1, blackPawn) >= 1 &&
                 CountInBox(king, -2, 2, -2, 2, blackPawn) >= 2 && BlackFigures(*this) + A >= 9 &&

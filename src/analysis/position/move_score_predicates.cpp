@@ -269,7 +269,7 @@ bool TChessboard::HasBlockingPawnNextToBlackKing() const
 {
     const int king = BlackKingField();
     for (uint8_t n : KING_NEIGHBOURS[king])
-        if ((m_cFields[n] & ~FIGURE_BLOCKED) == BLACK_PAWN && n >= 8 && m_cFields[n - 8])
+        if (IsBlackPawnFigure(m_cFields[n]) && n >= 8 && m_cFields[n - 8])
             return true;
     return false;
 }

@@ -105,7 +105,7 @@ void TChessboard::UpdateWrongBishopFlag(uint8_t whiteFigures)
     for (int s = 0; s < 64; ++s) {
         if (m_cFields[s] == WHITE_BISHOP && bishop < 0)
             bishop = s;
-        if ((m_cFields[s] & ~FIGURE_BLOCKED) == WHITE_PAWN && pawn < 0)
+        if (IsWhitePawnFigure(m_cFields[s]) && pawn < 0)
             pawn = s;
     }
     if (m_bWhiteFigureListsValid && m_cWhiteBishops[0] < 64 && m_cFields[m_cWhiteBishops[0]] == WHITE_BISHOP)

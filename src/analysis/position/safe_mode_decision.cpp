@@ -46,7 +46,7 @@ bool HasBlackPawnColumnWithTempoMoves(const TChessboard& board)
                 const uint8_t code = f[FieldOf(file, r)];
                 if (code == WHITE_PAWN || code == WHITE_BLOCKED_PAWN)
                     break;
-                if ((code & ~FIGURE_BLOCKED) == BLACK_PAWN)
+                if (IsBlackPawnFigure(code))
                     ++above;
             }
             if (above >= 2)
@@ -102,7 +102,6 @@ bool HoldsWhite(const TChessboard& board, const TFieldSetOf<N>& set, bool (*test
     return false;
 }
 
-bool IsWhitePawnCode(uint8_t code) { return (code & static_cast<uint8_t>(~FIGURE_BLOCKED)) == WHITE_PAWN; }
 bool IsWhiteHeavyCode(uint8_t code) { return code == WHITE_ROOK || code == WHITE_QUEEN; }
 
 bool IsBlockedSlot(const TChessboard& board, uint8_t field)
@@ -151,15 +150,15 @@ TMobilityVerdict DecideByMobility(TChessboard& board, THeuristicTrialCache* cach
     const uint8_t J = useful.m_cCount ? useful.m_cFields[0] : NO_FIELD;
     TFieldSet tempo;
     uint8_t g = board.ListWhiteFiguresWithTempoMove(&tempo);
-    const bool bJPawn = J < 64 && (f[J] & static_cast<uint8_t>(~FIGURE_BLOCKED)) == BLACK_PAWN;
+    const bool bJPawn = J < 64 && IsBlackPawnFigure(f[J]);
 
     if (h == 1 && g >= 1 && tempo.Contains(static_cast<uint8_t>(whiteKing)) && J != blackKing && !bJPawn &&
-        !HoldsWhite(board, tempo, IsWhitePawnCode) && AreWhiteFiguresTiedToPendulum(board))
+        !HoldsWhite(board, tempo, IsWhitePawnFigure) && AreWhiteFiguresTiedToPendulum(board))
         return ON;
 
     const bool bBlockedHeuristic = (board.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0;
     const bool bJBlocked = J < 64 && IsBlockedSlot(board, J);
-    if (bBlockedHeuristic && bJBlocked && HoldsWhite(board, tempo, IsWhitePawnCode))
+    if (bBlockedHeuristic && bJBlocked && HoldsWhite(board, tempo, IsWhitePawnFigure))
         return TMobilityVerdict::KEEP_OFF;
     if ((board.m_nSpecialHeuristics & SH_KEYWHITEFIGURE) && RemoveField(tempo, context.m_Heuristics.m_cKeyWhiteFigureField))
         --g;

@@ -62,8 +62,8 @@ bool TChessboard::IsMinorBlockingPawnOnFirstRank() const
             continue;
         if ((m_cFields[FieldOf(file, 1)] & ~FIGURE_BLOCKED) != BLACK_PAWN)
             continue;
-        const bool bNeighbour = (file > 0 && (m_cFields[FieldOf(file - 1, 1)] & ~FIGURE_BLOCKED) == BLACK_PAWN) ||
-                                (file < 7 && (m_cFields[FieldOf(file + 1, 1)] & ~FIGURE_BLOCKED) == BLACK_PAWN);
+        const bool bNeighbour = (file > 0 && IsBlackPawnFigure(m_cFields[FieldOf(file - 1, 1)])) ||
+                                (file < 7 && IsBlackPawnFigure(m_cFields[FieldOf(file + 1, 1)]));
         if (bNeighbour)
             continue;
         for (int rank = 2; rank < 8; ++rank) {

@@ -12,8 +12,6 @@ namespace {
 
 constexpr int LIST_SIZE = MAX_MOVES + 32;
 
-bool IsWhitePawn(uint8_t code) { return (code & ~FIGURE_BLOCKED) == WHITE_PAWN; }
-
 // A White capture after which every Black reply is mated (or Black, in check, has none); the
 // capture must give check or win a piece Black cannot take back.
 bool FindPunishingCapture(TChessboard& board, TMove& found)
@@ -75,7 +73,7 @@ bool TChessboard::RateBlackFigureMoves(uint8_t field, TSmallFieldSet& answers, T
                 targets.Add(move.m_cTo);
             const int to = stored.m_cTo;
             const uint8_t* now = after->m_cFields;
-            if (RankOf(to) >= 2 && (IsWhitePawn(now[to - 8]) || IsWhitePawn(now[to - 16])))
+            if (RankOf(to) >= 2 && (IsWhitePawnFigure(now[to - 8]) || IsWhitePawnFigure(now[to - 16])))
                 pushes.Add(static_cast<uint8_t>(to));
             bStored = true;
         } else if (after->m_shPliesLeft <= 1 ? after->HasWhiteMateInOne()
@@ -148,7 +146,7 @@ bool TChessboard::CanBlackPawnWalkDownFile(int8_t file, int8_t rank, const TSmal
                 continue;
             const uint8_t n = FieldOf(nf, b);
             const uint8_t code = m_cFields[n];
-            if (IsWhitePawn(code)) {
+            if (IsWhitePawnFigure(code)) {
                 const uint8_t guard = GetPawnGuardField(static_cast<int8_t>(nf), static_cast<int8_t>(b), listed);
                 if (guard != NO_FIELD) {
                     out.Add(guard);
@@ -157,7 +155,7 @@ bool TChessboard::CanBlackPawnWalkDownFile(int8_t file, int8_t rank, const TSmal
                 bool bPairCheck = false;
                 bool bBlackPawnAbove = false;
                 for (int r = b + 1; r <= 6 && !bBlackPawnAbove; ++r)
-                    bBlackPawnAbove = (m_cFields[FieldOf(nf, r)] & ~FIGURE_BLOCKED) == BLACK_PAWN;
+                    bBlackPawnAbove = IsBlackPawnFigure(m_cFields[FieldOf(nf, r)]);
                 if (!bBlackPawnAbove && !listed.Contains(n)) {
                     if (b + 1 <= 7 && IsFieldAttackedByBlack(file, b + 1)) {
                         bPairCheck = true;
@@ -175,12 +173,12 @@ bool TChessboard::CanBlackPawnWalkDownFile(int8_t file, int8_t rank, const TSmal
                     }
                 }
                 const int of = file - side;
-                if (!bPairCheck && !(of >= 0 && of <= 7 && IsWhitePawn(m_cFields[FieldOf(of, b)])))
+                if (!bPairCheck && !(of >= 0 && of <= 7 && IsWhitePawnFigure(m_cFields[FieldOf(of, b)])))
                     return false;
                 // A second White pawn next to this one, which Black does not attack, holds the file.
                 for (int r : {b - 1, b + 1}) {
                     const int pf = file - side;
-                    if (IsOnBoard(pf, r) && IsWhitePawn(m_cFields[FieldOf(pf, r)]) && !IsFieldAttackedByBlack(pf, r))
+                    if (IsOnBoard(pf, r) && IsWhitePawnFigure(m_cFields[FieldOf(pf, r)]) && !IsFieldAttackedByBlack(pf, r))
                         return true;
                 }
                 return false;
@@ -191,7 +189,7 @@ bool TChessboard::CanBlackPawnWalkDownFile(int8_t file, int8_t rank, const TSmal
         const uint8_t here = m_cFields[FieldOf(file, b)];
         if (here == 0 || here == WHITE_KING)
             continue;
-        if (IsWhitePawn(here))
+        if (IsWhitePawnFigure(here))
             out.Add(FieldOf(file, b));
         return true;
     }

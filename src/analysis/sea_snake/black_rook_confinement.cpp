@@ -30,7 +30,7 @@ bool TChessboard::CanBlackFigureStandOnField(int8_t file, int8_t rank, int8_t fi
     if (cheapest < 0)
         return true;
     const int field = FieldOf(file, rank);
-    if ((m_cFields[cheapest] & ~FIGURE_BLOCKED) == WHITE_PAWN &&
+    if (IsWhitePawnFigure(m_cFields[cheapest]) &&
         (whiteCount > 1 || KingDistance(field, BlackKingField()) > 1))
         return false;
     uint8_t black[64];

@@ -65,14 +65,12 @@ bool HasFreeWayDown(const TChessboard& board, int field)
 {
     for (int s = field - 8; s >= 0; s -= 8) {
         const uint8_t code = board.m_cFields[s];
-        if ((code & ~FIGURE_BLOCKED) == BLACK_PAWN)
+        if (IsBlackPawnFigure(code))
             continue;
         return code == 0 || code == WHITE_KING;
     }
     return false;
 }
-
-bool IsBlackPawn(uint8_t code) { return (code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
 
 } // namespace
 
@@ -190,11 +188,11 @@ bool ListBlackPawnsWithFreeWayDown(const TChessboard& board, uint8_t count, cons
 {
     for (int i = 0; i < count; ++i) {
         const int field = fields[i];
-        if (map[field] != 0 && IsBlackPawn(board.m_cFields[field]) && HasFreeWayDown(board, field))
+        if (map[field] != 0 && IsBlackPawnFigure(board.m_cFields[field]) && HasFreeWayDown(board, field))
             out.Add(static_cast<uint8_t>(field));
         for (const uint8_t neighbour : KING_NEIGHBOURS[field]) {
             const uint8_t near = neighbour;
-            if (IsBlackPawn(board.m_cFields[near]) && map[near] != 0 && HasFreeWayDown(board, near))
+            if (IsBlackPawnFigure(board.m_cFields[near]) && map[near] != 0 && HasFreeWayDown(board, near))
                 out.Add(near);
         }
     }

@@ -14,7 +14,6 @@ namespace {
 constexpr int LIST_SIZE = MAX_MOVES + 32;
 
 bool IsPlainBlackPawn(uint8_t code) { return code == BLACK_PAWN; }
-bool IsAnyBlackPawn(uint8_t code) { return (code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
 
 bool SharesFileOrRank(uint8_t a, uint8_t b)
 {
@@ -132,17 +131,17 @@ bool TChessboard::TestFieldWithWhiteKingLifted(int8_t file, int8_t rank, TSeaSna
     // The attack may come from black pawns only, which the king could take first.
     const int left = file > 0 ? FieldOf(file - 1, rank + 1) : -1;
     const int right = file < 7 ? FieldOf(file + 1, rank + 1) : -1;
-    const bool bLeftTakes = left >= 0 && IsAnyBlackPawn(m_cFields[left]) && CanPawnTakePinSafe(*this, left, +1);
+    const bool bLeftTakes = left >= 0 && IsBlackPawnFigure(m_cFields[left]) && CanPawnTakePinSafe(*this, left, +1);
     if (!bLeftTakes) {
         if (file == 7)
             return false;
-        if (!(IsAnyBlackPawn(m_cFields[right]) && CanPawnTakePinSafe(*this, right, -1)))
+        if (!(IsBlackPawnFigure(m_cFields[right]) && CanPawnTakePinSafe(*this, right, -1)))
             return false;
     }
     uint8_t pawns[2];
     int pawnCount = 0;
     for (int p : {left, right})
-        if (p >= 0 && IsAnyBlackPawn(m_cFields[p]))
+        if (p >= 0 && IsBlackPawnFigure(m_cFields[p]))
             pawns[pawnCount++] = static_cast<uint8_t>(p);
 
     auto liftPawns = [&](uint8_t* codes) {

@@ -231,7 +231,7 @@ bool TChessboard::IsWhitePawnActive(uint8_t field, uint8_t& outFlag) const
         }
     }
     for (int s = field + 8; s < 64; s += 8)
-        if ((m_cFields[s] & ~FIGURE_BLOCKED) == BLACK_PAWN)
+        if (IsBlackPawnFigure(m_cFields[s]))
             return false;
     return true;
 }
@@ -252,7 +252,7 @@ bool TChessboard::AreWhiteFiguresTiedForSeaSnake(TSeaSnakeRecord& record, const 
         const uint8_t code = m_cFields[s];
         if (!(code & FIGURE_WHITE) || code == WHITE_KING)
             continue;
-        if ((s < 56 && (m_cFields[s + 8] & ~FIGURE_BLOCKED) == BLACK_PAWN) || punishers.Contains(static_cast<uint8_t>(s)) ||
+        if ((s < 56 && IsBlackPawnFigure(m_cFields[s + 8])) || punishers.Contains(static_cast<uint8_t>(s)) ||
             freeAttackers.Contains(static_cast<uint8_t>(s)))
             continue;
         if (code == WHITE_KNIGHT) {

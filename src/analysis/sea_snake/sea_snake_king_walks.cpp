@@ -52,7 +52,7 @@ int FindSteppingField(const int8_t* map, int field, int neighbour)
 bool RouteHoldsWhitePawn(const TChessboard& board, const uint8_t* route, int length)
 {
     for (int i = 0; i < length; ++i)
-        if (route[i] < 64 && (board.m_cFields[route[i]] & ~FIGURE_BLOCKED) == WHITE_PAWN)
+        if (route[i] < 64 && IsWhitePawnFigure(board.m_cFields[route[i]]))
             return true;
     return false;
 }
@@ -72,7 +72,7 @@ uint8_t TChessboard::LookUpFieldInSharedMap(int16_t steps, uint8_t field, const 
     if (steps != 1) {
         TFieldSet walked = visited;
         walked.Add(field);
-        const bool bPawnHere = (m_cFields[field] & ~FIGURE_BLOCKED) == BLACK_PAWN;
+        const bool bPawnHere = IsBlackPawnFigure(m_cFields[field]);
         for (const uint8_t n : KING_NEIGHBOURS[field]) {
             const int df = FileOf(n) - cf, dr = RankOf(n) - cr;
             if (bRestricted && !allowed.Contains(n))
@@ -286,7 +286,7 @@ uint8_t TChessboard::ChooseSnakeFieldCFallback()
             uint8_t list[64];
             const uint8_t count = ListBlackAttackersOfFieldLegal(xf, xr, list);
             const uint8_t p = count == 1 ? (list[0] & 0x3F) : NO_FIELD;
-            if (p != NO_FIELD && (m_cFields[p] & ~FIGURE_BLOCKED) == BLACK_PAWN && RankOf(p) > 0) {
+            if (p != NO_FIELD && IsBlackPawnFigure(m_cFields[p]) && RankOf(p) > 0) {
                 uint8_t cover;
                 const bool bPawnCovered = FindBlackAttackerOfFieldWithPinFlag(FileOf(p), RankOf(p), &cover);
                 const bool bAheadTaken = m_cFields[p - 8] != 0;

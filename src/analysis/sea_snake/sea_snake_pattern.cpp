@@ -155,7 +155,7 @@ bool TChessboard::IsBlackBishopPendulum(int8_t file, int8_t rank, TSmallFieldSet
                 }
                 if (!bBad) {
                     bool bCounts = true;
-                    if (r > 0 && (m_cFields[FieldOf(f, r - 1)] & ~FIGURE_BLOCKED) == WHITE_PAWN) {
+                    if (r > 0 && IsWhitePawnFigure(m_cFields[FieldOf(f, r - 1)])) {
                         for (int g = r - 2; g >= 0; --g) {
                             const uint8_t below = m_cFields[FieldOf(f, g)];
                             if (below == 0)

@@ -12,16 +12,13 @@ namespace {
 
 constexpr int LIST_SIZE = MAX_MOVES + 32;
 
-bool IsWhitePawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == WHITE_PAWN; }
-bool IsBlackPawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
-
 bool IsBlackPawnAt(const TChessboard& board, int file, int rank)
 {
-    return IsOnBoard(file, rank) && IsBlackPawnCode(board.m_cFields[FieldOf(file, rank)]);
+    return IsOnBoard(file, rank) && IsBlackPawnFigure(board.m_cFields[FieldOf(file, rank)]);
 }
 bool IsWhitePawnAt(const TChessboard& board, int file, int rank)
 {
-    return IsOnBoard(file, rank) && IsWhitePawnCode(board.m_cFields[FieldOf(file, rank)]);
+    return IsOnBoard(file, rank) && IsWhitePawnFigure(board.m_cFields[FieldOf(file, rank)]);
 }
 
 // Three fields on one straight line (file, rank or diagonal through the first two).
@@ -111,7 +108,7 @@ void TChessboard::AddWhitePawnUnlessStopped(TSmallFieldSet& list, int file, int 
         const uint8_t code = m_cFields[FieldOf(file, r)];
         if (code == 0 || code == WHITE_KING)
             continue;
-        if (IsBlackPawnCode(code))
+        if (IsBlackPawnFigure(code))
             return;
         break;
     }
@@ -122,7 +119,7 @@ void TChessboard::AddWhitePawnUnlessStopped(TSmallFieldSet& list, int file, int 
             const uint8_t code = m_cFields[FieldOf(j, d)];
             if (code == 0 || code == WHITE_KING)
                 continue;
-            if (IsBlackPawnCode(code)) {
+            if (IsBlackPawnFigure(code)) {
                 bool bOpenBelow = true;
                 for (int r = d - 1; r >= 0 && bOpenBelow; --r) {
                     const uint8_t g = FieldOf(j, r);
@@ -325,7 +322,7 @@ void TChessboard::SortSeaSnakePawnCaptures(TMove* list, uint8_t count)
             continue;
         }
         const int f = FileOf(move.m_cFrom), t = FileOf(move.m_cTo), s = RankOf(move.m_cTo);
-        if (!IsWhitePawnCode(m_cFields[move.m_cFrom]) || f == t) {
+        if (!IsWhitePawnFigure(m_cFields[move.m_cFrom]) || f == t) {
             move.m_cValue = 0;
             continue;
         }

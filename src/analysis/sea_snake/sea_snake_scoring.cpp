@@ -163,7 +163,7 @@ uint8_t ScoreMoves(TChessboard& board, uint8_t count, TMove* list, uint8_t t, ui
             int taken = NO_FIELD;
             if (board.m_cFields[m] == BLACK_PAWN)
                 taken = m;
-            else if (board.m_cFields[m] == 0 && (mover & ~FIGURE_BLOCKED) == WHITE_PAWN && FileOf(from) != FileOf(m))
+            else if (board.m_cFields[m] == 0 && IsWhitePawnFigure(mover) && FileOf(from) != FileOf(m))
                 taken = board.m_LastMove.m_cTo;
             bool bByMover = true;
             bool bWalk = bKing;
@@ -182,7 +182,7 @@ uint8_t ScoreMoves(TChessboard& board, uint8_t count, TMove* list, uint8_t t, ui
                 }
             }
             if (!bDone && bByMover) {
-                if ((mover & ~FIGURE_BLOCKED) == WHITE_PAWN) {
+                if (IsWhitePawnFigure(mover)) {
                     score = FIRST;
                     bDone = true;
                     bWalk = false;

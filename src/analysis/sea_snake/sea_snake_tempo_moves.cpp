@@ -125,7 +125,7 @@ uint8_t TChessboard::AppendCheckingPawnCapturesWithReturn(uint8_t count, TMove* 
     for (uint8_t i = 0; i < total && n < MAX_MOVES; ++i) {
         const TMove m = moves[i];
         const uint8_t mover = m_cFields[m.m_cFrom];
-        if ((m_cFields[m.m_cTo] & ~FIGURE_BLOCKED) != BLACK_PAWN || mover == WHITE_KING || (mover & ~FIGURE_BLOCKED) == WHITE_PAWN)
+        if ((m_cFields[m.m_cTo] & ~FIGURE_BLOCKED) != BLACK_PAWN || mover == WHITE_KING || IsWhitePawnFigure(mover))
             continue;
         TChessboard* after = CopyToNextSlot();
         TMove made = m;

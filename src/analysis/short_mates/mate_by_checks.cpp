@@ -5,7 +5,6 @@
 
 namespace {
 
-
 // One candidate on the next stack slot. bDirectPawnChecksOnly: a figure other than a pawn counts
 // only when its move uncovers a check.
 bool ProbeCheck(TChessboard& board, const TMove& candidate, bool bDirectPawnChecksOnly)
@@ -59,7 +58,7 @@ bool SearchMateByChecks(TChessboard& board)
         board.m_bWhiteFigureListsValid && pieces <= 1 && bf != 0 && bf != 7 && br != 0 && br != 7) {
         bool bPawnBeforePromotion = false;
         for (int s = 48; s < 56 && !bPawnBeforePromotion; ++s)
-            bPawnBeforePromotion = (board.m_cFields[s] & ~FIGURE_BLOCKED) == WHITE_PAWN;
+            bPawnBeforePromotion = IsWhitePawnFigure(board.m_cFields[s]);
         if (!bPawnBeforePromotion) {
             uint8_t bTwoOnDiagonal = 0, bThreeOnRank = 0;
             const uint8_t flights = board.MapBlackKingFlightFields(bTwoOnDiagonal, bThreeOnRank);

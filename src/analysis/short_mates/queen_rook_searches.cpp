@@ -133,7 +133,7 @@ bool TChessboard::DoAllBlackAnswersAllowQuickMate()
             count = static_cast<uint8_t>(count + GenerateBlackFigureMoves(static_cast<uint8_t>(s), moves + count));
     const int made = TestBlackReplies(*this, moves, count, [this, tracked](TChessboard& after, const TMove& move) {
         uint8_t capturers[32];
-        if ((m_cFields[move.m_cFrom] & ~FIGURE_BLOCKED) == BLACK_PAWN) {
+        if (IsBlackPawnFigure(m_cFields[move.m_cFrom])) {
             if (move.m_cTo == tracked)
                 return false;
             return RankOf(move.m_cTo) >= 1 || after.FindWhiteSafeCapturerOfField(FileOf(move.m_cTo), RankOf(move.m_cTo), capturers);

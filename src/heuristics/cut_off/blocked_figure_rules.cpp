@@ -33,7 +33,7 @@ bool IsCornerField(int field) { return (FileOf(field) == 0 || FileOf(field) == 7
 
 bool IsWhitePieceCode(uint8_t code) { return IsWhiteCode(code) && code != WHITE_KING && (code & ~FIGURE_BLOCKED) != WHITE_PAWN; }
 
-bool IsAtMostPawn(uint8_t code) { return code == 0 || (code & ~FIGURE_BLOCKED) == WHITE_PAWN; }
+bool IsAtMostPawn(uint8_t code) { return code == 0 || IsWhitePawnFigure(code); }
 
 // White's last move (the one before the reply) captured what: 0 nothing or unknown.
 uint8_t CapturedByWhitesLastMove(const TChessboard& b)
@@ -338,7 +338,7 @@ int8_t TCutOffTest<bLogMoves>::BlockedFigures()
         const bool bDefended = b.IsFieldAttackedByBlack(FileOf(to), RankOf(to));
         TFigureVerdict verdict = TFigureVerdict::Tolerated;
         if (!(figure & FIGURE_ROOK)) {
-            if (IsBlackPawnCode(figure) && bPawnTolerance)
+            if (IsBlackPawnFigure(figure) && bPawnTolerance)
                 continue;
             if ((b.m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && context.m_Heuristics.m_bDontLetBlackKingMove) {
                 const uint8_t taken = CapturedByWhitesLastMove(b);

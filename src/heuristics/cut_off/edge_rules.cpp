@@ -164,14 +164,14 @@ bool IsRecentExchange(const TChessboard& b, bool bSeaSnakePawn)
     const uint8_t captured = CapturedInto(b, 1);
     if (!(captured & FIGURE_BLACK))
         return false;
-    if (IsBlackPawnCode(captured)) {
+    if (IsBlackPawnFigure(captured)) {
         const TChessboard* b1 = Back(b, 1);
         const TChessboard* b4 = Back(b, 4);
         if (b4 && Back(b, 3) && b4->m_cFields[b1->m_LastMove.m_cTo & 63] == captured)
             return false;
     }
     const uint8_t twoBack = CapturedInto(b, 2);
-    return b.m_shPliesAtRoot - b.m_shPliesLeft < 3 || twoBack == 0 || (bSeaSnakePawn && ((twoBack & ~FIGURE_BLOCKED) == WHITE_PAWN || IsBlackPawnCode(twoBack)));
+    return b.m_shPliesAtRoot - b.m_shPliesLeft < 3 || twoBack == 0 || (bSeaSnakePawn && (IsWhitePawnFigure(twoBack) || IsBlackPawnFigure(twoBack)));
 }
 
 // Back(1) checked the black king, the last move did not take the checker, and no black figure
@@ -375,7 +375,7 @@ int8_t TCutOffTest<bLogMoves>::KingOnTheEdgeInFull()
     bool bOut = false, bCorner = false, bKeyRookTest = false;
     const uint8_t capturedBefore = CapturedInto(b, 1);
     if (edge != 0) {
-        if (capturedBefore != 0 && !IsBlackPawnCode(capturedBefore))
+        if (capturedBefore != 0 && !IsBlackPawnFigure(capturedBefore))
             bKeyRookTest = true;
         else if ((c.m_Heuristics.m_bEdgeInclCorner || !(b.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED)) && IsCornerAdjacent(king)) {
             bCorner = true;

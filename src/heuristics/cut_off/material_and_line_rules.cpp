@@ -24,8 +24,6 @@ using probes::TProbeTraceKeep;
 using probes::IsBlackCode;
 using probes::IsBlackPieceCode;
 
-bool IsWhitePawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == WHITE_PAWN; }
-
 int CountMenBesidesKings(const TChessboard& b)
 {
     // The first eight counts in one word: their sum fits a byte, so one multiply adds them.
@@ -145,7 +143,7 @@ bool three_moves_to_mate::IsEdgeKingOutOfReach(const TChessboard& b, int m)
     if (KingsDistanceByLines(b) < m + 2 || b.CountBlackFiguresInBlackKingBox() != 0)
         return false;
     for (int rank = b.m_cBlackKingRank + 1; rank <= 6; ++rank)
-        if (probes::IsBlackPawnCode(b.m_cFields[FieldOf(b.m_cBlackKingFile, rank)]))
+        if (IsBlackPawnFigure(b.m_cFields[FieldOf(b.m_cBlackKingFile, rank)]))
             return false;
     return b.CountWhitePawnsInWideBlackKingBox() == 0 &&
            (b.m_cFigureCounts[COUNT_WHITE_PAWNS] == 0 || m + 1 < b.GetWhitePawnPromotionDistance());
@@ -266,7 +264,7 @@ int8_t TCutOffTest<bLogMoves>::LostWhiteFigure()
     const uint8_t captured = b1->m_cFields[to];
     if (!(captured & FIGURE_WHITE))
         return RULE_GO_ON;
-    const bool bPawn = IsWhitePawnCode(captured);
+    const bool bPawn = IsWhitePawnFigure(captured);
     const uint8_t* n = b.m_cFigureCounts;
     const uint8_t pawnsOption = m_Context.m_Heuristics.m_cDontLoseAnyFiguresPawns;
     const int startFigures = b.m_pProblem ? b.m_pProblem->Solving().m_cStartMaterial.m_cWhiteFigures : 0;

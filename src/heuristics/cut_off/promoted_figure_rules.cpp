@@ -135,7 +135,7 @@ int8_t TCutOffTest<bLogMoves>::PromotedQueenMoves()
     if (!(b.m_shState & STATE_BLACK_PROMOTIONS) || !b.m_pPrevious)
         return RULE_GO_ON;
     const uint8_t to = b.m_LastMove.m_cTo, from = b.m_LastMove.m_cFrom;
-    if (to >= 64 || from >= 64 || b.m_cFields[to] != BLACK_QUEEN || IsBlackPawnCode(b.m_pPrevious->m_cFields[from]))
+    if (to >= 64 || from >= 64 || b.m_cFields[to] != BLACK_QUEEN || IsBlackPawnFigure(b.m_pPrevious->m_cFields[from]))
         return RULE_GO_ON;
     if (b.m_pProblem && b.m_pProblem->m_cStartBlackQueens != 0 && !b.IsPromotedBlackFigureNotReplacingQueen(static_cast<int8_t>(to)))
         return RULE_GO_ON;
@@ -154,7 +154,7 @@ int8_t TCutOffTest<bLogMoves>::PromotedFigureMoves()
     if (to >= 64 || from >= 64)
         return RULE_GO_ON;
     const uint8_t figure = b.m_cFields[to];
-    if (!IsBlackPieceCode(figure) || IsBlackPawnCode(b.m_pPrevious->m_cFields[from]) || !b.IsPromotedBlackFigureWithinLimit(to))
+    if (!IsBlackPieceCode(figure) || IsBlackPawnFigure(b.m_pPrevious->m_cFields[from]) || !b.IsPromotedBlackFigureWithinLimit(to))
         return RULE_GO_ON;
     if (IsFigureNextToOwnKing(b))
         return RULE_GO_ON;

@@ -160,7 +160,7 @@ int8_t TCutOffTest<bLogMoves>::KeyWhiteFigure()
         if (k == NONE || back1->m_LastMove.m_cFrom != k)
             return RULE_GO_ON;
         const uint8_t taker = back1->m_cFields[b.m_LastMove.m_cFrom];
-        if (!probes::IsBlackPawnCode(taker) && IsWhiteAttacked(b, to))
+        if (!IsBlackPawnFigure(taker) && IsWhiteAttacked(b, to))
             return RULE_GO_ON;
         return b.HasWhiteMateInOne() ? RULE_ACCEPT : RULE_DOUBTFUL;
     }
@@ -262,7 +262,7 @@ int8_t TCutOffTest<bLogMoves>::SweepingWhiteRook()
         return RULE_GO_ON;
     const uint8_t traced = back1->GetRootFieldOfFigure(from);
     const TChessboard* root = m_Context.m_Pass.m_pRootBoard;
-    if (root && IsOnBoardField(traced) && probes::IsBlackPawnCode(root->m_cFields[traced]))
+    if (root && IsOnBoardField(traced) && IsBlackPawnFigure(root->m_cFields[traced]))
         return MateInTwoOrDoubtful(b); // a promoted bishop
     uint8_t g = NONE;
     if (root && IsOnBoardField(traced)) {

@@ -157,7 +157,7 @@ bool TChessboard::IsBlackMoveForced(const TMove& move) const
         if (!(code & FIGURE_BLACK) || code == BLACK_KING)
             continue;
         const int f = FileOf(s), r = RankOf(s);
-        if ((code & ~FIGURE_BLOCKED) == BLACK_PAWN) {
+        if (IsBlackPawnFigure(code)) {
             if (r == 0)
                 continue;
             const int ahead = s - 8;
@@ -188,7 +188,7 @@ bool TChessboard::IsBlackMoveForced(const TMove& move) const
     static const int knightSteps[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
     for (int s = 0; s < 64; ++s) {
         const uint8_t code = m_cFields[s];
-        if (!(code & FIGURE_BLACK) || code == BLACK_KING || (code & ~FIGURE_BLOCKED) == BLACK_PAWN)
+        if (!(code & FIGURE_BLACK) || code == BLACK_KING || IsBlackPawnFigure(code))
             continue;
         const int f = FileOf(s), r = RankOf(s);
         if ((code & FIGURE_TYPE_MASK) == FIGURE_KNIGHT) {

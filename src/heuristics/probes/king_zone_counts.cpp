@@ -141,7 +141,7 @@ bool TChessboard::CanWhiteKingApproachBlackKing()
 
 bool TChessboard::HasBlackPawnNextToBlackKing() const
 {
-    return CountInBox(*this, 1, [](uint8_t c) { return IsBlackPawnCode(c); }) > 0;
+    return CountInBox(*this, 1, [](uint8_t c) { return IsBlackPawnFigure(c); }) > 0;
 }
 
 bool TChessboard::HasFewBlackMenAroundBlackKing() const
@@ -165,7 +165,7 @@ uint8_t TChessboard::CountBlackPawnsInBlackKingZone() const
 {
     if (m_cFigureCounts[COUNT_BLACK_PAWNS] == 0)
         return 0;
-    return CountInBox(*this, 2, [](uint8_t c) { return IsBlackPawnCode(c); });
+    return CountInBox(*this, 2, [](uint8_t c) { return IsBlackPawnFigure(c); });
 }
 
 uint8_t TChessboard::CountBlackFiguresBesideBlackKing() const

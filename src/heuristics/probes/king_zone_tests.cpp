@@ -9,8 +9,6 @@
 
 namespace {
 
-using probes::IsBlackPawnCode;
-
 // The queen's route to the target arriving along the target's file (bFile) or rank. Coordinates
 // (u, v): u the coordinate the arrival line keeps (the file for bFile), v the other one.
 template <bool bFile>
@@ -65,7 +63,7 @@ uint8_t TChessboard::CountBlackGuardsOfBlackKingZone() const
         uint8_t guards[16];
         const uint8_t n = ListBlackAttackersOfFieldLegal(FileOf(neighbour), RankOf(neighbour), guards);
         for (int i = 0; i < n; ++i)
-            if (!IsBlackPawnCode(m_cFields[guards[i] & 63]))
+            if (!IsBlackPawnFigure(m_cFields[guards[i] & 63]))
                 ++count;
     }
     return static_cast<uint8_t>(count);

@@ -30,10 +30,9 @@ constexpr bool IsEdgeField(int field)
 inline bool IsBlackCode(uint8_t code) { return (code & FIGURE_BLACK) != 0; }
 inline bool IsWhiteCode(uint8_t code) { return (code & FIGURE_WHITE) != 0; }
 // A black pawn, blocked or not.
-inline bool IsBlackPawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
 inline bool IsBlackPieceCode(uint8_t code)
 {
-    return IsBlackCode(code) && code != BLACK_KING && !IsBlackPawnCode(code);
+    return IsBlackCode(code) && code != BLACK_KING && !IsBlackPawnFigure(code);
 }
 
 // Black figures other than pawns lost since the start of the solve minus the white ones

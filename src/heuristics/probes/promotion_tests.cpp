@@ -139,7 +139,7 @@ bool TChessboard::IsPromotionFieldSafeForWhiteWithFieldEmptied(uint8_t file, uin
 bool TChessboard::IsBlackPawnAdvanceHarmless()
 {
     const int to = m_LastMove.m_cTo, from = m_LastMove.m_cFrom;
-    if (to >= 64 || from >= 64 || !IsBlackPawnCode(m_cFields[to]) || FileOf(from) != FileOf(to))
+    if (to >= 64 || from >= 64 || !IsBlackPawnFigure(m_cFields[to]) || FileOf(from) != FileOf(to))
         return false;
     const int x = FileOf(to), r = RankOf(to);
     // A black pawn on (x - 1, d + 1), failing that on (x + 1, d + 1), takes on (x, d) free of pins.
@@ -150,7 +150,7 @@ bool TChessboard::IsBlackPawnAdvanceHarmless()
             if (pf < 0 || pf > 7)
                 continue;
             const int pawn = FieldOf(pf, d + 1);
-            if (IsBlackPawnCode(m_cFields[pawn]) && !IsBlackFigureHeldByPin(*this, pawn, FieldOf(x, d)))
+            if (IsBlackPawnFigure(m_cFields[pawn]) && !IsBlackFigureHeldByPin(*this, pawn, FieldOf(x, d)))
                 return true;
         }
         return false;
@@ -164,7 +164,7 @@ bool TChessboard::IsBlackPawnAdvanceHarmless()
             break;
         }
         const uint8_t code = m_cFields[FieldOf(x, d)];
-        if (d < r && IsBlackPawnCode(code))
+        if (d < r && IsBlackPawnFigure(code))
             return true;
         if (IsWhiteCode(code) && !canBlackPawnTake(d))
             return true;

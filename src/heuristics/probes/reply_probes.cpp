@@ -90,7 +90,7 @@ uint8_t TChessboard::IsBlackNearlyImmobile()
         return 1;
     if (legal > 2)
         return 0;
-    auto isPawnMove = [&](const TMove& m) { return (m_cFields[m.m_cFrom] & ~FIGURE_BLOCKED) == BLACK_PAWN; };
+    auto isPawnMove = [&](const TMove& m) { return IsBlackPawnFigure(m_cFields[m.m_cFrom]); };
     if ((m_shState & STATE_EDGE_DISTANCE) == 0 && isPawnMove(first[0]) && isPawnMove(first[1]) &&
         !HasBlackKingFlightFieldFrom(m_cBlackKingFile, m_cBlackKingRank))
         return 2;
@@ -130,7 +130,7 @@ bool TChessboard::CanWhitePromoteInTimeAgainstBareKing() const
         return false;
     const int movesLeft = (m_shPliesLeft + 1) / 2;
     for (int field = 0; field < 64; ++field)
-        if ((m_cFields[field] & ~FIGURE_BLOCKED) == WHITE_PAWN && 7 - RankOf(field) <= movesLeft)
+        if (IsWhitePawnFigure(m_cFields[field]) && 7 - RankOf(field) <= movesLeft)
             return true;
     return false;
 }

@@ -145,7 +145,7 @@ uint8_t TChessboard::FindBlockableBlackFigures(uint8_t out[8], uint8_t bExtend)
             if (!bMarked && startFigures == 1 && bEdge) {
                 int lowestPawn = 64;
                 for (int p = 0; p < 64 && lowestPawn == 64; ++p)
-                    if ((m_cFields[p] & ~FIGURE_BLOCKED) == BLACK_PAWN)
+                    if (IsBlackPawnFigure(m_cFields[p]))
                         lowestPawn = p;
                 if (lowestPawn > 15) {
                     bMarked = IsBlackKnightShutIn(f, r, false);

@@ -26,7 +26,7 @@ int CountBlackPawnsOnFields(const TChessboard& board)
 {
     int pawns = 0;
     for (int s = 8; s < 56; ++s)
-        pawns += (board.m_cFields[s] & ~FIGURE_BLOCKED) == BLACK_PAWN;
+        pawns += IsBlackPawnFigure(board.m_cFields[s]);
     return pawns;
 }
 
@@ -91,7 +91,7 @@ private:
 bool IsSafeRecapture(TChessboard& board, uint8_t from, uint8_t target)
 {
     const uint8_t code = board.m_cFields[from];
-    if ((code & ~FIGURE_BLOCKED) == BLACK_PAWN)
+    if (IsBlackPawnFigure(code))
         return true;
     TFieldRestore lifted(board, from, 0);
     const int tf = FileOf(target), tr = RankOf(target);
@@ -273,7 +273,7 @@ TChessboard* TChessboard::PlayExchangeProbe()
         if (bNamed)
             return nullptr;
         bNamed = true;
-        const bool bPromotes = (after->m_cFields[from] & ~FIGURE_BLOCKED) == BLACK_PAWN && RankOf(g) == 0;
+        const bool bPromotes = IsBlackPawnFigure(after->m_cFields[from]) && RankOf(g) == 0;
         recapture = TMove{from, g, static_cast<uint8_t>(bPromotes ? FIGURE_QUEEN : 0), 0};
     }
     if (!bNamed)

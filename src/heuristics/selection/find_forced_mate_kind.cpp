@@ -115,7 +115,7 @@ uint16_t PatternEstimateToKindEstimate(uint16_t e)
 int16_t TChessboard::AddBlackPawnPromotionValue(int16_t value) const
 {
     for (int s = 8; s < 16; ++s) {
-        if (!probes::IsBlackPawnCode(m_cFields[s]))
+        if (!IsBlackPawnFigure(m_cFields[s]))
             continue;
         const uint8_t ahead = m_cFields[s - 8];
         bool bGoes = ahead == 0 || ahead == BLACK_KING;

@@ -63,9 +63,9 @@ uint8_t ChooseTrialDepth(TChessboard& b)
     if (AllMen(b) <= 7) {
         int advanced = 0;
         for (int s = 48; s < 64; ++s)
-            advanced += (b.m_cFields[s] & ~FIGURE_BLOCKED) == WHITE_PAWN;
+            advanced += IsWhitePawnFigure(b.m_cFields[s]);
         for (int s = 0; s < 16; ++s)
-            advanced += probes::IsBlackPawnCode(b.m_cFields[s]);
+            advanced += IsBlackPawnFigure(b.m_cFields[s]);
         if (advanced >= 2)
             return plies < 25 ? 4 : 6;
     }

@@ -230,7 +230,7 @@ uint8_t TRelaxationStep::Run()
     if (S & SH_DONTLOSEANYFIGURES) {
         bool bKeep = (b.m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING) && (S & SURROUNDED) && m.wQ + m.wR == 0 && m.W <= 3;
         for (uint8_t s = 0; bKeep && s < 64; ++s)
-            if ((b.m_cFields[s] & ~FIGURE_BLOCKED) == WHITE_PAWN && b.CanWhitePawnPromoteInTime(s))
+            if (IsWhitePawnFigure(b.m_cFields[s]) && b.CanWhitePawnPromoteInTime(s))
                 bKeep = false;
         if (!bKeep) {
             S &= ~SH_DONTLOSEANYFIGURES;
@@ -256,7 +256,7 @@ uint8_t TRelaxationStep::Run()
             const uint8_t n = b.ListBlackAttackersOfFieldLegal(kingFile, kingRank, attackers);
             bSkip = true;
             for (int i = 0; i < n && bSkip; ++i)
-                bSkip = (b.m_cFields[attackers[i] & 63] & ~FIGURE_BLOCKED) == BLACK_PAWN;
+                bSkip = IsBlackPawnFigure(b.m_cFields[attackers[i] & 63]);
             bSkip = bSkip && !b.HasMobileBlackPawnDefendedByPiece();
         }
         if (!bSkip) {
@@ -480,7 +480,7 @@ uint8_t TRelaxationStep::DropEdge()
         int pawns = 0;
         for (int file = std::max(f - 3, 0); file <= std::min(f + 3, 7); ++file)
             for (int rank = r0; rank <= std::min(r + 3, 7); ++rank)
-                pawns += (b.m_cFields[FieldOf(file, rank)] & ~FIGURE_BLOCKED) == WHITE_PAWN;
+                pawns += IsWhitePawnFigure(b.m_cFields[FieldOf(file, rank)]);
         if (pawns >= 5) {
             S |= SURROUNDED;
             return End(TEnd::One);

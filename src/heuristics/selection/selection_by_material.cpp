@@ -75,7 +75,7 @@ bool OnCommonDiagonal(int a, int b)
 int LowestBlackPawnRank(const TChessboard& b)
 {
     for (int s = 0; s < 64; ++s)
-        if (probes::IsBlackPawnCode(b.m_cFields[s]))
+        if (IsBlackPawnFigure(b.m_cFields[s]))
             return std::min(RankOf(s), 5);
     return 7;
 }
@@ -111,7 +111,7 @@ int CountBishopDiagonalFields(const TChessboard& b, int bishop)
                 ++count;
                 continue;
             }
-            if (probes::IsBlackPawnCode(code))
+            if (IsBlackPawnFigure(code))
                 break;
             return -1;
         }
@@ -130,7 +130,7 @@ int FindField(const TChessboard& b, uint8_t code)
 bool HasWhitePawnOnFields(const TChessboard& b, int from, int to)
 {
     for (int s = std::max(from, 0); s <= to; ++s)
-        if ((b.m_cFields[s] & ~FIGURE_BLOCKED) == WHITE_PAWN)
+        if (IsWhitePawnFigure(b.m_cFields[s]))
             return true;
     return false;
 }
@@ -255,7 +255,7 @@ uint16_t TChessboard::SelectSpecialHeuristicsByMaterial(bool bFinal, bool bGloba
                     if (!HasWhitePawnOnFields(*this, 56 - 8 * moves, 55)) {
                         bool bPawnOnKingFile = false;
                         for (int r = 1; r <= 6; ++r)
-                            bPawnOnKingFile |= probes::IsBlackPawnCode(m_cFields[FieldOf(kFile, r)]);
+                            bPawnOnKingFile |= IsBlackPawnFigure(m_cFields[FieldOf(kFile, r)]);
                         if (m.wN == 0 || kRank > 3 || m.bP == 0 || !bPawnOnKingFile)
                             sh |= SH_SAVEQUEENROOK;
                     }
@@ -317,18 +317,18 @@ uint16_t TChessboard::SelectSpecialHeuristicsByMaterial(bool bFinal, bool bGloba
         if (m.e >= 2) {
             bool bPromotes = false;
             for (int s = 8; s < 56 && !bPromotes; ++s)
-                if ((m_cFields[s] & ~FIGURE_BLOCKED) == WHITE_PAWN)
+                if (IsWhitePawnFigure(m_cFields[s]))
                     bPromotes = CanWhitePawnPromoteInTime(static_cast<uint8_t>(s));
             const bool bFits = (m.wR + m.wQs == 0 && m.wN + m.wB <= 3) || (m.wQs == 0 && m.wR == 1 && m.wN + m.wB <= 2);
             if (!bPromotes && bFits) {
                 int blackPawns = 0, whitePawns = 0;
-                ForEachBoxField(king, 1, [&](int s) { blackPawns += probes::IsBlackPawnCode(m_cFields[s]); });
+                ForEachBoxField(king, 1, [&](int s) { blackPawns += IsBlackPawnFigure(m_cFields[s]); });
                 int lowRank = std::max(0, kRank - 2);
                 if (lowRank == 2)
                     lowRank = 1;
                 for (int f = std::max(0, kFile - 2); f <= std::min(7, kFile + 2); ++f)
                     for (int rk = lowRank; rk <= std::min(7, kRank + 2); ++rk)
-                        whitePawns += (m_cFields[FieldOf(f, rk)] & ~FIGURE_BLOCKED) == WHITE_PAWN;
+                        whitePawns += IsWhitePawnFigure(m_cFields[FieldOf(f, rk)]);
                 if (blackPawns <= 1 && whitePawns <= 2) {
                     if (m.wR > 0 && m.e <= plies / 3 && m.B == 0 && !HasBlackPawnMove())
                         sh |= SH_SAVEQUEENROOK;
@@ -340,7 +340,7 @@ uint16_t TChessboard::SelectSpecialHeuristicsByMaterial(bool bFinal, bool bGloba
                         bool bLoosePawn = false;
                         m_cFields[wk] = 0;
                         ForEachBoxField(wk, 1, [&](int s) {
-                            if (s != wk && probes::IsBlackPawnCode(m_cFields[s]) && !IsFieldAttackedByBlack(FileOf(s), RankOf(s)))
+                            if (s != wk && IsBlackPawnFigure(m_cFields[s]) && !IsFieldAttackedByBlack(FileOf(s), RankOf(s)))
                                 bLoosePawn = true;
                         });
                         m_cFields[wk] = WHITE_KING;
@@ -361,9 +361,9 @@ uint16_t TChessboard::SelectSpecialHeuristicsByMaterial(bool bFinal, bool bGloba
         std::fill(lowestBlack, lowestBlack + 8, 8);
         for (int s = 8; s < 56; ++s) {
             const uint8_t code = m_cFields[s];
-            if ((code & ~FIGURE_BLOCKED) == WHITE_PAWN)
+            if (IsWhitePawnFigure(code))
                 whiteOn[FileOf(s)] = true;
-            else if (probes::IsBlackPawnCode(code)) {
+            else if (IsBlackPawnFigure(code)) {
                 blackOn[FileOf(s)] = true;
                 lowestBlack[FileOf(s)] = std::min(lowestBlack[FileOf(s)], RankOf(s));
             }

@@ -18,8 +18,6 @@ bool IsEdgeLine(int i) { return (i + 1) % 8 <= 1; }
 
 bool IsPiece(uint8_t code) { return code != 0 && (code & FIGURE_TYPE_MASK) >= FIGURE_BISHOP; }
 
-bool IsBlackPawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
-
 bool IsQueenCode(uint8_t code) { return code != 0 && (code & FIGURE_QUEEN) == FIGURE_QUEEN; }
 
 int SignedSum(const uint8_t* n, int a, int b, int c, int d)
@@ -31,7 +29,7 @@ int SignedSum(const uint8_t* n, int a, int b, int c, int d)
 int FirstBlackPawn(const TChessboard& board)
 {
     for (int f = 0; f < 64; ++f)
-        if (IsBlackPawnCode(board.m_cFields[f]))
+        if (IsBlackPawnFigure(board.m_cFields[f]))
             return f;
     return -1;
 }
@@ -160,7 +158,7 @@ bool LeavesMainDiagonal(const TChessboard& c)
                 if (KingDistance(t, bk) == 1 && !c.IsFieldAttackedByWhite(FileOf(t), RankOf(t)))
                     return SH_SWEEPINGWHITEROOK;
                 const int pawn = FirstBlackPawn(c);
-                if (IsBlackPawnCode(x) && pawn >= 0 && RankOf(pawn) <= 1) {
+                if (IsBlackPawnFigure(x) && pawn >= 0 && RankOf(pawn) <= 1) {
                     TChessboard* passed = c.CopyToNextSlot();
                     if (!(passed->MakeBlackPass() && passed->HasWhiteMateInOne()))
                         return SH_SWEEPINGWHITEROOK;
@@ -236,7 +234,7 @@ bool LeavesMainDiagonal(const TChessboard& c)
             if (!bInCheck) {
                 if (blackPieces == 0 && whitePieces >= 3) {
                     ++b;
-                    if (IsBlackPawnCode(x))
+                    if (IsBlackPawnFigure(x))
                         ++b;
                 }
                 if (!hasMoreFreeNeighboursThan(b))
@@ -329,14 +327,14 @@ bool LeavesMainDiagonal(const TChessboard& c)
         if ((c.m_shState & STATE_BLACK_PROMOTIONS) != 0 && g) {
             const uint8_t pt = p.m_LastMove.m_cTo, pf = p.m_LastMove.m_cFrom;
             if ((c.m_nSpecialHeuristics & SH_DONTLETPROMOTEDQUEENMOVE) && p.m_cFields[pt] == BLACK_QUEEN &&
-                !IsBlackPawnCode(g->m_cFields[pf]) &&
+                !IsBlackPawnFigure(g->m_cFields[pf]) &&
                 ((c.m_pProblem && c.m_pProblem->m_cStartBlackQueens == 0) ||
                  p.IsPromotedBlackFigureNotReplacingQueen(static_cast<int8_t>(pt))) &&
                 t != pt)
                 return SH_DONTLETPROMOTEDQUEENMOVE;
             const uint8_t moved = g->m_cFields[pf];
             if ((c.m_nSpecialHeuristics & SH_DONTLETPROMOTEDFIGUREMOVE) && moved != BLACK_KING &&
-                !IsBlackPawnCode(moved) && p.IsPromotedBlackFigureNotReplacingQueen(static_cast<int8_t>(pt)) && t != pt)
+                !IsBlackPawnFigure(moved) && p.IsPromotedBlackFigureNotReplacingQueen(static_cast<int8_t>(pt)) && t != pt)
                 return SH_DONTLETPROMOTEDFIGUREMOVE;
         }
     }

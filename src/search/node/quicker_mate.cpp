@@ -60,12 +60,11 @@ bool WasCapturedQueenPromoted(const TChessboard& board, uint8_t field)
             continue;
         field = m.m_cFrom;
         const uint8_t code = b->m_pPrevious->m_cFields[field];
-        if ((code & ~FIGURE_BLOCKED) == BLACK_PAWN)
+        if (IsBlackPawnFigure(code))
             return true;
     }
     return false;
 }
-
 
 // The deepening itself: the search at 1, 3, 5 ... maxI plies (with bDeepestOnly at maxI alone),
 // with the one-time probe at its place; the board and the context come back as they were.
@@ -257,7 +256,7 @@ int GetQuickerMateDepthBound(const TChessboard& board, const TQuickerMateDepthRu
         n[COUNT_WHITE_PAWNS] != 0) {
         bool bSeventh = false;
         for (int f = 48; f < 56; ++f)
-            bSeventh |= (board.m_cFields[f] & ~FIGURE_BLOCKED) == WHITE_PAWN;
+            bSeventh |= IsWhitePawnFigure(board.m_cFields[f]);
         if (bSeventh) {
             int mobile = 0;
             for (uint8_t f = 0; f < 64; ++f) {

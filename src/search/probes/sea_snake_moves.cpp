@@ -19,8 +19,6 @@ namespace {
 constexpr int LIST_SIZE = MAX_MOVES + 32;
 constexpr int SAVED_ADVANCES = 16;
 
-bool IsBlackPawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
-bool IsWhitePawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == WHITE_PAWN; }
 bool IsBlackPiece(uint8_t code) { return (code & FIGURE_BLACK) && (code & FIGURE_TYPE_MASK) > FIGURE_PAWN; }
 // By code, not by type: a blocked black pawn (0xA2) is above both bounds.
 bool IsBlackCodeAbovePawn(uint8_t code) { return code > BLACK_PAWN; }
@@ -41,7 +39,7 @@ bool IsWhitePinnedForMove(const TChessboard& board, int from, int to)
 
 bool CanBlackPawnTakeOn(const TChessboard& board, int file, int rank, int target)
 {
-    if (!IsOnBoard(file, rank) || !IsBlackPawnCode(board.m_cFields[FieldOf(file, rank)]))
+    if (!IsOnBoard(file, rank) || !IsBlackPawnFigure(board.m_cFields[FieldOf(file, rank)]))
         return false;
     return !board.IsFieldPinnedToBlackKing(file, rank) || AreCollinear(board.BlackKingField(), FieldOf(file, rank), target);
 }
@@ -131,10 +129,10 @@ bool DoesPawnCaptureMakeRunner(TChessboard& board, uint8_t LT)
         if (c.m_SeaSnake.m_SeaSnakeFixedFigures.Contains(d))
             return true;
         int testRank = -1;
-        if (IsBlackPawnCode(board.m_cFields[d]) && d >= 8) {
-            if (IsWhitePawnCode(board.m_cFields[d - 8]))
+        if (IsBlackPawnFigure(board.m_cFields[d]) && d >= 8) {
+            if (IsWhitePawnFigure(board.m_cFields[d - 8]))
                 testRank = RankOf(d - 8);
-            else if (board.m_cFields[d - 8] == 0 && RankOf(d) >= 3 && IsWhitePawnCode(board.m_cFields[d - 16]))
+            else if (board.m_cFields[d - 8] == 0 && RankOf(d) >= 3 && IsWhitePawnFigure(board.m_cFields[d - 16]))
                 testRank = RankOf(d - 16);
         }
         bHeld = testRank >= 0 && !board.IsPawnPathBarredByBlack(FileOf(d), testRank, LT);
@@ -175,11 +173,11 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
     const uint8_t LF = m_LastMove.m_cFrom, LT = m_LastMove.m_cTo;
     const bool bLastValid = m_pPrevious && LF < 64 && LT < 64;
     const uint8_t movedCode = bLastValid ? m_cFields[LT] : 0;
-    const bool bBlackPawnMoved = IsBlackPawnCode(movedCode);
+    const bool bBlackPawnMoved = IsBlackPawnFigure(movedCode);
 
     // 2. A black pawn that took sideways frees the white pawn below its start.
     if ((m_shNodeFlags & NODE_FLAG_SEASNAKE_RUNNERS) && bBlackPawnMoved && FileOf(LF) != FileOf(LT) && LF >= 8 &&
-        IsWhitePawnCode(m_cFields[LF - 8]) && c.m_SeaSnake.m_SeaSnakeRunnerFields.m_cCount < 23)
+        IsWhitePawnFigure(m_cFields[LF - 8]) && c.m_SeaSnake.m_SeaSnakeRunnerFields.m_cCount < 23)
         c.m_SeaSnake.m_SeaSnakeRunnerFields.Add(static_cast<uint8_t>(LF - 8));
     m_shNodeFlags &= ~NODE_FLAG_SEASNAKE_TEMPO;
 
@@ -249,7 +247,7 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
                 bool bQualifies;
                 if (mover == WHITE_KING)
                     continue;
-                if (!IsWhitePawnCode(mover) || (out[i].m_cPromotion & FIGURE_TYPE_MASK))
+                if (!IsWhitePawnFigure(mover) || (out[i].m_cPromotion & FIGURE_TYPE_MASK))
                     bQualifies = true;
                 else
                     bQualifies = DoesPawnCaptureMakeRunner(*this, LT);
@@ -269,15 +267,15 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
         TSmallFieldSet L;
         for (int i = 0; i < c.m_SeaSnake.m_SeaSnakePawnRootFields.m_cCount; ++i) {
             uint8_t p = c.m_SeaSnake.m_SeaSnakePawnRootFields.m_cFields[i];
-            if (!IsWhitePawnCode(m_cFields[p]))
+            if (!IsWhitePawnFigure(m_cFields[p]))
                 p = GetFieldOfRootFigureNow(p);
-            if (p < 64 && IsWhitePawnCode(m_cFields[p]))
+            if (p < 64 && IsWhitePawnFigure(m_cFields[p]))
                 L.Add(p);
         }
         if (!bTaskRoot && bBlackPawnMoved) {
-            if (FileOf(LT) > 0 && LT >= 9 && IsWhitePawnCode(m_cFields[LT - 9]) && !L.Contains(static_cast<uint8_t>(LT - 9)))
+            if (FileOf(LT) > 0 && LT >= 9 && IsWhitePawnFigure(m_cFields[LT - 9]) && !L.Contains(static_cast<uint8_t>(LT - 9)))
                 AddWhitePawnUnlessStopped(L, FileOf(LT - 9), RankOf(LT - 9));
-            if (FileOf(LT) < 7 && LT >= 7 && IsWhitePawnCode(m_cFields[LT - 7]) && !L.Contains(static_cast<uint8_t>(LT - 7)))
+            if (FileOf(LT) < 7 && LT >= 7 && IsWhitePawnFigure(m_cFields[LT - 7]) && !L.Contains(static_cast<uint8_t>(LT - 7)))
                 AddWhitePawnUnlessStopped(L, FileOf(LT - 7), RankOf(LT - 7));
         }
         R = cache.Find(*this, f2, f1);
@@ -296,8 +294,8 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
                 const uint8_t code = m_cFields[T];
                 if (kind < 2) {
                     const uint8_t beside = FieldOf(tf, r);
-                    const bool bEnPassant = r == 4 && IsBlackPawnCode(m_cFields[beside]) && LT == beside && LF == LT + 16;
-                    if (IsBlackPawnCode(code) || bEnPassant) {
+                    const bool bEnPassant = r == 4 && IsBlackPawnFigure(m_cFields[beside]) && LT == beside && LF == LT + 16;
+                    if (IsBlackPawnFigure(code) || bEnPassant) {
                         if (IsWhitePinnedForMove(*this, p, T))
                             continue;
                         const int8_t v = RateWhitePawnCapture(f, r, tf, r + 1);
@@ -421,7 +419,7 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
         const TChessboard* prev = m_pPrevious;
         const TChessboard* two = prev->m_pPrevious;
         const uint8_t D = prev->m_LastMove.m_cTo;
-        if (D < 64 && (m_cFields[D] & FIGURE_WHITE) && m_cFields[D] != WHITE_KING && !IsWhitePawnCode(m_cFields[D]) &&
+        if (D < 64 && (m_cFields[D] & FIGURE_WHITE) && m_cFields[D] != WHITE_KING && !IsWhitePawnFigure(m_cFields[D]) &&
             prev->m_cBlackKingCheck >= 0 && two && two->m_cFields[D] != 0 && (two->m_nSpecialHeuristics & SH_SEASNAKE) &&
             LT != D && movedCode == BLACK_KING && prev->m_LastMove.m_cFrom < 64) {
             out[0] = TMove{D, prev->m_LastMove.m_cFrom, 0, 1};
@@ -516,8 +514,8 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
             bRecompute = true;
         } else if ((m_shNodeFlags & NODE_FLAG_SEASNAKE_RUNNERS) && bWhiteCaptured) {
             bRecompute = true;
-        } else if (D < 64 && (IsWhitePawnCode(prev->m_cFields[D]) || (prev->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) ||
-                              (two && IsBlackPawnCode(two->m_cFields[D])))) {
+        } else if (D < 64 && (IsWhitePawnFigure(prev->m_cFields[D]) || (prev->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) ||
+                              (two && IsBlackPawnFigure(two->m_cFields[D])))) {
             // The mover is read on the board after White's move: Black may have taken it since.
             bRecompute = true;
         } else if (!m_pProblem->Solving().m_mapSeaSnakeTiedFigures.empty() && prev && two && D < 64) {
@@ -585,7 +583,7 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
             std::memcpy(fields, m_cFields, 64);
             int spare = 0;
             for (int i = 8; i < 56; ++i) {
-                if (!IsBlackPawnCode(m_cFields[i]))
+                if (!IsBlackPawnFigure(m_cFields[i]))
                     continue;
                 int at = i;
                 while (at >= 8 && m_cFields[at - 8] == 0) {
@@ -610,7 +608,7 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
     int k2 = GenerateWhiteFigureMoves(static_cast<uint8_t>(king), K2);
     for (int i = 0; i < c.m_SeaSnake.m_cSeaSnakeTempoPawnCount && i < 8; ++i) {
         uint8_t g = c.m_SeaSnake.m_cSeaSnakeTempoPawnFields[i];
-        while (g < 64 && !IsWhitePawnCode(m_cFields[g]))
+        while (g < 64 && !IsWhitePawnFigure(m_cFields[g]))
             g = static_cast<uint8_t>(g + 8);
         if (g < 64 && k2 + 32 <= MAX_MOVES)
             k2 += GenerateWhiteFigureMoves(g, K2 + k2);
@@ -705,7 +703,7 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
             for (int r = tr + 1; r <= 6; ++r) {
                 const uint8_t code = m_cFields[FieldOf(f, r)];
                 if (code) {
-                    bTake = IsBlackPawnCode(code);
+                    bTake = IsBlackPawnFigure(code);
                     break;
                 }
             }

@@ -19,8 +19,6 @@ constexpr uint8_t ORDER_UNSAFE = 10;
 constexpr uint8_t ORDER_CHECK_BONUS = 5;
 
 bool IsPawnCode(uint8_t code) { return (code & FIGURE_TYPE_MASK) == FIGURE_PAWN; }
-bool IsBlackPawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
-bool IsWhitePawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == WHITE_PAWN; }
 
 // The target counts as reached only where Black still has a move or is mated: a position that
 // matches it up to the tolerated pawns but leaves Black stalemated is a draw, not the target.
@@ -47,7 +45,7 @@ bool TChessboard::CanWhitePawnReachAttackOnField(int pawnFile, int pawnRank, uin
     if (ty == pawnRank + 1 && std::abs(pawnFile - tx) == 1)
         return true;
     const uint8_t below = static_cast<uint8_t>(target - 8);
-    if ((m_cFields[below] == 0 || IsBlackPawnCode(m_cFields[below])) && CanWhitePawnReachField(m_cFields, pawnFile, pawnRank, below))
+    if ((m_cFields[below] == 0 || IsBlackPawnFigure(m_cFields[below])) && CanWhitePawnReachField(m_cFields, pawnFile, pawnRank, below))
         return true;
     if (tx > 0 && (m_cFields[below - 1] & FIGURE_WHITE) &&
         CanWhitePawnReachField(m_cFields, pawnFile, pawnRank, static_cast<uint8_t>(below - 1)))
@@ -69,14 +67,14 @@ uint8_t TChessboard::ListWhiteFiguresOffTargetPosition(const TChessboard& target
             const uint8_t code = m_cFields[s];
             if (code == target.m_cFields[s] || !(code & FIGURE_WHITE))
                 continue;
-            if (IsWhitePawnCode(code)) {
+            if (IsWhitePawnFigure(code)) {
                 bool bTolerated = false;
                 if (pawns.m_cCount != 0) {
                     for (int i = 0; i < pawns.m_cCount && !bTolerated; ++i)
                         bTolerated = target.CanWhitePawnReachAttackOnField(file, rank, pawns.m_cFields[i]);
                 } else {
                     for (uint8_t p = 0; p < 64 && !bTolerated; ++p)
-                        bTolerated = IsBlackPawnCode(m_cFields[p]) && target.CanWhitePawnReachAttackOnField(file, rank, p);
+                        bTolerated = IsBlackPawnFigure(m_cFields[p]) && target.CanWhitePawnReachAttackOnField(file, rank, p);
                 }
                 if (bTolerated)
                     continue;
@@ -98,10 +96,10 @@ uint8_t TChessboard::ListBlackFiguresOffTargetPosition(const TChessboard& target
             const uint8_t code = m_cFields[s];
             if (code == target.m_cFields[s] || !(code & FIGURE_BLACK))
                 continue;
-            if (IsBlackPawnCode(code) && open.m_cCount != 0) {
+            if (IsBlackPawnFigure(code) && open.m_cCount != 0) {
                 int used = -1;
                 for (int i = 0; i < open.m_cCount && used < 0; ++i)
-                    if (!IsBlackPawnCode(m_cFields[open.m_cFields[i]]) &&
+                    if (!IsBlackPawnFigure(m_cFields[open.m_cFields[i]]) &&
                         target.CanWhitePawnReachAttackOnField(file, rank, open.m_cFields[i]))
                         used = i;
                 if (used >= 0) {
@@ -125,10 +123,10 @@ bool TChessboard::MatchesTargetPosition(const TChessboard& target, const TSmallF
         if (now != 0 && !IsPawnCode(now))
             return false;
         const bool bDistanceRule = pawns.m_cCount != 0 || KingDistance(s, king) >= 3;
-        if (IsBlackPawnCode(wanted)) {
+        if (IsBlackPawnFigure(wanted)) {
             if (pawns.m_cCount != 0 ? !pawns.Contains(s) : !bDistanceRule)
                 return false;
-        } else if (IsWhitePawnCode(wanted)) {
+        } else if (IsWhitePawnFigure(wanted)) {
             if ((now == 0 && s == m_LastMove.m_cFrom) || !bDistanceRule)
                 return false;
         } else if (wanted == 0 && now != 0) {
