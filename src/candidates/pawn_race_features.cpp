@@ -12,12 +12,6 @@
 
 namespace {
 
-bool IsBlackOfficerCode(uint8_t code)
-{
-    const uint8_t type = code & FIGURE_TYPE_MASK;
-    return (code & FIGURE_BLACK) && type != FIGURE_KING && type != FIGURE_PAWN;
-}
-
 int Officers(const uint8_t* n, int side) // side 0 White, 1 Black
 {
     return n[COUNT_WHITE_QUEENS + side] + n[COUNT_WHITE_ROOKS + side] + n[COUNT_WHITE_BISHOPS + side] +
@@ -121,9 +115,10 @@ bool TChessboard::CanCaptureIntoPawnRace()
     const int heavy = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS], minor = n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
     if (!((heavy == 1 && minor == 0) || (heavy == 0 && minor == 2)))
         return false;
+    // The first code from BLACK_BISHOP up; a blocked black pawn (0xA2) counts here too.
     int officer = -1;
     for (int s = 0; s < 64 && officer < 0; ++s)
-        if (IsBlackOfficerCode(m_cFields[s]))
+        if (m_cFields[s] >= BLACK_BISHOP)
             officer = s;
     if (officer < 0 || !HasTrialSlot(*this))
         return false;

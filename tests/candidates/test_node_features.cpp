@@ -141,6 +141,12 @@ TEST_F(CandidateTest, CaptureIntoPawnRace)
     // Two black officers: never.
     Root("6bk/8/8/4n3/8/p7/8/4R2K w - - 0 1", 9);
     EXPECT_FALSE(root.CanCaptureIntoPawnRace());
+    // The target is the first code from 0x84 up: a blocked pawn on b4 comes before the knight,
+    // and nothing takes it.
+    Root("7k/8/8/4n3/1p6/p7/8/4R2K w - - 0 1", 9);
+    EXPECT_TRUE(root.CanCaptureIntoPawnRace());
+    root.m_cFields[B4] = BLACK_BLOCKED_PAWN;
+    EXPECT_FALSE(root.CanCaptureIntoPawnRace());
 }
 
 TEST_F(CandidateTest, FirstRankRookAgainstPinnedPawns)
