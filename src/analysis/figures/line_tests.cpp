@@ -15,6 +15,8 @@ int Sign(int n) { return (n > 0) - (n < 0); }
 // The first figure met walking from the field (exclusive) by the steps; NO_FIELD at the edge.
 uint8_t FirstFigureFrom(const TChessboard& board, int file, int rank, int sf, int sr)
 {
+    if (sf == 0 && sr == 0) // no line: the walk would never leave the field
+        return NO_FIELD;
     for (int f = file + sf, r = rank + sr; f >= 0 && f < 8 && r >= 0 && r < 8; f += sf, r += sr)
         if (board.m_cFields[FieldOf(f, r)])
             return FieldOf(f, r);

@@ -44,6 +44,8 @@ TEST(UnmaskedSlider, Cases)
         {"Kh1 Rd1 kd8 rd7 nc3", "d5", "c3", "d4", Field("d7")},
         // A White figure first on the line does not belong to the mover.
         {"Kh1 Rd7 ka8 nc3", "d5", "c3", "d4", NO_FIELD},
+        // The given field is the vacated field itself: no line, no slider.
+        {"Kh1 Rd1 ka8 rd5 pe6 nb2", "d3", "b2", "d3", NO_FIELD},
     };
     for (const TCase& c : cases) {
         auto board = AfterLastMove(c.m_sBoard, c.m_sFrom, c.m_sTo);
