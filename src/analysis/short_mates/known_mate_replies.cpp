@@ -84,7 +84,7 @@ int8_t TChessboard::AreAllBlackRepliesKnownMates()
     const bool bAskTemporary = m_pProblem && m_shPliesAtRoot > 9 &&
                                (m_shPliesLeft >= 3 ||
                                 (context.m_Heuristics.m_cQuickerMateNesting != 0 && context.m_Heuristics.m_shQuickerMateAdditionalMoves > 0)) &&
-                               (m_cCaptures & 3) != 1 && (m_cCaptures & 3) != 2;
+                               (m_cCaptures & 3) != 1 && (m_cCaptures & 3) != 2 && IsPositionGivenByFields();
     // The look-ups come one after another: their lines are asked for at once, and the hashes
     // of the hints serve the look-ups of the plain replies. Most walks end at one of the first
     // replies, a known escape: the others are hinted once the walk gets past those.
@@ -116,17 +116,19 @@ int8_t TChessboard::AreAllBlackRepliesKnownMates()
     // IsPlainMove need not be asked.
     bool bPlainStep = false;
     // A Black move brings no castling right back that the fields before it did not show, and
-    // only a pawn's double step leaves an en-passant right: else the reply's fields describe it.
+    // only a pawn's double step leaves an en-passant right: else the reply's fields describe it
+    // to the global register.
     const bool bCastlingFigures = HasCastlingFigures(*this);
     // A reply proven not to be a mate in time ends the walk. bare: the walk of a bare king, as
     // std::bool_constant, so that each walk has its own copy.
     auto isKnownMate = [&](auto bare, TChessboard& after, const TMove& move) __attribute__((always_inline)) {
         constexpr bool bBare = decltype(bare)::value;
-        // The registers key positions by their fields: castling and en-passant rights the fields
-        // do not show keep a position out of both.
+        // The global register keys positions by their fields: castling and en-passant rights
+        // the fields do not show keep a reply out of it. The temporary register was asked only
+        // when the node's own rights are those its fields show (a reply keeps them so).
         const bool bDescribed = (!bCastlingFigures && after.m_LastMove.m_cFrom != after.m_LastMove.m_cTo + 16) ||
                                 after.HasNoCastlingOrEnPassantRights();
-        if (reg && bDescribed) {
+        if (reg) {
             uint8_t answer;
             if constexpr (bBare) {
                 answer = bPlainStep ? reg->IsMateWithHash(plies, after, stepHash(move.m_cTo & 63u), after.m_nSpecialHeuristics,

@@ -103,31 +103,38 @@ TEST(QuickMateAvoidance, FiguresAndOnlyDefence)
 
 TEST(KnownMateReplies, RepliesTheFieldsDoNotDescribe)
 {
-    // A reply known not to be mated decides only when its fields tell its whole position: a
-    // castling right kept or an en-passant capture open keeps it out of the register.
+    // A reply known not to be mated decides only when the temporary register may be asked: a
+    // node below the root whose castling rights differ from those its king and rooks suggest, or
+    // whose last White move left an en-passant capture open, does not ask it. The root, and a
+    // reply that opens an en-passant capture for White, ask it.
     struct TCase {
         const char* position;
+        const char* line; // from the root to the node (Black to move)
         const char* reply;
         int8_t answer;
     };
     const TCase cases[] = {
-        {"Ka1 Rg1 ke8 rh8 pa7", "a7-a6", -1}, // e8 and h8 keep Black's short castling
-        {"Ka1 Rg1 kd8 rh8 pa7", "a7-a6", 0},  // no right left to keep
-        {"Ka1 Rg1 kh8 Pe5 pd7", "d7-d5", -1}, // exd6 en passant is open
-        {"Ka1 Rg1 kh8 Pe5 pd7", "d7-d6", 0},
-        {"Ka1 Rg1 kh8 Pa5 pd7", "d7-d5", 0},  // a double step no pawn may take
+        {"Ka1 Rg1 ke8 rh8 pa7", "", "a7-a6", 0},                           // the root: asked
+        {"Ka1 Rg1 ke8 rh8 pa7 pb7", "b7-b6 Rg1-g2", "a7-a6", 0},            // e8 and h8 keep their right
+        {"Ka1 Rg1 ke8 rh8 pa7", "Ke8-f8 Rg1-g2 Kf8-e8 Rg2-g1", "a7-a6", -1}, // the king came back: no right
+        {"Ka1 Rg1 kd8 rh8 pa7", "", "a7-a6", 0},
+        {"Ka1 Rg1 kh8 Pe5 pd7", "", "d7-d5", 0},                           // exd6 is White's to take
+        {"Ka1 Rg1 kh8 Pe2 pd4 pa7 pb7", "b7-b6 e2-e4", "a7-a6", -1},        // dxe3 en passant is open
+        {"Ka1 Rg1 kh8 Pe2 pd4 pa7 pb7", "b7-b6 e2-e3", "a7-a6", 0},
     };
     for (const TCase& c : cases) {
         TChessProblem problem;
         problem.Solving().m_TemporaryRegister.SetBucketCount(REGISTER_BUCKETS_SMALL);
-        auto board = MakeRootBoard(c.position, 12);
-        ASSERT_NE(board, nullptr) << c.position;
-        board->m_pProblem = &problem;
-        TChessboard* after = Play(*board, c.reply);
+        auto root = MakeRootBoard(c.position, 12);
+        ASSERT_NE(root, nullptr) << c.position;
+        root->m_pProblem = &problem;
+        TChessboard* node = *c.line ? Play(*root, c.line) : root.get();
+        ASSERT_NE(node, nullptr) << c.line;
+        TChessboard* after = Play(*node, c.reply);
         ASSERT_NE(after, nullptr) << c.reply;
         problem.Solving().m_TemporaryRegister.Insert(after->m_shPliesLeft, *after, false);
-        EXPECT_EQ(board->AreAllBlackRepliesKnownMates(), c.answer) << c.position << " " << c.reply;
-        board->m_pProblem = nullptr;
+        EXPECT_EQ(node->AreAllBlackRepliesKnownMates(), c.answer) << c.position << " / " << c.line << " / " << c.reply;
+        root->m_pProblem = nullptr;
     }
 }
 
