@@ -275,7 +275,8 @@ bool RunQuickerMatePostProbes(TChessboard* board, int e)
                 bRun = n[COUNT_WHITE_PAWNS] == 0 && edge != 0 && around <= 3;
         } else {
             const uint8_t* u = b.m_pAnalysisContext->m_Control.m_cUnblockedBlackFigureCounts;
-            const bool bUnblockable = u[0] || u[1] || u[2] || u[3] || u[4];
+            // The four per-kind counts; the fifth entry (the figures no sweep met) is not asked.
+            const bool bUnblockable = u[0] || u[1] || u[2] || u[3];
             bRun = bUnblockable && b.CountMovableBlackFigures(0) <= 1 && b.FindRunningBlackPawn() != NO_FIELD;
         }
         if (bRun) {
