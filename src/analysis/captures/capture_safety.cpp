@@ -165,7 +165,7 @@ uint8_t TChessboard::ListWhiteWinsThroughVacatedField(uint8_t v, uint8_t* target
                 const uint8_t code = m_cFields[x];
                 if (!code)
                     continue;
-                if ((code & FIGURE_WHITE) || code == BLACK_PAWN)
+                if ((code & FIGURE_WHITE) || IsBlackPawnFigure(code))
                     return;
                 if (code & FIGURE_BLACK)
                     record(x, s);
@@ -216,7 +216,7 @@ uint8_t TChessboard::ListWhiteWinsThroughVacatedField(uint8_t v, uint8_t* target
                 if (m_cFields[x])
                     break;
             }
-            if (k && (m_cFields[x] & FIGURE_BLACK) && m_cFields[x] != BLACK_PAWN)
+            if (k && (m_cFields[x] & FIGURE_BLACK) && !IsBlackPawnFigure(m_cFields[x]))
                 record(x, s);
         }
     return n;

@@ -117,6 +117,15 @@ TEST(CaptureSafety, QueenLinesVacatedFieldsAndChecks)
     opened->m_nSpecialHeuristics &= ~SH_SWEEPINGWHITEROOK;
     opened->m_bWhiteFigureListsValid = 0;
     EXPECT_EQ(opened->ListWhiteWinsThroughVacatedField(Field("d4"), targets, sliders), 1);
+    // A black pawn ends the line, blocked or not, in both walks.
+    auto pawn = MakeBoard("Kh1 Qa4 ka8 pg4");
+    for (uint8_t code : {BLACK_PAWN, BLACK_BLOCKED_PAWN}) {
+        pawn->m_cFields[Field("g4")] = code;
+        for (uint8_t bLists : {1, 0}) {
+            pawn->m_bWhiteFigureListsValid = bLists;
+            EXPECT_EQ(pawn->ListWhiteWinsThroughVacatedField(Field("d4"), targets, sliders), 0) << int(code) << " " << int(bLists);
+        }
+    }
 
     // Promotion to a rook on the black king's rank with the path free: check.
     auto promotion = MakeBoard("Kh1 Pc7 kh8");
