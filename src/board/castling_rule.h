@@ -34,9 +34,10 @@ inline const TChessboard* CastlingRootOf(const TChessboard& board)
 // the line ended on either field.
 inline bool AreCastlingFiguresAtHome(const TChessboard& board, uint8_t kingField, uint8_t rookField, uint8_t rookCode)
 {
+    const uint8_t king = static_cast<uint8_t>((rookCode & (FIGURE_WHITE | FIGURE_BLACK)) | FIGURE_KING);
     const TChessboard* root = CastlingRootOf(board);
     return root && board.m_cFields[rookField] == rookCode && root->m_cFields[rookField] == rookCode &&
-           root->m_cFields[kingField] == board.m_cFields[kingField] && !HasLineMoveTo(&board, rookField, kingField);
+           board.m_cFields[kingField] == king && root->m_cFields[kingField] == king && !HasLineMoveTo(&board, rookField, kingField);
 }
 
 // Castling from e1 / e8 as the king generators list it: figures at home, the fields between

@@ -1,3 +1,4 @@
+#include "board/castling_rule.h"
 #include "board/chessboard.h"
 #include "common/board_setup.h"
 
@@ -79,6 +80,24 @@ TEST(CastlingRights, CastlingNeedsKingAndRookUnmovedSinceTheRoot)
         auto root = Root(c.placement);
         const TChessboard* board = PlayLine(root.get(), c.line);
         EXPECT_EQ(board->HasNoCastlingOrEnPassantRights(), c.expected) << c.placement << " / " << c.line;
+    }
+}
+
+TEST(CastlingRights, FiguresAtHomeNeedTheKingOnItsField)
+{
+    // Without a king on e8 (here or at the root) no rook at home stands for a castling.
+    struct TCase {
+        const char* placement;
+        bool expected;
+    };
+    const TCase cases[] = {
+        {"Kd2 ke8 rh8", true},
+        {"Kd2 kd8 rh8", false},
+        {"Kd2 kd8 be8 rh8", false},
+    };
+    for (const TCase& c : cases) {
+        auto root = Root(c.placement);
+        EXPECT_EQ(AreCastlingFiguresAtHome(*root, Field("e8"), Field("h8"), BLACK_ROOK), c.expected) << c.placement;
     }
 }
 
