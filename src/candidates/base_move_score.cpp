@@ -79,10 +79,12 @@ bool IsBlockedFigureField(const TChessboard& b, uint8_t field)
     return false;
 }
 
+// Every board of the line counts, the pass's root with the move that led to it as well; a last
+// move with from = to (a pass, or none recorded) brought no figure anywhere.
 bool DidLineMoveEndOn(const TChessboard& b, uint8_t field)
 {
-    for (const TChessboard* x = &b; x && x->m_pPrevious; x = x->m_pPrevious)
-        if (x->m_LastMove.m_cTo == field)
+    for (const TChessboard* x = &b; x; x = x->m_pPrevious)
+        if (x->m_LastMove.m_cTo == field && x->m_LastMove.m_cFrom != field)
             return true;
     return false;
 }

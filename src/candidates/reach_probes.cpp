@@ -162,8 +162,8 @@ uint8_t TChessboard::CountBlockedBlackPawns() const
     uint8_t count = 0;
     for (int i = 0; i < context->m_Heuristics.m_cBlockedFigureCount && i < 8; ++i) {
         const uint8_t field = context->m_Heuristics.m_cBlockedFigureFields[i];
-        // A pawn blocked at the root carries the blocked mark.
-        if (field < 64 && IsBlackPawnFigure(root->m_cFields[field]))
+        // Only a free-standing pawn counts: one carrying the blocked mark (0xA2) does not.
+        if (field < 64 && root->m_cFields[field] == BLACK_PAWN)
             ++count;
     }
     return count;

@@ -466,8 +466,7 @@ void ComputeReplyPathFeatures(TChessboard* board, uint8_t count, TMove* moves, T
     // 12. Probes around White's first queen field, deeper the longer the task.
     if (b.m_shPliesLeft >= 23 && f.m_bQueenField) {
         const int d = std::max(n[COUNT_BLACK_PAWNS] - n[COUNT_WHITE_PAWNS], 0);
-        // The rook-win search gives way while the task is being reduced to a register position.
-        const int limit = (b.m_nSpecialHeuristics & SH_REDUCTIONTOGLOBREGPOS) ? 0 : std::clamp((b.m_shPliesLeft - 4 * d - 11) / 2, 0, 9);
+        const int limit = std::clamp((b.m_shPliesLeft - 4 * d - 11) / 2, 0, 9);
         f.m_shFirstProbeCount = b.FindRookWinByDeepening(f.m_FirstProbeMove, static_cast<uint16_t>(limit));
         if (!f.m_shFirstProbeCount) {
             const uint8_t k = b.FindLoneUndefendedBlackPawnAttacker(static_cast<uint8_t>(c.m_Evaluation.m_cFirstQueenField));

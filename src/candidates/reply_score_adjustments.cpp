@@ -144,14 +144,14 @@ void FirstQueenRules(TChainMove& m)
         if (m.after.HasBlackDisruptingReply(false))
             Add(m.s, std::max<int>(m.s, 3));
     }
-    if (ShareStraightLine(m.to, q) || ShareDiagonal(m.to, q)) {
+    if (ShareStraightLine(m.to, q) || ShareDiagonal(m.to, q))
         Add(m.s, -1);
-        if (m.Check()) {
-            if (m.to == q)
-                Add(m.s, 2);
-            else
-                Add(m.s, KingDistance(m.to, king) >= 4 ? -1 : -2);
-        }
+    // A check counts wherever it is given from, on the queen field's lines or not.
+    if (m.Check()) {
+        if (m.to == q)
+            Add(m.s, 2);
+        else
+            Add(m.s, KingDistance(m.to, king) >= 4 ? -1 : -2);
     }
     if (m.from == q && !(m.taken && !IsBlackPawnFigure(m.taken)) && KingDistance(m.from, king) < KingDistance(m.to, king) &&
         !m.b.CanReachFieldViaKingLine(m.to, static_cast<uint8_t>(q)))

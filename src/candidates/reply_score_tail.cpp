@@ -247,9 +247,11 @@ void KingAttackCountRule(TChainMove& m)
             m.s = Saturate(5 * m.s / 4);
         else
             m.s = m.s < 2 ? 1 : std::max<int16_t>(Saturate(3 * m.s / 4), 1);
-        if (std::abs(m.s) >= 2)
+        // Only a score that took the change is raised to 1: a 0 stays the best value.
+        if (std::abs(m.s) >= 2) {
             Add(m.s, count >= 1 ? count - 1 : count + 1);
-        m.s = std::max<int16_t>(m.s, 1);
+            m.s = std::max<int16_t>(m.s, 1);
+        }
     } else {
         m.s = std::max<int16_t>(std::max<int16_t>(Saturate(m.s / 2), 1), Saturate(m.s - count));
     }

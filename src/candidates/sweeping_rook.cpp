@@ -43,11 +43,13 @@ bool IsNearPromotion(const TChessboard& b, int f)
 
 bool TChessboard::IsBlackPawnRaceSupported(int file)
 {
+    // The first black pawn, or the one after it when the first stands on the file itself.
     int z = -1;
+    bool bFirst = true;
     for (int s = 8; s < 56; ++s)
         if (IsBlackPawnFigure(m_cFields[s])) {
-            if (z < 0 && FileOf(s) == file) {
-                z = -2; // the pawn on the file itself: the next one decides
+            if (bFirst && FileOf(s) == file) {
+                bFirst = false;
                 continue;
             }
             z = s;

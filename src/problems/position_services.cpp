@@ -142,15 +142,21 @@ uint32_t TChessboard::GetMainSearchSpecialHeuristics() const
 
 bool TChessboard::IsBlackStalemated()
 {
-    if (m_cBlackKingCheck >= 0)
+    // The cheap tests first: check, then a flight of the king.
+    if (m_cBlackKingCheck >= 0 || HasBlackKingFlightFieldFrom(m_cBlackKingFile, m_cBlackKingRank))
         return false;
-    TMove moves[MAX_MOVES];
     for (int field = 0; field < 64; ++field) {
-        if (!(m_cFields[field] & FIGURE_BLACK))
-            continue;
-        uint8_t count = GenerateBlackFigureMoves(static_cast<uint8_t>(field), moves);
-        if (count && RemoveIllegalBlackMoves(moves, count))
-            return false;
+        switch (m_cFields[field]) {
+        case BLACK_PAWN:
+        case BLACK_BISHOP:
+        case BLACK_ROOK:
+        case BLACK_QUEEN:
+        case BLACK_KNIGHT:
+            if (CanBlackFigureMove(FileOf(field), RankOf(field)))
+                return false;
+            break;
+        default: break; // empty, White, the king, a pawn with the blocked mark
+        }
     }
     return true;
 }

@@ -79,6 +79,13 @@ TEST(PositionServices, StalemateOfBlack)
     EXPECT_TRUE(BlackToMove("Kc6 Qb6 ka8 ph4 Ph3")->IsBlackStalemated()) << "the pawn is stuck";
     EXPECT_FALSE(BlackToMove("Kc6 Qb7 ka8")->IsBlackStalemated()) << "mate is no stalemate";
     EXPECT_FALSE(BlackToMove("Kc6 Qc5 ka8")->IsBlackStalemated()) << "b8 is free";
+    EXPECT_TRUE(BlackToMove("Kc6 Qb6 Ra1 ka8 na7")->IsBlackStalemated()) << "the knight is pinned";
+    EXPECT_FALSE(BlackToMove("Kc6 Qb6 ka8 na7")->IsBlackStalemated());
+    // A pawn with the blocked mark is passed over, even where it could take.
+    auto blocked = BlackToMove("Kc6 Qb6 ka8 ph4 Pg3 Ph3");
+    blocked->m_cFields[Field("h4")] = BLACK_BLOCKED_PAWN;
+    EXPECT_TRUE(blocked->IsBlackStalemated());
+    EXPECT_FALSE(BlackToMove("Kc6 Qb6 ka8 ph4 Pg3 Ph3")->IsBlackStalemated()) << "hxg3";
 }
 
 TEST(PositionServices, MirroringLeftToRight)

@@ -81,6 +81,11 @@ TEST_F(CandidateProbes, PatternsAndLines)
     below->m_shPliesLeft = 7;
     below->m_cFields[Field("a2")] = 0; // the pawn moved since the root
     EXPECT_EQ(below->CountBlockedBlackPawns(), 1);
+    // Only the plain pawn code counts: a pawn carrying the blocked mark does not.
+    root.m_cFields[Field("a2")] = BLACK_BLOCKED_PAWN;
+    EXPECT_EQ(root.CountBlockedBlackPawns(), 0);
+    EXPECT_EQ(below->CountBlockedBlackPawns(), 0);
+    root.m_cFields[Field("a2")] = BLACK_PAWN;
     context.m_Heuristics.m_cBlockedFigureCount = 0;
     EXPECT_EQ(root.CountBlockedBlackPawns(), 0);
 

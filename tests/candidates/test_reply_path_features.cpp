@@ -173,11 +173,10 @@ TEST_F(CandidateTest, ReplyFeaturesRecordTheEvaluatedList)
 TEST_F(CandidateTest, QueenFieldProbesNeedALongTask)
 {
     // White's first queen field d5 is guarded by the lone undefended pawn e6; the probes run only
-    // from 23 plies on. While the task is reduced to a register position the rook-win search
-    // gives way, so the pawn is noted for the second probes.
+    // from 23 plies on. Three black pawns more than White's leave the rook-win search no depth
+    // at 23 plies ((23 - 12 - 11) / 2 = 0), so the pawn is noted for the second probes.
     for (uint16_t plies : {21, 23}) {
-        Root("1r5k/8/4p3/8/8/8/8/K5Q1 w - - 0 1", plies);
-        root.m_nSpecialHeuristics = SH_REDUCTIONTOGLOBREGPOS;
+        Root("1r5k/p6p/4p3/8/8/8/8/K5Q1 w - - 0 1", plies);
         context.m_Evaluation.m_cFirstQueenField = D5;
         context.m_Evaluation.m_cFirstQueenFieldPawn = 0;
         const TReplyPathFeatures f = ReplyFeatures(root);
@@ -185,14 +184,18 @@ TEST_F(CandidateTest, QueenFieldProbesNeedALongTask)
         EXPECT_EQ(context.m_Evaluation.m_cFirstQueenFieldPawn, plies >= 23 ? E6 : 0) << plies;
         EXPECT_EQ(f.m_shFirstProbeCount, 0);
     }
-    // Otherwise the queen wins the lone rook (the pawn is then not looked at).
-    Root("1r5k/8/4p3/8/8/8/8/K5Q1 w - - 0 1", 23);
-    context.m_Evaluation.m_cFirstQueenField = D5;
-    context.m_Evaluation.m_cFirstQueenFieldPawn = 0;
-    const TReplyPathFeatures won = ReplyFeatures(root);
-    EXPECT_GT(won.m_shFirstProbeCount, 0);
-    EXPECT_EQ(won.m_FirstProbeMove.m_cFrom, G1);
-    EXPECT_EQ(context.m_Evaluation.m_cFirstQueenFieldPawn, 0);
+    // With one black pawn the queen wins the lone rook (the pawn is then not looked at), also
+    // while the task is being reduced to a register position.
+    for (uint32_t heuristics : {0u, SH_REDUCTIONTOGLOBREGPOS}) {
+        Root("1r5k/8/4p3/8/8/8/8/K5Q1 w - - 0 1", 23);
+        root.m_nSpecialHeuristics = heuristics;
+        context.m_Evaluation.m_cFirstQueenField = D5;
+        context.m_Evaluation.m_cFirstQueenFieldPawn = 0;
+        const TReplyPathFeatures won = ReplyFeatures(root);
+        EXPECT_GT(won.m_shFirstProbeCount, 0) << heuristics;
+        EXPECT_EQ(won.m_FirstProbeMove.m_cFrom, G1);
+        EXPECT_EQ(context.m_Evaluation.m_cFirstQueenFieldPawn, 0);
+    }
     // Without a black rook the queen field is not watched.
     Root("7k/8/4p3/8/8/8/8/K5Q1 w - - 0 1", 23);
     context.m_Evaluation.m_cFirstQueenField = D5;

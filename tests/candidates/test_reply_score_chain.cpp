@@ -309,3 +309,88 @@ TEST_F(ScoreChainTest, CheckThatAlsoBearsOnTheLastBlackOfficer)
         EXPECT_EQ(Tail(), c.after) << c.fen << " " << c.move;
     }
 }
+
+TEST_F(ScoreChainTest, FirstQueenCheckCountsOffTheQueenFieldLines)
+{
+    // A check by the queen from a field off the first-queen field's lines still counts: one
+    // less from four fields away, two less nearer; on those lines one less comes first.
+    struct Case {
+        const char* fen;
+        const char* move;
+        const char* queenField;
+        int16_t after;
+    };
+    const Case cases[] = {
+        {"7k/8/8/8/8/8/8/Q3K3 w - - 0 1", "a1a8", "c5", 9},  // off the lines, far from the king
+        {"7k/8/8/8/8/8/8/4K2Q w - - 0 1", "h1h7", "c5", 8},  // off the lines, next to the king
+        {"7k/8/8/8/8/8/8/Q3K3 w - - 0 1", "a1a8", "a5", 8},  // on the file, far
+        {"7k/8/8/8/8/8/8/Q3K3 w - - 0 1", "a1a8", "a8", 11}, // onto the field itself
+    };
+    for (const Case& c : cases) {
+        Prepare(c.fen, c.move, 10);
+        path.m_bQueenField = true;
+        context.m_Evaluation.m_cFirstQueenField = static_cast<int8_t>(Field(c.queenField));
+        EXPECT_EQ(FigureAndMaterial(), c.after) << c.move << " first queen field " << c.queenField;
+    }
+}
+
+TEST_F(ScoreChainTest, KingAttackCountLeavesALowScoreAlone)
+{
+    // The rook leaves the g-file for a2: fewer attacks around the black king, on a field Black
+    // does not attack. A score below 2 is not added to and 0 stays 0; a larger one is raised
+    // and then takes the change, at least 1.
+    for (int16_t before : {0, 1, 8}) {
+        Prepare("7k/8/8/8/8/2N5/6R1/1QB1K3 w - - 0 1", "g2a2", before);
+        const int c = After().CountWhiteAttacksAroundBlackKing() - path.m_cWhiteAttacksAroundBlackKing;
+        ASSERT_LT(c, 0);
+        const int16_t expected = before < 2 ? before : static_cast<int16_t>(std::max(5 * before / 4 + c + 1, 1));
+        EXPECT_EQ(Tail(), expected) << "from " << before;
+    }
+}
+
+TEST_F(ScoreChainTest, BlockedFigureRuleSeesTheMoveThatLedToTheRoot)
+{
+    // The queen takes a blocked bishop that the free rook beside the black king defends. The
+    // rule stays out while the bishop has not moved; the move that led to the root counts as a
+    // move of the line, but a root without a recorded move (a1-a1) brings nothing to a1.
+    struct Case {
+        const char* fen;
+        const char* move;
+        const char* bishop;
+        TMove rootMove;
+        bool bRuleApplies;
+    };
+    const Case cases[] = {
+        {"7k/3b2r1/8/8/8/8/8/K2Q4 w - - 0 1", "d1d7", "d7", TMove{}, false},
+        {"7k/3b2r1/8/8/8/8/8/K2Q4 w - - 0 1", "d1d7", "d7", TMove{E8, D7, 0, 0}, true},
+        {"8/8/8/8/8/1k6/r7/b3Q2K w - - 0 1", "e1a1", "a1", TMove{}, false},
+    };
+    for (const Case& c : cases) {
+        Prepare(c.fen, c.move, 10, SH_DONTLETFIGUREUNBLOCK);
+        const uint8_t blocked[] = {static_cast<uint8_t>(Field(c.bishop))};
+        root.SetBlockedFigures(1, blocked);
+        root.m_LastMove = c.rootMove;
+        ComputeBaseMoveScore(node, move);
+        if (c.bRuleApplies)
+            EXPECT_EQ(move.m_shScore, 2) << c.move;
+        else
+            EXPECT_GT(move.m_shScore, 2) << c.move;
+    }
+}
+
+TEST_F(ScoreChainTest, ThreatAfterBlackPassKnownFromTheFivePlyProbe)
+{
+    // King and bishop do not mate; a mate within 5 plies known for the position after Black's
+    // pass makes it a threat, with 7 or more plies left as well (the seven-ply probe covers it).
+    for (uint16_t plies : {6, 9}) {
+        SetUpFen("k7/8/1K6/8/8/8/7B/8 b - - 0 1", 13);
+        root.m_shPliesLeft = plies;
+        TChessboard* passed = root.CopyToNextSlot();
+        ASSERT_TRUE(passed->MakeBlackPass());
+        Register().Insert(5, *passed, true);
+        EXPECT_TRUE(reply_chain::HasThreatAfterBlackPass(root)) << plies;
+    }
+    ClearRegister();
+    root.m_shPliesLeft = 9;
+    EXPECT_FALSE(reply_chain::HasThreatAfterBlackPass(root));
+}

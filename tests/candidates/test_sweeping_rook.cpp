@@ -65,3 +65,24 @@ TEST_F(CandidateTest, BlackAttacksFieldSafely)
     ASSERT_NE(after, nullptr);
     EXPECT_FALSE(after->CanBlackAttackFieldSafely(A4));
 }
+
+TEST_F(CandidateTest, BlackPawnRaceSupportTakesThePawnAfterTheFirst)
+{
+    // The rook on b8 covers b1; a black pawn beside it on a3 backs the race. When the first pawn
+    // stands on the asked file the one after it decides, whatever its file.
+    struct TCase {
+        const char* m_sFen;
+        int m_nFile;
+        bool m_bSupported;
+    };
+    const TCase cases[] = {
+        {"1r5k/8/8/8/8/p7/p7/7K w - - 0 1", 0, true},  // a2 skipped, a3 is the pawn that counts
+        {"1r5k/8/8/8/8/p7/p7/7K w - - 0 1", 1, true},  // a2 counts at once
+        {"1r5k/8/8/8/8/8/p7/7K w - - 0 1", 0, false},  // nothing after a2
+        {"1r5k/8/8/8/p7/8/p7/7K w - - 0 1", 0, false}, // the pawn after a2 stands on a4
+    };
+    for (const TCase& t : cases) {
+        Root(t.m_sFen, 15);
+        EXPECT_EQ(root.IsBlackPawnRaceSupported(t.m_nFile), t.m_bSupported) << t.m_sFen << " file " << t.m_nFile;
+    }
+}
