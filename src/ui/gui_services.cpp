@@ -63,8 +63,19 @@ constexpr unsigned MB_OKCANCEL = 0x1;
 constexpr unsigned MB_BUTTONS = 0xF;
 constexpr unsigned MB_ICONS = 0xF0;
 
-int ShowMessageBoxOnGuiThread(const std::wstring& text, const std::wstring& caption, unsigned buttons)
+// The window the box now being shown belongs to (for the tests' hook).
+wxWindow* g_pMessageBoxOwner = nullptr;
+
+int ShowMessageBoxOnGuiThread(wxWindow* owner, const std::wstring& text, const std::wstring& caption, unsigned buttons)
 {
+    if (!owner)
+        owner = g_pMainWindow.load(std::memory_order_relaxed);
+    wxWindow* const outer = g_pMessageBoxOwner;
+    g_pMessageBoxOwner = owner;
+    struct TRestore {
+        wxWindow* m_pOuter;
+        ~TRestore() { g_pMessageBoxOwner = m_pOuter; }
+    } restore{outer};
     TMessageBoxHook hook;
     {
         std::lock_guard<std::mutex> guard(g_MessageBoxHookLock);
@@ -86,7 +97,7 @@ int ShowMessageBoxOnGuiThread(const std::wstring& text, const std::wstring& capt
     case MESSAGE_BOX_ICON_INFORMATION: style |= wxICON_INFORMATION; break;
     default: break;
     }
-    wxMessageDialog dialog(g_pMainWindow.load(std::memory_order_relaxed), text, caption, style);
+    wxMessageDialog dialog(owner, text, caption, style);
     switch (dialog.ShowModal()) {
     case wxID_YES: return MESSAGE_BOX_ANSWER_YES;
     case wxID_NO: return MESSAGE_BOX_ANSWER_NO;
@@ -159,7 +170,7 @@ void PumpMessagesUntil(const std::function<bool()>& pred, int pauseMilliseconds)
 int ShowWindowMessageBox(const std::wstring& text, const std::wstring& caption, unsigned buttons)
 {
     if (IsGuiThread())
-        return ShowMessageBoxOnGuiThread(text, caption, buttons);
+        return ShowMessageBoxOnGuiThread(nullptr, text, caption, buttons);
     // From a solving thread: the box is shown by the GUI thread, this thread waits for the
     // answer. It holds no lock the GUI thread takes while it waits.
     if (!wxTheApp || !g_pMainWindow.load(std::memory_order_relaxed)) {
@@ -169,13 +180,23 @@ int ShowWindowMessageBox(const std::wstring& text, const std::wstring& caption, 
     auto answer = std::make_shared<std::promise<int>>();
     std::future<int> result = answer->get_future();
     wxTheApp->CallAfter([answer, text, caption, buttons] {
-        answer->set_value(ShowMessageBoxOnGuiThread(text, caption, buttons));
+        answer->set_value(ShowMessageBoxOnGuiThread(nullptr, text, caption, buttons));
     });
     while (result.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
         if (!g_pMainWindow.load(std::memory_order_relaxed))
             return MESSAGE_BOX_ANSWER_OK; // the window went away: nobody will answer
     }
     return result.get();
+}
+
+int ShowMessageBoxOver(wxWindow* owner, const std::wstring& text, const std::wstring& caption, unsigned buttons)
+{
+    return ShowMessageBoxOnGuiThread(owner, text, caption, buttons);
+}
+
+wxWindow* MessageBoxOwner()
+{
+    return g_pMessageBoxOwner;
 }
 
 void SetMessageBoxHook(TMessageBoxHook hook)

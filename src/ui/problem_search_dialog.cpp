@@ -174,6 +174,10 @@ TFindDialog::TFindDialog(wxWindow* owner)
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX)
 {
     SetClientSize(ConvertDialogToPixels(wxSize(320, 310)));
+    // (20, 20) dialog units from the owner's client corner, where Windows puts a dialog
+    // without centring.
+    if (owner)
+        Move(owner->ClientToScreen(ConvertDialogToPixels(wxPoint(20, 20))));
     for (const TControl& c : CONTROLS) {
         const wxPoint at = ConvertDialogToPixels(wxPoint(c.m_nX, c.m_nY));
         wxSize size = ConvertDialogToPixels(wxSize(c.m_nW, c.m_nH));
@@ -238,12 +242,13 @@ void TFindDialog::ShowEntries()
             continue;
         if (b == 2) {
             add(L"SH_DONTLETKINGMOVE", 5);
-            add(L"SH_DONTLETKINGMOVE with exceptions", 6);
+            add(L"SH_DONTLETKINGMOVE" + Tr(L" z wyjątkami", L" with exceptions", L" з винятками"), 6);
             add(L"SH_KEEPKINGONTHEEDGE", 4);
         } else if (b == 9) {
-            add(name + L" without other heuristics", 512);
-            add(name + L" with other heuristics", 513);
-            add(name + L" partially with other heuristics", 511);
+            add(name + Tr(L" bez innych heurystyk", L" without other heuristics", L" без інших евристик"), 512);
+            add(name + Tr(L" z innymi heurystykami", L" with other heuristics", L" з іншими евристиками"), 513);
+            add(name + Tr(L" częściowo z innymi heurystykami", L" partially with other heuristics", L" частково з іншими евристиками"),
+                511);
         } else {
             add(name, 1u << b);
         }
@@ -252,7 +257,7 @@ void TFindDialog::ShowEntries()
 
 bool TFindDialog::Inform(const std::wstring& text)
 {
-    ShowWindowMessageBox(text, InformationCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
+    ShowMessageBoxOver(this, text, InformationCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
     return false;
 }
 
@@ -331,16 +336,18 @@ void TFindDialog::OnOk(wxCommandEvent&)
     bool bRelaxed = false;
     if (heuristic != 0 || c.m_bOnlyForcedSafeMode) {
         if (!IsNoProblemBeingSolved()) {
-            ShowWindowMessageBox(Tr(L"Trwa rozwiązywanie problemu - wyszukiwanie wg heurystyk jest niedostępne do jego zakończenia.",
-                                    L"Problem solving is pending - search by heuristics is unavailable until solving is complete.",
-                                    L"Триває розв'язування проблеми - пошук за евристиками недоступний до його завершення."),
-                                 InformationCaption(), MESSAGE_BOX_OK);
+            ShowMessageBoxOver(this,
+                               Tr(L"Trwa rozwiązywanie problemu - wyszukiwanie wg heurystyk jest niedostępne do jego zakończenia.",
+                                  L"Problem solving is pending - search by heuristics is unavailable until solving is complete.",
+                                  L"Триває розв'язування проблеми - пошук за евристиками недоступний до його завершення."),
+                               InformationCaption(), MESSAGE_BOX_OK);
             return;
         }
-        if (ShowWindowMessageBox(Tr(L"Wybrano wyszukiwanie wg heurystyk - może ono być czasochłonne. Czy kontynuować?",
-                                    L"Search by heuristics is selected - such search may be time-consuming. Do you want to continue?",
-                                    L"Вибрано пошук за евристиками - він може тривати довго. Продовжити?"),
-                                 QuestionCaption(), MESSAGE_BOX_OK_CANCEL | MESSAGE_BOX_ICON_QUESTION) != MESSAGE_BOX_ANSWER_OK)
+        if (ShowMessageBoxOver(this,
+                               Tr(L"Wybrano wyszukiwanie wg heurystyk - może ono być czasochłonne. Czy kontynuować?",
+                                  L"Search by heuristics is selected - such search may be time-consuming. Do you want to continue?",
+                                  L"Вибрано пошук за евристиками - він може тривати довго. Продовжити?"),
+                               QuestionCaption(), MESSAGE_BOX_OK_CANCEL | MESSAGE_BOX_ICON_QUESTION) != MESSAGE_BOX_ANSWER_OK)
             return;
         bRelaxed = Check(IDC_FIND_RELAXED_HEURISTICS)->GetValue();
         FindWindow(wxID_OK)->Disable();

@@ -155,6 +155,8 @@ bool IsGuiThread();
 void PumpMessagesUntil(const std::function<bool()>& pred, int pauseMilliseconds = 5);
 // A box over the main window in the user-interface language's caption; any thread.
 int ShowWindowMessageBox(const std::wstring& text, const std::wstring& caption, unsigned buttons);
+// The same box over one of the window's dialogs; GUI thread only.
+int ShowMessageBoxOver(wxWindow* owner, const std::wstring& text, const std::wstring& caption, unsigned buttons);
 // The captions by language.
 std::wstring InformationCaption();
 std::wstring QuestionCaption();
@@ -167,6 +169,8 @@ std::wstring Tr(const wchar_t* polish, const wchar_t* english, const wchar_t* uk
 // gets the text, the caption and the buttons and returns the button pressed.
 using TMessageBoxHook = std::function<int(const std::wstring&, const std::wstring&, unsigned)>;
 void SetMessageBoxHook(TMessageBoxHook hook);
+// The window that owns the box being shown (the main window unless a dialog asked), for a hook.
+wxWindow* MessageBoxOwner();
 
 // Connects the engine's message-box and repaint hooks of the platform layer to the window.
 void InstallWindowServices();

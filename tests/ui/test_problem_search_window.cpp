@@ -13,10 +13,12 @@
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -214,6 +216,9 @@ TEST_F(FindWindowTest, IllegalRegularExpressionAndRefusedEntries)
         EXPECT_EQ(RunFindDialog({{IDC_FIND_TEXT, L""}, {row.m_nField, row.m_sText}}, {wxID_OK}), std::vector<bool>{true});
         ASSERT_EQ(g_vShownBoxes.size(), 1u) << WideToNarrow(row.m_sText);
         EXPECT_EQ(g_vShownBoxes[0].m_sText, row.m_sMessage);
+        // The check messages stand over the dialog, not over the main window.
+        EXPECT_NE(g_vShownBoxes[0].m_pOwner, nullptr);
+        EXPECT_NE(g_vShownBoxes[0].m_pOwner, g_pMainWindow.load());
         g_FindDialogCriteria = TProblemSearchCriteria{};
     }
 
@@ -223,6 +228,37 @@ TEST_F(FindWindowTest, IllegalRegularExpressionAndRefusedEntries)
     } fields[] = {{L" 7 ", 7}, {L"12abc", 12}, {L"abc", 0}, {L"", 42}, {L"-3", -3}, {L"99999999999", 2147483647}};
     for (const auto& row : fields)
         EXPECT_EQ(ParseNumberField(row.m_pText, 42), row.m_nValue) << WideToNarrow(row.m_pText);
+}
+
+TEST_F(FindWindowTest, TheDialogStandsAtItsPlaceAndNamesTheHeuristicVariantsInTheLanguage)
+{
+    wxPoint at, expected;
+    std::vector<std::wstring> entries[3];
+    for (int language : {0, 1, 2}) {
+        g_ProgramOptions.LanguageId = language;
+        WhenOpen(FindDialog, [&](wxDialog* dialog) {
+            at = dialog->GetPosition();
+            expected = g_pMainWindow.load()->ClientToScreen(dialog->ConvertDialogToPixels(wxPoint(20, 20)));
+            const wxComboBox* list = static_cast<wxComboBox*>(dialog->FindWindow(IDC_FIND_HEURISTIC));
+            for (unsigned i = 0; i < list->GetCount(); ++i)
+                entries[language].push_back(list->GetString(i).ToStdWstring());
+            Click(dialog, wxID_CANCEL);
+        });
+        PressKey('F', wxMOD_CONTROL);
+        EXPECT_EQ(at, expected) << language;
+    }
+    g_ProgramOptions.LanguageId = 1;
+    const auto has = [](const std::vector<std::wstring>& list, const std::wstring& text) {
+        return std::find(list.begin(), list.end(), text) != list.end();
+    };
+    for (const auto& list : entries)
+        EXPECT_EQ(list.size(), 33u);
+    EXPECT_TRUE(has(entries[1], L"SH_DONTLETKINGMOVE with exceptions"));
+    EXPECT_TRUE(has(entries[1], L"SH_FINDFORCEDMATE partially with other heuristics"));
+    EXPECT_TRUE(has(entries[0], L"SH_DONTLETKINGMOVE z wyjątkami"));
+    EXPECT_TRUE(has(entries[0], L"SH_FINDFORCEDMATE bez innych heurystyk"));
+    EXPECT_TRUE(has(entries[2], L"SH_FINDFORCEDMATE з іншими евристиками"));
+    EXPECT_FALSE(has(entries[0], L"SH_FINDFORCEDMATE with other heuristics"));
 }
 
 TEST_F(FindWindowTest, SaveRegisterDialogReadsTheSize)

@@ -58,7 +58,7 @@ void UseTestFileDialogs(bool bOn)
 void UseTestMessageBoxes()
 {
     SetMessageBoxHook([](const std::wstring& text, const std::wstring& caption, unsigned buttons) {
-        g_vShownBoxes.push_back({text, caption, buttons});
+        g_vShownBoxes.push_back({text, caption, buttons, MessageBoxOwner()});
         return g_nBoxAnswer;
     });
 }

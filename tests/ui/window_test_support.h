@@ -31,6 +31,7 @@ struct TShownBox {
     std::wstring m_sText;
     std::wstring m_sCaption;
     unsigned m_nButtons;
+    wxWindow* m_pOwner = nullptr; // recorded by the usual hook
 };
 extern std::vector<TShownBox> g_vShownBoxes;
 // The answer the hook gives to the next boxes (OK = 1, Yes = 6, No = 7).
