@@ -231,7 +231,8 @@ static_assert(std::is_trivially_copyable_v<TBlackMoveState>);
 // Kept by the pass start: the pattern and what the move generator's tests read of it.
 struct TSeaSnakeStateKept {
     uint8_t m_cSeaSnakePendulumFigure = 0; // figure code
-    int8_t m_cSeaSnakeProbeKind = 0;       // the third number of the sea-snake parameter text
+    int8_t m_cSeaSnakeAfterMoves = 0;      // moves before the pattern applies (0 from the start): the
+                                           // third number of the sea-snake parameter text
     uint8_t m_cSeaSnakeFieldTable[64];
     TFieldSet m_SeaSnakeFixedFigures{}; // black figures every move of which is punished
     TSeaSnakeRegion m_SeaSnakeRegion{};   // the region of the pattern found, with its route

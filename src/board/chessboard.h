@@ -3591,8 +3591,9 @@ public:
     bool CanWhitePromoteInTime();
     // A seventh-rank pawn promotes safely to a queen with check or a mate threat.
     bool CanWhitePromoteWithCheckOrThreat();
-    // IsPromotionFieldSafeForWhite of the file with the figure on the field lifted.
-    bool IsPromotionFieldSafeForWhiteWithFieldEmptied(uint8_t file, uint8_t field);
+    // IsPromotionFieldSafeForWhite of the file with the figure on the field lifted; the rank is
+    // always the eighth and not read.
+    bool IsPromotionFieldSafeForWhiteWithFieldEmptied(uint8_t file, uint8_t rank, uint8_t field);
     // After a black pawn's straight move: it is stopped on its way, caught by the White king,
     // or White mates quickly meanwhile.
     bool IsBlackPawnAdvanceHarmless();
@@ -3601,7 +3602,7 @@ public:
     template <int nMaxDepth>
     bool LookForQuickerMateUnderEdgeRule();
     // The single White queen checks onto the field (protected when next to the black king), or
-    // checks from a field that commands it safely.
+    // checks from a field that commands it safely. May refresh m_cWhiteQueen.
     bool CanWhiteQueenCheckCommandingField(uint8_t file, uint8_t rank);
 
     // ---- Node features of the candidate evaluation (candidates/) ----

@@ -209,6 +209,17 @@ TEST_F(MaterialRules, WithoutHeuristicsOnlyProofs)
     EXPECT_GT(cutUnderHeuristic, impossible);
 }
 
+// Two bishops against a king one field off the edge, one White move left: the judgement calls
+// the line doubtful, yet the king's own men box it in and 1.Bd5 mates. Without a heuristic the
+// line must go on.
+TEST_F(MaterialRules, JudgementNeverCutsTheLastPass)
+{
+    const char* fen = "rrr5/bkb2B2/7B/1K6/8/8/8/8 w - - 0 1";
+    EXPECT_EQ(ClosingTests(Root(fen, 1), ANY_HEURISTIC), CUT_OFF_DOUBTFUL);
+    EXPECT_EQ(ClosingTests(Root(fen, 1), 0), CUT_OFF_ALLOWED);
+    EXPECT_TRUE(IsMate(Root(fen, 1)));
+}
+
 // The answer the figure counts give first is the one the tests in full give, and that of the
 // minor figures' shortcut the one of the tests without it, with the same reason logged: random
 // boards of every mix of white men, and the real positions thinned out.

@@ -74,10 +74,19 @@ std::vector<TProbe> AllProbes()
              for (int s = 48; s < 56; ++s)
                  if (b.m_cFields[s] == WHITE_PAWN)
                      for (uint8_t file = 0; file < 8; ++file)
-                         b.IsPromotionFieldSafeForWhiteWithFieldEmptied(file, static_cast<uint8_t>(s));
+                         b.IsPromotionFieldSafeForWhiteWithFieldEmptied(file, 7, static_cast<uint8_t>(s));
              b.IsBlackPawnAdvanceHarmless();
+         }},
+        {"QueenCheck",
+         [](TChessboard& b) {
+             // Its one write: the queen's list entry brought up to the board.
+             const uint8_t entry = b.m_cWhiteQueen;
              for (int s = 0; s < 64; s += 5)
                  b.CanWhiteQueenCheckCommandingField(static_cast<uint8_t>(FileOf(s)), static_cast<uint8_t>(RankOf(s)));
+             if (b.m_cWhiteQueen != entry) {
+                 EXPECT_TRUE(b.m_cWhiteQueen < 64 && b.m_cFields[b.m_cWhiteQueen] == WHITE_QUEEN) << BoardText(b);
+                 b.m_cWhiteQueen = entry;
+             }
          }},
     };
 }

@@ -102,19 +102,34 @@ TEST_F(ProbeTest, CanWhiteQueenCheckCommandingField)
         const char* m_pFigures;
         const char* m_pTarget;
         bool m_bExpected;
+        const char* m_pQueen; // the single queen's field, none with two
         const char* m_pWhy;
     } cases[] = {
-        {"Kh1 Qa4 ke8", "d7", false, "Qd7+ next to the king, unprotected"},
-        {"Kh1 Qa4 Nb6 ke8", "d7", true, "Qd7+ protected by the knight"},
-        {"Kh1 Qa4 Qb4 ke8", "d7", false, "two queens"},
-        {"Kh1 Qa4 ke8 nf6", "d7", false, "the knight takes on d7"},
+        {"Kh1 Qa4 ke8", "d7", false, "a4", "Qd7+ next to the king, unprotected"},
+        {"Kh1 Qa4 Nb6 ke8", "d7", true, "a4", "Qd7+ protected by the knight"},
+        {"Kh1 Qa4 Qb4 ke8", "d7", false, nullptr, "two queens"},
+        {"Kh1 Qa4 ke8 nf6", "d7", false, "a4", "the knight takes on d7"},
+        // Qe2+ would command h5 once the queen has left g4, but the line runs through g4 now.
+        {"Ka1 Qg4 Nh5 ke8 pf7", "h5", false, "g4", "the line to the field runs through the queen"},
+        {"Ka1 Qg3 Nh5 ke8 pf7", "h5", true, "g3", "Qe5+ commands h5 along the fifth rank"},
+        {"Ka1 Qd1 Nh5 ke8 pf7", "h5", true, "d1", "Qe2+ with the line to h5 free"},
     };
     for (const auto& c : cases) {
-        auto board = MakeRootBoard(c.m_pFigures, 5);
-        ASSERT_NE(board, nullptr) << c.m_pFigures;
-        const uint8_t t = Field(c.m_pTarget);
-        EXPECT_EQ(board->CanWhiteQueenCheckCommandingField(static_cast<uint8_t>(FileOf(t)), static_cast<uint8_t>(RankOf(t))),
-                  c.m_bExpected)
-            << c.m_pWhy;
+        for (const bool bListsValid : {true, false}) {
+            auto board = MakeRootBoard(c.m_pFigures, 5);
+            ASSERT_NE(board, nullptr) << c.m_pFigures;
+            // Without valid lists the queen is found on the board and its entry written back.
+            if (!bListsValid) {
+                board->m_bWhiteFigureListsValid = false;
+                board->m_cWhiteQueen = 64;
+            }
+            const uint8_t t = Field(c.m_pTarget);
+            EXPECT_EQ(board->CanWhiteQueenCheckCommandingField(static_cast<uint8_t>(FileOf(t)), static_cast<uint8_t>(RankOf(t))),
+                      c.m_bExpected)
+                << c.m_pWhy;
+            if (c.m_pQueen) {
+                EXPECT_EQ(board->m_cWhiteQueen, Field(c.m_pQueen)) << c.m_pWhy << (bListsValid ? "" : ", lists not valid");
+            }
+        }
     }
 }

@@ -71,6 +71,32 @@ TEST_F(SurroundedRules, OpenKingIsDoubtfulUnlessACaptureIsUnderWay)
     }
 }
 
+// The promotion exception wants a pawn of the seventh rank that promotes now: a queen White
+// promoted earlier in the line does not let an open king go. A lone queen keeps the capture
+// exceptions out of the way.
+TEST_F(SurroundedRules, PromotionExceptionNeedsASeventhRankPawn)
+{
+    struct TCase {
+        const char* m_sFen;
+        bool m_bQueenPromoted;
+        int8_t m_cExpected;
+    };
+    const TCase cases[] = {
+        {"8/8/8/3k4/8/8/8/Q6K w - - 0 1", true, RULE_DOUBTFUL},
+        {"n7/P7/8/3k4/8/8/8/Q6K w - - 0 1", true, RULE_DOUBTFUL}, // the pawn is stopped
+        {"8/P7/8/3k4/8/8/8/Q6K w - - 0 1", false, RULE_GO_ON},
+    };
+    for (const TCase& t : cases) {
+        TChessboard* afterWhite = White(Root(t.m_sFen, 7), "a1a3");
+        ASSERT_NE(afterWhite, nullptr) << t.m_sFen;
+        TChessboard* node = Black(*afterWhite, "d5e5");
+        ASSERT_NE(node, nullptr) << t.m_sFen;
+        if (t.m_bQueenPromoted)
+            node->m_shState |= STATE_QUEEN_PROMOTED;
+        EXPECT_EQ(Surrounded(*node), t.m_cExpected) << t.m_sFen;
+    }
+}
+
 TEST_F(SurroundedRules, StrictVariantCountsTheFlights)
 {
     struct TCase {

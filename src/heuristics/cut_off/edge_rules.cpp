@@ -328,7 +328,7 @@ int8_t TCutOffTest<bLogMoves>::KingOnTheEdgeInFull()
                     if (side < 56 || side > 63 || std::abs(FileOf(side) - FileOf(king)) != 1 || !IsBlackCode(b.m_cFields[side]))
                         continue;
                     if (b.IsFieldAttackedByWhiteWithFieldEmptied(FileOf(side), RankOf(side), pawn) &&
-                        b.IsPromotionFieldSafeForWhiteWithFieldEmptied(static_cast<uint8_t>(FileOf(side)), pawn))
+                        b.IsPromotionFieldSafeForWhiteWithFieldEmptied(static_cast<uint8_t>(FileOf(side)), 7, pawn))
                         return AcceptIf(MateInFiveCapped(b));
                 }
             }

@@ -123,7 +123,9 @@ int8_t TCutOffTest<bLogMoves>::BlackKingSurroundedInFull()
         return RULE_GO_ON;
     if (b.HasWhiteDoubleCheckLeavingFewFlights())
         return RULE_GO_ON;
-    if (b.CanWhitePawnPromoteSafely())
+    // A pawn of the seventh rank that promotes now; a queen promoted earlier in the line is
+    // no promotion (the capture exceptions above judge the one just made).
+    if (b.CanSeventhRankPawnPromoteSafely())
         return RULE_GO_ON;
 
     // The white king comes close.

@@ -128,7 +128,7 @@ bool TChessboard::CanWhitePromoteWithCheckOrThreat()
     return false;
 }
 
-bool TChessboard::IsPromotionFieldSafeForWhiteWithFieldEmptied(uint8_t file, uint8_t field)
+bool TChessboard::IsPromotionFieldSafeForWhiteWithFieldEmptied(uint8_t file, uint8_t /*rank*/, uint8_t field)
 {
     if (file > 7 || field >= 64)
         return false;
@@ -252,6 +252,8 @@ bool TChessboard::CanWhiteQueenCheckCommandingField(uint8_t file, uint8_t rank)
             queen = s;
     if (queen < 0)
         return false;
+    // The list entry keeps up with the board, so the next test needs no scan for it.
+    m_cWhiteQueen = static_cast<uint8_t>(queen);
     const int target = FieldOf(file, rank), king = BlackKingField();
     TMove checks[LIST_SIZE];
     const uint8_t n = RemoveIllegalWhiteMoves(checks, GenerateWhiteCheckingMoves(checks));
@@ -267,8 +269,9 @@ bool TChessboard::CanWhiteQueenCheckCommandingField(uint8_t file, uint8_t rank)
                 return false;
             return KingDistance(target, king) > 1 || after->FindWhiteAttackerOfFieldInclKingWithPinFlag(file, rank, &found);
         }
+        // Both lines as they stand before the move: a queen between m and the field blocks it.
         if (DirectionBetween(m, king) < 0 || !IsLineEmptyBetween(m_cFields, m, king) || DirectionBetween(m, target) < 0 ||
-            !IsLineEmptyBetween(m_cFields, m, target, queen) || IsWhiteFigureHeldByPin(*this, queen, m))
+            !IsLineEmptyBetween(m_cFields, m, target) || IsWhiteFigureHeldByPin(*this, queen, m))
             continue;
         TChessboard* after = CopyToNextSlot();
         TMove move = checks[i];
