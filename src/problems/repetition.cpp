@@ -58,15 +58,6 @@ bool IsKnownPawnMoveOrCapture(const TChessboard& after)
     return (before->m_cFields[m.m_cFrom] & FIGURE_TYPE_MASK) == FIGURE_PAWN || before->m_cFields[m.m_cTo] != 0;
 }
 
-// The move starts or ends on e8, a8 or h8.
-bool TouchesBlackCastlingFields(const TMove& m)
-{
-    for (const uint8_t f : {uint8_t(60), uint8_t(56), uint8_t(63)})
-        if (m.m_cFrom == f || m.m_cTo == f)
-            return true;
-    return false;
-}
-
 // Black's castling rights of a board of the line: none when some move since the owner board
 // ended on e8; else 2 for a8 and 1 for h8 with a rook there and in the owner board and no move
 // of the line ending on its corner.
@@ -90,14 +81,42 @@ int BlackCastlingRightsSinceOwner(const TChessboard& board, const TChessboard* o
 }
 
 // The move into the board is a pawn move or a capture; a board without a known move before it
-// is taken as irreversible.
+// is taken as irreversible. A pass (from = to) moves no pawn and takes nothing.
 bool IsPawnMoveOrCaptureOrUnknown(const TChessboard& after)
 {
     const TChessboard* before = after.m_pPrevious;
     const TMove& m = after.m_LastMove;
     if (!before || (m.m_cFrom | m.m_cTo) >= 64)
         return true;
+    if (m.m_cFrom == m.m_cTo)
+        return false;
     return (before->m_cFields[m.m_cFrom] & FIGURE_TYPE_MASK) == FIGURE_PAWN || before->m_cFields[m.m_cTo] != 0;
+}
+
+// Some move of the line up to the board (not a pass) started or ended on the field: the figure
+// there has moved. The first board's own last move is not the line's.
+bool HasMovedAlongLine(const TChessboard& board, uint8_t field)
+{
+    for (const TChessboard* b = &board; b->m_pPrevious; b = b->m_pPrevious) {
+        const TMove& m = b->m_LastMove;
+        if (m.m_cFrom != m.m_cTo && (m.m_cFrom == field || m.m_cTo == field))
+            return true;
+    }
+    return false;
+}
+
+// Black's castling rights as the line shows them: the king on e8 and each rook on its corner
+// that never moved along the line (2 for a8, 1 for h8).
+int BlackCastlingRightsOfLine(const TChessboard& board)
+{
+    if (board.m_cFields[E8] != BLACK_KING || HasMovedAlongLine(board, E8))
+        return 0;
+    int rights = 0;
+    if (board.m_cFields[A8] == BLACK_ROOK && !HasMovedAlongLine(board, A8))
+        rights += 2;
+    if (board.m_cFields[H8] == BLACK_ROOK && !HasMovedAlongLine(board, H8))
+        rights += 1;
+    return rights;
 }
 
 } // namespace
@@ -121,24 +140,24 @@ const TChessboard* FindRepeatedPositionInRun(const TChessboard& child, uint16_t 
 
 bool RepeatsPositionWithinTaskPlies(const TChessboard& after)
 {
-    const uint16_t taskPlies = after.m_pProblem ? after.m_pProblem->m_shPlies : 0;
-    bool bCastlingTouched = false;
+    const int taskPlies = after.m_pProblem ? after.m_pProblem->m_shSolvePlies : 0;
+    const bool bCastlingFields =
+        after.m_cFields[E8] == BLACK_KING && (after.m_cFields[A8] == BLACK_ROOK || after.m_cFields[H8] == BLACK_ROOK);
     const TChessboard* b = &after;
     int plies = 0;
-    while (b && b->m_pPrevious) {
+    while (b->m_pPrevious) {
         if (IsKnownPawnMoveOrCapture(*b))
             return false;
-        bCastlingTouched |= TouchesBlackCastlingFields(b->m_LastMove);
         b = b->m_pPrevious;
         ++plies;
-        if (plies < 4 || (plies & 1))
+        if (plies < 4 || (plies & 1) || !std::equal(b->m_cFields, b->m_cFields + 64, after.m_cFields))
             continue;
-        if (std::equal(b->m_cFields, b->m_cFields + 64, after.m_cFields)) {
-            const bool bCastlingPossible = after.m_cFields[E8] == BLACK_KING &&
-                                           (after.m_cFields[A8] == BLACK_ROOK || after.m_cFields[H8] == BLACK_ROOK);
-            if ((!bCastlingPossible || !bCastlingTouched) && b->m_shPliesLeft != 0 && b->m_shPliesLeft <= taskPlies)
-                return true;
-        }
+        // Equal fields: the rights can differ only while the castling figures stand at home.
+        if (bCastlingFields && BlackCastlingRightsOfLine(*b) != BlackCastlingRightsOfLine(after))
+            continue;
+        const uint16_t e = b->m_shPliesLeft;
+        if (((e ^ after.m_shPliesLeft) & 1) == 0 && e != 0 && e <= taskPlies)
+            return true;
     }
     return false;
 }

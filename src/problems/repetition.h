@@ -1,6 +1,7 @@
 // The repetition tests: a position compared with the boards it was reached from. The mate
-// searches' test and the reply filter's count an occurrence within the problem's solving plies;
-// two probes keep rules of their own, named for how they differ.
+// searches' test, the reply filter's and the short probes' count an occurrence within the
+// problem's solving plies; two probe rules of their own walk on past a pass, named for how they
+// differ.
 #pragma once
 
 #include "board/analysis_context.h"
@@ -126,16 +127,17 @@ bool IsRepetitionAccepted(const TChessboard& node, const TChessboard& child, con
 
 // ---- The probes' own repetition tests ----
 
-// The single queen's mate probe: the position after a reply occurred four plies earlier (or
-// every two plies further back) with no pawn move or capture in between, bounded by the task's
-// plies rather than the solving plies; castling counts as unchanged when no move of the walk
-// touched e8, a8 or h8.
+// The single queen's mate probe and the queen manoeuvre's king replies: the position after a
+// reply occurred four plies earlier (or every two plies further back) with no pawn move or
+// capture in between (a pass is neither), with the same side to move and within the solve's
+// plies. Any such earlier position counts, not only the nearest; Black's castling rights (king
+// and rooks that never moved along the line) must be the same in both.
 bool RepeatsPositionWithinTaskPlies(const TChessboard& after);
 
 // The tracked-reply probe: the board repeats an earlier one of the line with the same side to
-// move within the solving plies. The nearest earlier board with the same fields decides; castling
-// rights are counted since the thread's owner board, and an earlier board without them matches
-// any.
+// move within the solve's plies, over moves that are neither pawn moves nor captures (a pass is
+// neither). The nearest earlier board with the same fields decides; castling rights are counted
+// since the thread's owner board, and an earlier board without them matches any.
 bool RepeatsNearestEqualPosition(const TChessboard& board);
 
 // ---- The reply filter's test: the position after a Black reply against the line ----
@@ -307,6 +309,21 @@ inline bool IsOccurrenceInsideSolve(const TChessboard& occurrence, int plies, in
 {
     const int e = occurrence.m_shPliesLeft;
     return ((e ^ plies) & 1) == 0 && e <= solvePlies && e != 0;
+}
+
+// The short probes' test after a move of their own lines (the forced return, the queen manoeuvre
+// against all replies, the check chains, White's safe moves): the nearest earlier position the
+// board repeats decides alone, castling judged against the owner board; it counts when it is
+// inside the solve, else nothing repeats.
+inline bool RepeatsPositionOfSearch(const TChessboard& after)
+{
+    // The kept run answers most boards at once: a promotion, which it ends and the walk below
+    // passes, leaves no earlier position with the board's fields.
+    if (GetReversiblePlies(after) < 4)
+        return false;
+    const TChessboard* earlier = FindEarlierOccurrence(after);
+    const int solvePlies = after.m_pProblem ? after.m_pProblem->m_shSolvePlies : 0;
+    return earlier && IsOccurrenceInsideSolve(*earlier, after.m_shPliesLeft, solvePlies);
 }
 
 enum class TRepetition { NONE, SETTLE, PUT_FIRST, NEAR };

@@ -66,7 +66,7 @@ bool TChessboard::ProbeMovesRecursivelyB(int8_t field)
         if (replies == 0)
             continue;
         TChessboard* afterBlack = afterWhite->CopyToNextSlot();
-        if (afterBlack->MakeBlackMove<false>(reply) <= 0 || FindRepeatedPosition(*afterBlack))
+        if (afterBlack->MakeBlackMove<false>(reply) <= 0 || RepeatsPositionOfSearch(*afterBlack))
             continue;
         if (afterBlack->ProbeMovesRecursivelyB(field))
             return true;
@@ -101,7 +101,7 @@ bool TChessboard::ProbeMovesRecursivelyB2(int16_t moves)
             continue;
         }
         const int made = TestBlackReplies(*afterWhite, replies, static_cast<uint8_t>(replyCount), [moves](TChessboard& afterBlack, const TMove&) {
-            return !FindRepeatedPosition(afterBlack) && afterBlack.ProbeMovesRecursivelyB2(static_cast<int16_t>(moves - 1));
+            return !RepeatsPositionOfSearch(afterBlack) && afterBlack.ProbeMovesRecursivelyB2(static_cast<int16_t>(moves - 1));
         });
         // A stalemate does not hold.
         if (made > 0 || (made == 0 && bCheck))

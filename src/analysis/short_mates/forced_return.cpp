@@ -42,9 +42,9 @@ uint8_t TChessboard::TestMovesAgainstPreviousPly(TMove* out)
         const int made = TestBlackReplies(*afterWhite, replies, static_cast<uint8_t>(replyCount), [&](TChessboard& afterBlack, const TMove& reply) {
             if (reply.m_cTo != vacated)
                 return false;
-            // The search's repetition rule: four reversible plies back, then every second.
+            // The going back must not repeat a position of the line.
             if (reply.m_cFrom == arrived)
-                return FindRepeatedPosition(afterBlack) == nullptr;
+                return !RepeatsPositionOfSearch(afterBlack);
             if (afterBlack.m_shPliesLeft == 1)
                 return false;
             // Another figure steps into the vacated field: it must leave Black nothing better.

@@ -113,10 +113,12 @@ bool IsBlockadingMove(const TChessboard& board, const TMove& move)
            (board.m_cFields[move.m_cFrom - 8] & (FIGURE_WHITE | FIGURE_BLACK | FIGURE_TYPE_MASK)) == (FIGURE_WHITE | FIGURE_PAWN);
 }
 
-// The made Black move lets the search go on: no repetition within the task and no heuristic cut.
-bool IsBlackMoveAcceptable(TChessboard& answered, const TMove& move)
+// The made Black move lets the search go on: no repetition and no heuristic cut. The king's
+// replies after the tempo pass look back over the whole line, the pass included, and any earlier
+// occurrence within the task counts; all of Black's replies take the probes' common rule.
+bool IsBlackMoveAcceptable(TChessboard& answered, const TMove& move, bool bKingReplies)
 {
-    if (FindRepeatedPosition(answered))
+    if (bKingReplies ? RepeatsPositionWithinTaskPlies(answered) : RepeatsPositionOfSearch(answered))
         return false;
     TMove reply = move; // the test may mark the reply; the caller's list stays as it is
     return IsMateDoubtfulByHeuristics(&answered, &reply) == 0;
@@ -157,7 +159,7 @@ bool TChessboard::CanReachTargetPosition(uint8_t budget, std::vector<TMoveEntry>
         const int8_t result = answered->MakeBlackMove(move, false);
         if (result == 0)
             continue;
-        if (result < 0 || !IsBlackMoveAcceptable(*answered, move))
+        if (result < 0 || !IsBlackMoveAcceptable(*answered, move, true))
             return false;
         if (answered->HasWhiteMateInOne())
             continue;
@@ -201,7 +203,7 @@ bool TChessboard::CanReachTargetPositionWithQueen(uint8_t plies, std::vector<TMo
         const int8_t result = answered->MakeBlackMove(move, false);
         if (result == 0)
             continue;
-        if (result < 0 || !IsBlackMoveAcceptable(*answered, move))
+        if (result < 0 || !IsBlackMoveAcceptable(*answered, move, false))
             return false;
         if (answered->HasWhiteMateInOne())
             continue;

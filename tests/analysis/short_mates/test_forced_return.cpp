@@ -76,3 +76,29 @@ TEST_F(ForcedReturnTest, KeyFigureHeuristicKeptOnlyWithAForcedReturn)
         EXPECT_EQ(context.m_BlackMoves.m_bKeyWhiteFigureProbeActive, 0);
     }
 }
+
+TEST_F(ForcedReturnTest, AReturnThatRepeatsTheLineIsNoForcedReturn)
+{
+    // Rg1-g2 leaves the king h8 only Kh8-h7: the first White move found without a history.
+    TChessboard* board = AfterBlack("8/7k/5K2/8/8/8/8/6R1 b - - 0 1", "h7h8");
+    ASSERT_NE(board, nullptr);
+    TMove found{};
+    ASSERT_EQ(Test(*board, found), 1);
+    ASSERT_EQ(found.m_cFrom, Field("g1"));
+    ASSERT_EQ(found.m_cTo, Field("g2"));
+    // Rg2-g1 Kh7-h8 Rg1-g2 Kh8-h7 Rg2-g1 Kh7-h8: Rg1-g2 Kh8-h7 would give the position of four
+    // plies back and of eight. The nearest decides: inside the solve, some other move is found;
+    // on a line re-based on the way (as a quicker-mate search does) it can lie above the solve's
+    // plies, and then nothing repeats, whatever lies further back.
+    for (const bool bNearestOutside : {false, true}) {
+        SetUpFen("8/7k/5K2/8/8/8/6R1/8 w - - 0 1", 11);
+        board = Line({"g2g1", "h7h8", "g1g2", "h8h7", "g2g1", "h7h8"});
+        ASSERT_NE(board, nullptr);
+        TChessboard* nearest = board->m_pPrevious->m_pPrevious;
+        ASSERT_EQ(nearest->m_shPliesLeft, 7);
+        if (bNearestOutside)
+            nearest->m_shPliesLeft = 13;
+        ASSERT_EQ(Test(*board, found), 1);
+        EXPECT_EQ(found.m_cFrom == Field("g1") && found.m_cTo == Field("g2"), bNearestOutside) << bNearestOutside;
+    }
+}

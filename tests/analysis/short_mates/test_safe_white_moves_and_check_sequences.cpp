@@ -79,6 +79,53 @@ TEST_F(SafeWhiteMovesTest, NoMoveBackToAPositionOfTheLine)
     EXPECT_TRUE(Contains(MoveTexts(moves, b->CollectWhiteMovesWithSafeFigure(moves)), "a1a2"));
 }
 
+TEST_F(SafeWhiteMovesTest, TheNearestEqualPositionDecides)
+{
+    // Two rounds of Ra1-a2 Kh8-g8 Ra2-a1 Kg8-h8: a1-a2 again equals the positions 4 and 8 plies
+    // back. A line whose plies were re-based on the way (as a quicker-mate search does) can put
+    // the nearer one above the solve's plies: it alone decides, and nothing repeats.
+    for (const bool bNearestOutside : {false, true}) {
+        SetUpFen("7k/8/8/8/8/8/8/R6K w - - 0 1", 13);
+        TChessboard* b = Line({"a1a2", "h8g8", "a2a1", "g8h8", "a1a2"});
+        ASSERT_NE(b, nullptr);
+        TChessboard* nearest = b;
+        b = Line({"a1a2", "h8g8", "a2a1", "g8h8", "a1a2", "h8g8", "a2a1", "g8h8"});
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(nearest->m_shPliesLeft, 8);
+        if (bNearestOutside)
+            nearest->m_shPliesLeft = 14;
+        EXPECT_EQ(Contains(SafeMoves(*b), "a1a2"), bNearestOutside) << bNearestOutside;
+    }
+}
+
+TEST_F(SafeWhiteMovesTest, CastlingRightsAreJudgedAgainstTheOwnerBoard)
+{
+    // Ra1-a2 Rh8-h7 Ra2-a1 Rh7-h8: a1-a2 again gives the fields of four plies back, but the rook
+    // h8 has moved since. Against an owner board with the rook at home the rights differ and
+    // nothing repeats; against one without it neither position has a right. The pass root, not
+    // on the line here, is no reference.
+    const TChessboard other = [] {
+        TSearchSetup setup;
+        setup.SetUpFen("7k/8/8/8/8/8/8/R6K w - - 0 1", 9);
+        TChessboard board;
+        board = setup.root;
+        board.m_pAnalysisContext = nullptr;
+        board.m_pProblem = nullptr;
+        return board;
+    }();
+    for (const bool bOwnerAtHome : {true, false}) {
+        SetUpFen("4k2r/8/8/8/8/Q7/8/R1K5 w - - 0 1", 9);
+        if (bOwnerAtHome)
+            context.m_Pass.m_pRootBoard = const_cast<TChessboard*>(&other);
+        else
+            context.m_Pass.m_pOwnerBoard = const_cast<TChessboard*>(&other);
+        TChessboard* b = Line({"a1a2", "h8h7", "a2a1", "h7h8"});
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(Contains(SafeMoves(*b), "a1a2"), bOwnerAtHome) << bOwnerAtHome;
+        context.m_Pass.m_pOwnerBoard = context.m_Pass.m_pRootBoard = &root;
+    }
+}
+
 TEST(SafeWhiteMoves, MovedFigureMustStaySafe)
 {
     struct TCase {

@@ -1,5 +1,6 @@
 // The queen manoeuvre searches: reaching a target position with queen moves only, against the
 // black king's replies or all of Black's replies, the tempo pass, and the repetition cut.
+#include "board/white_pass.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,49 @@ TEST_F(QueenManoeuvre, AKingMoveBackIntoTheLineRepeatsAndFails)
     EXPECT_EQ(m_Tree[0].m_Move.m_cTo, Field("h8"));
     m_Tree.clear();
     EXPECT_TRUE(root.CanReachTargetPositionWithQueen(2, m_Tree, start, false));
+}
+
+TEST_F(QueenManoeuvre, AgainstAllRepliesTheNearestEqualPositionDecides)
+{
+    // Two rounds of Qe7-d6 Kh8-g8 Qd6-e7 Kg8-h8, the second without its last move: Kg8-h8 gives
+    // the positions 4 and 8 plies back. On a line re-based on the way (as a quicker-mate search
+    // does) the nearer can lie above the solve's plies: against all replies it alone decides and
+    // nothing repeats; the king replies count the older one.
+    for (const bool bNearestOutside : {false, true}) {
+        SetUpFen("7k/4Q3/8/8/8/8/8/K7 w - - 0 1", 13);
+        const TChessboard start = Target("7k/4Q3/8/8/8/8/8/K7 w - - 0 1");
+        TChessboard* c = Line({"e7d6", "h8g8", "d6e7", "g8h8", "e7d6", "h8g8", "d6e7"});
+        ASSERT_NE(c, nullptr);
+        TChessboard* nearest = c->m_pPrevious->m_pPrevious->m_pPrevious;
+        ASSERT_EQ(nearest->m_shPliesLeft, 9);
+        if (bNearestOutside)
+            nearest->m_shPliesLeft = 15;
+        m_Tree.clear();
+        EXPECT_EQ(c->CanReachTargetPositionWithQueen(2, m_Tree, start, false), bNearestOutside) << bNearestOutside;
+        m_Tree.clear();
+        EXPECT_FALSE(c->CanReachTargetPosition(2, m_Tree, start, 0)) << bNearestOutside;
+    }
+}
+
+TEST_F(QueenManoeuvre, AKingMoveRepeatingAcrossAPassFailsOnlyAgainstKingReplies)
+{
+    // The black king h8 has only Kh8-h7 and back (Rg1 and Bf8 hold the rest). White passes,
+    // Kh8-h7, White passes again: Kh7-h8 gives the position of four plies back. The king
+    // replies look back across the passes and fail; all of Black's replies take the rule whose
+    // walk a pass ends, and reach the target.
+    SetUpFen("5B1k/8/8/8/8/8/8/K5R1 w - - 0 1", 9);
+    const TChessboard start = Target("5B1k/8/8/8/8/8/8/K5R1 w - - 0 1");
+    TChessboard* a = MakeWhitePassCopy(root);
+    TChessboard* b = Black(*a, "h8h7");
+    ASSERT_NE(b, nullptr);
+    TChessboard* c = MakeWhitePassCopy(*b);
+    EXPECT_FALSE(c->CanReachTargetPosition(2, m_Tree, start, 0));
+    m_Tree.clear();
+    EXPECT_TRUE(c->CanReachTargetPositionWithQueen(2, m_Tree, start, false));
+    // Without the earlier passes the king's way back repeats nothing.
+    SetUpFen("5B2/7k/8/8/8/8/8/K5R1 b - - 0 1", 8);
+    m_Tree.clear();
+    EXPECT_TRUE(root.CanReachTargetPosition(2, m_Tree, start, 0));
 }
 
 TEST_F(QueenManoeuvre, TheTempoPassNeedsASafeQueenAndNoCheck)

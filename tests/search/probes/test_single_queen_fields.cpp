@@ -162,7 +162,7 @@ TChessboard* Play(TChessboard& board, const char* from, const char* to)
 TEST(SingleQueenMate, RepeatingReplyGivesUp)
 {
     TSearchSetup setup;
-    setup.problem.m_shPlies = 15;
+    setup.problem.m_shPlies = setup.problem.m_shSolvePlies = 15;
     auto source = MakeBoard("Ka1 Qd1 kh8");
     std::copy(source->m_cFields, source->m_cFields + 64, setup.root.m_cFields);
     ASSERT_TRUE(setup.root.TryRecountAndValidate(false));
