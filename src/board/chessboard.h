@@ -2246,8 +2246,9 @@ public:
     uint8_t CountMovableBlackFiguresOf(TSmallFieldSet* list);
 
     // -- Black checking moves (black_checking_moves.cpp) --
-    // Black to move: the pseudo-legal black moves that check the white king (direct or
-    // uncovered, castling by its rook), as a set; the board is the same afterwards.
+    // Black to move: the pseudo-legal black moves that check the white king, read off the
+    // geometry (per figure its direct checks, then the moves that uncover a line figure; a move
+    // that does both is listed twice). The board is not touched.
     uint8_t GenerateBlackCheckingMoves(TMove* out);
 
     // -- White moves onto a field (moves_onto_field.cpp) --
