@@ -412,14 +412,16 @@ public:
     uint8_t GenerateWhiteRookCaptures(uint8_t field, TMove* out) const;
     uint8_t GenerateWhiteBishopCaptures(uint8_t field, TMove* out) const;
     uint8_t GenerateWhiteKnightCaptures(int file, int rank, TMove* out) const;
-    // The king's steps off its line with the black king, and castling when both kings stand on
-    // the first rank with nothing between them.
+    // The king's steps off its line with the black king (onto fields without a white figure).
+    uint8_t GenerateWhiteKingStepsOffBlackKingLine(int file, int rank, TMove* out) const;
+    // The same steps, and castling when both kings stand on the first rank with nothing between them.
     uint8_t GenerateWhiteKingMovesOffBlackKingLine(int file, int rank, TMove* out) const;
     // Every white move that gives check, pseudo-legal as to White's own king (castling only when
     // legal). The list may be written beyond its count while it is built.
     uint8_t GenerateWhiteCheckingMoves(TMove* out) const;
-    // The same for the one white figure on the field (none for another field).
-    uint8_t GenerateWhiteFigureCheckingMoves(uint8_t field, TMove* out) const;
+    // The same for the one white figure on the field (none for another field). bKingStepsOnly:
+    // the king uncovers a check by its steps alone, not by castling along the first rank.
+    uint8_t GenerateWhiteFigureCheckingMoves(uint8_t field, TMove* out, bool bKingStepsOnly = false) const;
 
     // -- Legality filters, check replies and Black moves (legal_move_filters.cpp) --
     // Legal-move filters: drop in place what leaves the mover's king in check (and castlings
@@ -2244,8 +2246,9 @@ public:
     uint8_t CountMovableBlackFiguresOf(TSmallFieldSet* list);
 
     // -- Black checking moves (black_checking_moves.cpp) --
-    // Black to move: the pseudo-legal black moves that check the white king (direct or
-    // uncovered, castling by its rook), as a set; the board is the same afterwards.
+    // Black to move: the pseudo-legal black moves that check the white king, read off the
+    // geometry (per figure its direct checks, then the moves that uncover a line figure; a move
+    // that does both is listed twice). The board is not touched.
     uint8_t GenerateBlackCheckingMoves(TMove* out);
 
     // -- White moves onto a field (moves_onto_field.cpp) --

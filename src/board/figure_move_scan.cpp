@@ -780,10 +780,16 @@ uint8_t TChessboard::GenerateWhiteKnightCaptures(int file, int rank, TMove* out)
     return ScanKnightMoves<false, true>(*this, file, rank, out);
 }
 
-uint8_t TChessboard::GenerateWhiteKingMovesOffBlackKingLine(int file, int rank, TMove* out) const
+uint8_t TChessboard::GenerateWhiteKingStepsOffBlackKingLine(int file, int rank, TMove* out) const
 {
     uint8_t count = 0;
     PutKingStepsOffKingLine<false>(*this, file, rank, out, count);
+    return count;
+}
+
+uint8_t TChessboard::GenerateWhiteKingMovesOffBlackKingLine(int file, int rank, TMove* out) const
+{
+    uint8_t count = GenerateWhiteKingStepsOffBlackKingLine(file, rank, out);
 
     // Castling moves the king off the first rank's line and leaves the rook facing the black king.
     const int kingFile = m_cBlackKingFile;

@@ -26,9 +26,9 @@ inline int FirstFigureToward(const uint8_t* fields, int from, int to)
 
 class TCheckWriter {
 public:
-    TCheckWriter(const TChessboard& board, TMove* out)
+    TCheckWriter(const TChessboard& board, TMove* out, bool bKingStepsOnly = false)
         : m_Board(board), m_pFields(board.m_cFields), m_pOut(out), m_nKing(board.BlackKingField()),
-          m_nKingFile(board.m_cBlackKingFile), m_nKingRank(board.m_cBlackKingRank)
+          m_nKingFile(board.m_cBlackKingFile), m_nKingRank(board.m_cBlackKingRank), m_bKingStepsOnly(bKingStepsOnly)
     {
     }
 
@@ -55,7 +55,9 @@ private:
         m_nSectionStart = m_nCount;
         switch (code) {
         case WHITE_KING: KingChecks(field); break;
-        case WHITE_PAWN: PawnChecks(field); break;
+        case WHITE_PAWN: PawnChecks(field, false); break;
+        // A blocked pawn still takes: only its steps straight ahead are gone.
+        case WHITE_BLOCKED_PAWN: PawnChecks(field, true); break;
         case WHITE_BISHOP: BishopChecks(field); break;
         case WHITE_ROOK: RookChecks(field); break;
         case WHITE_QUEEN: QueenChecks(field); break;
@@ -103,7 +105,7 @@ private:
         return to;
     }
 
-    void PawnChecks(int from)
+    void PawnChecks(int from, bool bBlocked)
     {
         const int file = FileOf(from), rank = RankOf(from);
         const int taken = DoubleSteppedPawnBeside(from);
@@ -133,7 +135,7 @@ private:
         }
 
         if (m_nKingRank == rank + 2) {
-            if (std::abs(m_nKingFile - file) == 1 && m_pFields[from + 8] == 0)
+            if (!bBlocked && std::abs(m_nKingFile - file) == 1 && m_pFields[from + 8] == 0)
                 Put(from, from + 8);
             else {
                 if (m_nKingFile == file) {
@@ -151,12 +153,12 @@ private:
             }
         }
 
-        if (rank == 1 && m_nKingRank == 4 && std::abs(m_nKingFile - file) == 1 && m_pFields[from + 8] == 0 &&
+        if (!bBlocked && rank == 1 && m_nKingRank == 4 && std::abs(m_nKingFile - file) == 1 && m_pFields[from + 8] == 0 &&
             m_pFields[from + 16] == 0)
             Put(from, from + 16);
 
         if (rank == 6) {
-            if (m_pFields[from + 8] == 0)
+            if (!bBlocked && m_pFields[from + 8] == 0)
                 PromotionChecks(from, from + 8);
             if (file < 7 && (m_pFields[from + 9] & FIGURE_BLACK))
                 PromotionChecks(from, from + 9);
@@ -327,8 +329,12 @@ private:
         const int file = FileOf(from), rank = RankOf(from);
         uint8_t count = 0;
         switch (code) {
-        case WHITE_KING: count = m_Board.GenerateWhiteKingMovesOffBlackKingLine(file, rank, extra); break;
+        case WHITE_KING:
+            count = m_bKingStepsOnly ? m_Board.GenerateWhiteKingStepsOffBlackKingLine(file, rank, extra)
+                                     : m_Board.GenerateWhiteKingMovesOffBlackKingLine(file, rank, extra);
+            break;
         case WHITE_PAWN: count = m_Board.GenerateWhitePawnMovesForMateTest(file, rank, extra); break;
+        case WHITE_BLOCKED_PAWN: count = m_Board.GenerateWhitePawnMovesForMateTest(file, rank, extra); break;
         case WHITE_ROOK: count = m_Board.GenerateWhiteRookMoves(static_cast<uint8_t>(from), extra); break;
         case WHITE_BISHOP: count = m_Board.GenerateWhiteBishopMoves(static_cast<uint8_t>(from), extra); break;
         case WHITE_KNIGHT: count = m_Board.GenerateWhiteKnightMoves(file, rank, extra); break;
@@ -338,6 +344,8 @@ private:
         const int directEnd = m_nCount;
         for (uint8_t i = 0; i < count; ++i) {
             const TMove move = extra[i];
+            if (code == WHITE_BLOCKED_PAWN && FileOf(move.m_cTo) == FileOf(move.m_cFrom))
+                continue;
             bool listed = false;
             for (int j = m_nSectionStart; j < directEnd && !listed; ++j)
                 listed = AreMovesEqual(m_pOut[j], move);
@@ -352,6 +360,7 @@ private:
     const int m_nKing;
     const int m_nKingFile;
     const int m_nKingRank;
+    const bool m_bKingStepsOnly;
     uint8_t m_nCount = 0;
     uint8_t m_nSectionStart = 0;
 };
@@ -363,8 +372,8 @@ uint8_t TChessboard::GenerateWhiteCheckingMoves(TMove* out) const
     return TCheckWriter(*this, out).Run();
 }
 
-uint8_t TChessboard::GenerateWhiteFigureCheckingMoves(uint8_t field, TMove* out) const
+uint8_t TChessboard::GenerateWhiteFigureCheckingMoves(uint8_t field, TMove* out, bool bKingStepsOnly) const
 {
     assert(field < 64);
-    return TCheckWriter(*this, out).RunFigure(field);
+    return TCheckWriter(*this, out, bKingStepsOnly).RunFigure(field);
 }

@@ -1,7 +1,7 @@
 // Safe checks: can White give a check that does not cost the figure giving it? With Black to
 // move, Black passes first and the question is asked of the position that results. The checking
 // moves come from the geometric checking-move generator and are made on the position stack; the
-// board asked about is left as it was.
+// board asked about is left as it was. The one-figure question makes no move at all.
 #include "analysis/analysis_guards.h"
 #include "board/geometry.h"
 
@@ -9,15 +9,45 @@ namespace {
 
 enum class ESafeCheck {
     Any,                // every White checking move, true at the first safe one
-    Figure,             // the figure's checking moves, true at the first one onto a field Black does not attack
     Count,              // the figure's checking moves, every safe one counted
-    WithoutRepetition,  // as Figure, a move that repeats an earlier position of the line skipped
+    WithoutRepetition,  // the figure's checking moves, a move that repeats an earlier position of the line skipped
     CheckOnly,          // the figure's legal checks, safe or not
 };
 
 // Room for a whole list: the generator may write discovered checks beyond its count while it
 // builds the list.
 constexpr int CHECK_LIST_SIZE = MAX_MOVES + 32;
+
+// Does the figure on the field have a legal check onto a field Black does not attack, the figure
+// lifted? Nothing is made: a make-move would also refuse legal checks that an active heuristic
+// bars, and the answer is about the position, not about the search's rules. Only Black's pass
+// uses a slot of the position stack.
+bool HasSafeFigureCheck(TChessboard& board, uint8_t field)
+{
+    if (field >= 64 || !(board.m_cFields[field] & FIGURE_WHITE))
+        return false;
+    if (!board.IsWhiteToMove()) {
+        if (board.m_cBlackKingCheck != -1 || !HasTrialSlot(board))
+            return false;
+        TChessboard* passed = board.CopyToNextSlot();
+        return passed->MakeBlackPass() && HasSafeFigureCheck(*passed, field);
+    }
+    TMove moves[CHECK_LIST_SIZE];
+    uint8_t count = board.GenerateWhiteFigureCheckingMoves(field, moves, true);
+    count = board.RemoveIllegalWhiteMoves(moves, count);
+    const uint8_t whiteKing = static_cast<uint8_t>(board.WhiteKingField());
+    for (uint8_t i = 0; i < count; ++i) {
+        const TMove& move = moves[i];
+        // A king step checks only by uncovering a line figure behind the king.
+        if (move.m_cFrom == whiteKing && KingDistance(move.m_cFrom, move.m_cTo) == 1 && !DoesWhiteKingStepUncoverLine(board, move))
+            continue;
+        // Black's attack on the arrival field, the black king's included even where White covers it.
+        TFieldRestore lifted(board, move.m_cFrom, 0);
+        if (!board.IsFieldAttackedByBlack(FileOf(move.m_cTo), RankOf(move.m_cTo)))
+            return true;
+    }
+    return false;
+}
 
 template <ESafeCheck eKind>
 uint8_t CountSafeChecks(TChessboard& board, uint8_t field)
@@ -34,8 +64,11 @@ uint8_t CountSafeChecks(TChessboard& board, uint8_t field)
         TChessboard* passed = board.CopyToNextSlot();
         if (!passed->MakeBlackPass())
             return 0;
-        constexpr ESafeCheck eAfterPass = eKind == ESafeCheck::WithoutRepetition ? ESafeCheck::Figure : eKind;
-        return CountSafeChecks<eAfterPass>(*passed, field);
+        // After the pass the question is the plain one-figure question.
+        if constexpr (eKind == ESafeCheck::WithoutRepetition)
+            return HasSafeFigureCheck(*passed, field) ? 1 : 0;
+        else
+            return CountSafeChecks<eKind>(*passed, field);
     }
     TMove moves[CHECK_LIST_SIZE];
     const uint8_t count = bFigure ? board.GenerateWhiteFigureCheckingMoves(field, moves) : board.GenerateWhiteCheckingMoves(moves);
@@ -57,12 +90,7 @@ uint8_t CountSafeChecks(TChessboard& board, uint8_t field)
             bPasses = after->m_cBlackKingCheck != -1;
         else if constexpr (eKind == ESafeCheck::WithoutRepetition)
             bPasses = !DoesBoardRepeatEarlierPosition(*after) && IsArrivalFieldSafeForWhite(*after, move.m_cTo);
-        else if constexpr (eKind == ESafeCheck::Figure) {
-            // Safe only where Black does not attack at all, the black king included even when
-            // White covers the field: the figure lifted, on the board before the move.
-            TFieldRestore lifted(board, move.m_cFrom, 0);
-            bPasses = !board.IsFieldAttackedByBlack(FileOf(move.m_cTo), RankOf(move.m_cTo));
-        } else
+        else
             bPasses = IsArrivalFieldSafeForWhite(*after, move.m_cTo);
         if (!bPasses)
             continue;
@@ -77,7 +105,7 @@ uint8_t CountSafeChecks(TChessboard& board, uint8_t field)
 
 bool TChessboard::CanWhiteGiveSafeCheck() { return CountSafeChecks<ESafeCheck::Any>(*this, 0) != 0; }
 
-bool TChessboard::CanWhiteFigureGiveSafeCheck(uint8_t field) { return CountSafeChecks<ESafeCheck::Figure>(*this, field) != 0; }
+bool TChessboard::CanWhiteFigureGiveSafeCheck(uint8_t field) { return HasSafeFigureCheck(*this, field); }
 
 uint8_t TChessboard::CountWhiteFigureSafeChecks(uint8_t field) { return CountSafeChecks<ESafeCheck::Count>(*this, field); }
 

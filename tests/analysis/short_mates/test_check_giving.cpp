@@ -205,6 +205,49 @@ TEST(CheckGiving, PinRuleAndLeavingALine)
     EXPECT_TRUE(MakeBoard("Kh1 ka8 nb7")->CanBlackKnightMove(1, 6));
 }
 
+// Per figure its direct checks come first, then its moves that uncover a line figure: a move
+// that does both is there twice. Promotions: the push, then the capture toward h, then toward a.
+TEST(BlackCheckingMoves, PerFigureDirectThenDiscovered)
+{
+    auto text = [](const TMove* moves, int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i) {
+            const TMove& m = moves[i];
+            for (const int s : {m.m_cFrom, m.m_cTo})
+                out += {static_cast<char>('a' + FileOf(s)), static_cast<char>('1' + RankOf(s))};
+            if (m.m_cPromotion & FIGURE_TYPE_MASK)
+                out += "?nbrq"[m.m_cPromotion == FIGURE_KNIGHT ? 1 : m.m_cPromotion == FIGURE_BISHOP ? 2 : m.m_cPromotion == FIGURE_ROOK ? 3 : 4];
+            out += ' ';
+        }
+        return out;
+    };
+    struct TCase {
+        const char* position;
+        const char* moves;
+    };
+    const TCase cases[] = {
+        {"Ke1 re8 ne5 ka8", "e5d3 e5f3 e5d3 e5d7 e5c4 e5c6 e5f3 e5f7 e5g4 e5g6 "},
+        {"Ke3 Nd1 Bf1 pe2 ka8", "e2e1q e2e1r e2f1n e2d1n "},
+        {"Kf1 ke8 rh8", "e8g8 h8h1 h8f8 "},
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeRootBoard(c.position, 6);
+        ASSERT_TRUE(board) << c.position;
+        TMove listed[MAX_MOVES];
+        const uint8_t n = board->GenerateBlackCheckingMoves(listed);
+        EXPECT_EQ(text(listed, n), c.moves) << c.position;
+    }
+    // En passant right after the double step opens the rank for the rook behind both pawns.
+    TChessboard previous(false);
+    auto board = MakeRootBoard("Ka4 Pc4 pd4 rh4 ke8", 6);
+    board->m_LastMove = {Field("c2"), Field("c4"), 0, 0};
+    board->m_pPrevious = &previous;
+    TMove listed[MAX_MOVES];
+    EXPECT_EQ(text(listed, board->GenerateBlackCheckingMoves(listed)), "d4c3 ");
+    board->m_LastMove = {Field("a3"), Field("a4"), 0, 0};
+    EXPECT_EQ(text(listed, board->GenerateBlackCheckingMoves(listed)), "");
+}
+
 TEST(BlackCheckingMoves, AgreeWithMakingEveryMove)
 {
     int checks = 0, positions = 0;

@@ -2,6 +2,7 @@
 // predicates and board utilities.
 #include "analysis/analysis_guards.h"
 #include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
 #include "common/brute_moves.h"
 #include "common/search_boards.h"
 
@@ -49,6 +50,21 @@ TEST(SafeCheck, AfterABlackPassAndCastling)
     child->m_LastMove = TMove{Field("h2"), Field("h1"), 0, 0};
     child->m_shPliesLeft = 3;
     EXPECT_FALSE(child->CanWhiteFigureGiveSafeCheck(Field("e1")));
+}
+
+// The figure's checks are judged on the position: no move is made, so a heuristic that would
+// refuse the move does not hide a legal safe check.
+TEST(SafeCheck, ByFigureMakesNoMove)
+{
+    // One-colour play on the light fields bars Nf6 and Ng7 in the search, not on the board.
+    auto oneColour = MakeRootBoard("Ka1 ke8 Nh5", 5);
+    oneColour->m_cCaptures = static_cast<uint8_t>(oneColour->m_cCaptures | ONE_COLOR_WHITE_FIELDS_ONLY);
+    EXPECT_TRUE(oneColour->CanWhiteFigureGiveSafeCheck(Field("h5")));
+    // The king in front of its rook on the first rank uncovers a check by its steps only, which
+    // the black rook covers; castling is no candidate here.
+    auto rank = MakeRootBoard("Ke1 Rh1 ka1 rh2", 5);
+    EXPECT_FALSE(rank->CanWhiteFigureGiveSafeCheck(Field("e1")));
+    EXPECT_TRUE(MakeRootBoard("Ke1 Rh1 ka1 rh3", 5)->CanWhiteFigureGiveSafeCheck(Field("e1")));
 }
 
 TEST(BlackKingCounts, ZoneAttackersAndBox)
