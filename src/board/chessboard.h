@@ -1473,6 +1473,9 @@ public:
     // A 7th-rank pawn with an empty promotion field, neither field attacked and no black figure
     // two moves from the promotion field.
     bool HasUnstoppableSeventhRankPawn();
+    // A 7th-rank White pawn with an empty promotion field, Black attacking neither its field nor
+    // the promotion field.
+    bool HasSafeWhitePromotion();
 
     // -- Pawn runners (pawn_runners.cpp) --
     bool CanBlackKnightHoldPawnPathFrom(uint8_t field, uint8_t pawnFile, uint8_t pawnRank, uint8_t excluded);
@@ -1922,6 +1925,9 @@ public:
     uint8_t ListTrappedWhiteFigures(uint8_t* out);
     bool CanWhiteBishopApproachBlackKing(uint8_t field) const;
     bool DoesWhiteSliderAimThroughOneFigure(uint8_t field) const;
+    // The White line figure on the field bears on the black king along its line through one or
+    // more figures, all black and none able to move along that line.
+    bool IsLineFigureAimedAtBlackKing(uint8_t field) const;
     bool AreBlackFiguresImmovable();
     bool IsSingleQueenMatePosition(bool bStrict);
 

@@ -127,7 +127,7 @@ bool ScoreDangerousPawn(TPawnRuleContext& c)
     int w = OpenPawnWays(c.After(), T);
     const bool bBlackInCheck = c.After().m_cBlackKingCheck != -1;
     if (w >= 3 && !bBlackInCheck && tr == 1) {
-        if (m.IsQueenPromotion() && c.node.HasUnstoppableSeventhRankPawn()) {
+        if (m.IsQueenPromotion() && c.node.HasSafeWhitePromotion()) {
             if (c.node.TestKeepKingOnTheEdgeAtFile(static_cast<uint8_t>(tf), static_cast<uint8_t>(tr)) >= 1)
                 w += 3;
             // The test may have used the stack slot of the board after the move: make it again.
@@ -240,7 +240,8 @@ void ScoreCheckNearPawn(TPawnRuleContext& c)
         bCovers = df * dr == 2;
     } else {
         const bool bLine = (code & FIGURE_ROOK) && (FileOf(q) == tf || RankOf(q) == 0);
-        const bool bDiagonal = (code & FIGURE_BISHOP) && OnDiagonal(q, F);
+        // A checker standing on the promotion field covers it whatever its kind.
+        const bool bDiagonal = (code & FIGURE_BISHOP) && (q == F || OnDiagonal(q, F));
         bCovers = bLine || bDiagonal;
         if (bCovers && q != F) {
             uint8_t fields[64];

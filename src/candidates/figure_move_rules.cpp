@@ -38,8 +38,8 @@ void ScoreRookAndQueenMove(TRuleContext& c)
     const int checker = c.node.m_cWhiteKingCheck;
     if (checker >= 0 && checker < 64 && (c.node.m_cFields[checker] & BLACK_ROOK) == BLACK_ROOK && m.m_cTo == checker &&
         KingDistance(checker, c.bk) == 1) {
-        // The capture beside the king pays only when the capturer stays covered.
-        if (c.after.IsFieldAttackedByWhite(m.m_cToFile, m.m_cToRank)) {
+        // Asked on the node with the from file and the to file as its coordinates.
+        if (c.node.IsFieldAttackedByWhite(m.m_cFromFile, m.m_cToFile)) {
             const int eK = std::min(EDGE_DISTANCE[c.node.m_cBlackKingFile], EDGE_DISTANCE[c.node.m_cBlackKingRank]);
             const int eT = std::min(EDGE_DISTANCE[m.m_cToFile], EDGE_DISTANCE[m.m_cToRank]);
             AddFine(m, -(eK - eT));
@@ -258,7 +258,7 @@ void ScoreFigureMoveRules(TSecondScoringNode& node, TSecondScoringMove& move)
     ScoreGeneralRules(c);
     if (figure & FIGURE_BISHOP)
         ScoreDiagonalMove(c);
-    else if (IsWhitePawnFigure(figure))
+    else if (figure == WHITE_PAWN)
         ScorePawnMove(c);
     else if (figure == WHITE_KNIGHT)
         ScoreKnightMove(c);

@@ -386,7 +386,7 @@ void ScoreBlackFigureRules(TRuleContext& c)
             if (Q != NO_FIELD) {
                 const bool bChecksOnLine = a.m_cBlackKingCheck == Q && (OnFileOrRank(Q, B) || OnDiagonal(Q, B));
                 const bool bCoveredInCheck = a.m_cBlackKingCheck != -1 && a.IsFieldAttackedByWhite(FileOf(B), RankOf(B));
-                if ((bChecksOnLine || bCoveredInCheck || a.DoesWhiteSliderAimThroughOneFigure(static_cast<uint8_t>(Q))) &&
+                if ((bChecksOnLine || bCoveredInCheck || a.IsLineFigureAimedAtBlackKing(static_cast<uint8_t>(Q))) &&
                     !a.CanBlackCaptureOnField(FileOf(Q), RankOf(Q)) && !a.CanBlackSaveFigureOnField(FileOf(B), RankOf(B)))
                     AddMain(m, -5);
             }

@@ -73,7 +73,8 @@ int16_t AnalyseSingleRefutation(TReplyLoopState& st, int16_t result)
         }
     }
 
-    if (B.m_cFields[R.m_Move.m_cTo] != 0) {
+    // A pass lands on the king's own field and takes nothing.
+    if (B.m_cFields[R.m_Move.m_cTo] != 0 && !IsPassMove(R.m_Move)) {
         R.m_bRefutationPassesUnblockTest = false;
     } else {
         TChessboard* copy = nullptr;

@@ -5,6 +5,7 @@
 #include "analysis/analysis_guards.h"
 #include "board/analysis_context.h"
 #include "board/geometry.h"
+#include "board/reversible_plies.h"
 #include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
 
@@ -25,19 +26,12 @@ bool IsUnpinnedFor(const TChessboard& after, uint8_t pawn, uint8_t target)
     return !after.IsFieldPinnedToWhiteKing(FileOf(pawn), RankOf(pawn), FileOf(target));
 }
 
-// The move into the board took nothing and moved no pawn; a board at the root or above it
-// counts its own move as reversible.
+// The move into the board can be undone: the figure now on its to-field is no pawn free to step
+// and the field was empty before (a pass lands on the king's own field: not reversible). A board
+// at the root or above it counts its own move as reversible.
 bool IsReversible(const TChessboard& b)
 {
-    if (b.m_shPliesLeft >= b.m_shPliesAtRoot)
-        return true;
-    const TChessboard* before = b.m_pPrevious;
-    if (!before)
-        return false;
-    const TMove& move = b.m_LastMove;
-    if (move.m_cFrom >= 64 || move.m_cTo >= 64 || move.m_cFrom == move.m_cTo)
-        return true;
-    return !before->m_cFields[move.m_cTo] && !IsPawnCode(before->m_cFields[move.m_cFrom]);
+    return b.m_shPliesLeft >= b.m_shPliesAtRoot || IsReversibleMoveInto(b);
 }
 
 bool IsSamePosition(const TChessboard& a, const TChessboard& b)

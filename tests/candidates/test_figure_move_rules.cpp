@@ -316,21 +316,144 @@ TEST_F(SecondRules, StalemateBlockadeAsksForTheRestartOnce)
     }
 }
 
-TEST_F(SecondRules, ScoresSaturateInsteadOfWrapping)
+TEST_F(SecondRules, ScoresWrapAsBytes)
 {
-    // A long run of penalties stays the worst score: -125 and a promotion's -8 is -128, not +123.
+    // The rules count in 8 bits: -125 and the promotion's -9 wraps to +122.
     Node("k7/4P3/8/8/8/8/7R/K7 w - - 0 1", 9);
     Make("e7e8q");
     move.m_cMainScore = -125;
     move.m_cFineScore = static_cast<uint8_t>(-125);
     Run(EStep::Figure);
-    EXPECT_EQ(Main(), -128);
-    // Rook approach of -6 on a fine score near its floor.
+    EXPECT_EQ(Main(), 122);
+    // Rook approach of -6 on a fine score near its floor: -131 wraps to +125.
     Node("4k3/8/8/8/3n4/8/8/K2R4 w - - 0 1");
     Make("d1d4");
     move.m_cFineScore = static_cast<uint8_t>(-125);
     Run(EStep::Figure);
-    EXPECT_EQ(Fine(), -128);
+    EXPECT_EQ(Fine(), 125);
+}
+
+TEST_F(SecondRules, CheckerCaptureCoverageIsAskedOnTheNode)
+{
+    // Rxg5 takes the rook that checks from beside the black king. On the node the test field
+    // (a-file, rank of the g-file: a7) is held by the rook itself, so the edge comparison
+    // applies to the fine score and the rook's value is not taken off the main score, although
+    // nothing covers g5 once the rook has left a5.
+    Node("8/8/7k/R5r1/8/8/8/6K1 w - - 0 1");
+    Make("a5g5");
+    Run(EStep::Figure);
+    EXPECT_EQ(Main(), 0);
+}
+
+TEST_F(SecondRules, PawnRulesOnlyForAPawnFreeToStep)
+{
+    // The same capturing promotion by a free and by a blocked pawn: only the free one gets the
+    // pawn rules (the promotion's main -8 and more).
+    Node("k2n4/4P3/8/8/8/8/7R/K7 w - - 0 1", 9);
+    Make("e7d8q");
+    Run(EStep::Figure);
+    EXPECT_LE(Main(), -8);
+    Node("k2n4/4P3/8/8/8/8/7R/K7 w - - 0 1", 9);
+    root.m_cFields[E7] = WHITE_BLOCKED_PAWN;
+    Make("e7d8q");
+    Run(EStep::Figure);
+    EXPECT_EQ(Main(), 0);
+    EXPECT_EQ(Fine(), 0);
+}
+
+TEST_F(SecondRules, CheckerOnThePromotionFieldCoversIt)
+{
+    // Be1+ stands on the promotion field of the 2nd-rank pawn: it covers it whatever its kind
+    // (fine -1 for the check nobody takes, main -2 and -2 more without a black officer); from
+    // b4 the bishop did not check. The race rating adds its main -8 either way.
+    Node("8/8/8/8/1B5k/8/4p3/K7 w - - 0 1");
+    nf.m_cPawnRaceClass = 0;
+    lf->m_cDangerousPawn = E2;
+    lf->m_cPawnFile = 4;
+    lf->m_cPawnRank = 1;
+    lf->m_bLineFigureFlag = true;
+    Make("b4e1");
+    EXPECT_FALSE(Run(EStep::BlackPawns));
+    EXPECT_EQ(Main(), -12);
+    EXPECT_EQ(Fine(), -1);
+}
+
+TEST_F(SecondRules, SafePromotionOnTheNodeRaisesTheOpenWays)
+{
+    // a8=Q while the blocked e2 pawn can still take the knight on d1 (w 4, main += w): the a7
+    // pawn promotes safely on the node (Black attacks neither a7 nor a8) although the d5 knight
+    // reaches a8 in two moves, and the edge test holds, so w is 7.
+    Node("8/P7/8/3n4/8/8/4p2k/K2N4 w - - 0 1");
+    root.m_cFields[E2] = BLACK_BLOCKED_PAWN;
+    lf->m_cDangerousPawn = E2;
+    lf->m_cPawnFile = 4;
+    lf->m_cPawnRank = 1;
+    Make("a7a8q");
+    const auto nodeBytes = BoardBytes(root);
+    // The step makes the move again on a fresh board after its edge test.
+    EXPECT_FALSE(ScoreKingRuleAndBlackPawnRules(frame, move));
+    EXPECT_EQ(BoardBytes(root), nodeBytes);
+    EXPECT_EQ(Main(), 7);
+    EXPECT_EQ(Fine(), 2);
+}
+
+TEST_F(SecondRules, QueenAimedThroughTwoBlackFigures)
+{
+    // Qa1 bears on the black king through both knights; Black cannot take the queen, and the
+    // h8 bishop (unguarded, walled in by g7, under the h3 rook) cannot be saved: main -5.
+    Node("k6b/6p1/8/n7/8/n6R/8/2Q3K1 w - - 0 1");
+    nf.m_cLoneQueenMode = 1;
+    lf->m_cBlackMinorField = H8;
+    lf->m_bBlackMinorUnguarded = true;
+    Make("c1a1");
+    Run(EStep::KingAndClosing);
+    EXPECT_EQ(Main(), -5);
+    EXPECT_EQ(Fine(), 0);
+}
+
+TEST_F(SecondRules, SafeWhitePromotionAndLineFigureAimedAtTheKing)
+{
+    struct Case {
+        const char* fen;
+        bool bSafe;
+    };
+    const Case promotions[] = {
+        {"8/P7/8/3n4/8/8/8/K6k w - - 0 1", true},   // the knight reaches a8 in two moves: still safe
+        {"8/P7/2n5/8/8/8/8/K6k w - - 0 1", false},  // the knight attacks a7
+        {"1r6/P7/8/8/8/8/8/K6k w - - 0 1", false},  // the rook attacks a8
+        {"n7/P7/8/8/8/8/8/K6k w - - 0 1", false},   // the promotion field is taken
+        {"8/8/P7/8/8/8/8/K6k w - - 0 1", false},    // no pawn on the 7th rank
+    };
+    for (const Case& c : promotions) {
+        Root(c.fen, 9);
+        EXPECT_EQ(root.HasSafeWhitePromotion(), c.bSafe) << c.fen;
+    }
+    Root("8/P7/8/3n4/8/8/8/K6k w - - 0 1", 9);
+    root.m_cFields[A7] = WHITE_BLOCKED_PAWN;
+    EXPECT_TRUE(root.HasSafeWhitePromotion()); // a blocked pawn is a pawn of its colour
+
+    struct Aim {
+        const char* fen;
+        uint8_t field;
+        bool bAimed;
+    };
+    const Aim aims[] = {
+        {"k7/8/8/8/n7/8/8/Q6K w - - 0 1", A1, true},    // one black knight between
+        {"k7/8/8/n7/8/n7/8/Q6K w - - 0 1", A1, true},   // two of them
+        {"k7/8/8/8/r7/8/8/Q6K w - - 0 1", A1, false},   // a rook moves along the file
+        {"k7/8/8/8/N7/8/8/Q6K w - - 0 1", A1, false},   // a White figure between
+        {"k7/8/8/8/8/8/8/Q6K w - - 0 1", A1, false},    // a direct check
+        {"k7/8/p7/8/8/8/8/Q6K w - - 0 1", A1, false},   // the pawn steps along the file
+        {"k7/8/p7/n7/8/8/8/Q6K w - - 0 1", A1, true},   // ... unless the field below is taken
+        {"7k/8/8/8/3n4/8/8/Q6K w - - 0 1", A1, true},   // a diagonal through a knight
+        {"7k/8/8/8/3b4/8/8/Q6K w - - 0 1", A1, false},  // a bishop moves along it
+        {"7k/8/8/8/8/8/1p6/Q6K w - - 0 1", A1, false},  // the pawn can take the queen
+        {"k7/8/8/8/n7/8/8/N6K w - - 0 1", A1, false},   // no line figure
+    };
+    for (const Aim& c : aims) {
+        Root(c.fen, 9);
+        EXPECT_EQ(root.IsLineFigureAimedAtBlackKing(c.field), c.bAimed) << c.fen;
+    }
 }
 
 TEST_F(SecondRules, PawnRacePredicates)

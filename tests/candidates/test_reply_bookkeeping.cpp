@@ -3,6 +3,7 @@
 // the promotion-ready test.
 #include "analysis/figures/reply_analysis_record.h"
 #include "board/geometry.h"
+#include "candidates/reply_analysis_internal.h"
 #include "common/board_setup.h"
 #include "search/search_setup.h"
 
@@ -39,4 +40,25 @@ TEST_F(WatchedPawnTest, KingNextToThePromotionFieldStopsOnlyAPawnThatCannotCaptu
     };
     for (const TCase& c : cases)
         EXPECT_EQ(IsWatchedPawnStopped(c.m_pFen, "h1g1", "b7"), c.m_bStopped) << c.m_pFen;
+}
+
+TEST(SingleRefutation, APassTakesNothing)
+{
+    // After a White pass the one refutation Rxh2 leaves White without the means to mate (-1):
+    // the pass captured nothing, so the unblock test runs and passes.
+    TSearchSetup setup;
+    setup.SetUpFen("k7/8/8/8/8/8/1r5R/K7 w - - 0 1", 9);
+    TChessboard& node = setup.root;
+    TChessboard* pass = node.CopyToNextSlot();
+    ASSERT_TRUE(pass->MakeWhitePassInPlace());
+    const TMove passMove{A1, A1, 0, 0};
+    TReplyAnalysis record;
+    InitCandidateReplyRecord(record, &passMove, 0, 0xFF, 0);
+    record.m_LastUnansweredReply = TMove{B2, H2, 0, 0};
+    TReplyLoopState state{};
+    state.m_pNode = &node;
+    state.m_pAfter = pass;
+    state.m_pRecord = &record;
+    AnalyseSingleRefutation(state, 1);
+    EXPECT_TRUE(record.m_bRefutationPassesUnblockTest);
 }

@@ -150,6 +150,23 @@ TEST_F(SearchClassTest, TempoEcho)
     EXPECT_EQ(GetTempoEcho(*next), 2);
 }
 
+TEST_F(SearchClassTest, TempoEchoJudgesAMoveByItsToField)
+{
+    // A promotion onto an empty field leaves no pawn on it: the nine plies stay reversible.
+    Root("8/1P6/8/8/8/8/8/K6k w - - 0 1", 21);
+    TChessboard* after = Line({"a1a2", "h1h2", "a2a3", "h2h3", "b7b8q", "h3h4", "a3a4", "h4h5", "a4a5"});
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(GetTempoEcho(*after), 1);
+    // A White pass lands on its king's own field: A's move is not reversible, and the board
+    // before B has too short a run.
+    Root("k7/8/8/8/8/8/8/4K2R w - - 0 1", 21);
+    TChessboard* node = Line({"e1f1", "a8b8", "f1g1", "b8c8", "g1g2", "c8d8", "g2g3", "d8e8"});
+    ASSERT_NE(node, nullptr);
+    TChessboard* pass = node->CopyToNextSlot();
+    ASSERT_TRUE(pass->MakeWhitePassInPlace());
+    EXPECT_EQ(GetTempoEcho(*pass), 0);
+}
+
 TEST_F(SearchClassTest, ZugzwangClassFalls)
 {
     // A pawn move that ends blocked is noted as a zugzwang field; a king move drops the class.

@@ -391,6 +391,38 @@ bool TChessboard::DoesWhiteSliderAimThroughOneFigure(uint8_t field) const
     return true;
 }
 
+bool TChessboard::IsLineFigureAimedAtBlackKing(uint8_t field) const
+{
+    const int king = BlackKingField();
+    const int df = FileOf(king) - FileOf(field), dr = RankOf(king) - RankOf(field);
+    if ((df == 0 && dr == 0) || (df != 0 && dr != 0 && std::abs(df) != std::abs(dr)))
+        return false;
+    const bool bDiagonal = df != 0 && dr != 0;
+    const uint8_t code = m_cFields[field];
+    const uint8_t kind = bDiagonal ? 0x44 : 0x48;
+    if ((code & kind) != kind)
+        return false;
+    const uint8_t blackKind = bDiagonal ? 0x84 : 0x88;
+    const int step = ((df > 0) - (df < 0)) + 8 * ((dr > 0) - (dr < 0));
+    int blockers = 0;
+    for (int x = field + step; x != king; x += step) {
+        const uint8_t b = m_cFields[x];
+        if (b == 0)
+            continue;
+        if (!(b & FIGURE_BLACK) || (b & blackKind) == blackKind)
+            return false;
+        if (IsBlackPawnFigure(b)) {
+            // A pawn leaves a file by its step, a diagonal only by taking the figure next to it.
+            if (!bDiagonal && df == 0 && IsBlackPawnFreeToStep(b) && x >= 8 && m_cFields[x - 8] == 0)
+                return false;
+            if (bDiagonal && x - step == field && dr > 0)
+                return false;
+        }
+        ++blockers;
+    }
+    return blockers > 0;
+}
+
 bool TChessboard::AreBlackFiguresImmovable()
 {
     static constexpr int ORTHOGONAL[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};

@@ -180,3 +180,15 @@ bool TChessboard::HasUnstoppableSeventhRankPawn()
     }
     return false;
 }
+
+bool TChessboard::HasSafeWhitePromotion()
+{
+    for (int pawn = 48; pawn < 56; ++pawn) {
+        if (!IsWhitePawnFigure(m_cFields[pawn]) || m_cFields[pawn + 8] != 0)
+            continue;
+        const int f = FileOf(pawn);
+        if (!IsFieldAttackedByBlack(f, 6) && !IsFieldAttackedByBlack(f, 7))
+            return true;
+    }
+    return false;
+}
