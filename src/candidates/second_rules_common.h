@@ -14,7 +14,7 @@
 // Distance of a file or rank from the centre lines.
 inline constexpr uint8_t CENTRE_DISTANCE[8] = {3, 2, 1, 0, 0, 1, 2, 3};
 
-// The rules' short forms of the move's 8-bit score updates.
+// The rules' short forms of the move's saturating score updates.
 inline void AddMain(TSecondScoringMove& move, int v) { move.AddMain(v); }
 inline void AddFine(TSecondScoringMove& move, int v) { move.AddFine(v); }
 

@@ -58,11 +58,14 @@ struct TSecondScoringMove {
     bool IsCapture() const { return m_cCapturedFigure != 0; }
     bool IsQueenPromotion() const { return (m_Move.m_cPromotion & FIGURE_TYPE_MASK) == FIGURE_QUEEN; }
 
-    // The rules add to the scores through these: both are bytes and wrap, as every rule of the
-    // chain counts in 8 bits.
-    void AddMain(int delta) { m_cMainScore = static_cast<int8_t>(m_cMainScore + delta); }
-    void AddFine(int delta) { m_cFineScore = static_cast<uint8_t>(m_cFineScore + delta); }
-    void SetMain(int value) { m_cMainScore = static_cast<int8_t>(value); }
+    // The rules add to the scores through these: a long chain of terms saturates at the ends of
+    // the signed byte instead of wrapping round to the other end of the ordering.
+    void AddMain(int delta) { m_cMainScore = static_cast<int8_t>(std::clamp(m_cMainScore + delta, -128, 127)); }
+    void AddFine(int delta)
+    {
+        m_cFineScore = static_cast<uint8_t>(std::clamp(static_cast<int8_t>(m_cFineScore) + delta, -128, 127));
+    }
+    void SetMain(int value) { m_cMainScore = static_cast<int8_t>(std::clamp(value, -128, 127)); }
 };
 
 // ---- The path ----

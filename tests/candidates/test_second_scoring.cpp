@@ -40,7 +40,7 @@ struct SecondScoring : ::testing::Test, TSearchSetup {
 
 } // namespace
 
-TEST(SecondScoringValue, FineByteWrapsThenTheSumClamps)
+TEST(SecondScoringValue, ClampsWithoutWrapping)
 {
     struct Case {
         int8_t mainScore;
@@ -51,8 +51,7 @@ TEST(SecondScoringValue, FineByteWrapsThenTheSumClamps)
         {-50, 0, 0, 255, -127},   // -200
         {32, 2, 0, 255, 125},     // 130
         {-128, 128, 1, 255, -127}, // the lowest sum still clamps
-        {31, 127, 1, 255, -4},    // fine 127 with the bias wraps to -128: -128 + 124
-        {0, 200, 100, 255, 44},   // 300 as a byte
+        {31, 127, 1, 255, 125},   // fine 127 with the bias holds at 127 instead of wrapping to -128
         {0, 255, 0, 255, -1},     // a queen promotion's fine score
         {3, 1, 1, 255, 14},
         {3, 1, 0, 0, 8},          // tablebase byte 0: -5
@@ -65,22 +64,20 @@ TEST(SecondScoringValue, FineByteWrapsThenTheSumClamps)
             << int(c.mainScore) << " " << int(c.fine) << " " << int(c.bias) << " " << int(c.tablebase);
 }
 
-TEST(SecondScoringValue, ScoresWrapAsBytes)
+TEST(SecondScoringValue, ScoresSaturate)
 {
     TSecondScoringMove m;
     m.AddMain(100);
     m.AddMain(100);
-    EXPECT_EQ(m.m_cMainScore, -56); // 200 as a signed byte
+    EXPECT_EQ(m.m_cMainScore, 127);
     m.SetMain(-3);
     m.AddMain(-200);
-    EXPECT_EQ(m.m_cMainScore, 53);
-    m.SetMain(130);
-    EXPECT_EQ(m.m_cMainScore, -126);
+    EXPECT_EQ(m.m_cMainScore, -128);
     m.m_cFineScore = 255; // -1
     m.AddFine(-200);
-    EXPECT_EQ(m.m_cFineScore, 55);
+    EXPECT_EQ(static_cast<int8_t>(m.m_cFineScore), -128);
     m.AddFine(300);
-    EXPECT_EQ(m.m_cFineScore, 99);
+    EXPECT_EQ(static_cast<int8_t>(m.m_cFineScore), 127);
 }
 
 TEST_F(SecondScoring, RefusedMovesLeaveTheList)
