@@ -55,9 +55,7 @@ private:
         m_nSectionStart = m_nCount;
         switch (code) {
         case WHITE_KING: KingChecks(field); break;
-        case WHITE_PAWN: PawnChecks(field, false); break;
-        // A blocked pawn still takes: only its steps straight ahead are gone.
-        case WHITE_BLOCKED_PAWN: PawnChecks(field, true); break;
+        case WHITE_PAWN: PawnChecks(field); break;
         case WHITE_BISHOP: BishopChecks(field); break;
         case WHITE_ROOK: RookChecks(field); break;
         case WHITE_QUEEN: QueenChecks(field); break;
@@ -105,7 +103,7 @@ private:
         return to;
     }
 
-    void PawnChecks(int from, bool bBlocked)
+    void PawnChecks(int from)
     {
         const int file = FileOf(from), rank = RankOf(from);
         const int taken = DoubleSteppedPawnBeside(from);
@@ -135,7 +133,7 @@ private:
         }
 
         if (m_nKingRank == rank + 2) {
-            if (!bBlocked && std::abs(m_nKingFile - file) == 1 && m_pFields[from + 8] == 0)
+            if (std::abs(m_nKingFile - file) == 1 && m_pFields[from + 8] == 0)
                 Put(from, from + 8);
             else {
                 if (m_nKingFile == file) {
@@ -153,12 +151,12 @@ private:
             }
         }
 
-        if (!bBlocked && rank == 1 && m_nKingRank == 4 && std::abs(m_nKingFile - file) == 1 && m_pFields[from + 8] == 0 &&
+        if (rank == 1 && m_nKingRank == 4 && std::abs(m_nKingFile - file) == 1 && m_pFields[from + 8] == 0 &&
             m_pFields[from + 16] == 0)
             Put(from, from + 16);
 
         if (rank == 6) {
-            if (!bBlocked && m_pFields[from + 8] == 0)
+            if (m_pFields[from + 8] == 0)
                 PromotionChecks(from, from + 8);
             if (file < 7 && (m_pFields[from + 9] & FIGURE_BLACK))
                 PromotionChecks(from, from + 9);
@@ -334,7 +332,6 @@ private:
                                      : m_Board.GenerateWhiteKingMovesOffBlackKingLine(file, rank, extra);
             break;
         case WHITE_PAWN: count = m_Board.GenerateWhitePawnMovesForMateTest(file, rank, extra); break;
-        case WHITE_BLOCKED_PAWN: count = m_Board.GenerateWhitePawnMovesForMateTest(file, rank, extra); break;
         case WHITE_ROOK: count = m_Board.GenerateWhiteRookMoves(static_cast<uint8_t>(from), extra); break;
         case WHITE_BISHOP: count = m_Board.GenerateWhiteBishopMoves(static_cast<uint8_t>(from), extra); break;
         case WHITE_KNIGHT: count = m_Board.GenerateWhiteKnightMoves(file, rank, extra); break;
@@ -344,8 +341,6 @@ private:
         const int directEnd = m_nCount;
         for (uint8_t i = 0; i < count; ++i) {
             const TMove move = extra[i];
-            if (code == WHITE_BLOCKED_PAWN && FileOf(move.m_cTo) == FileOf(move.m_cFrom))
-                continue;
             bool listed = false;
             for (int j = m_nSectionStart; j < directEnd && !listed; ++j)
                 listed = AreMovesEqual(m_pOut[j], move);

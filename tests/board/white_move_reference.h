@@ -122,7 +122,7 @@ inline void RefApply(uint8_t* fields, const TMoveKey& move)
         fields[0] = 0;
         fields[3] = WHITE_ROOK;
     }
-    if (IsWhitePawnFigure(code) && FileOf(from) != FileOf(to) && fields[to] == 0)
+    if (code == WHITE_PAWN && FileOf(from) != FileOf(to) && fields[to] == 0)
         fields[to - 8] = 0;
     fields[to] = promotion ? static_cast<uint8_t>(FIGURE_WHITE | promotion) : code;
     fields[from] = 0;
@@ -215,19 +215,6 @@ inline std::vector<TMoveKey> RefFigureMoves(const uint8_t* fields, const TRefSta
             moves.emplace_back(4, 2, 0);
     }
     std::sort(moves.begin(), moves.end());
-    return moves;
-}
-
-// The captures of a blocked white pawn: the moves of a plain pawn on its field that leave the file.
-inline std::vector<TMoveKey> RefBlockedPawnMoves(const uint8_t* fields, const TRefState& state, int from)
-{
-    uint8_t plain[64];
-    std::copy(fields, fields + 64, plain);
-    plain[from] = WHITE_PAWN;
-    std::vector<TMoveKey> moves;
-    for (const TMoveKey& m : RefFigureMoves(plain, state, from))
-        if (FileOf(std::get<1>(m)) != FileOf(from))
-            moves.push_back(m);
     return moves;
 }
 
