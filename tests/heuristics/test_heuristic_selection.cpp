@@ -151,13 +151,25 @@ TEST_F(HeuristicSelection, BishopsAgainstRookPawnsKeepTheKingNearTheCorner)
 
 TEST_F(HeuristicSelection, ZugzwangMapSwitchesTheZugzwangHeuristicOn)
 {
+    // The map the heuristics dialog and the root analysis fill is the one the selection reads.
     const char* fen = "k7/8/1K6/8/8/8/7P/2BNQRBN w - -";
     Select(fen, 7, Groups({1}));
     EXPECT_FALSE(Has(SH_ZUGZWANG));
-    problem.Solving().m_mapRootMoves[TMove{FieldOf(0, 1), FieldOf(0, 2), 0, 0}];
+    (*problem.Solving().m_pMoveMap)[TMove{FieldOf(0, 1), FieldOf(0, 2), 0, 0}];
     Select(fen, 7, Groups({1}));
     EXPECT_TRUE(Has(SH_ZUGZWANG));
-    problem.Solving().m_mapRootMoves.clear();
+    EXPECT_TRUE(problem.HasRootEntryForMove(TMove{FieldOf(0, 1), FieldOf(0, 2), 0, 0}));
+    EXPECT_FALSE(problem.HasPassRootEntry());
+    problem.Solving().m_pMoveMap->clear();
+    // A root pass recorded by the root analysis: the pass's position is the root itself.
+    SetUpFen(fen, 7);
+    problem.AddRootMoveEntry(root, TMove{0, 0, 0, 0}, TSmallFieldSet{});
+    EXPECT_TRUE(problem.HasPassRootEntry());
+    ASSERT_EQ(problem.Solving().m_pMoveMap->size(), 1u);
+    EXPECT_EQ(std::memcmp(problem.Solving().m_pMoveMap->begin()->second.m_Position.m_cFields, root.m_cFields, 64), 0);
+    Select(fen, 7, Groups({1}));
+    EXPECT_TRUE(Has(SH_ZUGZWANG));
+    problem.Solving().m_pMoveMap->clear();
 }
 
 TEST_F(HeuristicSelection, QueenAgainstRookAndKnightRelaxesTheEdgeOnCaptures)

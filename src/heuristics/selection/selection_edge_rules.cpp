@@ -128,7 +128,7 @@ void TSelection::EdgeRules()
     if (!Has(EDGE) && f <= 1) {
         if (wQ >= 2)
             SwitchEdgeStrict();
-        if (!Has(EDGE) && AllBlackFiguresBlocked() && c.m_Control.m_cRootMovableBlackFigures >= 2 && problem.Solving().m_mapRootMoves.empty()) {
+        if (!Has(EDGE) && AllBlackFiguresBlocked() && c.m_Control.m_cRootMovableBlackFigures >= 2 && !problem.HasMoveMapEntries()) {
             On(EDGE);
             c.m_Heuristics.m_bDontLetBlackKingMove = 1;
             if (TrialEdge(true, c.m_Heuristics.m_bDontLetBlackKingMoveExceptions != 0)) {
@@ -154,7 +154,7 @@ void TSelection::EdgeRules()
         const int h = 2 + (b.IsBlackFigureEnPrise(false) ? 1 : 0);
         bool bStrictKept = false;
         if (BlackKingInCorner() || (T ? 1 : 0) + QRs > 0 || b.CountUnblockableBlackFigures() < h ||
-            b.CountBlackMenWithMovesAvoidingMateInOne() < h || !problem.Solving().m_mapRootMoves.empty()) {
+            b.CountBlackMenWithMovesAvoidingMateInOne() < h || !!problem.HasMoveMapEntries()) {
             c.m_Heuristics.m_bDontLetBlackKingMove = 1;
             if (TrialEdge(true, c.m_Heuristics.m_bDontLetBlackKingMoveExceptions != 0)) {
                 bStrictKept = true;

@@ -224,7 +224,7 @@ void TSelection::LateRules()
         Off(SH_DONTLETPROMOTEDQUEENMOVE);
     // 15 - 16. The promoted figures tried; root moves given bring the zugzwang heuristic.
     TrialPromotedFigures(*this);
-    if (!problem.Solving().m_mapRootMoves.empty())
+    if (!!problem.HasMoveMapEntries())
         On(SH_ZUGZWANG);
     // 17. The blocked figures chosen automatically.
     if (Has(SH_DONTLETFIGUREUNBLOCK) && b.MatchQueenAndBlockedPawnsPattern() == 0) {
