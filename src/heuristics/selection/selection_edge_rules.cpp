@@ -154,7 +154,7 @@ void TSelection::EdgeRules()
         const int h = 2 + (b.IsBlackFigureEnPrise(false) ? 1 : 0);
         bool bStrictKept = false;
         if (BlackKingInCorner() || (T ? 1 : 0) + QRs > 0 || b.CountUnblockableBlackFigures() < h ||
-            b.CountBlackMenWithMovesAvoidingMateInOne() < h || !!problem.HasMoveMapEntries()) {
+            b.CountBlackMenWithMovesAvoidingMateInOne() < h || problem.HasMoveMapEntries()) {
             c.m_Heuristics.m_bDontLetBlackKingMove = 1;
             if (TrialEdge(true, c.m_Heuristics.m_bDontLetBlackKingMoveExceptions != 0)) {
                 bStrictKept = true;
@@ -324,7 +324,7 @@ void TSelection::EdgeRules()
         // 5. End of a turn.
         if (plies < 9)
             break;
-        if ((menB >= 3 || f > 0) && !Has(SH_KEYWHITEFIGURE))
+        if (menB >= 3 || f > 0)
             b.SelectKeyWhiteFigure();
         if (!(Has(SH_KEYWHITEFIGURE) && Has(EDGE) && c.m_Heuristics.m_bDontLetBlackKingMove))
             break;
