@@ -231,7 +231,7 @@ static_assert(std::is_trivially_copyable_v<TBlackMoveState>);
 // Kept by the pass start: the pattern and what the move generator's tests read of it.
 struct TSeaSnakeStateKept {
     uint8_t m_cSeaSnakePendulumFigure = 0; // figure code
-    int8_t m_cSeaSnakeProbeKind = 0;       // the third number of the sea-snake parameter text
+    int8_t m_cSeaSnakeAfterMoves = 0;      // moves played before the pattern applies, 0 from the start
     uint8_t m_cSeaSnakeFieldTable[64];
     TFieldSet m_SeaSnakeFixedFigures{}; // black figures every move of which is punished
     TSeaSnakeRegion m_SeaSnakeRegion{};   // the region of the pattern found, with its route
@@ -469,7 +469,7 @@ struct TAnalysisScratchKept {
     uint8_t m_cRootBlockedBishops = 0;
     uint8_t m_cRootBlockedKnights = 0;
     // The other listed black rooks and queens while a single-figure blocked trial runs.
-    uint8_t m_cHiddenBlockedHeavyFigures = 0;
+    uint8_t m_cOtherBlockedHeavyFigures = 0;
     uint8_t m_cLastTrialDepth = 0; // the depth of the last heuristic trial search
     uint8_t m_cBlockableFigureCount = 0;
     uint8_t m_cBlockableFigureFields[16]{};

@@ -145,9 +145,9 @@ std::string GetSpecialHeuristicParamsText(uint32_t bit, const TChessboard* board
         std::string text = FieldText(c.m_cSeaSnakeApproachField);
         text += ',';
         text += FieldText(c.m_cSeaSnakeTurnBackField);
-        if (c.m_SeaSnake.m_cSeaSnakeProbeKind > 0) {
+        if (c.m_SeaSnake.m_cSeaSnakeAfterMoves > 0) {
             text += ',';
-            text += std::to_string(c.m_SeaSnake.m_cSeaSnakeProbeKind);
+            text += std::to_string(c.m_SeaSnake.m_cSeaSnakeAfterMoves);
         }
         return text;
     }

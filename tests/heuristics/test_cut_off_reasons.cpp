@@ -151,7 +151,7 @@ TEST(CutOffReasons, BothInstancesAgreeOverTheCorpus)
                 // The blocks' parameters in both of their modes.
                 for (int mode = 0; mode < 2; ++mode) {
                     s.context.m_Heuristics.m_bCaptureKnightProbe = static_cast<uint8_t>(mode);
-                    s.context.m_SeaSnake.m_cSeaSnakeProbeKind = static_cast<int8_t>(mode);
+                    s.context.m_SeaSnake.m_cSeaSnakeAfterMoves = static_cast<int8_t>(mode);
                     s.context.m_Heuristics.m_bDontLetBlackKingMove = 1;
                     s.context.m_Heuristics.m_cMainDiagonalBlackFigureField = mode ? static_cast<uint8_t>(node->BlackKingField() ^ 9) : 0xFF;
                     s.context.m_Evaluation.m_cKeyWhiteFigurePinField = mode ? static_cast<uint8_t>(node->WhiteKingField()) : 0xFF;
@@ -182,7 +182,7 @@ TEST(CutOffReasons, RecordedReasons)
 
     // A loose black queen under the sea snake.
     s.SetUpFen("k7/8/8/7R/8/8/q7/4K3 w - - 0 1", 11);
-    s.context.m_SeaSnake.m_cSeaSnakeProbeKind = 0;
+    s.context.m_SeaSnake.m_cSeaSnakeAfterMoves = 0;
     node = s.Black(*s.White(s.root, "e1f1"), "a2a6");
     ASSERT_NE(node, nullptr);
     node->m_nSpecialHeuristics = SH_SEASNAKE;

@@ -218,7 +218,7 @@ TEST_F(RemainingRules, MainDiagonal)
 
 TEST_F(RemainingRules, SeaSnakeLooseQueen)
 {
-    m_fnParams = [](TAnalysisContext& c) { c.m_SeaSnake.m_cSeaSnakeProbeKind = 0; };
+    m_fnParams = [](TAnalysisContext& c) { c.m_SeaSnake.m_cSeaSnakeAfterMoves = 0; };
     const std::vector<TLineCase> cases = {
         {"k7/8/8/7R/8/8/q7/4K3 w - - 0 1", {"e1f1", "a2a6"}, 1, "the queen on a field White does not attack"},
         {"k7/8/8/7R/8/8/q7/4K3 w - - 0 1", {"e1f1", "a2a5"}, 0, "the rook attacks it"},
@@ -226,12 +226,12 @@ TEST_F(RemainingRules, SeaSnakeLooseQueen)
     };
     Check(cases, SH_SEASNAKE);
     // With moves to go before the pattern, a mate in two saves the line too.
-    m_fnParams = [](TAnalysisContext& c) { c.m_SeaSnake.m_cSeaSnakeProbeKind = 2; };
+    m_fnParams = [](TAnalysisContext& c) { c.m_SeaSnake.m_cSeaSnakeAfterMoves = 2; };
     Check({cases[0], cases[1]}, SH_SEASNAKE);
     // Inside a quicker-mate or deepening search everything is allowed.
     for (int which = 0; which < 2; ++which) {
         m_fnParams = [which](TAnalysisContext& c) {
-            c.m_SeaSnake.m_cSeaSnakeProbeKind = 0;
+            c.m_SeaSnake.m_cSeaSnakeAfterMoves = 0;
             (which == 0 ? c.m_Heuristics.m_cQuickerMateNesting : c.m_Evaluation.m_cDeepeningNesting) = 1;
         };
         Check({{cases[0].m_pFen, cases[0].m_vMoves, 0, "nested search"}}, SH_SEASNAKE);

@@ -113,7 +113,7 @@ TEST_F(THeuristicsTexts, ParameterTable)
         {SH_KEYDIAGONAL, [&] { s.problem.m_shKeyDiagonal = static_cast<int16_t>(Field("c1") | Field("h6") << 8); }, "C1-H6"},
         {SH_KEYLINE, [&] { s.problem.m_cKeyLine = 3; }, "D"},
         {SH_KEYWHITEFIGURE, [&] { c.m_Heuristics.m_cKeyWhiteFigureField = 255; }, ""},
-        {SH_SEASNAKE, [&] { c.m_cSeaSnakeApproachField = Field("d5"), c.m_cSeaSnakeTurnBackField = Field("e6"), c.m_SeaSnake.m_cSeaSnakeProbeKind = 3; },
+        {SH_SEASNAKE, [&] { c.m_cSeaSnakeApproachField = Field("d5"), c.m_cSeaSnakeTurnBackField = Field("e6"), c.m_SeaSnake.m_cSeaSnakeAfterMoves = 3; },
          "D5,E6,3"},
         {SH_DONTLETPROMOTEDFIGUREMOVE, [&] { c.m_Control.m_bDontLetPromotedMoveStrict = 1; }, "strict"},
         {SH_ZUGZWANG, [] {}, ""},

@@ -26,7 +26,7 @@ TEST_F(SeaSnakeFindMateTest, NeverClaimsAFalseMate)
         const uint16_t plies = static_cast<uint16_t>(2 * line.m_nMoves - 1);
         SetUpFen(line.m_sFen, plies);
         // Some positions get a pendulum record, others none at all.
-        context.m_SeaSnake.m_cSeaSnakeProbeKind = -3;
+        context.m_SeaSnake.m_cSeaSnakeAfterMoves = -3;
         root.m_nSpecialHeuristics = SH_SEASNAKE;
         root.m_nHeuristicParams = root.ComputeHeuristicParams();
         const int8_t result = FindMate(&root, true);
@@ -73,7 +73,7 @@ TEST_F(SeaSnakeFindMateTest, WithAPendulumFigureNeverClaimsAFalseMate)
         context.m_cSeaSnakeApproachField = root.WhiteKingField();
         context.m_SeaSnake.m_cSeaSnakePendulumFigure = root.m_cFields[piece];
         context.m_cFigure = root.m_cFields[piece];
-        context.m_SeaSnake.m_cSeaSnakeProbeKind = -3;
+        context.m_SeaSnake.m_cSeaSnakeAfterMoves = -3;
         root.m_nSpecialHeuristics = SH_SEASNAKE;
         root.m_nHeuristicParams = root.ComputeHeuristicParams();
         const int8_t result = FindMate(&root, true);

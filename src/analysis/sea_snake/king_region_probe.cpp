@@ -159,7 +159,7 @@ template TKingRegionProbe& TChessboard::GetKingRegionProbe<3>(TKingRegionProbe&,
 TKingRegionProbe& TChessboard::GetKingRegionProbeByKind(TKingRegionProbe& out, TSeaSnakeRecord& record,
                                                         TKingStepMap& stepMap)
 {
-    const int8_t kind = m_pAnalysisContext ? m_pAnalysisContext->m_SeaSnake.m_cSeaSnakeProbeKind : 0;
+    const int8_t kind = m_pAnalysisContext ? m_pAnalysisContext->m_SeaSnake.m_cSeaSnakeAfterMoves : 0;
     if (kind >= 2)
         return GetKingRegionProbe<1>(out, record, stepMap);
     if (kind == 0)

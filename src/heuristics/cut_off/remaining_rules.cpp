@@ -245,7 +245,7 @@ int8_t TCutOffTest<bLogMoves>::SeaSnake()
         return RULE_GO_ON;
     if (b.HasWhiteMateInOne())
         return RULE_ACCEPT;
-    return m_Context.m_SeaSnake.m_cSeaSnakeProbeKind != 0 ? MateInTwoOrDoubtful(b) : RULE_DOUBTFUL;
+    return m_Context.m_SeaSnake.m_cSeaSnakeAfterMoves != 0 ? MateInTwoOrDoubtful(b) : RULE_DOUBTFUL;
 }
 
 template <bool bLogMoves>

@@ -166,7 +166,7 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
     const bool bTaskRoot = m_shPliesLeft >= m_shPliesAtRoot;
 
     // 1. Too few plies left for the pattern.
-    if (plies <= 2 * c.m_SeaSnake.m_cSeaSnakeProbeKind + 5) {
+    if (plies <= 2 * c.m_SeaSnake.m_cSeaSnakeAfterMoves + 5) {
         switchOff();
         return answer(allMoves(), false);
     }

@@ -159,7 +159,7 @@ TEST(KingRegionProbe, FieldMapCacheAndTurnBackField)
     c.m_cSeaSnakeApproachField = Field("a1");
     c.m_cSeaSnakeTurnBackField = Field("b2");
     c.m_SeaSnake.m_cSeaSnakePendulumFigure = BLACK_ROOK;
-    c.m_SeaSnake.m_cSeaSnakeProbeKind = 0;
+    c.m_SeaSnake.m_cSeaSnakeAfterMoves = 0;
     TKingRegionProbe probe;
     probe.m_cRouteLength = 9;
     TKingStepMap steps;

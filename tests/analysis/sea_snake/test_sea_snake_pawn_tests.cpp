@@ -273,7 +273,7 @@ TEST(SeaSnakeMoveGeneration, DepthBoundSwitchesTheHeuristicOff)
         auto board = MakeRootBoard("Ke1 Pe2 kh8 ph7", plies);
         ASSERT_TRUE(board);
         board->m_pProblem = &problem;
-        board->m_pAnalysisContext->m_SeaSnake.m_cSeaSnakeProbeKind = 2;
+        board->m_pAnalysisContext->m_SeaSnake.m_cSeaSnakeAfterMoves = 2;
         board->m_nSpecialHeuristics = SH_SEASNAKE;
         TMove list[MAX_MOVES];
         TSeaSnakeResult result{};

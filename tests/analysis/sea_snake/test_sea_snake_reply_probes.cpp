@@ -131,7 +131,7 @@ TEST_F(SeaSnakeReplies, RouteRecordTakesTheKingRegion)
 {
     SetUpFen("7k/6pp/8/8/3n4/8/B7/K7 w - - 0 1", 21);
     context.m_SeaSnake.m_cSeaSnakePendulumFigure = BLACK_KNIGHT;
-    context.m_SeaSnake.m_cSeaSnakeProbeKind = 0;
+    context.m_SeaSnake.m_cSeaSnakeAfterMoves = 0;
     TSeaSnakeRecord record;
     record.Clear();
     record.m_cSeaSnakePendulumField2 = Field("d4");

@@ -102,7 +102,7 @@ TEST_F(SeaSnakeRoot, ProbeRebuildsTheRegionWithTheTiedFields)
         SetUpFen(c.fen, 21);
         SetPendulum("f5", "f6", "a1");
         context.m_SeaSnake.m_cSeaSnakePendulumFigure = BLACK_ROOK;
-        context.m_SeaSnake.m_cSeaSnakeProbeKind = 0;
+        context.m_SeaSnake.m_cSeaSnakeAfterMoves = 0;
         const uint8_t tied = Field(c.tied);
         uint8_t fields[64];
         std::memcpy(fields, root.m_cFields, 64);
