@@ -67,7 +67,7 @@ void TSelection::EdgeRules()
     const int king = BlackKingField();
     const uint16_t plies = b.m_shPliesLeft;
     // 1. King off the edge with little room.
-    if (e >= 1 && !(trialMark && bQ > 0) && (f <= 1 || (f == 2 && b.CountFreeBlackKingSecondRingFields(2) <= 3))) {
+    if (e >= 1 && !(trialMark && bQ > 0) && (f <= 1 || (f == 2 && b.CountUnattackedSecondRingFields() <= 3))) {
         TSmallFieldSet guard;
         b.FindVulnerableSoleGuardOfBlackKingZone(guard);
         if (guard.m_cCount == 0) {

@@ -204,7 +204,7 @@ void TSelection::LateRules()
     }
     // 7. Black pawns round a king near the edge: the extended edge instead.
     if (f < 2 && Has(EDGE) && !c.m_Heuristics.m_bDontLetBlackKingMove && Ws >= 2 && Dkk < 4 && b.CountWhitePawnsInWideBlackKingBox() >= 3 &&
-        b.CountBlackPawnsNearBlackKing(0) >= 2 && TrialExtEdge()) {
+        b.CountBlackPawnsAroundBlackKing() >= 2 && TrialExtEdge()) {
         On(EXTEDGE);
         Off(EDGE);
     }
