@@ -470,7 +470,7 @@ struct TAnalysisScratchKept {
     uint8_t m_cRootBlockedBishops = 0;
     uint8_t m_cRootBlockedKnights = 0;
     // The other listed black rooks and queens while a single-figure blocked trial runs.
-    uint8_t m_cHiddenBlockedHeavyFigures = 0;
+    uint8_t m_cOtherBlockedHeavyFigures = 0;
     uint8_t m_cLastTrialDepth = 0; // the depth of the last heuristic trial search
     uint8_t m_cBlockableFigureCount = 0;
     uint8_t m_cBlockableFigureFields[16]{};

@@ -2090,6 +2090,10 @@ public:
     bool CanWhiteHeavyFigureReachBlackKingZone() const;
     // Drops the blocked figures on the two fields (null: the sea snake's pendulum fields).
     void RemoveSeaSnakeFieldsFromBlockedList(const uint8_t* pair);
+    // The fields two king steps from the black king, free of black men and not attacked by
+    // White with the king on its field.
+    uint8_t CountUnattackedSecondRingFields() const;
+    uint8_t CountBlackPawnsAroundBlackKing() const { return CountBlackPawnsNearBlackKing(0); } // the 3 x 3 box
 
     // -- Black mobility probes (black_mobility_probes.cpp) --
     // With White to move these answer for the position after a White pass; a pass made while

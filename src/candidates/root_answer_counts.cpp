@@ -120,7 +120,7 @@ void CollectRootAnswerCounts(TChessboard& root, int count, TMove* list, TAnswerG
         int n = root.AnalyseReplies<false, true>(R, bQuickFirst, root.m_shPliesLeft >= 17, false);
         const bool bMade = n != -1;
         if (R.m_bZugzwang)
-            problem.RecordZugzwangRootMove(root, move, R.m_BlockedPawnFields);
+            problem.AddRootMoveEntry(root, move, R.m_BlockedPawnFields);
         if (n != -1) {
             TChessboard& after = *R.m_pBoardAfter;
             bool bMatched = false;
@@ -186,13 +186,13 @@ void CollectRootAnswerCounts(TChessboard& root, int count, TMove* list, TAnswerG
             quietGroups[n].push_back(list[i]);
     }
 
-    if (problem.Solving().m_RootMoveMap.empty()) {
+    if (!problem.HasMoveMapEntries()) {
         const TMove pass{0, 0, 0, 0};
         TReplyAnalysis R;
         InitCandidateReplyRecord(R, &pass, 0, 0xFF, 0);
         root.AnalyseReplies<false, true>(R, bQuickFirst, false, false);
         if (R.m_bZugzwang)
-            problem.RecordZugzwangRootMove(root, pass, R.m_BlockedPawnFields);
+            problem.AddRootMoveEntry(root, pass, R.m_BlockedPawnFields);
     }
 }
 

@@ -70,8 +70,6 @@ using TBoardFollowerCallback = void (*)(const TChessboard* board);
 
 class TChessProblem {
 public:
-    using TRootMoveRecord = TProblemSolvingState::TRootMoveRecord;
-
     // The registers and bookkeeping of a solve, made on the first use; two threads meeting it
     // first get the same block.
     TProblemSolvingState& Solving() const
@@ -193,9 +191,6 @@ public:
     static void SaveHeuristicsSnapshot(THeuristicsSnapshot& snapshot, const TChessboard& board, bool bFromShownPosition);
     bool RestoreSolutionHeuristics(TChessboard& board);
     void RecordMatePosition(const uint8_t fields[64], uint16_t mateLength);
-    // A root move (or, from = to, the pass) after which Black is in zugzwang: the position after it
-    // and the blocked pawn fields go to the root-move map under the move.
-    void RecordZugzwangRootMove(const TChessboard& board, const TMove& move, const TSmallFieldSet& blockedPawns);
     void StoreKnownMatesInTemporaryRegister(const TChessboard& board);
     void RecordAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params, uint64_t startCount);
     bool AddNodeCountOfAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params);
@@ -205,7 +200,10 @@ public:
     // Whether the position is recorded under the key; a recorded one adds its node count to
     // m_nNodeCount.
     bool FindAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params);
+    // A root move (or, from = to, the pass) after which Black is in zugzwang: the position after it
+    // and the fields go to the move map under the move.
     void AddRootMoveEntry(const TChessboard& board, TMove move, const TSmallFieldSet& fields);
+    bool HasMoveMapEntries() const;
     bool HasRootEntryForMove(TMove move) const;
     bool HasPassRootEntry() const;
     void CheckExpectedSortWhiteMoves(const TMove* list, int count, TChessboard* board);

@@ -92,12 +92,6 @@ struct THeuristicsSnapshot {
     uint8_t m_bSaveQueenDeferCheck;
 };
 
-// What the root preparation keeps per analysed root move: the position after it (the root
-// itself for a pass) and a set of fields.
-struct TRootMoveEntry {
-    TChessboard m_Position;
-    TSmallFieldSet m_Fields;
-};
 
 struct TProblemSolvingState {
     explicit TProblemSolvingState(TChessProblem* problem);
@@ -133,6 +127,9 @@ struct TProblemSolvingState {
     std::map<uint32_t, int64_t> m_mapDefenceNodeCounts; // keyed by the move's four bytes
     TUniqueMoveVector<TMove> m_vPassMoves; // solutions of the running pass
     std::set<TMove, MoveIdentityLess> m_setMoves;
+    // Root moves (from = to: the pass) after which Black is in zugzwang, each with the position
+    // after it and the fields marked for it: filled by a pass's root analysis or the heuristics
+    // dialog, read by the selection and the searches of the pass.
     std::unique_ptr<TMoveMap> m_pMoveMap;
     TSortIndicationMap m_mapActiveSortIndications;
     // The main-line move from each field (figure code, 0 none; to field), read at nodes of the
@@ -149,15 +146,7 @@ struct TProblemSolvingState {
     std::set<TKnownMate> m_setKnownMates;
     // Positions (Black to move after the first Black reply) that transpose into the root's lines.
     std::set<TFields64> m_RootTranspositions;
-    // Root moves after which Black was found in zugzwang: the position after the move and the
-    // fields of the blocked black pawns.
-    struct TRootMoveRecord {
-        TFields64 m_Position;
-        TSmallFieldSet m_BlockedPawnFields;
-    };
-    std::map<TMove, TRootMoveRecord, MoveIdentityLess> m_RootMoveMap;
     THeuristicsSnapshot m_SolutionHeuristics{};
-    std::map<TMove, TRootMoveEntry, MoveIdentityLess> m_mapRootMoves;
     // Heuristics key (SH bits low, parameters key high) -> 64 fields -> nodes searched.
     std::map<uint64_t, std::map<TFields64, uint64_t>> m_mapAnalysedPositions;
     CCriticalSection m_csAnalysedPositions{2000};

@@ -278,25 +278,40 @@ bool TChessProblem::FindAnalysedPosition(const uint8_t fields[64], uint32_t heur
 
 void TChessProblem::AddRootMoveEntry(const TChessboard& board, TMove move, const TSmallFieldSet& fields)
 {
-    TRootMoveEntry& entry = Solving().m_mapRootMoves[move];
-    if (IsPassMove(move)) {
-        entry.m_Position = board;
-    } else {
-        TChessboard* after = board.CopyToNextSlot();
-        after->MakeWhiteMove(move);
-        entry.m_Position = *after;
+    const TChessboard* after = &board;
+    if (!IsPassMove(move)) {
+        if (!board.m_pAnalysisContext || !board.m_pAnalysisContext->m_pBoards || board.m_shPliesLeft == 0 ||
+            board.m_shPliesLeft >= POSITION_STACK_SLOTS)
+            return;
+        TChessboard* slot = board.CopyToNextSlot();
+        TMove made = move;
+        if (!slot->MakeWhiteMove(made))
+            return;
+        after = slot;
     }
+    if (!Solving().m_pMoveMap)
+        Solving().m_pMoveMap = std::make_unique<TMoveMap>();
+    TMoveMapEntry& entry = (*Solving().m_pMoveMap)[move];
+    entry.m_Position = *after;
+    entry.m_Position.m_pPrevious = nullptr; // the map outlives the pass's line
     entry.m_Fields = fields;
+}
+
+bool TChessProblem::HasMoveMapEntries() const
+{
+    return Solving().m_pMoveMap && !Solving().m_pMoveMap->empty();
 }
 
 bool TChessProblem::HasRootEntryForMove(TMove move) const
 {
-    return Solving().m_mapRootMoves.count(move) != 0;
+    return Solving().m_pMoveMap && Solving().m_pMoveMap->count(move) != 0;
 }
 
 bool TChessProblem::HasPassRootEntry() const
 {
-    for (const auto& entry : Solving().m_mapRootMoves)
+    if (!Solving().m_pMoveMap)
+        return false;
+    for (const auto& entry : *Solving().m_pMoveMap)
         if (IsPassMove(entry.first))
             return true;
     return false;
@@ -331,22 +346,4 @@ void TChessProblem::CheckExpectedSortWhiteMoves(const TMove* list, int count, TC
     }
     if (m_shOptions & OPTION_EXPECTEDSORTWHITEMOVESONLY)
         SetEngineState(this, SCHEDULER_STOP, -1);
-}
-
-void TChessProblem::RecordZugzwangRootMove(const TChessboard& board, const TMove& move, const TSmallFieldSet& blockedPawns)
-{
-    const TChessboard* after = &board;
-    if (move.m_cFrom != move.m_cTo) {
-        if (!board.m_pAnalysisContext || !board.m_pAnalysisContext->m_pBoards || board.m_shPliesLeft == 0 ||
-            board.m_shPliesLeft >= POSITION_STACK_SLOTS)
-            return;
-        TChessboard* slot = board.CopyToNextSlot();
-        TMove made = move;
-        if (!slot->MakeWhiteMove(made))
-            return;
-        after = slot;
-    }
-    TRootMoveRecord& record = Solving().m_RootMoveMap[move];
-    std::memcpy(record.m_Position.m_cFields, after->m_cFields, 64);
-    record.m_BlockedPawnFields = blockedPawns;
 }

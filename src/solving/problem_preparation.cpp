@@ -15,7 +15,6 @@ TChessboard* TChessProblem::PrepareForSolving(uint8_t nForcedThreads)
 {
     // What the last run learnt of its positions is not this run's.
     ClearAnalysedPositions();
-    Solving().m_mapRootMoves.clear();
     Solving().m_KingRegionCache.Clear();
     Solving().m_setMoves.clear();
     if (Solving().m_pMoveMap)

@@ -2,6 +2,8 @@
 // many men, the node flags, the main-diagonal and corner rules, and that the board's position
 // is the same afterwards.
 #include "board/special_heuristic_bits.h"
+#include "heuristics/selection/selection_rules.h"
+#include "heuristics/special_heuristics.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>
@@ -151,13 +153,25 @@ TEST_F(HeuristicSelection, BishopsAgainstRookPawnsKeepTheKingNearTheCorner)
 
 TEST_F(HeuristicSelection, ZugzwangMapSwitchesTheZugzwangHeuristicOn)
 {
+    // The map the heuristics dialog and the root analysis fill is the one the selection reads.
     const char* fen = "k7/8/1K6/8/8/8/7P/2BNQRBN w - -";
     Select(fen, 7, Groups({1}));
     EXPECT_FALSE(Has(SH_ZUGZWANG));
-    problem.Solving().m_mapRootMoves[TMove{FieldOf(0, 1), FieldOf(0, 2), 0, 0}];
+    (*problem.Solving().m_pMoveMap)[TMove{FieldOf(0, 1), FieldOf(0, 2), 0, 0}];
     Select(fen, 7, Groups({1}));
     EXPECT_TRUE(Has(SH_ZUGZWANG));
-    problem.Solving().m_mapRootMoves.clear();
+    EXPECT_TRUE(problem.HasRootEntryForMove(TMove{FieldOf(0, 1), FieldOf(0, 2), 0, 0}));
+    EXPECT_FALSE(problem.HasPassRootEntry());
+    problem.Solving().m_pMoveMap->clear();
+    // A root pass recorded by the root analysis: the pass's position is the root itself.
+    SetUpFen(fen, 7);
+    problem.AddRootMoveEntry(root, TMove{0, 0, 0, 0}, TSmallFieldSet{});
+    EXPECT_TRUE(problem.HasPassRootEntry());
+    ASSERT_EQ(problem.Solving().m_pMoveMap->size(), 1u);
+    EXPECT_EQ(std::memcmp(problem.Solving().m_pMoveMap->begin()->second.m_Position.m_cFields, root.m_cFields, 64), 0);
+    Select(fen, 7, Groups({1}));
+    EXPECT_TRUE(Has(SH_ZUGZWANG));
+    problem.Solving().m_pMoveMap->clear();
 }
 
 TEST_F(HeuristicSelection, QueenAgainstRookAndKnightRelaxesTheEdgeOnCaptures)
@@ -215,6 +229,57 @@ TEST_F(HeuristicSelection, SelectionStartsFromItsOwnParameters)
     EXPECT_EQ(context.m_Heuristics.m_cMainDiagonalBlackFigureField, NO_FIELD);
     EXPECT_EQ(context.m_Heuristics.m_cFFMWithOtherHeuristics, -1);
     EXPECT_EQ(context.m_Pass.m_pRootBoard, &root);
+}
+
+TEST_F(HeuristicSelection, SelectionStartsTheRelaxationAndTheSeaSnakeAfresh)
+{
+    // A solve from the shown position skips the pass reset; the selection alone must start
+    // the relaxation and the sea snake's state anew, and the set's text shows it.
+    const char* fen = "k7/8/1K6/8/8/8/7P/2BNQRBN w - -";
+    SetUpFen(fen, 7);
+    context.m_SeaSnake.m_cSeaSnakeAfterMoves = 3;
+    context.m_Control.m_SeaSnakeFields.Add(FieldOf(3, 4));
+    context.m_Control.m_cRelaxationCount = 5;
+    context.m_Control.m_bSwapDLFUAndKeyWhiteFigure = 1;
+    context.m_Control.m_bRestoreDLFU = 1;
+    context.m_Control.m_bDLFUDroppedWithFallback = 1;
+    context.m_Control.m_bDLFUAppliedDynamically = 1;
+    root.SelectSpecialHeuristics(Groups({}));
+    EXPECT_EQ(context.m_SeaSnake.m_cSeaSnakeAfterMoves, 0);
+    EXPECT_EQ(context.m_Control.m_SeaSnakeFields.m_cCount, 0);
+    EXPECT_EQ(context.m_Control.m_cRelaxationCount, 0);
+    EXPECT_EQ(context.m_Control.m_bSwapDLFUAndKeyWhiteFigure, 0);
+    EXPECT_EQ(context.m_Control.m_bRestoreDLFU, 0);
+    EXPECT_EQ(context.m_Control.m_bDLFUDroppedWithFallback, 0);
+    EXPECT_EQ(context.m_Control.m_bDLFUAppliedDynamically, 0);
+    context.m_cSeaSnakeApproachField = FieldOf(3, 4);
+    context.m_cSeaSnakeTurnBackField = FieldOf(4, 5);
+    EXPECT_EQ(GetSpecialHeuristicParamsText(SH_SEASNAKE, &root), "D5,E6");
+}
+
+TEST_F(HeuristicSelection, PendulumFiguresLeaveTheBlockedListAfterAZugzwangProbe)
+{
+    // A zugzwang found by the probes (z set) with the sea snake's bit off: the record's two
+    // pendulum fields still take their blocked figures out of the list.
+    const TRootMoveGroups groups = Groups({1});
+    for (const bool bSeaSnake : {false, true}) {
+        SetUpFen("k7/8/1K6/3b4/8/8/5n2/2BNQRBN w - -", 21);
+        root.m_nSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK | (bSeaSnake ? SH_SEASNAKE : 0);
+        context.m_Heuristics.m_cBlockedFigureCount = 0;
+        ASSERT_NE(root.AddBlockedFigure(FieldOf(3, 4)), NO_FIELD); // the bishop d5
+        ASSERT_NE(root.AddBlockedFigure(FieldOf(5, 1)), NO_FIELD); // the knight f2
+        TSeaSnakeRecord& snake = context.SeaSnakeRecord();
+        snake.Clear();
+        snake.m_cSeaSnakePendulumField2 = FieldOf(3, 4);
+        snake.m_cSeaSnakePendulumField1 = FieldOf(4, 5);
+        snake.m_bQuickMateWithoutFigure = 1;
+        selection::TSelection s(root, groups);
+        s.z = bSeaSnake ? 0 : 1;
+        s.DropSeaSnakePendulumFromBlockedList();
+        ASSERT_EQ(context.m_Heuristics.m_cBlockedFigureCount, 1) << bSeaSnake;
+        EXPECT_EQ(root.m_cBlockedFigures[0], FieldOf(5, 1)) << bSeaSnake;
+        EXPECT_TRUE(Has(SH_DONTLETFIGUREUNBLOCK)) << bSeaSnake;
+    }
 }
 
 } // namespace

@@ -116,7 +116,7 @@ TEST_F(HeuristicTrials, BlockedFigureTrialsKeepPassesAndDropFailures)
     EXPECT_TRUE(quiet.RunBlockedFigureTrial(1, 0, nullptr));
     EXPECT_EQ(std::memcmp(list, quiet.m_cBlockedFigures, 8), 0);
     EXPECT_EQ(context.m_Heuristics.m_cBlockedFigureCount, 2);
-    EXPECT_EQ(context.m_Analysis.m_cHiddenBlockedHeavyFigures, 0);
+    EXPECT_EQ(context.m_Analysis.m_cOtherBlockedHeavyFigures, 0);
     EXPECT_EQ(quiet.TrialBlockedFiguresOneByOne(-1, nullptr), 0);
     EXPECT_EQ(std::memcmp(list, quiet.m_cBlockedFigures, 8), 0);
 
@@ -128,6 +128,10 @@ TEST_F(HeuristicTrials, BlockedFigureTrialsKeepPassesAndDropFailures)
     EXPECT_EQ(b.m_cBlockedFigures[0], 61);
     EXPECT_EQ(b.m_cBlockedFigures[1], 63);
     EXPECT_EQ(b.m_cBlockedFigures[2], NO_FIELD);
+    // The context's lists free the emptied slot too.
+    EXPECT_EQ(context.m_Heuristics.m_cBlockedFigureFields[1], 63);
+    EXPECT_EQ(context.m_Heuristics.m_cBlockedFigureFields[2], NO_FIELD);
+    EXPECT_EQ(context.m_Heuristics.m_cBlockedFigureKeyFields[2], NO_FIELD);
     EXPECT_TRUE(b.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK);
     // Index -1: every failing trial drops its figure, and an empty list switches the bit off.
     EXPECT_EQ(b.TrialBlockedFiguresOneByOne(-1, nullptr), 2);

@@ -158,7 +158,12 @@ TEST(SelectionKingZone, CountTable)
         {"Ka1 Pc2 Pc3 Pg2 Pd6 ke4", [](TChessboard& b) { return b.CountWhitePawnsInFrontOfBlackKing(); }, 3,
          "king on rank index 3: ranks 2 to 5, d6 above"},
         {"Ka1 Ph2 pe3 pd7 pg6 pa3 ke5", [](TChessboard& b) { return b.CountBlackPawnsNearBlackKing(1); }, 3, "5 x 5 box (the make-move routines' form)"},
-        {"Ka1 Ph2 pe4 pd7 pg6 pa3 ke5", [](TChessboard& b) { return b.CountBlackPawnsNearBlackKing(0); }, 1, "3 x 3 box"},
+        {"Ka1 Ph2 pe4 pd7 pg6 pa3 ke5", [](TChessboard& b) { return b.CountBlackPawnsAroundBlackKing(); }, 1, "3 x 3 box"},
+        // The second ring of d5 (16 fields): the a5 rook takes b5; f5 lies behind the king,
+        // which stays on its field for this count (the king-lifted count loses f5 too).
+        {"Kh1 Ra5 kd5", [](TChessboard& b) { return b.CountUnattackedSecondRingFields(); }, 15, "second ring, king in place"},
+        {"Kh1 Ra5 kd5", [](TChessboard& b) { return b.CountFreeBlackKingSecondRingFields(2); }, 14, "second ring, king lifted"},
+        {"Kh1 Ra5 kd5 pd7 nf3", [](TChessboard& b) { return b.CountUnattackedSecondRingFields(); }, 13, "black men fill two"},
         {"Ka1 Rd1 Rh6 ke5", [](TChessboard& b) { return b.CountBlackKingZoneFieldsOnWhiteRookLines(); }, 5,
          "d4 d5 d6 see the d1 rook, d6 e6 f6 the h6 rook (d6 once)"},
         {"Ke1 ra2 rh3 rd8 kg8", [](TChessboard& b) { return b.CountBlackRooksGuardingWhiteKingZone(); }, 2,

@@ -152,7 +152,7 @@ uint8_t TChessboard::CountBlockedBlackHeavyFigures() const
     const int count = context.m_Heuristics.m_cBlockedFigureCount < 8 ? context.m_Heuristics.m_cBlockedFigureCount : 8;
     for (int i = 0; i < count; ++i)
         n += m_cBlockedFigures[i] < 64 && (m_cFields[m_cBlockedFigures[i]] & 0x88) == 0x88;
-    return static_cast<uint8_t>(n + context.m_Analysis.m_cHiddenBlockedHeavyFigures);
+    return static_cast<uint8_t>(n + context.m_Analysis.m_cOtherBlockedHeavyFigures);
 }
 
 bool TChessboard::CanBlackPawnMoveUnblockFigure()

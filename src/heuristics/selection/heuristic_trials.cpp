@@ -226,7 +226,7 @@ bool TChessboard::RunBlockedFigureTrial(uint8_t index, uint32_t nSet, THeuristic
         for (uint8_t j = 0; j < count; ++j) {
             const uint8_t field = m_cBlockedFigures[j];
             if (j != index && field < 64 && (m_cFields[field] & (FIGURE_BLACK | 0x08)) == (FIGURE_BLACK | 0x08))
-                ++c.m_Analysis.m_cHiddenBlockedHeavyFigures;
+                ++c.m_Analysis.m_cOtherBlockedHeavyFigures;
         }
         m_cBlockedFigures[0] = boardList[index];
         c.m_Heuristics.m_cBlockedFigureFields[0] = fields[index];
@@ -242,7 +242,7 @@ bool TChessboard::RunBlockedFigureTrial(uint8_t index, uint32_t nSet, THeuristic
         std::copy(fields, fields + 8, c.m_Heuristics.m_cBlockedFigureFields);
         std::copy(rootFields, rootFields + 8, c.m_Heuristics.m_cBlockedFigureKeyFields);
         c.m_Heuristics.m_cBlockedFigureCount = count;
-        c.m_Analysis.m_cHiddenBlockedHeavyFigures = 0;
+        c.m_Analysis.m_cOtherBlockedHeavyFigures = 0;
         m_nHeuristicParams = ComputeHeuristicParams();
     }
     return bPass;
@@ -294,6 +294,10 @@ uint8_t TChessboard::TrialBlockedFiguresOneByOne(int8_t index, THeuristicTrialCa
     uint8_t removed = 0;
     auto remove = [&](uint8_t i) {
         RemoveBlockedFigure(i);
+        // The slot freed at the end holds no field in the context's lists either.
+        const uint8_t freed = c.m_Heuristics.m_cBlockedFigureCount;
+        c.m_Heuristics.m_cBlockedFigureFields[freed] = NO_FIELD;
+        c.m_Heuristics.m_cBlockedFigureKeyFields[freed] = NO_FIELD;
         ++removed;
         if (c.m_Heuristics.m_cBlockedFigureCount == 0)
             m_nSpecialHeuristics &= ~SH_DONTLETFIGUREUNBLOCK;

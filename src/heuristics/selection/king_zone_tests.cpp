@@ -6,6 +6,7 @@
 #include "heuristics/selection/selection.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 namespace {
@@ -212,6 +213,11 @@ bool TChessboard::CanWhiteHeavyFigureReachBlackKingZone() const
         }
     }
     return false;
+}
+
+uint8_t TChessboard::CountUnattackedSecondRingFields() const
+{
+    return static_cast<uint8_t>(std::popcount(SecondRingFieldsNotAttackedByWhite(BlackKingField())));
 }
 
 void TChessboard::RemoveSeaSnakeFieldsFromBlockedList(const uint8_t* pair)

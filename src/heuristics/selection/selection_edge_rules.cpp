@@ -67,7 +67,7 @@ void TSelection::EdgeRules()
     const int king = BlackKingField();
     const uint16_t plies = b.m_shPliesLeft;
     // 1. King off the edge with little room.
-    if (e >= 1 && !(trialMark && bQ > 0) && (f <= 1 || (f == 2 && b.CountFreeBlackKingSecondRingFields(2) <= 3))) {
+    if (e >= 1 && !(trialMark && bQ > 0) && (f <= 1 || (f == 2 && b.CountUnattackedSecondRingFields() <= 3))) {
         TSmallFieldSet guard;
         b.FindVulnerableSoleGuardOfBlackKingZone(guard);
         if (guard.m_cCount == 0) {
@@ -128,7 +128,7 @@ void TSelection::EdgeRules()
     if (!Has(EDGE) && f <= 1) {
         if (wQ >= 2)
             SwitchEdgeStrict();
-        if (!Has(EDGE) && AllBlackFiguresBlocked() && c.m_Control.m_cRootMovableBlackFigures >= 2 && problem.Solving().m_mapRootMoves.empty()) {
+        if (!Has(EDGE) && AllBlackFiguresBlocked() && c.m_Control.m_cRootMovableBlackFigures >= 2 && !problem.HasMoveMapEntries()) {
             On(EDGE);
             c.m_Heuristics.m_bDontLetBlackKingMove = 1;
             if (TrialEdge(true, c.m_Heuristics.m_bDontLetBlackKingMoveExceptions != 0)) {
@@ -154,7 +154,7 @@ void TSelection::EdgeRules()
         const int h = 2 + (b.IsBlackFigureEnPrise(false) ? 1 : 0);
         bool bStrictKept = false;
         if (BlackKingInCorner() || (T ? 1 : 0) + QRs > 0 || b.CountUnblockableBlackFigures() < h ||
-            b.CountBlackMenWithMovesAvoidingMateInOne() < h || !problem.Solving().m_mapRootMoves.empty()) {
+            b.CountBlackMenWithMovesAvoidingMateInOne() < h || problem.HasMoveMapEntries()) {
             c.m_Heuristics.m_bDontLetBlackKingMove = 1;
             if (TrialEdge(true, c.m_Heuristics.m_bDontLetBlackKingMoveExceptions != 0)) {
                 bStrictKept = true;
@@ -324,7 +324,7 @@ void TSelection::EdgeRules()
         // 5. End of a turn.
         if (plies < 9)
             break;
-        if ((menB >= 3 || f > 0) && !Has(SH_KEYWHITEFIGURE))
+        if (menB >= 3 || f > 0)
             b.SelectKeyWhiteFigure();
         if (!(Has(SH_KEYWHITEFIGURE) && Has(EDGE) && c.m_Heuristics.m_bDontLetBlackKingMove))
             break;

@@ -154,6 +154,18 @@ void TSelection::KeyFigureBlocks()
         b.SetBlockedFigures(n, fields);
 }
 
+void TSelection::DropSeaSnakePendulumFromBlockedList()
+{
+    const TSeaSnakeRecord& snake = c.SeaSnakeRecord();
+    if (!Has(SH_DONTLETFIGUREUNBLOCK) || !(Has(SH_SEASNAKE) || z != 0) || !snake.m_bQuickMateWithoutFigure)
+        return;
+    // With z set the bit may be off: the pair comes from the record itself.
+    const uint8_t pendulum[2] = {snake.m_cSeaSnakePendulumField2, snake.m_cSeaSnakePendulumField1};
+    b.RemoveSeaSnakeFieldsFromBlockedList(pendulum);
+    if (c.m_Heuristics.m_cBlockedFigureCount == 0)
+        Off(SH_DONTLETFIGUREUNBLOCK);
+}
+
 void TSelection::LateRules()
 {
     const int king = BlackKingField();
@@ -192,7 +204,7 @@ void TSelection::LateRules()
     }
     // 7. Black pawns round a king near the edge: the extended edge instead.
     if (f < 2 && Has(EDGE) && !c.m_Heuristics.m_bDontLetBlackKingMove && Ws >= 2 && Dkk < 4 && b.CountWhitePawnsInWideBlackKingBox() >= 3 &&
-        b.CountBlackPawnsNearBlackKing(0) >= 2 && TrialExtEdge()) {
+        b.CountBlackPawnsAroundBlackKing() >= 2 && TrialExtEdge()) {
         On(EXTEDGE);
         Off(EDGE);
     }
@@ -224,7 +236,7 @@ void TSelection::LateRules()
         Off(SH_DONTLETPROMOTEDQUEENMOVE);
     // 15 - 16. The promoted figures tried; root moves given bring the zugzwang heuristic.
     TrialPromotedFigures(*this);
-    if (!problem.Solving().m_mapRootMoves.empty())
+    if (problem.HasMoveMapEntries())
         On(SH_ZUGZWANG);
     // 17. The blocked figures chosen automatically.
     if (Has(SH_DONTLETFIGUREUNBLOCK) && b.MatchQueenAndBlockedPawnsPattern() == 0) {
@@ -342,12 +354,8 @@ void TSelection::LateRules()
         problem.m_bSafeMode = 1;
     }
     // 36. The sea snake's pendulum figures are no blocked figures.
+    DropSeaSnakePendulumFromBlockedList();
     const TSeaSnakeRecord& snake = c.SeaSnakeRecord();
-    if (Has(SH_DONTLETFIGUREUNBLOCK) && (Has(SH_SEASNAKE) || z != 0) && snake.m_bQuickMateWithoutFigure) {
-        b.RemoveSeaSnakeFieldsFromBlockedList(nullptr);
-        if (c.m_Heuristics.m_cBlockedFigureCount == 0)
-            Off(SH_DONTLETFIGUREUNBLOCK);
-    }
     // 37. A sea snake with the king hemmed in by pawns drops the edges.
     if (Has(SH_SEASNAKE) && snake.m_bKingHemmedByPawns)
         Off(EDGE | EXTEDGE);

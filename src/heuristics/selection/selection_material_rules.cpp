@@ -126,7 +126,7 @@ void TSelection::MaterialRules()
     if (wQ == 0 && wR == 1) {
         const int m = wN + wB - (b.IsMinorBlockingPawnOnFirstRank() ? 1 : 0);
         if (m <= 1) {
-            const bool bShutIn = !b.CanBlackNonPawnFigureMove() && b.CountFreeBlackKingSecondRingFields(2) >= 6;
+            const bool bShutIn = !b.CanBlackNonPawnFigureMove() && b.CountUnattackedSecondRingFields() >= 6;
             const bool bPawnMass = b.HasBlackKingFlightFieldFrom(b.m_cBlackKingFile, b.m_cBlackKingRank) &&
                                    b.CountMobileWhitePawnsOnSeventhRank() < 2 && Mb >= 18 && b.CountLowBlackPawns(false) >= 6;
             if (bShutIn || bPawnMass)

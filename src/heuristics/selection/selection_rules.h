@@ -70,6 +70,7 @@ struct TSelection {
     void EdgeRules();      // how the black king is held
     void KeyFigureBlocks(); // the blockable figures of a key white figure
     void LateRules();      // the late corrections (non-empty groups only)
+    void DropSeaSnakePendulumFromBlockedList(); // rule 36 of the late corrections
 };
 
 } // namespace selection

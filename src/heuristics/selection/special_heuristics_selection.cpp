@@ -133,6 +133,14 @@ uint16_t TChessboard::SelectSpecialHeuristics(const TRootMoveGroups& groups)
     c.m_Pass.m_shSpareSlot = NO_SPARE_SLOT;
     c.m_Heuristics.ResetSelectionParameters(true);
     c.SeaSnakeRecord().Clear();
+    c.m_SeaSnake.m_cSeaSnakeAfterMoves = 0;
+    c.m_Control.m_SeaSnakeFields.Clear();
+    // A solve from the shown position skips the pass reset: the relaxation starts afresh here.
+    c.m_Control.m_cRelaxationCount = 0;
+    c.m_Control.m_bSwapDLFUAndKeyWhiteFigure = 0;
+    c.m_Control.m_bRestoreDLFU = 0;
+    c.m_Control.m_bDLFUDroppedWithFallback = 0;
+    c.m_Control.m_bDLFUAppliedDynamically = 0;
     problem.Solving().m_setMoves.clear();
 
     // 2, 3. Promotion threat and the counts of the root.
