@@ -3596,10 +3596,11 @@ public:
     // After a black pawn's straight move: it is stopped on its way, caught by the White king,
     // or White mates quickly meanwhile.
     bool IsBlackPawnAdvanceHarmless();
-    // LookForQuickerMate<nMaxDepth> with SH_KEEPKINGONTHEEDGE (corners included) imposed when
-    // the black king is on the edge or on b2, g2, b7, g7; the heuristic fields are restored.
+    // LookForQuickerMateOrDoubt<nMaxDepth> with SH_KEEPKINGONTHEEDGE (corners included) imposed
+    // when the black king is on the edge or on b2, g2, b7, g7; the heuristic fields are restored.
+    // 1 mate, 0 none, negative when the search could not tell.
     template <int nMaxDepth>
-    bool LookForQuickerMateUnderEdgeRule();
+    int8_t LookForQuickerMateUnderEdgeRule();
     // The single White queen checks onto the field (protected when next to the black king), or
     // checks from a field that commands it safely.
     bool CanWhiteQueenCheckCommandingField(uint8_t file, uint8_t rank);

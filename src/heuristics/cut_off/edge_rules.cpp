@@ -220,12 +220,14 @@ bool MateInTwoBySingleReplyCheckCapped(TChessboard& b)
 
 int8_t AcceptIf(bool bMate) { return bMate ? RULE_ACCEPT : RULE_DOUBTFUL; }
 
-// Marks the reply for the deferred check and sets the deadline; without a reply nothing is marked.
-void ArmDeferredCheck(TChessboard& b, TMove* move, TAnalysisContext& c)
+// Marks the reply for the deferred check and sets the deadline. Without a reply nothing is
+// marked; the edge rule then leaves the deadline alone too, the extended-edge rule still sets it.
+void ArmDeferredCheck(TChessboard& b, TMove* move, TAnalysisContext& c, bool bDeadlineWithoutMove = false)
 {
-    if (!move)
+    if (move)
+        move->m_cPromotion |= MOVE_FLAG_DEFERRED_CHECK;
+    else if (!bDeadlineWithoutMove)
         return;
-    move->m_cPromotion |= MOVE_FLAG_DEFERRED_CHECK;
     c.m_BlackMoves.m_shRelaxEdgeDeferPlies = static_cast<uint16_t>(std::max(1, b.m_shPliesLeft - 2 * c.m_BlackMoves.m_shRelaxEdgeDeferCheck));
 }
 
@@ -280,14 +282,19 @@ int8_t TCutOffTest<bLogMoves>::KingOnTheEdgeInFull()
             return RULE_GO_ON;
         if (b.HasWhiteMateInOne())
             return RULE_ACCEPT;
-        int r = -1;
-        if (b1 && const_cast<TChessboard*>(b1)->DidWhiteCaptureLeaveBlackPiecesWalledIn())
-            r = LookForQuickerMate<13>(&b) ? 1 : 0;
-        if (r <= 0 && (b.m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) && HasMateInTwoCapped(b))
-            r = 1;
-        if (r == -1 && n[COUNT_WHITE_QUEENS] && edge == 0 && kingsApart <= 2)
-            r = b.HasWhiteMateByChecks() ? 1 : 0;
-        return r > 0 ? RULE_ACCEPT : RULE_DOUBTFUL;
+        // A quicker-mate search that could not tell lets the line go on.
+        bool bProbed = false;
+        if (b1 && const_cast<TChessboard*>(b1)->DidWhiteCaptureLeaveBlackPiecesWalledIn()) {
+            const int8_t r = LookForQuickerMateOrDoubt<13>(&b);
+            if (r != 0)
+                return r > 0 ? RULE_ACCEPT : RULE_GO_ON;
+            bProbed = true;
+        }
+        if ((b.m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) && b.CanWhiteWinMaterialKeepingGrip())
+            return RULE_ACCEPT;
+        if (!bProbed && n[COUNT_WHITE_QUEENS] && edge == 0 && kingsApart <= 2 && b.HasWhiteMateByChecks())
+            return RULE_ACCEPT;
+        return RULE_DOUBTFUL;
     }
     if (bStrict) {
         const int from = b.m_LastMove.m_cFrom & 63;
@@ -534,7 +541,7 @@ int8_t TCutOffTest<bLogMoves>::KingWithinExtendedEdge()
     }
     if (c.m_BlackMoves.m_shRelaxEdgeDeferCheck == 0 || c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures == 0 || IsDeferralHopeless(b, c))
         return RULE_DOUBTFUL;
-    ArmDeferredCheck(b, m_pMove, c);
+    ArmDeferredCheck(b, m_pMove, c, true);
     return RULE_GO_ON;
 }
 
