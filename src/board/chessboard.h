@@ -800,7 +800,7 @@ public:
 
     // -- Short mate searches of the heuristic doubt test (small/heuristic_test_mates.cpp) --
     // White to move: 1 mate in two, 2 mate in two but for quiet replies that keep the blocked
-    // figure m_cMovedBlockedFigureIndex held, 0 neither (stored as no mate within 3 plies).
+    // figure m_cBlockedFigureSlot held, 0 neither (stored as no mate within 3 plies).
     int8_t FindShortMateForHeuristicTest();
     // The register-aware probes of the blocked-figure chains: a mate within 3 plies known to the
     // temporary register answers 1 at once; else the mate in two by a single-reply check, or the

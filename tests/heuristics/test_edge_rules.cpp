@@ -126,15 +126,15 @@ TEST(EdgeRule, StrictAndRelaxedVariants)
         {"7k/8/8/8/8/8/8/KR6 b - - 0 1", "h8h7",
          [](TAnalysisContext& c, TChessboard&) {
              c.m_Heuristics.m_bDontLetBlackKingMove = 1;
-             c.m_Heuristics.m_cBlackHeavyFiguresAtPassStart = 1;
-             c.m_Control.m_cStartWhiteHeavyFigures = 1;
+             c.m_Heuristics.m_cRootBlackMajorCount = 1;
+             c.m_Control.m_cRootWhiteMajorCount = 1;
          },
          0, "strict: kept material, king on the edge"},
         {"8/7k/8/8/8/8/8/KR6 b - - 0 1", "h7g6",
          [](TAnalysisContext& c, TChessboard&) {
              c.m_Heuristics.m_bDontLetBlackKingMove = 1;
-             c.m_Heuristics.m_cBlackHeavyFiguresAtPassStart = 1;
-             c.m_Control.m_cStartWhiteHeavyFigures = 1;
+             c.m_Heuristics.m_cRootBlackMajorCount = 1;
+             c.m_Control.m_cRootWhiteMajorCount = 1;
          },
          1, "strict: kept material, king off the edge, no mate in one"},
     };
@@ -184,7 +184,7 @@ TEST(EdgeRule, DeferredCheck)
         TMove move = LastMove(off.m_sReply);
         EXPECT_EQ(RunEdgeCase(s, off, &move), 0);
         EXPECT_NE(move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK, 0);
-        EXPECT_EQ(s.context.m_BlackMoves.m_shRelaxEdgeDeferPlies, 9 - 2 * 2);
+        EXPECT_EQ(s.context.m_BlackMoves.m_shRelaxEdgeDeferMoves, 9 - 2 * 2);
     }
     {
         // Without a move nothing is marked and the context keeps its deadline.
@@ -202,7 +202,7 @@ TEST(EdgeRule, DeferredCheck)
         ASSERT_NE(node, nullptr);
         TMove move = LastMove(off.m_sReply);
         EXPECT_EQ(RuleVerdict(IsMateDoubtfulByHeuristics(node, &move)), 0);
-        EXPECT_EQ(s.context.m_BlackMoves.m_shRelaxEdgeDeferPlies, 1);
+        EXPECT_EQ(s.context.m_BlackMoves.m_shRelaxEdgeDeferMoves, 1);
     }
     {
         // A flagged move leaves the pending bit: the line goes on until the deadline passes.
@@ -217,9 +217,9 @@ TEST(EdgeRule, DeferredCheck)
         ASSERT_GT(node->MakeBlackMove(flagged, false), 0);
         ASSERT_NE(node->m_shState & STATE_KING_LEFT_EDGE, 0);
         EXPECT_EQ(RuleVerdict(IsMateDoubtfulByHeuristics(node, nullptr)), 0);
-        s.context.m_BlackMoves.m_shRelaxEdgeDeferPlies = node->m_shPliesLeft;
+        s.context.m_BlackMoves.m_shRelaxEdgeDeferMoves = node->m_shPliesLeft;
         EXPECT_EQ(RuleVerdict(IsMateDoubtfulByHeuristics(node, nullptr)), 0);
-        s.context.m_BlackMoves.m_shRelaxEdgeDeferPlies = node->m_shPliesLeft + 1;
+        s.context.m_BlackMoves.m_shRelaxEdgeDeferMoves = node->m_shPliesLeft + 1;
         EXPECT_EQ(RuleVerdict(IsMateDoubtfulByHeuristics(node, nullptr)), 1);
     }
     {
@@ -318,7 +318,7 @@ TEST(ExtendedEdgeRule, BalanceCornerAndDeferredCheck)
         TMove move = LastMove(cases[3].m_sReply);
         RunEdgeCase(s, cases[3], &move, nullptr, SH_KEEPKINGWITHINEXTEDGE);
         EXPECT_NE(move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK, 0);
-        EXPECT_EQ(s.context.m_BlackMoves.m_shRelaxEdgeDeferPlies, 9 - 2 * 2);
+        EXPECT_EQ(s.context.m_BlackMoves.m_shRelaxEdgeDeferMoves, 9 - 2 * 2);
     }
     {
         // Without a move nothing is marked, but the deadline is set all the same.
@@ -329,9 +329,9 @@ TEST(ExtendedEdgeRule, BalanceCornerAndDeferredCheck)
         armed(s.context, s.root);
         TChessboard* node = s.Black(s.root, cases[3].m_sReply);
         ASSERT_NE(node, nullptr);
-        s.context.m_BlackMoves.m_shRelaxEdgeDeferPlies = 77;
+        s.context.m_BlackMoves.m_shRelaxEdgeDeferMoves = 77;
         EXPECT_EQ(RuleVerdict(IsMateDoubtfulByHeuristics(node, nullptr)), 0);
-        EXPECT_EQ(s.context.m_BlackMoves.m_shRelaxEdgeDeferPlies, 9 - 2 * 2);
+        EXPECT_EQ(s.context.m_BlackMoves.m_shRelaxEdgeDeferMoves, 9 - 2 * 2);
     }
 }
 

@@ -228,7 +228,7 @@ void ArmDeferredCheck(TChessboard& b, TMove* move, TAnalysisContext& c, bool bDe
         move->m_cPromotion |= MOVE_FLAG_DEFERRED_CHECK;
     else if (!bDeadlineWithoutMove)
         return;
-    c.m_BlackMoves.m_shRelaxEdgeDeferPlies = static_cast<uint16_t>(std::max(1, b.m_shPliesLeft - 2 * c.m_BlackMoves.m_shRelaxEdgeDeferCheck));
+    c.m_BlackMoves.m_shRelaxEdgeDeferMoves = static_cast<uint16_t>(std::max(1, b.m_shPliesLeft - 2 * c.m_BlackMoves.m_shRelaxEdgeDeferCheck));
 }
 
 // With balance changes ruled out (no black piece left, no white pawn near enough to promote
@@ -312,9 +312,9 @@ int8_t TCutOffTest<bLogMoves>::KingOnTheEdgeInFull()
             if (BlackOfficers(b) < 2 && b.CanWhiteFigureReachFieldInTwoMoves(FileOf(from), RankOf(from)))
                 return RULE_GO_ON;
         }
-        if (c.m_Heuristics.m_cBlackHeavyFiguresAtPassStart >= 1 && n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] == 0 &&
-            n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] <= 1 && WhiteMajorCount(b) >= c.m_Control.m_cStartWhiteHeavyFigures &&
-            n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] >= c.m_Control.m_cStartWhiteMinorFigures) {
+        if (c.m_Heuristics.m_cRootBlackMajorCount >= 1 && n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] == 0 &&
+            n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] <= 1 && WhiteMajorCount(b) >= c.m_Control.m_cRootWhiteMajorCount &&
+            n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] >= c.m_Control.m_cRootWhiteMinorCount) {
             if (edge == 0)
                 return RULE_GO_ON;
             return AcceptIf(b.HasWhiteMateInOne());
@@ -432,7 +432,7 @@ int8_t TCutOffTest<bLogMoves>::KingOnTheEdgeInFull()
             }
     }
     if (b.m_shState & STATE_KING_LEFT_EDGE)
-        return b.m_shPliesLeft < c.m_BlackMoves.m_shRelaxEdgeDeferPlies ? RULE_DOUBTFUL : RULE_GO_ON;
+        return b.m_shPliesLeft < c.m_BlackMoves.m_shRelaxEdgeDeferMoves ? RULE_DOUBTFUL : RULE_GO_ON;
 
     if (c.m_BlackMoves.m_shRelaxEdgeDeferCheck == 0 || c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures == 0 || c.m_Control.m_bRelaxOnlyExtEdge) {
         if (WhiteOfficers(b) >= 2 && (bCorner || b.CountBlackKingFlightFieldsUpTo2() < 2 || b.HasWhiteLineBlockerToBlackKing()) &&
@@ -515,7 +515,7 @@ int8_t TCutOffTest<bLogMoves>::KingWithinExtendedEdge()
     if (BlackOfficers(b) == 0 && WhiteOfficers(b) != 0 && IsExtendedCorner(king))
         return RULE_GO_ON;
     if (b.m_shState & STATE_KING_LEFT_EDGE)
-        return b.m_shPliesLeft < c.m_BlackMoves.m_shRelaxEdgeDeferPlies ? RULE_DOUBTFUL : RULE_GO_ON;
+        return b.m_shPliesLeft < c.m_BlackMoves.m_shRelaxEdgeDeferMoves ? RULE_DOUBTFUL : RULE_GO_ON;
     if (c.m_Heuristics.m_bEdgeInclCorner && IsExtendedCorner(king))
         return RULE_GO_ON;
     if (!(b.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED)) {
