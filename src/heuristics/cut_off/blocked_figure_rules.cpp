@@ -48,7 +48,7 @@ uint8_t CapturedByWhitesLastMove(const TChessboard& b)
 int FigureBalance(TChessboard& b)
 {
     const int balance = CapturedFigureBalance(b);
-    return balance < 2 && b.CanWhitePromoteSafely() ? balance + 1 : balance;
+    return balance < 2 && probes::CanWhitePromoteSoon(b) ? balance + 1 : balance;
 }
 
 // The corner pattern: the black king in a corner, a white rook on the diagonal field next to
