@@ -108,7 +108,7 @@ static_assert(std::is_trivially_copyable_v<TPassBookkeeping>);
 // records, and what only the start of a selection resets (ResetSelectionParameters).
 struct THeuristicParametersKept {
     uint8_t m_cBlockedFigureFields[8]{};
-    uint8_t m_cMovedBlockedFigureIndex = 0; // the listed blocked figure that made the last move (doubt test)
+    uint8_t m_cBlockedFigureSlot = 0; // the listed blocked figure that made the last move (doubt test)
     uint8_t m_cBlockedFigureKeyFields[8]{};
     uint8_t m_bBlockedFiguresIncludePawns = 0;
     uint8_t m_bBlockedFiguresSetAtRoot = 0;
@@ -167,7 +167,7 @@ struct THeuristicParametersFresh : THeuristicChoices {
     uint8_t m_cKeyWhiteFigureField = NO_FIELD; // 0xFF none
     uint8_t m_bFFMPreliminaryEdgePass = 0;
     uint8_t m_bAutoRelaxEdgeHeuristics = 1;
-    uint8_t m_cBlackHeavyFiguresAtPassStart = 0;
+    uint8_t m_cRootBlackMajorCount = 0;
     uint8_t m_bRootPromotionThreat = 0; // the pass's root: White can promote a pawn safely
     int8_t m_cRootUnblockedBlackFigureCount = -1; // black figures not found blockable at the root; -1 not counted
     // One-colour mode 3: the pawns that wall the separated black bishop in (White may not land
@@ -216,7 +216,7 @@ struct TBlackMoveStateFresh {
     // without a due ply.
     uint16_t m_shSaveQueenDeferPly = 0;
     uint16_t m_shRelaxEdgeDeferCheck = 0;
-    uint16_t m_shRelaxEdgeDeferPlies = 0;    // plies left when a flagged king move left the edge
+    uint16_t m_shRelaxEdgeDeferMoves = 0;    // plies left when a flagged king move left the edge
 };
 
 struct TBlackMoveState : TBlackMoveStateKept, TBlackMoveStateFresh {
@@ -349,8 +349,8 @@ struct TSearchControlFresh {
     uint8_t m_bRelaxAllowed[3]{};
     uint8_t m_cBlockedMinorFigureCount = 0;
     uint8_t m_cUnblockedBlackFigureCounts[5]{0xFF, 0xFF, 0xFF, 0xFF, 0xFF}; // black queens, rooks, bishops, knights the finder did not find blockable
-    uint8_t m_cStartWhiteHeavyFigures = 0;
-    uint8_t m_cStartWhiteMinorFigures = 0;
+    uint8_t m_cRootWhiteMajorCount = 0;
+    uint8_t m_cRootWhiteMinorCount = 0;
     uint8_t m_cBlockableFieldCount = 0;
     uint8_t m_cWhiteKnightTestFigures = 0;
     uint8_t m_bMaterialSelectionFlag = 0;
@@ -375,7 +375,7 @@ struct TSearchControlFresh {
     TChessboard* m_pParentBoards = nullptr;
     uint8_t m_bSchedulerObserver = 0;
     uint8_t m_bSchedulerOff = 0;
-    uint8_t m_cRelaxationCount = 0;
+    uint8_t m_cRelaxationNumber = 0;
     uint8_t m_bBlockableFiguresAtRoot = 0;
     uint8_t m_cSingleQueenMateFields[4]{NO_FIELD, 0, 0, 0};
     uint8_t m_cSingleQueenMateVariant = 0;

@@ -802,7 +802,7 @@ public:
 
     // -- Short mate searches of the heuristic doubt test (small/heuristic_test_mates.cpp) --
     // White to move: 1 mate in two, 2 mate in two but for quiet replies that keep the blocked
-    // figure m_cMovedBlockedFigureIndex held, 0 neither (stored as no mate within 3 plies).
+    // figure m_cBlockedFigureSlot held, 0 neither (stored as no mate within 3 plies).
     int8_t FindShortMateForHeuristicTest();
     // The register-aware probes of the blocked-figure chains: a mate within 3 plies known to the
     // temporary register answers 1 at once; else the mate in two by a single-reply check, or the
@@ -3610,10 +3610,11 @@ public:
     // After a black pawn's straight move: it is stopped on its way, caught by the White king,
     // or White mates quickly meanwhile.
     bool IsBlackPawnAdvanceHarmless();
-    // LookForQuickerMate<nMaxDepth> with SH_KEEPKINGONTHEEDGE (corners included) imposed when
-    // the black king is on the edge or on b2, g2, b7, g7; the heuristic fields are restored.
+    // LookForQuickerMateOrDoubt<nMaxDepth> with SH_KEEPKINGONTHEEDGE (corners included) imposed
+    // when the black king is on the edge or on b2, g2, b7, g7; the heuristic fields are restored.
+    // 1 mate, 0 none, negative when the search could not tell.
     template <int nMaxDepth>
-    bool LookForQuickerMateUnderEdgeRule();
+    int8_t LookForQuickerMateUnderEdgeRule();
     // The single White queen checks onto the field (protected when next to the black king), or
     // checks from a field that commands it safely. May refresh m_cWhiteQueen.
     bool CanWhiteQueenCheckCommandingField(uint8_t file, uint8_t rank);

@@ -447,7 +447,7 @@ template <bool bVerification>
     if (board.m_shState & STATE_KING_LEFT_EDGE) {
         board.m_nHeuristicParams = board.ComputeHeuristicParams();
         const int plies = board.m_shPliesLeft - 2 * context.m_BlackMoves.m_shRelaxEdgeDeferCheck;
-        context.m_BlackMoves.m_shRelaxEdgeDeferPlies = static_cast<uint16_t>(std::max(1, plies));
+        context.m_BlackMoves.m_shRelaxEdgeDeferMoves = static_cast<uint16_t>(std::max(1, plies));
     }
 }
 

@@ -328,7 +328,7 @@ template <int nKind>
             if (pliesLeft > 9 && !((h & SH_KEEPKINGONTHEEDGE) && context.m_Heuristics.m_bDontLetBlackKingMove) &&
                 whiteQueens + n[COUNT_WHITE_ROOKS] > 0 && bBlackReduced && context.m_Heuristics.m_cUnblockableBlackFigures != 0) {
                 bool bWanted = !bAssert && (whiteQueens > 0 || (n[COUNT_BLACK_PAWNS] < 5 && board.CountBlackPawnsNearBlackKing(1) < 3));
-                if (!bWanted && context.m_Heuristics.m_cBlackHeavyFiguresAtPassStart != 0) {
+                if (!bWanted && context.m_Heuristics.m_cRootBlackMajorCount != 0) {
                     const int kingDistance = std::max(std::abs(board.m_cWhiteKingFile - board.m_cBlackKingFile),
                                                       std::abs(board.m_cWhiteKingRank - board.m_cBlackKingRank));
                     bWanted = whiteFigures > 1 || (whiteQueens > 0 && kingDistance <= 3);

@@ -26,7 +26,7 @@ void AppendEdgeRelaxation(std::string& text, const TAnalysisContext& c)
         text += ",D";
         text += std::to_string(c.m_BlackMoves.m_shRelaxEdgeDeferCheck);
         text += ",M";
-        text += std::to_string(c.m_BlackMoves.m_shRelaxEdgeDeferPlies);
+        text += std::to_string(c.m_BlackMoves.m_shRelaxEdgeDeferMoves);
     }
 }
 

@@ -60,7 +60,7 @@ struct THeuristicsSnapshot {
     uint8_t m_cKeyLine;
     int16_t m_shKeyDiagonal;
     uint16_t m_shRelaxEdgeDeferCheck;
-    uint16_t m_shRelaxEdgeDeferPlies;
+    uint16_t m_shRelaxEdgeDeferMoves;
     uint16_t m_shSaveQueenDeferPly; // the save-queen rule's deferred check: where it falls due
     uint8_t m_bSaveQueenLostRook;   // and whether a rook's loss armed it
     uint8_t m_cRelaxEdgeOnCapturedFigures;

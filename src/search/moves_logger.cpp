@@ -104,7 +104,7 @@ void TChessboard::LogMove(const TMove* move, bool bWithText) const
         std::string pass;
         if (m_cPass == 1) {
             char head[96];
-            std::snprintf(head, sizeof(head), "1%c Heur=%d HeurParams=%d ", 'a' + c->m_Control.m_cRelaxationCount,
+            std::snprintf(head, sizeof(head), "1%c Heur=%d HeurParams=%d ", 'a' + c->m_Control.m_cRelaxationNumber,
                           static_cast<int32_t>(m_nSpecialHeuristics), static_cast<int32_t>(m_nHeuristicParams));
             pass = head + GetSpecialHeuristicsText(this);
         } else {

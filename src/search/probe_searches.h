@@ -32,6 +32,16 @@ extern template bool LookForQuickerMate<15>(TChessboard*);
 extern template bool LookForQuickerMate<17>(TChessboard*);
 extern template bool LookForQuickerMate<19>(TChessboard*);
 
+// LookForQuickerMate that also says when it could not tell: 1 for a mate, a negative value when
+// the deepest search ended doubtful (a heuristic kept moves out or a depth limit stopped it),
+// 0 when there is no mate within the bound. N is 9, 11 or 13.
+template <int N>
+int8_t LookForQuickerMateOrDoubt(TChessboard* board);
+
+extern template int8_t LookForQuickerMateOrDoubt<9>(TChessboard*);
+extern template int8_t LookForQuickerMateOrDoubt<11>(TChessboard*);
+extern template int8_t LookForQuickerMateOrDoubt<13>(TChessboard*);
+
 // The FindForcedMate search of kind 2 or 3 without worker threads, White to move, with a budget
 // of `budget` full moves: RESULT_MATE when White mates within min(2 x budget - 1, plies left)
 // plies against every defence the reply filter leaves; RESULT_NO_MATE when the search found

@@ -89,7 +89,7 @@ void TChessProblem::SaveHeuristicsSnapshot(THeuristicsSnapshot& s, const TChessb
     s.m_cKeyLine = problem ? problem->m_cKeyLine : 255;
     s.m_shKeyDiagonal = problem ? problem->m_shKeyDiagonal : -1;
     s.m_shRelaxEdgeDeferCheck = c.m_BlackMoves.m_shRelaxEdgeDeferCheck;
-    s.m_shRelaxEdgeDeferPlies = c.m_BlackMoves.m_shRelaxEdgeDeferPlies;
+    s.m_shRelaxEdgeDeferMoves = c.m_BlackMoves.m_shRelaxEdgeDeferMoves;
     s.m_shSaveQueenDeferPly = c.m_BlackMoves.m_shSaveQueenDeferPly;
     s.m_bSaveQueenLostRook = c.m_Control.m_bSaveQueenLostRook;
     s.m_cRelaxEdgeOnCapturedFigures = c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures;
@@ -161,7 +161,7 @@ bool ApplyHeuristicsSnapshot(const THeuristicsSnapshot& s, TChessboard& board)
     board.m_pProblem->m_cKeyLine = s.m_cKeyLine;
     board.m_pProblem->m_shKeyDiagonal = s.m_shKeyDiagonal;
     c.m_BlackMoves.m_shRelaxEdgeDeferCheck = s.m_shRelaxEdgeDeferCheck;
-    c.m_BlackMoves.m_shRelaxEdgeDeferPlies = s.m_shRelaxEdgeDeferPlies;
+    c.m_BlackMoves.m_shRelaxEdgeDeferMoves = s.m_shRelaxEdgeDeferMoves;
     c.m_BlackMoves.m_shSaveQueenDeferPly = s.m_shSaveQueenDeferPly;
     c.m_Control.m_bSaveQueenLostRook = s.m_bSaveQueenLostRook;
     c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures = s.m_cRelaxEdgeOnCapturedFigures;

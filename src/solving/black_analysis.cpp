@@ -233,7 +233,7 @@ void BlackToMoveThreadProc()
     p.Solving().m_TemporaryRegister.SetBucketCount(buckets);
     TAnalysisContext& context = board->EnsureAnalysisContext();
     // An earlier search on this board may have relaxed its heuristics: this one starts afresh.
-    context.m_Control.m_cRelaxationCount = 0;
+    context.m_Control.m_cRelaxationNumber = 0;
     if (board->m_cPass == 0)
         board->m_cPass = 1;
     const uint16_t left = board->m_shPliesLeft;

@@ -517,7 +517,7 @@ void TChessProblem::SolveFromPositionByDepths(TChessboard& board, const TChessbo
             board.m_shNodeFlags = rootNodeFlags;
             board.UpdateGlobalRegisterFlag(false);
             if (board.m_pAnalysisContext)
-                board.m_pAnalysisContext->m_Control.m_cRelaxationCount = 0;
+                board.m_pAnalysisContext->m_Control.m_cRelaxationNumber = 0;
             if (d >= 8 && !bPassTotalSet) {
                 TRelaxationPassCount withEdge, withoutEdge;
                 const uint64_t c1 = board.CountRelaxationPasses(withEdge, true).m_nSteps;

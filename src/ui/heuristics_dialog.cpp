@@ -394,14 +394,14 @@ void THeuristicsDialog::ShowHeuristicsSelection()
     const uint64_t now = GetTickCount64();
     p.m_nSolveStartTick = now;
     p.m_nPassStartTick = now;
-    const uint8_t relaxations = c.m_Control.m_cRelaxationCount;
+    const uint8_t relaxations = c.m_Control.m_cRelaxationNumber;
     bool bTimeDependent = false;
     for (uint8_t code = b.TryRelaxSpecialHeuristics(); code != 0; code = b.TryRelaxSpecialHeuristics()) {
         ++letter;
         text += std::string("\n\nPass 1") + letter + ((code & 0x80) ? "*" : "") + ": " + GetSpecialHeuristicsText(&b);
         bTimeDependent = bTimeDependent || (code & 0x80);
     }
-    c.m_Control.m_cRelaxationCount = relaxations;
+    c.m_Control.m_cRelaxationNumber = relaxations;
     if (bTimeDependent)
         text += "\n\n* time-dependent relaxation (non-deterministic) - possible, but actually occurs only if all previous passes "
                 "are completed in a short time";

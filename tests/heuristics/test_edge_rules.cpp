@@ -126,15 +126,15 @@ TEST(EdgeRule, StrictAndRelaxedVariants)
         {"7k/8/8/8/8/8/8/KR6 b - - 0 1", "h8h7",
          [](TAnalysisContext& c, TChessboard&) {
              c.m_Heuristics.m_bDontLetBlackKingMove = 1;
-             c.m_Heuristics.m_cBlackHeavyFiguresAtPassStart = 1;
-             c.m_Control.m_cStartWhiteHeavyFigures = 1;
+             c.m_Heuristics.m_cRootBlackMajorCount = 1;
+             c.m_Control.m_cRootWhiteMajorCount = 1;
          },
          0, "strict: kept material, king on the edge"},
         {"8/7k/8/8/8/8/8/KR6 b - - 0 1", "h7g6",
          [](TAnalysisContext& c, TChessboard&) {
              c.m_Heuristics.m_bDontLetBlackKingMove = 1;
-             c.m_Heuristics.m_cBlackHeavyFiguresAtPassStart = 1;
-             c.m_Control.m_cStartWhiteHeavyFigures = 1;
+             c.m_Heuristics.m_cRootBlackMajorCount = 1;
+             c.m_Control.m_cRootWhiteMajorCount = 1;
          },
          1, "strict: kept material, king off the edge, no mate in one"},
     };
@@ -184,7 +184,7 @@ TEST(EdgeRule, DeferredCheck)
         TMove move = LastMove(off.m_sReply);
         EXPECT_EQ(RunEdgeCase(s, off, &move), 0);
         EXPECT_NE(move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK, 0);
-        EXPECT_EQ(s.context.m_BlackMoves.m_shRelaxEdgeDeferPlies, 9 - 2 * 2);
+        EXPECT_EQ(s.context.m_BlackMoves.m_shRelaxEdgeDeferMoves, 9 - 2 * 2);
     }
     {
         // Without a move nothing is marked and the context keeps its deadline.
@@ -202,7 +202,7 @@ TEST(EdgeRule, DeferredCheck)
         ASSERT_NE(node, nullptr);
         TMove move = LastMove(off.m_sReply);
         EXPECT_EQ(RuleVerdict(IsMateDoubtfulByHeuristics(node, &move)), 0);
-        EXPECT_EQ(s.context.m_BlackMoves.m_shRelaxEdgeDeferPlies, 1);
+        EXPECT_EQ(s.context.m_BlackMoves.m_shRelaxEdgeDeferMoves, 1);
     }
     {
         // A flagged move leaves the pending bit: the line goes on until the deadline passes.
@@ -217,9 +217,9 @@ TEST(EdgeRule, DeferredCheck)
         ASSERT_GT(node->MakeBlackMove(flagged, false), 0);
         ASSERT_NE(node->m_shState & STATE_KING_LEFT_EDGE, 0);
         EXPECT_EQ(RuleVerdict(IsMateDoubtfulByHeuristics(node, nullptr)), 0);
-        s.context.m_BlackMoves.m_shRelaxEdgeDeferPlies = node->m_shPliesLeft;
+        s.context.m_BlackMoves.m_shRelaxEdgeDeferMoves = node->m_shPliesLeft;
         EXPECT_EQ(RuleVerdict(IsMateDoubtfulByHeuristics(node, nullptr)), 0);
-        s.context.m_BlackMoves.m_shRelaxEdgeDeferPlies = node->m_shPliesLeft + 1;
+        s.context.m_BlackMoves.m_shRelaxEdgeDeferMoves = node->m_shPliesLeft + 1;
         EXPECT_EQ(RuleVerdict(IsMateDoubtfulByHeuristics(node, nullptr)), 1);
     }
     {
@@ -318,7 +318,57 @@ TEST(ExtendedEdgeRule, BalanceCornerAndDeferredCheck)
         TMove move = LastMove(cases[3].m_sReply);
         RunEdgeCase(s, cases[3], &move, nullptr, SH_KEEPKINGWITHINEXTEDGE);
         EXPECT_NE(move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK, 0);
-        EXPECT_EQ(s.context.m_BlackMoves.m_shRelaxEdgeDeferPlies, 9 - 2 * 2);
+        EXPECT_EQ(s.context.m_BlackMoves.m_shRelaxEdgeDeferMoves, 9 - 2 * 2);
+    }
+    {
+        // Without a move nothing is marked, but the deadline is set all the same.
+        TSearchSetup s;
+        s.SetUpFen(cases[3].m_sFen, 10);
+        s.root.m_nSpecialHeuristics = SH_KEEPKINGWITHINEXTEDGE;
+        StartAtRoot(s);
+        armed(s.context, s.root);
+        TChessboard* node = s.Black(s.root, cases[3].m_sReply);
+        ASSERT_NE(node, nullptr);
+        s.context.m_BlackMoves.m_shRelaxEdgeDeferMoves = 77;
+        EXPECT_EQ(RuleVerdict(IsMateDoubtfulByHeuristics(node, nullptr)), 0);
+        EXPECT_EQ(s.context.m_BlackMoves.m_shRelaxEdgeDeferMoves, 9 - 2 * 2);
+    }
+}
+
+// The strict edge rule on a Black figure's move, the king away from its root field: what the
+// quick searches of White say decides it.
+TEST(EdgeRule, StrictFigureMoveSettledByQuickSearches)
+{
+    const auto exceptions = [](TAnalysisContext& c, TChessboard&) {
+        c.m_Heuristics.m_bDontLetBlackKingMove = 1;
+        c.m_Heuristics.m_bDontLetBlackKingMoveExceptions = 1;
+    };
+    const TEdgeCase cases[] = {
+        // White took Black's last piece; the quicker-mate search under the strict rule cannot
+        // tell (every king move of Black is cut): the line goes on.
+        {"3k4/8/8/1n6/2p5/3P4/8/1R2K3 b - - 0 1", "d8e8 b1b5 c4d3", exceptions, 0, "the quicker-mate search could not tell"},
+        // A promotion: 1.Kg6 and 2.Ra8 mate, but White wins nothing and holds no grip, so the
+        // simple search finds nothing: cut.
+        {"6k1/R7/4K3/8/8/8/1p6/8 b - - 0 1", "g8h8 e6f6 b2b1n", exceptions, 1, "promotion, no material won"},
+    };
+    for (const TEdgeCase& t : cases) {
+        // The searches keep their own bookkeeping in the context, so only the node is compared.
+        TSearchSetup s;
+        s.SetUpFen(t.m_sFen, 10);
+        s.root.m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+        StartAtRoot(s);
+        t.m_fnSetUp(s.context, s.root);
+        std::istringstream line(t.m_sReply);
+        std::string step;
+        TChessboard* node = &s.root;
+        for (bool bWhite = false; node && line >> step; bWhite = !bWhite)
+            node = bWhite ? s.White(*node, step.c_str()) : s.Black(*node, step.c_str());
+        ASSERT_NE(node, nullptr) << t.m_sWhy;
+        std::vector<unsigned char> before(sizeof(TChessboard));
+        std::memcpy(before.data(), static_cast<const void*>(node), sizeof(TChessboard));
+        TMove move = LastMove(t.m_sReply);
+        EXPECT_EQ(RuleVerdict(IsMateDoubtfulByHeuristics(node, &move)), t.m_cExpected) << t.m_sWhy;
+        EXPECT_EQ(std::memcmp(before.data(), static_cast<const void*>(node), sizeof(TChessboard)), 0) << t.m_sWhy;
     }
 }
 

@@ -309,24 +309,30 @@ TEST(MaterialAndLineRules, LostWhiteFigure)
         int8_t m_cExpected;
         const char* m_sWhat;
         bool m_bMarked = false; // passed as an exception
+        uint16_t m_shPlies = 7; // at the root
     };
     const TLossCase cases[] = {
         {"4k3/8/8/8/r7/8/8/R3K2Q w - - 0 1", {"h1h2", "a4a1"}, 3, 0, 0, RULE_DOUBTFUL, "rook lost"},
         {"4k3/8/8/8/r7/8/8/R3K2Q w - - 0 1", {"h1h2", "a4a1"}, 3, 0, 1, RULE_GO_ON, "within the allowance"},
         {"4k3/8/8/8/r7/8/8/R3K2Q w - - 0 1", {"h1h2", "a4a1"}, 4, 0, 1, RULE_DOUBTFUL, "second loss"},
         {"2r1k3/8/8/8/2P5/8/8/3Q3K w - - 0 1", {"d1d2", "c8c4"}, 2, 0, 0, RULE_GO_ON, "pawn, no pawn option"},
-        {"2r1k3/8/8/8/2P5/8/8/3Q3K w - - 0 1", {"d1d2", "c8c4"}, 2, 1, 0, RULE_DOUBTFUL, "pawn, option 1"},
-        {"2r1k3/8/8/8/2P5/8/8/3Q3K w - - 0 1", {"d1d2", "c8c4"}, 2, 2, 0, RULE_GO_ON, "4th-rank pawn, option 2"},
-        {"2r1k3/8/2P5/8/8/8/8/3Q3K w - - 0 1", {"d1d2", "c8c6"}, 2, 2, 0, RULE_DOUBTFUL, "6th-rank pawn, option 2"},
+        {"2r1k3/8/8/8/2P5/8/8/3Q3K w - - 0 1", {"d1d2", "c8c4"}, 2, 1, 0, RULE_DOUBTFUL, "pawn, option 1", false, 3},
+        {"2r1k3/8/8/8/2P5/8/8/3Q3K w - - 0 1", {"d1d2", "c8c4"}, 2, 2, 0, RULE_GO_ON, "4th-rank pawn, option 2", false, 3},
+        {"2r1k3/8/2P5/8/8/8/8/3Q3K w - - 0 1", {"d1d2", "c8c6"}, 2, 2, 0, RULE_DOUBTFUL, "6th-rank pawn, option 2", false, 3},
         // The rook mates at once after the bishop is lost: accepted for good.
         {"7k/6pp/8/8/1n6/3B4/8/4R1K1 w - - 0 1", {"g1h1", "b4d3"}, 3, 0, 0, RULE_ACCEPT, "mate in one"},
         // The pawn takes back on the field where White has just taken a knight.
         {"4k3/8/8/8/2p5/3n4/R7/5B1K w - - 0 1", {"f1d3", "c4d3"}, 3, 0, 0, RULE_GO_ON, "exchange"},
         // The black king has no flight and White keeps its queen: an exception, marked.
         {"k1r5/pp6/8/8/8/8/8/2R1K2Q w - - 0 1", {"h1h2", "c8c1"}, 3, 0, 0, RULE_GO_ON, "no flight", true},
+        // The quick search under the edge rule cannot tell (it cuts the king's steps off the
+        // edge): the loss is not judged. With one ply left it can tell: the loss counts.
+        {"4k3/8/8/8/2p5/3N4/8/R3K3 w - - 0 1", {"a1a2", "c4d3"}, 4, 0, 0, RULE_GO_ON, "quick search could not tell"},
+        {"2r1k3/8/8/8/2P5/8/8/3Q3K w - - 0 1", {"d1d2", "c8c4"}, 2, 1, 0, RULE_GO_ON, "pawn lost, quick search could not tell"},
+        {"4k3/8/8/8/2p5/3N4/8/R3K3 w - - 0 1", {"a1a2", "c4d3"}, 4, 0, 0, RULE_DOUBTFUL, "one ply: the search tells", false, 3},
     };
     for (const TLossCase& t : cases) {
-        TLine line(t.m_sFen, 7, t.m_vMoves);
+        TLine line(t.m_sFen, t.m_shPlies, t.m_vMoves);
         ASSERT_NE(line.node, nullptr) << t.m_sWhat;
         line.problem.Solving().m_cStartMaterial.m_cWhiteFigures = t.m_cStartFigures;
         line.context.m_Heuristics.m_cDontLoseAnyFiguresPawns = t.m_cPawns;

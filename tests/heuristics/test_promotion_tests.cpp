@@ -80,20 +80,20 @@ TEST_F(ProbeTest, LookForQuickerMateUnderEdgeRule)
         context.m_Heuristics.m_bEdgeInclCorner = 0;
         board.m_shState |= STATE_KING_LEFT_EDGE;
         const uint32_t heuristics = board.m_nSpecialHeuristics, params = board.m_nHeuristicParams;
-        const bool bMate11 = board.LookForQuickerMateUnderEdgeRule<11>();
+        const bool bMate11 = board.LookForQuickerMateUnderEdgeRule<11>() > 0;
         EXPECT_EQ(board.m_nSpecialHeuristics, heuristics) << fen;
         EXPECT_EQ(board.m_nHeuristicParams, params) << fen;
         EXPECT_TRUE(board.m_shState & STATE_KING_LEFT_EDGE) << fen;
         EXPECT_EQ(context.m_Heuristics.m_bDontLetBlackKingMove, 1) << fen;
         EXPECT_EQ(context.m_Heuristics.m_bEdgeInclCorner, 0) << fen;
-        const bool bMate9 = board.LookForQuickerMateUnderEdgeRule<9>();
+        const bool bMate9 = board.LookForQuickerMateUnderEdgeRule<9>() > 0;
         EXPECT_EQ(bMate11, bMate9) << fen;
         if (bMate11) {
             EXPECT_TRUE(IsMate(Root(fen, 9))) << fen;
         }
     }
     // A mate in one found by the deepening on a king in the corner.
-    EXPECT_TRUE(Root("8/8/8/8/8/1K6/7R/k7 w - - 0 1", 9).LookForQuickerMateUnderEdgeRule<9>());
+    EXPECT_GT(Root("8/8/8/8/8/1K6/7R/k7 w - - 0 1", 9).LookForQuickerMateUnderEdgeRule<9>(), 0);
 }
 
 TEST_F(ProbeTest, CanWhiteQueenCheckCommandingField)

@@ -95,16 +95,16 @@ TEST_F(Relaxation, WithoutLeaveToRelaxEverythingGoes)
 TEST_F(Relaxation, AnEmptySetEndsButCountsTheCall)
 {
     TChessboard& board = RootWith(TWO_ROOKS, 0);
-    const uint8_t before = context.m_Control.m_cRelaxationCount;
+    const uint8_t before = context.m_Control.m_cRelaxationNumber;
     EXPECT_EQ(board.TryRelaxSpecialHeuristics(), 0);
-    EXPECT_EQ(context.m_Control.m_cRelaxationCount, before + 1);
+    EXPECT_EQ(context.m_Control.m_cRelaxationNumber, before + 1);
     EXPECT_EQ(board.m_nSpecialHeuristics, 0u);
     // Blocked figures still followed from their first fields give one more pass.
     context.m_Heuristics.m_cBlockedFigureCount = 1;
     context.m_Heuristics.m_bUseBoardBlockedFigures = 0;
     EXPECT_EQ(board.TryRelaxSpecialHeuristics(), 1);
     EXPECT_EQ(context.m_Heuristics.m_bUseBoardBlockedFigures, 1);
-    EXPECT_EQ(context.m_Control.m_cRelaxationCount, before + 2);
+    EXPECT_EQ(context.m_Control.m_cRelaxationNumber, before + 2);
 }
 
 TEST_F(Relaxation, StepsTakeThePriorityOrder)

@@ -303,3 +303,24 @@ TEST(SafeFigureMoves, WhiteQueenSafeMove)
         EXPECT_EQ(Bytes(&s.root, sizeof s.root), before) << t.m_sWhy;
     }
 }
+
+// A pawn that queens at once by taking the checker, its field covered by the other pawn, counts
+// as a promotion soon: the block skips the mate search after the loss (which finds White's mate)
+// and goes to the deferred check, which finds no pawn distance to wait for.
+TEST(SaveQueenRule, PromotionSoonByTheCoveredCaptureOfTheChecker)
+{
+    TSearchSetup s;
+    s.SetUpFen("2Q2k2/bP1Pnpp1/3K4/8/8/8/2r5/7R b - - 0 1", 10);
+    s.root.m_nSpecialHeuristics = SH_SAVEQUEENROOK;
+    s.context.m_Heuristics.m_bSaveQueenDeferCheck = 1;
+    TChessboard* node = s.Black(s.root, "e7c8");
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->CanWhitePromoteAtOnce());
+    EXPECT_FALSE(node->CanWhitePromoteSafely());
+    EXPECT_FALSE(node->HasBlackKingMoreFlightFieldsThan(2));
+    EXPECT_FALSE(node->HasWhiteMateInOne());
+    TMove reply = node->m_LastMove;
+    TCutOffTest<false> test(*node, &reply);
+    EXPECT_EQ(test.SaveQueenOrRook(), RULE_DOUBTFUL);
+    EXPECT_EQ(reply.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK, 0);
+}

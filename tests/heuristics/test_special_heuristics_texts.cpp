@@ -66,7 +66,7 @@ TEST_F(THeuristicsTexts, EdgeFormsAndFindForcedMate)
     c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures = 2;
     c.m_Heuristics.m_bRelaxEdgeOnAdvancedPawn = 1;
     c.m_BlackMoves.m_shRelaxEdgeDeferCheck = 4;
-    c.m_BlackMoves.m_shRelaxEdgeDeferPlies = 1;
+    c.m_BlackMoves.m_shRelaxEdgeDeferMoves = 1;
     EXPECT_EQ(Text(SH_KEEPKINGONTHEEDGE), "SH_KEEPKINGONTHEEDGE(STRICT,incl.corner)");
     c.m_Control.m_bRelaxOnlyExtEdge = 0;
     EXPECT_EQ(Text(SH_KEEPKINGONTHEEDGE), "SH_KEEPKINGONTHEEDGE(STRICT,incl.corner,C2A,D4,M1)");
@@ -106,7 +106,7 @@ TEST_F(THeuristicsTexts, ParameterTable)
          "EFF,E4,H7"},
         {SH_DONTLETFIGUREUNBLOCK, [&] { c.m_Heuristics.m_bUseBoardBlockedFigures = 0; }, "E4,H7"},
         {SH_DONTLETFIGUREUNBLOCK, [&] { c.m_Heuristics.m_bUseBoardBlockedFigures = 1, c.m_Heuristics.m_cBlockedFigureCount = 0; }, "EFF"},
-        {SH_KEEPKINGWITHINEXTEDGE, [&] { c.m_BlackMoves.m_shRelaxEdgeDeferCheck = 3, c.m_BlackMoves.m_shRelaxEdgeDeferPlies = 1; }, ",D3,M1"},
+        {SH_KEEPKINGWITHINEXTEDGE, [&] { c.m_BlackMoves.m_shRelaxEdgeDeferCheck = 3, c.m_BlackMoves.m_shRelaxEdgeDeferMoves = 1; }, ",D3,M1"},
         {SH_KEEPKINGWITHINEXTEDGE, [&] { c.m_BlackMoves.m_shRelaxEdgeDeferCheck = 0, c.m_Heuristics.m_bRelaxEdgeOnAdvancedPawn = 1; }, "A"},
         {SH_ONECOLORPLAYPOSSIBLE, [&] { s.root.m_cCaptures = 3; }, "SeparatedBlackBishop"},
         {SH_DONTLOSEANYFIGURES, [&] { c.m_Heuristics.m_cDontLoseAnyFiguresPawns = 2; }, "incl.pawnsBeforePromo"},

@@ -26,12 +26,12 @@ struct BlackAnalysisStart : TShownBoardSolve {
 TEST_F(BlackAnalysisStart, RelaxationStartsFromTheFirstStep)
 {
     SetUpFen("k7/7p/NK6/8/8/8/8/6R1 b - - 0 1", 2);
-    root.EnsureAnalysisContext().m_Control.m_cRelaxationCount = 5;
+    root.EnsureAnalysisContext().m_Control.m_cRelaxationNumber = 5;
     g_pDisplayedChessboard = &root;
     g_bBlackDefenceQuick = true;
     BlackToMoveThreadProc();
     EXPECT_TRUE(GetStatusText().starts_with(L"Not found any defence against mate. The best looks: "));
-    EXPECT_EQ(root.m_pAnalysisContext->m_Control.m_cRelaxationCount, 0);
+    EXPECT_EQ(root.m_pAnalysisContext->m_Control.m_cRelaxationNumber, 0);
 }
 
 // The best losing defence runs a solving pass after each Black move on the board's own search

@@ -73,10 +73,10 @@ TEST_F(PassLineHeuristics, RelaxationStepAndTheQuickProbeDepthOfCaptureKnight)
     TChessboard* w1 = White(root, "g1g2");
     ASSERT_NE(w1, nullptr);
     w1->m_nSpecialHeuristics = SH_CAPTUREKNIGHT;
-    context.m_Control.m_cRelaxationCount = 2;
+    context.m_Control.m_cRelaxationNumber = 2;
     context.m_Control.m_shQuickProbePlies = 3;
     ReportSolvingProgress(w1, nullptr);
-    context.m_Control.m_cRelaxationCount = 0;
+    context.m_Control.m_cRelaxationNumber = 0;
     context.m_Control.m_shQuickProbePlies = 0;
     ASSERT_EQ(g_vKept.size(), 1u);
     const TProgressReport& report = g_vKept[0];

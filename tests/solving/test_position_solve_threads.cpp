@@ -116,7 +116,7 @@ TEST_F(PositionSolveThreads, TheStartKeepsTheSeaSnakePatternAndForgetsEarlierMat
     record.m_cSeaSnakePendulumField1 = FieldOf(7, 6);
     record.m_cFigure = FIGURE_BLACK | FIGURE_BISHOP;
     context.m_vUniqueMoves.PushUnique(TMove{FieldOf(4, 4), FieldOf(6, 5), 0, 0});
-    context.m_Control.m_cRelaxationCount = 3;
+    context.m_Control.m_cRelaxationNumber = 3;
     Show();
     g_pPositionToSolve = &root;
     SolveFromPositionThreadProc();
@@ -125,7 +125,7 @@ TEST_F(PositionSolveThreads, TheStartKeepsTheSeaSnakePatternAndForgetsEarlierMat
     EXPECT_EQ(record.m_cSeaSnakePendulumField1, FieldOf(7, 6));
     EXPECT_EQ(record.m_cFigure, FIGURE_BLACK | FIGURE_BISHOP);
     EXPECT_TRUE(context.m_vUniqueMoves.empty());
-    EXPECT_EQ(context.m_Control.m_cRelaxationCount, 0);
+    EXPECT_EQ(context.m_Control.m_cRelaxationNumber, 0);
 }
 
 TEST_F(PositionSolveThreads, EachDepthStartsWithoutTheLastDepthsRelaxation)
@@ -133,7 +133,7 @@ TEST_F(PositionSolveThreads, EachDepthStartsWithoutTheLastDepthsRelaxation)
     // As a depth whose pass relaxed the heuristics leaves the context for the next one.
     SetUpFen("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 3);
     problem.m_bSolvingFromPosition = 1;
-    context.m_Control.m_cRelaxationCount = 4;
+    context.m_Control.m_cRelaxationNumber = 4;
     context.m_Control.m_bDLFUDroppedWithFallback = 1;
     bool found = false;
     TUniqueMoveVector<TMove> solutions;
@@ -142,7 +142,7 @@ TEST_F(PositionSolveThreads, EachDepthStartsWithoutTheLastDepthsRelaxation)
     problem.SolveFromPositionByDepths(root, &root, {1}, 0, false, root.m_shNodeFlags, found, solutions, text);
     problem.m_bSolvingFromPosition = 0;
     EXPECT_TRUE(found);
-    EXPECT_EQ(context.m_Control.m_cRelaxationCount, 0);
+    EXPECT_EQ(context.m_Control.m_cRelaxationNumber, 0);
     EXPECT_EQ(context.m_Control.m_bDLFUDroppedWithFallback, 0);
 }
 

@@ -48,7 +48,7 @@ uint8_t CapturedByWhitesLastMove(const TChessboard& b)
 int FigureBalance(TChessboard& b)
 {
     const int balance = CapturedFigureBalance(b);
-    return balance < 2 && b.CanWhitePromoteSafely() ? balance + 1 : balance;
+    return balance < 2 && probes::CanWhitePromoteSoon(b) ? balance + 1 : balance;
 }
 
 // The corner pattern: the black king in a corner, a white rook on the diagonal field next to
@@ -327,12 +327,12 @@ int8_t TCutOffTest<bLogMoves>::BlockedFigures()
         return RULE_GO_ON;
     }
 
-    TSlotRestore slotRestore(context.m_Heuristics.m_cMovedBlockedFigureIndex);
+    TSlotRestore slotRestore(context.m_Heuristics.m_cBlockedFigureSlot);
     for (uint8_t i = 0; i < count; ++i) {
         const uint8_t initial = context.m_Heuristics.m_cBlockedFigureFields[i];
         if (b.m_cBlockedFigures[i] != to || initial >= 64)
             continue;
-        context.m_Heuristics.m_cMovedBlockedFigureIndex = i;
+        context.m_Heuristics.m_cBlockedFigureSlot = i;
         const uint8_t figure = b.m_cFields[to];
         const bool bAttackedByWhite = b.IsFieldAttackedByWhite(FileOf(to), RankOf(to));
         const bool bDefended = b.IsFieldAttackedByBlack(FileOf(to), RankOf(to));

@@ -220,13 +220,15 @@ bool MateInTwoBySingleReplyCheckCapped(TChessboard& b)
 
 int8_t AcceptIf(bool bMate) { return bMate ? RULE_ACCEPT : RULE_DOUBTFUL; }
 
-// Marks the reply for the deferred check and sets the deadline; without a reply nothing is marked.
-void ArmDeferredCheck(TChessboard& b, TMove* move, TAnalysisContext& c)
+// Marks the reply for the deferred check and sets the deadline. Without a reply nothing is
+// marked; the edge rule then leaves the deadline alone too, the extended-edge rule still sets it.
+void ArmDeferredCheck(TChessboard& b, TMove* move, TAnalysisContext& c, bool bDeadlineWithoutMove = false)
 {
-    if (!move)
+    if (move)
+        move->m_cPromotion |= MOVE_FLAG_DEFERRED_CHECK;
+    else if (!bDeadlineWithoutMove)
         return;
-    move->m_cPromotion |= MOVE_FLAG_DEFERRED_CHECK;
-    c.m_BlackMoves.m_shRelaxEdgeDeferPlies = static_cast<uint16_t>(std::max(1, b.m_shPliesLeft - 2 * c.m_BlackMoves.m_shRelaxEdgeDeferCheck));
+    c.m_BlackMoves.m_shRelaxEdgeDeferMoves = static_cast<uint16_t>(std::max(1, b.m_shPliesLeft - 2 * c.m_BlackMoves.m_shRelaxEdgeDeferCheck));
 }
 
 // With balance changes ruled out (no black piece left, no white pawn near enough to promote
@@ -280,14 +282,19 @@ int8_t TCutOffTest<bLogMoves>::KingOnTheEdgeInFull()
             return RULE_GO_ON;
         if (b.HasWhiteMateInOne())
             return RULE_ACCEPT;
-        int r = -1;
-        if (b1 && const_cast<TChessboard*>(b1)->DidWhiteCaptureLeaveBlackPiecesWalledIn())
-            r = LookForQuickerMate<13>(&b) ? 1 : 0;
-        if (r <= 0 && (b.m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) && HasMateInTwoCapped(b))
-            r = 1;
-        if (r == -1 && n[COUNT_WHITE_QUEENS] && edge == 0 && kingsApart <= 2)
-            r = b.HasWhiteMateByChecks() ? 1 : 0;
-        return r > 0 ? RULE_ACCEPT : RULE_DOUBTFUL;
+        // A quicker-mate search that could not tell lets the line go on.
+        bool bProbed = false;
+        if (b1 && const_cast<TChessboard*>(b1)->DidWhiteCaptureLeaveBlackPiecesWalledIn()) {
+            const int8_t r = LookForQuickerMateOrDoubt<13>(&b);
+            if (r != 0)
+                return r > 0 ? RULE_ACCEPT : RULE_GO_ON;
+            bProbed = true;
+        }
+        if ((b.m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) && b.CanWhiteWinMaterialKeepingGrip())
+            return RULE_ACCEPT;
+        if (!bProbed && n[COUNT_WHITE_QUEENS] && edge == 0 && kingsApart <= 2 && b.HasWhiteMateByChecks())
+            return RULE_ACCEPT;
+        return RULE_DOUBTFUL;
     }
     if (bStrict) {
         const int from = b.m_LastMove.m_cFrom & 63;
@@ -305,9 +312,9 @@ int8_t TCutOffTest<bLogMoves>::KingOnTheEdgeInFull()
             if (BlackOfficers(b) < 2 && b.CanWhiteFigureReachFieldInTwoMoves(FileOf(from), RankOf(from)))
                 return RULE_GO_ON;
         }
-        if (c.m_Heuristics.m_cBlackHeavyFiguresAtPassStart >= 1 && n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] == 0 &&
-            n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] <= 1 && WhiteMajorCount(b) >= c.m_Control.m_cStartWhiteHeavyFigures &&
-            n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] >= c.m_Control.m_cStartWhiteMinorFigures) {
+        if (c.m_Heuristics.m_cRootBlackMajorCount >= 1 && n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] == 0 &&
+            n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] <= 1 && WhiteMajorCount(b) >= c.m_Control.m_cRootWhiteMajorCount &&
+            n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] >= c.m_Control.m_cRootWhiteMinorCount) {
             if (edge == 0)
                 return RULE_GO_ON;
             return AcceptIf(b.HasWhiteMateInOne());
@@ -425,7 +432,7 @@ int8_t TCutOffTest<bLogMoves>::KingOnTheEdgeInFull()
             }
     }
     if (b.m_shState & STATE_KING_LEFT_EDGE)
-        return b.m_shPliesLeft < c.m_BlackMoves.m_shRelaxEdgeDeferPlies ? RULE_DOUBTFUL : RULE_GO_ON;
+        return b.m_shPliesLeft < c.m_BlackMoves.m_shRelaxEdgeDeferMoves ? RULE_DOUBTFUL : RULE_GO_ON;
 
     if (c.m_BlackMoves.m_shRelaxEdgeDeferCheck == 0 || c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures == 0 || c.m_Control.m_bRelaxOnlyExtEdge) {
         if (WhiteOfficers(b) >= 2 && (bCorner || b.CountBlackKingFlightFieldsUpTo2() < 2 || b.HasWhiteLineBlockerToBlackKing()) &&
@@ -508,7 +515,7 @@ int8_t TCutOffTest<bLogMoves>::KingWithinExtendedEdge()
     if (BlackOfficers(b) == 0 && WhiteOfficers(b) != 0 && IsExtendedCorner(king))
         return RULE_GO_ON;
     if (b.m_shState & STATE_KING_LEFT_EDGE)
-        return b.m_shPliesLeft < c.m_BlackMoves.m_shRelaxEdgeDeferPlies ? RULE_DOUBTFUL : RULE_GO_ON;
+        return b.m_shPliesLeft < c.m_BlackMoves.m_shRelaxEdgeDeferMoves ? RULE_DOUBTFUL : RULE_GO_ON;
     if (c.m_Heuristics.m_bEdgeInclCorner && IsExtendedCorner(king))
         return RULE_GO_ON;
     if (!(b.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED)) {
@@ -534,7 +541,7 @@ int8_t TCutOffTest<bLogMoves>::KingWithinExtendedEdge()
     }
     if (c.m_BlackMoves.m_shRelaxEdgeDeferCheck == 0 || c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures == 0 || IsDeferralHopeless(b, c))
         return RULE_DOUBTFUL;
-    ArmDeferredCheck(b, m_pMove, c);
+    ArmDeferredCheck(b, m_pMove, c, true);
     return RULE_GO_ON;
 }
 

@@ -306,9 +306,12 @@ int8_t TCutOffTest<bLogMoves>::LostWhiteFigure()
         }
     }
     if (bProbe) {
-        const bool bMate = depth == 11 ? b.LookForQuickerMateUnderEdgeRule<11>() : b.LookForQuickerMateUnderEdgeRule<9>();
-        if (bMate)
+        // A search that could not tell judges nothing here.
+        const int8_t q = depth == 11 ? b.LookForQuickerMateUnderEdgeRule<11>() : b.LookForQuickerMateUnderEdgeRule<9>();
+        if (q > 0)
             return RULE_ACCEPT;
+        if (q < 0)
+            return RULE_GO_ON;
     }
 
     // A hemmed-in king keeps the line as an exception while White has material to mate with.

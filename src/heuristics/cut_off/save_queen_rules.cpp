@@ -78,7 +78,7 @@ int8_t TCutOffTest<bLogMoves>::SaveQueenOrRookInFull()
     if (!b.HasBlackKingMoreFlightFieldsThan(2)) {
         if (b.HasWhiteMateInOne())
             return RULE_ACCEPT;
-        if (!b.CanWhitePromoteSafely()) {
+        if (!probes::CanWhitePromoteSoon(b)) {
             const int8_t r = SearchMateAfterLoss(b);
             if (r > 0)
                 return RULE_ACCEPT;

@@ -100,6 +100,14 @@ void ForEachListedFigure(const uint8_t* list, uint8_t count, TFn&& fn)
             fn(list[i]);
 }
 
+// A white pawn queens soon: with White to move a 7th-rank pawn promotes at once (in check the
+// capture of the checker also when the other pawn of the pair covers the field), else the
+// checks of CanWhitePromoteSafely; with Black to move that test after every Black move.
+inline bool CanWhitePromoteSoon(TChessboard& board)
+{
+    return (board.IsWhiteToMove() && board.CanWhitePromoteAtOnce()) || board.CanWhitePromoteSafely();
+}
+
 // Mate in two on a copy capped at three plies with the same previous board.
 inline bool HasMateInTwoCapped(TChessboard& board)
 {

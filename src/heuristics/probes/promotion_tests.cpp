@@ -202,12 +202,12 @@ bool TChessboard::IsBlackPawnAdvanceHarmless()
 }
 
 template <int nMaxDepth>
-bool TChessboard::LookForQuickerMateUnderEdgeRule()
+int8_t TChessboard::LookForQuickerMateUnderEdgeRule()
 {
     // The search needs its problem and context; without them there is nothing to search.
     TAnalysisContext* context = m_pAnalysisContext;
     if (!context || !m_pProblem || !HasTrialSlot(*this) || !IsWhiteToMove())
-        return false;
+        return 0;
     const uint32_t heuristics = m_nSpecialHeuristics, params = m_nHeuristicParams;
     const uint16_t kingLeftEdge = m_shState & STATE_KING_LEFT_EDGE;
     const uint8_t inclCorner = context->m_Heuristics.m_bEdgeInclCorner, dontMove = context->m_Heuristics.m_bDontLetBlackKingMove,
@@ -225,7 +225,7 @@ bool TChessboard::LookForQuickerMateUnderEdgeRule()
         m_shState &= static_cast<uint16_t>(~STATE_KING_LEFT_EDGE);
         m_nHeuristicParams = ComputeHeuristicParams();
     }
-    const bool bMate = LookForQuickerMate<nMaxDepth>(this);
+    const int8_t result = LookForQuickerMateOrDoubt<nMaxDepth>(this);
     m_nSpecialHeuristics = heuristics;
     m_nHeuristicParams = params;
     m_shState |= kingLeftEdge;
@@ -234,11 +234,11 @@ bool TChessboard::LookForQuickerMateUnderEdgeRule()
     context->m_Heuristics.m_bDontLetBlackKingMoveExceptions = dontMoveExceptions;
     context->m_Heuristics.m_cRelaxEdgeOnCapturedFigures = relaxCaptured;
     context->m_Heuristics.m_bRelaxEdgeOnAdvancedPawn = relaxPawn;
-    return bMate;
+    return result;
 }
 
-template bool TChessboard::LookForQuickerMateUnderEdgeRule<11>();
-template bool TChessboard::LookForQuickerMateUnderEdgeRule<9>();
+template int8_t TChessboard::LookForQuickerMateUnderEdgeRule<11>();
+template int8_t TChessboard::LookForQuickerMateUnderEdgeRule<9>();
 
 bool TChessboard::CanWhiteQueenCheckCommandingField(uint8_t file, uint8_t rank)
 {

@@ -565,8 +565,8 @@ uint8_t TChessboard::TryRelaxSpecialHeuristics()
             m_nHeuristicParams = ComputeHeuristicParams();
         }
     } else {
-        ++c.m_Control.m_cRelaxationCount;
-        result = TRelaxationStep(*this, c.m_Control.m_cRelaxationCount).Run();
+        ++c.m_Control.m_cRelaxationNumber;
+        result = TRelaxationStep(*this, c.m_Control.m_cRelaxationNumber).Run();
     }
     LogTryRelaxSpecialHeuristics(false);
     return result;

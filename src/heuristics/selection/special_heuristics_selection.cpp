@@ -151,9 +151,9 @@ uint16_t TChessboard::SelectSpecialHeuristics(const TRootMoveGroups& groups)
     s.bP = n[COUNT_BLACK_PAWNS];
     s.T = s.wP > 0 && CanWhitePromoteSafely();
     c.m_Heuristics.m_bRootPromotionThreat = s.T;
-    c.m_Heuristics.m_cBlackHeavyFiguresAtPassStart = static_cast<uint8_t>(s.bQ + s.bR);
-    c.m_Control.m_cStartWhiteHeavyFigures = static_cast<uint8_t>(s.wQ + s.wR);
-    c.m_Control.m_cStartWhiteMinorFigures = static_cast<uint8_t>(s.wN + s.wB);
+    c.m_Heuristics.m_cRootBlackMajorCount = static_cast<uint8_t>(s.bQ + s.bR);
+    c.m_Control.m_cRootWhiteMajorCount = static_cast<uint8_t>(s.wQ + s.wR);
+    c.m_Control.m_cRootWhiteMinorCount = static_cast<uint8_t>(s.wN + s.wB);
     c.m_Control.m_cWhiteKnightTestFigures = CountWhiteFiguresPassingKnightTest();
     uint8_t queenOut = 0;
     s.q = s.wQ > 0 && IsWhiteQueenEndangered(&queenOut);

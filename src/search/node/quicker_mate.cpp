@@ -68,8 +68,10 @@ bool WasCapturedQueenPromoted(const TChessboard& board, uint8_t field)
 
 // The deepening itself: the search at 1, 3, 5 ... maxI plies (with bDeepestOnly at maxI alone),
 // with the one-time probe at its place; the board and the context come back as they were.
+// 1 for a mate; otherwise the deepest step's word: negative when that search could not tell
+// (a heuristic kept moves out, or it ran into its depth limit), else 0.
 template <class TProbe, class TSearch>
-bool DeepenForQuickerMate(TChessboard* board, int maxDepth, TProbe probe, TSearch search, bool bDeepestOnly = false)
+int8_t DeepenForQuickerMate(TChessboard* board, int maxDepth, TProbe probe, TSearch search, bool bDeepestOnly = false)
 {
     TAnalysisContext& c = *board->m_pAnalysisContext;
     const uint16_t p = board->m_shPliesLeft;
@@ -97,6 +99,7 @@ bool DeepenForQuickerMate(TChessboard* board, int maxDepth, TProbe probe, TSearc
     TChessboard saved;
     bool bSaved = false;
     bool bFound = false;
+    bool bDoubtful = false;
     for (int i = bDeepestOnly ? std::max(maxI, 1) : 1; i <= maxI && !bFound; i += 2) {
         if (!bProbeBarred && board->m_bWhiteFigureListsValid && (i >= p / 3 || i >= maxI - 1) && c.m_Control.m_cHeuristicTestNesting == 0) {
             board->m_shPliesLeft = p;
@@ -144,6 +147,7 @@ bool DeepenForQuickerMate(TChessboard* board, int maxDepth, TProbe probe, TSearc
         *board = saved;
         c.m_Heuristics.m_shQuickerMateAdditionalMoves = static_cast<uint16_t>(c.m_Heuristics.m_shQuickerMateAdditionalMoves - stepAddition);
         bFound = r > 0;
+        bDoubtful = r < 0;
     }
 
     board->m_shPliesLeft = p;
@@ -156,7 +160,15 @@ bool DeepenForQuickerMate(TChessboard* board, int maxDepth, TProbe probe, TSearc
     }
     --c.m_Control.m_cUncountedNesting;
     --c.m_Heuristics.m_cQuickerMateNesting;
-    return bFound;
+    return bFound ? int8_t(1) : bDoubtful ? int8_t(-1) : int8_t(0);
+}
+
+template <int N>
+int8_t DeepenWithZugzwangProbe(TChessboard* board)
+{
+    static_assert(N >= 1 && N <= 19 && N % 2 == 1);
+    return DeepenForQuickerMate(board, N, [](TChessboard* b) { return b->ProbeQueenTriangleZugzwang(nullptr); },
+                                [](TChessboard* b) { return FindMate(b, true); });
 }
 
 } // namespace
@@ -164,15 +176,19 @@ bool DeepenForQuickerMate(TChessboard* board, int maxDepth, TProbe probe, TSearc
 template <int N>
 bool LookForQuickerMate(TChessboard* board)
 {
-    static_assert(N >= 1 && N <= 19 && N % 2 == 1);
-    return DeepenForQuickerMate(board, N, [](TChessboard* b) { return b->ProbeQueenTriangleZugzwang(nullptr); },
-                                [](TChessboard* b) { return FindMate(b, true); });
+    return DeepenWithZugzwangProbe<N>(board) > 0;
+}
+
+template <int N>
+int8_t LookForQuickerMateOrDoubt(TChessboard* board)
+{
+    return DeepenWithZugzwangProbe<N>(board);
 }
 
 bool LookForQuickerMateSingleDepth(TChessboard* board)
 {
     return DeepenForQuickerMate(board, 9, [](TChessboard* b) { return b->ProbeQueenTriangleZugzwang(nullptr); },
-                                [](TChessboard* b) { return FindMate(b, true); }, true);
+                                [](TChessboard* b) { return FindMate(b, true); }, true) > 0;
 }
 
 template bool LookForQuickerMate<1>(TChessboard*);
@@ -185,6 +201,9 @@ template bool LookForQuickerMate<13>(TChessboard*);
 template bool LookForQuickerMate<15>(TChessboard*);
 template bool LookForQuickerMate<17>(TChessboard*);
 template bool LookForQuickerMate<19>(TChessboard*);
+template int8_t LookForQuickerMateOrDoubt<9>(TChessboard*);
+template int8_t LookForQuickerMateOrDoubt<11>(TChessboard*);
+template int8_t LookForQuickerMateOrDoubt<13>(TChessboard*);
 
 int GetQuickerMateDepthBound(const TChessboard& board, const TQuickerMateDepthRules& rules)
 {
@@ -301,7 +320,7 @@ bool LookForQuickerMateAdaptive(TChessboard* board)
         return false;
     }
     return DeepenForQuickerMate(board, d, [](TChessboard* b) { return ProbeQueenTriangleZugzwangVariant<nVariant>(b); },
-                                [](TChessboard* b) { return FindMate<false, nVariant>(b, true); });
+                                [](TChessboard* b) { return FindMate<false, nVariant>(b, true); }) > 0;
 }
 
 template bool LookForQuickerMateAdaptive<1>(TChessboard*);
@@ -314,5 +333,5 @@ bool LookForQuickerMateByDepth(TChessboard* board, uint16_t depth)
     if (depth == 0)
         return false;
     return DeepenForQuickerMate(board, depth, [](TChessboard* b) { return b->ProbeQueenTriangleZugzwang(nullptr); },
-                                [](TChessboard* b) { return FindMate(b, true); });
+                                [](TChessboard* b) { return FindMate(b, true); }) > 0;
 }

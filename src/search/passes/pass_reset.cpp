@@ -18,5 +18,5 @@ void TAnalysisContext::ResetForPositionSolve()
     const TSeaSnakeRecord kept = SeaSnakeRecord();
     ResetAnalysisContextForPass(*this, true);
     SeaSnakeRecord() = kept;
-    m_Control.m_cRelaxationCount = 0;
+    m_Control.m_cRelaxationNumber = 0;
 }

@@ -158,7 +158,7 @@ void TakeProgressReportHead(const TChessboard& node, TProgressReport& report)
             report.m_nThreadKey = reinterpret_cast<uint64_t>(worker->m_Control.m_pParentBoards);
         }
         report.m_nThreadNumber = context->m_Pass.m_nThreadNumber;
-        report.m_cRelaxationStep = context->m_Control.m_cRelaxationCount;
+        report.m_cRelaxationStep = context->m_Control.m_cRelaxationNumber;
         report.m_nThreadsPerLevel = context->m_Control.m_cThreadsPerLevel;
         report.m_nFanOutWidth = node.GetFanOutWidth();
     }

@@ -64,7 +64,7 @@ int8_t SearchShortMateForHeuristicTest(TChessboard& B)
         return B.HasWhiteMateInOne() ? 1 : 0;
     if (IsKnownShortMate(B, kKind == TShortMateKind::WithCheck ? 5 : 3))
         return 1;
-    const uint8_t k = B.m_pAnalysisContext->m_Heuristics.m_cMovedBlockedFigureIndex;
+    const uint8_t k = B.m_pAnalysisContext->m_Heuristics.m_cBlockedFigureSlot;
     TMove moves[MAX_MOVES];
     const uint8_t count = kKind == TShortMateKind::SingleReply ? B.GenerateAllWhiteMoves(moves) : GenerateWhiteTrialMoves(B, moves);
     bool bTolerated = false;
