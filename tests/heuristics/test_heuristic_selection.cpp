@@ -239,7 +239,7 @@ TEST_F(HeuristicSelection, SelectionStartsTheRelaxationAndTheSeaSnakeAfresh)
     SetUpFen(fen, 7);
     context.m_SeaSnake.m_cSeaSnakeAfterMoves = 3;
     context.m_Control.m_SeaSnakeFields.Add(FieldOf(3, 4));
-    context.m_Control.m_cRelaxationCount = 5;
+    context.m_Control.m_cRelaxationNumber = 5;
     context.m_Control.m_bSwapDLFUAndKeyWhiteFigure = 1;
     context.m_Control.m_bRestoreDLFU = 1;
     context.m_Control.m_bDLFUDroppedWithFallback = 1;
@@ -247,7 +247,7 @@ TEST_F(HeuristicSelection, SelectionStartsTheRelaxationAndTheSeaSnakeAfresh)
     root.SelectSpecialHeuristics(Groups({}));
     EXPECT_EQ(context.m_SeaSnake.m_cSeaSnakeAfterMoves, 0);
     EXPECT_EQ(context.m_Control.m_SeaSnakeFields.m_cCount, 0);
-    EXPECT_EQ(context.m_Control.m_cRelaxationCount, 0);
+    EXPECT_EQ(context.m_Control.m_cRelaxationNumber, 0);
     EXPECT_EQ(context.m_Control.m_bSwapDLFUAndKeyWhiteFigure, 0);
     EXPECT_EQ(context.m_Control.m_bRestoreDLFU, 0);
     EXPECT_EQ(context.m_Control.m_bDLFUDroppedWithFallback, 0);

@@ -136,7 +136,7 @@ uint16_t TChessboard::SelectSpecialHeuristics(const TRootMoveGroups& groups)
     c.m_SeaSnake.m_cSeaSnakeAfterMoves = 0;
     c.m_Control.m_SeaSnakeFields.Clear();
     // A solve from the shown position skips the pass reset: the relaxation starts afresh here.
-    c.m_Control.m_cRelaxationCount = 0;
+    c.m_Control.m_cRelaxationNumber = 0;
     c.m_Control.m_bSwapDLFUAndKeyWhiteFigure = 0;
     c.m_Control.m_bRestoreDLFU = 0;
     c.m_Control.m_bDLFUDroppedWithFallback = 0;
