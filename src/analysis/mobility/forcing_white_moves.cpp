@@ -182,7 +182,7 @@ uint8_t TChessboard::TestBlackPawnOnFileAbove(uint8_t field)
     int pawn = -1;
     for (int r = RankOf(field) + 1; r <= 6; ++r)
         if (const uint8_t code = m_cFields[FieldOf(file, r)]) {
-            if (code == BLACK_PAWN)
+            if (IsBlackPawnFigure(code))
                 pawn = FieldOf(file, r);
             break;
         }
@@ -201,7 +201,7 @@ uint8_t TChessboard::TestBlackPawnOnFileAbove(uint8_t field)
     bool bCareful = lowest >= 0 && RankOf(lowest) == 1;
     for (const int side : {-1, 1}) {
         const int f = FileOf(pawn) + side;
-        if (bCareful || f < 0 || f > 7 || m_cFields[FieldOf(f, 2)] != BLACK_PAWN || (m_cFields[FieldOf(f, 1)] & FIGURE_WHITE))
+        if (bCareful || f < 0 || f > 7 || !IsBlackPawnFigure(m_cFields[FieldOf(f, 2)]) || (m_cFields[FieldOf(f, 1)] & FIGURE_WHITE))
             continue;
         bCareful = IsFieldAttackedByBlack(f, 2) || (next >= 0 && RankOf(next) < 3);
     }
