@@ -47,6 +47,7 @@ bool HasLooseBlackQueen(TChessboard& before)
 }
 
 // The rook probe's rook on the pawn's field: the board changed in place and put back on scope exit.
+// Only the two fields and the rook's list entry change; the figure counts stay as they were.
 class TRookOnPawnField {
 public:
     TRookOnPawnField(TChessboard& board, uint8_t pawn) : m_Restore(board)
@@ -63,8 +64,6 @@ public:
         board.m_cFields[rook] = 0;
         board.m_cFields[pawn] = WHITE_ROOK;
         board.m_cWhiteRooks[0] = pawn;
-        if (board.m_cFigureCounts[COUNT_BLACK_PAWNS])
-            --board.m_cFigureCounts[COUNT_BLACK_PAWNS];
         m_bPlaced = true;
     }
     bool IsPlaced() const { return m_bPlaced; }
