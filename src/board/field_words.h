@@ -40,6 +40,12 @@ constexpr uint64_t WhitePawnBytes(uint64_t word)
     return BytesEqual(word & EachByte(static_cast<uint8_t>(~FIGURE_BLOCKED)), WHITE_PAWN);
 }
 
+// 0x80 in the bytes of word that hold a black pawn, blocked or not.
+constexpr uint64_t BlackPawnBytes(uint64_t word)
+{
+    return BytesEqual(word & EachByte(static_cast<uint8_t>(~FIGURE_BLOCKED)), BLACK_PAWN);
+}
+
 // The number of set bits. The build asks for no processor popcount, and std::popcount is then
 // a libgcc call; this is a dozen instructions in line.
 constexpr int CountBits(uint64_t x)

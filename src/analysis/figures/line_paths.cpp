@@ -257,7 +257,8 @@ bool TChessboard::IsFieldInRectangleControlledByWhite(int firstFile, int lastFil
             if (IsFieldAttackedByBlackExceptKing(f, r))
                 continue;
             const int field = FieldOf(f, r);
-            const bool bWhiteKingNext = KingDistance(field, whiteKing) <= 1;
+            // The White king's own field is not next to it.
+            const bool bWhiteKingNext = KingDistance(field, whiteKing) == 1;
             if (KingDistance(field, king) <= 1) {
                 if (!bWhiteKingNext) {
                     uint8_t entries[64];

@@ -40,9 +40,9 @@ uint8_t TChessboard::GetWhiteKingRouteStep()
     for (int s = 0; s < 64; ++s) {
         const uint8_t code = m_cFields[s];
         bool bOpen = true;
-        if (s == whiteKing || s == blackKing) {
+        if (s == blackKing) {
             bOpen = true;
-        } else if (code & FIGURE_WHITE) {
+        } else if ((code & FIGURE_WHITE) && s != whiteKing) {
             bOpen = false;
         } else {
             for (int i = 0; c && i < c->m_Analysis.m_cMarchFieldCount && i < 64 && bOpen; ++i)

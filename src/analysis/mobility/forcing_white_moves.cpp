@@ -47,6 +47,7 @@ bool HasLooseBlackQueen(TChessboard& before)
 }
 
 // The rook probe's rook on the pawn's field: the board changed in place and put back on scope exit.
+// Only the two fields and the rook's list entry change; the figure counts stay as they were.
 class TRookOnPawnField {
 public:
     TRookOnPawnField(TChessboard& board, uint8_t pawn) : m_Restore(board)
@@ -63,8 +64,6 @@ public:
         board.m_cFields[rook] = 0;
         board.m_cFields[pawn] = WHITE_ROOK;
         board.m_cWhiteRooks[0] = pawn;
-        if (board.m_cFigureCounts[COUNT_BLACK_PAWNS])
-            --board.m_cFigureCounts[COUNT_BLACK_PAWNS];
         m_bPlaced = true;
     }
     bool IsPlaced() const { return m_bPlaced; }
@@ -182,7 +181,7 @@ uint8_t TChessboard::TestBlackPawnOnFileAbove(uint8_t field)
     int pawn = -1;
     for (int r = RankOf(field) + 1; r <= 6; ++r)
         if (const uint8_t code = m_cFields[FieldOf(file, r)]) {
-            if (code == BLACK_PAWN)
+            if (IsBlackPawnFigure(code))
                 pawn = FieldOf(file, r);
             break;
         }
@@ -201,7 +200,7 @@ uint8_t TChessboard::TestBlackPawnOnFileAbove(uint8_t field)
     bool bCareful = lowest >= 0 && RankOf(lowest) == 1;
     for (const int side : {-1, 1}) {
         const int f = FileOf(pawn) + side;
-        if (bCareful || f < 0 || f > 7 || m_cFields[FieldOf(f, 2)] != BLACK_PAWN || (m_cFields[FieldOf(f, 1)] & FIGURE_WHITE))
+        if (bCareful || f < 0 || f > 7 || !IsBlackPawnFigure(m_cFields[FieldOf(f, 2)]) || (m_cFields[FieldOf(f, 1)] & FIGURE_WHITE))
             continue;
         bCareful = IsFieldAttackedByBlack(f, 2) || (next >= 0 && RankOf(next) < 3);
     }

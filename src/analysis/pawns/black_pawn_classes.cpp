@@ -48,7 +48,7 @@ void TChessboard::ClassifyBlackPawnsWithCaptureFlags(TSmallFieldSet& passing, ui
     };
     // A rank without a black pawn costs a word test; the probes put back what they lift.
     for (int rank = 0; rank < 64; rank += 8)
-        for (uint64_t pawns = BytesEqual(FieldWord(m_cFields, rank), BLACK_PAWN); pawns != 0; pawns &= pawns - 1)
+        for (uint64_t pawns = BlackPawnBytes(FieldWord(m_cFields, rank)); pawns != 0; pawns &= pawns - 1)
             classify(static_cast<uint8_t>(rank + std::countr_zero(pawns) / 8));
 }
 

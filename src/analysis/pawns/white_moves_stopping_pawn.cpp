@@ -37,7 +37,10 @@ bool IsCoveredByWhiteScan(const TChessboard& board, int field)
 // The mark of a White move already made on `board` (a stack copy), or -1 when it is not
 // recorded: it stops the pawn when White covers the promotion target with the pawn's field
 // emptied, or when it takes the pawn or blocks it (bTakesOrBlocks); else it counts for a check.
-int JudgeMadeMove(TChessboard& board, uint8_t pawn, uint8_t target, int to, bool bGate, bool bTakesOrBlocks)
+// bPawnLiftedForMarks: the mark tests too look past the pawn (the in-check form); otherwise they
+// read the board as the move left it, the pawn's own captures included.
+int JudgeMadeMove(TChessboard& board, uint8_t pawn, uint8_t target, int to, bool bGate, bool bTakesOrBlocks,
+                  bool bPawnLiftedForMarks)
 {
     bool bStops = bTakesOrBlocks;
     if (!bStops) {
@@ -50,7 +53,7 @@ int JudgeMadeMove(TChessboard& board, uint8_t pawn, uint8_t target, int to, bool
         return board.m_cBlackKingCheck >= 0 ? MARK_CHECK : -1;
     if (!bGate)
         return MARK_STOPS;
-    TFieldRestore pawnLifted(board, pawn, to == pawn ? board.m_cFields[pawn] : 0);
+    TFieldRestore pawnLifted(board, pawn, to == pawn || !bPawnLiftedForMarks ? board.m_cFields[pawn] : 0);
     const int check = board.m_cBlackKingCheck;
     bool bStop;
     if (check < 0 || check == to) {
@@ -185,7 +188,7 @@ uint8_t TChessboard::ProbeKeepKingOnTheEdge(uint8_t file, uint8_t rank, uint8_t 
                 TMove made = m;
                 if (!next->MakeWhiteMove(made))
                     continue;
-                const int mark = JudgeMadeMove(*next, pawn, target, to, bGate, false);
+                const int mark = JudgeMadeMove(*next, pawn, target, to, bGate, false, false);
                 if (mark >= 0)
                     record(m, static_cast<uint8_t>(mark));
                 continue;
@@ -270,7 +273,7 @@ uint8_t TChessboard::ProbeKeepKingOnTheEdgeInCheck(uint8_t file, uint8_t rank, u
             continue;
         const int to = m.m_cTo;
         const bool bTakesOrBlocks = to == pawn || (to == target && target + 8 == pawn);
-        const int mark = JudgeMadeMove(*next, pawn, target, to, bGate, bTakesOrBlocks);
+        const int mark = JudgeMadeMove(*next, pawn, target, to, bGate, bTakesOrBlocks, true);
         if (mark < 0)
             continue;
         m.m_cValue = static_cast<uint8_t>(mark);

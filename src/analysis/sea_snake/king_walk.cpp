@@ -41,8 +41,8 @@ bool WaitForEngine(const TChessboard& board)
     }
 }
 
-// A plain black pawn on the rank above that attacks the field, unless it stands on the route
-// (the same reading as the deeper levels of the route search).
+// A black pawn on the rank above that attacks the field, unless it stands on the route; a
+// blocked pawn still attacks.
 bool IsGuardedByBlackPawnOffRoute(const TChessboard& board, int field, const uint8_t* route, int routeLength)
 {
     if (RankOf(field) == 7)
@@ -52,7 +52,7 @@ bool IsGuardedByBlackPawnOffRoute(const TChessboard& board, int field, const uin
         if (f < 0 || f > 7)
             continue;
         const int pawn = FieldOf(f, RankOf(field) + 1);
-        if (board.m_cFields[pawn] == BLACK_PAWN &&
+        if (IsBlackPawnFigure(board.m_cFields[pawn]) &&
             std::find(route, route + routeLength, pawn) == route + routeLength)
             return true;
     }

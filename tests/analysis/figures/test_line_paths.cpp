@@ -59,4 +59,7 @@ TEST(LinePaths, RooksCuttingOffAndControlOfARectangle)
     // b1 beside the White king is held, unless a black knight attacks it.
     EXPECT_TRUE(MakeRootBoard("Ka1 kh8", 7)->IsFieldInRectangleControlledByWhite(1, 1, 0));
     EXPECT_FALSE(MakeRootBoard("Ka1 kh8 nd2", 7)->IsFieldInRectangleControlledByWhite(1, 1, 0));
+    // The White king's own field is not beside it: a1 is held only when another figure covers it.
+    EXPECT_FALSE(MakeRootBoard("Ka1 kh8", 7)->IsFieldInRectangleControlledByWhite(0, 0, 0));
+    EXPECT_TRUE(MakeRootBoard("Ka1 Rh1 kh8", 7)->IsFieldInRectangleControlledByWhite(0, 0, 0));
 }

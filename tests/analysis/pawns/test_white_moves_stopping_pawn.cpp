@@ -89,6 +89,17 @@ TEST(WhiteMovesStoppingPawn, AnswersAndMarks)
     }
 }
 
+TEST(WhiteMovesStoppingPawn, CastlingIsJudgedOnTheBoardItLeaves)
+{
+    // O-O-O: the king on c1 holds b1 once the pawn has gone; but on the board castling leaves,
+    // the pawn on a2 still covers b1, so the promotion field stays exposed (1).
+    auto board = MakeRootBoard("Ke1 Ra1 kh8 pa2", 3);
+    ASSERT_TRUE(board);
+    TAnswers answers = Answers(*board, "a2", "b1");
+    ASSERT_EQ(answers.count("e1c1"), 1u);
+    EXPECT_EQ(answers["e1c1"], 1);
+}
+
 TEST(WhiteMovesStoppingPawn, MaterialGate)
 {
     // A queen beside the rook: no mark tests, so taking the guarded pawn stays 0 and only checks

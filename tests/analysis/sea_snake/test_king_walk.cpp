@@ -65,7 +65,8 @@ TEST_F(KingWalk, PawnGuardedFieldsOpenOnlyPastThePawn)
     EXPECT_EQ(Walk("e1", "e2"), 255) << "the pawn cannot be reached";
     map[Field("d3")] = 1;
     root.m_cFields[Field("d3")] = BLACK_PAWN | FIGURE_BLOCKED;
-    EXPECT_EQ(Walk("e1", "e2"), 2) << "only a plain black pawn guards";
+    // A blocked pawn guards the first step as well; the deeper levels heed only a plain pawn.
+    EXPECT_EQ(Walk("e1", "e2"), 3);
     root.m_cFields[Field("d3")] = BLACK_PAWN;
     map[Field("e2")] = -2;
     EXPECT_EQ(Walk("e1", "e2"), 2) << "other negative values are open";

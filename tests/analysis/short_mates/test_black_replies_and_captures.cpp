@@ -113,6 +113,9 @@ TEST(ForcingMoves, MateThreatsAndRookProbe)
     EXPECT_EQ(MakeRootBoard("Kf7 kh8 Ra1 ph5 pg6", 7)->TestBlackPawnOnFileAbove(Field("h2")), 0);
     EXPECT_EQ(MakeRootBoard("Kf7 kh8 Ba1 ph5", 7)->TestBlackPawnOnFileAbove(Field("h2")), 0);
     EXPECT_EQ(MakeRootBoard("Kf7 kh8 Ra1 Ph4 ph5", 7)->TestBlackPawnOnFileAbove(Field("h2")), 0);
+    // The rook only stands in for the capture: the taken pawn still counts for Black, so the
+    // mate Ra8 (five against five) fails the material test of the forcing moves.
+    EXPECT_EQ(MakeRootBoard("Kh1 Rd1 kg8 pa5 pb2 pf7 pg7 ph7", 7)->TestBlackPawnOnFileAbove(Field("a2")), 0);
 }
 
 TEST(WinningCaptures, GainAndSafety)
