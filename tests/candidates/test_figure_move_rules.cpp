@@ -316,21 +316,21 @@ TEST_F(SecondRules, StalemateBlockadeAsksForTheRestartOnce)
     }
 }
 
-TEST_F(SecondRules, ScoresWrapAsBytes)
+TEST_F(SecondRules, ScoresSaturateInsteadOfWrapping)
 {
-    // The rules count in 8 bits: -125 and the promotion's -9 wraps to +122.
+    // A long run of penalties stays the worst score: -125 and a promotion's -8 is -128, not +123.
     Node("k7/4P3/8/8/8/8/7R/K7 w - - 0 1", 9);
     Make("e7e8q");
     move.m_cMainScore = -125;
     move.m_cFineScore = static_cast<uint8_t>(-125);
     Run(EStep::Figure);
-    EXPECT_EQ(Main(), 122);
-    // Rook approach of -6 on a fine score near its floor: -131 wraps to +125.
+    EXPECT_EQ(Main(), -128);
+    // Rook approach of -6 on a fine score near its floor.
     Node("4k3/8/8/8/3n4/8/8/K2R4 w - - 0 1");
     Make("d1d4");
     move.m_cFineScore = static_cast<uint8_t>(-125);
     Run(EStep::Figure);
-    EXPECT_EQ(Fine(), 125);
+    EXPECT_EQ(Fine(), -128);
 }
 
 TEST_F(SecondRules, CheckerCaptureCoverageIsAskedOnTheNode)
