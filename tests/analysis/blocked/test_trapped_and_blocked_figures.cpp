@@ -65,6 +65,12 @@ TEST(PawnFields, WhitePawnReachAndBlockFields)
     // A field a black pawn may take on; never on the 7th and 8th ranks.
     EXPECT_TRUE(MakeRootBoard("pd5 Kh1 kh8", 7)->TestWhitePawnBlockField(4, 3));
     EXPECT_FALSE(MakeRootBoard("pd5 Kh1 kh8", 7)->TestWhitePawnBlockField(5, 3));
+    // A field that holds a black figure above the plain pawn is never such a field, a blocked
+    // black pawn's included.
+    auto blocked = MakeRootBoard("pd5 pe4 Kh1 kh8", 7);
+    EXPECT_TRUE(blocked->TestWhitePawnBlockField(4, 3));
+    blocked->m_cFields[Field("e4")] = BLACK_BLOCKED_PAWN;
+    EXPECT_FALSE(blocked->TestWhitePawnBlockField(4, 3));
     EXPECT_TRUE(MakeRootBoard("Nc4 Kh1 kh8", 7)->IsFieldAttackedByWhiteExceptKing(3, 5));
     EXPECT_FALSE(MakeRootBoard("Kh1 kh8", 7)->IsFieldAttackedByWhiteExceptKing(6, 1)); // the king does not count
 }
