@@ -89,12 +89,12 @@ bool sea_snake::TestPendulumTies(TChessboard& board, TSmallFieldSet& idle,
     } else {
         board.FindSeaSnakePendulumCandidate(local, punishers, fixed, freeAttackers, targets, mobile, pawns, pushes, rating);
     }
-    if (local.HasPattern()) {
+    if (local.HasPattern())
         local.m_cFigure = board.m_cFields[local.m_cSeaSnakePendulumField2];
-        const uint8_t one = local.m_cSeaSnakePendulumField1;
-        if ((one < 64 && (board.m_cFields[one] & FIGURE_WHITE)) || board.IsBlackStalematedWithoutFigure(local.m_cSeaSnakePendulumField2))
-            local.m_cSeaSnakePendulumField2 = local.m_cSeaSnakePendulumField1 = NO_FIELD;
-    }
+    const uint8_t one = local.m_cSeaSnakePendulumField1;
+    if ((one < 64 && (board.m_cFields[one] & FIGURE_WHITE)) ||
+        (local.HasPattern() && board.IsBlackStalematedWithoutFigure(local.m_cSeaSnakePendulumField2)))
+        local.m_cSeaSnakePendulumField2 = local.m_cSeaSnakePendulumField1 = NO_FIELD;
     std::vector<TSeaSnakeRouteRecord> route;
     return board.AreWhiteFiguresTiedForSeaSnake(local, punishers, freeAttackers, idle, mobile, tied, route);
 }
@@ -161,7 +161,7 @@ bool TChessboard::FindSeaSnakeAfterWhiteMove(uint8_t count, const TMove* moves)
     storedRegion.Clear();
     std::vector<TSeaSnakeRouteRecord> storedRoute;
     TFieldSet storedFixed;
-    TSmallFieldSet storedMobile, storedIdle;
+    TSmallFieldSet storedMobile, storedIdle, storedPunishers, storedPawns, storedPushes;
     uint8_t storedLevel = 0;
     std::map<uint8_t, std::map<uint8_t, TSmallFieldSet>> storedTied;
     size_t storedRouteCount = 0;
@@ -233,6 +233,9 @@ bool TChessboard::FindSeaSnakeAfterWhiteMove(uint8_t count, const TMove* moves)
         storedFixed = context.m_SeaSnake.m_SeaSnakeFixedFigures;
         storedMobile = context.m_SeaSnake.m_SeaSnakeMobileFigures;
         storedIdle = context.m_SeaSnake.m_SeaSnakeIdlePawns;
+        storedPunishers = context.m_SeaSnake.m_SeaSnakePunishers;
+        storedPawns = context.m_SeaSnake.m_SeaSnakeWalkDownPawns;
+        storedPushes = context.m_SeaSnake.m_SeaSnakePushFields;
         storedLevel = context.m_SeaSnake.m_cSeaSnakeLevel;
         storedTied = problem.Solving().m_mapSeaSnakeTiedFigures;
         storedRouteCount = routeCount;
@@ -245,6 +248,9 @@ bool TChessboard::FindSeaSnakeAfterWhiteMove(uint8_t count, const TMove* moves)
         context.m_SeaSnake.m_SeaSnakeFixedFigures = storedFixed;
         context.m_SeaSnake.m_SeaSnakeMobileFigures = storedMobile;
         context.m_SeaSnake.m_SeaSnakeIdlePawns = storedIdle;
+        context.m_SeaSnake.m_SeaSnakePunishers = storedPunishers;
+        context.m_SeaSnake.m_SeaSnakeWalkDownPawns = storedPawns;
+        context.m_SeaSnake.m_SeaSnakePushFields = storedPushes;
         context.m_SeaSnake.m_cSeaSnakeLevel = storedLevel;
         problem.Solving().m_mapSeaSnakeTiedFigures = storedTied;
         ListPawnsWallingBlackBishops();

@@ -140,6 +140,24 @@ TEST(BlockedFigureTests, BishopReleasedThroughVacatedField)
               held->CanBlockedFigureLeaveZoneFromField(Field("c8"), Field("b7"), BLACK_BISHOP, -1, -1));
 }
 
+TEST(BlockedFigureTests, LastMoveFromTheFigureFieldTestsNoOtherInitialField)
+{
+    // The second blocked figure's initial field e6 lies on the bishop's open diagonal; it is
+    // asked only when the last move did not start on the bishop's own field.
+    const auto board = MakeRootBoard("ka8 bc8 Kh1", 6);
+    TAnalysisContext& c = *board->m_pAnalysisContext;
+    board->m_cBlockedFigures[0] = Field("c8");
+    board->m_cBlockedFigures[1] = Field("e6");
+    c.m_Heuristics.m_cBlockedFigureCount = 2;
+    c.m_Heuristics.m_cBlockedFigureFields[0] = Field("c8");
+    c.m_Heuristics.m_cBlockedFigureFields[1] = Field("e6");
+    c.m_Heuristics.m_bUseBoardBlockedFigures = 0;
+    board->m_LastMove = TMove{Field("h2"), Field("h1"), 0, 0};
+    EXPECT_TRUE(board->IsBlockedFigureReleasedByLastMove(0, 1));
+    board->m_LastMove = TMove{Field("c8"), Field("h1"), 0, 0};
+    EXPECT_FALSE(board->IsBlockedFigureReleasedByLastMove(0, 1));
+}
+
 TEST(PawnRaces, GuardsRunnersAndRunaways)
 {
     EXPECT_EQ(MakeRootBoard("Pb7 kd8 Kh1", 7)->FindSingleGuardOfWhitePromotionField(), 0);
