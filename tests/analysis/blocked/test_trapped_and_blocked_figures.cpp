@@ -170,6 +170,11 @@ TEST(PawnRaces, GuardsRunnersAndRunaways)
         EXPECT_TRUE(IsWhitePawnRunner(*alone, 0, 4)); // the black king is out of the square
         auto near = MakeRootBoard("Pa5 kc6 Kh1", 7);
         EXPECT_FALSE(IsWhitePawnRunner(*near, 0, 4));
+        // Black in check along the 5th rank: the fields behind the king are no way to the h-file.
+        auto boxed = MakeRootBoard("Ph3 Ra4 Ra5 Ra6 Kh1 ke5", 6);
+        ASSERT_NE(boxed, nullptr);
+        ASSERT_EQ(boxed->m_cBlackKingCheck, Field("a5"));
+        EXPECT_TRUE(IsWhitePawnRunner(*boxed, 7, 2));
     }
     EXPECT_EQ(FindRunawayBlackPawn(*MakeRootBoard("pd3 Qd2 Kh8 ka8", 7)), NO_FIELD);
     EXPECT_TRUE(MakeRootBoard("qa8 pb2 ka1 Kh8", 7)->CanBlackFigureCaptureSeventhRankPawn(Field("a8")) == false);
