@@ -242,6 +242,9 @@ struct TSeaSnakeStateKept {
     uint8_t m_cSeaSnakeLevel = 0;       // the rating of the pattern's fixed figures
     TSmallFieldSet m_cBishopWallPawns{};  // black pawns that wall in a black bishop
     TSmallFieldSet m_SeaSnakeIdlePawns{}; // White pawns the pattern leaves idle
+    TSmallFieldSet m_SeaSnakePunishers{}; // White figures that punish the fixed figures' moves
+    TSmallFieldSet m_SeaSnakeWalkDownPawns{}; // black pawns that walk down their file
+    TSmallFieldSet m_SeaSnakePushFields{};    // the push fields of the fixed figures' rating
     // Sea-snake data read by the move generator and its pawn, tempo and pendulum tests; filled
     // by the pattern finder and the root's preliminary analysis (empty: no restriction). The
     // black figures those tests leave out when they count attackers and mobility are the

@@ -100,6 +100,17 @@ int TestBlackReplies(TChessboard& board, const TMove* moves, uint8_t count, TRep
     return TestBlackRepliesWhere(board, moves, count, [](const TMove&) { return true; }, std::forward<TReplyTest>(test));
 }
 
+// The White figure a Black move takes on the board before it: the code on its destination, or
+// the White pawn beside it when a black pawn takes en passant; 0 when it takes nothing.
+inline uint8_t WhiteFigureTakenByBlackMove(const TChessboard& board, const TMove& move)
+{
+    const uint8_t taken = board.m_cFields[move.m_cTo];
+    if (taken || !IsBlackPawnFigure(board.m_cFields[move.m_cFrom]) || FileOf(move.m_cTo) == FileOf(move.m_cFrom) || move.m_cTo >= 56)
+        return taken & FIGURE_WHITE ? taken : 0;
+    const uint8_t beside = board.m_cFields[move.m_cTo + 8];
+    return IsWhitePawnFigure(beside) ? beside : 0;
+}
+
 // Black's moves for a trial: the check replies in check, else every black figure's moves in
 // field order. The list holds MAX_MOVES.
 uint8_t GenerateBlackTrialMoves(const TChessboard& board, TMove* out);

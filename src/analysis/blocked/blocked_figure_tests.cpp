@@ -68,7 +68,8 @@ bool TChessboard::IsBlockedFigureReleasedByLastMove(uint8_t i, uint8_t j) const
     const int from = m_LastMove.m_cFrom;
     if (from < 64 && from != s && IsReleasedThrough(*this, i, s, from))
         return true;
-    if (j >= 8)
+    // A last move from the figure's own field vacated nothing the figure could use.
+    if (j >= 8 || from == s)
         return false;
     const int other = m_pAnalysisContext->m_Heuristics.m_cBlockedFigureFields[j];
     if (other >= 64 || other == from || other == s)

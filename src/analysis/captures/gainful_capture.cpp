@@ -12,8 +12,8 @@ namespace {
 
 int ValueOf(uint8_t code) { return FIGURE_VALUES[code & FIGURE_TYPE_MASK]; }
 
-// Black bishops, rooks, queens and knights; never the king or a pawn.
-bool IsVictim(uint8_t code) { return (code & FIGURE_BLACK) && code > (FIGURE_BLACK | 3); }
+// Black bishops, rooks, queens and knights; never the king or a pawn (a blocked one included).
+bool IsVictim(uint8_t code) { return (code & FIGURE_BLACK) && code > (FIGURE_BLACK | 3) && !IsBlackPawnFigure(code); }
 
 bool Gains(const TChessboard& board, int from, int to)
 {
@@ -100,9 +100,10 @@ bool TChessboard::TestWhiteMoveAgainstField(uint8_t field, const TMove& move)
         return false;
     if (KingDistance(to, after->BlackKingField()) == 1 && !after->IsFieldAttackedByWhite(FileOf(to), RankOf(to)))
         return false;
-    if (after->m_cBlackKingCheck < 0 || !HasTrialSlot(*after))
+    if (!HasTrialSlot(*after))
         return true;
-    // Black's answers to a check: each must leave the moved figure in place and the field held.
+    // Black's answers (out of check the king's steps): each must leave the moved figure in place
+    // and the field held.
     TMove replies[MAX_MOVES];
     const uint8_t n = after->GenerateBlackCheckReplies(replies);
     return TestBlackReplies(*after, replies, n, [&](TChessboard& answered, const TMove&) {

@@ -205,7 +205,10 @@ uint8_t ProbeMaterial(TChessboard& board, uint8_t plies, int16_t threshold, int1
     }
     const uint8_t n = GenerateBlackTrialMoves(board, moves);
     const int made = TestBlackReplies(board, moves, n, [&](TChessboard& after, const TMove& move) {
-        const auto next = static_cast<int16_t>(balance - BlackMoveLoss<nKind>(board.m_cFields[move.m_cTo], move));
+        // The race probes read the destination alone; the gain probes count a pawn taken en passant.
+        constexpr bool bEnPassantCounts = nKind == PROBE_GAIN || nKind == PROBE_GAIN_PAWN_WEIGHTS;
+        const uint8_t taken = bEnPassantCounts ? WhiteFigureTakenByBlackMove(board, move) : board.m_cFields[move.m_cTo];
+        const auto next = static_cast<int16_t>(balance - BlackMoveLoss<nKind>(taken, move));
         return ProbeMaterial<nKind>(after, static_cast<uint8_t>(plies - 1), threshold, next, nullptr) != 0;
     });
     return made > 0 || (made == 0 && board.m_cBlackKingCheck != -1) ? 1 : 0;

@@ -164,9 +164,11 @@ uint8_t TChessboard::RateLastWhiteMoveThreat(bool bTieBreak)
             if (IsFieldAttackedByWhiteByScan(toFile, toRank))
                 return single();
         }
-        const uint8_t x = static_cast<uint8_t>(5 - TestBlackKingEdgeNeighbourField(toFile, toRank));
+        // The king's capture may leave more unguarded than the rook is worth: x is then below 0
+        // and the single-figure rating stands.
+        const int x = 5 - TestBlackKingEdgeNeighbourField(toFile, toRank);
         const uint8_t s = single();
-        return s > x ? s : fixed(x);
+        return s > x ? s : fixed(static_cast<uint8_t>(x));
     }
     if (code == WHITE_BISHOP || code == WHITE_KNIGHT || code == WHITE_KING) {
         if (CanBlackPawnTakeFromAbove(*this, to))

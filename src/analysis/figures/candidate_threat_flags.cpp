@@ -44,11 +44,12 @@ int CountBlackPiecesNearKing(const TChessboard& board, int radius)
     return count;
 }
 
+// Every black code above the plain pawn counts here, a blocked pawn's too: it may still take.
 int CountMobileBlackPieces(TChessboard& board, int stopAt)
 {
     int count = 0;
     for (int s = 0; s < 64 && count < stopAt; ++s)
-        if (IsBlackPiece(board.m_cFields[s]) && board.IsBlackFigureOnFieldMobile(FileOf(s), RankOf(s)))
+        if (board.m_cFields[s] > BLACK_PAWN && board.IsBlackFigureOnFieldMobile(FileOf(s), RankOf(s)))
             ++count;
     return count;
 }

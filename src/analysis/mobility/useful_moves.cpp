@@ -26,13 +26,20 @@ TChessboard* PassOnCopy(const TChessboard& board)
     return passed;
 }
 
-// The field of the figure that checked the side now to move before its opponent passed, or -1.
-int CheckerBeforePass(const TChessboard& board, bool bWhiteChecked)
+// The check state of the side now to move before its opponent passed (64 a double check), or
+// -1 when there was no pass out of check.
+int CheckBeforePass(const TChessboard& board, bool bWhiteChecked)
 {
     const TChessboard* before = board.m_pPrevious;
     if (!before || !IsPassMove(board.m_LastMove))
         return -1;
-    const int check = bWhiteChecked ? before->m_cWhiteKingCheck : before->m_cBlackKingCheck;
+    return bWhiteChecked ? before->m_cWhiteKingCheck : before->m_cBlackKingCheck;
+}
+
+// The field of the figure that checked the side now to move before its opponent passed, or -1.
+int CheckerBeforePass(const TChessboard& board, bool bWhiteChecked)
+{
+    const int check = CheckBeforePass(board, bWhiteChecked);
     return check >= 0 && check < 64 ? check : -1;
 }
 
@@ -106,8 +113,9 @@ uint8_t TChessboard::CountBlackFiguresWithUsefulMove()
         return 0;
     if (IsWhiteToMove())
         return PassOnCopy(*this)->CountBlackFiguresWithUsefulMove();
+    // A pass out of double check is a pass out of check too, with no single checker to count.
     const int checker = CheckerBeforePass(*this, true);
-    const bool bPassCase = checker >= 0;
+    const bool bPassCase = CheckBeforePass(*this, true) != -1;
     int count = 0;
     for (uint8_t s = 0; s < 64; ++s) {
         const uint8_t code = m_cFields[s];

@@ -78,7 +78,8 @@ bool AreDiagonalFieldsEmptyTowardA1(const uint8_t* fields, int file, int rank, u
 bool TChessboard::TestWhitePawnBlockField(int file, int rank) const
 {
     const uint8_t code = m_cFields[FieldOf(file, rank)];
-    if ((code & FIGURE_BLACK) && (code & FIGURE_TYPE_MASK) > FIGURE_PAWN)
+    // Every black code above the plain pawn, the blocked pawn's included.
+    if (code > BLACK_PAWN)
         return false;
     // A White pawn with a black figure in front and nothing to take is stuck for good.
     if (IsWhitePawnFigure(code) && rank < 7 && (m_cFields[FieldOf(file, rank + 1)] & FIGURE_BLACK)) {

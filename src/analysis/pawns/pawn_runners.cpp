@@ -28,29 +28,15 @@ bool IsWhiteScanWithFieldLifted(TChessboard& board, uint8_t lifted, int file, in
     return board.IsFieldAttackedByWhiteByScan(file, rank);
 }
 
-// The black king's region (king steps over fields without black figures that White does not
-// attack) reaches the file.
-bool DoesBlackKingRegionTouchFile(const TChessboard& board, int file)
+// The black king's region (with the king lifted, so that a line through its field counts as
+// attacked behind it) reaches the file.
+bool DoesBlackKingRegionTouchFile(TChessboard& board, int file)
 {
-    bool seen[64] = {};
-    uint8_t queue[64];
-    int head = 0, tail = 0;
-    const int king = board.BlackKingField();
-    queue[tail++] = static_cast<uint8_t>(king);
-    seen[king] = true;
-    while (head < tail) {
-        const int s = queue[head++];
-        if (FileOf(s) == file)
+    TFieldSet region;
+    board.CollectBlackKingRegion(region);
+    for (int i = 0; i < region.m_cCount; ++i)
+        if (FileOf(region.m_cFields[i]) == file)
             return true;
-        for (const uint8_t neighbour : KING_NEIGHBOURS[s]) {
-            const int f = FileOf(neighbour), r = RankOf(neighbour);
-            if (seen[FieldOf(f, r)])
-                continue;
-            seen[FieldOf(f, r)] = true;
-            if (!(board.m_cFields[FieldOf(f, r)] & FIGURE_BLACK) && !board.IsFieldAttackedByWhite(f, r))
-                queue[tail++] = FieldOf(f, r);
-        }
-    }
     return false;
 }
 

@@ -125,11 +125,7 @@ bool AreWhiteFiguresTiedToPendulum(TChessboard& board)
 {
     TSmallFieldSet idle;
     std::map<uint8_t, std::map<uint8_t, TSmallFieldSet>> tied;
-    // The probe is a question only: the pattern's mobile figures stay as the pass set them.
-    const TSmallFieldSet mobile = board.m_pAnalysisContext->m_SeaSnake.m_SeaSnakeMobileFigures;
-    const bool bTied = sea_snake::TestPendulumTies(board, idle, tied);
-    board.m_pAnalysisContext->m_SeaSnake.m_SeaSnakeMobileFigures = mobile;
-    return bTied;
+    return sea_snake::TestPendulumTies(board, idle, tied);
 }
 
 enum class TMobilityVerdict { SWITCH_ON, KEEP_OFF, GO_ON };

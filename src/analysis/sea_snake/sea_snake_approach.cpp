@@ -101,7 +101,7 @@ uint8_t TChessboard::FindWhiteKingApproachField(uint8_t a, uint8_t b, const TSea
                 if (standsOn != NO_FIELD && x == other)
                     continue;
                 auto rate = [&]() {
-                    if (code == 0 || code == WHITE_KING || code == BLACK_PAWN) {
+                    if (code == 0 || code == WHITE_KING || IsBlackPawnFigure(code)) {
                         TSmallFieldSet kingMoves;
                         map[x] = TestBlackMovesAgainstWhiteKingOnField<1>(static_cast<int8_t>(xf), static_cast<int8_t>(xr),
                                                                           &record, &kingMoves);

@@ -154,6 +154,8 @@ bool TChessboard::BuildWhiteBishopWalkRoute(uint8_t bishop, uint8_t rook, const 
     uint8_t count = GenerateWhiteFigureMoves(bishop, moves);
     moves[count++] = TMove{bishop, bishop, 0, 0};
     const uint8_t figure = PendulumFigureField(*this, record);
+    if (figure >= 64)
+        return false; // no pendulum for the king to walk to
     const uint8_t other = figure == record.m_cSeaSnakePendulumField2 ? record.m_cSeaSnakePendulumField1
                                                                      : record.m_cSeaSnakePendulumField2;
     int8_t map[64] = {};
@@ -176,10 +178,8 @@ bool TChessboard::BuildWhiteBishopWalkRoute(uint8_t bishop, uint8_t rook, const 
                 continue;
             const uint8_t code = m_cFields[s];
             bool bAttacked;
-            if (figure < 64) {
+            {
                 TFieldRestore lifted(*this, figure, 0);
-                bAttacked = IsFieldAttackedByBlack(FileOf(s), RankOf(s));
-            } else {
                 bAttacked = IsFieldAttackedByBlack(FileOf(s), RankOf(s));
             }
             if (bAttacked || DoesPendulumHoldField(*this, static_cast<uint8_t>(s), figure, other))

@@ -417,6 +417,9 @@ TSeaSnakeRecord& TChessboard::FindSeaSnakePattern(TSeaSnakeRecord& out, TSeaSnak
     context.m_SeaSnake.m_SeaSnakeFixedFigures = fixed;
     context.m_SeaSnake.m_SeaSnakeMobileFigures = mobile;
     context.m_SeaSnake.m_SeaSnakeIdlePawns = idle;
+    context.m_SeaSnake.m_SeaSnakePunishers = punishers;
+    context.m_SeaSnake.m_SeaSnakeWalkDownPawns = pawns;
+    context.m_SeaSnake.m_SeaSnakePushFields = pushes;
     context.m_SeaSnake.m_cSeaSnakeLevel = rating;
     if (m_pProblem) {
         m_pProblem->Solving().m_mapSeaSnakeTiedFigures = tied;

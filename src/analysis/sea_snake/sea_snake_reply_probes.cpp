@@ -15,13 +15,13 @@ namespace {
 
 constexpr int LIST_SIZE = MAX_MOVES + 32;
 
-// The checker's field when the board is a pass made while White was in check, else -1.
-int CheckerOfPassInCheck(const TChessboard& board)
+// When the board is a pass made while White was in check: the checker's field, or 64 after a
+// double check; else -1.
+int CheckOfPassInCheck(const TChessboard& board)
 {
     if (board.m_LastMove.m_cFrom != board.m_LastMove.m_cTo || !board.m_pPrevious)
         return -1;
-    const int check = board.m_pPrevious->m_cWhiteKingCheck;
-    return check >= 0 && check < 64 ? check : -1;
+    return board.m_pPrevious->m_cWhiteKingCheck;
 }
 
 bool HasLegalMove(TChessboard& board, uint8_t field)
@@ -103,8 +103,8 @@ uint8_t TChessboard::FindOnlyBlackReplyAvoidingDeepMate(TMove& out)
 uint8_t TChessboard::CountFreeBlackFigures()
 {
     if (IsWhiteToMove())
-        return MakeWhitePassCopy<true>(*this)->CountFreeBlackFigures();
-    const int checker = CheckerOfPassInCheck(*this);
+        return MakeWhitePassCopy(*this)->CountFreeBlackFigures();
+    const int checker = CheckOfPassInCheck(*this);
     uint8_t count = 0;
     for (int s = 0; s < 64; ++s) {
         const uint8_t code = m_cFields[s];
@@ -121,8 +121,8 @@ uint8_t TChessboard::CountFreeBlackFigures()
 uint8_t TChessboard::CountMovableBlackPiecesUpTo2()
 {
     if (IsWhiteToMove())
-        return MakeWhitePassCopy<true>(*this)->CountMovableBlackPiecesUpTo2();
-    const int checker = CheckerOfPassInCheck(*this);
+        return MakeWhitePassCopy(*this)->CountMovableBlackPiecesUpTo2();
+    const int checker = CheckOfPassInCheck(*this);
     uint8_t count = 0;
     for (int s = 0; s < 64; ++s) {
         const uint8_t code = m_cFields[s];

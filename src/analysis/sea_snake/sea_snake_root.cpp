@@ -4,6 +4,7 @@
 #include "board/geometry.h"
 #include "problems/king_region.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -12,6 +13,32 @@ using namespace sea_snake;
 namespace {
 
 constexpr int LIST_SIZE = MAX_MOVES + 32;
+
+// The region's field lists hold the same fields.
+bool HaveSameRegionFields(const TSeaSnakeRegion& a, const TSeaSnakeRegion& b)
+{
+    const int n = std::min<int>(a.m_cFieldCount, sizeof a.m_cFields);
+    return a.m_cFieldCount == b.m_cFieldCount && std::is_permutation(a.m_cFields, a.m_cFields + n, b.m_cFields);
+}
+
+// Where the figure on `field` of a later board of the line stood on `root`: back through the
+// moves in between, each one that ended on the field leading to its origin.
+uint8_t FieldOnBoard(const TChessboard* later, const TChessboard& root, uint8_t field)
+{
+    for (const TChessboard* b = later; b && b != &root; b = b->m_pPrevious)
+        if (b->m_LastMove.m_cTo == field && b->m_LastMove.m_cFrom != field)
+            field = b->m_LastMove.m_cFrom;
+    return field;
+}
+
+// The leading route records that hold the walking White figure's field among their destinations.
+size_t CountLeadingRouteRecords(const std::vector<TSeaSnakeRouteRecord>& route, uint8_t walker)
+{
+    size_t leading = 0;
+    while (leading < route.size() && route[leading].m_Destinations.Contains(walker))
+        ++leading;
+    return leading;
+}
 
 } // namespace
 
@@ -62,12 +89,12 @@ bool sea_snake::TestPendulumTies(TChessboard& board, TSmallFieldSet& idle,
     } else {
         board.FindSeaSnakePendulumCandidate(local, punishers, fixed, freeAttackers, targets, mobile, pawns, pushes, rating);
     }
-    if (local.HasPattern()) {
+    if (local.HasPattern())
         local.m_cFigure = board.m_cFields[local.m_cSeaSnakePendulumField2];
-        const uint8_t one = local.m_cSeaSnakePendulumField1;
-        if ((one < 64 && (board.m_cFields[one] & FIGURE_WHITE)) || board.IsBlackStalematedWithoutFigure(local.m_cSeaSnakePendulumField2))
-            local.m_cSeaSnakePendulumField2 = local.m_cSeaSnakePendulumField1 = NO_FIELD;
-    }
+    const uint8_t one = local.m_cSeaSnakePendulumField1;
+    if ((one < 64 && (board.m_cFields[one] & FIGURE_WHITE)) ||
+        (local.HasPattern() && board.IsBlackStalematedWithoutFigure(local.m_cSeaSnakePendulumField2)))
+        local.m_cSeaSnakePendulumField2 = local.m_cSeaSnakePendulumField1 = NO_FIELD;
     std::vector<TSeaSnakeRouteRecord> route;
     return board.AreWhiteFiguresTiedForSeaSnake(local, punishers, freeAttackers, idle, mobile, tied, route);
 }
@@ -130,9 +157,11 @@ bool TChessboard::FindSeaSnakeAfterWhiteMove(uint8_t count, const TMove* moves)
     TChessProblem& problem = *m_pProblem;
     bool bStored = false;
     TSeaSnakeRecord storedRecord;
+    TSeaSnakeRegion storedRegion;
+    storedRegion.Clear();
     std::vector<TSeaSnakeRouteRecord> storedRoute;
     TFieldSet storedFixed;
-    TSmallFieldSet storedMobile, storedIdle;
+    TSmallFieldSet storedMobile, storedIdle, storedPunishers, storedPawns, storedPushes;
     uint8_t storedLevel = 0;
     std::map<uint8_t, std::map<uint8_t, TSmallFieldSet>> storedTied;
     size_t storedRouteCount = 0;
@@ -157,7 +186,7 @@ bool TChessboard::FindSeaSnakeAfterWhiteMove(uint8_t count, const TMove* moves)
             // Deep lines ask for a defence that also escapes the longer mates.
             TMove defence{};
             const bool bOnlyDefence = after->m_shPliesLeft < 16 ? after->FindOnlyBlackDefence(defence) == 1
-                                                                : after->FindOnlyBlackReplyAvoidingMate(defence);
+                                                                : after->FindOnlyBlackReplyAvoidingDeepMate(defence) == 1;
             if (!bOnlyDefence)
                 continue;
             TChessboard* defended = after->CopyToNextSlot();
@@ -168,11 +197,16 @@ bool TChessboard::FindSeaSnakeAfterWhiteMove(uint8_t count, const TMove* moves)
                 continue;
             patternBoard = defended;
         }
-        (void)patternBoard;
+        // The walking figure is looked for where it stands now: the probed moves may have moved it.
+        const size_t routeCount =
+            record.m_cWalkingBishopField < 0
+                ? 0
+                : CountLeadingRouteRecords(route, FieldOnBoard(patternBoard, *this, static_cast<uint8_t>(record.m_cWalkingBishopField)));
         bool bStore = !bStored;
         if (bStored) {
             if (record.m_cPinnedRookField < 0) {
-                if (record.m_FigureFields == storedRecord.m_FigureFields && problem.Solving().m_mapSeaSnakeTiedFigures == storedTied) {
+                if (record.m_FigureFields == storedRecord.m_FigureFields && HaveSameRegionFields(region, storedRegion) &&
+                    problem.Solving().m_mapSeaSnakeTiedFigures == storedTied) {
                     bStore = true; // the same pattern: the move joins the set
                 } else {
                     const TMove& first = *problem.Solving().m_setMoves.begin();
@@ -182,11 +216,7 @@ bool TChessboard::FindSeaSnakeAfterWhiteMove(uint8_t count, const TMove* moves)
                     }
                 }
             } else {
-                const uint8_t walker = static_cast<uint8_t>(record.m_cWalkingBishopField);
-                size_t leading = 0;
-                while (leading < route.size() && route[leading].m_Destinations.Contains(walker))
-                    ++leading;
-                if (leading > storedRouteCount) {
+                if (routeCount > storedRouteCount) {
                     problem.Solving().m_setMoves.clear();
                     bStore = true;
                 }
@@ -198,13 +228,17 @@ bool TChessboard::FindSeaSnakeAfterWhiteMove(uint8_t count, const TMove* moves)
         key.m_cValue = 0;
         problem.Solving().m_setMoves.insert(key);
         storedRecord = record;
+        storedRegion = region;
         storedRoute = route;
         storedFixed = context.m_SeaSnake.m_SeaSnakeFixedFigures;
         storedMobile = context.m_SeaSnake.m_SeaSnakeMobileFigures;
         storedIdle = context.m_SeaSnake.m_SeaSnakeIdlePawns;
+        storedPunishers = context.m_SeaSnake.m_SeaSnakePunishers;
+        storedPawns = context.m_SeaSnake.m_SeaSnakeWalkDownPawns;
+        storedPushes = context.m_SeaSnake.m_SeaSnakePushFields;
         storedLevel = context.m_SeaSnake.m_cSeaSnakeLevel;
         storedTied = problem.Solving().m_mapSeaSnakeTiedFigures;
-        storedRouteCount = route.size();
+        storedRouteCount = routeCount;
         context.SeaSnakeRecord() = record;
         bStored = true;
     }
@@ -214,6 +248,9 @@ bool TChessboard::FindSeaSnakeAfterWhiteMove(uint8_t count, const TMove* moves)
         context.m_SeaSnake.m_SeaSnakeFixedFigures = storedFixed;
         context.m_SeaSnake.m_SeaSnakeMobileFigures = storedMobile;
         context.m_SeaSnake.m_SeaSnakeIdlePawns = storedIdle;
+        context.m_SeaSnake.m_SeaSnakePunishers = storedPunishers;
+        context.m_SeaSnake.m_SeaSnakeWalkDownPawns = storedPawns;
+        context.m_SeaSnake.m_SeaSnakePushFields = storedPushes;
         context.m_SeaSnake.m_cSeaSnakeLevel = storedLevel;
         problem.Solving().m_mapSeaSnakeTiedFigures = storedTied;
         ListPawnsWallingBlackBishops();

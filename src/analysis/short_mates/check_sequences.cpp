@@ -76,7 +76,7 @@ bool TChessboard::ProbeMovesRecursivelyB(int8_t field)
 
 bool TChessboard::ProbeMovesRecursivelyB2(int16_t moves)
 {
-    if (moves <= 0 || !HasTrialSlot(*this))
+    if (moves <= 0 || !HasTrialSlot(*this) || IsStopRequested(*this))
         return false;
     if (moves < 3 && HasWhiteMateInOne())
         return true;

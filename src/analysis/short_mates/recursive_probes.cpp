@@ -140,7 +140,7 @@ uint8_t TChessboard::ScoreBlackRepliesTracked(uint8_t count, TMove* replies)
             continue;
         }
         const uint8_t from = replies[i].m_cFrom, to = replies[i].m_cTo;
-        int score = -(bCheck ? 1 : 0) - ((m_cFields[to] & FIGURE_WHITE) ? FigureValue(m_cFields[to]) : 0);
+        int score = -(bCheck ? 1 : 0) - FigureValue(WhiteFigureTakenByBlackMove(*this, replies[i]));
         const uint8_t promotion = replies[i].m_cPromotion & FIGURE_TYPE_MASK;
         if (promotion != 0)
             score -= promotion == FIGURE_QUEEN ? 2 : 1;

@@ -65,6 +65,12 @@ TEST(PawnFields, WhitePawnReachAndBlockFields)
     // A field a black pawn may take on; never on the 7th and 8th ranks.
     EXPECT_TRUE(MakeRootBoard("pd5 Kh1 kh8", 7)->TestWhitePawnBlockField(4, 3));
     EXPECT_FALSE(MakeRootBoard("pd5 Kh1 kh8", 7)->TestWhitePawnBlockField(5, 3));
+    // A field that holds a black figure above the plain pawn is never such a field, a blocked
+    // black pawn's included.
+    auto blocked = MakeRootBoard("pd5 pe4 Kh1 kh8", 7);
+    EXPECT_TRUE(blocked->TestWhitePawnBlockField(4, 3));
+    blocked->m_cFields[Field("e4")] = BLACK_BLOCKED_PAWN;
+    EXPECT_FALSE(blocked->TestWhitePawnBlockField(4, 3));
     EXPECT_TRUE(MakeRootBoard("Nc4 Kh1 kh8", 7)->IsFieldAttackedByWhiteExceptKing(3, 5));
     EXPECT_FALSE(MakeRootBoard("Kh1 kh8", 7)->IsFieldAttackedByWhiteExceptKing(6, 1)); // the king does not count
 }
@@ -134,6 +140,24 @@ TEST(BlockedFigureTests, BishopReleasedThroughVacatedField)
               held->CanBlockedFigureLeaveZoneFromField(Field("c8"), Field("b7"), BLACK_BISHOP, -1, -1));
 }
 
+TEST(BlockedFigureTests, LastMoveFromTheFigureFieldTestsNoOtherInitialField)
+{
+    // The second blocked figure's initial field e6 lies on the bishop's open diagonal; it is
+    // asked only when the last move did not start on the bishop's own field.
+    const auto board = MakeRootBoard("ka8 bc8 Kh1", 6);
+    TAnalysisContext& c = *board->m_pAnalysisContext;
+    board->m_cBlockedFigures[0] = Field("c8");
+    board->m_cBlockedFigures[1] = Field("e6");
+    c.m_Heuristics.m_cBlockedFigureCount = 2;
+    c.m_Heuristics.m_cBlockedFigureFields[0] = Field("c8");
+    c.m_Heuristics.m_cBlockedFigureFields[1] = Field("e6");
+    c.m_Heuristics.m_bUseBoardBlockedFigures = 0;
+    board->m_LastMove = TMove{Field("h2"), Field("h1"), 0, 0};
+    EXPECT_TRUE(board->IsBlockedFigureReleasedByLastMove(0, 1));
+    board->m_LastMove = TMove{Field("c8"), Field("h1"), 0, 0};
+    EXPECT_FALSE(board->IsBlockedFigureReleasedByLastMove(0, 1));
+}
+
 TEST(PawnRaces, GuardsRunnersAndRunaways)
 {
     EXPECT_EQ(MakeRootBoard("Pb7 kd8 Kh1", 7)->FindSingleGuardOfWhitePromotionField(), 0);
@@ -146,6 +170,11 @@ TEST(PawnRaces, GuardsRunnersAndRunaways)
         EXPECT_TRUE(IsWhitePawnRunner(*alone, 0, 4)); // the black king is out of the square
         auto near = MakeRootBoard("Pa5 kc6 Kh1", 7);
         EXPECT_FALSE(IsWhitePawnRunner(*near, 0, 4));
+        // Black in check along the 5th rank: the fields behind the king are no way to the h-file.
+        auto boxed = MakeRootBoard("Ph3 Ra4 Ra5 Ra6 Kh1 ke5", 6);
+        ASSERT_NE(boxed, nullptr);
+        ASSERT_EQ(boxed->m_cBlackKingCheck, Field("a5"));
+        EXPECT_TRUE(IsWhitePawnRunner(*boxed, 7, 2));
     }
     EXPECT_EQ(FindRunawayBlackPawn(*MakeRootBoard("pd3 Qd2 Kh8 ka8", 7)), NO_FIELD);
     EXPECT_TRUE(MakeRootBoard("qa8 pb2 ka1 Kh8", 7)->CanBlackFigureCaptureSeventhRankPawn(Field("a8")) == false);

@@ -1,6 +1,7 @@
 // A gainful capture by one White figure.
 #include "board/special_heuristic_bits.h"
 #include "common/board_setup.h"
+#include "common/search_boards.h"
 
 #include <gtest/gtest.h>
 
@@ -23,4 +24,28 @@ TEST(GainfulCapture, ByFigure)
     EXPECT_TRUE(sweeping->CanWhiteFigureCaptureWithGain(Field("d1")));
     sweeping->m_nSpecialHeuristics = SH_SWEEPINGWHITEROOK;
     EXPECT_FALSE(sweeping->CanWhiteFigureCaptureWithGain(Field("d1")));
+}
+
+TEST(GainfulCapture, BlockedBlackPawnIsNoVictim)
+{
+    for (const char* text : {"Kd4 kh8 pe5", "Ka1 kh8 Pd4 pe5"}) {
+        auto board = MakeBoard(text);
+        board->m_cFields[Field("e5")] = BLACK_BLOCKED_PAWN;
+        const uint8_t white = MakeBoard(text)->m_cFields[Field("d4")];
+        ASSERT_EQ(board->m_cFields[Field("d4")], white);
+        EXPECT_FALSE(board->CanWhiteFigureCaptureWithGain(Field("d4"))) << text;
+    }
+}
+
+TEST(GainfulCapture, MoveAgainstFieldWithoutCheck)
+{
+    // Rd1 keeps a1 and gives no check; the black king's step to e2 then attacks the rook.
+    auto near = MakeRootBoard("Kh8 Ra1 kf3", 5);
+    ASSERT_NE(near, nullptr);
+    const TMove move{Field("a1"), Field("d1"), 0, 0};
+    EXPECT_FALSE(near->TestWhiteMoveAgainstField(Field("a1"), move));
+    // With the king out of reach of the rook's neighbourhood every step keeps it safe.
+    auto far = MakeRootBoard("Kh8 Ra1 kg4", 5);
+    ASSERT_NE(far, nullptr);
+    EXPECT_TRUE(far->TestWhiteMoveAgainstField(Field("a1"), move));
 }

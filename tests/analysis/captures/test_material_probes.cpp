@@ -46,6 +46,22 @@ TEST(MaterialProbes, RaceAndGain)
     EXPECT_FALSE(Board("Kf7 Qg6 kh8", 2)->DoAllBlackRepliesLoseMaterialRace(3));
 }
 
+TEST(MaterialProbes, BlackTakingEnPassantCostsAPawn)
+{
+    // e2-e4 was played; Black's one move is dxe3 e.p., and Rxe3 only wins the pawn back. The
+    // gain probes count the pawn taken en passant; the race probe reads the destination alone.
+    const char* text = "Kc7 Pa6 Pe4 Nd3 Re1 ka8 pa7 pd4";
+    for (const uint16_t plies : {2, 6}) {
+        SCOPED_TRACE(plies);
+        auto board = Board(text, plies);
+        auto previous = Board(text, static_cast<uint16_t>(plies + 1));
+        ASSERT_TRUE(SetDoubleStepLastMove(*board, *previous, Field("e4")));
+        EXPECT_TRUE(board->ProbeMaterialGain(2, 0, 0));
+        EXPECT_FALSE(board->ProbeMaterialGain(2, 1, 0));
+        EXPECT_TRUE(board->ProbeMaterialRace(2, 1, 0));
+    }
+}
+
 TEST(MaterialProbes, HeavyMovesTowardTheKing)
 {
     TMove list[MAX_MOVES];

@@ -50,6 +50,15 @@ TEST(ThreatRating, LastWhiteMove)
     }
 }
 
+TEST(ThreatRating, RookTakenByTheKingLeavingMoreUnguarded)
+{
+    // Kxc1 leaves the queen d3 to the bishop: 9 left unguarded against the rook's 5, so the
+    // rating is the single-figure one (the moved rook is not rated), never a wrapped value.
+    auto board = AfterWhiteMove("Kh8 Qh7 Rc1 Bf5 Pa2 Pb2 kc2 qd3", "c5", "c1");
+    ASSERT_EQ(board->TestBlackKingEdgeNeighbourField(2, 0), 9);
+    EXPECT_EQ(board->RateLastWhiteMoveThreat(false), 0);
+}
+
 TEST(ThreatRating, SingleQueenConstellation)
 {
     // The queen that just moved is not rated here.

@@ -69,6 +69,16 @@ TEST_F(MobilityCountTest, CheckerAfterAPassOutOfCheck)
     EXPECT_FALSE(list.Contains(Field("e5"))); // pinned, and no check to answer
 }
 
+TEST_F(MobilityCountTest, UsefulCountAfterAPassOutOfDoubleCheck)
+{
+    // White passes out of the double check of Rf8 and Ne5: every black figure with a legal move
+    // counts, as after a pass out of a single check, though each of the knight's moves hangs it.
+    SetUpFen("n6k/6pp/8/Q3n3/8/5K2/8/5r2 w - - 0 1", 7);
+    ASSERT_EQ(root.m_cWhiteKingCheck, 64);
+    EXPECT_EQ(root.CountMovableBlackFigures(0), 4);
+    EXPECT_EQ(root.CountBlackFiguresWithUsefulMove(), 4);
+}
+
 TEST_F(MobilityCountTest, KingSurroundings)
 {
     SetUpFen("k7/8/8/8/8/8/8/K7 b - - 0 1", 6);

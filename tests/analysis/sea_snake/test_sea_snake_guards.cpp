@@ -62,3 +62,17 @@ TEST_F(SeaSnakeGuards, PinnedRookOnAFileNeverEnablesTheWalk)
     EXPECT_FALSE(root.BuildWhiteBishopWalkRoute(Field("a1"), Field("a7"), record, route)) << "no bishop there";
     EXPECT_EQ(std::memcmp(fields, root.m_cFields, 64), 0);
 }
+
+TEST_F(SeaSnakeGuards, BishopWalkNeedsThePendulumFigure)
+{
+    // The bishop d5 pins the rook b7 to the boxed king; no black queen stands on or near h5/h6.
+    SetUp("kn6/pr6/8/3B4/8/8/8/4K3 w - - 0 1");
+    record.m_cSeaSnakePendulumField2 = Field("h5");
+    record.m_cSeaSnakePendulumField1 = Field("h6");
+    record.m_cFigure = BLACK_QUEEN;
+    uint8_t fields[64];
+    std::memcpy(fields, root.m_cFields, 64);
+    EXPECT_FALSE(root.BuildWhiteBishopWalkRoute(Field("d5"), Field("b7"), record, route));
+    EXPECT_TRUE(route.empty());
+    EXPECT_EQ(std::memcmp(fields, root.m_cFields, 64), 0);
+}

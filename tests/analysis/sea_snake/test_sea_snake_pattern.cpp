@@ -97,6 +97,30 @@ TEST_F(SeaSnakePattern, BoardAndStackUnchanged)
     }
 }
 
+TEST_F(SeaSnakePattern, FoundPatternKeepsItsFigureSetsInTheContext)
+{
+    SetUpFen(BISHOP_SWING, 17);
+    TSeaSnakeRecord candidate;
+    TSmallFieldSet punishers, freeAttackers, targets, mobile, pawns, pushes;
+    punishers.Clear();
+    freeAttackers.Clear();
+    targets.Clear();
+    mobile.Clear();
+    pawns.Clear();
+    pushes.Clear();
+    TFieldSet fixed;
+    fixed.Clear();
+    uint8_t rating = 0;
+    root.FindSeaSnakePendulumCandidate(candidate, punishers, fixed, freeAttackers, targets, mobile, pawns, pushes, rating);
+    ASSERT_TRUE(candidate.HasPattern());
+    ASSERT_GT(pawns.m_cCount, 0); // the black pawns walk down their files
+    ASSERT_TRUE(Find());
+    EXPECT_TRUE(context.m_SeaSnake.m_SeaSnakePunishers == punishers);
+    EXPECT_TRUE(context.m_SeaSnake.m_SeaSnakeWalkDownPawns == pawns);
+    EXPECT_TRUE(context.m_SeaSnake.m_SeaSnakePushFields == pushes);
+    EXPECT_TRUE(context.m_SeaSnake.m_SeaSnakeMobileFigures == mobile);
+}
+
 TEST_F(SeaSnakePattern, StalematedWithoutFigureAndWallPawns)
 {
     // Without the rook on h1 the black king on a8 has no move.

@@ -56,6 +56,18 @@ TEST_F(SeaSnakeReplies, FreeFigureCounts)
     EXPECT_EQ(root.CountMovableBlackPiecesUpTo2(), 0);
 }
 
+TEST_F(SeaSnakeReplies, FreeFigureCountAfterAPassOutOfDoubleCheck)
+{
+    // White passes out of the double check of the f2 and h2 pawns: the king's one legal move
+    // counts, as after any pass out of check, though Ra8 mates after it.
+    SetUpFen("7k/5ppp/8/8/8/8/5p1p/R5K1 w - - 0 1", 11);
+    ASSERT_EQ(root.m_cWhiteKingCheck, 64);
+    EXPECT_EQ(root.CountFreeBlackFigures(), 1);
+    // Without the check the move that allows mate does not count.
+    SetUpFen("7k/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 11);
+    EXPECT_EQ(root.CountFreeBlackFigures(), 0);
+}
+
 TEST_F(SeaSnakeReplies, ShortMateWithoutFigure)
 {
     // The knight on e7 is pinned against the black king by the rook on e1.

@@ -108,6 +108,22 @@ TEST_F(RecursiveProbesTest, TrackedScoresPutAnUnparriedCheckFirstAndRefusedRepli
     EXPECT_EQ(noQueen->ScoreBlackRepliesTracked(n, replies), 255);
 }
 
+TEST_F(RecursiveProbesTest, TrackedScorerCountsThePawnTakenEnPassant)
+{
+    // After e2-e4, dxe3 e.p. takes a pawn: it scores -1 and sorts first; d3 and Ka7 score 0.
+    const char* text = "Kh1 Qb1 Pe4 ka8 pd4";
+    auto board = Board(text, 6);
+    auto previous = Board(text, 7);
+    ASSERT_TRUE(SetDoubleStepLastMove(*board, *previous, Field("e4")));
+    TMove replies[MAX_MOVES + 32];
+    const uint8_t count = board->GenerateAllBlackMoves(replies);
+    ASSERT_EQ(board->ScoreBlackRepliesTracked(count, replies), 3); // Kb7 and Kb8 are refused
+    EXPECT_EQ(MoveName(replies[0]), "d4e3");
+    EXPECT_EQ(static_cast<int8_t>(replies[0].m_cValue), -1);
+    EXPECT_EQ(replies[1].m_cValue, 0);
+    EXPECT_EQ(replies[2].m_cValue, 0);
+}
+
 TEST_F(RecursiveProbesTest, SafeCheckAmongThePresetMoves)
 {
     // Rb8+ is a check the far king cannot take and the pawn cannot either; Rb7 gives no check; an

@@ -2,6 +2,7 @@
 // holding probe.
 #include "board/special_heuristic_bits.h"
 #include "common/search_boards.h"
+#include "search/engine_control.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,17 @@ TEST(CheckSequences, HoldingProbe)
     EXPECT_FALSE(mate->ProbeMovesRecursivelyB2(0));
     EXPECT_TRUE(mate->ProbeMovesRecursivelyB2(1));  // Qa8 mates
     EXPECT_TRUE(mate->ProbeMovesRecursivelyB2(2));
+
+    // A stop for all threads or this one ends the probe with nothing found.
+    TChessProblem problem;
+    mate->m_pProblem = &problem;
+    for (const int32_t thread : {-1, 0}) {
+        WriteEngineState(&problem, SCHEDULER_STOP, thread);
+        EXPECT_FALSE(mate->ProbeMovesRecursivelyB2(2)) << thread;
+    }
+    WriteEngineState(&problem, SCHEDULER_STOP, 5);
+    EXPECT_TRUE(mate->ProbeMovesRecursivelyB2(2));
+    mate->m_pProblem = nullptr;
 
     auto quiet = MakeRootBoard("Kh1 Ra1 ke8", 5);
     EXPECT_EQ(quiet->ProbeMovesRecursivelyB2(1), quiet->HasWhiteSafeMove());
