@@ -59,7 +59,7 @@ void TChessboard::AdjustWhiteKingMoveScoresAtEdge(TMove* list, int count) const
     if (!bLowered)
         lower([](int f, int r, int kfile, int krank) { return (f == kfile || r == krank) && std::max(std::abs(f - kfile), std::abs(r - krank)) == 1; }, 4);
     if (bLowered)
-        std::stable_sort(list, list + count, [](const TMove& a, const TMove& b) { return MoveValueLess(a, b) < 0; });
+        SortMovesByValue(list, count);
 }
 
 bool TChessboard::CanBlackKingWalkToOpenField(uint8_t steps, int file, int rank)

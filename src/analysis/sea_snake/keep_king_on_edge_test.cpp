@@ -94,7 +94,7 @@ int8_t TChessboard::TestKeepKingOnTheEdgeAtFile(uint8_t x, uint8_t flag)
     }
     if (!commonCount)
         return 0;
-    std::stable_sort(common, common + commonCount, [](const TMove& a, const TMove& b) { return MoveValueLessUnsigned(a, b) < 0; });
+    SortMovesByUnsignedValue(common, commonCount);
     return VerdictOf(common, commonCount);
 }
 

@@ -255,10 +255,7 @@ uint8_t ScoreMoves(TChessboard& board, uint8_t count, TMove* list, uint8_t t, ui
             if (board.m_cFields[list[index].m_cTo] == BLACK_PAWN && board.m_cFields[list[index].m_cFrom] != WHITE_KING)
                 list[index].m_cValue = static_cast<uint8_t>(behind);
     }
-    auto byScore = [](const TMove& x, const TMove& y) {
-        return static_cast<int8_t>(x.m_cValue) < static_cast<int8_t>(y.m_cValue);
-    };
-    std::stable_sort(list, list + count, byScore);
+    SortMovesByValue(list, count);
     if (count >= 2 && list[0].m_cValue == list[1].m_cValue && board.m_shPliesLeft > 0 &&
         board.m_shPliesLeft < POSITION_STACK_SLOTS) {
         const uint8_t top = list[0].m_cValue;
@@ -272,7 +269,7 @@ uint8_t ScoreMoves(TChessboard& board, uint8_t count, TMove* list, uint8_t t, ui
             if (after->MakeWhiteMove(step) && after->CanBlackGiveCheck())
                 list[index].m_cValue = static_cast<uint8_t>(static_cast<int8_t>(top) + 1);
         }
-        std::stable_sort(list, list + leading, byScore);
+        SortMovesByValue(list, leading);
     }
     return count;
 }

@@ -154,7 +154,7 @@ uint8_t TChessboard::ScoreBlackRepliesTracked(uint8_t count, TMove* replies)
         }
         replies[i].m_cValue = static_cast<uint8_t>(static_cast<int8_t>(std::clamp(score, -127, 126)));
     }
-    std::stable_sort(replies, replies + count, [](const TMove& a, const TMove& b) { return MoveValueLess(a, b) < 0; });
+    SortMovesByValue(replies, count);
     return made;
 }
 

@@ -32,19 +32,6 @@ bool IsFree(const TChessboard& board, int file, int rank)
     return n == 0 || (n == 1 && (attackers[0] & 63) == board.m_cWhiteQueen);
 }
 
-// Small in-place sorts: no allocation, and the same order on every run.
-template <typename TLess>
-void InsertionSort(TMove* moves, int count, TLess less)
-{
-    for (int i = 1; i < count; ++i) {
-        const TMove m = moves[i];
-        int j = i;
-        for (; j > 0 && less(m, moves[j - 1]); --j)
-            moves[j] = moves[j - 1];
-        moves[j] = m;
-    }
-}
-
 } // namespace
 
 int CompareFieldsByEdgeDistance(const void* a, const void* b)
@@ -239,7 +226,7 @@ int32_t TChessboard::OrderBlackRepliesForSingleQueenMate(uint8_t count, TMove* r
         reply.m_cValue = static_cast<uint8_t>(-(8 * (fd + rd) + d) - 2);
         ++legal;
     }
-    InsertionSort(replies, count, [](const TMove& a, const TMove& b) { return MoveValueLessUnsigned(a, b) < 0; });
+    SortMovesByUnsignedValue(replies, count);
     return legal;
 }
 
@@ -344,7 +331,7 @@ bool TChessboard::OrderWhiteMovesForSingleQueenMate(uint8_t count, TMove* moves,
             m.m_cValue = static_cast<uint8_t>(std::min(value, 127));
         }
     }
-    InsertionSort(moves, count, [](const TMove& a, const TMove& b) { return MoveValueLess(a, b) < 0; });
+    SortMovesByValue(moves, count);
     return false;
 }
 

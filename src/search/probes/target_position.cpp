@@ -161,7 +161,7 @@ void TChessboard::OrderWhiteMovesTowardTarget(TMove* moves, uint8_t count, const
             value -= ORDER_CHECK_BONUS;
         moves[i].m_cValue = static_cast<uint8_t>(value);
     }
-    std::stable_sort(moves, moves + count, [](const TMove& a, const TMove& b) { return MoveValueLess(a, b) < 0; });
+    SortMovesByValue(moves, count);
 }
 
 bool TChessboard::CanReachTargetPositionInPlies(uint16_t plies, const TChessboard& target, const TSmallFieldSet& pawns,
