@@ -190,6 +190,31 @@ protected:
                 Put(from, corner);
     }
 
+    // The queen's moves onto a field on the king's lines with the way on to the king clear; the
+    // rays in each side's own order.
+    void QueenChecks(int from)
+    {
+        static constexpr int8_t WHITE_RAYS[8] = {3, 6, 1, 4, 5, 2, 7, 0}; // by file, then rank
+        static constexpr int8_t BLACK_RAYS[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+        const int8_t* rays = bBlack ? BLACK_RAYS : WHITE_RAYS;
+        for (int i = 0; i < 8; ++i) {
+            const int d = rays[i];
+            const int step = DIRECTION_OFFSET[d];
+            int s = from;
+            for (int n = RAY_LENGTH[from][d]; n > 0; --n) {
+                s += step;
+                const uint8_t code = m_pFields[s];
+                if ((code & OWN) || s == m_nKing)
+                    break;
+                const int df = std::abs(m_nKingFile - FileOf(s)), dr = std::abs(m_nKingRank - RankOf(s));
+                if ((df == 0 || dr == 0 || df == dr) && IsLineEmptyBetween(m_pFields, s, m_nKing, from))
+                    Put(from, s);
+                if (code)
+                    break;
+            }
+        }
+    }
+
     // Whether the figure `code` on `from` screens a line figure of its side from the king, so
     // that leaving the line checks. A bishop on a diagonal or a rook on a line with the king
     // would be checking already.

@@ -91,29 +91,6 @@ private:
         }
     }
 
-    void QueenChecks(int from)
-    {
-        static constexpr int8_t RAYS[8][2] = {{-1, -1}, {-1, 0}, {-1, +1}, {0, -1}, {0, +1}, {+1, -1}, {+1, 0}, {+1, +1}};
-        for (const auto& ray : RAYS) {
-            int file = FileOf(from), rank = RankOf(from);
-            for (;;) {
-                file += ray[0];
-                rank += ray[1];
-                if (!IsOnBoard(file, rank))
-                    break;
-                const int s = file + 8 * rank;
-                const uint8_t code = m_pFields[s];
-                if ((code & FIGURE_WHITE) || s == m_nKing)
-                    break;
-                const int df = std::abs(m_nKingFile - file), dr = std::abs(m_nKingRank - rank);
-                if ((df == 0 || dr == 0 || df == dr) && IsLineEmptyBetween(m_pFields, s, m_nKing, from))
-                    Put(from, s);
-                if (code)
-                    break;
-            }
-        }
-    }
-
     void KnightChecks(int from)
     {
         const int file = FileOf(from), rank = RankOf(from);

@@ -38,6 +38,7 @@ constexpr int TRAPPED_DEPTH_LIMIT = 16;
 struct TAimLine {
     bool bAims = false;
     bool bDiagonal = false;
+    int king = 0;
     int df = 0; // king's file less the figure's
     int dr = 0; // king's rank less the figure's
     int step = 0;
@@ -46,9 +47,9 @@ struct TAimLine {
 TAimLine WhiteAimLine(const TChessboard& board, int field)
 {
     TAimLine line;
-    const int king = board.BlackKingField();
-    line.df = FileOf(king) - FileOf(field);
-    line.dr = RankOf(king) - RankOf(field);
+    line.king = board.BlackKingField();
+    line.df = FileOf(line.king) - FileOf(field);
+    line.dr = RankOf(line.king) - RankOf(field);
     const int df = line.df, dr = line.dr;
     if ((df == 0 && dr == 0) || (df != 0 && dr != 0 && std::abs(df) != std::abs(dr)))
         return line;
@@ -397,8 +398,7 @@ bool TChessboard::DoesWhiteSliderAimThroughOneFigure(uint8_t field) const
     const TAimLine line = WhiteAimLine(*this, field);
     if (!line.bAims)
         return false;
-    const int king = BlackKingField();
-    const int step = line.step;
+    const int king = line.king, step = line.step;
     int x = field + step;
     while (x != king && m_cFields[x] == 0)
         x += step;
@@ -418,9 +418,8 @@ bool TChessboard::IsLineFigureAimedAtBlackKing(uint8_t field) const
     const TAimLine line = WhiteAimLine(*this, field);
     if (!line.bAims)
         return false;
-    const int king = BlackKingField();
     const bool bDiagonal = line.bDiagonal;
-    const int df = line.df, dr = line.dr, step = line.step;
+    const int king = line.king, df = line.df, dr = line.dr, step = line.step;
     const uint8_t blackKind = bDiagonal ? 0x84 : 0x88;
     int blockers = 0;
     for (int x = field + step; x != king; x += step) {

@@ -39,12 +39,6 @@ private:
             Put(moves[i].m_cFrom, moves[i].m_cTo, moves[i].m_cPromotion);
     }
 
-    bool IsOnKingLine(int field) const
-    {
-        const int df = std::abs(FileOf(field) - m_nKingFile), dr = std::abs(RankOf(field) - m_nKingRank);
-        return field != m_nKing && (df == 0 || dr == 0 || df == dr);
-    }
-
     void BishopChecks(int from)
     {
         if (FieldColour(from) != FieldColour(m_nKing))
@@ -60,24 +54,6 @@ private:
             if (to != m_nKing && std::abs(FileOf(to) - m_nKingFile) == std::abs(RankOf(to) - m_nKingRank) &&
                 IsLineEmptyBetween(m_pFields, to, m_nKing))
                 Put(from, to);
-        }
-    }
-
-    void QueenChecks(int from)
-    {
-        for (int d = 0; d < 8; ++d) {
-            const int step = DIRECTION_OFFSET[d];
-            int s = from;
-            for (int n = RAY_LENGTH[from][d]; n > 0; --n) {
-                s += step;
-                const uint8_t code = m_pFields[s];
-                if ((code & FIGURE_BLACK) || s == m_nKing)
-                    break;
-                if (IsOnKingLine(s) && IsLineEmptyBetween(m_pFields, s, m_nKing, from))
-                    Put(from, s);
-                if (code)
-                    break;
-            }
         }
     }
 
