@@ -34,6 +34,34 @@ bool IsGuardedByBlackPawn(const TChessboard& board, int x, int y)
 
 constexpr int TRAPPED_DEPTH_LIMIT = 16;
 
+// The line from a white line figure to the black king, when the figure moves along it.
+struct TAimLine {
+    bool bAims = false;
+    bool bDiagonal = false;
+    int king = 0;
+    int df = 0; // king's file less the figure's
+    int dr = 0; // king's rank less the figure's
+    int step = 0;
+};
+
+TAimLine WhiteAimLine(const TChessboard& board, int field)
+{
+    TAimLine line;
+    line.king = board.BlackKingField();
+    line.df = FileOf(line.king) - FileOf(field);
+    line.dr = RankOf(line.king) - RankOf(field);
+    const int df = line.df, dr = line.dr;
+    if ((df == 0 && dr == 0) || (df != 0 && dr != 0 && std::abs(df) != std::abs(dr)))
+        return line;
+    line.bDiagonal = df != 0 && dr != 0;
+    const uint8_t kind = line.bDiagonal ? 0x44 : 0x48;
+    if ((board.m_cFields[field] & kind) != kind)
+        return line;
+    line.step = ((df > 0) - (df < 0)) + 8 * ((dr > 0) - (dr < 0));
+    line.bAims = true;
+    return line;
+}
+
 } // namespace
 
 bool TChessboard::IsWhiteKnightTrapped(uint8_t field)
@@ -367,22 +395,16 @@ bool TChessboard::AreAllLinesFromFieldClosed(uint8_t field)
 
 bool TChessboard::DoesWhiteSliderAimThroughOneFigure(uint8_t field) const
 {
-    const int king = BlackKingField();
-    const int df = FileOf(king) - FileOf(field), dr = RankOf(king) - RankOf(field);
-    if ((df == 0 && dr == 0) || (df != 0 && dr != 0 && std::abs(df) != std::abs(dr)))
+    const TAimLine line = WhiteAimLine(*this, field);
+    if (!line.bAims)
         return false;
-    const bool bDiagonal = df != 0 && dr != 0;
-    const uint8_t code = m_cFields[field];
-    const uint8_t kind = bDiagonal ? 0x44 : 0x48;
-    if ((code & kind) != kind)
-        return false;
-    const int step = ((df > 0) - (df < 0)) + 8 * ((dr > 0) - (dr < 0));
+    const int king = line.king, step = line.step;
     int x = field + step;
     while (x != king && m_cFields[x] == 0)
         x += step;
     if (x == king)
         return false;
-    const uint8_t blackKind = bDiagonal ? 0x84 : 0x88;
+    const uint8_t blackKind = line.bDiagonal ? 0x84 : 0x88;
     if ((m_cFields[x] & blackKind) == blackKind)
         return false;
     for (int s = x + step; s != king; s += step)
@@ -393,17 +415,12 @@ bool TChessboard::DoesWhiteSliderAimThroughOneFigure(uint8_t field) const
 
 bool TChessboard::IsLineFigureAimedAtBlackKing(uint8_t field) const
 {
-    const int king = BlackKingField();
-    const int df = FileOf(king) - FileOf(field), dr = RankOf(king) - RankOf(field);
-    if ((df == 0 && dr == 0) || (df != 0 && dr != 0 && std::abs(df) != std::abs(dr)))
+    const TAimLine line = WhiteAimLine(*this, field);
+    if (!line.bAims)
         return false;
-    const bool bDiagonal = df != 0 && dr != 0;
-    const uint8_t code = m_cFields[field];
-    const uint8_t kind = bDiagonal ? 0x44 : 0x48;
-    if ((code & kind) != kind)
-        return false;
+    const bool bDiagonal = line.bDiagonal;
+    const int king = line.king, df = line.df, dr = line.dr, step = line.step;
     const uint8_t blackKind = bDiagonal ? 0x84 : 0x88;
-    const int step = ((df > 0) - (df < 0)) + 8 * ((dr > 0) - (dr < 0));
     int blockers = 0;
     for (int x = field + step; x != king; x += step) {
         const uint8_t b = m_cFields[x];
