@@ -170,5 +170,6 @@ TEST(RegisterMemory, ManyThreadsStayWithinTheCapacity)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_LE(peak.load(), capacity + THREADS);
-    EXPECT_GT(reg.GetElementsCount(), capacity / 2);
+    // The stores did fill it. (The count at the end depends on when the last clean-up ran.)
+    EXPECT_GT(peak.load(), capacity / 2);
 }
