@@ -146,9 +146,13 @@ TPaintingRegister::TPaintingRegister()
         board->m_pAnalysisContext && static_cast<int8_t>(board->m_pAnalysisContext->m_Heuristics.m_bSingleQueenMateOneRound) >= 0;
     if (men > 7 && !bSingleQueenPattern)
         return;
-    m_pRegister = container->GetRegister(*board);
-    if (m_pRegister)
+    // Only data already in the container: a load started here would run its boxes and its disk
+    // reads inside the paint, before the loading note that its own commands paint first.
+    TGlobalRegister* reg = container->FindLoadedRegister(*board);
+    if (reg && container->AcquireRegister(reg)) {
+        m_pRegister = reg;
         m_pContainer = container;
+    }
 }
 
 TPaintingRegister::~TPaintingRegister()

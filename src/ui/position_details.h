@@ -52,8 +52,9 @@ constexpr int DETAILS_TAB_TOP = 37, DETAILS_TAB_BOTTOM = 77;
 constexpr int MOVES_TAB_LEFT = 430, MOVES_TAB_RIGHT = 526, DETAILS_TAB_LEFT = 527, DETAILS_TAB_RIGHT = 622;
 
 // The register of the shown position's type, held for one painting: taken when the registers
-// are idle and the shown position (play mode, no castling or en passant rights) has at most
-// seven men or a single-queen pattern; given back when the painting ends.
+// are idle, the container holds it already and the shown position (play mode, no castling or
+// en passant rights) has at most seven men or a single-queen pattern; given back when the
+// painting ends.
 class TPaintingRegister {
 public:
     TPaintingRegister();

@@ -40,12 +40,20 @@ TEST(WindowPrecalculatedDetails, EveryLegalMoveIsListedWithItsValueFromTheRegist
     std::filesystem::create_directories(precalc);
     const auto& data = kqk::DataFile();
     ASSERT_TRUE(kqk::WriteFile(precalc + "/Q.precalc", data.data(), data.size()));
+    struct TRemove {
+        std::string m_sPath;
+        ~TRemove() { std::filesystem::remove(m_sPath); }
+    } removeData{precalc + "/Q.precalc"};
     const std::string path = TestDirectory() + "/precalculated_details.cp";
-    WriteTextFile(path, "UTF-8\n1 #2\n{ W: Kb6, Qh1 B: Ka8 }\n");
+    WriteTextFile(path, "UTF-8\n1 #2\n{ W: Kb6, Qd1 B: Ka8 }\n");
     PurgeLiChessCache();
     OpenWindow(NarrowToWide(path));
     ASSERT_TRUE(PumpUntil([] { return g_nLiChessQueries.load() == 0; }));
-    g_bPositionAccepted = true;
+    // The file opens in the set-up mode: a figure moved there loads the data of the position's
+    // type (with its note), and the set-up tool accepts the position.
+    DragInWindow(FieldCentre(3), FieldCentre(4)); // Qd1 to e1
+    ClickInWindow(SET_UP_TOOL);
+    ASSERT_TRUE(g_bPositionAccepted);
     TakeScreenshot();
     ASSERT_TRUE(g_bPositionDetailsTabsShown);
 
@@ -55,14 +63,14 @@ TEST(WindowPrecalculatedDetails, EveryLegalMoveIsListedWithItsValueFromTheRegist
     std::vector<std::string> texts;
     for (const TPositionDetailsItem& item : g_PositionDetailsItems)
         texts.push_back(item.m_sText);
-    // 20 queen moves (a8 is the black king's) and the white king's 6 steps away from it.
-    EXPECT_EQ(texts.size(), 26u);
-    // White to move: ascending values; the data know every move: the stalemate, both mates at
-    // once, and the longer mates after them.
+    // 21 queen moves and the white king's 6 steps away from the black king.
+    EXPECT_EQ(texts.size(), 27u);
+    // White to move: ascending values; the data know every move: the two stalemates (the queen
+    // closing b8), the mate at once and the longer mates.
     const auto has = [&texts](const char* text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
-    EXPECT_TRUE(has("Qh1-h2 Draw"));
-    EXPECT_TRUE(has("Qh1-h8 #1"));
-    EXPECT_TRUE(has("Qh1-b7 #1"));
+    EXPECT_TRUE(has("Qe1-e5 Draw"));
+    EXPECT_TRUE(has("Qe1-g3 Draw"));
+    EXPECT_TRUE(has("Qe1-e8 #1"));
     for (const std::string& text : texts)
         EXPECT_EQ(text.find("n.a."), std::string::npos) << text;
     const auto moves = [](const std::string& text) {
@@ -83,5 +91,4 @@ TEST(WindowPrecalculatedDetails, EveryLegalMoveIsListedWithItsValueFromTheRegist
     ClickAt(wxPoint((MOVES_TAB_LEFT + MOVES_TAB_RIGHT) / 2, (DETAILS_TAB_TOP + DETAILS_TAB_BOTTOM) / 2));
     EXPECT_FALSE(g_bShowPositionDetails);
     CloseWindow();
-    std::filesystem::remove(precalc + "/Q.precalc");
 }
