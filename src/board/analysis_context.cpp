@@ -206,8 +206,13 @@ TAnalysisContext::TAnalysisContext(TUnfilled)
     m_pSpareBoards = m_pBoards + POSITION_STACK_SLOTS;
 }
 
+std::atomic<TReplaceReportedSearchData> g_pfnReplaceReportedSearchData{nullptr};
+
 TAnalysisContext::~TAnalysisContext()
 {
+    // Whoever owned it, the display must not keep reading it.
+    if (TReplaceReportedSearchData replace = g_pfnReplaceReportedSearchData.load())
+        replace(this, nullptr);
     ReturnSlotBlock(m_pBoards);
     FreeSearchData();
 }
@@ -282,6 +287,7 @@ void TAnalysisContext::CopySearchData(const TAnalysisContext& source)
 void TAnalysisContext::ResetPlyTables()
 {
     std::memset(m_Pass.m_cPlyMoveIndex, NO_MOVE_UNDER_ANALYSIS, sizeof(m_Pass.m_cPlyMoveIndex));
+    std::memset(m_Pass.m_cFirstUnfinishedMove, NO_MOVE_UNDER_ANALYSIS, sizeof(m_Pass.m_cFirstUnfinishedMove));
     std::memset(m_Pass.m_cPlyMoveCount, 0, sizeof(m_Pass.m_cPlyMoveCount));
     for (TMove*& list : m_Pass.m_pPlyMoveList)
         list = nullptr;

@@ -6,7 +6,9 @@
 #include "board/figures.h"
 #include "board/sea_snake_records.h"
 #include "platform/critical_section.h"
+#include "platform/relaxed.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -71,6 +73,9 @@ struct TPassBookkeepingFresh {
     // them) and so never split; every other live thread of a solve has a number of its own.
     int32_t m_nThreadNumber = 0;
     uint8_t m_cPlyMoveIndex[POSITION_STACK_SLOTS];
+    // The lowest index of the ply's list whose move is not finished yet: the current one in a
+    // loop that searches its moves one after another, lower at a node whose workers take them.
+    uint8_t m_cFirstUnfinishedMove[POSITION_STACK_SLOTS];
     uint8_t m_cPlyMoveCount[POSITION_STACK_SLOTS]{};
     TMove* m_pPlyMoveList[POSITION_STACK_SLOTS]{};
     TPassData* m_pPassData[3]{};
@@ -79,7 +84,19 @@ struct TPassBookkeepingFresh {
     uint16_t m_shSpareSlot = NO_SPARE_SLOT; // NO_SPARE_SLOT, or the spare slot used for boards with at most this many plies left
     uint8_t m_bMovesLogInherited = 0;        // m_pMovesLog is the file of the context this one was cloned from
 
-    TPassBookkeepingFresh() { std::memset(m_cPlyMoveIndex, NO_MOVE_UNDER_ANALYSIS, sizeof(m_cPlyMoveIndex)); }
+    TPassBookkeepingFresh()
+    {
+        std::memset(m_cPlyMoveIndex, NO_MOVE_UNDER_ANALYSIS, sizeof(m_cPlyMoveIndex));
+        std::memset(m_cFirstUnfinishedMove, NO_MOVE_UNDER_ANALYSIS, sizeof(m_cFirstUnfinishedMove));
+    }
+
+    // Written as the ply starts a move; the progress display reads both from another thread.
+    void StartPlyMove(int p, uint8_t current, uint8_t firstUnfinished)
+    {
+        RelaxedStore(m_cFirstUnfinishedMove[p], firstUnfinished);
+        RelaxedStore(m_cPlyMoveIndex[p], current);
+    }
+    void StartPlyMove(int p, uint8_t current) { StartPlyMove(p, current, current); }
 };
 
 struct TPassBookkeeping : TPassBookkeepingKept, TPassBookkeepingFresh {
@@ -535,6 +552,12 @@ static_assert(std::is_trivially_copyable_v<TAnalysisContextPlainData>);
 // Rows of the captured-figure records: the losing side.
 constexpr int CAPTURED_WHITE = 0;
 constexpr int CAPTURED_BLACK = 1;
+
+// Called with a context's search data before the data goes (replacement: where a reader of
+// it may go on, or none); installed by the progress display, which keeps a pointer to the data
+// it last showed.
+using TReplaceReportedSearchData = void (*)(const TAnalysisContext* old, const TAnalysisContext* replacement);
+extern std::atomic<TReplaceReportedSearchData> g_pfnReplaceReportedSearchData;
 
 class TAnalysisContext : public TAnalysisContextPlainData {
 public:

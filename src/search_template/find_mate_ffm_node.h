@@ -167,7 +167,7 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
             if (!bCheck)
                 continue;
         if constexpr (bShowsPlies)
-            RelaxedStore(c.m_Pass.m_cPlyMoveIndex[p], static_cast<uint8_t>(i));
+            c.m_Pass.StartPlyMove(p, static_cast<uint8_t>(i));
         if constexpr (bLogMoves)
             after->LogMove(&list[i], true);
         if (FindRepeatedPosition(*after))
@@ -215,7 +215,7 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
                 break;
             }
             if constexpr (bShowsPlies)
-                RelaxedStore(c.m_Pass.m_cPlyMoveIndex[q], static_cast<uint8_t>(j));
+                c.m_Pass.StartPlyMove(q, static_cast<uint8_t>(j));
             uint16_t childBudget = bKindTwoRoot ? uint16_t{0x7FFE} : static_cast<uint16_t>(shMoveBudget - 1);
             if constexpr (bLogMoves)
                 reply->LogMove(&replies[j], true);

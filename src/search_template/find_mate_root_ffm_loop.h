@@ -154,7 +154,7 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t shMoveBudget)
                 bFails = true;
                 break;
             }
-            RelaxedStore(c.m_Pass.m_cPlyMoveIndex[q], static_cast<uint8_t>(r));
+            c.m_Pass.StartPlyMove(q, static_cast<uint8_t>(r));
             if constexpr (bLogMoves)
                 reply->LogMove(&answer, true);
             if (FindRepeatedPosition(*reply)) {

@@ -73,6 +73,7 @@ void ReportSolvingProgress(TChessboard* board, const char* key)
         return;
     TakeProgressReportLine(*board, report, true);
     g_Handlers.m_pfnReportSolvingProgress(report);
+    NoteLastReportedSearchData(*board);
 }
 
 int (*HeuristicsDialogCallback())(TChessboard*, uint8_t, TMove*)

@@ -553,6 +553,8 @@ void TMainWindow::DrawClientArea(wxDC& dc)
         return;
     }
     const bool bSolving = IsCurrentProblemBeingSolved();
+    // Held until the painting ends.
+    const TPaintingRegister precalculated;
     // Set-up mode while not solving: the help box takes the panel beside the board, and both it
     // and the board are framed, the board's frame telling that it is being edited.
     const bool bSetupBox = !IsPlayMode() && !bSolving;
@@ -645,7 +647,7 @@ void TMainWindow::DrawClientArea(wxDC& dc)
         g_bPositionDetailsTabsShown = false;
     } else {
         // With a tablebase answer for the position the tabs take the place of the side to move.
-        bDetailsListShown = DrawPositionDetails(dc);
+        bDetailsListShown = DrawPositionDetails(dc, precalculated.Get());
         if (!g_bPositionDetailsTabsShown) {
             dc.SetTextForeground(*wxBLACK);
             dc.DrawText(board.m_shPliesLeft == 0 ? Tr(L"Koniec linii", L"End of line", L"Кінець лінії")

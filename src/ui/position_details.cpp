@@ -1,11 +1,18 @@
 #include "ui/position_details.h"
 
+#include "ui/board_mouse.h"
 #include "ui/main_window.h"
 #include "ui/window_state.h"
 
+#include "board/interface_moves.h"
 #include "board/locks.h"
 #include "board/text.h"
+#include "global_register/global_register.h"
 #include "solving/shown_board.h"
+#include "solving/solving_bookkeeping.h"
+
+#include <algorithm>
+#include <cstring>
 
 #include <wx/dc.h>
 
@@ -31,6 +38,127 @@ bool BuildTablebaseMoveList(const TLiChessAnswer& answer, TPositionDetailsEntrie
         out.emplace(LiChessMoveScore(move, bWhiteToMove), std::move(entry));
     }
     return true;
+}
+
+namespace {
+
+constexpr uint16_t VALUE_NOT_KNOWN = 0x8000;
+
+uint8_t GenerateMovesToTry(const TChessboard& board, TMove* list)
+{
+    const bool bWhite = board.IsWhiteToMove();
+    if (bWhite ? board.m_cWhiteKingCheck != -1 : board.m_cBlackKingCheck != -1)
+        return bWhite ? board.GenerateWhiteCheckReplies(list) : board.GenerateBlackCheckReplies(list);
+    int count = 0;
+    const uint8_t colour = bWhite ? FIGURE_WHITE : FIGURE_BLACK;
+    for (uint8_t field = 0; field < 64 && count < MAX_MOVES - 32; ++field)
+        if (board.m_cFields[field] & colour)
+            count += bWhite ? board.GenerateWhiteFigureMoves(field, list + count) : board.GenerateBlackFigureMoves(field, list + count);
+    return static_cast<uint8_t>(count);
+}
+
+// The register's answer for a White-to-move position reached from board; not known when the
+// material is no longer the register's.
+uint16_t RegisterValue(const TGlobalRegister& reg, const TChessboard& board, const TChessboard& after)
+{
+    if (std::memcmp(board.m_cFigureCounts, after.m_cFigureCounts, sizeof board.m_cFigureCounts) != 0)
+        return VALUE_NOT_KNOWN;
+    const uint16_t plies = reg.IsMateByIndex(after);
+    return plies == GLOBREG_UNKNOWN ? VALUE_NOT_KNOWN : plies;
+}
+
+// A White move's value from the position after it (Black to move): 1 when it mates, 0 when a
+// reply escapes the mate, else two plies more than the longest reply's mate.
+uint16_t ValueAfterWhiteMove(const TGlobalRegister& reg, const TChessboard& board, TChessboard& after)
+{
+    TMove replies[MAX_MOVES];
+    const uint8_t count = GenerateMovesToTry(after, replies);
+    bool bLegal = false, bUnknown = false;
+    uint16_t longest = 0;
+    for (uint8_t j = 0; j < count; ++j) {
+        TChessboard* next = CopyToStackSlot(after);
+        if (!next)
+            return VALUE_NOT_KNOWN;
+        TMove reply = replies[j];
+        const int8_t made = MakeMoveOnSlot(*next, reply);
+        if (made == 0)
+            continue;
+        bLegal = true;
+        if (made < 0)
+            return 0;
+        const uint16_t v = RegisterValue(reg, board, *next);
+        if (v == GLOBREG_NO_MATE)
+            return 0;
+        if (v == VALUE_NOT_KNOWN)
+            bUnknown = true;
+        else
+            longest = std::max(longest, v);
+    }
+    if (!bLegal)
+        return after.m_cBlackKingCheck != -1 ? 1 : 0;
+    return bUnknown ? VALUE_NOT_KNOWN : static_cast<uint16_t>(longest + 2);
+}
+
+} // namespace
+
+bool BuildPrecalculatedMoveList(const TGlobalRegister& reg, TPositionDetailsEntries& out, const TChessboard& board)
+{
+    TMove moves[MAX_MOVES];
+    const uint8_t count = GenerateMovesToTry(board, moves);
+    bool bAny = false;
+    for (uint8_t i = 0; i < count; ++i) {
+        TChessboard* after = CopyToStackSlot(board);
+        if (!after)
+            break;
+        TMove made = moves[i];
+        const int8_t result = MakeMoveOnSlot(*after, made);
+        if (result == 0)
+            continue;
+        uint16_t value;
+        if (board.IsWhiteToMove())
+            value = ValueAfterWhiteMove(reg, board, *after);
+        else
+            value = result < 0 ? uint16_t{0} : RegisterValue(reg, board, *after);
+        const uint8_t figure = board.m_cFields[moves[i].m_cFrom];
+        const bool bCapture = board.m_cFields[moves[i].m_cTo] != 0 ||
+                              ((figure & FIGURE_TYPE_MASK) == FIGURE_PAWN && moves[i].m_cFrom % 8 != moves[i].m_cTo % 8);
+        char text[MOVE_TEXT_SIZE + 1] = {};
+        Move2String(moves[i], text, figure, bCapture);
+        out.emplace(value, TPositionDetailsEntry{moves[i], text, 0});
+        bAny = true;
+    }
+    return bAny;
+}
+
+TPaintingRegister::TPaintingRegister()
+{
+    TGlobalRegisterContainer* container = g_pGlobalRegisterContainer;
+    if (!container || container->IsToolMode() || !IsPlayMode())
+        return;
+    CCriticalSectionGuard display(g_csDisplay);
+    const TChessboard* board = g_pDisplayedChessboard;
+    if (!board || !board->HasNoCastlingOrEnPassantRights())
+        return;
+    int men = 2;
+    for (uint8_t count : board->m_cFigureCounts)
+        men += count;
+    const bool bSingleQueenPattern =
+        board->m_pAnalysisContext && static_cast<int8_t>(board->m_pAnalysisContext->m_Heuristics.m_bSingleQueenMateOneRound) >= 0;
+    if (men > 7 && !bSingleQueenPattern)
+        return;
+    // Only data already in the container: a load started here would run its boxes and its disk
+    // reads inside the paint, before the loading note that its own commands paint first.
+    TGlobalRegister* reg = container->FindLoadedRegister(*board);
+    if (reg && container->AcquireRegister(reg)) {
+        m_pRegister = reg;
+        m_pContainer = container;
+    }
+}
+
+TPaintingRegister::~TPaintingRegister()
+{
+    if (m_pRegister)
+        m_pContainer->ReleaseGlobalRegister(&m_pRegister);
 }
 
 std::string FormatPositionDetailsValue(uint16_t value)
@@ -86,7 +214,7 @@ void DrawTab(wxDC& dc, int left, int right, const wxString& text, bool bSelected
 
 } // namespace
 
-bool DrawPositionDetails(wxDC& dc)
+bool DrawPositionDetails(wxDC& dc, const TGlobalRegister* reg)
 {
     TPositionDetailsEntries entries;
     bool bDetails = false;
@@ -99,7 +227,11 @@ bool DrawPositionDetails(wxDC& dc)
         g_PositionDetailsItems.clear();
         const TChessboard* board = g_pDisplayedChessboard;
         TLiChessAnswer answer;
-        if (board && CountLiChessMen(*board) <= 7 && FindLiChessCacheAnswer(*board, answer))
+        // The details from the register use the board's position stack, which a solve of the
+        // shown problem works on.
+        if (board && reg && !IsCurrentProblemBeingSolved())
+            bDetails = BuildPrecalculatedMoveList(*reg, entries, *board);
+        if (!bDetails && board && CountLiChessMen(*board) <= 7 && FindLiChessCacheAnswer(*board, answer))
             bDetails = BuildTablebaseMoveList(answer, entries, *board);
         if (board) {
             bWhiteToMove = board->IsWhiteToMove();

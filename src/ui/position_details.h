@@ -13,6 +13,8 @@
 #include <vector>
 
 class TChessboard;
+class TGlobalRegister;
+class TGlobalRegisterContainer;
 
 // A move of the list: the move, its text and the dtz byte of the answer.
 struct TPositionDetailsEntry {
@@ -28,6 +30,10 @@ using TPositionDetailsEntries = std::multimap<uint16_t, TPositionDetailsEntry>;
 // Every move of the cached answer as an entry; false and no entries for an answer without a
 // move list (count below 0).
 bool BuildTablebaseMoveList(const TLiChessAnswer& answer, TPositionDetailsEntries& out, const TChessboard& board);
+// Every legal move of the side to move valued with the register of the board's position type
+// (a position of another type after the move is not known to it); false when none was made. Uses
+// the board's position stack.
+bool BuildPrecalculatedMoveList(const TGlobalRegister& reg, TPositionDetailsEntries& out, const TChessboard& board);
 // The value as the list shows it: "#n", "L#n", "Win", "Lose", "Draw" or "n.a.".
 std::string FormatPositionDetailsValue(uint16_t value);
 
@@ -45,7 +51,25 @@ extern bool g_bPositionDetailsTabsShown;
 constexpr int DETAILS_TAB_TOP = 37, DETAILS_TAB_BOTTOM = 77;
 constexpr int MOVES_TAB_LEFT = 430, MOVES_TAB_RIGHT = 526, DETAILS_TAB_LEFT = 527, DETAILS_TAB_RIGHT = 622;
 
+// The register of the shown position's type, held for one painting: taken when the registers
+// are idle, the container holds it already and the shown position (play mode, no castling or
+// en passant rights) has at most seven men or a single-queen pattern; given back when the
+// painting ends.
+class TPaintingRegister {
+public:
+    TPaintingRegister();
+    ~TPaintingRegister();
+    TPaintingRegister(const TPaintingRegister&) = delete;
+    TPaintingRegister& operator=(const TPaintingRegister&) = delete;
+    const TGlobalRegister* Get() const { return m_pRegister; }
+
+private:
+    TGlobalRegisterContainer* m_pContainer = nullptr;
+    TGlobalRegister* m_pRegister = nullptr;
+};
+
 class wxDC;
 // Paints the tabs (when the position has details) and, with the details tab chosen, the list;
-// false when the moves made are to be drawn instead. In play mode only.
-bool DrawPositionDetails(wxDC& dc);
+// false when the moves made are to be drawn instead. In play mode only. The details come from
+// the painting's register, else from a cached tablebase answer.
+bool DrawPositionDetails(wxDC& dc, const TGlobalRegister* reg);

@@ -3,6 +3,7 @@
 #include "ui/main_window.h"
 #include "ui/window_state.h"
 
+#include "board/analysis_context.h"
 #include "board/startup_tables.h"
 #include "board/text_utils.h"
 #include "global_register/global_register.h"
@@ -10,6 +11,7 @@
 #include "platform/user_folders.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
+#include "search/passes/progress_report.h"
 #include "solving/solving_window.h"
 #include "solving/options_file.h"
 
@@ -72,6 +74,8 @@ bool StartProgram(const std::wstring& commandLinePath)
 {
     g_pRegisterContainer = std::make_unique<TGlobalRegisterContainer>();
     g_pGlobalRegisterContainer = g_pRegisterContainer.get();
+    // The candidate panel keeps a pointer to the search data it last showed.
+    g_pfnReplaceReportedSearchData.store(ReplaceLastReportedSearchData);
     // The program's own files live in the user's folder, never where the program was started.
     g_sProgramDirectory = NarrowToWide(GetUserDataFolder());
     if (!g_pInstanceChecker)

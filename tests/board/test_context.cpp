@@ -32,6 +32,7 @@ TEST(AnalysisContext, NewContextIsEmpty)
     EXPECT_EQ(context.m_Pass.m_shSpareSlot, NO_SPARE_SLOT);
     for (int p = 0; p < POSITION_STACK_SLOTS; ++p) {
         EXPECT_EQ(context.m_Pass.m_cPlyMoveIndex[p], 0xFF);
+        EXPECT_EQ(context.m_Pass.m_cFirstUnfinishedMove[p], 0xFF);
         EXPECT_EQ(context.m_Pass.m_cPlyMoveCount[p], 0);
         EXPECT_EQ(context.m_Pass.m_pPlyMoveList[p], nullptr);
         EXPECT_EQ(context.m_pBoards[p].m_pAnalysisContext, nullptr);

@@ -38,6 +38,7 @@ int8_t RunBlock(TChessboard& node, uint32_t set, TBlock block, TLoggingBlock log
     };
     const auto unchanged = [&] {
         belowNode(data.m_Pass.m_cPlyMoveIndex, sizeof data.m_Pass.m_cPlyMoveIndex[0]);
+        belowNode(data.m_Pass.m_cFirstUnfinishedMove, sizeof data.m_Pass.m_cFirstUnfinishedMove[0]);
         belowNode(data.m_Pass.m_cPlyMoveCount, sizeof data.m_Pass.m_cPlyMoveCount[0]);
         belowNode(data.m_Pass.m_pPlyMoveList, sizeof data.m_Pass.m_pPlyMoveList[0]);
         belowNode(data.m_Pass.m_shRepetitionPlies, sizeof data.m_Pass.m_shRepetitionPlies[0]);

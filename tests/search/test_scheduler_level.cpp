@@ -5,6 +5,7 @@
 #include "platform/program_options.h"
 #include "platform/threads.h"
 #include "search/engine_control.h"
+#include "search/passes/progress_report.h"
 #include "search/node/find_mate.h"
 #include "search/threads/scheduler_level.h"
 #include "search/node/search_internal.h"
@@ -21,6 +22,8 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -509,4 +512,52 @@ TEST_F(SchedulerLevelThreads, AQuantumRunsOutWhileOnlyTheNodesThreadIsPaused)
     level.reset();
     problem.m_pfnProgress = previous;
     EXPECT_EQ(g_nSchedulerWorkers.load(), 0u);
+}
+
+namespace {
+
+std::mutex g_mtxReplaced;
+std::vector<std::pair<const TAnalysisContext*, const TAnalysisContext*>> g_vReplaced;
+void RecordReplacement(const TAnalysisContext* old, const TAnalysisContext* replacement)
+{
+    std::lock_guard<std::mutex> lock(g_mtxReplaced);
+    g_vReplaced.emplace_back(old, replacement);
+}
+
+} // namespace
+
+// The display's pointer to the data it showed last never outlives a worker's context: when the
+// worker ends and when its level ends, a pointer to its data moves on to the node's.
+TEST_F(SchedulerLevelThreads, TheLastReportedDataMovesToTheNodeWhenAWorkerOrItsLevelEnds)
+{
+    TWorkerCapScope cap(24);
+    SetUpNode(KQK, 17, 2, 1, 1);
+    ClearRegister();
+    const TReplaceReportedSearchData previous = g_pfnReplaceReportedSearchData.exchange(RecordReplacement);
+    g_vReplaced.clear();
+    int8_t stop = -1;
+    std::unique_ptr<TSchedulerLevel> level(OpenSchedulerLevel(node, 0, false, &stop));
+    ASSERT_NE(level, nullptr);
+    TChessboard* child = node->CopyToNextSlot();
+    TMove move = ParseMove("h1h8"); // mate: the worker ends at once
+    ASSERT_TRUE(child->MakeWhiteMove(move));
+    ASSERT_NE(level->StartWorkerThread(child, 0, 1), nullptr);
+    const TAnalysisContext* worker = level->m_apWorkerBoards[0]->m_pAnalysisContext;
+    EXPECT_EQ(level->WaitForCandidateResult(0), RESULT_MATE);
+    while (level->m_cRunningWorkers.load() != 0)
+        SleepMilliseconds(1);
+    {
+        std::lock_guard<std::mutex> lock(g_mtxReplaced);
+        ASSERT_EQ(g_vReplaced.size(), 1u);
+        EXPECT_EQ(g_vReplaced[0].first, worker);
+        EXPECT_EQ(g_vReplaced[0].second, &context);
+    }
+
+    // The level ends with the worker's board still kept: the real replacement this time.
+    g_pfnReplaceReportedSearchData.store(ReplaceLastReportedSearchData);
+    g_pLastReportedSearchData.store(worker);
+    level.reset();
+    EXPECT_EQ(g_pLastReportedSearchData.load(), &context);
+    g_pLastReportedSearchData.store(nullptr);
+    g_pfnReplaceReportedSearchData.store(previous);
 }

@@ -1,6 +1,7 @@
 // A progress report is made by the reporting thread from its own node; the window and the
 // console line read only the report, so what they show stays as the node stood when it reported,
 // whatever the worker's board and context do afterwards.
+#include "board/analysis_context.h"
 #include "heuristics/special_heuristics.h"
 #include "search/passes/progress_report.h"
 #include "search/search_setup.h"
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -163,4 +165,63 @@ TEST_F(ProgressReport, NodeLineIsTheReportsLine)
     FormatNodeProgressLine(*node, direct);
     EXPECT_EQ(std::string(direct).rfind(expected + "0.0% ", 0), 0u) << direct;
     EXPECT_EQ(std::string(direct), ConsoleLine(MakeProgressReport(*node, false)));
+}
+
+// A node whose workers take its moves has earlier moves still open: the panel colours from the
+// first unfinished one, not from the one just started.
+TEST_F(ProgressReport, ThePanelShowsTheFirstUnfinishedMoveOfItsPly)
+{
+    SetUpFen("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 5);
+    TMove firstPly[3] = {ParseMove("g1g2"), ParseMove("h1h8"), ParseMove("h1h2")};
+    context.m_Pass.m_pPlyMoveList[5] = firstPly;
+    context.m_Pass.m_cPlyMoveCount[5] = 3;
+    context.m_Pass.StartPlyMove(5, 2, 0);
+    TChessboard* w2 = Line({"g1g2", "a8b8", "g2g3"});
+    ASSERT_NE(w2, nullptr);
+    ReportSolvingProgress(w2, nullptr);
+    ASSERT_EQ(g_vReports.size(), 1u);
+    ASSERT_FALSE(g_vReports[0].m_vPanels.empty());
+    const TCandidatePanel& panel = g_vReports[0].m_vPanels[0].m_Panel;
+    EXPECT_EQ(panel.m_shFirstUnfinished, 0);
+    EXPECT_EQ(panel.m_shCurrent, 2);
+}
+
+// A ply at which the reporting context has started no move shows the candidates of the search
+// data whose report the window took last; that pointer follows the window's reports and is
+// cleared when its data goes.
+TEST_F(ProgressReport, APlyWithNoMoveStartedShowsTheLastReportedSearchData)
+{
+    SetUpFen("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 5);
+    TChessboard* w2 = Line({"g1g2", "a8b8", "g2g3"});
+    ASSERT_NE(w2, nullptr);
+    ASSERT_EQ(context.m_Pass.m_cPlyMoveIndex[5], NO_MOVE_UNDER_ANALYSIS);
+    TMove others[3] = {ParseMove("h1h8"), ParseMove("g1g7"), ParseMove("b6c7")};
+    {
+        auto other = std::make_unique<TChessboard>(true);
+        TAnalysisContext& data = *other->m_pAnalysisContext;
+        data.m_Pass.m_pPlyMoveList[5] = others;
+        data.m_Pass.m_cPlyMoveCount[5] = 3;
+        data.m_Pass.StartPlyMove(5, 2, 1);
+        NoteLastReportedSearchData(*other);
+        ReportSolvingProgress(w2, nullptr);
+        ASSERT_EQ(g_vReports.size(), 1u);
+        ASSERT_FALSE(g_vReports[0].m_vPanels.empty());
+        const TCandidatePanel& panel = g_vReports[0].m_vPanels[0].m_Panel;
+        ASSERT_TRUE(panel.m_bValid);
+        ASSERT_EQ(panel.m_vMoves.size(), 3u);
+        EXPECT_TRUE(AreMovesEqual(panel.m_vMoves[0], others[0]));
+        EXPECT_EQ(panel.m_shFirstUnfinished, 1);
+        EXPECT_EQ(panel.m_shCurrent, 2);
+        // The window took the report of w2: its data is the last reported now.
+        EXPECT_EQ(g_pLastReportedSearchData.load(), &context);
+
+        NoteLastReportedSearchData(*other);
+        data.m_Pass.m_pPlyMoveList[5] = nullptr;
+    }
+    EXPECT_EQ(g_pLastReportedSearchData.load(), nullptr);
+    ReportSolvingProgress(w2, nullptr);
+    ASSERT_EQ(g_vReports.size(), 2u);
+    ASSERT_FALSE(g_vReports[1].m_vPanels.empty());
+    EXPECT_FALSE(g_vReports[1].m_vPanels[0].m_Panel.m_bValid);
+    EXPECT_EQ(g_vReports[1].m_vPanels[0].m_Panel.m_shCurrent, NO_MOVE_UNDER_ANALYSIS);
 }

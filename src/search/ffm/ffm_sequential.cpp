@@ -143,7 +143,7 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
         TMove move = list[i];
         if (!after->MakeWhiteMove(move))
             continue;
-        RelaxedStore(c.m_Pass.m_cPlyMoveIndex[p], static_cast<uint8_t>(i));
+        c.m_Pass.StartPlyMove(p, static_cast<uint8_t>(i));
         if (FindRepeatedPosition(*after))
             continue;
 
@@ -186,7 +186,7 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
                 bFails = true;
                 break;
             }
-            RelaxedStore(c.m_Pass.m_cPlyMoveIndex[q], static_cast<uint8_t>(j));
+            c.m_Pass.StartPlyMove(q, static_cast<uint8_t>(j));
             if (FindRepeatedPosition(*reply)) {
                 bFails = true;
                 break;

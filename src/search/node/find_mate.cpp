@@ -632,7 +632,8 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
                 bool bOwnSearch = false;
                 for (;;) {
                     const int16_t open = level->FindUnfinishedCandidate();
-                    RelaxedStore(c.m_Pass.m_cPlyMoveIndex[p], static_cast<uint8_t>(open >= 0 ? open : i));
+                    // Earlier candidates may still run in the level's workers.
+                    c.m_Pass.StartPlyMove(p, static_cast<uint8_t>(i), static_cast<uint8_t>(open >= 0 && open < i ? open : i));
                     CSearchThread* worker = nullptr;
                     for (int attempt = 0; !worker; ++attempt) {
                         worker = level->StartWorkerThread(child, static_cast<uint8_t>(i), static_cast<uint8_t>(count));
@@ -695,7 +696,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
                     continue;
             }
 
-            RelaxedStore(c.m_Pass.m_cPlyMoveIndex[p], static_cast<uint8_t>(i));
+            c.m_Pass.StartPlyMove(p, static_cast<uint8_t>(i));
             if constexpr (nVariant == 0 && !bNearLeaf) {
                 if (!replySlot)
                     replySlot = child->NextSlot();

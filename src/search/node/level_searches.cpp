@@ -190,7 +190,7 @@ int8_t FindMateDefenceVariant(TChessboard* board)
             if (result == 0)
                 continue;
             bLegal = true;
-            RelaxedStore(c.m_Pass.m_cPlyMoveIndex[p], static_cast<uint8_t>(i));
+            c.m_Pass.StartPlyMove(p, static_cast<uint8_t>(i));
             TReplyTiming timing;
             if constexpr (bVariant1)
                 timing.Start(reply, P, statistics.m_pList.get());

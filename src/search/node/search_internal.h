@@ -548,7 +548,7 @@ template <bool bLogMoves, int nVariant, bool bLastPly, bool bSlotHasContext = fa
             if (made == 0)
                 continue;
             bAnyLegal = true;
-            RelaxedStore(c.m_Pass.m_cPlyMoveIndex[p], static_cast<uint8_t>(j));
+            c.m_Pass.StartPlyMove(p, static_cast<uint8_t>(j));
             if constexpr (bLogMoves)
                 copy->LogMove(&reply, made > 0);
             if (made < 0)

@@ -344,7 +344,7 @@ bool TSolvingPassWorker::RunTasks()
                 continue;
             }
             c.m_Control.m_RootMove = move;
-            RelaxedStore(c.m_Pass.m_cPlyMoveIndex[plies], static_cast<uint8_t>(k));
+            c.m_Pass.StartPlyMove(plies, static_cast<uint8_t>(k));
             if constexpr (bLogMoves)
                 child->LogMove(&move, true);
             uint32_t reason = 0;

@@ -1,6 +1,7 @@
 #include "search/passes/progress_report.h"
 
 #include "board/analysis_context.h"
+#include "board/locks.h"
 #include "board/chessboard.h"
 #include "board/text.h"
 #include "heuristics/special_heuristics.h"
@@ -13,8 +14,25 @@
 #include <set>
 
 std::atomic<uint64_t> g_nAllocationFailures{0};
+std::atomic<const TAnalysisContext*> g_pLastReportedSearchData{nullptr};
 
 namespace {
+
+// Held while a report reads the last reported data and while the pointer is replaced, so the
+// data's owner cannot free it under the reader.
+CCriticalSection g_csLastReportedSearchData;
+
+// The panel's values from one context's tables at ply p (p below the last slot).
+void ReadPanelTables(const TAnalysisContext& data, uint16_t p, uint8_t& first, uint8_t& current, uint8_t& count,
+                     const TMove*& list, bool& bStatus)
+{
+    first = RelaxedLoad(data.m_Pass.m_cFirstUnfinishedMove[p]);
+    current = RelaxedLoad(data.m_Pass.m_cPlyMoveIndex[p]);
+    count = RelaxedLoad(data.m_Pass.m_cPlyMoveCount[p]);
+    list = RelaxedLoad(data.m_Pass.m_pPlyMoveList[p]);
+    bStatus = (p == POSITION_STACK_SLOTS - 1 || !RelaxedLoad(data.m_Pass.m_pPlyMoveList[p + 1])) &&
+              data.m_Control.m_pRootTaskOpen != nullptr;
+}
 
 int LineLimit(const TChessboard& board)
 {
@@ -48,15 +66,26 @@ TCandidatePanel CaptureCandidatePanel(const TChessboard& board, size_t entry, ui
     if (bUpper ? number >= deepFirst : number < deepFirst)
         return panel;
     bPrepared = true;
-    const uint8_t current = RelaxedLoad(context->m_Pass.m_cPlyMoveIndex[pliesLeft]);
-    const uint8_t count = RelaxedLoad(context->m_Pass.m_cPlyMoveCount[pliesLeft]);
-    const TMove* list = RelaxedLoad(context->m_Pass.m_pPlyMoveList[pliesLeft]);
-    // The moves of one node are searched one after another: the first unfinished is the current.
-    panel.m_shFirstUnfinished = current;
+    uint8_t first, current, count;
+    const TMove* list;
+    bool bStatus;
+    ReadPanelTables(*context, pliesLeft, first, current, count, list, bStatus);
+    // Held to the end: the moves and the root-move values may be the last reported data's.
+    CCriticalSectionGuard last(g_csLastReportedSearchData);
+    if (current == NO_MOVE_UNDER_ANALYSIS && (levels <= 1 || board.m_shPliesLeft + 2 * static_cast<int>(levels) <= board.m_shPliesAtRoot)) {
+        if (const TAnalysisContext* data = g_pLastReportedSearchData.load()) {
+            // A scheduler worker's data above its node's ply is its node thread's.
+            const int16_t nodePlies = RelaxedLoad(data->m_Pass.m_shSchedulerNodePlies);
+            if (nodePlies != 0 && nodePlies < pliesLeft && data->m_Control.m_pParentSearchData)
+                data = data->m_Control.m_pParentSearchData;
+            context = data;
+            ReadPanelTables(*context, pliesLeft, first, current, count, list, bStatus);
+        }
+    }
+    panel.m_shFirstUnfinished = first;
     panel.m_shCurrent = current;
     panel.m_cMoveCount = count;
-    panel.m_bStatusMode = (pliesLeft == POSITION_STACK_SLOTS - 1 || !RelaxedLoad(context->m_Pass.m_pPlyMoveList[pliesLeft + 1])) &&
-                          context->m_Control.m_pRootTaskOpen != nullptr;
+    panel.m_bStatusMode = bStatus;
     if (!list)
         return panel;
     const int n = std::min<int>(count, CANDIDATE_PANEL_MOVES);
@@ -223,4 +252,19 @@ TProgressReport MakeProgressReport(const TChessboard& node, bool bPanels)
     TakeProgressReportHead(node, report);
     TakeProgressReportLine(node, report, bPanels);
     return report;
+}
+
+void ReplaceLastReportedSearchData(const TAnalysisContext* old, const TAnalysisContext* replacement)
+{
+    CCriticalSectionGuard last(g_csLastReportedSearchData);
+    g_pLastReportedSearchData.compare_exchange_strong(old, replacement);
+}
+
+void NoteLastReportedSearchData(const TChessboard& node)
+{
+    // The hook first: the pointer is never set while a context could go without replacing it.
+    TReplaceReportedSearchData none = nullptr;
+    g_pfnReplaceReportedSearchData.compare_exchange_strong(none, ReplaceLastReportedSearchData);
+    CCriticalSectionGuard last(g_csLastReportedSearchData);
+    g_pLastReportedSearchData.exchange(node.m_pAnalysisContext);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class TAnalysisContext;
 class TChessboard;
 
 // Display texts that could not be built whole because memory ran out.
@@ -107,3 +108,13 @@ void TakeProgressReportHead(const TChessboard& node, TProgressReport& report);
 // each entry. Called by the thread that owns the node.
 void TakeProgressReportLine(const TChessboard& node, TProgressReport& report, bool bPanels);
 TProgressReport MakeProgressReport(const TChessboard& node, bool bPanels);
+
+// The search data of the board whose report the window last took: a ply the reporting context
+// has not started a move at shows that data's candidates instead. Never left pointing at freed
+// data: ReplaceLastReportedSearchData runs before a context goes (the hook
+// g_pfnReplaceReportedSearchData), and it waits for a report reading the data to finish.
+extern std::atomic<const TAnalysisContext*> g_pLastReportedSearchData;
+// Replaces the pointer by replacement (may be null) when it is old.
+void ReplaceLastReportedSearchData(const TAnalysisContext* old, const TAnalysisContext* replacement);
+// The window took the report of node: its context's data becomes the last reported one.
+void NoteLastReportedSearchData(const TChessboard& node);

@@ -474,7 +474,7 @@ bool SearchRootMoveFFM(TChessboard& root, const TMove& move, int index)
     TAnalysisContext& c = *root.m_pAnalysisContext;
     c.m_Control.m_RootMove = move;
     if (root.m_shPliesLeft < POSITION_STACK_SLOTS)
-        RelaxedStore(c.m_Pass.m_cPlyMoveIndex[root.m_shPliesLeft], static_cast<uint8_t>(index));
+        c.m_Pass.StartPlyMove(root.m_shPliesLeft, static_cast<uint8_t>(index));
     const uint32_t heuristics = root.m_nSpecialHeuristics, params = root.m_nHeuristicParams;
     root.SwapKeepKingOnTheEdgeForAssertBlackKingSurrounded();
     const bool bMate = SelectFindMateRootFFM<bLogMoves>(&root) != 0;
@@ -708,7 +708,7 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
                     continue;
                 }
                 context.m_Control.m_RootMove = move;
-                RelaxedStore(context.m_Pass.m_cPlyMoveIndex[plies], static_cast<uint8_t>(k));
+                context.m_Pass.StartPlyMove(plies, static_cast<uint8_t>(k));
                 if constexpr (bLogMoves)
                     child->LogMove(nullptr, true);
 

@@ -176,7 +176,7 @@ int8_t TChessboard::TestSingleQueenMateFields(uint8_t fieldIndex)
         }
         if (made == 0)
             continue;
-        context.m_Pass.m_cPlyMoveIndex[plies] = static_cast<uint8_t>(i);
+        context.m_Pass.StartPlyMove(plies, static_cast<uint8_t>(i));
         bSearched = true;
         // A mate field of 255 (pawn mode) has no distance to keep.
         if (mateField < 64 && KingDistance(mateField, after->BlackKingField()) > after->m_shPliesLeft / 2) {

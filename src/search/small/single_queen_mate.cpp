@@ -134,7 +134,7 @@ int8_t SearchField(TChessboard& b, uint8_t fieldIndex)
         TMove made = list[j];
         if (!copy->MakeWhiteMove(made))
             continue;
-        RelaxedStore(c.m_Pass.m_cPlyMoveIndex[p], static_cast<uint8_t>(j));
+        c.m_Pass.StartPlyMove(p, static_cast<uint8_t>(j));
         const int8_t v = copy->TestSingleQueenMateFields(fieldIndex);
         if (v == RESULT_MATE) {
             if (b.MayStoreInTemporaryRegister()) {

@@ -17,7 +17,6 @@
 
 std::atomic<uint32_t> g_nSchedulerWorkers{0};
 std::atomic<uint64_t> g_nSchedulerWorkersStarted{0};
-std::atomic<TThreadPeekHandover> g_pThreadPeekHandover{nullptr};
 
 namespace {
 
@@ -469,8 +468,10 @@ uint32_t SchedulerLevelThreadProc(void* parameter)
         TSectionGuard level(L.m_csLevel);
         L.m_ashRepetitionPly[i].exchange(W.m_Pass.m_shRepetitionPlies[start->m_shPliesLeft]);
         L.m_abFinished[i].store(1, std::memory_order_release);
-        if (TThreadPeekHandover handover = g_pThreadPeekHandover.load())
-            handover(&W, RelaxedLoad(C.m_Pass.m_shSchedulerNodePlies) != 0 ? nullptr : &C);
+        // The display that showed this worker goes on with the node's data (none when the
+        // node is itself a worker, whose data goes with its own level).
+        if (TReplaceReportedSearchData replace = g_pfnReplaceReportedSearchData.load())
+            replace(&W, RelaxedLoad(C.m_Pass.m_shSchedulerNodePlies) != 0 ? nullptr : &C);
         W.ResetPlyTables();
         YieldThread();
         L.m_cRunningWorkers.fetch_sub(1);
@@ -840,8 +841,8 @@ TSchedulerLevel::~TSchedulerLevel()
     for (int j = 0; j < SCHEDULER_SLOTS; ++j) {
         CloseSearchThread(m_ahThreads[j].exchange(nullptr));
         if (TChessboard* board = m_apWorkerBoards[j]) {
-            if (TThreadPeekHandover handover = g_pThreadPeekHandover.load())
-                handover(board->m_pAnalysisContext, &C);
+            if (TReplaceReportedSearchData replace = g_pfnReplaceReportedSearchData.load())
+                replace(board->m_pAnalysisContext, &C);
             delete board;
             m_apWorkerBoards[j] = nullptr;
         }

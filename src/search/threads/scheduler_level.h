@@ -22,11 +22,6 @@ extern std::atomic<uint32_t> g_nSchedulerWorkers;
 // Scheduler workers started since the program began: a worker may end before anyone sees it run.
 extern std::atomic<uint64_t> g_nSchedulerWorkersStarted;
 
-// The thread-peek hand-over: when the display shows the search of from, it shows to from then on
-// (to may be null). Null: no display to tell.
-using TThreadPeekHandover = void (*)(const TAnalysisContext* from, const TAnalysisContext* to);
-extern std::atomic<TThreadPeekHandover> g_pThreadPeekHandover;
-
 // One step down the Windows priority scale (time-critical 15, highest 2 ... lowest -2, idle
 // -15); idle stays idle, any other value is returned unchanged.
 int32_t LowerThreadPriority(int32_t priority);
