@@ -29,9 +29,6 @@ bool HasLowerRank(const TSmallFieldSet& set, int field)
     return false;
 }
 
-void AddMain(TSecondScoringMove& move, int delta) { move.m_cMainScore = static_cast<int8_t>(move.m_cMainScore + delta); }
-void AddFine(TSecondScoringMove& move, int delta) { move.m_cFineScore = static_cast<uint8_t>(move.m_cFineScore + delta); }
-
 // Step 1: the pawn that may run after the move, one Black reply ahead.
 void ScoreRunnerReply(const TSecondLoopFeatures& loop, TSecondScoringMove& move)
 {
@@ -54,7 +51,7 @@ void ScoreRunnerReply(const TSecondLoopFeatures& loop, TSecondScoringMove& move)
         TMove reply = moves[i];
         const int8_t result = after->MakeBlackMove<false>(reply);
         if (result < 0) {
-            AddMain(move, 8);
+            move.AddMain(8);
             return;
         }
         if (result == 0)
@@ -68,17 +65,17 @@ void ScoreRunnerReply(const TSecondLoopFeatures& loop, TSecondScoringMove& move)
             if (after->m_cWhiteKingCheck < 0 || after->m_cWhiteKingCheck == to) {
                 uint8_t capturer;
                 if (bKingFar && !after->FindWhiteAttackerOfField(tf, tr, &capturer)) {
-                    AddMain(move, 3);
+                    move.AddMain(3);
                     return;
                 }
             } else if (bKingFar) {
-                AddMain(move, 3);
+                move.AddMain(3);
                 return;
             }
             continue;
         }
         if (!after->CanWhiteLineFigureReachField(to)) {
-            AddMain(move, 2);
+            move.AddMain(2);
             return;
         }
     }
@@ -107,40 +104,40 @@ void ScoreRookTargetFile(TSecondScoringNode& node, TSecondScoringMove& move, int
         if (r0 == 2) {
             if (r1 == 1) {
                 if (br == 3 || br == 4)
-                    AddMain(move, 5);
+                    move.AddMain(5);
             } else if (k0f == t && bf == t) {
                 if (br == 4 && bRookMove && to == t)
-                    AddMain(move, A.HasPlayableBlackPawnMove() ? 1 : -5);
+                    move.AddMain(A.HasPlayableBlackPawnMove() ? 1 : -5);
                 else if (br == 5 && bRookOnTAfter && bKingMove && to == t + 24)
-                    AddMain(move, -5);
+                    move.AddMain(-5);
             } else if (k0f == t) {
                 if ((br == 4 || br == 5) && std::abs(bf - t) == 1 && bRookOnTAfter && bKingMove && FileOf(to) == bf &&
                     RankOf(to) <= 2)
-                    AddMain(move, -5);
+                    move.AddMain(-5);
             } else if (k1f == t && std::abs(bf - t) == 1 && !bRookOnTAfter) {
-                AddMain(move, r1 == br - 2 ? -12 : -5);
+                move.AddMain(r1 == br - 2 ? -12 : -5);
             }
         } else if (r0 == 3 && k0f == t) {
             if (bRookOnTAfter) {
                 if (br == 5 && std::abs(bf - t) <= 1 && k1f == bf) {
-                    AddMain(move, -5);
+                    move.AddMain(-5);
                     if (r1 != 3) {
-                        AddMain(move, 2);
+                        move.AddMain(2);
                         if (K0 == K1 + 8)
-                            AddMain(move, 4);
+                            move.AddMain(4);
                     }
                 } else if ((br == 6 || br == 7) && kingMoveUnderBlackKing()) {
-                    AddMain(move, -5);
+                    move.AddMain(-5);
                 }
             } else if (br == 5 && std::abs(bf - t) == 1 && k1f == t) {
-                AddMain(move, -5);
+                move.AddMain(-5);
             }
         } else if (r0 == 4 && br == 7) {
             if (bRookOnTAfter && k0f == t) {
                 if (kingMoveUnderBlackKing())
-                    AddMain(move, -5);
+                    move.AddMain(-5);
             } else if (r1 == 3 && k1f != t) {
-                AddMain(move, -5);
+                move.AddMain(-5);
             }
         }
     }
@@ -148,33 +145,33 @@ void ScoreRookTargetFile(TSecondScoringNode& node, TSecondScoringMove& move, int
     // a. The White king in front of the black king's file.
     if (std::abs(t - bf) <= 1 && (k1f == t || k1f == bf) && r1 >= 2) {
         if (r0 == r1 + 1) {
-            AddMain(move, 1);
+            move.AddMain(1);
         } else if (br < r0 + 3 || (r0 <= 3 && k0f == t)) {
             if (!bRookOnTBefore || bf == t)
-                AddMain(move, -2);
+                move.AddMain(-2);
             if (k1f == t && bf == t) {
-                AddMain(move, -2);
+                move.AddMain(-2);
                 if (r1 == br - 2 && bRookMove && move.m_cFrom != t && to != t)
-                    AddMain(move, 3);
+                    move.AddMain(3);
             }
         }
     }
     // b. The rook on its target field.
     if (bf == t) {
         if (bRookOnTBefore && bRookMove && move.m_cFrom == t && !bCaptured)
-            AddMain(move, 2);
+            move.AddMain(2);
     } else if (k0f == bf && bRookMove && to == t && r0 > br - 3) {
-        AddMain(move, -3);
+        move.AddMain(-3);
     }
     // c. The White king's file distance to the black king.
     if (br < r1 + 4 || (r1 <= 3 && k1f == t)) {
         const int g = std::abs(k1f - bf);
         if (!bCaptured)
-            AddFine(move, 4 * g);
+            move.AddFine(4 * g);
         else if (to >= 16 && N.HasWhitePawnOnFileBelowRank(static_cast<uint8_t>(FileOf(to)), static_cast<uint8_t>(RankOf(to))))
-            AddFine(move, g);
+            move.AddFine(g);
         else
-            AddFine(move, 2 * g);
+            move.AddFine(2 * g);
     }
 }
 
@@ -248,8 +245,8 @@ void ScorePawnRace(TSecondScoringNode& node, TSecondScoringMove& move)
                 : 0;
     if (loop.m_bTwoPawnCatch && k == 0 && bCapturedPawn)
         k = 1;
-    AddMain(move, v + 4 * ((loop.m_bTwoPawnCatch ? 1 : 0) - k));
-    AddFine(move, e);
+    move.AddMain(v + 4 * ((loop.m_bTwoPawnCatch ? 1 : 0) - k));
+    move.AddFine(e);
 }
 
 } // namespace
@@ -264,18 +261,18 @@ void ApplyFinalMoveAdjustments(TSecondScoringNode& node, TSecondScoringMove& mov
 
     const TMove& m = move.m_Move;
     if (IsListed(m, loop.m_LongThreatMoves, std::min<int>(loop.m_cLongThreatLine, SECOND_LOOP_PROBE_MOVES)))
-        AddMain(move, -5);
+        move.AddMain(-5);
     if (loop.m_cRaceThreshold != 0 && IsRaceMoveOfNode(N, A, loop, m))
-        AddMain(move, loop.m_cRaceThreshold == 10 ? move.m_cCapturedValue - move.m_cMovedFigureRisk - 9 : -2);
+        move.AddMain(loop.m_cRaceThreshold == 10 ? move.m_cCapturedValue - move.m_cMovedFigureRisk - 9 : -2);
 
     if (!loop.m_bWinsMaterialOutOfCheck && !move.IsQueenPromotion()) {
         // The White move before Black's last one made a queen: the race of that queen.
         const TChessboard* previous = N.m_pPrevious;
         if (previous && (previous->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) == FIGURE_QUEEN) {
             if (A.DoAllBlackMovesLoseWithin(loop.m_cQueenRaceDepth))
-                AddMain(move, -4);
+                move.AddMain(-4);
         } else if (A.DoAllBlackMovesLoseWithin(1)) {
-            AddMain(move, BlackOfficers(A) == 1 ? -4 : -2);
+            move.AddMain(BlackOfficers(A) == 1 ? -4 : -2);
         }
     }
 
@@ -283,7 +280,7 @@ void ApplyFinalMoveAdjustments(TSecondScoringNode& node, TSecondScoringMove& mov
         return;
 
     if (A.m_cFigureCounts[COUNT_BLACK_PAWNS] == 0)
-        AddMain(move, -4);
+        move.AddMain(-4);
     else
         ScorePawnRace(node, move);
 
@@ -291,7 +288,7 @@ void ApplyFinalMoveAdjustments(TSecondScoringNode& node, TSecondScoringMove& mov
         ScoreRookTargetFile(node, move, loop.m_cRookTargetFile);
 
     if (A.CanBlackWinWhiteOfficer())
-        AddMain(move, 5);
+        move.AddMain(5);
 
     const int from = move.m_cFrom, to = move.m_cTo;
     const bool bKingMove = move.m_cMovedFigure == WHITE_KING;
@@ -299,14 +296,14 @@ void ApplyFinalMoveAdjustments(TSecondScoringNode& node, TSecondScoringMove& mov
         N.m_cFields[to] == BLACK_PAWN && to >= 8 && to < 56 && N.m_cFields[to - 8] == BLACK_PAWN &&
         N.m_cFields[to + 8] == BLACK_PAWN && !A.IsFieldAttackedByBlack(FileOf(to - 8), RankOf(to - 8)) &&
         !A.IsFieldAttackedByBlack(FileOf(to + 8), RankOf(to + 8)))
-        AddMain(move, 3);
+        move.AddMain(3);
 
     if (bKingMove && N.m_cFields[to] == 0 && to >= 16 && FileOf(to) != FileOf(from)) {
         const int f = 2 * FileOf(to) - FileOf(from), tr = RankOf(to);
         if (f >= 0 && f < 8 && A.m_cFields[FieldOf(f, tr - 1)] == BLACK_PAWN &&
             A.m_cFields[FieldOf(FileOf(from), tr)] == BLACK_PAWN && !N.IsFieldAttackedByBlack(FileOf(from), tr) &&
             A.IsFileSegmentAttackedByWhite(static_cast<uint8_t>(f), static_cast<uint8_t>(f), static_cast<uint8_t>(tr - 2)))
-            AddMain(move, 1);
+            move.AddMain(1);
     }
 }
 
@@ -328,5 +325,5 @@ void ApplyNoMoveDataBonus(TSecondScoringNode& node, TSecondScoringMove& move)
             LowerScoreByNoMoveDataBonus(move.m_cMainScore, move.m_cFineScore, GetNoMoveDataBonus(static_cast<uint16_t>(a >> 1)));
     }
     if (bKingMove && A.HasPassedWhitePawnBelowField(move.m_cTo))
-        AddMain(move, N.m_cBlackKingRank <= 6 ? 2 : 1);
+        move.AddMain(N.m_cBlackKingRank <= 6 ? 2 : 1);
 }

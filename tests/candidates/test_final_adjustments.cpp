@@ -51,6 +51,17 @@ TEST_F(FinalAdjustments, ThreatListsApplyOncePerList)
     EXPECT_EQ(move.m_cMainScore, -5) << "long line -5, no race probe";
 }
 
+TEST_F(FinalAdjustments, ScoresSaturateLikeTheRestOfTheLoop)
+{
+    // A long-line -5 on a main score already near its floor stays the worst score.
+    ASSERT_TRUE(Prepare("k7/8/8/8/8/8/8/R6K w - - 0 1", "a1a2"));
+    loop->m_LongThreatMoves[0] = move.m_Move;
+    loop->m_cLongThreatLine = 1;
+    move.m_cMainScore = -125;
+    ApplyFinalMoveAdjustments(node, move);
+    EXPECT_EQ(move.m_cMainScore, -128);
+}
+
 TEST_F(FinalAdjustments, RunnerReplySkippedForALowDangerousPawn)
 {
     // The c3 pawn runs after the king move and no White line figure can stop it: +2.
