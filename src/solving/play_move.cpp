@@ -78,14 +78,7 @@ int32_t CentreAttacks(const TChessboard& board, bool bWhite)
 
 uint8_t GenerateMoves(const TChessboard& board, bool bWhite, TMove* list)
 {
-    if (bWhite ? board.m_cWhiteKingCheck != -1 : board.m_cBlackKingCheck != -1)
-        return bWhite ? board.GenerateWhiteCheckReplies(list) : board.GenerateBlackCheckReplies(list);
-    int count = 0;
-    const uint8_t colour = bWhite ? FIGURE_WHITE : FIGURE_BLACK;
-    for (uint8_t field = 0; field < 64 && count < MAX_MOVES - 32; ++field)
-        if (board.m_cFields[field] & colour)
-            count += bWhite ? board.GenerateWhiteFigureMoves(field, list + count) : board.GenerateBlackFigureMoves(field, list + count);
-    return static_cast<uint8_t>(count);
+    return bWhite ? board.GenerateAllWhiteMoves(list) : board.GenerateAllBlackMoves(list);
 }
 
 // The move on a copy in the board's next stack slot; null when it does not count (refused, or a

@@ -46,15 +46,7 @@ constexpr uint16_t VALUE_NOT_KNOWN = 0x8000;
 
 uint8_t GenerateMovesToTry(const TChessboard& board, TMove* list)
 {
-    const bool bWhite = board.IsWhiteToMove();
-    if (bWhite ? board.m_cWhiteKingCheck != -1 : board.m_cBlackKingCheck != -1)
-        return bWhite ? board.GenerateWhiteCheckReplies(list) : board.GenerateBlackCheckReplies(list);
-    int count = 0;
-    const uint8_t colour = bWhite ? FIGURE_WHITE : FIGURE_BLACK;
-    for (uint8_t field = 0; field < 64 && count < MAX_MOVES - 32; ++field)
-        if (board.m_cFields[field] & colour)
-            count += bWhite ? board.GenerateWhiteFigureMoves(field, list + count) : board.GenerateBlackFigureMoves(field, list + count);
-    return static_cast<uint8_t>(count);
+    return board.IsWhiteToMove() ? board.GenerateAllWhiteMoves(list) : board.GenerateAllBlackMoves(list);
 }
 
 // The register's answer for a White-to-move position reached from board; not known when the

@@ -20,15 +20,10 @@
 
 namespace {
 
+// A click on the tabs, then time for the repaint it asks for.
 void ClickAt(const wxPoint& client)
 {
-    wxUIActionSimulator sim;
-    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
-    sim.MouseMove(window->ClientToScreen(client));
-    PumpFor(100);
-    const uint64_t before = window->GetHandledReleases();
-    sim.MouseClick();
-    PumpUntil([window, before] { return window->GetHandledReleases() > before; }, 5000);
+    ClickInWindow(client);
     PumpFor(50);
 }
 
