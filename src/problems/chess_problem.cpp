@@ -127,6 +127,8 @@ void TChessProblem::CopyFrom(const TChessProblem& source)
     m_pfnProgress = source.m_pfnProgress;
     m_pfnBoardFollower = source.m_pfnBoardFollower;
     m_cStartBlackQueens = source.m_cStartBlackQueens;
+    m_cStartWhiteFigures = source.m_cStartWhiteFigures;
+    m_cStartBlackFigures = source.m_cStartBlackFigures;
 
     // A plain start board of its own: the copy never runs the multithreaded front end's board.
     m_pStartChessboard = new TChessboard(*source.m_pStartChessboard);

@@ -162,6 +162,10 @@ public:
     // threads of one solve set it side by side.
     std::atomic<uint8_t> m_bDynamicMarchSeen{0};
     uint8_t m_cStartBlackQueens = 0;    // black queens when the task started
+    // Figures other than pawns, kings included, on the board the solve started from: the
+    // figures lost since then are counted against them.
+    uint8_t m_cStartWhiteFigures = 0;
+    uint8_t m_cStartBlackFigures = 0;
 
     // ---- Solving passes and their bookkeeping ----
     uint8_t m_cSolutionMode = 0; // bit 0: stop at the first solution; bit 1: all solutions

@@ -30,7 +30,7 @@ void CheckCase(const TBlockedCase& c)
     TSearchSetup s;
     s.SetUpFen(c.m_sFen, c.m_shPlies);
     // The root is the start of the solve: no figure lost yet.
-    std::memcpy(s.problem.GetStartChessboard()->m_cFigureCounts, s.root.m_cFigureCounts, sizeof s.root.m_cFigureCounts);
+    s.CountStartFiguresAtRoot();
     std::memset(s.root.m_cBlockedFigures, 0xFF, sizeof s.root.m_cBlockedFigures);
     s.context.m_Heuristics.m_bUseBoardBlockedFigures = c.m_bBoardSlots;
     s.context.m_Heuristics.m_cBlockedFigureCount = 0;

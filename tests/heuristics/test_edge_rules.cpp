@@ -35,7 +35,7 @@ int8_t RuleVerdict(int8_t r) { return r == CUT_OFF_MATE_IMPOSSIBLE ? CUT_OFF_ALL
 // The problem's start position as the root: no figure captured yet.
 void StartAtRoot(TSearchSetup& s)
 {
-    std::memcpy(s.problem.GetStartChessboard()->m_cFigureCounts, s.root.m_cFigureCounts, sizeof s.root.m_cFigureCounts);
+    s.CountStartFiguresAtRoot();
 }
 
 void Relaxed(TAnalysisContext& c, TChessboard&) { c.m_Heuristics.m_bDontLetBlackKingMove = 0; }
@@ -228,7 +228,7 @@ TEST(EdgeRule, DeferredCheck)
         const TEdgeCase captured{off.m_sFen, off.m_sReply,
                                  [&](TAnalysisContext& c, TChessboard& b) {
                                      armed(c, b);
-                                     b.m_pProblem->GetStartChessboard()->m_cFigureCounts[COUNT_BLACK_KNIGHTS] = 1;
+                                     b.m_pProblem->m_cStartBlackFigures = 2; // king and a knight
                                  },
                                  0, "relaxed on a captured figure"};
         TSearchSetup s;
@@ -289,7 +289,7 @@ TEST(ExtendedEdgeRule, BalanceCornerAndDeferredCheck)
     const auto twoShort = [&](TAnalysisContext& c, TChessboard& b) {
         armed(c, b);
         c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures = 2;
-        b.m_pProblem->GetStartChessboard()->m_cFigureCounts[COUNT_BLACK_KNIGHTS] = 2;
+        b.m_pProblem->m_cStartBlackFigures = 3; // king and two knights
     };
     const TEdgeCase cases[] = {
         // One capture short, Black's only knight hangs on b5 (the rook takes, nothing retakes).
@@ -332,6 +332,45 @@ TEST(ExtendedEdgeRule, BalanceCornerAndDeferredCheck)
         s.context.m_BlackMoves.m_shRelaxEdgeDeferMoves = 77;
         EXPECT_EQ(RuleVerdict(IsMateDoubtfulByHeuristics(node, nullptr)), 0);
         EXPECT_EQ(s.context.m_BlackMoves.m_shRelaxEdgeDeferMoves, 9 - 2 * 2);
+    }
+}
+
+// A solve from a shown position: the problem's start board still has a black knight that the
+// line to the shown position took. The figures lost are counted from the board the solve
+// started on, so that knight is no gain of this solve, and the relaxations on captured figures
+// do not apply: the king's step off the edge is deferred.
+TEST(EdgeRules, FiguresLostCountFromTheBoardTheSolveStartedOn)
+{
+    struct TCase {
+        const char* m_sFen;
+        const char* m_sReply;
+        uint32_t m_nSet;
+        uint8_t m_cNeed; // the relaxation's count of captured figures
+        const char* m_sWhy;
+    };
+    const TCase cases[] = {
+        {"8/8/8/7k/8/8/8/KR6 b - - 0 1", "h5g5", SH_KEEPKINGONTHEEDGE, 1, "edge: captured figures relax"},
+        {"8/8/6k1/1n6/8/8/8/KR6 b - - 0 1", "g6f5", SH_KEEPKINGWITHINEXTEDGE, 2, "extended edge: one short, a knight hangs"},
+    };
+    for (const TCase& t : cases) {
+        TSearchSetup s;
+        s.SetUpFen(t.m_sFen, 10);
+        TChessboard& lineStart = *s.problem.GetStartChessboard();
+        std::memcpy(lineStart.m_cFields, s.root.m_cFields, 64);
+        lineStart.m_cFields[FieldOf(0, 7)] = BLACK_KNIGHT;
+        ASSERT_TRUE(lineStart.TryRecountAndValidate(true));
+        s.root.PrepareTask(10, false, &lineStart);
+        s.root.m_nSpecialHeuristics = t.m_nSet;
+        Relaxed(s.context, s.root);
+        s.context.m_BlackMoves.m_shRelaxEdgeDeferCheck = 2;
+        s.context.m_Heuristics.m_cRelaxEdgeOnCapturedFigures = t.m_cNeed;
+        s.context.m_Control.m_bRelaxOnlyExtEdge = 0;
+        s.context.m_Control.m_bSkipDeferCheckIfBalanceChangeImpossible = 0;
+        TChessboard* node = s.Black(s.root, t.m_sReply);
+        ASSERT_NE(node, nullptr) << t.m_sWhy;
+        TMove move = LastMove(t.m_sReply);
+        EXPECT_EQ(RuleVerdict(IsMateDoubtfulByHeuristics(node, &move)), 0) << t.m_sWhy;
+        EXPECT_NE(move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK, 0) << t.m_sWhy;
     }
 }
 

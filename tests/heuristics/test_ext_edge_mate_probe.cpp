@@ -29,7 +29,7 @@ TEST(ExtendedEdgeMateProbe, FollowsTheRootCountOfUnblockedFigures)
     for (const TCase& t : cases) {
         TSearchSetup s;
         s.SetUpFen("8/8/4k3/8/1R6/3K4/8/6Q1 b - - 0 1", 10);
-        std::memcpy(s.problem.GetStartChessboard()->m_cFigureCounts, s.root.m_cFigureCounts, sizeof s.root.m_cFigureCounts);
+        s.CountStartFiguresAtRoot();
         s.root.m_nSpecialHeuristics = SH_KEEPKINGWITHINEXTEDGE;
         s.root.m_nHeuristicParams = s.root.ComputeHeuristicParams();
         s.context.m_Heuristics.m_bDontLetBlackKingMove = 0;

@@ -335,7 +335,7 @@ TEST(MaterialAndLineRules, LostWhiteFigure)
     for (const TLossCase& t : cases) {
         TLine line(t.m_sFen, t.m_shPlies, t.m_vMoves);
         ASSERT_NE(line.node, nullptr) << t.m_sWhat;
-        line.problem.Solving().m_cStartMaterial.m_cWhiteFigures = t.m_cStartFigures;
+        line.problem.m_cStartWhiteFigures = t.m_cStartFigures;
         line.context.m_Heuristics.m_cDontLoseAnyFiguresPawns = t.m_cPawns;
         line.context.m_Control.m_cDontLoseAnyFiguresSlack = t.m_cAllowance;
         TMove reply = line.node->m_LastMove;

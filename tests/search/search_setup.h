@@ -84,6 +84,15 @@ struct TSearchSetup {
         std::memset(context.m_Pass.m_shRepetitionPlies, 0, sizeof(context.m_Pass.m_shRepetitionPlies));
     }
 
+    // The root as the board the solve started from: the figures lost are counted from it.
+    void CountStartFiguresAtRoot()
+    {
+        uint8_t figures, pawns, whiteFigures, whitePawns;
+        root.CountFiguresAndPawns(figures, pawns, whiteFigures, whitePawns);
+        problem.m_cStartWhiteFigures = whiteFigures;
+        problem.m_cStartBlackFigures = static_cast<uint8_t>(figures - whiteFigures);
+    }
+
     // A random board as the root, White to move with the plies given (blocked pawns made plain);
     // false for a board with Black in check.
     bool SetUpRandom(const TChessboard& source, uint16_t plies)

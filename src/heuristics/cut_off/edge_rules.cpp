@@ -359,8 +359,9 @@ int8_t TCutOffTest<bLogMoves>::KingOnTheEdgeInFull()
             if ((b.m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) && b.IsFieldAttackedByWhite(FileOf(to), RankOf(to)) &&
                 !b.IsFieldAttackedByBlack(FileOf(to), RankOf(to)))
                 --black;
-            const TChessboard* start = b.m_pProblem ? b.m_pProblem->GetStartChessboard() : nullptr;
-            if (start && WhiteOfficers(b) + BlackOfficers(*start) - WhiteOfficers(*start) - black >= c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures)
+            const TChessProblem* problem = b.m_pProblem;
+            if (problem && WhiteOfficers(b) + problem->m_cStartBlackFigures - problem->m_cStartWhiteFigures - black >=
+                               c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures)
                 return RULE_GO_ON;
         }
         if (c.m_Heuristics.m_bRelaxEdgeOnAdvancedPawn && b.HasWhitePawnPromotionThreat())

@@ -267,7 +267,7 @@ int8_t TCutOffTest<bLogMoves>::LostWhiteFigure()
     const bool bPawn = IsWhitePawnFigure(captured);
     const uint8_t* n = b.m_cFigureCounts;
     const uint8_t pawnsOption = m_Context.m_Heuristics.m_cDontLoseAnyFiguresPawns;
-    const int startFigures = b.m_pProblem ? b.m_pProblem->Solving().m_cStartMaterial.m_cWhiteFigures : 0;
+    const int startFigures = b.m_pProblem ? b.m_pProblem->m_cStartWhiteFigures : 0;
     // Within the allowance, a pawn the options let go, or an exchange: White took a black figure
     // on this field with its last move.
     if (pawnsOption == 0 && WhiteOfficers(b) >= startFigures - m_Context.m_Control.m_cDontLoseAnyFiguresSlack - 1)

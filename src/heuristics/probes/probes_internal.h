@@ -39,10 +39,10 @@ inline bool IsBlackPieceCode(uint8_t code)
 // (promotions count as gains); kings stand on both sides and cancel.
 inline int CapturedFigureBalance(const TChessboard& b)
 {
-    const TChessboard* start = b.m_pProblem ? b.m_pProblem->GetStartChessboard() : nullptr;
-    if (!start)
+    const TChessProblem* problem = b.m_pProblem;
+    if (!problem)
         return 0;
-    return WhiteOfficers(b) + BlackOfficers(*start) - BlackOfficers(b) - WhiteOfficers(*start);
+    return WhiteOfficers(b) + problem->m_cStartBlackFigures - BlackOfficers(b) - problem->m_cStartWhiteFigures;
 }
 
 // The black king's edge distance as the make-move routines keep it.

@@ -46,6 +46,17 @@ void TChessboard::PrepareTask(uint16_t plies, bool bResetHeuristics, const TChes
         m.m_cWhiteMen = static_cast<uint8_t>(whiteFigures + whitePawns);
         m.m_cBlackMen = static_cast<uint8_t>(m.m_cBlackFigures + m.m_cBlackPawns);
         problem->m_cStartBlackQueens = m_cFigureCounts[COUNT_BLACK_QUEENS];
+        // The balance of lost figures counts from the board the solve starts on, which for a
+        // solve from a shown position is not the material board.
+        if (&material == this) {
+            problem->m_cStartWhiteFigures = whiteFigures;
+            problem->m_cStartBlackFigures = m.m_cBlackFigures;
+        } else {
+            uint8_t ownFigures, ownPawns, ownWhiteFigures, ownWhitePawns;
+            CountFiguresAndPawns(ownFigures, ownPawns, ownWhiteFigures, ownWhitePawns);
+            problem->m_cStartWhiteFigures = ownWhiteFigures;
+            problem->m_cStartBlackFigures = static_cast<uint8_t>(ownFigures - ownWhiteFigures);
+        }
     }
 }
 
