@@ -257,6 +257,18 @@ TEST_F(HeuristicSelection, SelectionStartsTheRelaxationAndTheSeaSnakeAfresh)
     EXPECT_EQ(GetSpecialHeuristicParamsText(SH_SEASNAKE, &root), "D5,E6");
 }
 
+TEST_F(HeuristicSelection, SelectionEmptiesTheProblemsMoveSets)
+{
+    // What an earlier pass left in the problem: a sea-snake start move and a solution.
+    SetUpFen("k7/8/1K6/8/8/8/7P/2BNQRBN w - -", 7);
+    const TMove move = ParseMove("h2h4");
+    problem.Solving().m_setMoves.insert(move);
+    problem.Solving().m_vPassMoves.PushUnique(move);
+    root.SelectSpecialHeuristics(Groups({}));
+    EXPECT_TRUE(problem.Solving().m_setMoves.empty());
+    EXPECT_TRUE(problem.Solving().m_vPassMoves.empty());
+}
+
 TEST_F(HeuristicSelection, PendulumFiguresLeaveTheBlockedListAfterAZugzwangProbe)
 {
     // A zugzwang found by the probes (z set) with the sea snake's bit off: the record's two

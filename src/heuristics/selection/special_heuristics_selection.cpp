@@ -141,7 +141,10 @@ uint16_t TChessboard::SelectSpecialHeuristics(const TRootMoveGroups& groups)
     c.m_Control.m_bRestoreDLFU = 0;
     c.m_Control.m_bDLFUDroppedWithFallback = 0;
     c.m_Control.m_bDLFUAppliedDynamically = 0;
+    // The sea-snake start moves, which the zugzwang and threat probes fill too, and the
+    // solutions the pass's searches find.
     problem.Solving().m_setMoves.clear();
+    problem.ClearPassMoves();
 
     // 2, 3. Promotion threat and the counts of the root.
     const uint8_t* n = m_cFigureCounts;
