@@ -2069,8 +2069,8 @@ public:
     // 255 with the black king on rank index 3, 1 on a higher rank, 0 when it does not fit.
     uint8_t MatchQueenAndBlockedPawnsPattern();
     // With more than 13 plies: a lone black pawn on its second rank, far from its king, taken
-    // off, the near-leaves search finds the mate.
-    bool FindMateWithoutPromotingBlackPawn();
+    // off, the near-leaves search finds the mate: its result (RESULT_MATE), else RESULT_NO_MATE.
+    int8_t FindMateWithoutPromotingBlackPawn();
 
     // -- King-zone counts and collections (king_zone_tests.cpp) --
     // The black king's zone (its neighbours) is scanned from below-left clockwise.

@@ -2,6 +2,7 @@
 // a king held by its own pawns, and the mate that a black pawn's promotion would only delay.
 #include "board/analysis_context.h"
 #include "board/geometry.h"
+#include "board/search_results.h"
 #include "heuristics/selection/selection.h"
 
 #include <cstdlib>
@@ -69,27 +70,27 @@ uint8_t TChessboard::MatchQueenAndBlockedPawnsPattern()
     return kr == 3 ? 255 : 1;
 }
 
-bool TChessboard::FindMateWithoutPromotingBlackPawn()
+int8_t TChessboard::FindMateWithoutPromotingBlackPawn()
 {
     if (m_shPliesLeft <= 13)
-        return false;
+        return RESULT_NO_MATE;
     int pawn = -1;
     for (int s = 0; s < 64 && pawn < 0; ++s)
         if (m_cFields[s] == BLACK_PAWN)
             pawn = s;
     if (pawn < 0 || RankOf(pawn) != 1 || KingDistance(pawn, BlackKingField()) <= 2)
-        return false;
+        return RESULT_NO_MATE;
     for (int s = pawn + 1; s < 16; ++s)
         if (m_cFields[s] == BLACK_PAWN)
-            return false;
+            return RESULT_NO_MATE;
     // The pawn taken off on the board itself; the record is put back whole afterwards (a plain
     // copy: it shares the context and frees nothing).
     TChessboard saved;
     saved = *this;
     m_cFields[pawn] = 0;
-    bool bMate = false;
+    int8_t result = RESULT_NO_MATE;
     if (TryRecountAndValidate(false) && m_cBlackKingCheck == -1)
-        bMate = FindMateNearLeaves(this);
+        result = FindMateNearLeaves(this) ? RESULT_MATE : RESULT_NO_MATE;
     *this = saved;
-    return bMate;
+    return result;
 }

@@ -2,6 +2,7 @@
 // implies, and (with root move groups) the late corrections, the probes at the root, the
 // safe-mode decision and the register writes.
 #include "heuristics/selection/selection_rules.h"
+#include "board/search_results.h"
 
 #include <cstdlib>
 
@@ -245,7 +246,7 @@ void TSelection::LateRules()
             c.m_Heuristics.m_bBlockedFiguresAutoSelected = 1;
     }
     // 18 - 20. The promoted-figure rules: White dominant, a lone knight, many low black pawns.
-    if (Has(SH_DONTLETPROMOTEDQUEENMOVE) && (b.IsWhiteDominant() || b.FindMateWithoutPromotingBlackPawn()))
+    if (Has(SH_DONTLETPROMOTEDQUEENMOVE) && (b.IsWhiteDominant() || b.FindMateWithoutPromotingBlackPawn() != RESULT_NO_MATE))
         c.m_Heuristics.m_bWhiteDominant = 1;
     if (Has(SH_DONTLETPROMOTEDFIGUREMOVE) && Ws == 1 && wN == 1 && wP == 0) {
         Off(SH_DONTLETPROMOTEDFIGUREMOVE);
