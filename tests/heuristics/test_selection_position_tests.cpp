@@ -1,6 +1,7 @@
 // The position tests of the heuristic selection and the relaxation step: case tables of small
 // positions, and every test leaves its board as it found it.
 #include "board/analysis_context.h"
+#include "board/search_results.h"
 #include "board/special_heuristic_bits.h"
 #include "common/search_boards.h"
 
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -195,6 +198,19 @@ TEST(SelectionDoubleCheck, QueenRankFoundByTheScan)
     auto board = MakeRootBoard("Ka1 Qa8 Nf8 kh8 pg7 ph7", 3);
     board->m_bWhiteFigureListsValid = 0;
     EXPECT_TRUE(Unchanged(*board, [](TChessboard& b) { return b.HasWhiteDoubleCheckConfiningBlackKing(0); }));
+}
+
+TEST(SelectionDoubleCheck, AKingStepWhiteCannotMateAfterIsNoConfinement)
+{
+    // Ng5-e6 is a double check leaving h6 and h8. With the wrong bishop of the h-pawn marked,
+    // Kg7-h8 reaches the drawn corner: White can no longer force mate, so the check does not
+    // confine the king, however few flights the half-made board after that step shows.
+    const auto test = [](TChessboard& b) { return b.HasWhiteDoubleCheckConfiningBlackKing(0); };
+    auto board = MakeRootBoard("Ke7 Rg1 Ng5 Be4 Ph4 kg7", 9);
+    ASSERT_TRUE(board);
+    EXPECT_TRUE(Unchanged(*board, test)) << "h6 leaves one flight, h8 none";
+    board->m_shState |= STATE_WRONG_BISHOP;
+    EXPECT_FALSE(Unchanged(*board, test));
 }
 
 // ---- Relaxation position tests ----
@@ -405,10 +421,13 @@ TEST(SelectionPatterns, QueenAndBlockedPawns)
 
 TEST(SelectionPatterns, MateWithoutThePromotingPawn)
 {
+    // A search result, as the near-leaves search gives it, not a yes or no.
+    static_assert(std::is_same_v<decltype(std::declval<TChessboard&>().FindMateWithoutPromotingBlackPawn()), int8_t>);
     auto board = MakeRootBoard("Kb6 Qc1 ka8 ph2", 15);
-    EXPECT_TRUE(Unchanged(*board, [](TChessboard& b) { return b.FindMateWithoutPromotingBlackPawn(); }));
-    EXPECT_FALSE(MakeRootBoard("Kb6 Qc1 ka8 ph2", 13)->FindMateWithoutPromotingBlackPawn()) << "13 plies are too few";
-    EXPECT_FALSE(MakeRootBoard("Kb6 Qd1 ka8 pa2 ph2", 15)->FindMateWithoutPromotingBlackPawn()) << "another pawn on the rank to its right";
+    EXPECT_EQ(Unchanged(*board, [](TChessboard& b) { return b.FindMateWithoutPromotingBlackPawn(); }), RESULT_MATE);
+    EXPECT_EQ(MakeRootBoard("Kb6 Qc1 ka8 ph2", 13)->FindMateWithoutPromotingBlackPawn(), RESULT_NO_MATE) << "13 plies are too few";
+    EXPECT_EQ(MakeRootBoard("Kb6 Qd1 ka8 pa2 ph2", 15)->FindMateWithoutPromotingBlackPawn(), RESULT_NO_MATE)
+        << "another pawn on the rank to its right";
 }
 
 } // namespace

@@ -252,7 +252,10 @@ private:
                 return false;
             TChessboard* reply = after->CopyToNextSlot();
             TMove step{m_cKing, s, 0, 0};
-            if (reply->MakeBlackMove<false>(step) != 0 && BlackKingFlightsKingLifted(*reply) >= 3)
+            // A step after which White can no longer force mate is no confinement; the board
+            // that answer leaves is half-made, so its flights are not counted.
+            const int8_t made = reply->MakeBlackMove<false>(step);
+            if (made < 0 || (made > 0 && BlackKingFlightsKingLifted(*reply) >= 3))
                 return false;
         }
         return true;
