@@ -428,6 +428,13 @@ TEST(SelectionPatterns, MateWithoutThePromotingPawn)
     EXPECT_EQ(MakeRootBoard("Kb6 Qc1 ka8 ph2", 13)->FindMateWithoutPromotingBlackPawn(), RESULT_NO_MATE) << "13 plies are too few";
     EXPECT_EQ(MakeRootBoard("Kb6 Qd1 ka8 pa2 ph2", 15)->FindMateWithoutPromotingBlackPawn(), RESULT_NO_MATE)
         << "another pawn on the rank to its right";
+    // A blocked pawn is the pawn all the same, both as the one taken off and as the one beside it.
+    auto blocked = MakeRootBoard("Kb6 Qc1 ka8 ph2", 15);
+    blocked->m_cFields[FieldOf(7, 1)] = BLACK_BLOCKED_PAWN;
+    EXPECT_EQ(blocked->FindMateWithoutPromotingBlackPawn(), RESULT_MATE);
+    auto beside = MakeRootBoard("Kb6 Qd1 ka8 pa2 ph2", 15);
+    beside->m_cFields[FieldOf(7, 1)] = BLACK_BLOCKED_PAWN;
+    EXPECT_EQ(beside->FindMateWithoutPromotingBlackPawn(), RESULT_NO_MATE);
 }
 
 } // namespace

@@ -75,13 +75,14 @@ int8_t TChessboard::FindMateWithoutPromotingBlackPawn()
     if (m_shPliesLeft <= 13)
         return RESULT_NO_MATE;
     int pawn = -1;
+    // A blocked pawn is a pawn all the same: only its straight step is stopped.
     for (int s = 0; s < 64 && pawn < 0; ++s)
-        if (m_cFields[s] == BLACK_PAWN)
+        if (IsBlackPawnFigure(m_cFields[s]))
             pawn = s;
     if (pawn < 0 || RankOf(pawn) != 1 || KingDistance(pawn, BlackKingField()) <= 2)
         return RESULT_NO_MATE;
     for (int s = pawn + 1; s < 16; ++s)
-        if (m_cFields[s] == BLACK_PAWN)
+        if (IsBlackPawnFigure(m_cFields[s]))
             return RESULT_NO_MATE;
     // The pawn taken off on the board itself; the record is put back whole afterwards (a plain
     // copy: it shares the context and frees nothing).
