@@ -21,8 +21,8 @@ protected:
     static constexpr int FORWARD = bBlack ? -8 : 8;
     static constexpr int RANK_STEP = bBlack ? -1 : 1;
 
-    TCheckingGeometry(const TChessboard& board, TMove* out)
-        : m_Board(board), m_pFields(board.m_cFields), m_pOut(out),
+    TCheckingGeometry(const TChessboard& board, TMove* out, const TChessboard* castlingRoot = nullptr)
+        : m_Board(board), m_pCastlingRoot(castlingRoot), m_pFields(board.m_cFields), m_pOut(out),
           m_nKing(bBlack ? board.WhiteKingField() : board.BlackKingField()),
           m_nKingFile(bBlack ? board.m_cWhiteKingFile : board.m_cBlackKingFile),
           m_nKingRank(bBlack ? board.m_cWhiteKingRank : board.m_cBlackKingRank)
@@ -50,10 +50,10 @@ protected:
         if (from != home + 4)
             return;
         if (m_nKingFile == 5 && m_nKing != home + 5 && IsLineEmptyBetween(m_pFields, home + 5, m_nKing) &&
-            CanCastle<bBlack, true>(m_Board))
+            CanCastle<bBlack, true>(m_Board, m_pCastlingRoot))
             Put(home + 4, home + 6);
         if (m_nKingFile == 3 && m_nKing != home + 3 && IsLineEmptyBetween(m_pFields, home + 3, m_nKing) &&
-            CanCastle<bBlack, false>(m_Board))
+            CanCastle<bBlack, false>(m_Board, m_pCastlingRoot))
             Put(home + 4, home + 2);
     }
 
@@ -241,6 +241,8 @@ protected:
     }
 
     const TChessboard& m_Board;
+    // The board castling rights are judged against; null: the search's root board.
+    const TChessboard* m_pCastlingRoot;
     const uint8_t* m_pFields;
     TMove* m_pOut;
     const int m_nKing;

@@ -421,7 +421,9 @@ public:
     uint8_t GenerateWhiteCheckingMoves(TMove* out) const;
     // The same for the one white figure on the field (none for another field). bKingStepsOnly:
     // the king uncovers a check by its steps alone, not by castling along the first rank.
-    uint8_t GenerateWhiteFigureCheckingMoves(uint8_t field, TMove* out, bool bKingStepsOnly = false) const;
+    // castlingRoot: the board castling rights are judged against (null: the search's root).
+    uint8_t GenerateWhiteFigureCheckingMoves(uint8_t field, TMove* out, bool bKingStepsOnly = false,
+                                             const TChessboard* castlingRoot = nullptr) const;
 
     // -- Legality filters, check replies and Black moves (legal_move_filters.cpp) --
     // Legal-move filters: drop in place what leaves the mover's king in check (and castlings

@@ -10,8 +10,8 @@ namespace {
 
 class TCheckWriter : TCheckingGeometry<false> {
 public:
-    TCheckWriter(const TChessboard& board, TMove* out, bool bKingStepsOnly = false)
-        : TCheckingGeometry(board, out), m_bKingStepsOnly(bKingStepsOnly)
+    TCheckWriter(const TChessboard& board, TMove* out, bool bKingStepsOnly = false, const TChessboard* castlingRoot = nullptr)
+        : TCheckingGeometry(board, out, castlingRoot), m_bKingStepsOnly(bKingStepsOnly)
     {
     }
 
@@ -161,8 +161,9 @@ uint8_t TChessboard::GenerateWhiteCheckingMoves(TMove* out) const
     return TCheckWriter(*this, out).Run();
 }
 
-uint8_t TChessboard::GenerateWhiteFigureCheckingMoves(uint8_t field, TMove* out, bool bKingStepsOnly) const
+uint8_t TChessboard::GenerateWhiteFigureCheckingMoves(uint8_t field, TMove* out, bool bKingStepsOnly,
+                                                      const TChessboard* castlingRoot) const
 {
     assert(field < 64);
-    return TCheckWriter(*this, out, bKingStepsOnly).RunFigure(field);
+    return TCheckWriter(*this, out, bKingStepsOnly, castlingRoot).RunFigure(field);
 }

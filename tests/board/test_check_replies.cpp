@@ -318,6 +318,13 @@ TEST(LegalMoveFilters, TiedWhiteKingUnderSingleQueenMateKeepsOnlyCastling)
     // The light filter turns into the full one under the heuristic.
     TMove again[2] = {{4, 12, 0, 0}, {7, 15, 0, 0}};
     EXPECT_EQ(board->RemoveWhiteMovesOfPinnedFigures(again, 2), 1);
+    // The king's own field ties it, not the field it steps to.
+    auto free = MakeRootBoard("Ke1 Qd4 ka8", 21);
+    free->m_nSpecialHeuristics |= SH_SINGLEQUEENMATE;
+    free->m_pAnalysisContext->m_Heuristics.m_SingleQueenMateWhiteFields.Add(Field("d4"));
+    free->m_pAnalysisContext->m_Heuristics.m_SingleQueenMateWhiteFields.Add(Field("f1"));
+    TMove steps[1] = {{4, 5, 0, 0}};
+    EXPECT_EQ(free->RemoveIllegalWhiteMoves(steps, 1), 1);
 }
 
 TEST(CheckReplies, KingStepsThenTheOtherAnswersAreTheWholeList)

@@ -241,7 +241,8 @@ bool TChessboard::CanWhiteAnswerEveryBlackMoveOntoField(uint8_t field)
         return false;
     const uint8_t* n = m_cFigureCounts;
     const int r8 = RankOf(field) == 7 ? 1 : 0;
-    const uint8_t code = m_cFields[field] & static_cast<uint8_t>(~FIGURE_BLOCKED);
+    // The thresholds read the field's code as it stands, the blocked bit included.
+    const uint8_t code = m_cFields[field];
     if (n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] + r8 -
             (code >= WHITE_BISHOP ? 1 : 0) < 4)
         return false;

@@ -45,19 +45,22 @@ bool TChessboard::IsBlackQueenOnFieldMobile(int file, int rank) const
 bool TChessboard::IsBlackFigureOnFieldMobile(int file, int rank)
 {
     const int field = FieldOf(file, rank);
-    switch (m_cFields[field]) {
+    const uint8_t code = m_cFields[field];
+    switch (code) {
     case BLACK_KING: return HasBlackKingFlightFieldFrom(file, rank);
     case BLACK_BISHOP: return IsBlackBishopOnFieldMobile(file, rank);
     case BLACK_ROOK: return IsBlackRookOnFieldMobile(file, rank);
     case BLACK_QUEEN: return IsBlackQueenOnFieldMobile(file, rank);
     case BLACK_KNIGHT: return CanBlackKnightMove(file, rank);
-    case BLACK_PAWN: break;
-    default: return false;
+    default:
+        if (!IsBlackPawnFigure(code))
+            return false;
     }
     if (rank == 0)
         return false;
+    // A blocked pawn may not advance, but its captures still count.
     const int below = field - 8;
-    if (m_cFields[below] == 0 && !IsBlackFigureHeldByPin(*this, field, below))
+    if (IsBlackPawnFreeToStep(code) && m_cFields[below] == 0 && !IsBlackFigureHeldByPin(*this, field, below))
         return true;
     for (int df : {-1, 1}) {
         const int f = file + df;

@@ -32,8 +32,10 @@ bool HasSafeFigureCheck(TChessboard& board, uint8_t field)
         TChessboard* passed = board.CopyToNextSlot();
         return passed->MakeBlackPass() && HasSafeFigureCheck(*passed, field);
     }
+    // Castling is judged against the board the context belongs to.
+    const TChessboard* owner = board.m_pAnalysisContext ? board.m_pAnalysisContext->m_Pass.m_pOwnerBoard : nullptr;
     TMove moves[CHECK_LIST_SIZE];
-    uint8_t count = board.GenerateWhiteFigureCheckingMoves(field, moves, true);
+    uint8_t count = board.GenerateWhiteFigureCheckingMoves(field, moves, true, owner);
     count = board.RemoveIllegalWhiteMoves(moves, count);
     const uint8_t whiteKing = static_cast<uint8_t>(board.WhiteKingField());
     for (uint8_t i = 0; i < count; ++i) {

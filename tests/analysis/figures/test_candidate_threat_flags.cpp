@@ -120,6 +120,51 @@ TEST(CandidateThreatFlags, BlackMovesOntoAField)
     EXPECT_EQ(std::memcmp(before.data(), rich.get(), sizeof(TChessboard)), 0);
 }
 
+// The material thresholds read the field's code as it stands: a blocked White pawn there is
+// counted like an officer, a plain one is not.
+TEST(CandidateThreatFlags, BlockedWhitePawnOnTheFieldLowersTheMaterial)
+{
+    struct TCase {
+        const char* m_sBoard;
+        bool m_bBlocked;
+        bool m_bAnswered;
+    };
+    const TCase cases[] = {
+        {"Kc1 Qd1 Ra1 Rb1 Bc2 kh8 ph7 Pa4", false, true},
+        {"Kc1 Qd1 Ra1 Rb1 Bc2 kh8 ph7 Pa4", true, false},     // four pieces, one of them "on the field"
+        {"Kc1 Qd1 Bc2 Bb1 Na1 Nb2 kh8 ph7 Pa4", false, true},
+        {"Kc1 Qd1 Bc2 Bb1 Na1 Nb2 kh8 ph7 Pa4", true, false}, // the only heavy figure "on the field"
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeRootBoard(c.m_sBoard, 4);
+        ASSERT_TRUE(board) << c.m_sBoard;
+        if (c.m_bBlocked)
+            board->m_cFields[Field("a4")] = WHITE_BLOCKED_PAWN;
+        EXPECT_EQ(board->CanWhiteAnswerEveryBlackMoveOntoField(Field("a4")), c.m_bAnswered)
+            << c.m_sBoard << " blocked " << c.m_bBlocked;
+    }
+}
+
+// Two mobile black pieces make the field unanswerable; a blocked pawn that can take is one of
+// them, one that cannot move is not.
+TEST(CandidateThreatFlags, BlockedBlackPawnThatTakesIsAMobilePiece)
+{
+    struct TCase {
+        const char* m_sBoard;
+        bool m_bAnswered;
+    };
+    const TCase cases[] = {
+        {"Kc1 Qd1 Ra1 Rb1 Bc2 Nd4 kh8 ng8 pe5", false}, // exd4 and the knight
+        {"Kc1 Qd1 Ra1 Rb1 Bc2 Nd3 kh8 ng8 pe5", true},  // the pawn has nothing to take
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeRootBoard(c.m_sBoard, 4);
+        ASSERT_TRUE(board) << c.m_sBoard;
+        board->m_cFields[Field("e5")] = BLACK_BLOCKED_PAWN;
+        EXPECT_EQ(board->CanWhiteAnswerEveryBlackMoveOntoField(Field("a4")), c.m_bAnswered) << c.m_sBoard;
+    }
+}
+
 // Ne5 can be taken by the pawn d6, but dxe5 opens the d-file for the rook d1 to the empty 7th
 // rank in front of the king on g8: a sacrifice. Without the rook the knight is simply exposed.
 TEST(CandidateThreatFlags, PawnTakerOpensTheFileToTheSeventhRank)

@@ -44,3 +44,29 @@ TEST(BlackFigureMobility, EnPassantThatExposesTheKingDoesNotCount)
         EXPECT_EQ(board->IsBlackFigureOnFieldMobile(3, 3), !bRook) << "rook " << bRook;
     }
 }
+
+// A blocked pawn keeps its captures (en passant included) but never advances.
+TEST(BlackFigureMobility, BlockedPawnOnlyCaptures)
+{
+    struct TCase {
+        const char* m_sBoard;
+        const char* m_sPawn;
+        bool m_bMobile;
+    };
+    const TCase cases[] = {
+        {"Kh1 kh8 pe5 Nd4", "e5", true},     // takes on d4
+        {"Kh1 kh8 pe5", "e5", false},        // the field below is empty, but it may not go there
+        {"Kh1 Bf6 kh8 pg7", "g7", true},     // pinned on the diagonal: still takes the pinner
+        {"Kh1 Rg1 kg8 pg7 Nf6", "g7", false} // pinned on the file: its capture would expose the king
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeBoard(c.m_sBoard);
+        const uint8_t field = Field(c.m_sPawn);
+        board->m_cFields[field] = BLACK_BLOCKED_PAWN;
+        EXPECT_EQ(board->IsBlackFigureOnFieldMobile(FileOf(field), RankOf(field)), c.m_bMobile) << c.m_sBoard;
+    }
+    auto board = MakeBoard("Kh1 Nd3 ka4 pd4 Pe4");
+    board->m_cFields[Field("d4")] = BLACK_BLOCKED_PAWN;
+    board->m_LastMove = TMove{Field("e2"), Field("e4"), 0, 0};
+    EXPECT_TRUE(board->IsBlackFigureOnFieldMobile(3, 3));
+}

@@ -52,6 +52,20 @@ TEST(SafeCheck, AfterABlackPassAndCastling)
     EXPECT_FALSE(child->CanWhiteFigureGiveSafeCheck(Field("e1")));
 }
 
+// The castling check reads the home fields of the board the context belongs to; a search root
+// that still shows king and rook at home does not restore a right the owner board lacks.
+TEST(SafeCheck, CastlingFollowsTheOwnerBoard)
+{
+    auto castle = MakeRootBoard("Ke1 Rh1 kf8 pg7 ph7", 5);
+    TAnalysisContext& context = *castle->m_pAnalysisContext;
+    for (const char* owner : {"Ke1 Rh1 kf8", "Ke1 Rg1 kf8", "Kd1 Rh1 kf8"}) {
+        auto ownerBoard = MakeRootBoard(owner, 5);
+        context.m_Pass.m_pOwnerBoard = ownerBoard.get();
+        EXPECT_EQ(castle->CanWhiteFigureGiveSafeCheck(Field("e1")), owner[1] == 'e' && owner[5] == 'h') << owner;
+    }
+    context.m_Pass.m_pOwnerBoard = castle.get();
+}
+
 // The figure's checks are judged on the position: no move is made, so a heuristic that would
 // refuse the move does not hide a legal safe check.
 TEST(SafeCheck, ByFigureMakesNoMove)
