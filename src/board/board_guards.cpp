@@ -6,8 +6,8 @@
 namespace {
 
 // Takes the figure code that stood on field off the counts and white figure lists, the way
-// PlaceFigure puts it on, so that placing it back restores them. Blocked pawns and kings are
-// not counted.
+// PlaceFigure puts it on, so that placing it back restores them. A blocked pawn counts as a
+// pawn; kings are not counted.
 void TakeOffCounts(TChessboard& board, uint8_t field, uint8_t code)
 {
     auto takeListed = [&](uint8_t* list, int countIndex) {
@@ -21,8 +21,10 @@ void TakeOffCounts(TChessboard& board, uint8_t field, uint8_t code)
     case WHITE_BISHOP: takeListed(board.m_cWhiteBishops, COUNT_WHITE_BISHOPS); break;
     case WHITE_KNIGHT: takeListed(board.m_cWhiteKnights, COUNT_WHITE_KNIGHTS); break;
     case WHITE_PAWN:
+    case WHITE_BLOCKED_PAWN:
     case WHITE_QUEEN:
     case BLACK_PAWN:
+    case BLACK_BLOCKED_PAWN:
     case BLACK_BISHOP:
     case BLACK_ROOK:
     case BLACK_QUEEN:

@@ -36,8 +36,11 @@ void TChessboard::PlaceFigure(uint8_t field, uint8_t code)
     case WHITE_ROOK: placeListed(m_cWhiteRooks, COUNT_WHITE_ROOKS); break;
     case WHITE_BISHOP: placeListed(m_cWhiteBishops, COUNT_WHITE_BISHOPS); break;
     case WHITE_KNIGHT: placeListed(m_cWhiteKnights, COUNT_WHITE_KNIGHTS); break;
+    // A blocked pawn is counted as a pawn of its colour, as the recount and LiftFigure count it.
     case WHITE_PAWN:
+    case WHITE_BLOCKED_PAWN:
     case BLACK_PAWN:
+    case BLACK_BLOCKED_PAWN:
     case BLACK_BISHOP:
     case BLACK_ROOK:
     case BLACK_QUEEN:

@@ -108,7 +108,13 @@ const char* Recount(TChessboard& board, bool bResetHeuristics)
     int whiteKings = 0, blackKings = 0;
     for (int field = 0; field < 64; ++field) {
         const uint8_t code = board.m_cFields[field];
-        // Anything but the twelve figure codes, blocked pawns included, is passed over.
+        // A blocked pawn is counted as a pawn of its colour, as every routine that lifts, places
+        // or takes one keeps it; it is checked no further.
+        if (code == WHITE_BLOCKED_PAWN || code == BLACK_BLOCKED_PAWN) {
+            board.m_cFigureCounts[FigureCountIndex(code)]++;
+            continue;
+        }
+        // Anything else but the twelve figure codes is passed over.
         if (!IsFigureCode(code))
             continue;
         const int file = FileOf(field), rank = RankOf(field);

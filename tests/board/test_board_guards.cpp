@@ -22,14 +22,12 @@ TChessboard MakeBoard(std::initializer_list<std::pair<const char*, uint8_t>> fig
     return board;
 }
 
-// The derived data must agree with a recount of the fields (blocked pawns are not counted).
+// The derived data must agree with a recount of the fields (a blocked pawn is a pawn).
 void ExpectDerivedDataMatchesFields(const TChessboard& board)
 {
     int counts[10] = {};
     for (int field = 0; field < 64; ++field) {
         const uint8_t code = board.m_cFields[field];
-        if (code & FIGURE_BLOCKED)
-            continue;
         const int index = FigureCountIndex(code);
         if (index >= 0)
             ++counts[index];

@@ -50,7 +50,7 @@ TEST(PlaceFigure, KingsPawnsBlackFiguresAndOtherCodes)
     } cases[] = {{WHITE_PAWN, COUNT_WHITE_PAWNS},   {BLACK_PAWN, COUNT_BLACK_PAWNS},
                  {BLACK_BISHOP, COUNT_BLACK_BISHOPS}, {BLACK_ROOK, COUNT_BLACK_ROOKS},
                  {BLACK_QUEEN, COUNT_BLACK_QUEENS},   {BLACK_KNIGHT, COUNT_BLACK_KNIGHTS},
-                 {WHITE_BLOCKED_PAWN, -1},            {BLACK_BLOCKED_PAWN, -1},
+                 {WHITE_BLOCKED_PAWN, COUNT_WHITE_PAWNS}, {BLACK_BLOCKED_PAWN, COUNT_BLACK_PAWNS},
                  {0, -1},                             {0x03, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.code));

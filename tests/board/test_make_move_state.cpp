@@ -235,7 +235,7 @@ TEST(MakeMoveState, RandomLines)
         int m_nBoards;
         int m_nDepth;
         uint64_t m_nDigest;
-    } cases[] = {{11, 300, 2, 0x76efff524070c6a1}, {12, 12, 3, 0xe1ef5b02ce5cba80}};
+    } cases[] = {{11, 300, 2, 0xe62f876bb13a32b7}, {12, 12, 3, 0x5d6daa81c1a14eb6}};
     for (const auto& c : cases) {
         TDigest digest;
         for (auto& board : MakeRandomBoards(c.m_nBoards, c.m_nSeed))

@@ -56,6 +56,11 @@ TEST(PositionValidation, DerivedData)
     EXPECT_EQ(kings->m_cWhiteKingFile, 4);
     EXPECT_EQ(kings->m_cBlackKingRank, 7);
 
+    // A blocked pawn is a pawn of its colour in the counts.
+    auto blocked = MakeBoard("Ke1 ke8 Xb3 xc5 pd5");
+    EXPECT_EQ(blocked->m_cFigureCounts[COUNT_WHITE_PAWNS], 1);
+    EXPECT_EQ(blocked->m_cFigureCounts[COUNT_BLACK_PAWNS], 2);
+
     auto different = MakeBoard("Ke1 ke8 Bc1 Bf1");
     EXPECT_EQ(different->m_bWhiteFigureListsValid, 1);
     EXPECT_EQ(different->m_cWhiteBishops[0], Field("c1"));

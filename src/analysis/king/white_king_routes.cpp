@@ -9,10 +9,11 @@
 
 namespace {
 
+// A blocked pawn counts: it still promotes by a capture.
 bool HasWhitePawnOnSeventh(const TChessboard& board)
 {
     for (int f = 48; f < 56; ++f)
-        if (board.m_cFields[f] == WHITE_PAWN)
+        if (IsWhitePawnFigure(board.m_cFields[f]))
             return true;
     return false;
 }
@@ -59,7 +60,7 @@ uint8_t TChessboard::GetWhiteKingRouteStep()
                     for (int i = 0; i < n && bAll; ++i) {
                         bool bGivesUp = false;
                         for (int p = 48; p < 56 && !bGivesUp; ++p)
-                            bGivesUp = m_cFields[p] == WHITE_PAWN && DoesBlackMoveGiveUpPromotionGuard(&moves[i], static_cast<uint8_t>(p));
+                            bGivesUp = IsWhitePawnFigure(m_cFields[p]) && DoesBlackMoveGiveUpPromotionGuard(&moves[i], static_cast<uint8_t>(p));
                         bAll = bGivesUp;
                     }
                     bOpen = bAll;

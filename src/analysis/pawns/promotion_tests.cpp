@@ -66,7 +66,8 @@ bool TChessboard::CanSeventhRankPawnCaptureSafely(uint8_t pawn, uint8_t target)
 bool TChessboard::CanWhitePawnOnFieldPromoteSafely(uint8_t pawn)
 {
     const int p = pawn;
-    if (p < 48 || p >= 56 || m_cFields[p] != WHITE_PAWN)
+    // A blocked pawn promotes only by a capture.
+    if (p < 48 || p >= 56 || !IsWhitePawnFigure(m_cFields[p]))
         return false;
     const int f = FileOf(p);
     if (m_cWhiteKingCheck >= 0) {
@@ -76,7 +77,7 @@ bool TChessboard::CanWhitePawnOnFieldPromoteSafely(uint8_t pawn)
                CanSeventhRankPawnCaptureSafely(pawn, static_cast<uint8_t>(checker));
     }
     const uint8_t ahead = static_cast<uint8_t>(p + 8);
-    if (!m_cFields[ahead]) {
+    if (!m_cFields[ahead] && m_cFields[p] == WHITE_PAWN) {
         TLoss loss;
         {
             TFieldRestore lifted(*this, pawn, 0);

@@ -140,7 +140,8 @@ bool TChessboard::CanBlackKingSupportPawnAfterWhiteMove(const TMove& move, uint8
     TMove made = move;
     if (!afterWhite->MakeWhiteMove(made))
         return true;
-    if (FindRepeatedPosition(*afterWhite))
+    // Any earlier occurrence counts, also across a pass of the line.
+    if (RepeatsPositionWithinTaskPlies(*afterWhite))
         return true;
     if (afterWhite->m_cBlackKingCheck >= 0)
         return false;

@@ -162,7 +162,7 @@ bool TChessboard::ProbeForcedMateStep(uint16_t depth)
         TMove replies[MAX_MOVES];
         const uint8_t n = GenerateBlackTrialMoves(*afterWhite, replies);
         const int made = TestBlackReplies(*afterWhite, replies, n, [&](TChessboard& afterBlack, const TMove&) {
-            return !FindRepeatedPosition(afterBlack) && afterBlack.ProbeForcedMateWithCandidates(static_cast<uint16_t>(depth - 1), false);
+            return !RepeatsPositionWithinTaskPlies(afterBlack) && afterBlack.ProbeForcedMateWithCandidates(static_cast<uint16_t>(depth - 1), false);
         });
         if (made > 0 || (made == 0 && afterWhite->m_cBlackKingCheck >= 0))
             return true;

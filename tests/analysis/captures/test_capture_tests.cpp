@@ -140,6 +140,21 @@ TEST(CaptureTests, LiftFigureKeepsListsRight)
     EXPECT_EQ(board->m_cFigureCounts[COUNT_WHITE_ROOKS], 2);
     EXPECT_EQ(board->m_cWhiteRooks[1], Field("a1"));
 
+    // A blocked pawn is a pawn of its colour to both: lifted and put back, the counts are those
+    // of the recount.
+    auto blocked = MakeRootBoard("Kh1 Xb6 ka8 xc5 pd5", 3);
+    ASSERT_EQ(blocked->m_cFigureCounts[COUNT_WHITE_PAWNS], 1);
+    ASSERT_EQ(blocked->m_cFigureCounts[COUNT_BLACK_PAWNS], 2);
+    for (const char* field : {"b6", "c5"}) {
+        const uint8_t code = blocked->m_cFields[Field(field)];
+        const int index = code == WHITE_BLOCKED_PAWN ? COUNT_WHITE_PAWNS : COUNT_BLACK_PAWNS;
+        const uint8_t before = blocked->m_cFigureCounts[index];
+        blocked->LiftFigure(Field(field));
+        EXPECT_EQ(blocked->m_cFigureCounts[index], before - 1) << field;
+        blocked->PlaceFigure(Field(field), code);
+        EXPECT_EQ(blocked->m_cFigureCounts[index], before) << field;
+    }
+
     uint8_t list[4] = {Field("a1"), static_cast<uint8_t>(Field("b1") | 64), Field("h1"), Field("a8")};
     uint8_t count = 4;
     board->KeepOnlyWhiteRookAttackers(list, count);

@@ -10,6 +10,10 @@ TEST(WhiteKingRoutes, RouteStepsAndPawnDistances)
     const uint8_t step = MakeRootBoard("Ke1 ke8", 21)->GetWhiteKingRouteStep();
     EXPECT_TRUE(step == Field("d2") || step == Field("e2") || step == Field("f2")) << int(step);
     EXPECT_EQ(MakeRootBoard("Ke1 ke8 ra4", 21)->GetWhiteKingRouteStep(), 255);
+    // The black rook's moves that attack g5 are weighed against its guard of e8: the relaxed
+    // route through g5 needs a 7th-rank white pawn, and a blocked one is such a pawn.
+    EXPECT_EQ(MakeRootBoard("Kf6 Pe7 kh4 re1", 9)->GetWhiteKingRouteStep(), Field("g5"));
+    EXPECT_EQ(MakeRootBoard("Kf6 Xe7 kh4 re1", 9)->GetWhiteKingRouteStep(), Field("g5"));
 
     auto board = MakeRootBoard("Kh1 kh8 pa2 pg6", 21);
     uint8_t before[sizeof(TChessboard)];

@@ -16,6 +16,10 @@ TEST(PawnPromotion, SafePromotion)
     EXPECT_TRUE(MakeRootBoard("Ka1 Pg7 kh8 rf8", 3)->CanWhitePawnPromoteSafely());
     // A pawn pinned on the 7th rank by a rook may not advance.
     EXPECT_FALSE(MakeRootBoard("Ka7 Pc7 kh1 rh7", 3)->CanWhitePawnPromoteSafely());
+    // A blocked pawn does not step to b8 but still promotes by taking on a8.
+    EXPECT_FALSE(MakeRootBoard("Ka1 Xb7 kh8", 3)->CanWhitePawnPromoteSafely());
+    EXPECT_TRUE(MakeRootBoard("Ka1 Xb7 kh8 ra8", 3)->CanWhitePawnPromoteSafely());
+    EXPECT_TRUE(MakeRootBoard("Ka1 Xb7 kh8 ra8", 3)->CanWhitePawnOnFieldPromoteSafely(Field("b7")));
 
     EXPECT_TRUE(MakeRootBoard("Ka1 Pc7 kh8", 3)->HasPromotableWhitePawn());
     EXPECT_FALSE(MakeRootBoard("Ka1 Pc7 kd8", 3)->HasPromotableWhitePawn());      // the king is in front

@@ -1,5 +1,6 @@
 // The repetition step of the edge probes: a White move that brings back the position of four
-// plies earlier is a repetition only when the black king's castling situation is the same too.
+// plies earlier is a repetition only when the black king's castling situation is the same too,
+// and a pass of the line in between does not end the comparison.
 #include "common/search_boards.h"
 #include "problems/chess_problem.h"
 
@@ -48,6 +49,27 @@ TEST(EdgeProbeRepetition, CastlingSituationTellsRepeatedPositionsApart)
     PlayLine(plain, "Kc7 Rf2 ke8 rh6 pd7", "h6", "h5");
     ASSERT_NE(plain.node, nullptr);
     EXPECT_TRUE(plain.node->CanBlackKingSupportPawnAfterWhiteMove(Mv("f2", "f1"), Field("d7"), Field("e7")));
+}
+
+TEST(EdgeProbeRepetition, APassInTheLineDoesNotHideTheRepetition)
+{
+    // Rf2-f1, Black passes, Rf1-f2, Black passes: Rf2-f1 now brings back the position after the
+    // first Rf2-f1. With the single flight e7 a step without the repetition would be false.
+    TChessProblem problem;
+    problem.m_shPlies = problem.m_shSolvePlies = 21;
+    auto root = MakeRootBoard("Kc7 Rf2 ke8 rh6 pd7", 21);
+    ASSERT_TRUE(root);
+    root->m_pProblem = &problem;
+    TChessboard* board = root.get();
+    for (const char* to : {"f1", "f2"}) {
+        TChessboard* next = board->CopyToNextSlot();
+        TMove move = Mv(to[1] == '1' ? "f2" : "f1", to);
+        ASSERT_TRUE(next->MakeWhiteMove(move)) << to;
+        board = next->CopyToNextSlot();
+        ASSERT_TRUE(board->MakeBlackPass()) << to;
+    }
+    EXPECT_TRUE(board->CanBlackKingSupportPawnAfterWhiteMove(Mv("f2", "f1"), Field("d7"), Field("e7")));
+    root->m_pProblem = nullptr;
 }
 
 } // namespace
