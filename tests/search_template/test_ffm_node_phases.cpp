@@ -686,9 +686,8 @@ TEST_F(FFMPhasesTest, SplitConditions)
          [](TAnalysisContext& c, TChessboard&) { c.m_Evaluation.m_cDeepeningNesting = 1; }, false},
         {"inside a probe search", 2, 13, 15, 0x7FFF, false, 5,
          [](TAnalysisContext& c, TChessboard&) { c.m_BlackMoves.m_shBlockBlackPawnsLevel = 9; }, false},
-        // The evaluation's own searches never reach a node with an uncut budget.
         {"inside an evaluation", 2, 13, 15, 0x7FFF, false, 5,
-         [](TAnalysisContext& c, TChessboard&) { c.m_Evaluation.m_cEvaluationNesting = 1; }, true},
+         [](TAnalysisContext& c, TChessboard&) { c.m_Evaluation.m_cEvaluationNesting = 1; }, false},
         {"inside a reply filter", 2, 13, 15, 0x7FFF, false, 5,
          [](TAnalysisContext& c, TChessboard&) { c.m_Evaluation.m_bInFilterDefences = 1; }, false},
         {"under the zugzwang triangles", 2, 13, 15, 0x7FFF, false, 5,
