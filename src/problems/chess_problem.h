@@ -146,7 +146,7 @@ public:
     std::set<std::wstring> m_setTags;
     TSortIndicationMap m_mapSortIndications;
     // The key moves the solving passes find.
-    TReportSolutionCallback m_pfnReportSolution = nullptr;
+    TReportSolutionCallback m_pfnSolutionsText = nullptr;
     // The Black defences the defence search of the level searches and their reply filters find.
     TReportSolutionCallback m_pfnAnswerFound = nullptr;
     // Asked at the root preparation when the heuristics are to be confirmed; any answer but 1

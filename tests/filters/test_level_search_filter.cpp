@@ -75,7 +75,7 @@ TEST(LevelSearchFilter, RepetitionIsRecordedByTheRules)
         TFilterLine line(KNIGHT_SHUFFLE, t.m_shRootPlies, t.m_bSafeMode);
         ASSERT_TRUE(line.Play(KNIGHT_LINE));
         line.m_Problem.m_pfnAnswerFound = t.m_bCallback ? Report : nullptr;
-        line.m_Problem.m_pfnReportSolution = ReportKey;
+        line.m_Problem.m_pfnSolutionsText = ReportKey;
         g_nKeysReported = 0;
         TChessboard* node = line.m_pLast;
         node->m_nSpecialHeuristics = t.m_nHeuristics;
