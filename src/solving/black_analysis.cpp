@@ -224,7 +224,7 @@ void BlackToMoveThreadProc()
     ReportSolutionFound(0, nullptr, number, nullptr);
     // The defences found are reported as found so far; the solving passes inside the analysis
     // report no key moves.
-    const CRestoreOnExit<TReportSolutionCallback> defenceCallback(p.m_pfnAnswerFound, ReportSolutionFound);
+    const CRestoreOnExit<TAnswerFoundCallback> defenceCallback(p.m_pfnAnswerFound, ReportSolutionFound);
     const CRestoreOnExit<TReportSolutionCallback> solutionCallback(p.m_pfnSolutionsText, nullptr);
     const uint32_t buckets =
         p.m_pStartChessboard && p.m_pStartChessboard->m_shPliesAtRoot < 15 ? REGISTER_BUCKETS_SMALL : REGISTER_BUCKETS_LARGE;

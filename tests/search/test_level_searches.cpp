@@ -16,7 +16,7 @@ namespace {
 
 std::vector<std::string> g_vReported;
 
-void RecordRefutation(uint32_t, const char* text, uint32_t, const std::wstring*)
+void RecordRefutation(TMove, const char* text, uint32_t, const std::wstring*)
 {
     g_vReported.push_back(text ? text : "<end>");
 }
