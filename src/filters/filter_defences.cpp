@@ -52,12 +52,10 @@ void ReportLevelSearchRefutation(const TChessboard& node, const TMove& reply)
         CCriticalSectionGuard guard(problem.Solving().m_csProblem);
         problem.SelectAnswerMove(reply, false);
     }
-    if (TReportSolutionCallback callback = problem.m_pfnAnswerFound) {
+    if (TAnswerFoundCallback callback = problem.m_pfnAnswerFound) {
         char text[32];
         Move2String(reply, text, node.m_cFields[reply.m_cFrom], node.m_cFields[reply.m_cTo] != 0);
-        uint32_t move;
-        std::memcpy(&move, &reply, sizeof(move));
-        callback(move, text, problem.GetNumber(), &problem.GetDescription());
+        callback(reply, text, problem.GetNumber(), &problem.GetDescription());
     }
 }
 

@@ -122,7 +122,7 @@ void TChessProblem::CopyFrom(const TChessProblem& source)
     m_cSchedulerLevels = source.m_cSchedulerLevels;
     m_bCustomScheduler = source.m_bCustomScheduler;
     m_nThreadPriority = source.m_nThreadPriority;
-    m_pfnReportSolution = source.m_pfnReportSolution;
+    m_pfnSolutionsText = source.m_pfnSolutionsText;
     m_pfnAnswerFound = source.m_pfnAnswerFound;
     m_pfnProgress = source.m_pfnProgress;
     m_pfnBoardFollower = source.m_pfnBoardFollower;

@@ -62,6 +62,8 @@ class TChessProblem;
 // given for solutions found by the passes, null for those settled before them.
 using TReportSolutionCallback = void (*)(uint32_t move, const char* text, uint32_t problemNumber,
                                          const std::wstring* description);
+// The answer report of the level searches' defence step: the defending reply itself.
+using TAnswerFoundCallback = void (*)(TMove move, const char* text, uint32_t problemNumber, const std::wstring* description);
 using THeuristicsDialogCallback = int (*)(TChessboard* board, uint8_t moveCount, TMove* rootMoves);
 // The engine's progress report: a search node, or a null board and the text of a worker that
 // has gone.
@@ -146,9 +148,9 @@ public:
     std::set<std::wstring> m_setTags;
     TSortIndicationMap m_mapSortIndications;
     // The key moves the solving passes find.
-    TReportSolutionCallback m_pfnReportSolution = nullptr;
+    TReportSolutionCallback m_pfnSolutionsText = nullptr;
     // The Black defences the defence search of the level searches and their reply filters find.
-    TReportSolutionCallback m_pfnAnswerFound = nullptr;
+    TAnswerFoundCallback m_pfnAnswerFound = nullptr;
     // Asked at the root preparation when the heuristics are to be confirmed; any answer but 1
     // refuses them and stops the solve.
     THeuristicsDialogCallback m_pfnHeuristicsDialog = nullptr;

@@ -135,7 +135,7 @@ TMove RefineLosingDefence(TChessboard& board, const TMove& recorded, TUniqueMove
     TMove best;
     {
         const CRestoreOnExit<uint8_t> mode(p.m_cSolutionMode, SOLVE_ALL_SOLUTIONS);
-        const CRestoreOnExit<TReportSolutionCallback> silent(p.m_pfnReportSolution, nullptr);
+        const CRestoreOnExit<TReportSolutionCallback> silent(p.m_pfnSolutionsText, nullptr);
         FindBestLosingDefence(board, best, length, IsEmptyMove(threat) ? nullptr : &threat, &equivalents);
     }
     TMove first = best;
@@ -224,8 +224,8 @@ void BlackToMoveThreadProc()
     ReportSolutionFound(0, nullptr, number, nullptr);
     // The defences found are reported as found so far; the solving passes inside the analysis
     // report no key moves.
-    const CRestoreOnExit<TReportSolutionCallback> defenceCallback(p.m_pfnAnswerFound, ReportSolutionFound);
-    const CRestoreOnExit<TReportSolutionCallback> solutionCallback(p.m_pfnReportSolution, nullptr);
+    const CRestoreOnExit<TAnswerFoundCallback> defenceCallback(p.m_pfnAnswerFound, ReportSolutionFound);
+    const CRestoreOnExit<TReportSolutionCallback> solutionCallback(p.m_pfnSolutionsText, nullptr);
     const uint32_t buckets =
         p.m_pStartChessboard && p.m_pStartChessboard->m_shPliesAtRoot < 15 ? REGISTER_BUCKETS_SMALL : REGISTER_BUCKETS_LARGE;
     auto ownRegister = std::make_unique<TAggregatedTemporaryChessboardRegister>();

@@ -328,7 +328,7 @@ uint32_t ProbeStartPositionHeuristics(const TChessProblem& problem, TAnalysisCon
         TChessboard* start = copy->m_pStartChessboard;
         if (!start)
             return 0;
-        copy->m_pfnReportSolution = nullptr;
+        copy->m_pfnSolutionsText = nullptr;
         copy->m_pfnHeuristicsDialog = nullptr;
         start->PrepareTask(start->m_shPliesAtRoot, true, nullptr);
         // The root preparation selects the heuristics. A whole pass would hand back what its

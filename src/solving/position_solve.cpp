@@ -502,8 +502,8 @@ void TChessProblem::SolveFromPositionByDepths(TChessboard& board, const TChessbo
                                                            : L" (#" + std::to_wstring(previousDepth / 2 + 1) + L" or less) " + L" | ";
                     solutionText += text;
                     previousDepth = d;
-                    if (bAll && m_pfnReportSolution)
-                        m_pfnReportSolution(MoveKey(m), WideToNarrow(text).c_str(), m_nNumber, nullptr);
+                    if (bAll && m_pfnSolutionsText)
+                        m_pfnSolutionsText(MoveKey(m), WideToNarrow(text).c_str(), m_nNumber, nullptr);
                     found = true;
                     bNoLabels = true;
                 }
@@ -608,7 +608,7 @@ void SolveFromPositionThreadProc()
         p.m_bStartHeuristicsRestored = p.RestoreSolutionHeuristics(*board) ? 1 : 0;
         p.m_pfnProgress = ReportSolvingProgress;
         PrepareHeuristicsPrompt(p);
-        p.m_pfnReportSolution = ReportSolutionFound;
+        p.m_pfnSolutionsText = ReportSolutionFound;
         ReportSolutionFound(0, nullptr, number, nullptr);
         const uint16_t x = board->m_shPliesLeft;
         const int16_t regLength =

@@ -1,5 +1,6 @@
 #include "solving/solution_texts.h"
 
+#include "board/geometry.h"
 #include "board/interface_moves.h"
 #include "board/locks.h"
 #include "board/text.h"
@@ -95,6 +96,11 @@ void ReportSolutionFound(uint32_t move, const char* text, uint32_t problemNumber
     else
         line = SolutionsHeading(g_setFrozenProgress.Contains(static_cast<int32_t>(problemNumber)));
     line += NarrowToWide(text);
+}
+
+void ReportSolutionFound(TMove move, const char* text, uint32_t problemNumber, const std::wstring* ignored)
+{
+    ReportSolutionFound(MoveKey(move), text, problemNumber, ignored);
 }
 
 std::wstring GetSolutionsFoundText(uint32_t problemNumber)

@@ -30,6 +30,8 @@ void SetProgressFrozen(TChessProblem& problem, bool bFrozen);
 // The solution callback of the solving threads: adds the key move's text to the problem's line
 // once; a null text empties the problem's line (the solving threads do so at their start).
 void ReportSolutionFound(uint32_t move, const char* text, uint32_t problemNumber, const std::wstring* ignored);
+// The same for a defence the Black-to-move analysis reports as a move.
+void ReportSolutionFound(TMove move, const char* text, uint32_t problemNumber, const std::wstring* ignored);
 // The problem's line of key moves found so far ("" when none).
 std::wstring GetSolutionsFoundText(uint32_t problemNumber);
 

@@ -313,9 +313,9 @@ void SolveProblemThreadProc()
         ShowChessboard(p.PrepareForSolving(0), true, false);
         ForgetProgressThreads(number);
         ForgetPeekedThread();
-        if (p.m_pfnReportSolution)
-            p.m_pfnReportSolution(0, nullptr, number, nullptr);
-        p.m_pfnReportSolution = ReportSolutionFound;
+        if (p.m_pfnSolutionsText)
+            p.m_pfnSolutionsText(0, nullptr, number, nullptr);
+        p.m_pfnSolutionsText = ReportSolutionFound;
         PrepareHeuristicsPrompt(p);
         p.Solving().m_SolvedProblemsRegister.LoadSolvedProblems(*p.m_pStartChessboard);
         SetStatusText(NarrowToWide(ByLanguage("Wstępne sprawdzanie typu pozycji...", "Initial position type check...",

@@ -234,7 +234,7 @@ const TAnalysisContext* g_pReportContext = nullptr;
 std::string g_sReportLog;
 std::vector<int> g_vLinesAtReport;
 
-void CountLinesAtReport(uint32_t, const char*, uint32_t, const std::wstring*)
+void CountLinesAtReport(TMove, const char*, uint32_t, const std::wstring*)
 {
     if (std::FILE* log = g_pReportContext->m_Pass.m_pMovesLog)
         std::fflush(log);

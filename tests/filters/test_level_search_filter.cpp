@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,11 +14,9 @@ namespace {
 
 std::vector<std::string> g_Reported;
 
-void Report(uint32_t move, const char* text, uint32_t, const std::wstring*)
+void Report(TMove move, const char* text, uint32_t, const std::wstring*)
 {
-    TMove m;
-    std::memcpy(&m, &move, sizeof(m));
-    g_Reported.push_back(std::string(text) + "@" + std::to_string(m.m_cTo));
+    g_Reported.push_back(std::string(text) + "@" + std::to_string(move.m_cTo));
 }
 
 int g_nKeysReported = 0;
@@ -75,7 +72,7 @@ TEST(LevelSearchFilter, RepetitionIsRecordedByTheRules)
         TFilterLine line(KNIGHT_SHUFFLE, t.m_shRootPlies, t.m_bSafeMode);
         ASSERT_TRUE(line.Play(KNIGHT_LINE));
         line.m_Problem.m_pfnAnswerFound = t.m_bCallback ? Report : nullptr;
-        line.m_Problem.m_pfnReportSolution = ReportKey;
+        line.m_Problem.m_pfnSolutionsText = ReportKey;
         g_nKeysReported = 0;
         TChessboard* node = line.m_pLast;
         node->m_nSpecialHeuristics = t.m_nHeuristics;

@@ -16,7 +16,7 @@ namespace {
 
 std::vector<std::string> g_vReported;
 
-void RecordRefutation(uint32_t, const char* text, uint32_t, const std::wstring*)
+void RecordRefutation(TMove, const char* text, uint32_t, const std::wstring*)
 {
     g_vReported.push_back(text ? text : "<end>");
 }
@@ -59,7 +59,7 @@ TEST_F(DefenceAnalysisTest, ThreeRefutationsAmongTwentyRepliesAreListedOnce)
 
     problem.m_bBlackDefenceRunning = 1;
     problem.m_pfnAnswerFound = RecordRefutation;
-    problem.m_pfnReportSolution = RecordKey;
+    problem.m_pfnSolutionsText = RecordKey;
     context.m_Control.m_shDefenceRootPlies = 2;
     g_vReported.clear();
     g_nKeysReported = 0;

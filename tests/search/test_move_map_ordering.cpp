@@ -138,6 +138,13 @@ TEST(UniqueContinuation, DefenceAnsweredByOneMate)
     EXPECT_EQ(line.problem.m_cSolutionMode, SOLVE_FIRST_SOLUTION);
     // Rb8 mates at once: no defence is left to ask about.
     EXPECT_FALSE(line.root.HasUniqueContinuationAfterMove(TSearchSetup::ParseMove("b1b8")));
+    // After Ra3 Kg8 both rooks mate: the inner passes look for every solution even when the
+    // problem is solved for its first one, and see that the continuation is not unique.
+    TSearchSetup two;
+    two.SetUpFen("7k/8/6K1/8/8/8/R7/1R6 w - - 0 1", 3);
+    two.problem.m_cSolutionMode = SOLVE_FIRST_SOLUTION | SOLVE_MULTITHREADED;
+    EXPECT_FALSE(two.root.HasUniqueContinuationAfterMove(TSearchSetup::ParseMove("a2a3")));
+    EXPECT_EQ(two.problem.m_cSolutionMode, SOLVE_FIRST_SOLUTION | SOLVE_MULTITHREADED);
 }
 
 // The safe check that recreates the position of four plies earlier through reversible moves is

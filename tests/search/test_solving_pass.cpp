@@ -26,7 +26,7 @@ protected:
     {
         SetUpFen(fen, plies);
         problem.m_cSolutionMode = mode;
-        problem.m_pfnReportSolution = RecordReport;
+        problem.m_pfnSolutionsText = RecordReport;
         g_vReports.clear();
         keys.m_bUnique = true;
         return RunSolvingPass<false>(root, plies, &keys, {.m_bClearRegister = true, .m_bFinalReport = true}).m_Verdict;
@@ -186,7 +186,7 @@ TEST_F(SolvingPassTest, AForcedMateKeyIsSearchedAgainWhenThePassRepeats)
     context.m_Heuristics.m_bFFMCustom = 0;
     context.m_Heuristics.m_bFFMPreliminaryEdgePass = 0;
     problem.m_cSolutionMode = 2;
-    problem.m_pfnReportSolution = RecordReport;
+    problem.m_pfnSolutionsText = RecordReport;
     g_vReports.clear();
     ResetEngineStateForSolve(&problem);
     TUniqueMoveVector<TMove> keys;

@@ -215,10 +215,10 @@ TEST_F(PositionSolveThreads, DefenceSearchRefutesOrFindsTheBestLosingMove)
     Show();
     g_bBlackDefenceQuick = true;
     const TReportSolutionCallback before = [](uint32_t, const char*, uint32_t, const std::wstring*) {};
-    problem.m_pfnReportSolution = before;
+    problem.m_pfnSolutionsText = before;
     problem.m_pfnAnswerFound = nullptr;
     BlackToMoveThreadProc();
-    EXPECT_EQ(problem.m_pfnReportSolution, before);
+    EXPECT_EQ(problem.m_pfnSolutionsText, before);
     EXPECT_EQ(problem.m_pfnAnswerFound, nullptr);
     EXPECT_TRUE(StartsWith(GetSolutionsFoundText(7), L"Refutations found so far: ")) << WideToNarrow(GetSolutionsFoundText(7));
     std::wstring text = GetStatusText();

@@ -59,7 +59,7 @@ void ReportRefutation(TChessProblem& problem, const TChessboard& board, const TM
         return;
     char text[MOVE_TEXT_SIZE + 1];
     FormatRootMove(board, reply, text);
-    problem.m_pfnAnswerFound(MoveKey(reply), text, problem.m_nNumber, &problem.m_sDescription);
+    problem.m_pfnAnswerFound(reply, text, problem.m_nNumber, &problem.m_sDescription);
 }
 
 } // namespace

@@ -506,7 +506,7 @@ TPassResult RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies
             const size_t held = solutions.size();
             if ((P.m_cSolutionMode & 1) || IsStopDueToSolutionCount(P, held))
                 return {TPassVerdict::Solution};
-            if (P.m_pfnReportSolution)
+            if (P.m_pfnSolutionsText)
                 for (const TMove& s : solutions) {
                     P.AddFoundSolution(s);
                     ReportRootSolution(P, B, s, nullptr);

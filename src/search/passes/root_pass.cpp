@@ -6,18 +6,18 @@
 
 void ReportRootSolution(TChessProblem& problem, const TChessboard& root, const TMove& move, const std::wstring* description)
 {
-    if (!problem.m_pfnReportSolution)
+    if (!problem.m_pfnSolutionsText)
         return;
     char text[MOVE_TEXT_SIZE + 1];
     FormatRootMove(root, move, text);
-    problem.m_pfnReportSolution(MoveKey(move), text, problem.m_nNumber, description);
+    problem.m_pfnSolutionsText(MoveKey(move), text, problem.m_nNumber, description);
 }
 
 void ReportPassEnd(TChessProblem& problem, const TMove* first)
 {
-    if (!problem.m_pfnReportSolution)
+    if (!problem.m_pfnSolutionsText)
         return;
-    problem.m_pfnReportSolution(first ? MoveKey(*first) : 0, nullptr, problem.m_nNumber, nullptr);
+    problem.m_pfnSolutionsText(first ? MoveKey(*first) : 0, nullptr, problem.m_nNumber, nullptr);
 }
 
 bool IsStopDueToSolutionCount(const TChessProblem& problem, size_t held)

@@ -574,7 +574,7 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
                 solutions->PushUnique(list[i]);
             if ((problem.m_cSolutionMode & SOLVE_FIRST_SOLUTION) || IsStopDueToSolutionCount(problem, solutions->size()))
                 return {TPassVerdict::Solution};
-            if (problem.m_pfnReportSolution)
+            if (problem.m_pfnSolutionsText)
                 for (const TMove& s : *solutions) {
                     problem.AddFoundSolution(s);
                     ReportRootSolution(problem, root, s, nullptr);

@@ -38,7 +38,7 @@ bool TChessboard::HasUniqueContinuationAfterMove(const TMove& move)
     // All solutions are collected and none reported while the inner passes run.
     TChessProblem& problem = *m_pProblem;
     const CRestoreOnExit<uint8_t> mode(problem.m_cSolutionMode, SOLVE_ALL_SOLUTIONS);
-    const CRestoreOnExit<TReportSolutionCallback> report(problem.m_pfnReportSolution, nullptr);
+    const CRestoreOnExit<TReportSolutionCallback> report(problem.m_pfnSolutionsText, nullptr);
     TChessboard* after = CopyToNextSlot();
     TMove made = move;
     return after->MakeWhiteMove(made) && after->HasDefenceWithUniqueContinuation();
