@@ -23,7 +23,7 @@ bool IsOfficer(uint8_t code)
 bool IsWhitePromotionNear(TChessboard& board)
 {
     for (uint8_t pawn = 48; pawn < 56; ++pawn)
-        if (board.m_cFields[pawn] == WHITE_PAWN && board.CanWhitePawnOnFieldPromoteSafely(pawn))
+        if (board.CanWhitePawnOnFieldPromoteSafely(pawn)) // a blocked pawn only by a capture
             return true;
     if (board.m_cWhiteKingCheck != -1)
         return board.HasPromotableWhitePawn();

@@ -346,7 +346,7 @@ void ComputeReplyPathFeatures(TChessboard* board, uint8_t count, TMove* moves, T
     // 2. A White pawn of the seventh rank that promotes safely.
     f.m_cPromotionCandidate = NO_FIELD;
     for (int p = 48; p < 56; ++p)
-        if (b.m_cFields[p] == WHITE_PAWN && b.CanWhitePawnOnFieldPromoteSafely(static_cast<uint8_t>(p))) {
+        if (b.CanWhitePawnOnFieldPromoteSafely(static_cast<uint8_t>(p))) {
             f.m_cPromotionCandidate = static_cast<uint8_t>(p);
             break;
         }

@@ -177,6 +177,7 @@ TEST_F(CandidateProbes, PromotionWatch)
         const char* whiteMove;
         const char* blackMove;
         bool bFlag;
+        bool bBlockG7 = false;
     };
     const Case cases[] = {
         // Black's king takes a rook: g7-g8 promotes safely, nothing to flag.
@@ -185,9 +186,14 @@ TEST_F(CandidateProbes, PromotionWatch)
         {"4k3/p4RP1/8/8/8/8/1P6/K7 w - - 0 1", "a1b1", "e8f7", true},
         // No capture, no watch.
         {"4k3/p4RP1/8/8/8/8/1P6/K7 w - - 0 1", "a1b1", "e8d8", false},
+        // A blocked g7 pawn promotes by taking on h8, never by the step to g8.
+        {"7n/p5P1/3k4/4R3/8/8/1P6/K7 w - - 0 1", "a1b1", "d6e5", false, true},
+        {"8/p5P1/3k4/4R3/8/8/1P6/K7 w - - 0 1", "a1b1", "d6e5", true, true},
     };
     for (const Case& c : cases) {
         SetUpFen(c.fen, 9);
+        if (c.bBlockG7)
+            root.m_cFields[FieldOf(6, 6)] = WHITE_BLOCKED_PAWN;
         TChessboard* afterWhite = White(root, c.whiteMove);
         ASSERT_NE(afterWhite, nullptr) << c.fen;
         TChessboard* node = Black(*afterWhite, c.blackMove);

@@ -33,6 +33,12 @@ TEST_F(CandidateTest, PromotionCandidateAndZoneDefence)
     // The promotion field covered by the black king: no candidate.
     Root("1k6/P7/8/8/8/8/8/K6R w - - 0 1", 9);
     EXPECT_EQ(ReplyFeatures(root).m_cPromotionCandidate, NO_FIELD);
+    // A blocked pawn is a candidate only by a capture.
+    for (const bool bTarget : {true, false}) {
+        Root(bTarget ? "n6k/1P6/8/8/8/8/8/K6R w - - 0 1" : "7k/1P6/8/8/8/8/8/K6R w - - 0 1", 9);
+        root.m_cFields[B7] = WHITE_BLOCKED_PAWN;
+        EXPECT_EQ(ReplyFeatures(root).m_cPromotionCandidate, bTarget ? B7 : NO_FIELD) << bTarget;
+    }
 }
 
 TEST_F(CandidateTest, ZoneDefenceThresholdOfTheSweepingRook)

@@ -63,9 +63,10 @@ uint8_t TChessboard::FindWhitePawnCapturerOfField(int8_t file, int8_t rank) cons
         return NO_PAWN_CAPTURER;
     const int target = FieldOf(file, rank);
     uint8_t found = NO_PAWN_CAPTURER;
-    if (file > 0 && m_cFields[target - 9] == WHITE_PAWN && !IsWhiteFigureHeldByPin(*this, target - 9, target))
+    // A blocked pawn still takes.
+    if (file > 0 && IsWhitePawnFigure(m_cFields[target - 9]) && !IsWhiteFigureHeldByPin(*this, target - 9, target))
         found = static_cast<uint8_t>(target - 9);
-    if (file < 7 && m_cFields[target - 7] == WHITE_PAWN && !IsWhiteFigureHeldByPin(*this, target - 7, target))
+    if (file < 7 && IsWhitePawnFigure(m_cFields[target - 7]) && !IsWhiteFigureHeldByPin(*this, target - 7, target))
         found = found == NO_PAWN_CAPTURER ? static_cast<uint8_t>(target - 7) : BOTH_PAWN_CAPTURERS;
     return found;
 }

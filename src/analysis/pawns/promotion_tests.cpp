@@ -136,7 +136,7 @@ bool TChessboard::IsWhitePawnPromotable(uint8_t field) const
 bool TChessboard::HasPromotableWhitePawn() const
 {
     for (int s = 48; s < 56; ++s)
-        if (m_cFields[s] == WHITE_PAWN && IsWhitePawnPromotable(static_cast<uint8_t>(s)))
+        if (IsWhitePawnFigure(m_cFields[s]) && IsWhitePawnPromotable(static_cast<uint8_t>(s)))
             return true;
     return false;
 }

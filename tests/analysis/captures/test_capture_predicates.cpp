@@ -32,6 +32,10 @@ TEST(CapturePredicates, PawnCaptures)
         {"Ke3 kh8 Pa3 ra8", "b4", true},
         {"Ke3 kh8 Pa2", "b2", false}, // target on the second rank
         {"Ke3 kh8", "d5", false},
+        // A blocked pawn still takes, under the same pin rule.
+        {"Kh1 kh8 Xd4", "e5", true},
+        {"Ka1 kh3 Xd4 bh8", "e5", true},
+        {"Ka1 kh3 Xd4 bh8", "c5", false},
     };
     for (const TCase& c : cases) {
         auto board = MakeBoard(c.position);
@@ -45,6 +49,8 @@ TEST(CapturePredicates, PawnCaptures)
     auto right = MakeBoard("Ka1 kh8 Pf4");
     EXPECT_EQ(right->FindWhitePawnCapturerOfField(4, 4), F("f4"));
     EXPECT_EQ(MakeBoard("Ka1 kh8 Pa4")->FindWhitePawnCapturerOfField(4, 4), NO_PAWN_CAPTURER);
+    EXPECT_EQ(MakeBoard("Ka1 kh8 Xd4 Pf4")->FindWhitePawnCapturerOfField(4, 4), BOTH_PAWN_CAPTURERS);
+    EXPECT_EQ(MakeBoard("Ka1 kh8 Pa4 Xf4")->FindWhitePawnCapturerOfField(4, 4), F("f4"));
 }
 
 TEST(CapturePredicates, BishopAndPieceCaptures)

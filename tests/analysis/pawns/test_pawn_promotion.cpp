@@ -24,6 +24,8 @@ TEST(PawnPromotion, SafePromotion)
     EXPECT_TRUE(MakeRootBoard("Ka1 Pc7 kh8", 3)->HasPromotableWhitePawn());
     EXPECT_FALSE(MakeRootBoard("Ka1 Pc7 kd8", 3)->HasPromotableWhitePawn());      // the king is in front
     EXPECT_FALSE(MakeRootBoard("Ka1 Pc7 kh8 rh7", 3)->HasPromotableWhitePawn());  // the rook covers c7
+    EXPECT_TRUE(MakeRootBoard("Ka1 Xc7 kh8", 3)->HasPromotableWhitePawn());       // a blocked pawn is a pawn
+    EXPECT_FALSE(MakeRootBoard("Ka1 Xc7 kh8 rh7", 3)->HasPromotableWhitePawn());
     EXPECT_EQ(MakeRootBoard("Ka8 kh8 pc3 pd3", 4)->FindPromotableBlackPawn(), 0xFF);
     EXPECT_EQ(MakeRootBoard("Ka8 kh8 pc2", 4)->FindPromotableBlackPawn(), Field("c2"));
     EXPECT_EQ(MakeRootBoard("Ka8 Rc8 kh8 pc2", 4)->FindPromotableBlackPawn(), 0xFF);
