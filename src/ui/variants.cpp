@@ -250,8 +250,9 @@ bool ReplayVariant(const TVariant& variant, bool bRewind, bool bAnimate, bool bC
             CCriticalSectionGuard display(g_csDisplay);
             next = b->CopyToNextSlot();
             TMove move = entry.m_Move;
-            bMade = i % 2 == 0 ? next->MakeWhiteMove<true>(move) : next->MakeBlackMoveOfVariant(move, false) == 1;
-            next->m_shState &= static_cast<uint16_t>(~4u);
+            // White's moves by the lean make-move: a stored line needs the mechanics, legality and
+            // check state only, not the search's bookkeeping.
+            bMade = i % 2 == 0 ? next->TryMakeWhiteMove<true>(move) : next->MakeBlackMoveOfVariant(move, false) == 1;
         }
         if (!bMade) {
             ShowInvalidVariantMove(entry);

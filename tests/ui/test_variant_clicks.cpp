@@ -247,3 +247,41 @@ TEST(WindowWholeMainVariant, MiddleClickAndAltF5ShowTheWholeLine)
         CloseWindow();
     }
 }
+
+// A variant shown from a fork mark makes White's moves with the lean make-move, which leaves out
+// the search's bookkeeping. The bishop's capture marks the wrong bishop of the a-pawn (a rule of
+// the move itself) and the mark stays through the promotion of the last pawn, where only that
+// bookkeeping clears it; no board of the line loses the start position's mark of no White move
+// yet. The window's make-move (redo) clears both on the same line.
+TEST(WindowVariantLines, AShownVariantKeepsTheStateOfTheLeanWhiteMove)
+{
+    const std::string path = TestDirectory() + "/lean_variant.cp";
+    WriteTextFile(path, "UTF-8\n\n\n1 #3\n//!VARIANTS\n"
+                        "//!{Main variant} Bc1:b2 Kh7-h6 a6-a7 Kh6-h5 a7-a8Q\n"
+                        "//!{Alpha} Bc1:b2 Kh7-h6 a6-a7 Kh6-g6 a7-a8Q\n//!ENDVARIANTS\n"
+                        "{\n\tFEN: 8/7k/P7/8/8/8/1n6/K1B5\n}\n");
+    OpenWindow(NarrowToWide(path));
+    g_vShownBoxes.clear();
+    // The main variant waits in the redo list: the right button on the redo button plays it out
+    // with the window's make-move.
+    Click(REDO_BUTTON, wxMOUSE_BTN_RIGHT);
+    ASSERT_EQ(PliesPlayed(), 5u);
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        EXPECT_FALSE(g_pDisplayedChessboard->m_shState & STATE_NO_WHITE_MOVE_YET);
+        EXPECT_FALSE(g_pDisplayedChessboard->m_shState & STATE_WRONG_BISHOP);
+    }
+    Click(ForkMarkPoint(3));
+    ASSERT_EQ(GetStatusText(), L"Alpha");
+    ASSERT_EQ(ShownLine(), (std::vector<std::pair<int, int>>{{2, 9}, {55, 47}, {40, 48}, {47, 46}, {48, 56}}));
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        const TChessboard* last = g_pDisplayedChessboard;
+        EXPECT_EQ(last->m_cFields[56], WHITE_QUEEN);
+        EXPECT_TRUE(last->m_shState & STATE_WRONG_BISHOP);
+        for (const TChessboard* b = last; b; b = b->m_pPrevious)
+            EXPECT_TRUE(b->m_shState & STATE_NO_WHITE_MOVE_YET) << b->m_shPliesAtRoot - b->m_shPliesLeft << " plies played";
+    }
+    EXPECT_TRUE(g_vShownBoxes.empty());
+    CloseWindow();
+}
