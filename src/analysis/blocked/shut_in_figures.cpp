@@ -230,8 +230,9 @@ bool TChessboard::IsBlackBishopImmobile(int8_t file, int8_t rank, uint8_t& count
         if (!bWall && !bPawnsOpen && code == WHITE_PAWN) {
             // A White pawn Black cannot win is a wall too.
             const bool bFewAttackers = ListBlackAttackersOfFieldInclKingWithXRayAndPinFlags(f, r, list) <= 2;
-            const bool bNoPawnAbove = r < 6 && !((f > 0 && m_cFields[FieldOf(f - 1, r + 1)] == BLACK_PAWN) ||
-                                                 (f < 7 && m_cFields[FieldOf(f + 1, r + 1)] == BLACK_PAWN));
+            // A blocked pawn above still takes it.
+            const bool bNoPawnAbove = r < 6 && !((f > 0 && IsBlackPawnFigure(m_cFields[FieldOf(f - 1, r + 1)])) ||
+                                                 (f < 7 && IsBlackPawnFigure(m_cFields[FieldOf(f + 1, r + 1)])));
             bool bCovered = r > 0 && ((f > 0 && m_cFields[FieldOf(f - 1, r - 1)] == WHITE_PAWN) ||
                                       (f < 7 && m_cFields[FieldOf(f + 1, r - 1)] == WHITE_PAWN));
             if (!bCovered) {
