@@ -311,6 +311,20 @@ TEST_F(SmallMateSearchesTest, MiniSearchStoresDeepMatesAsDeep)
     EXPECT_GT(deep, 0);
 }
 
+TEST_F(SmallMateSearchesTest, MiniSearchPursuesCapturesThatAimThroughAWhiteFigure)
+{
+    // The mate needs a quiet capture by a line figure that then aims at the black king through
+    // one of White's own figures, whose move will uncover it.
+    for (const char* fen : {"5R1b/8/8/Q6B/4p3/6k1/3B4/RK6 w - - 0 1", "N7/NB6/1N6/3q4/K1R5/1R4p1/4p2n/k7 w - - 0 1"}) {
+        SetUpFen(fen, 11);
+        root.m_shPliesLeft = 5;
+        ASSERT_TRUE(Oracle(5)) << fen;
+        ClearRegister();
+        EXPECT_TRUE(FindMateMiniSearch(&root)) << fen;
+        EXPECT_TRUE(KeptMoveMates(5)) << fen;
+    }
+}
+
 TEST_F(SmallMateSearchesTest, NoMateUnderTheSingleQueenMateIsNotStored)
 {
     // Only king moves mate in two here (1.Kb6 or 1.Kc7). The single-queen mate refuses the king's
