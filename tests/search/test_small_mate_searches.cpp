@@ -3,6 +3,7 @@
 // the search that reports its move: every "mate" they claim is one, every short mate they must
 // see they see.
 #include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
 #include "common/board_setup.h"
 #include "search/engine_control.h"
 #include "search/node/search_internal.h"
@@ -287,7 +288,7 @@ TEST_F(SmallMateSearchesTest, StoresOnlyWhatASearchMayStore)
 TEST_F(SmallMateSearchesTest, MiniSearchStoresDeepMatesAsDeep)
 {
     // A mate against every reply at once is stored within 3 plies; one that needs White's
-    // second move within the plies left (at most 9).
+    // second move within 9, whatever the plies left.
     SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 11);
     root.m_shPliesLeft = 9;
     ASSERT_TRUE(FindMateMiniSearch(&root));
@@ -303,10 +304,43 @@ TEST_F(SmallMateSearchesTest, MiniSearchStoresDeepMatesAsDeep)
         if (!FindMateMiniSearch(&root))
             continue;
         EXPECT_EQ(Register().IsMate(3, root, 0, 0), TEMPREG_NO_ENTRY) << line.m_sFen;
-        EXPECT_EQ(Register().IsMate(5, root, 0, 0), TEMPREG_MATE) << line.m_sFen;
+        EXPECT_NE(Register().IsMate(8, root, 0, 0), TEMPREG_MATE) << line.m_sFen;
+        EXPECT_EQ(Register().IsMate(9, root, 0, 0), TEMPREG_MATE) << line.m_sFen;
         ++deep;
     }
     EXPECT_GT(deep, 0);
+}
+
+TEST_F(SmallMateSearchesTest, MiniSearchPursuesCapturesThatAimThroughAWhiteFigure)
+{
+    // The mate needs a quiet capture by a line figure that then aims at the black king through
+    // one of White's own figures, whose move will uncover it.
+    for (const char* fen : {"5R1b/8/8/Q6B/4p3/6k1/3B4/RK6 w - - 0 1", "N7/NB6/1N6/3q4/K1R5/1R4p1/4p2n/k7 w - - 0 1"}) {
+        SetUpFen(fen, 11);
+        root.m_shPliesLeft = 5;
+        ASSERT_TRUE(Oracle(5)) << fen;
+        ClearRegister();
+        EXPECT_TRUE(FindMateMiniSearch(&root)) << fen;
+        EXPECT_TRUE(KeptMoveMates(5)) << fen;
+    }
+}
+
+TEST_F(SmallMateSearchesTest, NoMateUnderTheSingleQueenMateIsNotStored)
+{
+    // Only king moves mate in two here (1.Kb6 or 1.Kc7). The single-queen mate refuses the king's
+    // moves from its fields, so the search finds nothing, and that is no proof of "no mate".
+    SetUpFen("k7/8/2K5/8/8/8/8/7R w - - 0 1", 11);
+    root.m_shPliesLeft = 5;
+    ClearRegister();
+    ASSERT_TRUE(root.HasWhiteMateInTwoWithRegister());
+    ClearRegister();
+    root.m_nSpecialHeuristics |= SH_SINGLEQUEENMATE;
+    context.m_Heuristics.m_SingleQueenMateWhiteFields.Add(Field("c6"));
+    EXPECT_FALSE(root.HasWhiteMateInTwoWithRegister());
+    EXPECT_FALSE(FindMateMiniSearch(&root));
+    EXPECT_EQ(Register().IsMate(3, root, 0, 0), TEMPREG_NO_ENTRY);
+    context.m_Heuristics.m_SingleQueenMateWhiteFields.Clear();
+    root.m_nSpecialHeuristics &= ~SH_SINGLEQUEENMATE;
 }
 
 TEST_F(SmallMateSearchesTest, ForcedCheckTwinStoresNothing)

@@ -285,24 +285,26 @@ void TChessboard::CollectFurtherBlockedFigures(const uint8_t* list, uint8_t coun
     const int bk = BlackKingField();
     const int kf = m_cBlackKingFile, kr = m_cBlackKingRank;
     const uint8_t flights = CountBlackKingFlightFieldsFrom(kf, kr);
-    const bool bLoneQueen = n[COUNT_WHITE_QUEENS] == 1 && n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 0 &&
-                            context.m_Heuristics.m_cUnblockableBlackFigures == 1;
+    const bool bLoneQueen = n[COUNT_WHITE_QUEENS] == 1 && n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 0;
 
-    // Rooks next to the king that the lone queen mates round.
     if (bLoneQueen) {
-        const int blockable = context.m_Analysis.m_cBlockableFigureCount < 16 ? context.m_Analysis.m_cBlockableFigureCount : 16;
-        for (const uint8_t rook : KING_NEIGHBOURS[FieldOf(kf, kr)]) {
-            if (m_cFields[rook] != BLACK_ROOK)
-                continue;
-            bool bBlockable = false;
-            for (int i = 0; i < blockable; ++i)
-                bBlockable |= context.m_Analysis.m_cBlockableFigureFields[i] == rook;
-            uint8_t queen = m_bWhiteFigureListsValid ? m_cWhiteQueen : NO_FIELD;
-            for (int q = 0; q < 64 && queen == NO_FIELD; ++q)
-                if (m_cFields[q] == WHITE_QUEEN)
-                    queen = static_cast<uint8_t>(q);
-            if (!bBlockable && !isListed(rook) && flights <= 1 && queen < 64 && CanWhiteFigureMateWithBlackPassing(queen))
-                set.Add(rook);
+        // Rooks next to the king that the lone queen mates round, when only one black figure
+        // escaped the finder.
+        if (context.m_Heuristics.m_cUnblockableBlackFigures == 1) {
+            const int blockable = context.m_Analysis.m_cBlockableFigureCount < 16 ? context.m_Analysis.m_cBlockableFigureCount : 16;
+            for (const uint8_t rook : KING_NEIGHBOURS[FieldOf(kf, kr)]) {
+                if (m_cFields[rook] != BLACK_ROOK)
+                    continue;
+                bool bBlockable = false;
+                for (int i = 0; i < blockable; ++i)
+                    bBlockable |= context.m_Analysis.m_cBlockableFigureFields[i] == rook;
+                uint8_t queen = m_bWhiteFigureListsValid ? m_cWhiteQueen : NO_FIELD;
+                for (int q = 0; q < 64 && queen == NO_FIELD; ++q)
+                    if (m_cFields[q] == WHITE_QUEEN)
+                        queen = static_cast<uint8_t>(q);
+                if (!bBlockable && !isListed(rook) && flights <= 1 && queen < 64 && CanWhiteFigureMateWithBlackPassing(queen))
+                    set.Add(rook);
+            }
         }
         // A cluster of black pawns round the king: block a far figure that has no covered move.
         if (n[COUNT_BLACK_PAWNS] > n[COUNT_WHITE_PAWNS] + 1 && !CanWhitePawnPromoteWithinPlies()) {

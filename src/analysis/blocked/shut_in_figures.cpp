@@ -227,13 +227,14 @@ bool TChessboard::IsBlackBishopImmobile(int8_t file, int8_t rank, uint8_t& count
             continue;
         const uint8_t code = m_cFields[FieldOf(f, r)];
         bool bWall = IsWall(code, bAllowKing);
-        if (!bWall && !bPawnsOpen && code == WHITE_PAWN) {
+        if (!bWall && !bPawnsOpen && IsWhitePawnFigure(code)) {
             // A White pawn Black cannot win is a wall too.
             const bool bFewAttackers = ListBlackAttackersOfFieldInclKingWithXRayAndPinFlags(f, r, list) <= 2;
-            const bool bNoPawnAbove = r < 6 && !((f > 0 && m_cFields[FieldOf(f - 1, r + 1)] == BLACK_PAWN) ||
-                                                 (f < 7 && m_cFields[FieldOf(f + 1, r + 1)] == BLACK_PAWN));
-            bool bCovered = r > 0 && ((f > 0 && m_cFields[FieldOf(f - 1, r - 1)] == WHITE_PAWN) ||
-                                      (f < 7 && m_cFields[FieldOf(f + 1, r - 1)] == WHITE_PAWN));
+            // Blocked pawns too: they still take and guard.
+            const bool bNoPawnAbove = r < 6 && !((f > 0 && IsBlackPawnFigure(m_cFields[FieldOf(f - 1, r + 1)])) ||
+                                                 (f < 7 && IsBlackPawnFigure(m_cFields[FieldOf(f + 1, r + 1)])));
+            bool bCovered = r > 0 && ((f > 0 && IsWhitePawnFigure(m_cFields[FieldOf(f - 1, r - 1)])) ||
+                                      (f < 7 && IsWhitePawnFigure(m_cFields[FieldOf(f + 1, r - 1)])));
             if (!bCovered) {
                 const uint8_t n = ListWhiteAttackersWithPinFlags(f, r, list);
                 bCovered = n >= 2 || (n == 1 && !IsFieldAttackedByBlack(FileOf(list[0] & 63), RankOf(list[0] & 63)));

@@ -132,7 +132,8 @@ bool TChessboard::CanBlackKingSupportPawnAfterWhiteMove(const TMove& move, uint8
     const int king = BlackKingField();
     if (KingDistance(a, king) != 1 || KingDistance(b, king) > 1)
         return false;
-    if (!IsWhiteWeakForPawnStops<false>())
+    // Every low black pawn counts, a blocked one too.
+    if (!IsWhiteWeakForPawnStops<true>())
         return false;
     if (IsDiscoveredCheck(*this, move, king))
         return false;

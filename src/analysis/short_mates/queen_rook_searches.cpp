@@ -48,6 +48,31 @@ bool CanBlackTakeChecker(TChessboard& board, int checker)
            board.FindBlackAttackerOfField(FileOf(checker), RankOf(checker), &capturer);
 }
 
+// Every legal answer to the check puts a black rook or queen onto a field no other black figure
+// guards and, next to the king, at least two White figures hit; no legal answer passes too.
+bool DoAllCheckRepliesInterposeSafely(TChessboard& board, int king)
+{
+    if (!HasTrialSlot(board))
+        return false;
+    TMove replies[MAX_MOVES];
+    uint8_t count = board.GenerateBlackCheckReplies(replies);
+    count = board.RemoveIllegalBlackMoves(replies, count);
+    for (uint8_t i = 0; i < count; ++i) {
+        const uint8_t from = replies[i].m_cFrom, to = replies[i].m_cTo;
+        if ((board.m_cFields[from] & 0x88) != 0x88)
+            return false;
+        {
+            TFieldRestore lifted(board, from, 0);
+            if (board.IsFieldAttackedByBlackExceptKing(FileOf(to), RankOf(to)))
+                return false;
+        }
+        uint8_t attackers[32];
+        if (KingDistance(to, king) == 1 && board.ListWhiteAttackersWithPinFlags(FileOf(to), RankOf(to), attackers) < 2)
+            return false;
+    }
+    return true;
+}
+
 // Black's moves: the check replies in check, else every black figure's moves in field order.
 uint8_t GenerateBlackMoves(const TChessboard& board, TMove* out) { return GenerateBlackTrialMoves(board, out); }
 
@@ -78,25 +103,7 @@ bool TChessboard::IsWhiteMoveDecisive()
     if (flights > 0) {
         if (IsCornerField(king) && KingDistance(WhiteKingField(), king) == 2 && DoAllBlackRepliesLoseAtOnce())
             return true;
-    } else if (checker < 64 && !CanBlackTakeChecker(*this, checker)) {
-        if (!HasTrialSlot(*this))
-            return false;
-        TMove replies[MAX_MOVES];
-        uint8_t count = GenerateBlackCheckReplies(replies);
-        count = RemoveIllegalBlackMoves(replies, count);
-        for (uint8_t i = 0; i < count; ++i) {
-            const uint8_t from = replies[i].m_cFrom, to = replies[i].m_cTo;
-            if ((m_cFields[from] & 0x88) != 0x88)
-                return false;
-            {
-                TFieldRestore lifted(*this, from, 0);
-                if (IsFieldAttackedByBlackExceptKing(FileOf(to), RankOf(to)))
-                    return false;
-            }
-            uint8_t attackers[32];
-            if (KingDistance(to, king) == 1 && ListWhiteAttackersWithPinFlags(FileOf(to), RankOf(to), attackers) < 2)
-                return false;
-        }
+    } else if (checker < 64 && !CanBlackTakeChecker(*this, checker) && DoAllCheckRepliesInterposeSafely(*this, king)) {
         return true;
     }
     if (checker < 64 && CanBlackTakeChecker(*this, checker))

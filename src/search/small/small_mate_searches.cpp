@@ -113,7 +113,7 @@ bool IsReplyAnsweredBySecondMove(TChessboard& P, bool c)
             if (!bPursue && bCapture)
                 bPursue = N->IsFieldBetweenBlackKingAndWhiteSlider(to) ||
                           ((moverType == FIGURE_BISHOP || moverType == FIGURE_ROOK || moverType == FIGURE_QUEEN) &&
-                           N->FindBlackFigurePinnedBy(to) != 0);
+                           N->DoesWhiteSliderPinBlackFigure(to));
             if (!bPursue && (second.m_cPromotion & FIGURE_TYPE_MASK) == FIGURE_QUEEN &&
                 KingDistance(to, N->BlackKingField()) == 1) {
                 uint8_t attacker = 0;
@@ -164,9 +164,10 @@ void StoreShortSearchVerdict(TChessboard& board, uint16_t plies, bool bMate)
 {
     if (!board.MayStoreInTemporaryRegister())
         return;
+    // The single-queen mate refuses some White moves: a failure there proves no "no mate".
     if (!bMate && (board.m_nSpecialHeuristics & SH_SINGLEQUEENMATE))
         return;
-    StoreSearchResult(board, std::min(plies, board.m_shPliesLeft), bMate ? TStoreKind::Mate : TStoreKind::NoMate);
+    StoreSearchResult(board, plies, bMate ? TStoreKind::Mate : TStoreKind::NoMate);
 }
 
 bool IsMetByCheckWithFewReplies(TChessboard& P)

@@ -98,3 +98,21 @@ TEST(BlockedFigureFinder, FurtherBlockedFigures)
     queens->CollectFurtherBlockedFigures(none, 0);
     EXPECT_EQ(queens->m_pAnalysisContext->m_Analysis.m_BlockedFigureCandidates.m_cCount, 0);
 }
+
+TEST(BlockedFigureFinder, PawnClusterUnderTheLoneQueen)
+{
+    // Pawns g7 and h7 round the king h8 against a lone queen: the far knight a8, with no move
+    // to a field Black covers, is blocked, however many black figures escaped the finder.
+    const uint8_t none[1] = {0xFF};
+    for (const uint8_t unblockable : {0, 1, 2}) {
+        auto board = Board("Kc1 Qd1 kh8 pg7 ph7 na8", 6);
+        ASSERT_NE(board, nullptr);
+        board->m_pAnalysisContext->m_Heuristics.m_cUnblockableBlackFigures = unblockable;
+        board->CollectFurtherBlockedFigures(none, 0);
+        EXPECT_TRUE(board->m_pAnalysisContext->m_Analysis.m_BlockedFigureCandidates.Contains(Field("a8"))) << int(unblockable);
+    }
+    // A knight with a covered move (c7, by the bishop) stays free.
+    auto covered = Board("Kc1 Qd1 kh8 pg7 ph7 na8 bd8", 6);
+    covered->CollectFurtherBlockedFigures(none, 0);
+    EXPECT_FALSE(covered->m_pAnalysisContext->m_Analysis.m_BlockedFigureCandidates.Contains(Field("a8")));
+}

@@ -67,3 +67,31 @@ TEST(ShutInFigures, BlackFiguresBlocked)
         EXPECT_EQ(board->AreBlackFiguresBlocked(queens), c.bExpected) << c.position;
     }
 }
+
+TEST(ShutInFigures, WhitePawnNextToBishopAsWall)
+{
+    // The bishop a5 with its own pawn b4 and the White pawn b6, covered by c5: the pawn is a wall
+    // only while no black pawn above it can take it. Blocked pawns still take and guard.
+    struct TCase {
+        const char* position;
+        const char* blocked;
+        bool bWalled;
+    };
+    const TCase cases[] = {
+        {"Kh1 kh8 ba5 pb4 Pb6 Pc5", nullptr, true},
+        {"Kh1 kh8 ba5 pb4 Pb6 Pc5 pc7", nullptr, false},
+        {"Kh1 kh8 ba5 pb4 Pb6 Pc5 pc7", "c7", false},
+        {"Kh1 kh8 ba5 pb4 Pb6 Pc5", "b6", true},       // the White pawn itself blocked
+        {"Kh1 kh8 ba5 pb4 Pb6 Pc5 nd7", "c5", true},   // c5, hit by the knight, still guards b6
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeRootBoard(c.position, 5);
+        ASSERT_NE(board, nullptr) << c.position;
+        if (c.blocked)
+            board->m_cFields[Field(c.blocked)] |= FIGURE_BLOCKED;
+        uint8_t counter = 0;
+        TSmallFieldSet escape;
+        escape.Clear();
+        EXPECT_EQ(board->IsBlackBishopImmobile(0, 4, counter, escape, 0, 0, 0, 1), c.bWalled) << c.position << " " << (c.blocked ? c.blocked : "-");
+    }
+}

@@ -1,4 +1,5 @@
 // Steps of the edge probes: checks judged before the move, unmasking king steps, pinning moves.
+#include "board/special_heuristic_bits.h"
 #include "common/search_boards.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,24 @@ TEST(EdgeProbeSteps, UnmaskingAndPins)
 
     // 13 plies left or fewer: false.
     EXPECT_FALSE(MakeRootBoard("Ka1 Rd1 pe2 kd3", 13)->CanBlackKingSupportPawnAfterWhiteMove(Mv("d1", "c1"), Field("e2"), Field("e1")));
+}
+
+TEST(EdgeProbeSteps, MaterialGateCountsBlockedLowPawns)
+{
+    // Two white rooks pass the gate only under the edge heuristic with three black pawns on the
+    // first three ranks; Ra2 is pinned, so Ra2-b2 is refused and the step answers true.
+    for (const bool bBlocked : {false, true}) {
+        auto board = MakeRootBoard("Ka1 Ra2 Rh1 ra8 kd4 pe5 pc3 pf2 pg3", 15);
+        ASSERT_NE(board, nullptr);
+        board->m_nSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
+        if (bBlocked)
+            board->m_cFields[Field("g3")] |= FIGURE_BLOCKED;
+        EXPECT_TRUE(board->CanBlackKingSupportPawnAfterWhiteMove(Mv("a2", "b2"), Field("e5"), Field("e4"))) << bBlocked;
+    }
+    // Two such pawns are too few.
+    auto two = MakeRootBoard("Ka1 Ra2 Rh1 ra8 kd4 pe5 pc3 pf2", 15);
+    two->m_nSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
+    EXPECT_FALSE(two->CanBlackKingSupportPawnAfterWhiteMove(Mv("a2", "b2"), Field("e5"), Field("e4")));
 }
 
 } // namespace

@@ -18,6 +18,8 @@ TEST(QueenRookSearches, DecisiveWhiteMoves)
         {"Kh2 Qh8 ka8 pa7 pb7 rc1", true},   // only the rook interposes, on an unprotected field
         {"Kc6 Qh8 ka8 pa7 rb1", false},      // the interposition next to the king is hit once only
         {"Kh2 Qh8 ka8 pa7 pb7 rb1", true},   // mate: the rook cannot interpose
+        {"Kg1 Qh8 ka8 pa7 pb7 ne6 rb2", true},  // the knight interposes, yet the queen takes the rook then
+        {"Kg1 Qh8 ka8 pa7 pb7 ne6 rb2 pa3", false}, // ... unless the rook is covered
         {"Kh2 Qh3 ka8 pa7 pb7 rb1", false},  // no check
     };
     for (const TCase& c : cases)
