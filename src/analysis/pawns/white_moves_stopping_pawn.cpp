@@ -159,7 +159,7 @@ uint8_t TChessboard::ProbeKeepKingOnTheEdge(uint8_t file, uint8_t rank, uint8_t 
 
     const uint8_t pawn = FieldOf(file, rank), target = FieldOf(targetFile, targetRank);
     // The mark tests are worth their time only where a single stopping move can decide.
-    const bool bGate = IsWhiteWeakForPawnStops<false>();
+    const bool bGate = IsWhiteWeakForPawnStops<true>();
     const bool bTrials = HasTrialSlot(*this);
     TMove recorded[MAX_MOVES];
     int count = 0;
@@ -258,7 +258,7 @@ uint8_t TChessboard::ProbeKeepKingOnTheEdgeInCheck(uint8_t file, uint8_t rank, u
     if (!HasTrialSlot(*this))
         return 0;
     const uint8_t pawn = FieldOf(file, rank), target = FieldOf(targetFile, targetRank);
-    const bool bGate = IsWhiteWeakForPawnStops<false>();
+    const bool bGate = IsWhiteWeakForPawnStops<true>();
     TMove recorded[MAX_MOVES];
     int count = 0;
     // Every answer to the check is tried on a board: its legality depends on the check.

@@ -33,7 +33,7 @@ int8_t TChessboard::TestKeepKingOnTheEdgeAtFile(uint8_t x, uint8_t flag)
     const uint8_t base = FieldOf(x, 0), above = FieldOf(x, 1);
     const int bk = BlackKingField();
     if (m_cFields[base] & FIGURE_WHITE) {
-        if (IsWhiteWeakForPawnStops<false>()) {
+        if (IsWhiteWeakForPawnStops<true>()) {
             const bool bTaken = (KingDistance(bk, base) == 1 && !IsFieldAttackedByWhite(x, 0)) || IsFieldAttackedByBlackExceptKing(x, 0);
             const bool bAboveWeak = KingDistance(bk, above) == 1 || IsFieldAttackedByBlackExceptKing(x, 1) || !IsFieldAttackedByWhite(x, 1);
             if (bTaken && bAboveWeak) {

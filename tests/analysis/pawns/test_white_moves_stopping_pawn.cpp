@@ -111,11 +111,18 @@ TEST(WhiteMovesStoppingPawn, MaterialGate)
     EXPECT_EQ(answers["d8d2"], 0);
     for (const auto& [move, mark] : answers)
         EXPECT_TRUE(mark == 0 || mark == 2) << move;
-    // Under the edge heuristic, with a black figure and three low black pawns, the tests run.
-    board->m_nSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
-    answers = Answers(*board, "d2", "d1");
-    EXPECT_EQ(answers["d8d2"], 1);
-    EXPECT_EQ(answers["d8d7"], 1);
+    // Under the edge heuristic, with a black figure and three low black pawns, the tests run;
+    // a blocked pawn is one of the three.
+    for (const bool bBlocked : {false, true}) {
+        auto edge = MakeRootBoard("Kh1 Qh3 Rd8 ka6 nb6 pd2 nf1 pa3 pb3", 3);
+        ASSERT_TRUE(edge);
+        edge->m_nSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
+        if (bBlocked)
+            edge->m_cFields[Field("a3")] |= FIGURE_BLOCKED;
+        answers = Answers(*edge, "d2", "d1");
+        EXPECT_EQ(answers["d8d2"], 1) << bBlocked;
+        EXPECT_EQ(answers["d8d7"], 1) << bBlocked;
+    }
 }
 
 TEST(WhiteMovesStoppingPawn, WhiteInCheckAnswersByItsInCheckForm)
