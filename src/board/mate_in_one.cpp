@@ -474,12 +474,13 @@ bool ProbeMateOrForcedCheck(TChessboard& board, int from, int to, uint8_t promot
 }
 
 // The position after a White capture onto `to` (made on after): the captor stands between the
-// black king and a white line figure, or, a line figure itself, pins a black figure.
+// black king and a white line figure, or, a line figure itself, aims at the king through one
+// figure: a black one held on the line, or a White one whose move will uncover a check.
 bool DoesCaptorShieldOrPin(const TChessboard& after, uint8_t to)
 {
     const uint8_t type = after.m_cFields[to] & FIGURE_TYPE_MASK;
     return after.IsFieldBetweenBlackKingAndWhiteSlider(to) ||
-           ((type == FIGURE_BISHOP || type == FIGURE_ROOK || type == FIGURE_QUEEN) && after.FindBlackFigurePinnedBy(to) != 0);
+           ((type == FIGURE_BISHOP || type == FIGURE_ROOK || type == FIGURE_QUEEN) && after.DoesWhiteSliderPinBlackFigure(to));
 }
 
 // The walk over White's checking moves for one board. Each candidate is probed the moment the
