@@ -356,8 +356,8 @@ TEST_F(SmallMateSearchesTest, ForcedCheckTwinStoresNothing)
 TEST_F(SmallMateSearchesTest, ForcedCheckTwinTakesCapturesThatAimThroughAWhiteFigure)
 {
     // Rxa8 aims at the black king through White's own bishop: every pawn move then allows a
-    // discovered mate by the bishop. With a black rook in the bishop's place the rook would
-    // only pin it, and Black's rook can take along the line.
+    // discovered mate by the bishop. A black rook in the bishop's place is held by nothing: it
+    // can take on a8.
     SetUpFen("n4B1k/6pp/5N2/8/8/8/2K5/R7 w - - 0 1", 3);
     ASSERT_TRUE(Oracle(3));
     EXPECT_TRUE(FindMatingMoveOrForcedCheck(&root));
