@@ -137,6 +137,21 @@ TEST(WhiteMovesStoppingPawn, WhiteInCheckAnswersByItsInCheckForm)
     const TBoardBytes before(*board);
     EXPECT_EQ(board->ProbeKeepKingOnTheEdgeInCheck(2, 1, 2, 0, list), 2);
     EXPECT_TRUE(before.Same(*board));
+    // Its mark tests share the material gate: with queen and rook only the edge heuristic and
+    // three low black pawns (one blocked) open it, and then the knight's hold on c1 marks the
+    // king's steps.
+    for (const bool bEdge : {false, true}) {
+        auto gated = MakeRootBoard("Ke1 Rh1 Qh7 re8 ka5 na2 pc2 pa3 pb3", 3);
+        ASSERT_TRUE(gated);
+        gated->m_cFields[Field("a3")] |= FIGURE_BLOCKED;
+        if (bEdge)
+            gated->m_nSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
+        TAnswers marks = Answers(*gated, "c2", "c1");
+        ASSERT_EQ(marks.count("e1d2"), 1u);
+        ASSERT_EQ(marks.count("e1f2"), 1u);
+        EXPECT_EQ(marks["e1d2"], bEdge ? 1 : 0);
+        EXPECT_EQ(marks["e1f2"], bEdge ? 1 : 0);
+    }
 }
 
 TEST(WhiteMovesStoppingPawn, LongListIsCappedForTheCallersBuffers)
