@@ -77,8 +77,10 @@ uint16_t ReadOnlyAfterMoves(THeuristicsDialogControls& dialog, const TChessboard
             moves.push_back(move);
         }
     } catch (...) {
-        dialog.Inform(std::wstring(SelectTextByLanguage(L"Nieprawidłowy ruch: ", L"Invalid move: ", L"Неправильний хід: ")) +
-                      L"\n" + L"Sea snake: Only after" + L"\"");
+        // The label is the one the dialog shows; the Polish frame quotes it on both sides.
+        dialog.Inform(SelectTextByLanguage(L"Nieprawidłowy ruch: \n\"Sea snake: Only after\"",
+                                           L"Invalid move: \nSea snake: Only after\"",
+                                           L"Неправильний хід: \nSea snake: Only after\""));
         return 0xFFFE;
     }
     return static_cast<uint16_t>(moves.size());

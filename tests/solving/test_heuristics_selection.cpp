@@ -3,6 +3,7 @@
 #include "board/analysis_context.h"
 #include "board/special_heuristic_bits.h"
 #include "board/text_utils.h"
+#include "platform/program_options.h"
 #include "solving/heuristics_selection.h"
 #include "solving/solving_setup.h"
 
@@ -275,6 +276,29 @@ TEST(HeuristicsSelection, OnlyAfterMovesAreReadOneByOne)
         EXPECT_EQ(ReadOnlyAfterMoves(f.m_Controls, f.m_pBoard, more), 0xFFFE) << bad;
         EXPECT_EQ(f.m_Controls.m_vMessages.back(), "Invalid move: \nSea snake: Only after\"");
     }
+}
+
+TEST(HeuristicsSelection, OnlyAfterMessagePerLanguage)
+{
+    const struct {
+        int32_t language;
+        const char* text;
+    } cases[] = {
+        {0, "Nieprawidłowy ruch: \n\"Sea snake: Only after\""},
+        {1, "Invalid move: \nSea snake: Only after\""},
+        {2, "Неправильний хід: \nSea snake: Only after\""},
+    };
+    const int32_t saved = g_ProgramOptions.LanguageId;
+    for (const auto& c : cases) {
+        g_ProgramOptions.LanguageId = c.language;
+        TSelectionFixture f("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+        std::vector<TMove> moves;
+        f.m_Controls.m_Texts[IDH_SEA_SNAKE_ONLY_AFTER] = "e2-e4 e4";
+        EXPECT_EQ(ReadOnlyAfterMoves(f.m_Controls, f.m_pBoard, moves), 0xFFFE);
+        ASSERT_EQ(f.m_Controls.m_vMessages.size(), 1u);
+        EXPECT_EQ(f.m_Controls.m_vMessages.back(), c.text) << c.language;
+    }
+    g_ProgramOptions.LanguageId = saved;
 }
 
 TEST(HeuristicsSelection, ZugzwangMapAndEscapePawns)
