@@ -157,11 +157,11 @@ bool TFanOutCombination::Collect(TMultithreadingLevelParamsDeque& slots, size_t 
                 result = RESULT_MATE;
     if (result == RESULT_MATE)
         return true;
-    Fold(slot);
+    Fold(slot, true);
     return false;
 }
 
-void TFanOutCombination::Fold(const TMultithreadingLevelParams& slot)
+void TFanOutCombination::Fold(const TMultithreadingLevelParams& slot, bool bTakePly)
 {
     const int8_t result = slot.m_cResult;
     if (!IsWorkerAnswer(result)) {
@@ -172,7 +172,7 @@ void TFanOutCombination::Fold(const TMultithreadingLevelParams& slot)
             m_sError = result == WORKER_RESULT_FAILED ? slot.m_sError : "the worker ended without a result";
         return;
     }
-    if (result == RESULT_REPETITION)
+    if (bTakePly && result == RESULT_REPETITION)
         m_shSmallestRepetitionPly = std::min(m_shSmallestRepetitionPly, slot.m_shRepetitionPly);
     m_cResult = std::min(m_cResult, result);
 }
@@ -183,10 +183,10 @@ int8_t TFanOutCombination::Final(TMultithreadingLevelParamsDeque& slots)
     for (const TMultithreadingLevelParams& slot : slots)
         if (slot.m_cResult == RESULT_MATE)
             return RESULT_MATE;
-    // Every worker once more, those the wait took included (their second fold changes nothing):
-    // a repetition first met here hands its ply on as well.
+    // Every worker once more, those the wait took included (their second fold changes nothing).
+    // Only the plies of collected workers count: a repetition first met here hands on none.
     for (const TMultithreadingLevelParams& slot : slots)
-        Fold(slot);
+        Fold(slot, false);
     return m_bFailed ? RESULT_NOT_SPLIT : m_cResult;
 }
 

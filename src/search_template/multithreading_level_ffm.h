@@ -75,8 +75,9 @@ struct TFanOutCombination {
     // After every worker has left THREAD_STATUS_RUN: the node's result, RESULT_NOT_SPLIT when a
     // worker failed or gave no result and none found a mate.
     int8_t Final(TMultithreadingLevelParamsDeque& slots);
-    // One worker's result into the running values (a mate aside).
-    void Fold(const TMultithreadingLevelParams& slot);
+    // One worker's result into the running values (a mate aside); its repetition ply only
+    // when bTakePly.
+    void Fold(const TMultithreadingLevelParams& slot, bool bTakePly);
 };
 
 // How the stop of one worker ended.
