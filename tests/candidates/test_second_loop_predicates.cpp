@@ -136,6 +136,17 @@ TEST_F(SecondLoopPredicates, BlockedPawnsCountAsPawns)
     const TPawnExposure stuck = Expose(low);
     EXPECT_EQ(stuck.lowLost, 1);
     EXPECT_EQ(stuck.helpless, 1) << "the blocked pawn has no step";
+
+    // e5 is pinned by the bishop on f4 but takes it along the pin line and then guards g3, which
+    // is lost to rook and bishop: blocked or not, it gets the pinned pawn's hearing.
+    for (const bool bBlocked : {false, true}) {
+        TChessboard& pinned = Root("6R1/8/3k4/4p3/5B2/6p1/8/K7 w - - 0 1", 9);
+        if (bBlocked)
+            pinned.m_cFields[F("e5")] |= FIGURE_BLOCKED;
+        const TPawnExposure p = Expose(pinned);
+        EXPECT_EQ(p.lowLost, 1) << bBlocked;
+        EXPECT_EQ(p.helpless, 0) << bBlocked;
+    }
 }
 
 TEST_F(SecondLoopPredicates, HelplessLowPawn)
