@@ -10,7 +10,7 @@ namespace {
 
 bool IsBlackPawnAt(const TChessboard& board, int file, int rank)
 {
-    return IsOnBoard(file, rank) && board.m_cFields[FieldOf(file, rank)] == BLACK_PAWN;
+    return IsOnBoard(file, rank) && IsBlackPawnFigure(board.m_cFields[FieldOf(file, rank)]);
 }
 
 bool IsWhiteFigureAt(const TChessboard& board, int file, int rank)
@@ -29,7 +29,7 @@ bool OnOneDiagonal(int a, int b, int c)
 bool IsWhitePawnAtDiagonalBelow(const TChessboard& board, int file, int rank)
 {
     for (const int df : {-1, 1})
-        if (IsOnBoard(file + df, rank - 1) && board.m_cFields[FieldOf(file + df, rank - 1)] == WHITE_PAWN)
+        if (IsOnBoard(file + df, rank - 1) && IsWhitePawnFigure(board.m_cFields[FieldOf(file + df, rank - 1)]))
             return true;
     return false;
 }
@@ -47,7 +47,8 @@ bool IsLowBlackPawnHelpless(TChessboard& board, uint8_t pawn)
         if (IsWhiteFigureAt(board, f + df, r - 1) && captureAllowed(FieldOf(f + df, r - 1)))
             return false;
 
-    const bool bStepAllowed = !bPinned || f == board.m_cBlackKingFile;
+    // A blocked pawn still takes but never steps.
+    const bool bStepAllowed = (!bPinned || f == board.m_cBlackKingFile) && IsBlackPawnFreeToStep(board.m_cFields[pawn]);
     const uint8_t below = FieldOf(f, r - 1);
     if (bStepAllowed && board.m_cFields[below] == 0) {
         TFieldRestore lifted(board, pawn, 0);
@@ -62,7 +63,7 @@ bool IsLowBlackPawnHelpless(TChessboard& board, uint8_t pawn)
             continue;
         if (code != BLACK_KING && board.IsBlackFigurePinnedOnLine(FileOf(s), RankOf(s))) {
             bool bAskAnyway = false;
-            if (code == BLACK_PAWN) {
+            if (IsBlackPawnFigure(code)) {
                 const int sf = FileOf(s), sr = RankOf(s);
                 if (sf == kf && sr >= 1 && board.m_cFields[s - 8] == 0)
                     bAskAnyway = true;
@@ -114,11 +115,11 @@ uint8_t TChessboard::EvaluateBlackPawnsAgainstWhiteKing(uint8_t& attacked, uint8
     TSmallFieldSet list;
     if (pawns) {
         for (int i = 0; i < pawns->m_cCount; ++i)
-            if (pawns->m_cFields[i] < 64 && m_cFields[pawns->m_cFields[i]] == BLACK_PAWN)
+            if (pawns->m_cFields[i] < 64 && IsBlackPawnFigure(m_cFields[pawns->m_cFields[i]]))
                 list.Add(pawns->m_cFields[i]);
     } else {
         for (int s = 8; s < 56 && list.m_cCount < 23; ++s)
-            if (m_cFields[s] == BLACK_PAWN)
+            if (IsBlackPawnFigure(m_cFields[s]))
                 list.Add(static_cast<uint8_t>(s));
     }
 
@@ -173,7 +174,8 @@ bool TChessboard::CanBlackPawnPromotionBeStoppedAfterMove(uint8_t from, uint8_t 
         return true;
     const int blackKing = BlackKingField();
     for (int pawn = 8; pawn < 64; ++pawn) {
-        if (m_cFields[pawn] != BLACK_PAWN)
+        const uint8_t code = m_cFields[pawn];
+        if (!IsBlackPawnFigure(code))
             continue;
         if (pawn > 15)
             return true;
@@ -184,7 +186,9 @@ bool TChessboard::CanBlackPawnPromotionBeStoppedAfterMove(uint8_t from, uint8_t 
             if (!IsOnBoard(f + df, 0))
                 continue;
             const uint8_t target = FieldOf(f + df, 0);
-            const bool bPossible = df == 0 ? m_cFields[target] == 0 : (m_cFields[target] & FIGURE_WHITE) != 0;
+            // A blocked pawn still promotes by taking, never straight.
+            const bool bPossible = df == 0 ? IsBlackPawnFreeToStep(code) && m_cFields[target] == 0
+                                           : (m_cFields[target] & FIGURE_WHITE) != 0;
             if (!bPossible)
                 continue;
             bool bAttacked, bCheck;
@@ -198,7 +202,7 @@ bool TChessboard::CanBlackPawnPromotionBeStoppedAfterMove(uint8_t from, uint8_t 
                 PlaceFigure(to, mover);
                 m_cFields[pawn] = 0;
                 bAttacked = IsFieldAttackedByWhiteByScan(FileOf(target), 0);
-                m_cFields[pawn] = BLACK_PAWN;
+                m_cFields[pawn] = code;
                 bCheck = IsFieldAttackedByWhite(FileOf(blackKing), RankOf(blackKing));
             }
             if (!bAttacked && !bCheck)

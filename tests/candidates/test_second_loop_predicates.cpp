@@ -92,6 +92,63 @@ TEST_F(SecondLoopPredicates, BlackPawnsAgainstWhiteKing)
     EXPECT_EQ(e.unbacked, 8);
 }
 
+// A blocked pawn (no straight step) still takes and guards, so it counts as a pawn of its colour.
+TEST_F(SecondLoopPredicates, BlockedPawnsCountAsPawns)
+{
+    struct Case {
+        const char* fen;
+        std::initializer_list<const char*> blocked;
+        uint8_t total, attacked, lost, lone, unbacked;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"8/8/5k2/4p3/4K3/8/8/8 w - - 0 1", {"e5"}, 1, 1, 0, 8, 1, "a blocked pawn is in the list"},
+        {"1k6/8/3p4/4p3/8/5N2/8/6K1 w - - 0 1", {"d6"}, 1, 1, 0, 5, 5, "a blocked pawn defends"},
+        {"4k3/8/3p4/4p3/3P4/5N2/8/K7 w - - 0 1", {"d4"}, 1, 1, 1, 5, 5, "a blocked White pawn below wins it"},
+    };
+    for (const Case& c : cases) {
+        TChessboard& board = Root(c.fen, 9);
+        for (const char* name : c.blocked)
+            board.m_cFields[F(name)] |= FIGURE_BLOCKED;
+        const auto before = BoardBytes(board);
+        const TPawnExposure e = Expose(board);
+        EXPECT_EQ(e.total, c.total) << c.why;
+        EXPECT_EQ(e.attacked, c.attacked) << c.why;
+        EXPECT_EQ(e.lost, c.lost) << c.why;
+        EXPECT_EQ(e.lone, c.lone) << c.why;
+        EXPECT_EQ(e.unbacked, c.unbacked) << c.why;
+        EXPECT_EQ(BoardBytes(board), before) << c.why;
+    }
+
+    // The given set keeps a blocked pawn too.
+    TChessboard& board = Root("8/8/5k2/4p3/4K3/8/8/8 w - - 0 1", 9);
+    board.m_cFields[F("e5")] |= FIGURE_BLOCKED;
+    const TSmallFieldSet onlyE5 = Set({"e5"});
+    EXPECT_EQ(Expose(board, &onlyE5).attacked, 1);
+
+    // A blocked low pawn cannot step out of trouble: b1 is free and unguarded, yet the pawn
+    // stays helpless.
+    TChessboard& low = Root("7k/8/8/8/3B4/K7/1p6/8 w - - 0 1", 9);
+    TPawnExposure free = Expose(low);
+    EXPECT_EQ(free.lowLost, 1);
+    EXPECT_EQ(free.helpless, 0) << "the free pawn steps to b1";
+    low.m_cFields[F("b2")] |= FIGURE_BLOCKED;
+    const TPawnExposure stuck = Expose(low);
+    EXPECT_EQ(stuck.lowLost, 1);
+    EXPECT_EQ(stuck.helpless, 1) << "the blocked pawn has no step";
+
+    // e5 is pinned by the bishop on f4 but takes it along the pin line and then guards g3, which
+    // is lost to rook and bishop: blocked or not, it gets the pinned pawn's hearing.
+    for (const bool bBlocked : {false, true}) {
+        TChessboard& pinned = Root("6R1/8/3k4/4p3/5B2/6p1/8/K7 w - - 0 1", 9);
+        if (bBlocked)
+            pinned.m_cFields[F("e5")] |= FIGURE_BLOCKED;
+        const TPawnExposure p = Expose(pinned);
+        EXPECT_EQ(p.lowLost, 1) << bBlocked;
+        EXPECT_EQ(p.helpless, 0) << bBlocked;
+    }
+}
+
 TEST_F(SecondLoopPredicates, HelplessLowPawn)
 {
     // b2 is attacked by rook and king, lost, on the 2nd rank: it cannot take, its step to b1 is
@@ -126,9 +183,15 @@ TEST_F(SecondLoopPredicates, PromotionStopAfterMove)
         {"7k/8/8/8/8/8/1p6/RN2K3 w - - 0 1", "a1", "a3", true, "the rook still covers a1; b1 is blocked"},
         {"7k/8/8/8/8/R7/1p6/4K3 w - - 0 1", "a3", "b2", true, "taking the only 2nd-rank pawn"},
         {"7k/8/8/8/8/8/p6p/1N2K1N1 w - - 0 1", "b1", "d2", false, "a2 steps to a1; never across the edge"},
+        // The last two with b2 blocked: it still promotes by taking, never straight.
+        {"7k/8/8/8/8/8/1p6/RN2K3 w - - 0 1", "e1", "d2", false, "blocked b2xa1 promotes"},
+        {"7k/8/8/8/8/R7/1p6/4K3 w - - 0 1", "a3", "a4", true, "blocked b2 has no step to b1"},
     };
-    for (const Case& c : cases) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
         TChessboard& board = Root(c.fen, 9);
+        if (i + 2 >= std::size(cases))
+            board.m_cFields[F("b2")] |= FIGURE_BLOCKED;
         const auto before = BoardBytes(board);
         EXPECT_EQ(board.CanBlackPawnPromotionBeStoppedAfterMove(F(c.from), F(c.to)), c.expected) << c.why;
         EXPECT_EQ(BoardBytes(board), before) << c.why;
