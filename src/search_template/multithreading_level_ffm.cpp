@@ -31,10 +31,22 @@ void WaitUntilNoneRuns(const TMultithreadingLevelParamsDeque& slots)
             YieldThread();
 }
 
+// Closes the stop of worker w after a mate: the engine runs again, or goes back to the pause
+// or skip request that was pending before the stop (saved).
+void EndStopRelay(TChessProblem& P, int32_t w, const TEngineStateView& saved)
+{
+    TSchedulerLockGuard lock(&P);
+    const TEngineStateView now = TEngineStateView::Read(P);
+    // Only this launcher's stop (or what the worker's end left of it) is given back; a stop or
+    // request somebody else wrote meanwhile stays.
+    if ((now.m_cState == SCHEDULER_STOP && now.m_nThread == w) || now.m_cState == SCHEDULER_RUN)
+        StoreEngineStateLocked(&P, saved.m_cState, saved.m_nThread);
+}
+
 // Stops the worker of one slot with a stop addressed to its thread and waits for its end.
 // holder is the thread the stop is expected to be addressed to between two workers (the
 // forwarding form); the mate form takes the free fields and gives them back afterwards.
-TFanOutRelay StopWorkerThread(TChessProblem& P, const TAnalysisContext& node, TMultithreadingLevelParams& slot,
+TFanOutRelay RelayStopToWorker(TChessProblem& P, const TAnalysisContext& node, TMultithreadingLevelParams& slot,
                               bool bMateForm, int32_t& holder)
 {
     const int32_t w = slot.m_nThreadNumber;
@@ -91,14 +103,8 @@ TFanOutRelay StopWorkerThread(TChessProblem& P, const TAnalysisContext& node, TM
         }
         if (bReaddress)
             continue;
-        if (bMateForm) {
-            TSchedulerLockGuard lock(&P);
-            const TEngineStateView now = TEngineStateView::Read(P);
-            // Only this launcher's stop (or what the worker's end left of it) is given back; a
-            // stop or request somebody else wrote meanwhile stays.
-            if ((now.m_cState == SCHEDULER_STOP && now.m_nThread == w) || now.m_cState == SCHEDULER_RUN)
-                StoreEngineStateLocked(&P, saved.m_cState, saved.m_nThread);
-        }
+        if (bMateForm)
+            EndStopRelay(P, w, saved);
         return TFanOutRelay::Done;
     }
 }
@@ -126,6 +132,15 @@ struct TTearDownSlots {
             m_Slots.pop_back();
     }
 };
+
+// Gives a passed-on stop back to the launcher's own thread; a stop of all threads stays.
+void ReaddressStopToLauncher(TChessProblem& P, int32_t launcherThread)
+{
+    TSchedulerLockGuard lock(&P);
+    const TEngineStateView v = TEngineStateView::Read(P);
+    if (v.m_nThread != -1)
+        StoreEngineStateLocked(&P, v.m_cState, launcherThread);
+}
 
 } // namespace
 
@@ -194,14 +209,9 @@ void ForwardStopToWorkers(TChessProblem& P, const TAnalysisContext& node, TMulti
 {
     int32_t holder = node.m_Pass.m_nThreadNumber;
     for (TMultithreadingLevelParams& slot : slots)
-        if (IsRunning(slot) && StopWorkerThread(P, node, slot, false, holder) == TFanOutRelay::GaveUp)
+        if (IsRunning(slot) && RelayStopToWorker(P, node, slot, false, holder) == TFanOutRelay::GaveUp)
             break;
-    {
-        TSchedulerLockGuard lock(&P);
-        const TEngineStateView v = TEngineStateView::Read(P);
-        if (v.m_nThread != -1)
-            StoreEngineStateLocked(&P, v.m_cState, node.m_Pass.m_nThreadNumber);
-    }
+    ReaddressStopToLauncher(P, node.m_Pass.m_nThreadNumber);
     WaitUntilNoneRuns(slots);
 }
 
@@ -212,7 +222,7 @@ TFanOutRelay StopOtherWorkersAfterMate(TChessProblem& P, const TAnalysisContext&
         if (i == collected || !IsRunning(slots[i]))
             continue;
         int32_t holder = slots[i].m_nThreadNumber;
-        const TFanOutRelay relay = StopWorkerThread(P, node, slots[i], true, holder);
+        const TFanOutRelay relay = RelayStopToWorker(P, node, slots[i], true, holder);
         if (relay != TFanOutRelay::Done)
             return relay;
     }
