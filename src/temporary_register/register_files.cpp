@@ -461,7 +461,9 @@ TTemporaryRegisterSaveResult SaveTemporaryRegisterFile(TChessProblem& problem, c
                                                        image.m_shLevelReached);
             unsigned char* packed = nullptr;
             size_t packedSize = 0;
-            const bool bPackedWell = CompressLZ4Auto(buffer.get(), image.m_nBytesWritten, packed, packedSize);
+            // Nothing gathered, nothing packed: the plain writer below takes over.
+            const bool bPackedWell = image.m_nBytesWritten > 0 &&
+                                     CompressLZ4Auto(buffer.get(), image.m_nBytesWritten, packed, packedSize);
             TMallocBuffer packedOwner(packed);
             buffer.reset();
             if (bPackedWell && packed) {

@@ -37,6 +37,10 @@ public:
                    wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX)
     {
         SetClientSize(ConvertDialogToPixels(wxSize(130, 80)));
+        // (50, 50) dialog units from the owner's client corner, where Windows puts a dialog
+        // without centring.
+        if (owner)
+            Move(owner->ClientToScreen(ConvertDialogToPixels(wxPoint(50, 50))));
         auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
         auto size = [this](int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); };
         new wxStaticText(this, IDC_SAVE_REGISTER_SIZE_LABEL,

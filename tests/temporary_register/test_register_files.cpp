@@ -4,6 +4,8 @@
 
 #include "packing/lz4_codec.h"
 #include "packing/lz4_container.h"
+#include "problems/chess_problem.h"
+#include "temporary_register/register_files.h"
 #include "solving/temp_dir.h"
 #include "platform/user_folders.h"
 
@@ -278,6 +280,36 @@ TEST_F(RegisterFilesTest, ADamagedContainerFailsAndLeavesTheRegister)
         EXPECT_EQ(text, "An error occurred during LZ4 decompression.");
     }
     EXPECT_EQ(Dump(reg), before);
+}
+
+TEST_F(RegisterFilesTest, ASaveWithNothingToWriteLeavesTheFileEmptyPackedOrNot)
+{
+    // Plies 0 give no level at all; plies 1 give one level (its empty main section).
+    const struct {
+        uint16_t m_shPlies;
+        bool m_bCompress;
+        size_t m_nFileBytes; // 0: empty, else at least this many
+        bool m_bPacked;
+    } rows[] = {{0, false, 0, false}, {0, true, 0, false}, {1, false, 12, false}, {1, true, 4, true}};
+    for (const auto& row : rows) {
+        TChessProblem problem;
+        problem.m_shPlies = row.m_shPlies;
+        const std::string path = m_Dir.File("saved.tmpReg");
+        const TTemporaryRegisterSaveResult saved = SaveTemporaryRegisterFile(problem, path, 32, row.m_bCompress);
+        const std::string bytes = Bytes(path);
+        const std::string what = std::to_string(row.m_shPlies) + (row.m_bCompress ? " packed" : " plain");
+        EXPECT_TRUE(saved.m_bComplete) << what;
+        if (row.m_nFileBytes == 0) {
+            EXPECT_EQ(bytes.size(), 0u) << what;
+            EXPECT_EQ(saved.m_nBytesWritten, 0u) << what;
+            continue;
+        }
+        ASSERT_GE(bytes.size(), row.m_nFileBytes) << what;
+        EXPECT_EQ(bytes.substr(0, 4) != std::string(4, '\xFF'), row.m_bPacked) << what;
+        TAggregatedTemporaryChessboardRegister loaded;
+        EXPECT_TRUE(Load(loaded, path)) << what;
+        EXPECT_EQ(loaded.m_nItemCount.load(), 0u) << what;
+    }
 }
 
 TEST_F(RegisterFilesTest, CraftedFilesFailWithTheirMessages)

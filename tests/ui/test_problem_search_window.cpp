@@ -261,6 +261,23 @@ TEST_F(FindWindowTest, TheDialogStandsAtItsPlaceAndNamesTheHeuristicVariantsInTh
     EXPECT_FALSE(has(entries[0], L"SH_FINDFORCEDMATE with other heuristics"));
 }
 
+TEST_F(FindWindowTest, SaveRegisterDialogStandsAtItsPlace)
+{
+    wxPoint at, expected;
+    bool bShown = false;
+    WhenOpen([] { return g_pSaveRegisterDialog; }, [&](wxDialog* dialog) {
+        bShown = true;
+        at = dialog->GetPosition();
+        expected = g_pMainWindow.load()->ClientToScreen(dialog->ConvertDialogToPixels(wxPoint(50, 50)));
+        Click(dialog, wxID_CANCEL);
+    });
+    g_vFileDialogs.clear();
+    ChooseMenuCommand(CMD_SAVE_TEMP_REGISTER_AS);
+    ASSERT_TRUE(bShown);
+    EXPECT_EQ(at, expected);
+    EXPECT_TRUE(g_vFileDialogs.empty()); // Cancel ends the command
+}
+
 TEST_F(FindWindowTest, SaveRegisterDialogReadsTheSize)
 {
     const struct {
