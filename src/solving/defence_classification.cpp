@@ -72,7 +72,9 @@ bool IsAmbiguousForRegisters(const TChessboard& board)
 int16_t ClassifyDefencesByGlobalRegister(TChessboard& board, TUniqueMoveVector<TMoveWithText>& list, bool bExact)
 {
     list.clear();
-    const bool bSingleQueenData = (board.m_nSpecialHeuristics & SH_SINGLEQUEENMATE) != 0;
+    // The data outlive the heuristic bit: relaxation drops the bit and keeps the fields.
+    const bool bSingleQueenData =
+        board.m_pAnalysisContext && static_cast<int8_t>(board.m_pAnalysisContext->m_Heuristics.m_bSingleQueenMateOneRound) >= 0;
     if (CountMen(board) + 2 > 7 && !bSingleQueenData)
         return -1;
     if (!g_pGlobalRegisterContainer)

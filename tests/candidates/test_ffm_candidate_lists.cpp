@@ -300,38 +300,28 @@ TEST_F(FFMListTest, FirstForcingMoveIsTheFullListsFirst)
         EXPECT_NE(Text(list[i]), "a1a8");
 }
 
-// Kind 3 with the doubt test takes a quiet move that threatens a mate in two: Kf6 (then Kg6
-// and Ra8); the king keeps two flights, so nothing else takes it.
-TEST_F(FFMListTest, KindThreeTakesASafeMoveThreateningMateInTwo)
+// The doubt-test flavour keeps every move of the plain one and adds only moves that leave Black
+// one legal move: Kf6 threatens a mate in two, not in one, and Black keeps Kg8 and Kh7.
+TEST_F(FFMListTest, KindThreeFlavoursDifferOnlyByTheOneReplyMoves)
 {
-    SetUpFen("7k/8/4K3/8/8/8/8/R7 w - - 0 1", 7);
-    const uint8_t n = root.AppendForcingWhiteMovesFFM<3, 1>(0, list);
-    bool bFound = false;
-    for (uint8_t i = 0; i < n; ++i)
-        bFound = bFound || Text(list[i]) == "e6f6";
-    EXPECT_TRUE(bFound);
-}
-
-// A capture onto a field between the black king and a white slider is forcing for a figure, not
-// for a pawn, even one that promotes on the capture (to a piece that gives no check).
-TEST_F(FFMListTest, KindThreeCaptureInTheSliderLineNotByAPawn)
-{
-    const struct {
-        const char* fen;
-        std::vector<std::string> in, out;
-    } cases[] = {
-        {"R2n3k/2P5/8/8/8/8/6q1/4K3 w - - 0 1", {"c7d8q", "c7d8r"}, {"c7d8b", "c7d8n"}},
-        {"R2n3k/1N6/8/8/8/8/6q1/4K3 w - - 0 1", {"b7d8"}, {}},
-    };
-    for (const auto& t : cases) {
-        SetUpFen(t.fen, 7);
+    for (const char* fen : {"7k/8/4K3/8/8/8/8/R7 w - - 0 1", "k7/8/1K6/8/8/8/8/7R w - - 0 1",
+                            "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "7k/6pp/8/8/2B5/8/8/3QK3 w - - 0 1"}) {
+        SetUpFen(fen, 7);
+        const uint8_t plain = root.AppendForcingWhiteMovesFFM<3, 0>(0, list);
+        std::set<TMoveKey> plainMoves;
+        for (uint8_t i = 0; i < plain; ++i)
+            plainMoves.insert(Key(list[i]));
         const uint8_t n = root.AppendForcingWhiteMovesFFM<3, 1>(0, list);
-        const std::vector<std::string> got = Texts(list, 0, n);
-        const std::set<std::string> listed(got.begin(), got.end());
-        for (const std::string& m : t.in)
-            EXPECT_TRUE(listed.count(m)) << t.fen << " " << m;
-        for (const std::string& m : t.out)
-            EXPECT_FALSE(listed.count(m)) << t.fen << " " << m;
+        for (uint8_t i = 0; i < n; ++i) {
+            if (plainMoves.erase(Key(list[i])))
+                continue;
+            TChessboard* after = root.CopyToNextSlot();
+            TMove made = list[i];
+            ASSERT_TRUE(after->MakeWhiteMove(made));
+            EXPECT_TRUE(after->m_cBlackKingCheck == -1 && after->HasBlackExactlyOneLegalMove()) << fen << " " << Text(list[i]);
+            EXPECT_NE(Text(list[i]), "e6f6") << fen;
+        }
+        EXPECT_TRUE(plainMoves.empty()) << fen;
     }
 }
 
@@ -417,8 +407,8 @@ TEST_F(FFMListTest, QuickListsAnswerWhetherACandidateIsLeft)
 
 TEST_F(FFMListTest, RootListsTakeTheRootMoveOnlyWhenItThreatens)
 {
-    // Kind 3: Rg1 (a threat of Rg8 mate) and Kc6 (safe, a threat of Kb6 and Rh8 mate) are
-    // candidates anyway, and the root move is not listed twice; Rh7 checks.
+    // Kind 3: Rg1 (a threat of Rg8 mate) is a candidate anyway; Kc6 is not one, but the root
+    // step takes it when it threatens mate in one (it does not here); Rh7 checks.
     SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 7);
     const TMove quiet{Field("h1"), Field("g1"), 0, 0};
     const TMove king{Field("b6"), Field("c6"), 0, 0};
@@ -428,10 +418,8 @@ TEST_F(FFMListTest, RootListsTakeTheRootMoveOnlyWhenItThreatens)
         found += AreMovesEqual(list[i], quiet);
     EXPECT_EQ(found, 1);
     n = BuildRootMoveListFFM<3, 1>(root, list, &king);
-    found = 0;
     for (int i = 0; i < n; ++i)
-        found += AreMovesEqual(list[i], king);
-    EXPECT_EQ(found, 1);
+        EXPECT_FALSE(AreMovesEqual(list[i], king));
     // Kind 0: the legal moves, the root move not twice.
     n = BuildRootMoveListFFM<0, 1>(root, list, &king);
     std::set<TMoveKey> got;

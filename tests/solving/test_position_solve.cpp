@@ -1,6 +1,7 @@
 // The solve from the shown position, Black's defences and the play-a-move evaluator: depth sets,
 // texts, and chess positions with known answers.
 #include "board/analysis_context.h"
+#include "board/special_heuristic_bits.h"
 #include "board/text.h"
 #include "common/kqk_register.h"
 #include "platform/program_options.h"
@@ -211,11 +212,42 @@ TEST_F(PositionSolveTest, RepetitionOfThePlayedLineAndGlobalRegisterLimits)
     // Eight men and no single-queen-mate data, or no legal Black move: the precalculated data
     // do not classify.
     SetUpFen("4k3/pppp4/8/8/8/8/PPPP4/4K3 b - - 0 1", 4);
+    root.EnsureAnalysisContext().m_Heuristics.m_bSingleQueenMateOneRound = 0xFF;
     TUniqueMoveVector<TMoveWithText> list;
     EXPECT_EQ(ClassifyDefencesByGlobalRegister(root, list, false), -1);
     SetUpFen("R6k/8/6K1/8/8/8/8/8 b - - 0 1", 2);
     EXPECT_EQ(ClassifyDefencesByGlobalRegister(root, list, true), -1);
     EXPECT_TRUE(list.empty());
+}
+
+// More than seven men are classified while the context holds single-queen-mate data, whatever the
+// heuristic bit says: relaxation drops the bit and keeps the data.
+TEST_F(PositionSolveTest, GlobalRegisterClassificationFollowsTheSingleQueenMateData)
+{
+    kqk::TLoadedRegister data;
+    data.Load();
+    ASSERT_FALSE(HasFatalFailure());
+    // Nine men; exd4 leaves the White king bare, so no mate is possible after it.
+    SetUpFen("4k3/pppp1p2/8/4p3/3P4/8/8/4K3 b - - 0 1", 4);
+    TAnalysisContext& context = root.EnsureAnalysisContext();
+    const struct {
+        uint8_t oneRound;
+        bool bBit;
+        int16_t expected;
+    } cases[] = {
+        {0xFF, false, -1},
+        {0xFF, true, -1}, // the bit alone holds no data
+        {1, false, 0},    // the bit dropped, the data kept
+        {0, true, 0},
+    };
+    for (const auto& c : cases) {
+        context.m_Heuristics.m_bSingleQueenMateOneRound = c.oneRound;
+        root.m_nSpecialHeuristics = c.bBit ? SH_SINGLEQUEENMATE : 0;
+        TUniqueMoveVector<TMoveWithText> list;
+        EXPECT_EQ(ClassifyDefencesByGlobalRegister(root, list, false), c.expected) << int(c.oneRound) << " " << c.bBit;
+        EXPECT_EQ(list.empty(), c.expected < 0);
+    }
+    root.m_nSpecialHeuristics = 0;
 }
 
 // Without the precalculated-data flag the replies' positions are asked of the data only while a
