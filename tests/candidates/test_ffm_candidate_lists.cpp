@@ -300,6 +300,29 @@ TEST_F(FFMListTest, FirstForcingMoveIsTheFullListsFirst)
         EXPECT_NE(Text(list[i]), "a1a8");
 }
 
+// A capture onto a field between the black king and a white slider is forcing for a figure, not
+// for a pawn, even one that promotes on the capture (to a piece that gives no check).
+TEST_F(FFMListTest, KindThreeCaptureInTheSliderLineNotByAPawn)
+{
+    const struct {
+        const char* fen;
+        std::vector<std::string> in, out;
+    } cases[] = {
+        {"R2n3k/2P5/8/8/8/8/6q1/4K3 w - - 0 1", {"c7d8q", "c7d8r"}, {"c7d8b", "c7d8n"}},
+        {"R2n3k/1N6/8/8/8/8/6q1/4K3 w - - 0 1", {"b7d8"}, {}},
+    };
+    for (const auto& t : cases) {
+        SetUpFen(t.fen, 7);
+        const uint8_t n = root.AppendForcingWhiteMovesFFM<3, 1>(0, list);
+        const std::vector<std::string> got = Texts(list, 0, n);
+        const std::set<std::string> listed(got.begin(), got.end());
+        for (const std::string& m : t.in)
+            EXPECT_TRUE(listed.count(m)) << t.fen << " " << m;
+        for (const std::string& m : t.out)
+            EXPECT_FALSE(listed.count(m)) << t.fen << " " << m;
+    }
+}
+
 // The doubt-test flavour keeps every move of the plain one and adds only moves that leave Black
 // one legal move: Kf6 threatens a mate in two, not in one, and Black keeps Kg8 and Kh7.
 TEST_F(FFMListTest, KindThreeFlavoursDifferOnlyByTheOneReplyMoves)
