@@ -39,6 +39,20 @@ TPawnExposure Expose(TChessboard& board, const TSmallFieldSet* set = nullptr)
     return e;
 }
 
+// The five counts a case expects, and the board left as it was.
+template <class TCase>
+void ExpectExposure(TChessboard& board, const TCase& c)
+{
+    const auto before = BoardBytes(board);
+    const TPawnExposure e = Expose(board);
+    EXPECT_EQ(e.total, c.total) << c.why;
+    EXPECT_EQ(e.attacked, c.attacked) << c.why;
+    EXPECT_EQ(e.lost, c.lost) << c.why;
+    EXPECT_EQ(e.lone, c.lone) << c.why;
+    EXPECT_EQ(e.unbacked, c.unbacked) << c.why;
+    EXPECT_EQ(BoardBytes(board), before) << c.why;
+}
+
 } // namespace
 
 TEST_F(SecondLoopPredicates, BlackPawnsAgainstWhiteKing)
@@ -63,14 +77,7 @@ TEST_F(SecondLoopPredicates, BlackPawnsAgainstWhiteKing)
     };
     for (const Case& c : cases) {
         TChessboard& board = Root(c.fen, 9);
-        const auto before = BoardBytes(board);
-        const TPawnExposure e = Expose(board);
-        EXPECT_EQ(e.total, c.total) << c.why;
-        EXPECT_EQ(e.attacked, c.attacked) << c.why;
-        EXPECT_EQ(e.lost, c.lost) << c.why;
-        EXPECT_EQ(e.lone, c.lone) << c.why;
-        EXPECT_EQ(e.unbacked, c.unbacked) << c.why;
-        EXPECT_EQ(BoardBytes(board), before) << c.why;
+        ExpectExposure(board, c);
     }
 
     // A chain: a3 and b4 are defended, the head c5 is not.
@@ -110,14 +117,7 @@ TEST_F(SecondLoopPredicates, BlockedPawnsCountAsPawns)
         TChessboard& board = Root(c.fen, 9);
         for (const char* name : c.blocked)
             board.m_cFields[F(name)] |= FIGURE_BLOCKED;
-        const auto before = BoardBytes(board);
-        const TPawnExposure e = Expose(board);
-        EXPECT_EQ(e.total, c.total) << c.why;
-        EXPECT_EQ(e.attacked, c.attacked) << c.why;
-        EXPECT_EQ(e.lost, c.lost) << c.why;
-        EXPECT_EQ(e.lone, c.lone) << c.why;
-        EXPECT_EQ(e.unbacked, c.unbacked) << c.why;
-        EXPECT_EQ(BoardBytes(board), before) << c.why;
+        ExpectExposure(board, c);
     }
 
     // The given set keeps a blocked pawn too.
