@@ -59,6 +59,23 @@ void BM_LZWUnpackAll(benchmark::State& state)
 }
 BENCHMARK(BM_LZWUnpackAll);
 
+// Packing a whole table as the precalculated-data files are packed for random access: the
+// largest data the program codes (a file of millions of positions).
+void BM_LZWPackTable(benchmark::State& state)
+{
+    const auto data = TableData(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        CRandomAccessLZWBuffer<unsigned char, 16384, 0, 1, 0, 0> buffer(true);
+        if (!buffer.Pack(data.size(), data.data(), false, 0, 0, 1)) {
+            state.SkipWithError("pack failed");
+            return;
+        }
+        benchmark::DoNotOptimize(buffer.GetMemoryUsed());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data.size()));
+}
+BENCHMARK(BM_LZWPackTable)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+
 // Text-like input of 1 MiB: words from a small vocabulary with numbers.
 std::vector<unsigned char> LZ4Input()
 {

@@ -238,6 +238,8 @@ void TAnalysisContext::InitSearchData()
     // The plain part holds field sets with default member values; zero is their empty state.
     std::memset(static_cast<void*>(static_cast<TAnalysisContextPlainData*>(this)), 0, sizeof(TAnalysisContextPlainData));
     m_Evaluation.m_cFirstQueenField = -1;
+    // No single-queen position until a selection finds one.
+    m_Heuristics.m_bSingleQueenMateOneRound = 0xFF;
     m_vUniqueMoves.clear();
     m_vUniqueMoves.m_bUnique = false;
     m_mapThreadLevels.clear();

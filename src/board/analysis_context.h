@@ -148,7 +148,10 @@ struct THeuristicParametersKept {
     uint8_t m_cCaptureFields[2][3]{};
     // 0: the mating fields are known; 1: the search determines them at the first node whose
     // black pawns are all blocked (one call covers every field); 255: no single-queen position.
-    uint8_t m_bSingleQueenMateOneRound = 0;
+    // A context starts with none (InitSearchData): only the selection finds the pattern, and a
+    // context made without one (the Black-to-move analysis) must not read data that no
+    // selection has found for it.
+    uint8_t m_bSingleQueenMateOneRound = 0xFF;
 };
 
 // The parameters the heuristic selection chooses, at their starting values: the edge and

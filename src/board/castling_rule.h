@@ -30,20 +30,17 @@ inline const TChessboard* CastlingRootOf(const TChessboard& board)
     return root;
 }
 
-// King and rook stand on their home fields on this board and on the given reference board, and
-// no move of the line ended on either field.
-inline bool AreCastlingFiguresAtHome(const TChessboard& board, const TChessboard* root, uint8_t kingField, uint8_t rookField,
-                                     uint8_t rookCode)
+// King and rook stand on their home fields on this board and on the reference board, and no
+// move of the line ended on either field. The reference is `root`, the board's castling root
+// when it is null.
+inline bool AreCastlingFiguresAtHome(const TChessboard& board, uint8_t kingField, uint8_t rookField, uint8_t rookCode,
+                                     const TChessboard* root = nullptr)
 {
+    if (!root)
+        root = CastlingRootOf(board);
     const uint8_t king = static_cast<uint8_t>((rookCode & (FIGURE_WHITE | FIGURE_BLACK)) | FIGURE_KING);
     return root && board.m_cFields[rookField] == rookCode && root->m_cFields[rookField] == rookCode &&
            board.m_cFields[kingField] == king && root->m_cFields[kingField] == king && !HasLineMoveTo(&board, rookField, kingField);
-}
-
-// The same against the root board.
-inline bool AreCastlingFiguresAtHome(const TChessboard& board, uint8_t kingField, uint8_t rookField, uint8_t rookCode)
-{
-    return AreCastlingFiguresAtHome(board, CastlingRootOf(board), kingField, rookField, rookCode);
 }
 
 // Castling from e1 / e8 as the king generators list it: figures at home, the fields between
@@ -53,8 +50,6 @@ inline bool AreCastlingFiguresAtHome(const TChessboard& board, uint8_t kingField
 template <bool bBlack, bool bShort>
 inline bool CanCastle(const TChessboard& board, const TChessboard* root = nullptr)
 {
-    if (!root)
-        root = CastlingRootOf(board);
     constexpr uint8_t corner = bBlack ? 56 : 0; // a1 / a8
     constexpr int rank = bBlack ? 7 : 0;
     constexpr uint8_t rook = bBlack ? BLACK_ROOK : WHITE_ROOK;
@@ -68,11 +63,11 @@ inline bool CanCastle(const TChessboard& board, const TChessboard* root = nullpt
             return board.IsFieldAttackedByBlack(file, rank);
     };
     if constexpr (bShort)
-        return fields[corner + 5] == 0 && fields[corner + 6] == 0 && AreCastlingFiguresAtHome(board, root, corner + 4, corner + 7, rook) &&
+        return fields[corner + 5] == 0 && fields[corner + 6] == 0 && AreCastlingFiguresAtHome(board, corner + 4, corner + 7, rook, root) &&
                !attacked(5) && !attacked(6);
     else
         return fields[corner + 3] == 0 && fields[corner + 2] == 0 && fields[corner + 1] == 0 &&
-               AreCastlingFiguresAtHome(board, root, corner + 4, corner, rook) && !attacked(3) && !attacked(2);
+               AreCastlingFiguresAtHome(board, corner + 4, corner, rook, root) && !attacked(3) && !attacked(2);
 }
 
 // White's castling under the name its many callers use.

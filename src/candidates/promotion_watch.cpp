@@ -30,7 +30,7 @@ bool IsWhitePromotionNear(TChessboard& board)
     if (board.m_shPliesLeft == 1)
         return false;
     for (uint8_t pawn = 40; pawn < 48; ++pawn)
-        if (board.m_cFields[pawn] == WHITE_PAWN && board.DoesWhiteSixthRankPawnRunThrough(pawn))
+        if (IsWhitePawnFigure(board.m_cFields[pawn]) && board.DoesWhiteSixthRankPawnRunThrough(pawn))
             return true;
     return false;
 }

@@ -193,7 +193,6 @@ void RedoMove(bool bNoRepaint)
                              MESSAGE_BOX_ICON_INFORMATION);
         return;
     }
-    next->m_shState &= static_cast<uint16_t>(~4u);
     // The note searches: outside the display lock. A redone Black move leaves the status line
     // empty.
     const std::wstring note = bWhiteMove ? NoteAfterWhiteMove(*next, *problem) : std::wstring();

@@ -177,7 +177,7 @@ TEST_F(CandidateProbes, PromotionWatch)
         const char* whiteMove;
         const char* blackMove;
         bool bFlag;
-        bool bBlockG7 = false;
+        const char* blocked = nullptr; // a White pawn marked blocked
     };
     const Case cases[] = {
         // Black's king takes a rook: g7-g8 promotes safely, nothing to flag.
@@ -187,13 +187,17 @@ TEST_F(CandidateProbes, PromotionWatch)
         // No capture, no watch.
         {"4k3/p4RP1/8/8/8/8/1P6/K7 w - - 0 1", "a1b1", "e8d8", false},
         // A blocked g7 pawn promotes by taking on h8, never by the step to g8.
-        {"7n/p5P1/3k4/4R3/8/8/1P6/K7 w - - 0 1", "a1b1", "d6e5", false, true},
-        {"8/p5P1/3k4/4R3/8/8/1P6/K7 w - - 0 1", "a1b1", "d6e5", true, true},
+        {"7n/p5P1/3k4/4R3/8/8/1P6/K7 w - - 0 1", "a1b1", "d6e5", false, "g7"},
+        {"8/p5P1/3k4/4R3/8/8/1P6/K7 w - - 0 1", "a1b1", "d6e5", true, "g7"},
+        // The f6 pawn runs through by taking on g7 and stepping to g8. Blocked, it is asked all
+        // the same, and the step to g8 stays barred after the capture: nothing left to watch.
+        {"8/p5n1/3k1P2/4R3/8/8/1P6/K7 w - - 0 1", "a1b1", "d6e5", false},
+        {"8/p5n1/3k1P2/4R3/8/8/1P6/K7 w - - 0 1", "a1b1", "d6e5", true, "f6"},
     };
     for (const Case& c : cases) {
         SetUpFen(c.fen, 9);
-        if (c.bBlockG7)
-            root.m_cFields[FieldOf(6, 6)] = WHITE_BLOCKED_PAWN;
+        if (c.blocked)
+            root.m_cFields[Field(c.blocked)] = WHITE_BLOCKED_PAWN;
         TChessboard* afterWhite = White(root, c.whiteMove);
         ASSERT_NE(afterWhite, nullptr) << c.fen;
         TChessboard* node = Black(*afterWhite, c.blackMove);

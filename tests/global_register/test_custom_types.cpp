@@ -70,9 +70,12 @@ TEST(CustomTypes, KeysAreOddDistinctAndRefusedForTooManyMovableMen)
     auto crowded = CustomBoard("Kh1 Pa2 Qd4 Qd5 Qd6 Qe4 Qe5 ke8 pf5 pg5");
     EXPECT_EQ(crowded->GetRegisterKey(fixed, second), 0u);
     EXPECT_EQ(fixed.m_cCount, 0);
-    // Without single-queen-mate data a board below the root has no custom key.
+    // Without single-queen-mate data a board below the root has no custom key, also when its
+    // context is fresh: no selection has found the pattern there.
     auto below = Board("Kh1 Ra1 Pb2 Pc2 Pd2 Qd4 ke8 pe5", 15);
     below->m_shPliesAtRoot = 17;
+    EXPECT_EQ(below->GetRegisterKey(fixed, second), 0u);
+    below->EnsureAnalysisContext();
     EXPECT_EQ(below->GetRegisterKey(fixed, second), 0u);
 }
 

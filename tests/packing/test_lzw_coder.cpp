@@ -291,3 +291,58 @@ TEST(LZWCoder, DamagedStreamsFailOrStayInsideTheBlock)
     failures += !decoder.Decode(noise.data(), noise.size(), out.size(), out.data(), out.size(), produced);
     EXPECT_GT(failures, 0u);
 }
+
+namespace {
+
+// Blocks made by a fixed little generator, so that their codes never depend on a library's
+// distributions: register-like depths with unknown marks, long runs, noise, one element.
+template <class TElement>
+std::vector<std::vector<TElement>> FixedBlocks(size_t n, TElement largest)
+{
+    uint32_t state = 12345;
+    auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    std::vector<std::vector<TElement>> blocks(4, std::vector<TElement>(n));
+    for (auto& e : blocks[0]) {
+        const uint32_t r = next() % 100;
+        e = r < 60 ? 0 : r < 63 ? largest : static_cast<TElement>(1 + 2 * (r % 8));
+    }
+    for (size_t i = 0; i < n; ++i)
+        blocks[1][i] = static_cast<TElement>((i / 301) % 3 == 0 ? largest : (i / 53) % 9);
+    for (auto& e : blocks[2])
+        e = static_cast<TElement>(next() % (std::min<uint32_t>(largest, 1023) + 1));
+    blocks[3].assign(1, static_cast<TElement>(5));
+    return blocks;
+}
+
+// FNV-1a over the coded lengths and bytes of every block.
+template <class TElement, uint32_t Limit>
+uint64_t CodedDigest(bool bPlain, TElement largest, size_t n)
+{
+    CLZWStartDictionary<TElement> start(bPlain);
+    uint64_t hash = 14695981039346656037ull;
+    auto mix = [&](unsigned char b) { hash = (hash ^ b) * 1099511628211ull; };
+    for (const auto& block : FixedBlocks<TElement>(n, largest)) {
+        const auto coded = Encode<TElement, Limit>(start, block);
+        for (int shift = 0; shift < 32; shift += 8)
+            mix(static_cast<unsigned char>(coded.size() >> shift));
+        for (unsigned char b : coded)
+            mix(b);
+    }
+    return hash;
+}
+
+} // namespace
+
+// The codes written for fixed data stay byte for byte those that packed files already hold.
+TEST(LZWCoder, CodesOfFixedDataAreFrozen)
+{
+    EXPECT_EQ((CodedDigest<unsigned char, 2048>(true, 255, 8192)), 0xa1a2e3770a7ef9baull);
+    EXPECT_EQ((CodedDigest<unsigned char, 2048>(false, 255, 8192)), 0x8b5bbcf43877da9cull);
+    EXPECT_EQ((CodedDigest<unsigned char, 4096>(true, 255, 16384)), 0xc69cfa3d4bd0db29ull);
+    EXPECT_EQ((CodedDigest<unsigned char, 4096>(false, 255, 16384)), 0x759de68f1045e423ull);
+    EXPECT_EQ((CodedDigest<unsigned short, 4096>(true, 1023, 16384)), 0x94746d6f4749869aull);
+    EXPECT_EQ((CodedDigest<unsigned short, 4096>(false, 65535, 16384)), 0x99aca47c4a2cab45ull);
+}

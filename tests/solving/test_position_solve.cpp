@@ -212,7 +212,6 @@ TEST_F(PositionSolveTest, RepetitionOfThePlayedLineAndGlobalRegisterLimits)
     // Eight men and no single-queen-mate data, or no legal Black move: the precalculated data
     // do not classify.
     SetUpFen("4k3/pppp4/8/8/8/8/PPPP4/4K3 b - - 0 1", 4);
-    root.EnsureAnalysisContext().m_Heuristics.m_bSingleQueenMateOneRound = 0xFF;
     TUniqueMoveVector<TMoveWithText> list;
     EXPECT_EQ(ClassifyDefencesByGlobalRegister(root, list, false), -1);
     SetUpFen("R6k/8/6K1/8/8/8/8/8 b - - 0 1", 2);
@@ -230,6 +229,13 @@ TEST_F(PositionSolveTest, GlobalRegisterClassificationFollowsTheSingleQueenMateD
     // Nine men; exd4 leaves the White king bare, so no mate is possible after it.
     SetUpFen("4k3/pppp1p2/8/4p3/3P4/8/8/4K3 b - - 0 1", 4);
     TAnalysisContext& context = root.EnsureAnalysisContext();
+    // A context made without a heuristic selection, as the Black-to-move analysis makes it,
+    // holds no data.
+    {
+        TUniqueMoveVector<TMoveWithText> list;
+        EXPECT_EQ(ClassifyDefencesByGlobalRegister(root, list, false), -1);
+        EXPECT_TRUE(list.empty());
+    }
     const struct {
         uint8_t oneRound;
         bool bBit;

@@ -218,6 +218,25 @@ TEST_F(WindowSolvingCommands, RedoOfABlackMoveLeavesTheStatusLineEmpty)
     EXPECT_EQ(GetStatusText(), L"");
 }
 
+// A redone move leaves the board's state as the make-move left it: the mark of no White move
+// yet (which a White move carrying the sort-indication flag keeps) stays through a Black move.
+TEST_F(WindowSolvingCommands, RedoOfABlackMoveKeepsTheNoWhiteMoveYetMark)
+{
+    OpenWindow(NarrowToWide(ProblemFile("redo_mark.cp", "1 #2\n{\n\tFEN: k7/8/1K6/8/8/8/8/6Q1 w - - 0 1\n}\n")));
+    ClickInWindow(SET_UP_TOOL);
+    DragInWindow(FieldCentre(6), FieldCentre(54));  // Qg1-g7
+    DragInWindow(FieldCentre(56), FieldCentre(57)); // Ka8-b8
+    ClickInWindow(MOVE_BACK_BUTTON);
+    ASSERT_EQ(GetShownBoard()->m_shPliesAtRoot - GetShownBoard()->m_shPliesLeft, 1);
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        GetShownBoard()->m_shState |= STATE_NO_WHITE_MOVE_YET;
+    }
+    ClickInWindow(REDO_MOVE_BUTTON);
+    ASSERT_EQ(GetShownBoard()->m_shPliesAtRoot - GetShownBoard()->m_shPliesLeft, 2);
+    EXPECT_TRUE(GetShownBoard()->m_shState & STATE_NO_WHITE_MOVE_YET);
+}
+
 // A redone Black move is played whatever the engine's verdict on it: here Kxb7 leaves White the
 // wrong bishop with its a-pawn (the make-move answers that White can no longer mate), yet it is
 // the move the line holds, with no box.
