@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 namespace RandomAccessLZWBuffer {
 
@@ -49,21 +48,6 @@ inline void CopyElements(TElement* target, const TElement* source, uint32_t coun
         std::memcpy(target, source, count * sizeof(TElement));
 }
 
-// Orders strings element by element. The standard order of std::vector compiles to a memcmp
-// in which GCC 12 sees an impossible length and warns; this loop only runs while the start
-// dictionary is seeded.
-struct TElementsLess {
-    template <class TElement>
-    bool operator()(const std::vector<TElement>& a, const std::vector<TElement>& b) const
-    {
-        const size_t n = std::min(a.size(), b.size());
-        for (size_t i = 0; i < n; ++i)
-            if (a[i] != b[i])
-                return a[i] < b[i];
-        return a.size() < b.size();
-    }
-};
-
 } // namespace
 
 template <class TElement>
@@ -106,21 +90,19 @@ CLZWStartDictionary<TElement>::CLZWStartDictionary(bool bPlain) : m_bPlain(bPlai
     // Short copies may read a run of SHORT_COPY elements from the last string.
     m_vStore.insert(m_vStore.end(), SHORT_COPY, 0);
 
-    // The encoder's edges: each longer entry hangs below the entry of its prefix.
-    m_vEdgeSeed.assign(EDGE_TABLE_SIZE, TEdge{EMPTY_KEY, 0});
-    std::map<std::vector<TElement>, uint32_t, TElementsLess> codes;
+    // The encoder's index of the start entries in the order of their strings.
+    m_vSortedCodes.resize(GetEntryCount());
     for (uint32_t code = 0; code < GetEntryCount(); ++code)
-        codes.emplace(std::vector<TElement>(GetString(code), GetString(code) + GetLength(code)), code);
-    for (const auto& [string, code] : codes) {
-        if (string.size() < 2)
-            continue;
-        const uint32_t prefix = codes.at(std::vector<TElement>(string.begin(), string.end() - 1));
-        const uint32_t key = prefix << 16 | string.back();
-        uint32_t slot = LZWEdgeSlot(key);
-        while (m_vEdgeSeed[slot].nKey != EMPTY_KEY)
-            slot = (slot + 1) & (EDGE_TABLE_SIZE - 1);
-        m_vEdgeSeed[slot] = TEdge{key, code};
-    }
+        m_vSortedCodes[code] = static_cast<uint16_t>(code);
+    std::sort(m_vSortedCodes.begin(), m_vSortedCodes.end(), [this](uint16_t a, uint16_t b) {
+        const TElement* x = GetString(a);
+        const TElement* y = GetString(b);
+        const uint32_t n = std::min(GetLength(a), GetLength(b));
+        for (uint32_t i = 0; i < n; ++i)
+            if (x[i] != y[i])
+                return OrderKey(x[i]) < OrderKey(y[i]);
+        return GetLength(a) < GetLength(b);
+    });
 }
 
 template <class TElement>
@@ -170,26 +152,64 @@ int32_t CLZWStartDictionary<TElement>::GetSingleCode(TElement value) const
 
 template <class TElement, uint32_t EntryLimit>
 CLZWEncoder<TElement, EntryLimit>::CLZWEncoder(const CLZWStartDictionary<TElement>& start)
-    : m_Start(start),
-      m_pEdges(new typename CLZWStartDictionary<TElement>::TEdge[CLZWStartDictionary<TElement>::EDGE_TABLE_SIZE]),
-      m_pLengths(new uint32_t[EntryLimit])
+    : m_Start(start), m_pIndex(new uint16_t[EntryLimit]), m_pOffsets(new uint32_t[EntryLimit]),
+      m_pLengths(new uint32_t[EntryLimit]), m_vStore(start.GetStore(), start.GetStore() + start.GetStoreSize())
 {
-    static_assert(EntryLimit * 2 <= CLZWStartDictionary<TElement>::EDGE_TABLE_SIZE);
+    static_assert(EntryLimit <= 65536);
+    const uint32_t startCount = std::min(start.GetEntryCount(), EntryLimit);
+    for (uint32_t code = 0; code < startCount; ++code) {
+        m_pOffsets[code] = start.GetOffset(code);
+        m_pLengths[code] = start.GetLength(code);
+    }
+}
+
+template <class TElement, uint32_t EntryLimit>
+int32_t CLZWEncoder<TElement, EntryLimit>::Find(const TElement* s, uint32_t L, uint32_t count, uint32_t& at) const
+{
+    using TDict = CLZWStartDictionary<TElement>;
+    const TElement* store = m_vStore.data();
+    // Every string between the two bounds shares with s at least the shorter of the bounds'
+    // common prefixes with s: each compare starts there.
+    uint32_t lo = 0, hi = count, commonLo = 0, commonHi = 0;
+    while (lo < hi) {
+        const uint32_t mid = (lo + hi) / 2;
+        const uint32_t code = m_pIndex[mid];
+        const TElement* entry = store + m_pOffsets[code];
+        const uint32_t length = m_pLengths[code];
+        const uint32_t both = std::min(length, L);
+        uint32_t j = std::min(commonLo, commonHi);
+        while (j < both && entry[j] == s[j])
+            ++j;
+        const bool bBefore = j < both ? TDict::OrderKey(entry[j]) < TDict::OrderKey(s[j]) : length < L;
+        if (bBefore) {
+            lo = mid + 1;
+            commonLo = j;
+        } else {
+            hi = mid;
+            commonHi = j;
+        }
+    }
+    at = hi;
+    if (hi < count && commonHi == L && m_pLengths[m_pIndex[hi]] == L)
+        return m_pIndex[hi];
+    return -1;
 }
 
 template <class TElement, uint32_t EntryLimit>
 size_t CLZWEncoder<TElement, EntryLimit>::Encode(const TElement* elements, size_t n, unsigned char* output,
                                                  size_t capacity)
 {
-    using TDict = CLZWStartDictionary<TElement>;
     if (n == 0)
         return 0;
     const uint32_t startCount = m_Start.GetEntryCount();
     if (startCount > EntryLimit)
         return 0;
-    std::memcpy(m_pEdges.get(), m_Start.GetEdgeSeed(), sizeof(typename TDict::TEdge) * TDict::EDGE_TABLE_SIZE);
-    for (uint32_t code = 0; code < startCount; ++code)
-        m_pLengths[code] = m_Start.GetLength(code);
+    std::memcpy(m_pIndex.get(), m_Start.GetSortedCodes(), sizeof(uint16_t) * startCount);
+    // The block's new strings: n elements of phrases, one more element per entry at most.
+    const size_t storeStart = m_Start.GetStoreSize();
+    if (m_vStore.size() < storeStart + n + EntryLimit)
+        m_vStore.resize(storeStart + n + EntryLimit);
+    size_t storeEnd = storeStart;
 
     uint32_t count = startCount;
     unsigned width = m_Start.GetStartWidth();
@@ -207,35 +227,39 @@ size_t CLZWEncoder<TElement, EntryLimit>::Encode(const TElement* elements, size_
         return true;
     };
 
+    // A single element is an entry exactly when it is in the alphabet.
     int32_t single = m_Start.GetSingleCode(elements[0]);
     if (single < 0)
         return 0;
     uint32_t match = static_cast<uint32_t>(single);
+    size_t phrase = 0; // where the current phrase starts
     for (size_t pos = 1; pos < n; ++pos) {
-        const TElement element = elements[pos];
-        const uint32_t key = match << 16 | element;
-        uint32_t slot = LZWEdgeSlot(key);
-        while (m_pEdges[slot].nKey != TDict::EMPTY_KEY && m_pEdges[slot].nKey != key)
-            slot = (slot + 1) & (TDict::EDGE_TABLE_SIZE - 1);
-        if (m_pEdges[slot].nKey == key) {
-            match = m_pEdges[slot].nCode;
+        const uint32_t length = static_cast<uint32_t>(pos - phrase + 1);
+        uint32_t at;
+        const int32_t found = Find(elements + phrase, length, count, at);
+        if (found >= 0) {
+            match = static_cast<uint32_t>(found);
             continue;
         }
         if (!put(match))
             return 0;
-        const uint32_t length = m_pLengths[match] + 1;
         if (count < EntryLimit && LengthAllowed<TElement>(length)) {
-            m_pEdges[slot] = typename TDict::TEdge{key, count};
+            std::memcpy(m_vStore.data() + storeEnd, elements + phrase, length * sizeof(TElement));
+            m_pOffsets[count] = static_cast<uint32_t>(storeEnd);
             m_pLengths[count] = length;
+            storeEnd += length;
+            std::memmove(m_pIndex.get() + at + 1, m_pIndex.get() + at, sizeof(uint16_t) * (count - at));
+            m_pIndex[at] = static_cast<uint16_t>(count);
             if (++count == threshold) {
                 ++width;
                 threshold = 1u << width;
             }
         }
-        single = m_Start.GetSingleCode(element);
+        single = m_Start.GetSingleCode(elements[pos]);
         if (single < 0)
             return 0;
         match = static_cast<uint32_t>(single);
+        phrase = pos;
     }
     if (!put(match))
         return 0;

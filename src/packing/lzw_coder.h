@@ -34,15 +34,22 @@ public:
     // The code of the single-element entry [value], or -1 when the value is outside the alphabet.
     int32_t GetSingleCode(TElement value) const;
 
-    // The encoder's lookup seed: (code of prefix, last element) -> code for every start entry
-    // longer than one element, as an open-addressing table of the encoder's size.
-    struct TEdge {
-        uint32_t nKey; // prefix code << 16 | element; EMPTY_KEY when free
-        uint32_t nCode;
-    };
-    static constexpr uint32_t EMPTY_KEY = 0xFFFFFFFFu;
-    static constexpr uint32_t EDGE_TABLE_SIZE = 16384; // a power of two above twice any entry limit
-    const TEdge* GetEdgeSeed() const { return m_vEdgeSeed.data(); }
+    // The elements of every start entry, padded at the end; entry `code` starts at GetString(code).
+    const TElement* GetStore() const { return m_vStore.data(); }
+    uint32_t GetStoreSize() const { return static_cast<uint32_t>(m_vStore.size()); }
+    uint32_t GetOffset(uint32_t code) const { return m_vOffsets[code]; }
+    // The start codes in the encoder's order of strings (Precedes).
+    const uint16_t* GetSortedCodes() const { return m_vSortedCodes.data(); }
+
+    // The encoder's order: element by element, 1-byte elements unsigned, 2-byte elements as
+    // signed numbers (the unknown mark 65535 first); a string before its extensions.
+    static int OrderKey(TElement e)
+    {
+        if constexpr (sizeof(TElement) == 2)
+            return static_cast<int16_t>(e);
+        else
+            return e;
+    }
 
 private:
     void AddEntry(std::initializer_list<TElement> string);
@@ -54,13 +61,8 @@ private:
     std::vector<TElement> m_vStore;
     std::vector<uint32_t> m_vOffsets;
     std::vector<uint32_t> m_vLengths;
-    std::vector<TEdge> m_vEdgeSeed;
+    std::vector<uint16_t> m_vSortedCodes;
 };
-
-inline uint32_t LZWEdgeSlot(uint32_t key)
-{
-    return (key * 2654435761u) >> 18; // 14 bits: EDGE_TABLE_SIZE slots
-}
 
 // Codes blocks. Reused from block to block; one per thread.
 template <class TElement, uint32_t EntryLimit>
@@ -73,9 +75,18 @@ public:
     size_t Encode(const TElement* elements, size_t n, unsigned char* output, size_t capacity);
 
 private:
+    // Binary search of the sorted index for the string s of length L. Returns its code, or -1
+    // with `at` the index position where it belongs.
+    int32_t Find(const TElement* s, uint32_t L, uint32_t count, uint32_t& at) const;
+
     const CLZWStartDictionary<TElement>& m_Start;
-    std::unique_ptr<typename CLZWStartDictionary<TElement>::TEdge[]> m_pEdges;
-    std::unique_ptr<uint32_t[]> m_pLengths; // string length per code
+    // The working dictionary: the codes sorted by their strings, and per code the string's
+    // place in the store and its length. The store begins with the start dictionary's strings,
+    // which no block overwrites; each block appends its new entries' strings after them.
+    std::unique_ptr<uint16_t[]> m_pIndex;
+    std::unique_ptr<uint32_t[]> m_pOffsets;
+    std::unique_ptr<uint32_t[]> m_pLengths;
+    std::vector<TElement> m_vStore;
 };
 
 // Decodes blocks. Each decoding slot of a buffer owns one. New entries are kept as places in the
