@@ -25,14 +25,15 @@ uint8_t RankValue(uint8_t code)
     }
 }
 
-// A black pawn diagonally above the field may take on it (the pin-safe step rule, black form).
+// A black pawn diagonally above the field may take on it (the pin-safe step rule, black form);
+// a blocked pawn takes as well.
 bool CanBlackPawnTakeFromAbove(const TChessboard& board, int field)
 {
     if (board.m_cFigureCounts[COUNT_BLACK_PAWNS] == 0 || RankOf(field) >= 6)
         return false;
     for (const int side : {-1, 1}) {
         const int f = FileOf(field) + side, r = RankOf(field) + 1;
-        if (IsOnBoard(f, r) && board.m_cFields[FieldOf(f, r)] == BLACK_PAWN && !IsBlackFigureHeldByPin(board, FieldOf(f, r), field))
+        if (IsOnBoard(f, r) && IsBlackPawnFigure(board.m_cFields[FieldOf(f, r)]) && !IsBlackFigureHeldByPin(board, FieldOf(f, r), field))
             return true;
     }
     return false;
@@ -51,7 +52,7 @@ bool IsCheapestBlackAttackerPawn(const TChessboard& board, const uint8_t* list, 
     for (int i = 0; i < count; ++i)
         if (list[i] < 64 && (best < 0 || FigureValue(board.m_cFields[list[i]]) < FigureValue(board.m_cFields[best])))
             best = list[i];
-    return best >= 0 && board.m_cFields[best] == BLACK_PAWN;
+    return best >= 0 && IsBlackPawnFigure(board.m_cFields[best]);
 }
 
 } // namespace
@@ -94,7 +95,8 @@ uint8_t TChessboard::RateLastWhiteMoveThreat(bool bTieBreak)
         return value;
     }
     uint8_t black[40], white[40];
-    if (code == WHITE_PAWN) {
+    // A blocked pawn that has just taken is rated as a pawn too.
+    if (IsWhitePawnFigure(code)) {
         const uint8_t nb = ListBlackAttackersOfFieldInclKingWithXRay(toFile, toRank, black);
         if (nb > 0) {
             const uint8_t nw = ListWhiteAttackersOfFieldInclKingWithXRay(toFile, toRank, white);
@@ -106,7 +108,7 @@ uint8_t TChessboard::RateLastWhiteMoveThreat(bool bTieBreak)
         const int passed = to - 8;
         for (const int side : {-1, 1}) {
             const int f = toFile + side;
-            if (IsOnBoard(f, toRank) && m_cFields[FieldOf(f, toRank)] == BLACK_PAWN &&
+            if (IsOnBoard(f, toRank) && IsBlackPawnFigure(m_cFields[FieldOf(f, toRank)]) &&
                 !IsBlackFigureHeldByPin(*this, FieldOf(f, toRank), passed) && !IsFieldAttackedByWhite(toFile, toRank - 1))
                 return combine(1);
         }

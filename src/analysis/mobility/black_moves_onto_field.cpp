@@ -82,15 +82,16 @@ uint8_t TChessboard::GenerateBlackMovesOntoField(uint8_t target, TMove* out) con
                 add(target + 16);
             else if (tr == 2 && m_pPrevious && m_LastMove.m_cTo == target + 8 && m_LastMove.m_cFrom == target - 8 &&
                      m_cFields[target + 8] == WHITE_PAWN) {
-                if (tf > 0 && m_cFields[target + 7] == BLACK_PAWN)
+                // A blocked pawn takes en passant too.
+                if (tf > 0 && IsBlackPawnFigure(m_cFields[target + 7]))
                     add(target + 7);
-                if (tf < 7 && m_cFields[target + 9] == BLACK_PAWN)
+                if (tf < 7 && IsBlackPawnFigure(m_cFields[target + 9]))
                     add(target + 9);
             }
         } else if (code & FIGURE_WHITE) {
-            if (tf > 0 && m_cFields[target + 7] == BLACK_PAWN)
+            if (tf > 0 && IsBlackPawnFigure(m_cFields[target + 7]))
                 addPawn(target + 7);
-            if (tf < 7 && m_cFields[target + 9] == BLACK_PAWN)
+            if (tf < 7 && IsBlackPawnFigure(m_cFields[target + 9]))
                 addPawn(target + 9);
         }
     }
@@ -146,9 +147,10 @@ uint8_t TChessboard::ListBlackMovesToAttackField(int file, int rank, TMove* out)
             continue;
         if (code != BLACK_KING && IsBlackFigurePinnedOnLine(FileOf(s), RankOf(s))) {
             bool bKept = false;
-            if (code == BLACK_PAWN) {
-                // On the king's file with the field in front empty, or taking its pinner.
-                bKept = FileOf(s) == FileOf(king) && s >= 8 && m_cFields[s - 8] == 0;
+            if (IsBlackPawnFigure(code)) {
+                // On the king's file with the field in front empty (a blocked pawn does not
+                // step), or taking its pinner.
+                bKept = IsBlackPawnFreeToStep(code) && FileOf(s) == FileOf(king) && s >= 8 && m_cFields[s - 8] == 0;
                 for (int dx = -1; dx <= 1 && !bKept; dx += 2) {
                     const int behind = s + 8 - dx, front = s - 8 + dx;
                     bKept = IsOnBoard(FileOf(s) - dx, RankOf(s) + 1) && IsOnBoard(FileOf(s) + dx, RankOf(s) - 1) && behind == king &&

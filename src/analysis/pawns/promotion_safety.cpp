@@ -74,6 +74,10 @@ bool CanSeventhRankPawnPromoteNow(TChessboard& board, uint8_t pawn)
 template <bool bIgnoreBlackChecks>
 bool DoesSixthRankPawnRunThrough(TChessboard& board, uint8_t pawn)
 {
+    // Every run ends with a step straight onto the last rank, and a blocked pawn keeps its mark
+    // when it takes: it never runs through.
+    if (board.m_cFields[pawn] != WHITE_PAWN)
+        return false;
     const int file = FileOf(pawn);
     const int kf = board.m_cBlackKingFile, kr = board.m_cBlackKingRank;
     if (kr == 7 && std::abs(kf - file) == 1) {
@@ -155,7 +159,7 @@ bool CanWhitePromoteSafelyWhiteToMove(TChessboard& board)
     if (board.m_shPliesLeft == 1 || !HasTrialSlot(board))
         return false;
     for (uint8_t pawn = 40; pawn < 48; ++pawn)
-        if (board.m_cFields[pawn] == WHITE_PAWN && DoesSixthRankPawnRunThrough<bIgnoreBlackChecks>(board, pawn))
+        if (IsWhitePawnFigure(board.m_cFields[pawn]) && DoesSixthRankPawnRunThrough<bIgnoreBlackChecks>(board, pawn))
             return true;
     return false;
 }

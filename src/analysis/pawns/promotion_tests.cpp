@@ -50,7 +50,8 @@ bool TChessboard::CanSeventhRankPawnCaptureSafely(uint8_t pawn, uint8_t target)
             const int other = FileOf(pawn) < FileOf(target) ? target - 7 : target - 9; // the far side's pawn
             uint8_t attackers[32];
             uint8_t n;
-            if (other >= 48 && other < 56 && std::abs(FileOf(other) - FileOf(target)) == 1 && m_cFields[other] == WHITE_PAWN) {
+            // The retaking pawn is lifted, a blocked one too: it takes like any other.
+            if (other >= 48 && other < 56 && std::abs(FileOf(other) - FileOf(target)) == 1 && IsWhitePawnFigure(m_cFields[other])) {
                 TFieldRestore second(*this, static_cast<uint8_t>(other), 0);
                 n = ListBlackAttackersOfFieldInclKingWithXRay(FileOf(target), RankOf(target), attackers);
             } else {

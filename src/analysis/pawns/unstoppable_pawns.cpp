@@ -25,9 +25,8 @@ bool TChessboard::IsPromotionFieldReachedSafely(uint8_t pawn, uint8_t target)
     const int f = FileOf(target), r = RankOf(target);
     if (!IsFieldAttackedByBlack(f, r))
         return true;
-    // Only the king guards it, and White covers the field against it.
-    return KingDistance(BlackKingField(), target) == 1 && !IsFieldAttackedByBlackExceptKing(f, r) &&
-           IsFieldAttackedByWhiteByScan(f, r);
+    // The black king next to it, and White covers the field.
+    return KingDistance(BlackKingField(), target) == 1 && IsFieldAttackedByWhiteByScan(f, r);
 }
 
 uint8_t TChessboard::GetUnstoppableWhitePawnDistance(bool bCaptures)
@@ -70,12 +69,14 @@ uint8_t TChessboard::GetUnstoppableDistanceWhiteToMove(bool bCaptures)
     const bool bBlocking = (m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0;
     uint8_t best = NO_DISTANCE;
     for (int p = 32; p < 56; ++p) {
-        if (m_cFields[p] != WHITE_PAWN)
+        if (!IsWhitePawnFigure(m_cFields[p]))
             continue;
         const uint8_t pawn = static_cast<uint8_t>(p);
         const int f = FileOf(p), rank = RankOf(p);
+        // A blocked pawn only takes: neither the push nor the run along its file is open to it.
+        const bool bSteps = m_cFields[p] == WHITE_PAWN;
         if (rank == 6) {
-            if (m_cWhiteKingCheck < 0 && !m_cFields[p + 8] && IsPromotionFieldReachedSafely(pawn, static_cast<uint8_t>(p + 8)))
+            if (bSteps && m_cWhiteKingCheck < 0 && !m_cFields[p + 8] && IsPromotionFieldReachedSafely(pawn, static_cast<uint8_t>(p + 8)))
                 return 1;
             for (int t : {p + 7, p + 9}) {
                 if (std::abs(FileOf(t) - f) != 1 || !(m_cFields[t] & FIGURE_BLACK) || !IsCheckAnsweredBy(*this, t))
@@ -87,7 +88,7 @@ uint8_t TChessboard::GetUnstoppableDistanceWhiteToMove(bool bCaptures)
         bool bCounted = false;
         const bool bHeavyHeld = bBlocking ? CountBlockedBlackQueens() == n[COUNT_BLACK_QUEENS] && CountBlockedBlackRooks() == n[COUNT_BLACK_ROOKS]
                                           : !n[COUNT_BLACK_QUEENS] && !n[COUNT_BLACK_ROOKS];
-        if (bHeavyHeld) {
+        if (bSteps && bHeavyHeld) {
             const bool bBishopsHeld = bBlocking ? CountBlockedBlackBishops() == n[COUNT_BLACK_BISHOPS] : !n[COUNT_BLACK_BISHOPS];
             if (bBishopsHeld || (rank == 5 && !CanBlackStopEveryWhitePawnMove(pawn))) {
                 bool bPathSafe = true;
@@ -184,7 +185,7 @@ bool TChessboard::CanBlackStopWhitePawn(uint8_t pawn)
         return true;
     if ((m_cBlackKingCheck < 0 || m_cBlackKingCheck == pawn) && CanBlackCaptureOnField(f, RankOf(pawn)))
         return true;
-    const bool bLeft = f > 0 && m_cFields[pawn - 1] == WHITE_PAWN, bRight = f < 7 && m_cFields[pawn + 1] == WHITE_PAWN;
+    const bool bLeft = f > 0 && IsWhitePawnFigure(m_cFields[pawn - 1]), bRight = f < 7 && IsWhitePawnFigure(m_cFields[pawn + 1]);
     if (bLeft && bRight)
         return false;
     uint8_t attackers[32];

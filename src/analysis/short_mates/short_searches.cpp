@@ -117,7 +117,8 @@ bool TChessboard::CanKeepBlackKingOnEdgeAfterCheck(uint8_t moves, bool bKingsNea
         if (!next.m_cFigureCounts[COUNT_WHITE_QUEENS])
             return false;
         for (int s = 0; s < 64; ++s) {
-            if (next.m_cFields[s] <= BLACK_PAWN || next.m_cFields[s] == BLACK_BLOCKED_PAWN || !next.CanBlackFigureMove(FileOf(s), RankOf(s)))
+            // Codes above the black pawn; a blocked pawn among them never counts as movable.
+            if (next.m_cFields[s] <= BLACK_PAWN || !next.CanBlackFigureMove(FileOf(s), RankOf(s)))
                 continue;
             uint8_t capturers[32];
             return next.FindWhiteSafeCapturerOfField(FileOf(s), RankOf(s), capturers);

@@ -50,6 +50,38 @@ TEST(ThreatRating, LastWhiteMove)
     }
 }
 
+// A blocked pawn ('X' / 'x') is a pawn of its colour: it takes, guards and threatens like any.
+TEST(ThreatRating, BlockedPawnsArePawns)
+{
+    struct TCase {
+        const char* position;
+        const char* from;
+        const char* to;
+        int expected;
+        const char* threatened; // "" for 255
+    };
+    const TCase cases[] = {
+        // The blocked White pawn that has just taken on e5 hangs to the d6 pawn.
+        {"Ka1 kh8 Xe5 pd6", "d4", "e5", 1, ""},
+        // One White guard, two black attackers, the cheapest a blocked pawn.
+        {"Ka1 kh8 Pe5 Re1 xd6 nf7", "e4", "e5", 1, ""},
+        // A blocked black pawn beside the double step takes en passant.
+        {"Ka1 kh8 Pe4 xd4", "e2", "e4", 1, ""},
+        // The queen, rook and knight a blocked black pawn may take.
+        {"Ka1 kh8 Qd5 xc6", "d1", "d5", 9, ""},
+        {"Ka1 kh8 Rd5 xe6 Pc4", "d1", "d5", 5, ""},
+        {"Ka1 kh8 Nd5 xe6 Pc4", "b4", "d5", 3, ""},
+        // The single queen, covered by the pawn, still hangs to the blocked pawn.
+        {"Ka1 kh8 Pe4 Qd5 xc6", "e3", "e4", 9, "d5"},
+    };
+    for (const TCase& c : cases) {
+        auto board = AfterWhiteMove(c.position, c.from, c.to);
+        EXPECT_EQ(board->RateLastWhiteMoveThreat(false), c.expected) << c.position;
+        const uint8_t field = board->m_pAnalysisContext->m_Analysis.m_cThreatenedWhiteFigureField;
+        EXPECT_EQ(field, *c.threatened ? Field(c.threatened) : 255) << c.position;
+    }
+}
+
 TEST(ThreatRating, RookTakenByTheKingLeavingMoreUnguarded)
 {
     // Kxc1 leaves the queen d3 to the bishop: 9 left unguarded against the rook's 5, so the

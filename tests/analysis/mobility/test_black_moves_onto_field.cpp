@@ -49,6 +49,40 @@ TEST(BlackMovesOntoField, CheckPromotionsAndEnPassant)
     ep->m_pPrevious = nullptr;
 }
 
+// A blocked black pawn ('x') takes, en passant too, and a pinned one may take its pinner; only
+// its step is stopped. Every pawn move onto the first rank promotes.
+TEST(BlackMovesOntoField, BlockedPawnsTakeAndFirstRankMovesPromote)
+{
+    struct TCase {
+        const char* position;
+        const char* field;
+        std::set<std::pair<int, int>> expected; // from, promotion
+    };
+    const int Q = FIGURE_QUEEN, R = FIGURE_ROOK, B = FIGURE_BISHOP, N = FIGURE_KNIGHT;
+    const TCase cases[] = {
+        {"Kh1 Pe4 ka8 xd5", "e4", {{Field("d5"), 0}}},
+        {"Kh3 Ra1 kh8 xb2", "a1", {{Field("b2"), Q}, {Field("b2"), R}, {Field("b2"), B}, {Field("b2"), N}}},
+        {"Kh1 ka8 xd3", "d2", {}},
+        {"Kh1 ka8 pd2", "d1", {{Field("d2"), Q}, {Field("d2"), R}, {Field("d2"), B}, {Field("d2"), N}}},
+    };
+    TMove moves[64];
+    for (const TCase& c : cases) {
+        auto board = MakeRootBoard(c.position, 6);
+        EXPECT_EQ(FromPromotion(moves, board->GenerateBlackMovesOntoField(Field(c.field), moves)), c.expected) << c.position;
+    }
+    auto ep = MakeRootBoard("Ka1 Pe4 kh8 xd4", 6);
+    TChessboard previous;
+    ASSERT_TRUE(SetDoubleStepLastMove(*ep, previous, Field("e4")));
+    EXPECT_EQ(FromPromotion(moves, ep->GenerateBlackMovesOntoField(Field("e3"), moves)),
+              (std::set<std::pair<int, int>>{{Field("d4"), 0}}));
+    ep->m_pPrevious = nullptr;
+    // The pawn pinned by the bishop takes it and then bears on b5.
+    auto pinned = MakeRootBoard("Ka1 Bc6 ke8 xd7", 6);
+    TMove toward[MAX_MOVES];
+    const uint8_t n = pinned->ListBlackMovesToAttackField(1, 4, toward);
+    EXPECT_EQ(FromPromotion(toward, n), (std::set<std::pair<int, int>>{{Field("d7"), 0}}));
+}
+
 TEST(BlackMovesOntoField, StepsUnderAPinAndTheKingRoute)
 {
     // The rook pinned on the e-file steps along it only; the bishop pinned on the diagonal too.

@@ -20,6 +20,13 @@ TEST(PawnPromotion, SafePromotion)
     EXPECT_FALSE(MakeRootBoard("Ka1 Xb7 kh8", 3)->CanWhitePawnPromoteSafely());
     EXPECT_TRUE(MakeRootBoard("Ka1 Xb7 kh8 ra8", 3)->CanWhitePawnPromoteSafely());
     EXPECT_TRUE(MakeRootBoard("Ka1 Xb7 kh8 ra8", 3)->CanWhitePawnOnFieldPromoteSafely(Field("b7")));
+    // bxc8 with the d7 pawn to retake: counted with d7 lifted, the bishop behind it is a second
+    // attacker, also when d7 is blocked.
+    EXPECT_FALSE(MakeRootBoard("Ka1 Pb7 Pd7 kh4 nb8 nc8 be6 rh8", 3)->CanWhitePawnOnFieldPromoteSafely(Field("b7")));
+    EXPECT_FALSE(MakeRootBoard("Ka1 Pb7 Xd7 kh4 nb8 nc8 be6 rh8", 3)->CanWhitePawnOnFieldPromoteSafely(Field("b7")));
+    // A 6th-rank pawn runs through by taking on d7; a blocked one may take but never push to d8.
+    EXPECT_TRUE(MakeRootBoard("Ka1 Pc6 kh1 nc7 nd7", 3)->CanWhitePromoteSafely());
+    EXPECT_FALSE(MakeRootBoard("Ka1 Xc6 kh1 nc7 nd7", 3)->CanWhitePromoteSafely());
 
     EXPECT_TRUE(MakeRootBoard("Ka1 Pc7 kh8", 3)->HasPromotableWhitePawn());
     EXPECT_FALSE(MakeRootBoard("Ka1 Pc7 kd8", 3)->HasPromotableWhitePawn());      // the king is in front
@@ -48,6 +55,46 @@ TEST(PawnPromotion, UnstoppablePawns)
     // The king's capture of a lone knight: Black keeps a figure elsewhere: 255.
     EXPECT_EQ(MakeRootBoard("Ke4 Pb6 kh1 nd5 nh8", 5)->GetPawnDistanceAfterWhiteKingCapture(Field("d5")), 0xFF);
     EXPECT_EQ(MakeRootBoard("Ke4 Pb6 kh1 nd5", 5)->GetPawnDistanceAfterWhiteKingCapture(Field("d5")), 2);
+}
+
+// Blocked white pawns ('X') are pawns: they take, promote by a capture and guard, but neither
+// push nor run along their file.
+TEST(PawnPromotion, UnstoppablePawnsBlockedAndKingGuarded)
+{
+    struct TCase {
+        const char* position;
+        int expected;
+    };
+    const TCase distances[] = {
+        // g8 is held by the king, which White covers, and by the rook: the push still counts.
+        {"Kh1 Pg7 Bh7 kf7 ra8", 1},
+        {"Kh1 Pg7 kf7 ra8", 0xFF},
+        // The blocked pawn promotes by taking the knight; it does not push to g8 or run from d6.
+        {"Ka1 Xg7 kb6 nh8", 1},
+        {"Ka1 Xg7 kb6", 0xFF},
+        {"Ka1 Xd6 kh1", 0xFF},
+    };
+    for (const TCase& c : distances)
+        EXPECT_EQ(MakeRootBoard(c.position, 5)->GetUnstoppableWhitePawnDistance(true), c.expected) << c.position;
+
+    struct TStopCase {
+        const char* position;
+        bool expected;
+    };
+    // Black to move, the pawn has just come to d5.
+    const TStopCase stops[] = {
+        // Pawns on both sides, one of them blocked: Black cannot stop it.
+        {"Ka1 Xc5 Pd5 Pe5 kh8 nb7 bf8", false},
+        // The blocked c5 pawn alone guards d6, and the king takes it.
+        {"Ka1 Xc5 Pd5 kb4", true},
+    };
+    for (const TStopCase& c : stops)
+        EXPECT_EQ(MakeRootBoard(c.position, 6)->CanBlackStopWhitePawn(Field("d5")), c.expected) << c.position;
+
+    // The king's capture counts only when Black keeps no figure: a blocked pawn on the field is
+    // no figure, and the knight elsewhere remains.
+    EXPECT_EQ(MakeRootBoard("Ke4 Pb6 kh1 xd5 nh8", 5)->GetPawnDistanceAfterWhiteKingCapture(Field("d5")), 0xFF);
+    EXPECT_EQ(MakeRootBoard("Ke4 Pb6 kh1 xd5", 5)->GetPawnDistanceAfterWhiteKingCapture(Field("d5")), 2);
 }
 
 TEST(PawnPromotion, PromotionThreats)
