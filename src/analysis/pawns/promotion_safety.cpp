@@ -212,11 +212,8 @@ bool IsArrivalFieldSafeForWhite(TChessboard& board, uint8_t field)
 
 bool TChessboard::DoesWhiteSixthRankPawnRunThrough(uint8_t pawn)
 {
-    if (pawn < 40 || pawn >= 48 || !HasTrialSlot(*this))
-        return false;
-    // A blocked pawn is asked too, but every run ends with a step straight onto the last rank,
-    // and the pawn keeps its mark when it captures: it never runs through.
-    if (m_cFields[pawn] != WHITE_PAWN)
+    // A blocked pawn is asked too: the run itself turns it away.
+    if (pawn < 40 || pawn >= 48 || !IsWhitePawnFigure(m_cFields[pawn]) || !HasTrialSlot(*this))
         return false;
     return DoesSixthRankPawnRunThrough<false>(*this, pawn);
 }
