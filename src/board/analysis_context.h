@@ -347,7 +347,7 @@ struct TSearchControlFresh {
     // A move list handed to the next FindMate node (2: dealt by a split, no store at that node).
     uint8_t m_cPresetMovesPending = 0;
     uint8_t m_bPromotionShortcut = 0;
-    uint8_t m_bStoppedForFinishedRootMove = 0;
+    uint8_t m_bSelfStopRaised = 0;
     uint8_t m_bEnableHeuristicsFallback = 1;
     uint8_t m_bDLFUFallback = 0;
     uint8_t m_bDontLetPromotedMoveStrict = 0;

@@ -268,7 +268,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
                 if ((v.m_cState >= SCHEDULER_STOP && v.IsForThread(thread)) || RelaxedLoad(c.m_Control.m_cSchedulerPause) >= 2)
                     return RESULT_NO_MATE;
             }
-            c.m_Control.m_bStoppedForFinishedRootMove = 1;
+            c.m_Control.m_bSelfStopRaised = 1;
         }
     }
 

@@ -471,8 +471,8 @@ uint32_t SchedulerLevelThreadProc(void* parameter)
         YieldThread();
         L.m_cRunningWorkers.fetch_sub(1);
         g_nSchedulerWorkers.fetch_sub(1);
-        if (W.m_Control.m_bStoppedForFinishedRootMove)
-            RelaxedStore(C.m_Control.m_bStoppedForFinishedRootMove, uint8_t{1});
+        if (W.m_Control.m_bSelfStopRaised)
+            RelaxedStore(C.m_Control.m_bSelfStopRaised, uint8_t{1});
     }
     return 0;
 }
