@@ -23,8 +23,7 @@
 
 namespace {
 
-constexpr int ALL_SLOTS = POSITION_STACK_SLOTS + SPARE_BOARD_SLOTS;
-constexpr size_t SLOT_BLOCK_BYTES = sizeof(TChessboard) * ALL_SLOTS;
+constexpr size_t SLOT_BLOCK_BYTES = sizeof(TChessboard) * POSITION_STACK_SLOTS;
 // Contexts and their slot blocks are cut from chunks of huge pages where the system offers
 // them: a split makes many contexts at once, and on small pages the first use of each cost a
 // page fault per 4 KB.
@@ -101,11 +100,11 @@ TBlockStore& ContextBlocks()
 // Zero-filled boards made in every slot of a block (the board's default constructor clears it).
 void ConstructSlots(TChessboard* slots)
 {
-    for (int i = 0; i < ALL_SLOTS; ++i)
+    for (int i = 0; i < POSITION_STACK_SLOTS; ++i)
         ::new (static_cast<void*>(slots + i)) TChessboard();
 }
 
-// The position stack followed by the spare slots; null when no memory is left. The slots
+// The position stack; null when no memory is left. The slots
 // begin their lifetime here uncleared: whoever takes a block writes every byte of a slot
 // before reading it (a fresh context clears them, a clone copies them). They end without the
 // board destructor, which has nothing to do for them: a slot never owns the context it points to.
@@ -115,7 +114,7 @@ TChessboard* TakeSlotBlock()
     if (!block)
         return nullptr;
     TChessboard* slots = static_cast<TChessboard*>(block);
-    for (int i = 0; i < ALL_SLOTS; ++i)
+    for (int i = 0; i < POSITION_STACK_SLOTS; ++i)
         ::new (static_cast<void*>(slots + i)) TChessboard(TChessboard::TUncleared{});
     return slots;
 }
@@ -157,16 +156,27 @@ void CopySlots(TChessboard* to, const TChessboard* from, TAnalysisContext* clone
         };
         (copyUnit(std::integral_constant<size_t, u>{}), ...);
     };
-    for (; i + 2 <= ALL_SLOTS; i += 2)
+    for (; i + 2 <= POSITION_STACK_SLOTS; i += 2)
         copyPair(reinterpret_cast<const char*>(from + i), reinterpret_cast<char*>(to + i), std::make_index_sequence<PAIR / 16>{});
     // The streamed stores are complete before the clone is handed to another thread.
     _mm_sfence();
 #endif
-    for (; i < ALL_SLOTS; ++i) {
+    for (; i < POSITION_STACK_SLOTS; ++i) {
         to[i] = from[i];
         to[i].m_pAnalysisContext = clone;
     }
 }
+
+} // namespace
+
+namespace {
+
+// The context's own allocation failure: a std::bad_alloc, as an allocation function must throw,
+// with the text the stack's failure gives.
+class TContextAllocationFailure : public std::bad_alloc {
+public:
+    const char* what() const noexcept override { return "Cannot allocate memory"; }
+};
 
 } // namespace
 
@@ -176,7 +186,7 @@ void* TAnalysisContext::operator new(size_t bytes)
         return ::operator new(bytes);
     if (void* block = ContextBlocks().Take())
         return block;
-    throw std::bad_alloc();
+    throw TContextAllocationFailure();
 }
 
 void TAnalysisContext::operator delete(void* block, size_t bytes)
@@ -203,7 +213,6 @@ TAnalysisContext::TAnalysisContext(TUnfilled)
     m_pBoards = TakeSlotBlock();
     if (!m_pBoards)
         throw std::runtime_error("Cannot allocate memory");
-    m_pSpareBoards = m_pBoards + POSITION_STACK_SLOTS;
 }
 
 std::atomic<TReplaceReportedSearchData> g_pfnReplaceReportedSearchData{nullptr};

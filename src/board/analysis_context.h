@@ -17,8 +17,6 @@
 #include <vector>
 
 constexpr int POSITION_STACK_SLOTS = 600;
-constexpr int SPARE_BOARD_SLOTS = 13;
-constexpr uint16_t NO_SPARE_SLOT = 0xFFFF;
 constexpr uint8_t NO_MOVE_UNDER_ANALYSIS = 0xFF;
 // m_shBlockBlackPawnsLevel when no ply has Black's pawn moves refused.
 constexpr uint16_t BLACK_PAWN_BLOCK_OFF = 0xFFFF;
@@ -81,7 +79,6 @@ struct TPassBookkeepingFresh {
     TPassData* m_pPassData[3]{};
     int16_t m_shSchedulerNodePlies = 0;
     FILE* m_pMovesLog = nullptr;
-    uint16_t m_shSpareSlot = NO_SPARE_SLOT; // NO_SPARE_SLOT, or the spare slot used for boards with at most this many plies left
     uint8_t m_bMovesLogInherited = 0;        // m_pMovesLog is the file of the context this one was cloned from
 
     TPassBookkeepingFresh()
@@ -353,7 +350,7 @@ struct TSearchControlFresh {
     // A move list handed to the next FindMate node (2: dealt by a split, no store at that node).
     uint8_t m_cPresetMovesPending = 0;
     uint8_t m_bPromotionShortcut = 0;
-    uint8_t m_bStoppedForFinishedRootMove = 0;
+    uint8_t m_bSelfStopRaised = 0;
     uint8_t m_bEnableHeuristicsFallback = 1;
     uint8_t m_bDLFUFallback = 0;
     uint8_t m_bDontLetPromotedMoveStrict = 0;
@@ -564,8 +561,7 @@ extern std::atomic<TReplaceReportedSearchData> g_pfnReplaceReportedSearchData;
 
 class TAnalysisContext : public TAnalysisContextPlainData {
 public:
-    TChessboard* m_pBoards = nullptr;      // POSITION_STACK_SLOTS slots, indexed by plies left
-    TChessboard* m_pSpareBoards = nullptr; // SPARE_BOARD_SLOTS slots, right after the stack
+    TChessboard* m_pBoards = nullptr; // POSITION_STACK_SLOTS slots, indexed by plies left
 
     TUniqueMoveVector<TMove> m_vUniqueMoves;
     std::vector<TSeaSnakeRouteRecord> m_vSeaSnakeRoute; // the sea snake's king route of a walking White bishop

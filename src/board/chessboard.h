@@ -203,7 +203,7 @@ public:
     TAnalysisContext& EnsureAnalysisContext();
 
     // The position-stack rule: the slot a move from this board is made in (slot m_shPliesLeft
-    // of the context, or the spare slot the context names), filled with a copy of this board
+    // of the context), filled with a copy of this board
     // whose previous-board link points here. A board without a context gets its own first.
     // Always inline (below): it runs before every move made, and its call cost a third of its
     // work; the search's White move loop, a large routine, kept it out of line otherwise.
@@ -211,7 +211,7 @@ public:
     // CopyToNextSlot of a board without a context: a start board's, made once.
     [[gnu::noinline, gnu::cold]] TChessboard* CopyToNextSlotMakingContext() const;
     // CopyToNextSlot in two steps, for a node that makes many moves: the slot (the board has a
-    // context), picked once while the context's spare slot stays, then each copy into it.
+    // context), picked once, then each copy into it.
     [[gnu::always_inline]] TChessboard* NextSlot() const;
     // NextSlot of a board with the given plies left in the context: a node knows where its
     // children's moves go before it makes the first child.
@@ -4317,6 +4317,5 @@ inline TChessboard* TChessboard::NextSlot() const { return NextSlotFor(*m_pAnaly
 
 inline TChessboard* TChessboard::NextSlotFor(const TAnalysisContext& context, uint16_t plies)
 {
-    const uint16_t spare = context.m_Pass.m_shSpareSlot;
-    return (spare != NO_SPARE_SLOT && spare >= plies) ? &context.m_pSpareBoards[spare] : &context.m_pBoards[plies];
+    return &context.m_pBoards[plies];
 }

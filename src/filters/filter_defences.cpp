@@ -816,9 +816,9 @@ int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffRep
         return bLevelSearch ? 0 : -code;
     };
 
-    // Every reply is made on one slot: the node's plies and the spare slot stay as they are for
-    // the whole call, so CopyToNextSlot would choose it for each. The scoring record's boards
-    // and frame are then the same for every reply.
+    // Every reply is made on one slot: the node's plies stay as they are for the whole call, so
+    // CopyToNextSlot would choose it for each. The scoring record's boards and frame are then
+    // the same for every reply.
     TChessboard* const slot = node.NextSlot();
     // The word each reply's copy then leaves (CopyToSlotKeepingContext). The bare-king copy
     // makes too few of its steps for that to pay, and copies the whole board.

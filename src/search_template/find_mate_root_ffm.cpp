@@ -61,11 +61,7 @@ template <bool bLogMoves>
 uint8_t SelectFindMateRootFFM(TChessboard* root)
 {
     const TFindMateRootFFM loop = GetFindMateRootFFM<bLogMoves>(*root->m_pAnalysisContext);
-    if (!loop)
-        return 0;
-    if (TChessProblem* problem = root->m_pProblem)
-        problem->Solving().m_nFindMateRootFFMCalls.fetch_add(1, std::memory_order_relaxed);
-    return loop(root, ROOT_FFM_BUDGET);
+    return loop ? loop(root, ROOT_FFM_BUDGET) : 0;
 }
 
 template TFindMateRootFFM GetFindMateRootFFM<false>(const TAnalysisContext&);

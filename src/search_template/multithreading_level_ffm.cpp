@@ -240,16 +240,9 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
     if (TEngineStateView::Read(P).StopsThread(C.m_Pass.m_nThreadNumber))
         return RESULT_NO_MATE;
     // Each worker starts on its clone's copy of the node: the node must stand where the search
-    // makes it (slot p + 1), or in a spare slot, or the workers' own moves would overwrite it.
-    ptrdiff_t index = node - C.m_pBoards;
-    bool bSpare = false;
-    if (index < 0 || index >= POSITION_STACK_SLOTS) {
-        index = node - C.m_pSpareBoards;
-        bSpare = true;
-        if (index < 0 || index >= SPARE_BOARD_SLOTS)
-            return RESULT_NOT_SPLIT;
-    }
-    if (p < 1 || p + 1 >= POSITION_STACK_SLOTS || (!bSpare && index != p + 1) || !C.m_Pass.m_pOwnerBoard)
+    // makes it (slot p + 1), or the workers' own moves would overwrite it.
+    const ptrdiff_t index = node - C.m_pBoards;
+    if (p < 1 || p + 1 >= POSITION_STACK_SLOTS || index != p + 1 || !C.m_Pass.m_pOwnerBoard)
         return RESULT_NOT_SPLIT;
 
     const int n = CountFanOutWorkers(*node, count);
@@ -299,7 +292,7 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
             // is enough: nothing writes them again while the clones are taken.
             if (k == 0)
                 C.ForgetPlyListsAbove(p);
-            slot.m_pStartBoard = bSpare ? &clone.m_pSpareBoards[index] : &clone.m_pBoards[index];
+            slot.m_pStartBoard = &clone.m_pBoards[index];
             slot.m_bLogMoves = tuple.m_bLogMoves;
             slot.m_cFindForcedMateKind = tuple.m_cFindForcedMateKind;
             slot.m_bLimitDepthAfterQueenMove = tuple.m_bLimitDepthAfterQueenMove;

@@ -1,10 +1,14 @@
 #include "board/chessboard.h"
+#include "common/address_space_limit.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -29,7 +33,6 @@ TEST(AnalysisContext, NewContextIsEmpty)
     TAnalysisContext& context = *board.m_pAnalysisContext;
     EXPECT_EQ(context.m_Pass.m_pRootBoard, &board);
     EXPECT_EQ(context.m_Pass.m_pOwnerBoard, &board);
-    EXPECT_EQ(context.m_Pass.m_shSpareSlot, NO_SPARE_SLOT);
     for (int p = 0; p < POSITION_STACK_SLOTS; ++p) {
         EXPECT_EQ(context.m_Pass.m_cPlyMoveIndex[p], 0xFF);
         EXPECT_EQ(context.m_Pass.m_cFirstUnfinishedMove[p], 0xFF);
@@ -38,6 +41,51 @@ TEST(AnalysisContext, NewContextIsEmpty)
         EXPECT_EQ(context.m_pBoards[p].m_pAnalysisContext, nullptr);
         EXPECT_EQ(context.m_pBoards[p].m_cFields[0], 0);
     }
+}
+
+// Whichever part of a context the memory runs out for, the record itself or its stack, the
+// failure says so in one text. In a process of its own under an address-space limit: the
+// records' store is spent alone, then the stacks' with more free records than stacks can fit.
+TEST(AnalysisContextWithoutMemory, EitherAllocationFailureSaysCannotAllocateMemory)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's allocator reserves more address space than the limit leaves";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr size_t GROWTH = size_t{96} << 20;
+    auto failureText = [](auto allocate) {
+        std::vector<void*> held;
+        held.reserve(size_t{1} << 16);
+        if (!LimitAddressSpaceGrowth(GROWTH))
+            std::_Exit(4);
+        try {
+            while (held.size() < held.capacity())
+                held.push_back(allocate());
+        } catch (const std::exception& e) {
+            return std::string(e.what());
+        }
+        return std::string("no failure");
+    };
+    EXPECT_EXIT(
+        {
+            const std::string text = failureText([] { return TAnalysisContext::operator new(sizeof(TAnalysisContext)); });
+            std::fprintf(stderr, "record: %s\n", text.c_str());
+            std::_Exit(text == "Cannot allocate memory" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            // Records taken before the limit and given back are taken again by the contexts.
+            std::vector<void*> records(GROWTH / (POSITION_STACK_SLOTS * sizeof(TChessboard)) + 64);
+            for (void*& block : records)
+                block = TAnalysisContext::operator new(sizeof(TAnalysisContext));
+            for (void* block : records)
+                TAnalysisContext::operator delete(block, sizeof(TAnalysisContext));
+            const std::string text = failureText([] { return static_cast<void*>(new TAnalysisContext(nullptr)); });
+            std::fprintf(stderr, "stack: %s\n", text.c_str());
+            std::_Exit(text == "Cannot allocate memory" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A context made for a board outside the board's own constructor still knows its root.
@@ -116,7 +164,7 @@ TEST(AnalysisContext, CopyKeepingContextMatchesWholeCopy)
 }
 
 // Stacks are reused from context to context: a new one still starts zero-filled, and a clone
-// carries the spare slots and the search data of its source, whatever the storage held.
+// carries the slots and the search data of its source, whatever the storage held.
 TEST(AnalysisContext, ReusedStackStartsFreshAndClonesCopyEverything)
 {
     for (int round = 0; round < 3; ++round) {
@@ -125,25 +173,21 @@ TEST(AnalysisContext, ReusedStackStartsFreshAndClonesCopyEverything)
             TAnalysisContext& c = *dirty.m_pAnalysisContext;
             for (int p = 0; p < POSITION_STACK_SLOTS; ++p)
                 c.m_pBoards[p].m_cFields[p % 64] = BLACK_QUEEN;
-            c.m_pSpareBoards[SPARE_BOARD_SLOTS - 1].m_cFields[7] = WHITE_ROOK;
             TChessboard copy(dirty);
         }
         TChessboard board(true);
         TAnalysisContext& fresh = *board.m_pAnalysisContext;
         for (int p = 0; p < POSITION_STACK_SLOTS; ++p)
             ASSERT_EQ(fresh.m_pBoards[p].m_cFields[p % 64], 0) << "slot " << p;
-        for (int s = 0; s < SPARE_BOARD_SLOTS; ++s)
-            ASSERT_EQ(fresh.m_pSpareBoards[s].m_cFields[7], 0) << "spare " << s;
 
-        fresh.m_pSpareBoards[3].m_cFields[9] = WHITE_KNIGHT;
+        fresh.m_pBoards[3].m_cFields[9] = WHITE_KNIGHT;
         fresh.m_Pass.m_cPlyMoveCount[17] = 5;
         fresh.m_vSearchRecords.push_back(TSearchRecord{{1, 2}});
         TChessboard copy(board);
         TAnalysisContext& clone = *copy.m_pAnalysisContext;
-        EXPECT_EQ(clone.m_pSpareBoards, clone.m_pBoards + POSITION_STACK_SLOTS);
-        EXPECT_EQ(clone.m_pSpareBoards[3].m_cFields[9], WHITE_KNIGHT);
-        for (int s = 0; s < SPARE_BOARD_SLOTS; ++s)
-            EXPECT_EQ(clone.m_pSpareBoards[s].m_pAnalysisContext, &clone);
+        EXPECT_EQ(clone.m_pBoards[3].m_cFields[9], WHITE_KNIGHT);
+        for (int p = 0; p < POSITION_STACK_SLOTS; ++p)
+            EXPECT_EQ(clone.m_pBoards[p].m_pAnalysisContext, &clone);
         EXPECT_EQ(clone.m_Pass.m_cPlyMoveCount[17], 5);
         ASSERT_EQ(clone.m_vSearchRecords.size(), 1u);
         EXPECT_EQ(clone.m_vSearchRecords[0].m_nData[1], 2u);
@@ -156,7 +200,7 @@ TEST(AnalysisContext, ReusedStackStartsFreshAndClonesCopyEverything)
 // source's but for the context pointer, in new storage and in reused storage alike.
 TEST(AnalysisContext, ManyLiveContextsStartFreshAndClonesCopyBytes)
 {
-    constexpr int ALL = POSITION_STACK_SLOTS + SPARE_BOARD_SLOTS;
+    constexpr int ALL = POSITION_STACK_SLOTS;
     constexpr int LIVE = 480; // more than two chunks of contexts, many chunks of stacks
     TChessboard source(true);
     TAnalysisContext& S = *source.m_pAnalysisContext;
@@ -196,41 +240,26 @@ TEST(AnalysisContext, ManyLiveContextsStartFreshAndClonesCopyBytes)
     }
 }
 
-TEST(AnalysisContext, SpareSlotRule)
-{
-    TChessboard board(true);
-    TAnalysisContext& context = *board.m_pAnalysisContext;
-    context.m_Pass.m_shSpareSlot = 3;
-    board.m_shPliesLeft = 3;
-    EXPECT_EQ(board.CopyToNextSlot(), &context.m_pSpareBoards[3]);
-    board.m_shPliesLeft = 4;
-    EXPECT_EQ(board.CopyToNextSlot(), &context.m_pBoards[4]);
-}
-
-// The two-step copy of a node's move loop: the same slot and the same copy as CopyToNextSlot,
-// spare slot or not.
+// The two-step copy of a node's move loop: the same slot, the one of the board's plies left,
+// and the same copy as CopyToNextSlot.
 TEST(AnalysisContext, SlotPickedOnceCopiesAsCopyToNextSlot)
 {
-    struct TCase {
-        uint16_t spare, plies;
-    };
-    const TCase cases[] = {{NO_SPARE_SLOT, 1}, {NO_SPARE_SLOT, 6}, {3, 3}, {3, 2}, {3, 4}, {0, 0}, {2, 9}};
-    for (const TCase& k : cases) {
+    for (const uint16_t plies : {0, 1, 2, 3, 6, 9, POSITION_STACK_SLOTS - 1}) {
         TChessboard board(true);
         TAnalysisContext& context = *board.m_pAnalysisContext;
-        context.m_Pass.m_shSpareSlot = k.spare;
-        board.m_shPliesLeft = k.plies;
-        board.m_cFields[k.plies % 64] = WHITE_ROOK;
+        board.m_shPliesLeft = plies;
+        board.m_cFields[plies % 64] = WHITE_ROOK;
         TChessboard* slot = board.NextSlot();
+        ASSERT_EQ(slot, &context.m_pBoards[plies]) << plies;
         slot->m_cFields[63] = BLACK_QUEEN; // stale, the copy overwrites it
         slot->m_pPrevious = nullptr;
-        ASSERT_EQ(board.CopyToSlot(slot), slot) << k.spare << " " << k.plies;
+        ASSERT_EQ(board.CopyToSlot(slot), slot) << plies;
         EXPECT_EQ(slot->m_pPrevious, &board);
         EXPECT_EQ(slot->m_cFields[63], 0);
         unsigned char byTwoSteps[sizeof(TChessboard)];
         std::memcpy(byTwoSteps, static_cast<const void*>(slot), sizeof(TChessboard));
         slot->m_cFields[63] = BLACK_QUEEN;
-        ASSERT_EQ(board.CopyToNextSlot(), slot) << k.spare << " " << k.plies;
+        ASSERT_EQ(board.CopyToNextSlot(), slot) << plies;
         EXPECT_EQ(std::memcmp(byTwoSteps, static_cast<const void*>(slot), sizeof(TChessboard)), 0);
     }
 }

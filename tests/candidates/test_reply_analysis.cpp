@@ -22,10 +22,8 @@ struct ReplyAnalysisTest : ::testing::Test, TSearchSetup {
         InitCandidateReplyRecord(record, &move, 0, 0xFF, 0);
         uint8_t before[sizeof(TChessboard)];
         std::memcpy(before, &node, sizeof(TChessboard));
-        const uint16_t spare = context.m_Pass.m_shSpareSlot;
         const int16_t result = node.AnalyseReplies<bRecord, bRoot>(record, bQuickFirst, true, false);
         EXPECT_EQ(std::memcmp(before, &node, sizeof(TChessboard)), 0) << "the node changed";
-        EXPECT_EQ(context.m_Pass.m_shSpareSlot, spare);
         EXPECT_EQ(context.m_Pass.m_pRootBoard, &root);
         return result;
     }

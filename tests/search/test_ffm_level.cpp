@@ -104,7 +104,7 @@ TEST_F(FFMLevelThreads, ASelfStopIsClearedUnlessAllThreadsAreStopped)
     for (bool bStopOfAll : {false, true}) {
         TMultithreadingLevelParams block;
         Fill(block);
-        block.m_pStartBoard->m_pAnalysisContext->m_Control.m_bStoppedForFinishedRootMove = 1;
+        block.m_pStartBoard->m_pAnalysisContext->m_Control.m_bSelfStopRaised = 1;
         if (bStopOfAll)
             WriteEngineState(&problem, SCHEDULER_STOP, -1);
         else
@@ -113,7 +113,7 @@ TEST_F(FFMLevelThreads, ASelfStopIsClearedUnlessAllThreadsAreStopped)
         const TEngineStateView v = TEngineStateView::Read(problem);
         EXPECT_EQ(v.m_cState, bStopOfAll ? SCHEDULER_STOP : SCHEDULER_RUN);
         EXPECT_EQ(v.m_nThread, bStopOfAll ? -1 : 5); // the target is not changed
-        EXPECT_EQ(block.m_pStartBoard->m_pAnalysisContext->m_Control.m_bStoppedForFinishedRootMove, 0);
+        EXPECT_EQ(block.m_pStartBoard->m_pAnalysisContext->m_Control.m_bSelfStopRaised, 0);
     }
 }
 

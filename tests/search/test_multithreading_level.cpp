@@ -116,14 +116,14 @@ TEST_F(MultithreadingLevelThreads, AWorkersSelfStopCleanUpKeepsAPauseOrStopOfAll
         WriteEngineState(&problem, SCHEDULER_RUN, -1);
         RunSplitWorker(slot, [&](TChessboard* start) {
             // The search raised its own stop, then the user (or another thread) wrote the state.
-            start->m_pAnalysisContext->m_Control.m_bStoppedForFinishedRootMove = 1;
+            start->m_pAnalysisContext->m_Control.m_bSelfStopRaised = 1;
             WriteEngineState(&problem, c.m_cState, c.m_nThread);
             return RESULT_NO_MATE;
         });
         const TEngineStateView v = TEngineStateView::Read(problem);
         EXPECT_EQ(v.m_cState, c.m_cAfter) << int(c.m_cState) << " for " << c.m_nThread;
         EXPECT_EQ(v.m_nThread, c.m_nThread); // the target is never changed
-        EXPECT_EQ(slot.m_pStartBoard->m_pAnalysisContext->m_Control.m_bStoppedForFinishedRootMove, 0);
+        EXPECT_EQ(slot.m_pStartBoard->m_pAnalysisContext->m_Control.m_bSelfStopRaised, 0);
         EXPECT_EQ(slot.m_cStatus.load(), THREAD_STATUS_DONE);
     }
 }

@@ -119,6 +119,8 @@ TEST_F(RootLoop, KindAboveNineRunsNoLoop)
     context.m_Control.m_cFindForcedMateKind = 3;
     EXPECT_EQ(SelectFindMateRootFFM<false>(&root), 1);
     EXPECT_EQ(context.m_Control.m_cPresetMovesPending, 0);
+    // The selector only picks and runs: it counts nothing in the problem either.
+    EXPECT_EQ(problem.Solving().m_nFindMateRootFFMCalls.load(), 0u);
 }
 
 // ---- One root move ----

@@ -23,9 +23,9 @@ bool HasCastlingFigures(const TChessboard& board)
            (f[E8] == BLACK_KING && (f[A8] == BLACK_ROOK || f[H8] == BLACK_ROOK));
 }
 
-// TestBlackReplies with every reply made on one slot: the board's plies and the spare slot stay
-// as they are for the whole walk, so CopyToNextSlot would choose it for each, and the context
-// pointer is written there once. Each reply's copy leaves that word and the run's link, which
+// TestBlackReplies with every reply made on one slot: the board's plies stay as they are for the
+// whole walk, so CopyToNextSlot would choose it for each, and the context pointer is written
+// there once. Each reply's copy leaves that word and the run's link, which
 // the make-move routine sets before anything reads it (the list holds no pass).
 // bBare: Black has only its king, its plain steps judged on the board (steps) before it is
 // copied: a step into an attack (refused unseen there) costs no copy and a step let through

@@ -130,7 +130,6 @@ uint16_t TChessboard::SelectSpecialHeuristics(const TRootMoveGroups& groups)
     // 1. Reset.
     c.ResetPlyTables();
     c.m_Pass.m_pRootBoard = this;
-    c.m_Pass.m_shSpareSlot = NO_SPARE_SLOT;
     c.m_Heuristics.ResetSelectionParameters(true);
     c.SeaSnakeRecord().Clear();
     c.m_SeaSnake.m_cSeaSnakeAfterMoves = 0;

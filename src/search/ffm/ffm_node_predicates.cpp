@@ -60,7 +60,7 @@ bool TChessboard::IsRootPositionApartFromCaptureField() const
     if (IsSameApartFrom(*this, *c->m_Pass.m_pRootBoard, f))
         return true;
     // The positions after the line's first, second and third full move, read from the line's
-    // own boards: a spare slot of the stack may hold some other position.
+    // own boards.
     const int played = m_shPliesAtRoot - m_shPliesLeft;
     for (int moves = 1; moves <= 3 && 2 * moves <= played; ++moves) {
         const int plies = m_shPliesAtRoot - 2 * moves;

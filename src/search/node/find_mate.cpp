@@ -268,7 +268,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
                 if ((v.m_cState >= SCHEDULER_STOP && v.IsForThread(thread)) || RelaxedLoad(c.m_Control.m_cSchedulerPause) >= 2)
                     return RESULT_NO_MATE;
             }
-            c.m_Control.m_bStoppedForFinishedRootMove = 1;
+            c.m_Control.m_bSelfStopRaised = 1;
         }
     }
 
@@ -518,7 +518,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
                 return -1;
         }
     };
-    // The children share one slot: the context's spare slot does not change while the node runs.
+    // The children share one slot: the one of the node's plies left.
     TChessboard* const childSlot = node->NextSlot();
     // A child has the node's plies (more than one) and, in childSlot, its context: within the
     // stack's slots their make-move need not guard them.

@@ -146,7 +146,7 @@ int8_t FindMateDefence(TChessboard* board)
         return FindMateDefenceAtTwoPlies<bLogMoves, nVariant>(board, board->NextSlot(),
                                                               FramelessLastPliesOf(c, IsFramelessLastPlyContext<false>(c, true)));
     }
-    // The replies share one slot: the context's spare slot does not change while the node runs.
+    // The replies share one slot: the one of the node's plies left.
     return FindMateDefenceAboveTwoPlies<bLogMoves, nVariant>(board, board->NextSlot(), &board->m_pProblem->Solving());
 }
 

@@ -415,13 +415,13 @@ uint32_t SolvingPassWorkerThreadProc(void* parameter)
         CCriticalSectionGuard guard(g_csPassWorkers);
         RelaxedStore(problem.m_cFinishedPassWorkers, static_cast<uint8_t>(RelaxedLoad(problem.m_cFinishedPassWorkers) + 1));
     }
-    if (c.m_Control.m_bStoppedForFinishedRootMove) {
+    if (c.m_Control.m_bSelfStopRaised) {
         TSchedulerLockGuard guard(&problem);
         // Only this worker's own stop is lifted: the user's stop or pause of all stays.
         const TEngineStateView v = TEngineStateView::Read(problem);
         if (!v.IsStopOfAll() && !v.IsPauseOfAll())
             StoreEngineStateLocked(&problem, SCHEDULER_RUN, v.m_nThread);
-        c.m_Control.m_bStoppedForFinishedRootMove = 0;
+        c.m_Control.m_bSelfStopRaised = 0;
     }
     YieldThread();
     return 1;

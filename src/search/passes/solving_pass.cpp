@@ -477,6 +477,10 @@ bool SearchRootMoveFFM(TChessboard& root, const TMove& move, int index)
         c.m_Pass.StartPlyMove(root.m_shPliesLeft, static_cast<uint8_t>(index));
     const uint32_t heuristics = root.m_nSpecialHeuristics, params = root.m_nHeuristicParams;
     root.SwapKeepKingOnTheEdgeForAssertBlackKingSurrounded();
+    // Counted for solve_file's report of the problems that run the template (the kinds that
+    // have a root loop).
+    if (c.m_Control.m_cFindForcedMateKind <= 9)
+        root.m_pProblem->Solving().m_nFindMateRootFFMCalls.fetch_add(1, std::memory_order_relaxed);
     const bool bMate = SelectFindMateRootFFM<bLogMoves>(&root) != 0;
     // The template's nodes reach the problem's counter here, not at a FindMate's return.
     FlushNodeCount(c, *root.m_pProblem);

@@ -216,8 +216,7 @@ int8_t TChessboard::TestBlackQueenCheckTwice()
     {
         TRegisterExchange exchange(*m_pProblem);
         TSubsearchContext saved(context);
-        const uint16_t spare = context.m_Pass.m_shSpareSlot;
-        TChessboard* copy = (spare != NO_SPARE_SLOT && spare >= m_shPliesLeft) ? &context.m_pSpareBoards[spare] : &context.m_pBoards[slotIndex];
+        TChessboard* copy = &context.m_pBoards[slotIndex];
         *copy = *this;
         copy->m_pPrevious = this;
         copy->m_shPliesLeft = copy->m_shPliesAtRoot = g;

@@ -280,18 +280,11 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
     if (TEngineStateView::Read(P).StopsThread(self))
         return RESULT_NO_MATE;
     // The node's place in its stack, where each clone finds its copy.
-    ptrdiff_t index = node - C.m_pBoards;
-    bool bSpare = false;
-    if (index < 0 || index >= POSITION_STACK_SLOTS) {
-        index = node - C.m_pSpareBoards;
-        bSpare = true;
-        if (index < 0 || index >= SPARE_BOARD_SLOTS)
-            return RESULT_NOT_SPLIT;
-    }
+    const ptrdiff_t index = node - C.m_pBoards;
     // The workers' copies of the line must not be overwritten by their own moves: a node
     // anywhere but where the search makes it is not split.
     // A context that no board owns gives its workers no record to start from.
-    if (p < 1 || p + 1 >= POSITION_STACK_SLOTS || (!bSpare && index != p + 1) || !C.m_Pass.m_pOwnerBoard)
+    if (p < 1 || p + 1 >= POSITION_STACK_SLOTS || index != p + 1 || !C.m_Pass.m_pOwnerBoard)
         return RESULT_NOT_SPLIT;
 
     // 2. Worker count and numbers; a fan-out whose numbers would not fit is not made.
@@ -348,7 +341,7 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
             // is enough: nothing writes them again while the clones are taken.
             if (k == 0)
                 C.ForgetPlyListsAbove(p);
-            slot.m_pStartBoard = bSpare ? &clone.m_pSpareBoards[index] : &clone.m_pBoards[index];
+            slot.m_pStartBoard = &clone.m_pBoards[index];
             slot.m_bLogMoves = bLogMoves;
             slot.m_nFindMateVariant = nVariant;
             slot.m_cMoveCount = sizes[k];

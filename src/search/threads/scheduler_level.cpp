@@ -309,14 +309,9 @@ bool TSchedulerLevel::IsOnUnpausedPath() const
 TChessboard* TSchedulerLevel::MakeWorkerBoard(TChessboard* candidate, uint8_t i)
 {
     TAnalysisContext& C = NodeContext();
-    ptrdiff_t index = candidate - C.m_pBoards;
-    bool bSpare = false;
-    if (index < 0 || index >= POSITION_STACK_SLOTS) {
-        index = candidate - C.m_pSpareBoards;
-        bSpare = true;
-        if (index < 0 || index >= SPARE_BOARD_SLOTS)
-            return nullptr;
-    }
+    const ptrdiff_t index = candidate - C.m_pBoards;
+    if (index < 0 || index >= POSITION_STACK_SLOTS)
+        return nullptr;
     TChessboard* board = nullptr;
     try {
         // The map the clone inherits is read by ancestors' pause cascades under this lock.
@@ -341,7 +336,7 @@ TChessboard* TSchedulerLevel::MakeWorkerBoard(TChessboard* candidate, uint8_t i)
         RelaxedStore(C.m_Pass.m_pPlyMoveList[q], static_cast<TMove*>(nullptr));
     }
     m_apWorkerBoards[i] = board;
-    m_apStartBoards[i].store(bSpare ? &W.m_pSpareBoards[index] : &W.m_pBoards[index], std::memory_order_release);
+    m_apStartBoards[i].store(&W.m_pBoards[index], std::memory_order_release);
     m_apCandidateBoards[i] = candidate;
     return board;
 }
@@ -476,8 +471,8 @@ uint32_t SchedulerLevelThreadProc(void* parameter)
         YieldThread();
         L.m_cRunningWorkers.fetch_sub(1);
         g_nSchedulerWorkers.fetch_sub(1);
-        if (W.m_Control.m_bStoppedForFinishedRootMove)
-            RelaxedStore(C.m_Control.m_bStoppedForFinishedRootMove, uint8_t{1});
+        if (W.m_Control.m_bSelfStopRaised)
+            RelaxedStore(C.m_Control.m_bSelfStopRaised, uint8_t{1});
     }
     return 0;
 }

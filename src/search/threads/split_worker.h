@@ -47,14 +47,14 @@ uint32_t RunSplitWorker(TBlock& block, TSearch search)
     }
     FlushNodeCount(c, P);
 
-    if (c.m_Control.m_bStoppedForFinishedRootMove) {
+    if (c.m_Control.m_bSelfStopRaised) {
         TSchedulerLockGuard lock(&P);
         // Only this worker's own stop is lifted: a stop or pause of all threads given meanwhile
         // (the user's) stays.
         const TEngineStateView v = TEngineStateView::Read(P);
         if (!v.IsStopOfAll() && !v.IsPauseOfAll())
             StoreEngineStateLocked(&P, SCHEDULER_RUN, v.m_nThread);
-        c.m_Control.m_bStoppedForFinishedRootMove = 0;
+        c.m_Control.m_bSelfStopRaised = 0;
     }
     block.m_shRepetitionPly = c.m_Pass.m_shRepetitionPlies[start->m_shPliesLeft];
     block.m_cResult = result;
