@@ -306,7 +306,7 @@ bool IsRepetitionAccepted(const TChessboard& node, const TChessboard& child, con
         if (earlier.m_shPliesLeft - child.m_shPliesLeft <= 4)
             return true;
     }
-    // A third occurrence: the earlier position itself repeats one before it.
+    // A third occurrence: the earlier position itself repeats the one four plies before it.
     const uint16_t plies = earlier.m_shPliesLeft;
     const TChessboard* board = nullptr;
     if (plies > 13 && plies + 1 < POSITION_STACK_SLOTS && c.m_pBoards[plies + 1].m_shPliesLeft == plies)
@@ -314,5 +314,7 @@ bool IsRepetitionAccepted(const TChessboard& node, const TChessboard& child, con
     for (const TChessboard* b = &node; !board && b; b = b->m_pPrevious)
         if (b->m_shPliesLeft == plies)
             board = b;
-    return board && FindRepeatedPosition(*board) != nullptr;
+    if (!board || GetReversiblePlies(*board) < 4)
+        return false;
+    return IsRepeatedBy(*board, *board->m_pPrevious->m_pPrevious->m_pPrevious->m_pPrevious);
 }

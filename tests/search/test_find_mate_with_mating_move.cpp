@@ -1,8 +1,13 @@
 // The mate search that reports its move: the answers of FindMate, the first move of the mate in
 // the context, no look-ups on entry.
+#include "board/special_heuristic_bits.h"
+#include "problems/repetition.h"
 #include "search_setup.h"
 
 #include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -142,5 +147,94 @@ TEST_F(MatingMoveSearchTest, APresetNodeStoresNoMate)
         EXPECT_EQ(Register().IsMate(3, root, 0, 0), pending < 2 ? TEMPREG_MATE : TEMPREG_NO_ENTRY) << int(pending);
         context.m_Control.m_pPresetMoves = nullptr;
         context.m_Control.m_cPresetMoveCount = 0;
+    }
+}
+
+TEST_F(MatingMoveSearchTest, BlockedPawnsArePawnsToTheSeaSnakeAndEnPassantTests)
+{
+    // A pawn that may not step ahead still takes and is taken as a pawn. The sea-snake list
+    // gives way to the node's own list when White's last move took a black pawn, no black pawn
+    // stands on that file from there up and a tracked white pawn beside it runs free; a position
+    // after a double step beside an enemy pawn stays out of the register.
+    enum TKind { SEA_SNAKE_CLEARED, STORABLE };
+    struct TCase {
+        const char* m_sWhat;
+        TKind m_Kind;
+        const char* m_sFen;
+        uint16_t m_shPlies;
+        std::vector<const char*> m_vMoves;
+        std::vector<const char*> m_vBlocked;
+        bool m_bExpected;
+    };
+    const char* const SNAKE = "7k/8/8/2P5/3p4/8/8/K2R4 w - - 0 1";
+    const char* const SNAKE_ABOVE = "7k/8/3p4/2P5/3p4/8/8/K2R4 w - - 0 1";
+    const TCase cases[] = {
+        {"a pawn taken", SEA_SNAKE_CLEARED, SNAKE, 5, {"d1d4", "h8g8"}, {}, true},
+        {"a blocked pawn taken", SEA_SNAKE_CLEARED, SNAKE, 5, {"d1d4", "h8g8"}, {"d4"}, true},
+        {"a pawn above", SEA_SNAKE_CLEARED, SNAKE_ABOVE, 5, {"d1d4", "h8g8"}, {}, false},
+        {"a blocked pawn above", SEA_SNAKE_CLEARED, SNAKE_ABOVE, 5, {"d1d4", "h8g8"}, {"d6"}, false},
+        {"a white pawn beside", STORABLE, "4k3/4p3/8/3P4/8/8/8/4K3 b - - 0 1", 12, {"e7e5"}, {}, false},
+        {"a blocked white pawn beside", STORABLE, "4k3/4p3/8/3P4/8/8/8/4K3 b - - 0 1", 12, {"e7e5"}, {"d5"}, false},
+        {"a blocked white pawn apart", STORABLE, "4k3/4p3/8/1P6/8/8/8/4K3 b - - 0 1", 12, {"e7e5"}, {"b5"}, true},
+        {"a black pawn beside", STORABLE, "4k3/8/8/8/5p2/8/4P3/4K3 w - - 0 1", 13, {"e2e4"}, {}, false},
+        {"a blocked black pawn beside", STORABLE, "4k3/8/8/8/5p2/8/4P3/4K3 w - - 0 1", 13, {"e2e4"}, {"f4"}, false},
+    };
+    for (const TCase& t : cases) {
+        SetUpFen(t.m_sFen, t.m_shPlies);
+        for (const char* field : t.m_vBlocked)
+            root.m_cFields[Field(field)] |= FIGURE_BLOCKED;
+        TChessboard* node = &root;
+        for (const char* move : t.m_vMoves)
+            node = node->IsWhiteToMove() ? White(*node, move) : Black(*node, move);
+        ASSERT_NE(node, nullptr) << t.m_sWhat;
+        if (t.m_Kind == STORABLE) {
+            EXPECT_EQ(node->MayStoreInTemporaryRegister(), t.m_bExpected) << t.m_sWhat;
+            continue;
+        }
+        context.m_Analysis.m_cTrackedPawnCount = 1;
+        context.m_Analysis.m_cTrackedPawnRootFields[0] = Field("c5");
+        context.m_SeaSnake.m_cSeaSnakeAfterMoves = -3;
+        node->m_nSpecialHeuristics = SH_SEASNAKE;
+        node->m_nHeuristicParams = node->ComputeHeuristicParams();
+        // No mate in two: the node's own list answers plainly, the sea-snake list as doubtful.
+        EXPECT_EQ(FindMateWithMatingMove(node, 1), t.m_bExpected ? RESULT_NO_MATE : RESULT_DOUBTFUL) << t.m_sWhat;
+        context.SeaSnakeRecord().Clear();
+    }
+}
+
+TEST_F(MatingMoveSearchTest, SafeModeRepetitionAtFifteenPlies)
+{
+    // In safe mode, with 15 plies left, a White move back to the position of four plies before
+    // counts when no quicker-mate check runs, or when that earlier position is itself the one of
+    // four plies before it. An earlier occurrence six plies before it is not enough.
+    struct TCase {
+        const char* m_sWhat;
+        std::initializer_list<const char*> m_Moves;
+        uint8_t m_cQuickerMateNesting;
+        bool m_bAccepted;
+    };
+    // Rook and king in two-move cycles: every fourth ply the same position.
+    const auto CYCLE = {"a1a2", "h8g8", "a2a1", "g8h8", "a1a2", "h8g8", "a2a1", "g8h8", "a1a2", "h8g8", "a2a1"};
+    // The king in a triangle: the position the last move repeats was seen six plies before it,
+    // not four.
+    const auto TRIANGLE = {"a1a2", "h8g8", "a2a3", "g8h7", "a3a1", "h7h8", "a1a2", "h8g8", "a2a3", "g8h8", "a3a2"};
+    const TCase cases[] = {
+        {"four plies back, no quicker-mate check", TRIANGLE, 0, true},
+        {"a third occurrence four plies before", CYCLE, 1, true},
+        {"an earlier occurrence six plies before", TRIANGLE, 1, false},
+    };
+    for (const TCase& t : cases) {
+        SetUpFen("7k/8/8/8/8/8/8/R6K w - - 0 1", 25);
+        problem.m_bSafeMode = 1;
+        TChessboard* child = Line(t.m_Moves);
+        ASSERT_NE(child, nullptr) << t.m_sWhat;
+        const TChessboard& node = *child->m_pPrevious;
+        ASSERT_EQ(node.m_shPliesLeft, 15);
+        const TChessboard* earlier = FindRepeatedPosition(*child);
+        ASSERT_EQ(earlier, child->m_pPrevious->m_pPrevious->m_pPrevious->m_pPrevious) << t.m_sWhat;
+        context.m_Heuristics.m_cQuickerMateNesting = t.m_cQuickerMateNesting;
+        EXPECT_EQ(IsRepetitionAccepted(node, *child, *earlier), t.m_bAccepted) << t.m_sWhat;
+        context.m_Heuristics.m_cQuickerMateNesting = 0;
+        problem.m_bSafeMode = 0;
     }
 }

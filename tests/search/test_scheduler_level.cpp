@@ -244,6 +244,37 @@ TEST_F(SchedulerLevelTest, TwelveLevelsOnTheLineMakeNoMore)
     context.m_Control.m_cSchedulerPause = 0;
 }
 
+// The parent of a new level: a level of the line under the node's plies less two first, else
+// the nearest level above the node, none at the first scheduler level of the line.
+TEST_F(SchedulerLevelTest, TheParentLevel)
+{
+    SetUpNode(KQK, 19, 4, 1, 6);
+    int8_t stop = -1;
+    std::unique_ptr<TSchedulerLevel> above(OpenSchedulerLevel(node, 0, false, &stop));
+    ASSERT_NE(above, nullptr);
+    EXPECT_EQ(above->m_pParentLevel, nullptr);
+    TChessboard* deeper = &context.m_pBoards[16];
+    *deeper = *node;
+    deeper->m_shPliesLeft = 15;
+    std::unique_ptr<TSchedulerLevel> below(new TSchedulerLevel(deeper, nullptr, 0));
+    TChessboard* child = &context.m_pBoards[18];
+    *child = *node;
+    child->m_shPliesLeft = 17;
+    {
+        std::unique_ptr<TSchedulerLevel> level(OpenSchedulerLevel(child, 0, false, &stop));
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->m_pParentLevel, above.get()) << "the nearest level above";
+    }
+    context.m_mapThreadLevels[15] = below.get();
+    {
+        std::unique_ptr<TSchedulerLevel> level(OpenSchedulerLevel(child, 0, false, &stop));
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->m_pParentLevel, below.get()) << "the level under the plies less two";
+        EXPECT_EQ(below->m_setChildLevels.count(level.get()), 1u);
+    }
+    EXPECT_TRUE(below->m_setChildLevels.empty());
+}
+
 namespace {
 
 struct SchedulerLevelThreads : ::testing::Test, TSchedulerSetup {

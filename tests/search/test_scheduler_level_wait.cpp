@@ -93,3 +93,53 @@ TEST_F(SchedulerLevelWaitThreads, APauseByTheLevelAboveHoldsTheNodeUntilItsCance
     EXPECT_EQ(stop, RESULT_NO_MATE);
     RelaxedStore(context.m_Control.m_cSchedulerPause, uint8_t{0});
 }
+
+TEST_F(SchedulerLevelWaitThreads, ASkipForThisThreadAboveTheNodeEndsItsWait)
+{
+    // A skip above the node (19 plies) gives the node up; one at its own ply is the node's own to
+    // serve in its move loop, so the wait ends and the level is made: no other thread would ever
+    // end that request.
+    for (const uint16_t ply : {uint16_t{19}, uint16_t{17}}) {
+        problem.Solving().m_shSchedulerPly.store(ply);
+        WriteEngineState(&problem, SCHEDULER_SWITCH, 0);
+        std::atomic<bool> bReturned{false};
+        TSchedulerLevel* level = nullptr;
+        int8_t stop = -1;
+        std::thread opener([&] {
+            level = OpenSchedulerLevel(node, 0, false, &stop);
+            bReturned.store(true);
+        });
+        for (int k = 0; k < 1000 && !bReturned.load(); ++k)
+            SleepMilliseconds(10);
+        EXPECT_TRUE(bReturned.load()) << "the node waits for a skip only it can serve, at " << ply;
+        WriteEngineState(&problem, SCHEDULER_RUN, -1);
+        opener.join();
+        std::unique_ptr<TSchedulerLevel> owned(level);
+        EXPECT_EQ(owned == nullptr, ply == 19) << ply;
+        EXPECT_EQ(stop, ply == 19 ? RESULT_NO_MATE : -1) << ply;
+    }
+}
+
+TEST_F(SchedulerLevelWaitThreads, ASkipArrivingAfterTheWaitIsLeftToTheMoveLoop)
+{
+    // Once the node has left its wait, only a cancel or a stop keeps it from making its level; a
+    // skip above it that comes while it takes the level map is answered by the move loop's poll.
+    // The skip has to come after the node's wait: one of a few tries gives it that order.
+    bool bMade = false;
+    for (int attempt = 0; attempt < 5 && !bMade; ++attempt) {
+        WriteEngineState(&problem, SCHEDULER_RUN, -1);
+        TSchedulerLevel* level = nullptr;
+        int8_t stop = -1;
+        context.m_csThreadLevels.Enter();
+        std::thread opener([&] { level = OpenSchedulerLevel(node, 0, false, &stop); });
+        SleepMilliseconds(100);
+        problem.Solving().m_shSchedulerPly.store(18);
+        WriteEngineState(&problem, SCHEDULER_SWITCH, 0);
+        context.m_csThreadLevels.Leave();
+        opener.join();
+        std::unique_ptr<TSchedulerLevel> owned(level);
+        bMade = owned != nullptr && stop == -1;
+    }
+    EXPECT_TRUE(bMade);
+    WriteEngineState(&problem, SCHEDULER_RUN, -1);
+}

@@ -339,10 +339,11 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
         bool bCleared = false;
         if (p != R && before && node->m_cWhiteKingCheck == -1) {
             const TMove& white = node->m_pPrevious->m_LastMove;
-            if (white.m_cTo < 64 && before->m_cFields[white.m_cTo] == BLACK_PAWN) {
+            // A blocked pawn is a pawn here too: it only may not step.
+            if (white.m_cTo < 64 && IsBlackPawnFigure(before->m_cFields[white.m_cTo])) {
                 bool bPawnAbove = false;
                 for (int f = white.m_cTo; f < 64; f += 8)
-                    bPawnAbove |= node->m_cFields[f] == BLACK_PAWN;
+                    bPawnAbove |= IsBlackPawnFigure(node->m_cFields[f]);
                 if (!bPawnAbove && node->HasTrackedPawnFreePathNearFile(white.m_cTo)) {
                     node->m_nSpecialHeuristics &= ~SH_SEASNAKE;
                     node->m_nHeuristicParams = node->ComputeHeuristicParams();

@@ -867,37 +867,37 @@ TSchedulerLevel* OpenSchedulerLevel(TChessboard* node, uint8_t nMarked, bool bLo
         return nullptr;
 
     const int32_t thread = C.m_Pass.m_nThreadNumber;
-    auto mustGiveUp = [&] {
-        if (Control(C) >= 2)
-            return true;
-        const TEngineStateView v = TEngineStateView::Read(P);
-        return v.StopsThread(thread) || (v.m_cState == SCHEDULER_SWITCH && v.IsForThread(thread) &&
-                                         P.Solving().m_shSchedulerPly.load(std::memory_order_relaxed) > p);
-    };
     // Paused by its level above or by the engine: no level (nor its worker clones) while it holds.
-    auto isPaused = [&] {
-        if (Control(C) != 0)
-            return true;
+    for (;;) {
+        const uint8_t control = Control(C);
         const TEngineStateView v = TEngineStateView::Read(P);
-        return v.m_cState == SCHEDULER_WAIT && v.IsForThread(thread);
-    };
-    while (isPaused()) {
-        if (mustGiveUp()) {
+        const bool bForThread = v.m_cState != SCHEDULER_RUN && v.IsForThread(thread);
+        if (control == 0 && !bForThread)
+            break;
+        const bool bSkipAbove = v.m_cState == SCHEDULER_SWITCH && bForThread &&
+                                P.Solving().m_shSchedulerPly.load(std::memory_order_relaxed) > p;
+        if (control >= 2 || v.StopsThread(thread) || bSkipAbove) {
             *pStop = RESULT_NO_MATE;
             return nullptr;
         }
+        // A skip for this thread at the node's ply or below is served by the node's own move
+        // loop: no other thread ends it, so waiting for it would never end.
+        if (control == 0 && v.m_cState == SCHEDULER_SWITCH)
+            break;
         SleepMilliseconds(10);
     }
     TSchedulerLevel* parent = nullptr;
     {
         TSectionGuard map(C.m_csThreadLevels);
-        if (mustGiveUp()) {
+        if (Control(C) >= 2 || TEngineStateView::Read(P).StopsThread(thread)) {
             *pStop = RESULT_NO_MATE;
             return nullptr;
         }
         if (C.m_mapThreadLevels.size() >= MAX_THREAD_SCHEDULER_LEVELS)
             return nullptr;
-        if (p != R - 2 * ML)
+        if (const auto below = C.m_mapThreadLevels.find(static_cast<uint16_t>(p - 2)); below != C.m_mapThreadLevels.end())
+            parent = below->second;
+        else if (p != R - 2 * ML)
             parent = FindThreadLevel(C, static_cast<uint16_t>(p));
     }
     TSchedulerLevel* level = nullptr;
