@@ -43,7 +43,7 @@ bool CanBlackPawnTakeDiagonallyDown(const TChessboard& board, int field, int df)
     if (!IsOnBoard(file, rank))
         return false;
     const int pawn = FieldOf(file, rank);
-    return board.m_cFields[pawn] == BLACK_PAWN && !IsBlackFigureHeldByPin(board, pawn, field);
+    return IsBlackPawnFigure(board.m_cFields[pawn]) && !IsBlackFigureHeldByPin(board, pawn, field);
 }
 
 bool TChessboard::CanBlackWinWhiteFigure(uint8_t e, uint8_t plies)

@@ -338,13 +338,14 @@ void ComputeWhiteKingMaps(TChessboard& b, const TCandidateNodeFeatures& node, TS
     for (const TSmallFieldSet* set : {&f.m_StoppedBlackPawns, &f.m_RunningBlackPawns})
         for (int i = 0; i < set->m_cCount; ++i) {
             const uint8_t p = set->m_cFields[i];
+            // A guarded column counts whether or not the king finds a way to the pawn.
+            if (b.IsPawnColumnGuardedByFigure(p))
+                f.m_GuardedColumnPawns.Add(p);
             uint8_t route[64];
             if (!b.FindWhiteKingRoute(king, p, route, nullptr))
                 continue;
             const uint8_t step = route[1];
             f.m_cFirstKingRoute[p] = step;
-            if (b.IsPawnColumnGuardedByFigure(p))
-                f.m_GuardedColumnPawns.Add(p);
             if ((b.m_cFields[step] & FIGURE_BLACK) && step != p) {
                 TSmallFieldSet blocked;
                 blocked.Clear();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <tuple>
@@ -323,9 +324,10 @@ TEST_F(FFMListTest, KindThreeCaptureInTheSliderLineNotByAPawn)
     }
 }
 
-// The doubt-test flavour keeps every move of the plain one and adds only moves that leave Black
-// one legal move: Kf6 threatens a mate in two, not in one, and Black keeps Kg8 and Kh7.
-TEST_F(FFMListTest, KindThreeFlavoursDifferOnlyByTheOneReplyMoves)
+// The doubt-test flavour keeps every move of the plain one and adds the moves that leave Black
+// one legal move, and the quiet moves of a safe figure that threaten a mate in two: Kf6 threatens
+// a mate in two, not in one, and Black keeps Kg8 and Kh7.
+TEST_F(FFMListTest, KindThreeFlavoursDifferByOneReplyMovesAndSafeMateInTwoThreats)
 {
     for (const char* fen : {"7k/8/4K3/8/8/8/8/R7 w - - 0 1", "k7/8/1K6/8/8/8/8/7R w - - 0 1",
                             "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "7k/6pp/8/8/2B5/8/8/3QK3 w - - 0 1"}) {
@@ -334,17 +336,23 @@ TEST_F(FFMListTest, KindThreeFlavoursDifferOnlyByTheOneReplyMoves)
         std::set<TMoveKey> plainMoves;
         for (uint8_t i = 0; i < plain; ++i)
             plainMoves.insert(Key(list[i]));
+        EXPECT_FALSE(plainMoves.count(Key(TMove{Field("e6"), Field("f6"), 0, 0}))) << fen;
         const uint8_t n = root.AppendForcingWhiteMovesFFM<3, 1>(0, list);
+        std::set<std::string> extra;
         for (uint8_t i = 0; i < n; ++i) {
             if (plainMoves.erase(Key(list[i])))
                 continue;
+            extra.insert(Text(list[i]));
             TChessboard* after = root.CopyToNextSlot();
             TMove made = list[i];
             ASSERT_TRUE(after->MakeWhiteMove(made));
-            EXPECT_TRUE(after->m_cBlackKingCheck == -1 && after->HasBlackExactlyOneLegalMove()) << fen << " " << Text(list[i]);
-            EXPECT_NE(Text(list[i]), "e6f6") << fen;
+            ASSERT_EQ(after->m_cBlackKingCheck, -1) << fen << " " << Text(list[i]);
+            EXPECT_TRUE(after->HasBlackExactlyOneLegalMove() || after->ThreatensMateInTwo()) << fen << " " << Text(list[i]);
         }
         EXPECT_TRUE(plainMoves.empty()) << fen;
+        if (std::string(fen).rfind("7k/8/4K3", 0) == 0) {
+            EXPECT_TRUE(extra.count("e6f6")) << "the king stands safe and threatens a mate in two";
+        }
     }
 }
 
@@ -430,11 +438,11 @@ TEST_F(FFMListTest, QuickListsAnswerWhetherACandidateIsLeft)
 
 TEST_F(FFMListTest, RootListsTakeTheRootMoveOnlyWhenItThreatens)
 {
-    // Kind 3: Rg1 (a threat of Rg8 mate) is a candidate anyway; Kc6 is not one, but the root
-    // step takes it when it threatens mate in one (it does not here); Rh7 checks.
-    SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 7);
-    const TMove quiet{Field("h1"), Field("g1"), 0, 0};
-    const TMove king{Field("b6"), Field("c6"), 0, 0};
+    // Kind 3: Rb1 (Black keeps only Ka7) is a candidate anyway; Ke5 is not one, but the root
+    // step takes it when it threatens mate in one (it does not here).
+    SetUpFen("k7/8/8/8/3K4/8/8/7R w - - 0 1", 7);
+    const TMove quiet{Field("h1"), Field("b1"), 0, 0};
+    const TMove king{Field("d4"), Field("e5"), 0, 0};
     uint8_t n = BuildRootMoveListFFM<3, 1>(root, list, &quiet);
     int found = 0;
     for (int i = 0; i < n; ++i)

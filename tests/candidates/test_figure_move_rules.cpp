@@ -4,6 +4,7 @@
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "candidates/candidate_setup.h"
+#include "candidates/second_rules_common.h"
 #include "candidates/second_loop_features.h"
 #include "candidates/second_scoring.h"
 
@@ -524,6 +525,23 @@ TEST_F(SecondRules, FigureAndCheckPredicates)
     EXPECT_TRUE(root.HasFreeWhitePawnBelowField(0, 6));
     Root("7k/8/8/8/1p6/P7/8/K7 w - - 0 1", 9);
     EXPECT_FALSE(root.HasFreeWhitePawnBelowField(0, 6)); // b4 stands beside the pawn's way
+
+    // A blocked black pawn still takes diagonally: d5 takes on e4 whether or not it may step;
+    // pinned on the d-file by the rook against its king, it may not.
+    Root("3k4/8/8/3p4/4B3/8/8/K7 w - - 0 1", 9);
+    for (const uint8_t pawn : {BLACK_PAWN, BLACK_BLOCKED_PAWN}) {
+        root.m_cFields[D5] = pawn;
+        EXPECT_TRUE(CanBlackPawnTakeDiagonallyDown(root, E4, -1)) << int(pawn);
+        EXPECT_FALSE(CanBlackPawnTakeDiagonallyDown(root, E4, 1)) << int(pawn);
+    }
+    Root("3k4/8/8/3p4/4B3/8/8/K2R4 w - - 0 1", 9);
+    root.m_cFields[D5] = BLACK_BLOCKED_PAWN;
+    EXPECT_FALSE(CanBlackPawnTakeDiagonallyDown(root, E4, -1));
+
+    // A blocked White pawn cannot run, so it is no free runner.
+    Root("7k/8/8/8/8/P7/8/K7 w - - 0 1", 9);
+    root.m_cFields[A3] = WHITE_BLOCKED_PAWN;
+    EXPECT_FALSE(root.HasFreeWhitePawnBelowField(0, 6));
 
     // No blockade while Black keeps an officer.
     Root("k6n/2Q5/8/8/8/8/6Kp/8 b - - 0 1", 8);

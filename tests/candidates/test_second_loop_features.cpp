@@ -76,6 +76,21 @@ TEST_F(CandidateTest, SecondLoopPawnStopAndLeadingPawn)
     EXPECT_FALSE(f->m_bPromotionFieldGuarded);
 }
 
+TEST_F(CandidateTest, SecondLoopGuardedColumnWithoutAKingRoute)
+{
+    // In a locked position the undefended e4 pawn has the knight-guarded e5 pawn above it. The
+    // White king, shut in on a1, finds no route to it; the column counts as guarded all the same.
+    Root("7k/8/2n5/4p3/4p3/8/PP6/KB6 w - - 0 1", 9);
+    TFeatures f;
+    ComputeCandidateNodeFeatures(&root, f.m_Node, nullptr);
+    f.m_Node.m_cLockedPosition = 1;
+    ComputeSecondLoopFeatures(root, f.m_Node, *f.m_pLoop);
+    EXPECT_TRUE(f->m_StoppedBlackPawns.Contains(F("e4")) || f->m_RunningBlackPawns.Contains(F("e4")));
+    EXPECT_EQ(f->m_cFirstKingRoute[F("e4")], NO_FIELD);
+    EXPECT_TRUE(f->m_GuardedColumnPawns.Contains(F("e4")));
+    EXPECT_FALSE(f->m_GuardedColumnPawns.Contains(F("e5"))) << "Black defends e5";
+}
+
 TEST_F(CandidateTest, SecondLoopStopCountOfALowRunner)
 {
     // The runner on c2 and the field below it, c1: blocked, twice guarded, or once guarded by a

@@ -64,6 +64,7 @@ void CheckCase(const TPromotedCase& c, uint32_t bit)
 // K+R against a promoted queen, the black king in the a8 corner.
 const char* const QUEEN_FEN = "k7/8/1K6/8/8/8/p7/7R w - - 0 1";
 const char* const QUEEN_BISHOP_FEN = "k7/8/1K6/8/8/8/p7/6BR w - - 0 1";
+const char* const UNMASK_FEN = "8/PR6/N3Kp1Q/8/2k5/8/3p4/8 w - - 0 1";
 
 const TPromotedCase QUEEN_CASES[] = {
     {QUEEN_FEN, {"h1h3", "a2a1q", "h3h5", "a1e5"}, false, 0, false, "non-strict: en prise on the rook's rank is allowed"},
@@ -72,6 +73,10 @@ const TPromotedCase QUEEN_CASES[] = {
     {QUEEN_FEN, {"h1h3", "a2a1q", "h3h2", "a1e5"}, true, 1, false, "strict: loose queen, no short mate"},
     {QUEEN_FEN, {"h1h3", "a2a1q", "h3h4", "a1a7"}, true, 0, true, "strict: next to its king, one white figure: en prise, marked"},
     {QUEEN_BISHOP_FEN, {"h1h3", "a2a1q", "h3h4", "a1a7"}, true, 0, false, "next to its king with two white figures"},
+    // Kc4 keeps one flight that no white figure can unmask; White has just promoted to a queen,
+    // so the short probe runs and finds the mate.
+    {UNMASK_FEN, {"h6f6", "d2d1q", "a7a8q", "d1d2"}, false, 0, false, "non-strict: one flight, White's queen promotion: probed"},
+    {UNMASK_FEN, {"h6f6", "d2d1q", "a7a8q", "d1d2"}, true, 0, false, "strict: one flight, White's queen promotion: probed"},
 };
 
 // K+R against a promoted knight.
@@ -117,5 +122,23 @@ TEST(PromotedFigureRules, QueenRuleIgnoresOtherFiguresAndOldQueens)
         ASSERT_NE(b = s.Black(*b, "a1e5"), nullptr);
         b->m_nSpecialHeuristics = SH_DONTLETPROMOTEDQUEENMOVE;
         EXPECT_EQ(RunCutOffTest<false>(b, nullptr), startQueens ? CUT_OFF_ALLOWED : CUT_OFF_DOUBTFUL);
+    }
+}
+
+TEST(PromotedFigureRules, TakingABlockedPawnIsTakingAPawn)
+{
+    // The knight takes the pawn on d2 that the rook guards: a blocked pawn is still a pawn, so
+    // the knight goes en prise for no more than a pawn and the line goes on.
+    for (const bool bStrict : {false, true}) {
+        TSearchSetup s;
+        s.SetUpFen("k7/8/1K6/8/8/8/1p1P4/7R w - - 0 1", 9);
+        s.root.m_cFields[Field("d2")] = WHITE_BLOCKED_PAWN;
+        s.context.m_Control.m_bDontLetPromotedMoveStrict = bStrict;
+        TChessboard* b = s.Line({"h1h2", "b2b1n", "b6c6", "b1d2"});
+        ASSERT_NE(b, nullptr);
+        b->m_nSpecialHeuristics = SH_DONTLETPROMOTEDFIGUREMOVE;
+        TMove reply = b->m_LastMove;
+        EXPECT_EQ(RunCutOffTest<false>(b, &reply), CUT_OFF_ALLOWED) << bStrict;
+        EXPECT_EQ((reply.m_cPromotion & 0x80) != 0, bStrict);
     }
 }

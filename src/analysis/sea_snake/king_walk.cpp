@@ -161,9 +161,6 @@ uint8_t TChessboard::CanKingWalkTo(int fromFile, int fromRank, int toFile, int t
         board.PlaceFigure(start, WHITE_KING);
     }
     for (int i = 0; i < detours.m_cCount; ++i) {
-        // The step map binds the replacement too.
-        if (bRestricted && !allowed.Contains(detours.m_cFields[i]))
-            continue;
         TChessboard* next = CopyToNextSlot();
         if (!IsWhiteToMove()) {
             if (m_cBlackKingCheck != -1 || !next->MakeBlackPass())

@@ -127,12 +127,14 @@ uint8_t TChessboard::FindWhiteKingApproachField(uint8_t a, uint8_t b, const TSea
                 }
             if (!bNeighbour || !reachable(x))
                 continue;
-            bool bCovered;
+            // Any black attacker of S but the figure on X itself keeps X out.
+            bool bCovered = false;
             {
                 TFieldRestore lifted(*this, aSet ? a : s, aSet ? 0 : m_cFields[s]);
-                uint8_t attacker;
-                bCovered = FindBlackAttackerOfFieldInclKingWithPinFlag(FileOf(s), RankOf(s), &attacker) &&
-                           (attacker & 0x3F) != x;
+                uint8_t attackers[64];
+                const uint8_t count = ListBlackAttackersOfFieldInclKingWithPinFlags(FileOf(s), RankOf(s), attackers);
+                for (uint8_t i = 0; i < count && !bCovered; ++i)
+                    bCovered = (attackers[i] & 0x3F) != x;
             }
             if (bCovered)
                 continue;

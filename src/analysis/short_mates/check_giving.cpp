@@ -7,7 +7,9 @@
 #include "board/geometry.h"
 #include "board/tables.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -333,6 +335,7 @@ struct TSide {
                 const int step = Sign(FileOf(checker) - FileOf(king)) + 8 * Sign(RankOf(checker) - RankOf(king));
                 for (int x = king + step; x != checker; x += step) {
                     uint8_t pairs[32];
+                    std::fill(std::begin(pairs), std::end(pairs), NO_FIELD);
                     const uint8_t movers = ListMovableToField(b, x, pairs);
                     for (int i = 0; i < movers; ++i) {
                         const int from = pairs[2 * i] + 8 * pairs[2 * i + 1];

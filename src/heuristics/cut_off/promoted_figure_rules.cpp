@@ -88,8 +88,8 @@ static int8_t PromotedQueenRule(TChessboard& b, TMove* move, TAnalysisContext& c
             const uint8_t n = b.ListBlackKingFlightFields();
             if (n == 0)
                 bProbe = true;
-            else if (n == 1)
-                bProbe = b.CanWhiteUnmaskLineToField(static_cast<int8_t>(context.m_Analysis.m_cBlackKingFlightFields[0]));
+            else if (n == 1 && b.CanWhiteUnmaskLineToField(static_cast<int8_t>(context.m_Analysis.m_cBlackKingFlightFields[0])))
+                bProbe = true;
             else
                 bProbe = WasWhiteQueenPromotion(b);
         }
@@ -161,7 +161,7 @@ int8_t TCutOffTest<bLogMoves>::PromotedFigureMoves()
     if (figure == BLACK_QUEEN)
         return PromotedQueenRule<bLogMoves>(b, m_pMove, m_Context);
     const uint8_t captured = CapturedByReply(b);
-    if (b.IsFieldAttackedByWhite(FileOf(to), RankOf(to)) && (captured == 0 || captured == WHITE_PAWN)) {
+    if (b.IsFieldAttackedByWhite(FileOf(to), RankOf(to)) && (captured == 0 || IsWhitePawnFigure(captured))) {
         const bool bStrict = m_Context.m_Control.m_bDontLetPromotedMoveStrict || (m_Context.m_Control.m_nPassSpecialHeuristics & SH_SWEEPINGWHITEROOK);
         if (bStrict && m_pMove)
             m_pMove->m_cPromotion |= MOVE_FLAG_EXCEPTION;

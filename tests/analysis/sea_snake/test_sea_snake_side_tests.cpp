@@ -121,3 +121,22 @@ TEST_F(SeaSnakeSideTest, SafeQueenPromotion)
     SetUpFen("1k6/P7/8/8/8/8/8/K7 w - - 0 1", 3);
     EXPECT_FALSE(root.CanWhiteForceMateOrSafeQueen<1>()) << "the king takes the new queen";
 }
+
+TEST_F(SeaSnakeSideTest, ApproachFieldWantsNoOtherAttackerOfThePendulumField)
+{
+    // The pendulum pawn on d4 (lifted for the test) is attacked from c5 alone: the White king may
+    // go to c5, taking the attacker. With e5 attacking d4 as well, no neighbour of d4 will do.
+    // Black's king is shut in and its pawns have no say, so every field Black does not attack
+    // is open to the White king.
+    TSeaSnakeRecord record;
+    record.Clear();
+    record.m_cSeaSnakePendulumField2 = Field("d4");
+    record.m_cSeaSnakePendulumField1 = NO_FIELD;
+    record.m_cFigure = BLACK_PAWN;
+    for (const auto& [fen, expected] : {std::pair{"7k/6pp/8/2p5/2Bp4/8/8/K7 w - - 0 1", Field("c5")},
+                                        std::pair{"7k/6pp/8/2p1p3/2Bp4/8/8/K7 w - - 0 1", NO_FIELD},
+                                        std::pair{"7k/6pp/8/4p3/2Bp4/8/8/K7 w - - 0 1", Field("e5")}}) {
+        SetUpFen(fen, 11);
+        EXPECT_EQ(root.FindWhiteKingApproachField(Field("d4"), NO_FIELD, record), expected) << fen;
+    }
+}
