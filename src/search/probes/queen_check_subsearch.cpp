@@ -307,8 +307,7 @@ bool SearchQueenChecksDismissed(TChessboard& board)
             if (r != 0xFE && !(r == 0xFF && board.m_cPass >= 2))
                 return false;
         }
-        // Every depth below the node's own, the last of them the copy's full plies, then the
-        // full plies once more.
+        // 1, 3, 5 ... plies up to the copy's own, then its own plies once more.
         const uint16_t own = copy->m_shPliesLeft;
         bool bRefuted = false;
         for (uint16_t j = 1; j < plies && !bRefuted; j = static_cast<uint16_t>(j + 2)) {
