@@ -837,8 +837,7 @@ public:
 
     // -- Queen-check sub-search (probes/queen_check_subsearch.cpp) --
     // As IsQueenCheckTwiceHeuristicUseful (0: SH_DONTLETBLACKQUEENCHECKTWICE is not worth keeping,
-    // 1: keep it), and negative (keep it, tentatively) when the sub-search found no mate only
-    // because a cut-off ended one of its lines.
+    // 1: keep it), in the signed form the selection reads.
     int8_t TestBlackQueenCheckTwice();
 
     // -- King march and the forced-mate probe (probes/king_march_and_forced_mate_probe.cpp) --

@@ -1,5 +1,6 @@
-// The black queen's checks under a doubtful probe: the selection keeps
-// SH_DONTLETBLACKQUEENCHECKTWICE tentatively, and the relaxation drops it early.
+// The black queen's checks: the probe answers mate (drop SH_DONTLETBLACKQUEENCHECKTWICE) or no
+// mate (keep it), also when a cut-off ended its lines; a bit the selection marked tentative goes
+// early in the relaxation.
 #include "board/special_heuristic_bits.h"
 #include "search/search_setup.h"
 
@@ -14,16 +15,16 @@ struct QueenCheckTentative : ::testing::Test, TSearchSetup {
 // sub-search's "no mate" rests on that cut-off.
 constexpr const char* NO_MATE_WITH_KING_HELD = "7k/p4K1p/8/8/3q4/8/PPP5/8 w - -";
 
-TEST_F(QueenCheckTentative, DoubtfulProbeMarksTheBit)
+TEST_F(QueenCheckTentative, NoMateBehindACutOffKeepsTheBitPlainly)
 {
     SetUpFen(NO_MATE_WITH_KING_HELD, 19);
-    EXPECT_EQ(root.TestBlackQueenCheckTwice(), -1);
-    EXPECT_EQ(root.IsQueenCheckTwiceHeuristicUseful(), 1); // the two-valued form keeps the bit
+    EXPECT_EQ(root.TestBlackQueenCheckTwice(), 1);
+    EXPECT_EQ(root.IsQueenCheckTwiceHeuristicUseful(), 1);
 
     SetUpFen(NO_MATE_WITH_KING_HELD, 19);
     root.SelectSpecialHeuristics(TRootMoveGroups{});
     EXPECT_TRUE(root.m_nSpecialHeuristics & SH_DONTLETBLACKQUEENCHECKTWICE);
-    EXPECT_EQ(context.m_Heuristics.m_bBlackQueenCheckTwiceTentative, 1);
+    EXPECT_EQ(context.m_Heuristics.m_bBlackQueenCheckTwiceTentative, 0);
 
     // Tentative, the bit goes before the single-queen mate; otherwise after it.
     for (const uint8_t tentative : {1, 0}) {

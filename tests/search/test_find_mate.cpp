@@ -377,7 +377,7 @@ TEST_F(FindMateTest, QuickerMateDepths)
     EXPECT_FALSE(LookForQuickerMate<3>(&root));
     EXPECT_TRUE(LookForQuickerMateByDepth(&root, 6));
     EXPECT_FALSE(LookForQuickerMateByDepth(&root, 0));
-    EXPECT_TRUE(LookForQuickerMateByDepth(&root, 19)); // the queen-capture extension reaches 19
+    EXPECT_FALSE(LookForQuickerMateByDepth(&root, 19)); // no member for 19: false without searching
     // The probes leave the node, the counter and the bookkeeping as they found them.
     EXPECT_EQ(problem.Solving().m_nNodeCount, before);
     EXPECT_EQ(root.m_shPliesLeft, 5);
@@ -433,10 +433,11 @@ TEST_F(FindMateTest, QuickerMateAdditionalMoves)
     EXPECT_EQ(context.m_Heuristics.m_shQuickerMateAdditionalMoves, 0);
 }
 
-TEST_F(FindMateTest, NestedQuickerMateCutsTheOuterMovesPlusItsOwn)
+TEST_F(FindMateTest, NestedQuickerMateAddsUpTheCutsOfItsSteps)
 {
-    // A nested probe (an outer one has cut 2 moves, with an allowance of 4): its step at depth 9
-    // of 19 plies cuts 2 + 5 moves and widens the allowance by 5, whatever the earlier steps cut.
+    // A nested probe (an outer one has cut 2 moves, with an allowance of 4): each step of 19 plies
+    // adds its own cut and keeps it, so depth 9 cuts 2 + 9 + 8 + 7 + 6 + 5 moves; the allowance
+    // is widened by the step's own 5 only. The entry values return when the probe ends.
     problem.m_pfnProgress = RecordProbe;
     g_pProbeNode = &root;
     SetUpFen("8/8/8/3k4/8/8/8/K7 w - - 0 1", 25);
@@ -449,7 +450,7 @@ TEST_F(FindMateTest, NestedQuickerMateCutsTheOuterMovesPlusItsOwn)
     problem.m_pfnProgress = nullptr;
     ASSERT_EQ(g_vSamples.size(), 1u);
     EXPECT_EQ(g_vSamples[0].m_shPlies, 9);
-    EXPECT_EQ(g_vSamples[0].m_shSaved, 7);
+    EXPECT_EQ(g_vSamples[0].m_shSaved, 37);
     EXPECT_EQ(g_vSamples[0].m_shAdditional, 9);
     EXPECT_EQ(context.m_Heuristics.m_cQuickerMateNesting, 1);
     EXPECT_EQ(context.m_Heuristics.m_shQuickerMateMovesCut, 2);

@@ -186,20 +186,25 @@ TEST_F(QuickerMateBoundedTest, WhiteKingPathStopsOnRequest)
     problem.Solving().m_nSchedulerStateAndThread.store(0);
 }
 
-// The run-time depth: 19 (the queen-capture extension reaches it) still searches, and an even
-// depth grants the additional moves only at its own step i + 6 = depth, which no odd step meets.
-TEST_F(QuickerMateBoundedTest, DeepeningByDepthUpToNineteenAndEvenDepths)
+// The run-time depth picks a member: an even depth runs the odd one below it (and grants the
+// additional moves at that member's step), 0 and 19 answer false without searching. The bounded
+// probe's own deepening takes any bound: 19 searches, an even bound never grants the moves.
+TEST_F(QuickerMateBoundedTest, DeepeningByDepthTableAndByBound)
 {
     SetUpFen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 25);
-    EXPECT_FALSE(LookForQuickerMateByDepth(&root, 0));
     const struct {
+        bool bByDepth;
         uint16_t depth;
-        uint8_t used; // m_bQuickerMateAdditionalMovesUsed after the mate at step 1
-    } cases[] = {{7, 0}, {8, 1}, {9, 1}, {19, 1}};
+        bool bMate;
+        uint8_t used; // m_bQuickerMateAdditionalMovesUsed after the call (1 when not armed)
+    } cases[] = {{true, 0, false, 1},  {true, 7, true, 0},  {true, 8, true, 0},   {true, 9, true, 1},
+                 {true, 19, false, 1}, {false, 0, false, 1}, {false, 8, true, 1}, {false, 19, true, 1}};
     for (const auto& t : cases) {
+        SCOPED_TRACE(testing::Message() << (t.bByDepth ? "by depth " : "to bound ") << t.depth);
         context.m_Control.m_bQuickerMateAdditionalMovesUsed = 1;
-        EXPECT_TRUE(LookForQuickerMateByDepth(&root, t.depth)) << t.depth;
-        EXPECT_EQ(context.m_Control.m_bQuickerMateAdditionalMovesUsed, t.used) << t.depth;
+        const bool bMate = t.bByDepth ? LookForQuickerMateByDepth(&root, t.depth) : LookForQuickerMateToBound(&root, t.depth);
+        EXPECT_EQ(bMate, t.bMate);
+        EXPECT_EQ(context.m_Control.m_bQuickerMateAdditionalMovesUsed, t.used);
         EXPECT_EQ(context.m_Heuristics.m_cQuickerMateNesting, 0);
         EXPECT_EQ(context.m_Heuristics.m_shQuickerMateAdditionalMoves, 0);
     }

@@ -73,9 +73,10 @@ bool TChessboard::IsRegisterKeyUnambiguous() const
             ((FileOf(to) > 0 && m_cFields[to - 1] == WHITE_PAWN) || (FileOf(to) < 7 && m_cFields[to + 1] == WHITE_PAWN)))
             return false;
     } else {
-        if (to >= 24 && to < 32 && from + 16 == to && m_cFields[to] == WHITE_PAWN &&
+        // A blocked pawn still takes, en passant too.
+        if (to >= 24 && to < 32 && from + 16 == to && IsWhitePawnFigure(m_cFields[to]) &&
             (m_cBlackKingCheck == -1 || m_cBlackKingCheck == to) &&
-            ((FileOf(to) > 0 && m_cFields[to - 1] == BLACK_PAWN) || (FileOf(to) < 7 && m_cFields[to + 1] == BLACK_PAWN)))
+            ((FileOf(to) > 0 && IsBlackPawnFigure(m_cFields[to - 1])) || (FileOf(to) < 7 && IsBlackPawnFigure(m_cFields[to + 1]))))
             return false;
     }
     return DoCastlingRightsMatch(*this, WHITE_KING, WHITE_ROOK, E1, A1, H1) &&
@@ -226,10 +227,6 @@ bool TChessboard::SearchShortMate()
     assert(m_pAnalysisContext && m_shPliesLeft < POSITION_STACK_SLOTS);
     if (!m_pAnalysisContext || m_shPliesLeft >= POSITION_STACK_SLOTS)
         return false;
-    // With one ply left every mate test is the mate in one.
-    if (m_shPliesLeft < 3)
-        return m_shPliesLeft == 1 && HasWhiteMateInOne();
-
     constexpr uint16_t lookupPlies = nKind == MATE_IN_THREE ? MATE_IN_THREE_PLIES : MATE_IN_TWO_PLIES;
     if (MayLookUpShortMate(*this)) {
         TRegisterValue value;
@@ -240,6 +237,10 @@ bool TChessboard::SearchShortMate()
                 return false;
         }
     }
+    // Below 3 plies the mate in one after a Black reply has no slot left on the position stack
+    // (the reply's plies left would be 0 or wrap below it): only the mate in one itself fits.
+    if (m_shPliesLeft < 3)
+        return m_shPliesLeft == 1 && HasWhiteMateInOne();
 
     bool bMate = false, bCheckUsed = false;
     auto tryMove = [&](const TMove& move) {

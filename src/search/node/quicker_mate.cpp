@@ -132,9 +132,8 @@ int8_t DeepenForQuickerMate(TChessboard* board, int maxDepth, TProbe probe, TSea
                 c.m_Heuristics.m_shQuickerMateAdditionalMoves = u;
             }
         } else {
-            // The outer probes' cut plus this step's own: the cuts of earlier steps are not
-            // added up, or the king-route bounds would grow past the node's real budget.
-            c.m_Heuristics.m_shQuickerMateMovesCut = static_cast<int16_t>(savedMoves + u);
+            // Each step adds its own cut and leaves it there: the sum lasts until the call ends.
+            c.m_Heuristics.m_shQuickerMateMovesCut = static_cast<int16_t>(c.m_Heuristics.m_shQuickerMateMovesCut + u);
             if (c.m_Heuristics.m_shQuickerMateAdditionalMoves != 0) {
                 stepAddition = u;
                 c.m_Heuristics.m_shQuickerMateAdditionalMoves = static_cast<uint16_t>(c.m_Heuristics.m_shQuickerMateAdditionalMoves + u);
@@ -328,10 +327,26 @@ template bool LookForQuickerMateAdaptive<2>(TChessboard*);
 
 bool LookForQuickerMateByDepth(TChessboard* board, uint16_t depth)
 {
-    // The depth itself bounds the deepening, even or not: the step that grants the additional
-    // moves is six plies short of it, so rounding an even depth down would grant them a step early.
-    if (depth == 0)
+    switch (depth) {
+    case 1: case 2: return LookForQuickerMate<1>(board);
+    case 3: case 4: return LookForQuickerMate<3>(board);
+    case 5: case 6: return LookForQuickerMate<5>(board);
+    case 7: case 8: return LookForQuickerMate<7>(board);
+    case 9: case 10: return LookForQuickerMate<9>(board);
+    case 11: case 12: return LookForQuickerMate<11>(board);
+    case 13: case 14: return LookForQuickerMate<13>(board);
+    case 15: case 16: return LookForQuickerMate<15>(board);
+    case 17: case 18: return LookForQuickerMate<17>(board);
+    default: return false;
+    }
+}
+
+bool LookForQuickerMateToBound(TChessboard* board, uint16_t bound)
+{
+    // The bound itself ends the deepening, even or not: the step that grants the additional
+    // moves is six plies short of it, so an even bound never grants them.
+    if (bound == 0)
         return false;
-    return DeepenForQuickerMate(board, depth, [](TChessboard* b) { return b->ProbeQueenTriangleZugzwang(nullptr); },
+    return DeepenForQuickerMate(board, bound, [](TChessboard* b) { return b->ProbeQueenTriangleZugzwang(nullptr); },
                                 [](TChessboard* b) { return FindMate(b, true); }) > 0;
 }

@@ -9,10 +9,14 @@
 // LookForQuickerMate<9> with its deepest step alone: one search at min(plies left, 9).
 bool LookForQuickerMateSingleDepth(TChessboard* board);
 
-// The deepening to a depth given at run time: 1, 3, 5 ... plies up to the depth; an even depth
-// keeps its own value for the step that grants the additional moves. Depth 0 answers false
-// without searching.
+// The member for a depth given at run time: 1-2 runs N = 1, 3-4 N = 3, ... 17-18 N = 17; any
+// other depth answers false without searching.
 bool LookForQuickerMateByDepth(TChessboard* board, uint16_t depth);
+
+// The bounded probe's own deepening: 1, 3, 5 ... plies up to the bound (any value); an even
+// bound keeps its own value for the step that grants the additional moves. Bound 0 answers
+// false without searching.
+bool LookForQuickerMateToBound(TChessboard* board, uint16_t bound);
 
 // The quicker-mate deepening of the level-search variants (1 and 2): as LookForQuickerMate, with
 // a depth bound derived from the node, the variant's FindMate per depth and its long-line

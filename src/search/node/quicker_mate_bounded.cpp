@@ -428,7 +428,7 @@ bool LookForQuickerMateBounded(TChessboard* board)
     }
     const int e = std::min<int>(board->m_shPliesLeft, bound);
     // LookForQuickerMate keeps the nesting and the move words and restores them on its way out.
-    if (LookForQuickerMateByDepth(board, static_cast<uint16_t>(e)))
+    if (LookForQuickerMateToBound(board, static_cast<uint16_t>(e)))
         return true;
     if (e > 13 || !HasTrialSlot(*board))
         return false;

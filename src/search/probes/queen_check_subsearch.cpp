@@ -1,6 +1,5 @@
 // Whether SH_DONTLETBLACKQUEENCHECKTWICE is worth keeping: a small mate search with the black
-// king held and repeated black queen checks dismissed, in a temporary register of its own. A
-// "no mate" that rests on a heuristic cut-off somewhere in that search is only doubtful.
+// king held and repeated black queen checks dismissed, in a temporary register of its own.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
@@ -148,9 +147,7 @@ private:
     uint8_t m_bHold;
 };
 
-// 1 mate, 0 no mate, -1 no mate found because a cut-off (a negative answer of the filter or of
-// the make-move routine) ended a line. Lines, order and stores are those of the boolean search.
-int8_t SearchQueenChecksDismissed(TChessboard& board);
+bool SearchQueenChecksDismissed(TChessboard& board);
 
 } // namespace
 
@@ -212,7 +209,7 @@ int8_t TChessboard::TestBlackQueenCheckTwice()
     const uint16_t slotIndex = static_cast<uint16_t>(g + 1);
     if (!context.m_pBoards || slotIndex >= POSITION_STACK_SLOTS)
         return 1;
-    int8_t result;
+    bool bMate;
     {
         TRegisterExchange exchange(*m_pProblem);
         TSubsearchContext saved(context);
@@ -225,55 +222,50 @@ int8_t TChessboard::TestBlackQueenCheckTwice()
         context.m_Heuristics.m_bDontLetBlackKingMove = 1;
         copy->m_nHeuristicParams = copy->ComputeHeuristicParams();
         copy->m_pPrevious = nullptr;
-        result = SearchQueenChecksDismissed(*copy);
         // A stopped search proved nothing, whatever it answered.
-        if (IsSubsearchStopped(*this))
-            result = 0;
+        bMate = SearchQueenChecksDismissed(*copy) && !IsSubsearchStopped(*this);
     }
-    return result > 0 ? 0 : (result < 0 ? -1 : 1);
+    return bMate ? 0 : 1;
 }
 
-bool TChessboard::SearchMateDismissingQueenChecks() { return SearchQueenChecksDismissed(*this) > 0; }
+bool TChessboard::SearchMateDismissingQueenChecks() { return SearchQueenChecksDismissed(*this); }
 
 namespace {
 
-int8_t SearchQueenChecksDismissed(TChessboard& board)
+bool SearchQueenChecksDismissed(TChessboard& board)
 {
     if (!board.m_pAnalysisContext || !board.m_pProblem || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= POSITION_STACK_SLOTS)
-        return 0;
+        return false;
     // Every node polls: the caller tells a stopped answer apart, and nothing stopped is stored.
     if (IsSubsearchStopped(board))
-        return 0;
+        return false;
     TAnalysisContext& context = *board.m_pAnalysisContext;
     const uint16_t plies = board.m_shPliesLeft;
     if (board.IsWhiteToMove()) {
         if (plies == 1)
-            return board.HasWhiteMateInOne() ? 1 : 0;
+            return board.HasWhiteMateInOne();
         if (board.m_shPliesAtRoot > 9 && (plies >= 3 || (context.m_Heuristics.m_cQuickerMateNesting > 0 && context.m_Heuristics.m_shQuickerMateAdditionalMoves > 0)) &&
             IsRegisterConsistent(board) && IsOneColourModeStorable(board)) {
             const uint8_t r = board.LookUpTemporaryRegisterUnguarded(plies);
             if (r != 0xFE && !(r == 0xFF && board.m_cPass >= 2))
-                return r == 1 ? 1 : 0;
+                return r == 1;
         }
         TMove moves[MAX_MOVES];
         const uint8_t count = GenerateWhiteTrialMoves(board, moves);
-        bool bDoubtful = false;
         for (uint8_t i = 0; i < count; ++i) {
             TChessboard* next = board.CopyToNextSlot();
             TMove move = moves[i];
             if (!next->MakeWhiteMove(move))
                 continue;
-            const int8_t answer = SearchQueenChecksDismissed(*next);
-            if (answer > 0) {
+            if (SearchQueenChecksDismissed(*next)) {
                 board.StoreProbeResultInRegister(plies, 1);
-                return 1;
+                return true;
             }
-            bDoubtful |= answer < 0;
             if (IsSubsearchStopped(board))
-                return 0;
+                return false;
         }
         board.StoreProbeResultInRegister(plies, -1);
-        return bDoubtful ? -1 : 0;
+        return false;
     }
 
     TMove moves[MAX_MOVES];
@@ -282,11 +274,11 @@ int8_t SearchQueenChecksDismissed(TChessboard& board)
     if (count > 2 && plies >= 4) {
         count = FilterDefences<true, false, false>(&board, count, moves);
         if (count < 0)
-            return -1;
+            return false;
         bFiltered = true;
     }
     if (count == 0)
-        return 1;
+        return true;
     const TChessboard* p = board.m_pPrevious;
     const bool bQ2 = p && p->m_pPrevious && p->m_cWhiteKingCheck >= 0 && p->m_cFields[p->m_LastMove.m_cTo & 63] == BLACK_QUEEN;
     for (int i = 0; i < count; ++i) {
@@ -304,7 +296,7 @@ int8_t SearchQueenChecksDismissed(TChessboard& board)
         TMove made = reply;
         const int8_t result = bFiltered ? copy->MakeBlackMove<true>(made) : copy->MakeBlackMove<false>(made);
         if (result < 0)
-            return -1;
+            return false;
         if (result == 0)
             continue;
         if (plies > 2 && copy->m_shPliesAtRoot > 9 && IsRegisterConsistent(*copy) && IsOneColourModeStorable(*copy)) {
@@ -312,24 +304,20 @@ int8_t SearchQueenChecksDismissed(TChessboard& board)
             if (r == 1)
                 continue;
             if (r != 0xFE && !(r == 0xFF && board.m_cPass >= 2))
-                return 0;
+                return false;
         }
+        // 1, 3, 5 ... plies up to the copy's own, then its own plies once more.
+        const uint16_t own = copy->m_shPliesLeft;
         bool bRefuted = false;
         for (uint16_t j = 1; j < plies && !bRefuted; j = static_cast<uint16_t>(j + 2)) {
-            const uint16_t own = copy->m_shPliesLeft;
-            if (j >= own)
-                break;
             copy->m_shPliesLeft = j;
-            bRefuted = SearchQueenChecksDismissed(*copy) > 0;
+            bRefuted = SearchQueenChecksDismissed(*copy);
             copy->m_shPliesLeft = own;
         }
-        if (!bRefuted) {
-            const int8_t answer = SearchQueenChecksDismissed(*copy);
-            if (answer <= 0)
-                return answer;
-        }
+        if (!bRefuted && !SearchQueenChecksDismissed(*copy))
+            return false;
     }
-    return 1;
+    return true;
 }
 
 } // namespace

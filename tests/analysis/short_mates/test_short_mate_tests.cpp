@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 namespace {
 
@@ -231,6 +232,24 @@ TEST_F(ShortMateTest, RegisterItemsDecideWithoutSearch)
     root.m_shPliesLeft = 5;
     EXPECT_TRUE(root.HasWhiteMateInThree());
 
+    // One ply left: the register answers only inside a quicker-mate probe with additional
+    // moves; otherwise the mate in one, which this position lacks, is all the stack holds.
+    reg.Clear(0, true);
+    reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
+    SetUp(noMate, 1, 11);
+    reg.Insert(3, root, true);
+    for (const auto& [nesting, additional] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{1, 1}}) {
+        SCOPED_TRACE(testing::Message() << "nesting " << nesting << " additional " << additional);
+        context.m_Heuristics.m_cQuickerMateNesting = static_cast<uint8_t>(nesting);
+        context.m_Heuristics.m_shQuickerMateAdditionalMoves = static_cast<uint16_t>(additional);
+        const bool bRegister = additional > 0;
+        EXPECT_EQ(root.HasWhiteMateInTwo(), bRegister);
+        EXPECT_EQ(root.HasWhiteMateInTwoAllMoves(), bRegister);
+        EXPECT_EQ(root.HasWhiteMateInThree(), bRegister);
+    }
+    context.m_Heuristics.m_cQuickerMateNesting = 0;
+    context.m_Heuristics.m_shQuickerMateAdditionalMoves = 0;
+
     // Nine plies at the root: neither read nor written.
     reg.Clear(0, true);
     reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
@@ -273,6 +292,15 @@ TEST_F(ShortMateTest, AmbiguousPositionsStayOutOfTheRegister)
     reg.Insert(3, *doubleStep, true); // a wrong answer the tests must not use
     EXPECT_FALSE(doubleStep->HasWhiteMateInTwo());
     EXPECT_EQ(Item(*doubleStep).MovesNoMate, 0);
+
+    // White's double step beside a black pawn, blocked or not (it still takes en passant).
+    for (const uint8_t code : {BLACK_PAWN, BLACK_BLOCKED_PAWN}) {
+        SetUpFen("k7/8/8/8/3p4/8/4P3/K7 w - - 0 1", 13);
+        root.m_cFields[Field("d4")] = code;
+        TChessboard* whiteStep = White(root, "e2e4");
+        ASSERT_NE(whiteStep, nullptr);
+        EXPECT_FALSE(whiteStep->IsRegisterKeyUnambiguous()) << int(code);
+    }
 
     // King and rook at home, but the line took the king away and back: no castling right,
     // while the fields alone would imply one.
