@@ -6,7 +6,7 @@
 #include "board/locks.h"
 #include "platform/processor_count.h"
 #include "platform/program_options.h"
-#include "problems/solving_root_board.h"
+#include "problems/multithreaded_chessboard.h"
 #include "solving/solution_texts.h"
 
 #include <algorithm>
@@ -74,7 +74,7 @@ void TChessProblem::SetThreadCount(uint8_t nDefault)
         wanted = std::min<uint64_t>(GetProcessorCount(true, true), 255);
     const bool bRootBoard = m_cBoardFlags == BOARD_FLAGS_SOLVING_ROOT;
     if (m_pStartChessboard && wanted == m_cThreads && wanted == m_cBoardThreadCount &&
-        (!bRootBoard || static_cast<TSolvingRootBoard*>(m_pStartChessboard)->m_shThreadCount == wanted) &&
+        (!bRootBoard || static_cast<TMultithreadedChessboard*>(m_pStartChessboard)->m_shThreadCount == wanted) &&
         (wanted < 2) == !bRootBoard)
         return;
 
@@ -82,8 +82,7 @@ void TChessProblem::SetThreadCount(uint8_t nDefault)
     if (wanted < 2) {
         board = new TChessboard(true);
     } else {
-        board = new TSolvingRootBoard(static_cast<uint16_t>(wanted),
-                                      static_cast<uint32_t>(GetProcessorCount(false, true)));
+        board = new TMultithreadedChessboard(static_cast<uint16_t>(wanted));
     }
     if (m_pStartChessboard) {
         // The position and its record (last move, castling state, heuristics) survive; the
@@ -131,7 +130,7 @@ uint32_t TChessProblem::GetThreadCountOverride() const
 {
     if (m_cThreads <= 1 || !m_pStartChessboard || m_cBoardFlags != BOARD_FLAGS_SOLVING_ROOT)
         return 0;
-    return static_cast<const TSolvingRootBoard*>(m_pStartChessboard)->m_nPreviousThreadCount;
+    return static_cast<const TMultithreadedChessboard*>(m_pStartChessboard)->m_nPreviousThreadCount;
 }
 
 void TChessProblem::ClearAnalysedPositions()
