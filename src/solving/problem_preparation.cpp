@@ -10,6 +10,7 @@
 #include "solving/solution_texts.h"
 
 #include <algorithm>
+#include <iterator>
 
 TChessboard* TChessProblem::PrepareForSolving(uint8_t nForcedThreads)
 {
@@ -85,12 +86,14 @@ void TChessProblem::SetThreadCount(uint8_t nDefault)
         board = new TMultithreadedChessboard(static_cast<uint16_t>(wanted));
     }
     if (m_pStartChessboard) {
-        // The position and its record (last move, castling state, heuristics) survive; the
-        // new board keeps its own analysis context.
-        TAnalysisContext* context = board->m_pAnalysisContext;
-        *board = *m_pStartChessboard;
-        board->m_pAnalysisContext = context;
-        board->m_pPrevious = nullptr;
+        // Only the position survives (castling comes from the fields, and no en-passant capture
+        // is open on a start board); what the last runs left in the old record does not. The
+        // plies and the counts come with it, so that the board is whole before a solve
+        // prepares it.
+        std::copy(std::begin(m_pStartChessboard->m_cFields), std::end(m_pStartChessboard->m_cFields), board->m_cFields);
+        board->m_shPliesLeft = m_pStartChessboard->m_shPliesLeft;
+        board->m_shPliesAtRoot = m_pStartChessboard->m_shPliesAtRoot;
+        board->TryRecountAndValidate(true);
     }
     board->m_pProblem = this;
     // The window may be painting the old board (or a position played from it, which lives in

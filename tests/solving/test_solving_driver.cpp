@@ -1,6 +1,7 @@
 // The solving driver: register sizing, solve-mode bits, the slot, storing and answering from
 // the solved-result file, the expected-sort check and the result line of a run without window.
 #include "board/chess_exception.h"
+#include "board/special_heuristic_bits.h"
 #include "platform/processor_count.h"
 #include "platform/program_options.h"
 #include "platform/window_services.h"
@@ -164,8 +165,11 @@ TEST_F(SolvingDriverThreads, SolveModeBitsOfThePreparation)
 TEST_F(SolvingDriverThreads, TheThreadCountRebuildsTheStartBoardKeepingThePosition)
 {
     auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - e6 0 1", 2);
-    const TMove lastMove = problem->m_pStartChessboard->m_LastMove;
+    problem->m_pStartChessboard->m_shPliesLeft = problem->m_pStartChessboard->m_shPliesAtRoot = 3;
     for (const uint8_t threads : {uint8_t{1}, uint8_t{3}, uint8_t{1}}) {
+        // What an earlier run left in the old board's record is not the new board's.
+        problem->m_pStartChessboard->m_nSpecialHeuristics = SH_SEASNAKE;
+        problem->m_pStartChessboard->m_LastMove = TMove{FieldOf(4, 6), FieldOf(4, 4), 0, 0};
         problem->m_cThreadsPerLevel = threads;
         TChessboard* board = problem->PrepareForSolving(0);
         EXPECT_EQ(board, problem->m_pStartChessboard);
@@ -173,7 +177,11 @@ TEST_F(SolvingDriverThreads, TheThreadCountRebuildsTheStartBoardKeepingThePositi
         EXPECT_EQ(problem->m_cThreads, threads);
         EXPECT_EQ(problem->m_cBoardFlags, threads > 1 ? BOARD_FLAGS_SOLVING_ROOT : BOARD_FLAGS_PLAIN);
         EXPECT_EQ(board->m_cFields[FieldOf(6, 0)], FIGURE_WHITE | FIGURE_QUEEN);
-        EXPECT_TRUE(AreMovesEqual(board->m_LastMove, lastMove));
+        EXPECT_EQ(board->m_nSpecialHeuristics, 0u);
+        EXPECT_EQ(board->m_LastMove.m_cFrom, board->m_LastMove.m_cTo);
+        EXPECT_EQ(board->m_shPliesLeft, 3);
+        EXPECT_EQ(board->m_cBlackKingFile, 0);
+        EXPECT_EQ(board->m_cFigureCounts[COUNT_WHITE_QUEENS], 1);
         EXPECT_TRUE(board->OwnsAnalysisContext());
     }
     // The header's THREADS wins over the count asked for.
