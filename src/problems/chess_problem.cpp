@@ -4,7 +4,7 @@
 #include "platform/processor_count.h"
 #include "platform/program_options.h"
 #include "platform/relaxed.h"
-#include "problems/solving_root_board.h"
+#include "problems/multithreaded_chessboard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,7 +29,7 @@ TChessProblem::TChessProblem()
         m_cThreads = m_cInitialThreads = static_cast<uint8_t>(std::min<uint64_t>(cores, 255));
         // The analysis context comes with the first solve or played move (EnsureAnalysisContext):
         // a collection read whole holds only positions.
-        m_pStartChessboard = new TSolvingRootBoard(m_cThreads, static_cast<uint32_t>(cores), false);
+        m_pStartChessboard = new TMultithreadedChessboard(m_cThreads, false);
         m_cBoardFlags = BOARD_FLAGS_SOLVING_ROOT;
     } else {
         m_cThreads = m_cInitialThreads = 1;
@@ -70,7 +70,7 @@ void TChessProblem::DeleteChessboard(TChessboard* board, uint8_t boardFlags)
 {
     // The board kind is recorded in the flags; a solving root board must be deleted as such.
     if (boardFlags == BOARD_FLAGS_SOLVING_ROOT)
-        delete static_cast<TSolvingRootBoard*>(board);
+        delete static_cast<TMultithreadedChessboard*>(board);
     else
         delete board;
 }

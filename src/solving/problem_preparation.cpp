@@ -6,10 +6,11 @@
 #include "board/locks.h"
 #include "platform/processor_count.h"
 #include "platform/program_options.h"
-#include "problems/solving_root_board.h"
+#include "problems/multithreaded_chessboard.h"
 #include "solving/solution_texts.h"
 
 #include <algorithm>
+#include <iterator>
 
 TChessboard* TChessProblem::PrepareForSolving(uint8_t nForcedThreads)
 {
@@ -74,7 +75,7 @@ void TChessProblem::SetThreadCount(uint8_t nDefault)
         wanted = std::min<uint64_t>(GetProcessorCount(true, true), 255);
     const bool bRootBoard = m_cBoardFlags == BOARD_FLAGS_SOLVING_ROOT;
     if (m_pStartChessboard && wanted == m_cThreads && wanted == m_cBoardThreadCount &&
-        (!bRootBoard || static_cast<TSolvingRootBoard*>(m_pStartChessboard)->m_shThreadCount == wanted) &&
+        (!bRootBoard || static_cast<TMultithreadedChessboard*>(m_pStartChessboard)->m_shThreadCount == wanted) &&
         (wanted < 2) == !bRootBoard)
         return;
 
@@ -82,16 +83,17 @@ void TChessProblem::SetThreadCount(uint8_t nDefault)
     if (wanted < 2) {
         board = new TChessboard(true);
     } else {
-        board = new TSolvingRootBoard(static_cast<uint16_t>(wanted),
-                                      static_cast<uint32_t>(GetProcessorCount(false, true)));
+        board = new TMultithreadedChessboard(static_cast<uint16_t>(wanted));
     }
     if (m_pStartChessboard) {
-        // The position and its record (last move, castling state, heuristics) survive; the
-        // new board keeps its own analysis context.
-        TAnalysisContext* context = board->m_pAnalysisContext;
-        *board = *m_pStartChessboard;
-        board->m_pAnalysisContext = context;
-        board->m_pPrevious = nullptr;
+        // Only the position survives (castling comes from the fields, and no en-passant capture
+        // is open on a start board); what the last runs left in the old record does not. The
+        // plies and the counts come with it, so that the board is whole before a solve
+        // prepares it.
+        std::copy(std::begin(m_pStartChessboard->m_cFields), std::end(m_pStartChessboard->m_cFields), board->m_cFields);
+        board->m_shPliesLeft = m_pStartChessboard->m_shPliesLeft;
+        board->m_shPliesAtRoot = m_pStartChessboard->m_shPliesAtRoot;
+        board->TryRecountAndValidate(true);
     }
     board->m_pProblem = this;
     // The window may be painting the old board (or a position played from it, which lives in
@@ -131,7 +133,7 @@ uint32_t TChessProblem::GetThreadCountOverride() const
 {
     if (m_cThreads <= 1 || !m_pStartChessboard || m_cBoardFlags != BOARD_FLAGS_SOLVING_ROOT)
         return 0;
-    return static_cast<const TSolvingRootBoard*>(m_pStartChessboard)->m_nPreviousThreadCount;
+    return static_cast<const TMultithreadedChessboard*>(m_pStartChessboard)->m_nPreviousThreadCount;
 }
 
 void TChessProblem::ClearAnalysedPositions()

@@ -12,7 +12,7 @@
 #include "platform/user_folders.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
-#include "problems/solving_root_board.h"
+#include "problems/multithreaded_chessboard.h"
 #include "search/engine_control.h"
 #include "search/passes/multithreaded_pass.h"
 #include "search/passes/solving_pass.h"
@@ -36,7 +36,7 @@ TPassResult RunSolvingPassOfProblem(TChessProblem& problem, TChessboard& root, T
 {
     const bool bLogMoves = g_ProgramOptions.LogMoves;
     if (problem.m_cThreads > 1 && problem.m_cBoardFlags == BOARD_FLAGS_SOLVING_ROOT && &root == problem.m_pStartChessboard) {
-        TSolvingRootBoard& board = static_cast<TSolvingRootBoard&>(root);
+        TMultithreadedChessboard& board = static_cast<TMultithreadedChessboard&>(root);
         if (bWindow)
             return bLogMoves ? RunSolvingPassMultithreaded<true, true>(board, problem.m_shPlies, keys, bMayProposeThreads)
                              : RunSolvingPassMultithreaded<false, true>(board, problem.m_shPlies, keys, bMayProposeThreads);
@@ -155,11 +155,8 @@ uint64_t AskTablebaseForStartPosition(TChessProblem& problem, TChessboard& root)
 {
     if (problem.m_shPlies < 15 || CountLiChessMen(root) > 7)
         return 0;
-    const uint16_t savedFlags = root.m_shNodeFlags;
     root.ProbeGlobalRegisterAfterMaterialChange<true>();
-    const bool bPrecalculated = (root.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) != 0;
-    root.m_shNodeFlags = savedFlags;
-    if (bPrecalculated)
+    if (root.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)
         return 0;
     LoadLiChessCacheFile(root);
     const uint64_t begin = GetTickCount64();
@@ -413,8 +410,7 @@ TSolveResult SolveProblem(TChessProblem& p, const TSolveRequest& request)
         g_bMirroredRun.store(false);
         g_nConsoleSeconds.store(0);
         root->PrepareTask(p.m_shPlies, true, nullptr);
-        if (forced == 0)
-            start += AskTablebaseForStartPosition(p, *root);
+        start += AskTablebaseForStartPosition(p, *root);
         // Scheduler levels allowed for the start board.
         const int16_t setting = p.m_shSchedulerLevelsOption >= 0 ? p.m_shSchedulerLevelsOption : g_ProgramOptions.SchedulerLevels;
         p.m_cSchedulerLevels = static_cast<uint8_t>(root->LimitSchedulerLevels(setting) & 0xFF);
@@ -422,7 +418,7 @@ TSolveResult SolveProblem(TChessProblem& p, const TSolveRequest& request)
             p.m_bCustomScheduler = 0;
         p.m_bUseMainVariantAsSortIndications =
             (g_ProgramOptions.UseMainVariantAsSortIndications || (p.m_shOptions & OPTION_USEMAINVARIANTASSORTINDICATIONS)) ? 1 : 0;
-        if (!bRegression && forced == 0 && !p.ConfirmUnusualMaterial(bWindow)) {
+        if (!bRegression && !p.ConfirmUnusualMaterial(bWindow)) {
             keys.clear();
             settle(0);
             return answer;
@@ -444,7 +440,7 @@ TSolveResult SolveProblem(TChessProblem& p, const TSolveRequest& request)
         }
 
         // A stored result answers without a pass.
-        if (request.m_bUseStoredResults && forced == 0) {
+        if (request.m_bUseStoredResults) {
             TChessboardRegister<bool>& stored = p.Solving().m_SolvedProblemsRegister;
             stored.LoadSolvedProblems(*root);
             const TSolvedProblemHeader& h = *stored.GetStoredResultHeader();
@@ -469,6 +465,9 @@ TSolveResult SolveProblem(TChessProblem& p, const TSolveRequest& request)
         }
         if (bAnsweredFromFile)
             break;
+        // The start board learns whether precalculated data of its material is usable: the
+        // root's own preparation (the answer counts of its moves) asks it before any pass does.
+        root->ProbeGlobalRegisterAfterMaterialChange<true>();
 
         // Pass, watchdog and the thread-count question.
         bool bMayProposeThreads = p.m_cThreadsOption == NO_HEADER_VALUE;
@@ -485,6 +484,8 @@ TSolveResult SolveProblem(TChessProblem& p, const TSolveRequest& request)
             }
             if (result.m_Verdict != TPassVerdict::ThreadsProposed || IsStoppedForAllThreads(p))
                 break;
+            // The time limit runs on while the user answers, and on through a declined rerun.
+            TTimeLimitWatchdogThread watchdog(root, bWindow, &bTimeLimitHit);
             const int threads = result.m_nProposedThreads;
             const std::string question =
                 "Engine wants to force a different number of threads (" + std::to_string(threads) + "). Do you accept it?";
@@ -501,9 +502,7 @@ TSolveResult SolveProblem(TChessProblem& p, const TSolveRequest& request)
                     // The multithreaded start board takes the forced count in place; the pass runs
                     // again with it. The threads wanted stay: the next preparation builds the
                     // board they ask for.
-                    TSolvingRootBoard& board = static_cast<TSolvingRootBoard&>(*root);
-                    board.m_nPreviousThreadCount = board.m_shThreadCount;
-                    board.m_shThreadCount = forced;
+                    static_cast<TMultithreadedChessboard&>(*root).ForceThreadCount(forced);
                     p.m_cBoardThreadCount = forced;
                     bMayProposeThreads = false;
                     continue;
@@ -524,10 +523,10 @@ TSolveResult SolveProblem(TChessProblem& p, const TSolveRequest& request)
             pausedAtStart = PausedMilliseconds(number);
             if (pDialogMs)
                 *pDialogMs = 0;
-            {
-                TTimeLimitWatchdogThread watchdog(root, bWindow, &bTimeLimitHit);
+            // The limit ran out while the user answered: the run ends there (a single-threaded
+            // pass would start its engine anew, with no watchdog left to stop it).
+            if (!IsStoppedForAllThreads(p))
                 result = RunSolvingPassOfProblem(p, *root, keys, bWindow, false, true);
-            }
             break;
         }
     }

@@ -1,7 +1,7 @@
 #include "board/analysis_context.h"
 #include "board/play_moves.h"
 #include "problems/chess_problem.h"
-#include "problems/solving_root_board.h"
+#include "problems/multithreaded_chessboard.h"
 
 #include <gtest/gtest.h>
 
@@ -232,4 +232,18 @@ TEST(ChessProblem, ANeverSolvedProblemCastles)
         ASSERT_NE(played, nullptr);
         EXPECT_EQ(played->m_cFields[castling[3] ? 3 : 5], WHITE_ROOK);
     }
+}
+
+// The multithreaded start board counts the machine's logical processors when it is built; a
+// count the engine forces keeps the one it replaces.
+TEST(MultithreadedChessboard, LogicalProcessorsAndTheForcedThreadCount)
+{
+    TMultithreadedChessboard board(3);
+    static_assert(std::is_same_v<decltype(board.m_shProcessorCount), uint16_t>);
+    EXPECT_EQ(board.m_shProcessorCount, GetProcessorCount(true, true));
+    EXPECT_EQ(board.m_shThreadCount, 3);
+    EXPECT_EQ(board.m_nPreviousThreadCount, 0u);
+    board.ForceThreadCount(5);
+    EXPECT_EQ(board.m_shThreadCount, 5);
+    EXPECT_EQ(board.m_nPreviousThreadCount, 3u);
 }

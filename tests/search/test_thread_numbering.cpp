@@ -1,6 +1,6 @@
 #include "board/analysis_context.h"
 #include "problems/chess_problem.h"
-#include "problems/solving_root_board.h"
+#include "problems/multithreaded_chessboard.h"
 #include "search/threads/thread_numbering.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ struct TNumbering {
     {
         problem.m_cThreads = static_cast<uint8_t>(problemThreads);
         if (problem.m_cBoardFlags == BOARD_FLAGS_SOLVING_ROOT)
-            static_cast<TSolvingRootBoard*>(problem.m_pStartChessboard)->m_nPreviousThreadCount = previous;
+            static_cast<TMultithreadedChessboard*>(problem.m_pStartChessboard)->m_nPreviousThreadCount = previous;
         node.m_pAnalysisContext->m_Control.m_cThreadsPerLevel = static_cast<uint8_t>(threadsPerLevel);
         node.m_pAnalysisContext->m_Pass.m_nThreadNumber = thread;
         node.m_shPliesAtRoot = 41;

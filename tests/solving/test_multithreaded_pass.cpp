@@ -64,7 +64,7 @@ std::unique_ptr<TChessProblem> SampleProblem(uint32_t number)
 // A problem prepared as SolveProblem prepares it, for calls of the pass itself.
 struct TPreparedPass {
     std::unique_ptr<TChessProblem> m_pProblem;
-    TSolvingRootBoard* m_pBoard = nullptr;
+    TMultithreadedChessboard* m_pBoard = nullptr;
     TUniqueMoveVector<TMove> m_vKeys;
 
     TPreparedPass(const std::string& fen, int moves, uint8_t mode)
@@ -73,7 +73,7 @@ struct TPreparedPass {
         TChessProblem& problem = *m_pProblem;
         if (!HasThreadedBoard(problem))
             return;
-        m_pBoard = static_cast<TSolvingRootBoard*>(problem.m_pStartChessboard);
+        m_pBoard = static_cast<TMultithreadedChessboard*>(problem.m_pStartChessboard);
         m_pBoard->m_pProblem = &problem;
         m_pBoard->PrepareTask(problem.m_shPlies, true, nullptr);
         problem.m_cSolutionMode = mode;

@@ -1,10 +1,12 @@
 // The solving driver: register sizing, solve-mode bits, the slot, storing and answering from
 // the solved-result file, the expected-sort check and the result line of a run without window.
 #include "board/chess_exception.h"
+#include "board/special_heuristic_bits.h"
 #include "platform/processor_count.h"
 #include "platform/program_options.h"
 #include "platform/window_services.h"
 #include "board/analysis_context.h"
+#include "common/kqk_register.h"
 #include "problems/chess_problem.h"
 #include "problems/king_region.h"
 #include "problems/move_map.h"
@@ -163,8 +165,11 @@ TEST_F(SolvingDriverThreads, SolveModeBitsOfThePreparation)
 TEST_F(SolvingDriverThreads, TheThreadCountRebuildsTheStartBoardKeepingThePosition)
 {
     auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - e6 0 1", 2);
-    const TMove lastMove = problem->m_pStartChessboard->m_LastMove;
+    problem->m_pStartChessboard->m_shPliesLeft = problem->m_pStartChessboard->m_shPliesAtRoot = 3;
     for (const uint8_t threads : {uint8_t{1}, uint8_t{3}, uint8_t{1}}) {
+        // What an earlier run left in the old board's record is not the new board's.
+        problem->m_pStartChessboard->m_nSpecialHeuristics = SH_SEASNAKE;
+        problem->m_pStartChessboard->m_LastMove = TMove{FieldOf(4, 6), FieldOf(4, 4), 0, 0};
         problem->m_cThreadsPerLevel = threads;
         TChessboard* board = problem->PrepareForSolving(0);
         EXPECT_EQ(board, problem->m_pStartChessboard);
@@ -172,7 +177,11 @@ TEST_F(SolvingDriverThreads, TheThreadCountRebuildsTheStartBoardKeepingThePositi
         EXPECT_EQ(problem->m_cThreads, threads);
         EXPECT_EQ(problem->m_cBoardFlags, threads > 1 ? BOARD_FLAGS_SOLVING_ROOT : BOARD_FLAGS_PLAIN);
         EXPECT_EQ(board->m_cFields[FieldOf(6, 0)], FIGURE_WHITE | FIGURE_QUEEN);
-        EXPECT_TRUE(AreMovesEqual(board->m_LastMove, lastMove));
+        EXPECT_EQ(board->m_nSpecialHeuristics, 0u);
+        EXPECT_EQ(board->m_LastMove.m_cFrom, board->m_LastMove.m_cTo);
+        EXPECT_EQ(board->m_shPliesLeft, 3);
+        EXPECT_EQ(board->m_cBlackKingFile, 0);
+        EXPECT_EQ(board->m_cFigureCounts[COUNT_WHITE_QUEENS], 1);
         EXPECT_TRUE(board->OwnsAnalysisContext());
     }
     // The header's THREADS wins over the count asked for.
@@ -675,4 +684,37 @@ TEST_F(SolvingDriverThreads, TheProgressLineOfAMirroredRunHasNoMirrorMarker)
     EXPECT_EQ(result.m_nMirrorMarker, 1);
     EXPECT_FALSE(g_bMirroredRun.load());
     EXPECT_EQ(problem->m_bMirrored, 0);
+}
+
+// The start board learns before the pass whether precalculated data of its material is usable,
+// whatever pass runs: a multithreaded #2, whose root list no preparation touches, starts on a
+// start board that carries the mark.
+TEST_F(SolvingDriverThreads, TheStartBoardKnowsItsPrecalculatedDataBeforeThePass)
+{
+    kqk::TLoadedRegister data;
+    data.Load();
+    auto problem = MakeMateProblem("k7/8/8/8/3Q4/2K5/8/8 w - - 0 1", 2);
+    problem->m_cThreadsOption = 2;
+    Solve(*problem);
+    ASSERT_EQ(problem->m_cBoardFlags, BOARD_FLAGS_SOLVING_ROOT);
+    EXPECT_NE(problem->m_pStartChessboard->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER, 0);
+}
+
+// The thread count the engine asks for, taken on a single-threaded start board, prepares the
+// run anew: the long problem with few men asks the tablebase again, and its damaged cache file
+// is read (and reported) a second time.
+TEST_F(SolvingDriverThreads, AnAcceptedThreadCountPreparesTheRunAnew)
+{
+    auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 8);
+    problem->m_cThreadsPerLevel = 1;
+    problem->m_cSolutionsRequested = 2;
+    const std::string file = GetLiChessCacheFileName(*problem->m_pStartChessboard);
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    WriteTextFile(file, "\x05\x01" "k7/8");
+    const TUniqueMoveVector<TMove> keys = Solve(*problem);
+    EXPECT_GE(problem->m_cBoardThreadCount, 2); // the engine's count was taken
+    EXPECT_FALSE(keys.empty());
+    ASSERT_EQ(g_vBoxes.size(), 2u);
+    EXPECT_EQ(g_vBoxes[0], "Error reading file " + file);
+    EXPECT_EQ(g_vBoxes[1], g_vBoxes[0]);
 }

@@ -3,7 +3,7 @@
 #include "platform/threads.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
-#include "problems/solving_root_board.h"
+#include "problems/multithreaded_chessboard.h"
 #include "search/engine_control.h"
 #include "search/passes/solving_pass.h"
 #include "solving/solve_problem.h"
@@ -11,6 +11,9 @@
 #include "solving/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -66,7 +69,7 @@ TEST(SolvingDriverRerunThreads, AHeuristicsPromptAskedOnceComesBackForTheNewThre
     SetMessageBoxHandler(previous);
     // The board runs with the forced count; the threads wanted stay for the next preparation.
     EXPECT_EQ(problem->m_cBoardThreadCount, 3);
-    EXPECT_EQ(static_cast<TSolvingRootBoard*>(problem->m_pStartChessboard)->m_shThreadCount, 3);
+    EXPECT_EQ(static_cast<TMultithreadedChessboard*>(problem->m_pStartChessboard)->m_shThreadCount, 3);
     EXPECT_EQ(problem->m_cThreads, 2);
     EXPECT_EQ(g_nHeuristicsPrompts, 2);
     EXPECT_FALSE(g_bPromptHeuristicsOnce);
@@ -94,4 +97,50 @@ TEST(SolvingDriverRerunThreads, ADeclinedThreadCountStartsTheSolveAnew)
     SetMessageBoxHandler(previous);
     ASSERT_NE(g_nAnsweredAt, 0u);
     EXPECT_GE(problem->m_nSolveStartTick, g_nAnsweredAt);
+}
+
+namespace {
+
+TChessProblem* g_pAsked = nullptr;
+bool g_bStopSeenDuringQuestion = false;
+
+// The user answers No only after the solving-time limit has run out (waiting at most 5 s).
+int AnswerNoAfterTheLimit(const std::string&, const std::string&, unsigned)
+{
+    const uint64_t until = GetTickCount64() + 5000;
+    while (!g_bStopSeenDuringQuestion && GetTickCount64() < until) {
+        g_bStopSeenDuringQuestion = TEngineStateView::Read(*g_pAsked).IsStopOfAll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return MESSAGE_BOX_ANSWER_NO;
+}
+
+} // namespace
+
+// The solving-time limit runs on while the thread-count question is open: a user who answers
+// after it ran out finds the run stopped by the limit, and no declined rerun starts.
+TEST(SolvingDriverRerunThreads, TheTimeLimitRunsOutWhileTheQuestionIsOpen)
+{
+    TTempDir dir;
+    TCurrentDirScope cwd(dir.Path());
+    TUserDataScope userData(dir.Path());
+    // 17 quiet root moves and 2 threads: the pass asks for 3 threads at once.
+    auto problem = MakeMateProblem("7k/8/8/8/8/8/PPPPPPPP/K7 w - - 0 1", 8);
+    problem->m_cThreadsPerLevel = 2;
+    problem->PrepareForSolving(0);
+    if (problem->m_cBoardFlags != BOARD_FLAGS_SOLVING_ROOT)
+        GTEST_SKIP() << "a single-processor machine builds no multithreaded start board";
+    g_pAsked = problem.get();
+    g_bStopSeenDuringQuestion = false;
+    const TMessageBoxHandler previous = SetMessageBoxHandler(AnswerNoAfterTheLimit);
+    const int32_t savedLimit = g_nSolvingTimeLimit.exchange(1);
+    ::testing::internal::CaptureStdout();
+    const TSolveResult result = SolveProblem(*problem, {.m_bWindow = true});
+    ::testing::internal::GetCapturedStdout();
+    g_nSolvingTimeLimit.store(savedLimit);
+    SetMessageBoxHandler(previous);
+    EXPECT_TRUE(g_bStopSeenDuringQuestion);
+    EXPECT_TRUE(result.m_bTimeLimitHit);
+    EXPECT_EQ(result.m_Verdict, TSolveVerdict::Stopped);
+    EXPECT_TRUE(result.m_vKeys.empty());
 }

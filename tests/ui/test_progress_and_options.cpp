@@ -5,7 +5,7 @@
 #include "board/startup_tables.h"
 #include "platform/program_options.h"
 #include "problems/chess_problem.h"
-#include "problems/solving_root_board.h"
+#include "problems/multithreaded_chessboard.h"
 #include "ui/board_mouse.h"
 #include "ui/main_window.h"
 #include "ui/options_dialog.h"
@@ -76,7 +76,7 @@ TEST(ProgressTexts, ThreadsOfTheMemoryLine)
     problem.m_cMultithreadingLevels = 3;
     EXPECT_EQ(FormatThreadsText(problem), "4*4*4");
     // After the engine forced another count, the deeper levels keep the count chosen before.
-    static_cast<TSolvingRootBoard*>(problem.m_pStartChessboard)->m_nPreviousThreadCount = 2;
+    static_cast<TMultithreadedChessboard*>(problem.m_pStartChessboard)->m_nPreviousThreadCount = 2;
     EXPECT_EQ(problem.GetThreadCountOverride(), 2u);
     EXPECT_EQ(FormatThreadsText(problem), "4*2*2");
 }

@@ -29,8 +29,6 @@ bool TChessboard::CollectSeparatedBishopRegion(uint8_t file, uint8_t rank, uint8
                 continue;
             const uint8_t code = m_cFields[n];
             if (!code) {
-                if (region.Contains(n))
-                    continue;
                 for (const auto& step : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
                     const int of = nf + step.first, orank = nr + step.second;
                     if (IsOnBoard(of, orank) && m_cFields[FieldOf(of, orank)])

@@ -428,7 +428,7 @@ uint32_t SolvingPassWorkerThreadProc(void* parameter)
 }
 
 template <bool bLogMoves, bool bWindow>
-TPassResult RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUniqueMoveVector<TMove>& solutions,
+TPassResult RunSolvingPassMultithreaded(TMultithreadedChessboard& board, uint16_t plies, TUniqueMoveVector<TMove>& solutions,
                                         bool bMayProposeThreads)
 {
     TChessboard& B = board;
@@ -742,7 +742,7 @@ TPassResult RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies
 
 template bool TSolvingPassWorker::RunTasks<false>();
 template bool TSolvingPassWorker::RunTasks<true>();
-template TPassResult RunSolvingPassMultithreaded<false, false>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
-template TPassResult RunSolvingPassMultithreaded<true, false>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
-template TPassResult RunSolvingPassMultithreaded<false, true>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
-template TPassResult RunSolvingPassMultithreaded<true, true>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
+template TPassResult RunSolvingPassMultithreaded<false, false>(TMultithreadedChessboard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
+template TPassResult RunSolvingPassMultithreaded<true, false>(TMultithreadedChessboard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
+template TPassResult RunSolvingPassMultithreaded<false, true>(TMultithreadedChessboard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
+template TPassResult RunSolvingPassMultithreaded<true, true>(TMultithreadedChessboard&, uint16_t, TUniqueMoveVector<TMove>&, bool);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "board/chessboard.h"
-#include "problems/solving_root_board.h"
+#include "problems/multithreaded_chessboard.h"
 #include "search/passes/solving_pass.h"
 #include "search/search_support.h"
 #include "search/threads/thread_status.h"
@@ -25,7 +25,7 @@ constexpr int8_t TASK_NEW = -2;
 // One worker thread of a pass, made and freed by the driver.
 struct TSolvingPassWorker {
     TChessboard* m_pBoard = nullptr;       // its own copy of the pass root with a cloned context (owned)
-    TSolvingRootBoard* m_pRoot = nullptr;  // the start board of the problem
+    TMultithreadedChessboard* m_pRoot = nullptr;  // the start board of the problem
     TPassRootTasks* m_pTasks = nullptr;    // the task table of the pass
     uint64_t m_nIndex = 0;
     std::atomic<int32_t> m_nResult{PASS_WORKER_RUNNING};
@@ -49,13 +49,13 @@ uint32_t SolvingPassWorkerThreadProc(void* worker);
 // decides by the solution vector and the engine state. Throws ChessException when the pass
 // cannot run its workers or a worker's search failed without a solution to show for it.
 template <bool bLogMoves, bool bWindow>
-TPassResult RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUniqueMoveVector<TMove>& solutions,
+TPassResult RunSolvingPassMultithreaded(TMultithreadedChessboard& board, uint16_t plies, TUniqueMoveVector<TMove>& solutions,
                                         bool bMayProposeThreads);
 
-extern template TPassResult RunSolvingPassMultithreaded<false, false>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
-extern template TPassResult RunSolvingPassMultithreaded<true, false>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
-extern template TPassResult RunSolvingPassMultithreaded<false, true>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
-extern template TPassResult RunSolvingPassMultithreaded<true, true>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
+extern template TPassResult RunSolvingPassMultithreaded<false, false>(TMultithreadedChessboard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
+extern template TPassResult RunSolvingPassMultithreaded<true, false>(TMultithreadedChessboard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
+extern template TPassResult RunSolvingPassMultithreaded<false, true>(TMultithreadedChessboard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
+extern template TPassResult RunSolvingPassMultithreaded<true, true>(TMultithreadedChessboard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
 
 // How many of the White moves are legal and give check or threaten mate.
 uint8_t CountForcingRootMoves(TChessboard& board, uint8_t count, const TMove* moves);

@@ -5,7 +5,7 @@
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "problems/chess_problem.h"
-#include "problems/solving_root_board.h"
+#include "problems/multithreaded_chessboard.h"
 #include "search/threads/thread_numbering.h"
 
 #include <algorithm>

@@ -22,6 +22,13 @@ TEST(SeparatedBishop, Region)
     EXPECT_TRUE(pawns.Contains(Field("a7")));
     EXPECT_TRUE(pawns.Contains(Field("c7")));
     EXPECT_EQ(region.m_cCount, 1);
+    pawns.Clear();
+    region.Clear();
+    // The five upper ranks of the bishop's colour walled in on the third: a region of twenty
+    // fields, each reached by many paths, collected once.
+    ASSERT_TRUE(Walk("Ke1 ka1 bg8 pb3 pd3 pf3 ph3 Pb2 Pd2 Pf2 Ph2", "g8", pawns, region));
+    EXPECT_EQ(pawns.m_cCount, 4);
+    EXPECT_EQ(region.m_cCount, 20);
 
     pawns.Clear();
     region.Clear();
