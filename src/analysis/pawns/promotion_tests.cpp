@@ -231,7 +231,7 @@ bool TChessboard::HasTrackedPawnFreePathNearFile(uint8_t field) const
             const uint8_t code = m_cFields[FieldOf(f, r)];
             bFree = !code || code == WHITE_KING;
             if (bFree && k >= 1)
-                bFree = !(f > 0 && m_cFields[FieldOf(f - 1, r)] == BLACK_PAWN) && !(f < 7 && m_cFields[FieldOf(f + 1, r)] == BLACK_PAWN);
+                bFree = !(f > 0 && IsBlackPawnFigure(m_cFields[FieldOf(f - 1, r)])) && !(f < 7 && IsBlackPawnFigure(m_cFields[FieldOf(f + 1, r)]));
         }
         if (bFree)
             return true;

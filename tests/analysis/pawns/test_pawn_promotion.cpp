@@ -126,6 +126,21 @@ TEST(PawnPromotion, PromotionThreats)
     EXPECT_FALSE(MakeRootBoard("Ka1 Pg7 kf6", 4)->CanWhitePromoteAfterEveryBlackMove()); // Kf7 or Kg6 hold g8
 }
 
+// A tracked root pawn's free path: a black pawn beside it from the second field on closes it,
+// a blocked one too (it still takes).
+TEST(PawnPromotion, TrackedPawnFreePath)
+{
+    for (const auto& [setup, bFree] : std::vector<std::pair<const char*, bool>>{
+             {"Ka1 Pd4 kh8", true}, {"Ka1 Pd4 kh8 pe6", false}, {"Ka1 Pd4 kh8 xe6", false},
+             {"Ka1 Pd4 kh8 pe5", true}, {"Ka1 Pd4 kh8 pd6", false}}) {
+        auto board = MakeRootBoard(setup, 5);
+        TAnalysisContext& context = *board->m_pAnalysisContext;
+        context.m_Analysis.m_cTrackedPawnRootFields[0] = Field("d4");
+        context.m_Analysis.m_cTrackedPawnCount = 1;
+        EXPECT_EQ(board->HasTrackedPawnFreePathNearFile(Field("c4")), bFree) << setup;
+    }
+}
+
 TEST(BlockedFigures, SetUpAndCounts)
 {
     auto board = MakeRootBoard("Ka1 kh8 ra8 bc8 nb8 pa7", 5);
