@@ -1340,7 +1340,7 @@ public:
 
     // The field is next to one of the listed fields, or two king steps from one (not the last)
     // with a middle field that holds no White figure and Black does not attack.
-    bool CanWhiteKingStepTowardFields(const uint8_t* fields, uint8_t count, uint8_t field);
+    bool CanWhiteKingStepTowardFields(const uint8_t* fields, int8_t count, uint8_t field);
 
     // ---- Pawns: counts, runners, races and promotion (analysis/pawns/) ----
     // -- Black pawn tests and pawn counts (pawn_counts.cpp) --

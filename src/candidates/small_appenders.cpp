@@ -82,7 +82,7 @@ uint8_t TChessboard::AppendSafeWhiteCapturesThreateningMate(uint8_t count, TMove
         if (!after || after->m_cBlackKingCheck != -1)
             return false;
         // A pawn may stand guarded; any other capturer (a promoted pawn too) must be safe.
-        if (after->m_cFields[m.m_cTo] != WHITE_PAWN && after->IsFieldAttackedByBlack(FileOf(m.m_cTo), RankOf(m.m_cTo)))
+        if (!IsWhitePawnFigure(after->m_cFields[m.m_cTo]) && after->IsFieldAttackedByBlack(FileOf(m.m_cTo), RankOf(m.m_cTo)))
             return false;
         return after->ThreatensMateInOne();
     });

@@ -21,7 +21,7 @@ bool TChessboard::DoesEveryCaptureOnFieldStalemate(uint8_t field)
     return true;
 }
 
-bool TChessboard::CanWhiteKingStepTowardFields(const uint8_t* fields, uint8_t count, uint8_t field)
+bool TChessboard::CanWhiteKingStepTowardFields(const uint8_t* fields, int8_t count, uint8_t field)
 {
     for (int i = 0; i < count; ++i) {
         const int d = KingDistance(fields[i], field);

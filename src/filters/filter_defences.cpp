@@ -696,7 +696,7 @@ struct TUnreadSteps {
         } else {
             const uint8_t least = GetFieldOfLeastValuableFigure(node, attackerCount, attackers);
             uint8_t defenders[32];
-            if (least < 64 && node.m_cFields[least] != WHITE_PAWN &&
+            if (least < 64 && !IsWhitePawnFigure(node.m_cFields[least]) &&
                 after->ListBlackAttackersOfFieldInclKing(FileOf(field), RankOf(field), defenders) != 0)
                 mainScore -= std::min(FigureWeight(piece, bMinorAsThree),
                                       FigureWeight(node.m_cFields[least], HasNoQueenOrRook(*after)));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 #include <tuple>
@@ -395,6 +396,10 @@ TEST_F(FFMListTest, KingStepsTowardFields)
     // An undefended black figure in the middle does not bar the way.
     SetUpFen("3r3k/8/8/8/8/8/3PpP2/4K3 w - - 0 1", 7);
     EXPECT_TRUE(root.CanWhiteKingStepTowardFields(walk, 2, Field("e1")));
+    // A negative count (an empty walk's depth - 1) lists nothing, even where fields follow.
+    uint8_t longWalk[255];
+    std::fill(std::begin(longWalk), std::end(longWalk), Field("e2"));
+    EXPECT_FALSE(root.CanWhiteKingStepTowardFields(longWalk, -1, Field("e1")));
 }
 
 TEST_F(FFMListTest, MateIsNoStalemateAndCapturesThatStalemate)

@@ -335,6 +335,60 @@ TEST(ExtendedEdgeRule, BalanceCornerAndDeferredCheck)
     }
 }
 
+// The balance one short: a promotion about to happen makes it up. A queen promoted earlier in the
+// line does not, and a blocked sixth-rank pawn still runs through by a capture.
+TEST(ExtendedEdgeRule, PromotionAboutToHappen)
+{
+    const auto oneShort = [](TAnalysisContext& c, TChessboard& b) {
+        Relaxed(c, b);
+        c.m_BlackMoves.m_shRelaxEdgeDeferCheck = 0;
+        c.m_Heuristics.m_cRelaxEdgeOnCapturedFigures = 1;
+    };
+    const auto promoted = [&](TAnalysisContext& c, TChessboard& b) {
+        oneShort(c, b);
+        b.m_shState |= STATE_QUEEN_PROMOTED;
+    };
+    const auto blocked = [&](TAnalysisContext& c, TChessboard& b) {
+        oneShort(c, b);
+        b.m_cFields[FieldOf(2, 5)] = WHITE_BLOCKED_PAWN;
+    };
+    const TEdgeCase cases[] = {
+        {"8/8/6k1/8/8/8/8/QK6 b - - 0 1", "g6f5", oneShort, 1, "a queen, no pawn"},
+        {"8/8/6k1/8/8/8/8/QK6 b - - 0 1", "g6f5", promoted, 1, "the queen came from a promotion"},
+        {"8/2pp4/2P3k1/8/8/8/8/KR6 b - - 0 1", "g6f5", oneShort, 0, "c6xd7 runs through"},
+        {"8/2pp4/2P3k1/8/8/8/8/KR6 b - - 0 1", "g6f5", blocked, 0, "a blocked pawn takes on d7"},
+    };
+    for (const TEdgeCase& t : cases) {
+        // Played by hand: the trial pawn moves leave their per-ply marks in the context.
+        TSearchSetup s;
+        s.SetUpFen(t.m_sFen, 10);
+        s.root.m_nSpecialHeuristics = SH_KEEPKINGWITHINEXTEDGE;
+        StartAtRoot(s);
+        t.m_fnSetUp(s.context, s.root);
+        TChessboard* node = s.Black(s.root, t.m_sReply);
+        ASSERT_NE(node, nullptr) << t.m_sWhy;
+        t.m_fnSetUp(s.context, *node);
+        TMove move = LastMove(t.m_sReply);
+        EXPECT_EQ(RuleVerdict(IsMateDoubtfulByHeuristics(node, &move)), t.m_cExpected) << t.m_sWhy;
+    }
+}
+
+// The strict edge rule: the king left an eighth-rank field over a white pawn that White covers.
+TEST(EdgeRule, StrictKingLeavesFieldOverPawn)
+{
+    for (const uint8_t pawn : {WHITE_PAWN, WHITE_BLOCKED_PAWN}) {
+        const TEdgeCase t{"4k3/4P3/5N2/8/8/8/8/K7 b - - 0 1", "e8f7",
+                          [pawn](TAnalysisContext& c, TChessboard& b) {
+                              Strict(c, b);
+                              b.m_cFields[FieldOf(4, 6)] = pawn;
+                          },
+                          0, "e8 over the pawn, the knight covers it"};
+        TSearchSetup s;
+        TMove move = LastMove(t.m_sReply);
+        EXPECT_EQ(RunEdgeCase(s, t, &move), t.m_cExpected) << int(pawn);
+    }
+}
+
 // A solve from a shown position: the problem's start board still has a black knight that the
 // line to the shown position took. The figures lost are counted from the board the solve
 // started on, so that knight is no gain of this solve, and the relaxations on captured figures

@@ -256,6 +256,18 @@ TEST_F(FindForcedMateKind, KindAndRelaxations)
     }
 }
 
+// The count has a rook the board scan does not find: it is asked as field 255, and on a board
+// crowded round the black king the rook test passes for it.
+TEST_F(FindForcedMateKind, RookTheScanMissesIsAskedAsNoField)
+{
+    TChessboard& b = Root("rnbqkbnr/pppppppp/8/8/8/8/8/1N2KB2 w - -", 11);
+    b.m_bWhiteFigureListsValid = false;
+    ASSERT_TRUE(b.IsRookMateUnlikely(NO_FIELD));
+    b.m_cFigureCounts[COUNT_WHITE_ROOKS] = 1;
+    // No flights and the rook counted as passing: the minor-figure class, plus one.
+    EXPECT_EQ(b.EstimateFindForcedMateKind(39, 39, 0), 3);
+}
+
 TEST_F(FindForcedMateKind, FewMenWithAQueenDoNotSuit)
 {
     TChessboard& b = Root("4k2r/8/8/8/8/8/8/3QK3 w - -", 11);

@@ -99,7 +99,7 @@ bool TChessboard::HasBlackPawnSafeMove()
 bool TChessboard::HasWhitePawnReadyToPromoteNearBlackKing() const
 {
     for (int f = std::max(0, m_cBlackKingFile - 1); f <= std::min(7, m_cBlackKingFile + 1); ++f)
-        if (m_cFields[FieldOf(f, 6)] == WHITE_PAWN && m_cFields[FieldOf(f, 7)] == 0)
+        if (IsWhitePawnFigure(m_cFields[FieldOf(f, 6)]) && m_cFields[FieldOf(f, 7)] == 0)
             return true;
     return false;
 }

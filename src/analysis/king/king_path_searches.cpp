@@ -135,7 +135,7 @@ bool TChessboard::HasWhiteKingPath(uint8_t depth, uint8_t* path, uint8_t from, u
         bool bSkip = false;
         for (int j = 0; j < depth && !bSkip; ++j)
             bSkip = path[j] == n;
-        if (!bSkip && depth >= 2 && CanWhiteKingStepTowardFields(path, static_cast<uint8_t>(depth - 1), n))
+        if (!bSkip && depth >= 2 && CanWhiteKingStepTowardFields(path, static_cast<int8_t>(depth - 1), n))
             bSkip = true;
         if (!bSkip && candidates.m_cCount < 23)
             candidates.Add(n);

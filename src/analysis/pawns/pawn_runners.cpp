@@ -410,7 +410,7 @@ bool FindWhiteKingPathRecursively(TChessboard& board, uint8_t depth, uint8_t* pa
             attack[n] = IsBlackAttackWithFieldLifted(board, static_cast<uint8_t>(board.WhiteKingField()), f, r) ? 1 : 0;
         if (attack[n] != 0 || std::find(path, path + depth, static_cast<uint8_t>(n)) != path + depth)
             continue;
-        if (board.CanWhiteKingStepTowardFields(path, static_cast<uint8_t>(depth - 1), static_cast<uint8_t>(n)))
+        if (board.CanWhiteKingStepTowardFields(path, static_cast<int8_t>(depth - 1), static_cast<uint8_t>(n)))
             continue;
         candidates.Add(static_cast<uint8_t>(n));
     }

@@ -111,9 +111,9 @@ uint8_t TChessboard::CountBlackRookMobility(uint8_t field) const { return CountS
 bool TChessboard::IsBlackPawnBackedBeforeWhiteMinor() const
 {
     for (int f = 0; f < 8; ++f) {
-        if (m_cFields[f + 8] != BLACK_PAWN || (m_cFields[f] != WHITE_KNIGHT && m_cFields[f] != WHITE_BISHOP))
+        if (!IsBlackPawnFigure(m_cFields[f + 8]) || (m_cFields[f] != WHITE_KNIGHT && m_cFields[f] != WHITE_BISHOP))
             continue;
-        if ((f > 0 && m_cFields[f + 7] == BLACK_PAWN) || (f < 7 && m_cFields[f + 9] == BLACK_PAWN))
+        if ((f > 0 && IsBlackPawnFigure(m_cFields[f + 7])) || (f < 7 && IsBlackPawnFigure(m_cFields[f + 9])))
             continue;
         for (int r = 2; r < 8; ++r)
             if (const uint8_t code = m_cFields[f + 8 * r]) {

@@ -65,9 +65,9 @@ bool TChessboard::HasProtectedWhitePawnNextToBlackKing() const
 {
     for (int f = m_cBlackKingFile - 1; f <= m_cBlackKingFile + 1; ++f)
         for (int r = m_cBlackKingRank - 1; r <= m_cBlackKingRank + 1; ++r) {
-            if (f < 0 || f > 7 || r < 2 || r > 7 || m_cFields[FieldOf(f, r)] != WHITE_PAWN)
+            if (f < 0 || f > 7 || r < 2 || r > 7 || !IsWhitePawnFigure(m_cFields[FieldOf(f, r)]))
                 continue;
-            if ((f > 0 && m_cFields[FieldOf(f - 1, r - 1)] == WHITE_PAWN) || (f < 7 && m_cFields[FieldOf(f + 1, r - 1)] == WHITE_PAWN))
+            if ((f > 0 && IsWhitePawnFigure(m_cFields[FieldOf(f - 1, r - 1)])) || (f < 7 && IsWhitePawnFigure(m_cFields[FieldOf(f + 1, r - 1)])))
                 return true;
         }
     return false;

@@ -48,8 +48,8 @@ bool IsInside(int field)
 }
 
 // A white pawn on the seventh rank steps or takes onto the eighth without the new figure being
-// taken at once. Run only when White has no queen, where the queen shortcut of the test is off.
-bool PromotionScanFindsPawn(TChessboard& b) { return b.CanWhitePawnPromoteSafely(); }
+// taken at once. A queen promoted earlier proves nothing about the pawns left.
+bool PromotionScanFindsPawn(TChessboard& b) { return b.CanSeventhRankPawnPromoteSafely(); }
 
 bool IsExtendedCorner(int field)
 {
@@ -65,7 +65,7 @@ bool CanSixthRankPawnRunThrough(TChessboard& b)
     if (b.m_shPliesLeft == 1)
         return false;
     for (int p = 40; p < 64; ++p) {
-        if (b.m_cFields[p] != WHITE_PAWN)
+        if (!IsWhitePawnFigure(b.m_cFields[p]))
             continue;
         if (p >= 48)
             return false;
@@ -88,7 +88,8 @@ bool CanSixthRankPawnRunThrough(TChessboard& b)
             targets[count++] = seventh - 1;
         if (f < 7 && IsBlackCode(b.m_cFields[seventh + 1]) && b.m_cFields[eighth + 1] == 0)
             targets[count++] = seventh + 1;
-        if (b.m_cFields[seventh] == 0 && b.m_cFields[eighth] == 0)
+        // A blocked pawn keeps its captures only.
+        if (b.m_cFields[p] == WHITE_PAWN && b.m_cFields[seventh] == 0 && b.m_cFields[eighth] == 0)
             targets[count++] = seventh;
         for (int i = 0; i < count; ++i) {
             const int to = targets[i];
@@ -306,7 +307,7 @@ int8_t TCutOffTest<bLogMoves>::KingOnTheEdgeInFull()
             return RULE_GO_ON;
         if ((set & SH_SWEEPINGWHITEROOK) && c.m_Heuristics.m_cQuickerMateNesting && RankOf(king) != 0 && n[COUNT_WHITE_QUEENS] && edge < 2)
             return RULE_GO_ON;
-        if (from >= 56 && b.m_cFields[from - 8] == WHITE_PAWN && !b.IsFieldAttackedByBlackExceptKing(FileOf(from), RankOf(from))) {
+        if (from >= 56 && IsWhitePawnFigure(b.m_cFields[from - 8]) && !b.IsFieldAttackedByBlackExceptKing(FileOf(from), RankOf(from))) {
             if (b.IsFieldAttackedByWhite(FileOf(from), RankOf(from)))
                 return RULE_GO_ON;
             if (BlackOfficers(b) < 2 && b.CanWhiteFigureReachFieldInTwoMoves(FileOf(from), RankOf(from)))
@@ -323,7 +324,7 @@ int8_t TCutOffTest<bLogMoves>::KingOnTheEdgeInFull()
             return RULE_ACCEPT;
         if (b.m_shPliesLeft > 1 && b.CanWhitePromoteWithCheckOrThreat())
             return AcceptIf(MateInFiveCapped(b));
-        if (RankOf(king) == 7 && b.m_cFields[king - 8] == WHITE_PAWN) {
+        if (RankOf(king) == 7 && IsWhitePawnFigure(b.m_cFields[king - 8])) {
             uint8_t flights;
             {
                 TFieldRestore lifted(b, static_cast<uint8_t>(king), 0);

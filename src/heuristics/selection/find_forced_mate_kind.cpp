@@ -157,8 +157,8 @@ uint16_t TChessboard::EstimateFindForcedMateKind(int16_t Mw, int16_t Mb, uint8_t
     bool t = false;
     uint8_t rooks[2];
     WhiteRookFields(*this, rooks);
-    // A rook the lists do not find (field 255) passes no test.
-    auto rookTest = [this](uint8_t field) { return field < 64 && IsRookMateUnlikely(field); };
+    // A rook the lists do not find is asked as field 255; the test takes it safely.
+    auto rookTest = [this](uint8_t field) { return IsRookMateUnlikely(field); };
     if (wQ == 0 && wR == 1)
         t = rookTest(rooks[0]);
     else if (wQ == 0 && wR == 2)

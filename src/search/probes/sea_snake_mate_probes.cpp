@@ -192,7 +192,7 @@ bool TChessboard::IsFieldSafeForWhiteKing(int file, int rank, const TSeaSnakeRec
         *out = false;
     const int field = FieldOf(file, rank);
     const uint8_t code = m_cFields[field];
-    if (code != 0 && code != WHITE_KING && code != BLACK_PAWN &&
+    if (code != 0 && code != WHITE_KING && !IsBlackPawnFigure(code) &&
         !(code == record.m_cFigure && field == record.m_cSeaSnakePendulumField1))
         return false;
     const uint8_t king = static_cast<uint8_t>(WhiteKingField());
@@ -210,7 +210,7 @@ bool TChessboard::IsFieldSafeForWhiteKing(int file, int rank, const TSeaSnakeRec
     bool bCanCapture = false;
     for (int side : {-1, 1}) {
         const int f = file + side;
-        if (f < 0 || f > 7 || m_cFields[FieldOf(f, rank + 1)] != BLACK_PAWN)
+        if (f < 0 || f > 7 || !IsBlackPawnFigure(m_cFields[FieldOf(f, rank + 1)]))
             continue;
         pawns[pawnCount++] = FieldOf(f, rank + 1);
         if (!bCanCapture)

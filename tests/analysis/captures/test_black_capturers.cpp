@@ -42,3 +42,29 @@ TEST(BlackCapturers, SmallPredicates)
     EXPECT_TRUE(MakeBoard("Kh1 ka1 Pb7")->HasWhitePawnReadyToPromoteNearBlackKing());
     EXPECT_FALSE(MakeBoard("Kh1 ka1 Pc7")->HasWhitePawnReadyToPromoteNearBlackKing());
 }
+
+// A blocked pawn is a pawn of its colour in every pawn pattern of these predicates.
+TEST(BlackCapturers, BlockedPawnsCountInPawnPatterns)
+{
+    struct TCase {
+        const char* m_sSetup;
+        const char* m_sBlocked; // the pawn's field, marked blocked
+        int m_nPredicate;       // 0 backed black pawn, 1 pawn ready to promote, 2 protected white pawn
+        bool m_bExpected;
+    };
+    const TCase cases[] = {
+        {"Kc1 Nb1 kh8 pb2 rb6", "b2", 0, true},     // the pawn before the knight
+        {"Kc1 Nb1 kh8 pb2 pa2 rb6", "a2", 0, false}, // a neighbour pawn
+        {"Kh1 ka1 Pb7", "b7", 1, true},
+        {"Kh1 ke5 Pe4 Pd3", "e4", 2, true},         // the pawn next to the king
+        {"Kh1 ke5 Pe4 Pd3", "d3", 2, true},         // the pawn behind it
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeBoard(c.m_sSetup);
+        board->m_cFields[Field(c.m_sBlocked)] |= FIGURE_BLOCKED;
+        const bool r = c.m_nPredicate == 0   ? board->IsBlackPawnBackedBeforeWhiteMinor()
+                       : c.m_nPredicate == 1 ? board->HasWhitePawnReadyToPromoteNearBlackKing()
+                                             : board->HasProtectedWhitePawnNextToBlackKing();
+        EXPECT_EQ(r, c.m_bExpected) << c.m_sSetup << " " << c.m_sBlocked;
+    }
+}

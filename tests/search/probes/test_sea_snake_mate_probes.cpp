@@ -50,3 +50,32 @@ TEST(SeaSnakeMateProbes, KingFieldSafety)
     EXPECT_FALSE(white->IsFieldSafeForWhiteKing(4, 3, record, scratch, &bOut));
     EXPECT_EQ(std::memcmp(before, white->m_cFields, 64), 0);
 }
+
+// A blocked black pawn is a pawn: the king may take it on its field, and it is one of the pawns
+// whose removal the out flag reports on.
+TEST(SeaSnakeMateProbes, KingFieldSafetyWithBlockedPawns)
+{
+    struct TCase {
+        const char* m_sSetup;
+        const char* m_sField;
+        bool m_bSafe, m_bOut;
+    };
+    const TCase cases[] = {
+        {"Kd2 ka8 pb6 Ra1", "b6", true, false}, // the pawn stands on the field
+        {"Kd2 ka8 pc7 Ra1", "b6", false, true}, // the pawn is the field's only attacker
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeRootBoard(c.m_sSetup, 6);
+        ASSERT_TRUE(board) << c.m_sSetup;
+        for (int s = 0; s < 64; ++s)
+            if (board->m_cFields[s] == BLACK_PAWN)
+                board->m_cFields[s] = BLACK_BLOCKED_PAWN;
+        TSeaSnakeRecord record;
+        record.Clear();
+        TSmallFieldSet scratch;
+        bool bOut = !c.m_bOut;
+        const uint8_t f = Field(c.m_sField);
+        EXPECT_EQ(board->IsFieldSafeForWhiteKing(FileOf(f), RankOf(f), record, scratch, &bOut), c.m_bSafe) << c.m_sSetup;
+        EXPECT_EQ(bOut, c.m_bOut) << c.m_sSetup;
+    }
+}
