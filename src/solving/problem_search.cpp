@@ -98,14 +98,14 @@ TProblemHeuristicsAnalysis AnalyseProblemHeuristics(int32_t number, bool bNotCur
         if (B.m_shPliesLeft > 3) {
             // Only the choice of heuristics is wanted: the root quick-mate probe is left out.
             int settled = 0;
-            context.m_Control.m_bCaptureKnightMark = 1;
+            context.m_Control.m_bSkipRootGlobalRegisterProbe = 1;
             try {
                 PrepareRootMoveList(B, static_cast<uint8_t>(count), list, settled);
             } catch (...) {
-                context.m_Control.m_bCaptureKnightMark = 0;
+                context.m_Control.m_bSkipRootGlobalRegisterProbe = 0;
                 throw;
             }
-            context.m_Control.m_bCaptureKnightMark = 0;
+            context.m_Control.m_bSkipRootGlobalRegisterProbe = 0;
         }
         if (bNotCurrent) {
             problem->Solving().m_TemporaryRegister.Clear(0, false);

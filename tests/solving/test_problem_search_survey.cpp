@@ -46,7 +46,7 @@ TEST(ProblemSearchSurvey, RunsNoRootQuickMateProbe)
     EXPECT_FALSE(std::filesystem::exists(probeLog));
     const TChessProblem& problem = *g_ProblemCollection.m_mapProblems.begin()->second;
     // The survey leaves the probe's gate open for a later solve of the problem.
-    EXPECT_EQ(problem.m_pStartChessboard->m_pAnalysisContext->m_Control.m_bCaptureKnightMark, 0);
+    EXPECT_EQ(problem.m_pStartChessboard->m_pAnalysisContext->m_Control.m_bSkipRootGlobalRegisterProbe, 0);
 
     g_itCurrentProblem = g_ProblemCollection.m_mapProblems.end();
     g_ProblemCollection.Clear();
