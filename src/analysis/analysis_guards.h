@@ -23,8 +23,12 @@ bool IsDiscoveredCheck(const TChessboard& board, const TMove& move, int king);
 // The board is a White pass made while White was in check: the checker's field, else -1.
 int GetPassCheckerField(const TChessboard& board);
 // The position after the last move equals one 4, 6, 8 ... plies earlier, no pawn move, capture or
-// pass between and Black's castling standing the same, and that board lies within the plies of
-// the solve.
-bool DoesBoardRepeatEarlierPosition(const TChessboard& board);
+// pass between and Black's castling standing the same, and that board has 1 to maxPlies plies
+// left (the caller's bound: the solve's plies or the stipulation's).
+bool DoesBoardRepeatEarlierPosition(const TChessboard& board, uint16_t maxPlies);
+// The bounds of the repetition rule: the plies of the solve in progress (below the stipulation's
+// in a solve of a shown board) and the stipulation's plies; no limit without a problem.
+uint16_t SolvePliesOf(const TChessboard& board);
+uint16_t StipulationPliesOf(const TChessboard& board);
 // Black's castling stands the same on both boards, as the repetition rule compares it.
 bool DoCastlingStandingsAgree(const TChessboard& earlier, const TChessboard& now);

@@ -328,6 +328,9 @@ struct TSearchControlKept {
     TMove m_ProbeFoundMove{};
     uint16_t m_shProbeHorizon = 0; // plies left at the horizon of the running quick mate probe
     uint16_t m_shQuickProbePlies = 0; // the depth the root quick-mate probe searches, 0 none (progress display)
+    // Set by the heuristics survey of the problem search around its root preparation: the
+    // candidate evaluation leaves out its root register check and quick-mate probe then.
+    uint8_t m_bSkipRootGlobalRegisterProbe = 0;
 };
 
 struct TSearchControlFresh {

@@ -431,7 +431,7 @@ void RaiseRepetitionPly(uint16_t* table, int index, uint16_t ply)
 void CarryRepetitionPly(uint16_t* table, int plies)
 {
     if (plies >= 1 && plies < POSITION_STACK_SLOTS)
-        RaiseRepetitionPly(table, plies, table[plies - 1]);
+        table[plies] = table[plies - 1];
 }
 
 namespace {

@@ -46,7 +46,7 @@ constexpr uint8_t ReplyValueByte(int mainScore, int fineScore)
 // The repetition ply of a line travels up in the context's table (one entry per plies left):
 // an entry is only raised, never lowered, and indices outside the table are passed over.
 void RaiseRepetitionPly(uint16_t* table, int index, uint16_t ply);
-// A cut code 3 below the node: the child's entry (plies - 1) raises the node's (plies).
+// A cut code 3 below the node: the child's entry (plies - 1) becomes the node's (plies).
 void CarryRepetitionPly(uint16_t* table, int plies);
 
 // The filter's working storage: what it learns of the node once per call and once per pass.

@@ -1,7 +1,6 @@
 #include "solving/problem_search.h"
 
 #include "board/analysis_context.h"
-#include "board/chess_exception.h"
 #include "board/chessboard.h"
 #include "board/figures.h"
 #include "board/special_heuristic_bits.h"
@@ -72,22 +71,8 @@ TProblemHeuristicsAnalysis AnalyseProblemHeuristics(int32_t number, bool bNotCur
         return result;
     g_mapRedoLists.erase(problem->m_nNumber);
     TChessboard& B = *problem->m_pStartChessboard;
-    // The start board as a solve prepares it; a black king in check is no task (not analysed),
-    // and neither is a problem without stipulation.
-    bool bTask = problem->m_shPlies != 255;
-    if (bTask) {
-        try {
-            B.PrepareTask(problem->m_shPlies, true, nullptr);
-        } catch (const ChessException&) {
-            if (B.m_cBlackKingCheck < 0)
-                throw;
-            bTask = false;
-        }
-    }
     TAnalysisContext& context = B.EnsureAnalysisContext();
-    if (bTask && B.m_cBlackKingCheck < 0) {
-        ResetAnalysisContextForPass(context, true);
-        context.m_Pass.m_pRootBoard = &B;
+    if (B.m_cBlackKingCheck < 0) {
         SetEngineState(problem, SCHEDULER_RUN, -1);
         problem->Solving().m_TemporaryRegister.SetBucketCount(B.m_shPliesAtRoot < 15 ? 16384 : 524288);
         problem->ClearPassMoves();
@@ -96,16 +81,17 @@ TProblemHeuristicsAnalysis AnalyseProblemHeuristics(int32_t number, bool bNotCur
         const int count = GenerateRootMoves(B, B.m_shPliesLeft, list);
         B.m_cPass = 1;
         if (B.m_shPliesLeft > 3) {
-            // Only the choice of heuristics is wanted: the root quick-mate probe is left out.
+            // Only the choice of heuristics is wanted: the root register check and quick-mate probe
+        // are left out.
             int settled = 0;
-            context.m_Control.m_bCaptureKnightMark = 1;
+            context.m_Control.m_bSkipRootGlobalRegisterProbe = 1;
             try {
                 PrepareRootMoveList(B, static_cast<uint8_t>(count), list, settled);
             } catch (...) {
-                context.m_Control.m_bCaptureKnightMark = 0;
+                context.m_Control.m_bSkipRootGlobalRegisterProbe = 0;
                 throw;
             }
-            context.m_Control.m_bCaptureKnightMark = 0;
+            context.m_Control.m_bSkipRootGlobalRegisterProbe = 0;
         }
         if (bNotCurrent) {
             problem->Solving().m_TemporaryRegister.Clear(0, false);

@@ -424,6 +424,11 @@ TEST_F(QuickProbeTest, GateLeavesTheNodeAlone)
     ProbeRoot(fen, 9);
     context.m_Control.m_bCaptureKnightMark = 1;
     run(root);
+    // The problem search's heuristics survey: no register check and no probe at its roots.
+    ProbeRoot(fen, 9);
+    context.m_Control.m_bSkipRootGlobalRegisterProbe = 1;
+    run(root);
+    context.m_Control.m_bSkipRootGlobalRegisterProbe = 0;
     ProbeRoot(fen, 9);
     context.m_Heuristics.m_bCaptureKnightProbe = 1;
     run(root);

@@ -313,9 +313,10 @@ TEST(FilterDefences, RepetitionPliesAreRaisedInsideTheTable)
     EXPECT_EQ(entries[17], 21);
     CarryRepetitionPly(entries, 18);
     EXPECT_EQ(entries[18], 21);
+    // A carry hands on the ply below as it is, also over a higher entry.
     entries[18] = 30;
     CarryRepetitionPly(entries, 18);
-    EXPECT_EQ(entries[18], 30);
+    EXPECT_EQ(entries[18], 21);
     RaiseRepetitionPly(entries, -1, 50);
     RaiseRepetitionPly(entries, POSITION_STACK_SLOTS, 50);
     CarryRepetitionPly(entries, 0);

@@ -70,4 +70,19 @@ TEST_F(FFMEnginePoll, AThreadStoppedByItsSchedulerLevelDuringAPauseLeavesAtOnce)
     EXPECT_EQ(after.m_cState, SCHEDULER_WAIT);
 }
 
+TEST_F(FFMEnginePoll, AThreadHeldByItsSchedulerLevelLeavesAnotherThreadsSkipRequestAlone)
+{
+    // Thread 3 is asked to skip the move above this node; this thread is held meanwhile. Were
+    // the request served here, this thread would give up its own line (the defence above it
+    // counted as mated) and thread 3 would never see its request.
+    WriteSkipRequest(&problem, 3, static_cast<uint16_t>(root.m_shPliesLeft + 1), 0);
+    RelaxedStore(context.m_Control.m_cSchedulerPause, uint8_t{1});
+    int i = 1;
+    const auto [poll, after] = PollWithRescue(i, [](TAnalysisContext& c) { RelaxedStore(c.m_Control.m_cSchedulerPause, uint8_t{0}); });
+    EXPECT_EQ(poll, POLL_GO_ON);
+    EXPECT_EQ(i, 1);
+    EXPECT_EQ(after.m_cState, SCHEDULER_SWITCH);
+    EXPECT_EQ(after.m_nThread, 3);
+}
+
 } // namespace

@@ -36,6 +36,10 @@ TEST(ProblemSearchSurvey, RunsNoRootQuickMateProbe)
     const std::string probeLog = GetUserDataFolder() + "/P1.log";
     std::filesystem::remove(probeLog);
 
+    // The survey chooses on the board and context as they are: no pass start of its own.
+    TChessProblem& first = *g_ProblemCollection.m_mapProblems.begin()->second;
+    first.m_pStartChessboard->EnsureAnalysisContext().m_Control.m_cThreadsPerLevel = 3;
+
     g_bProblemSearchRunning = true;
     TProblemSearchCriteria criteria;
     criteria.m_nSpecialHeuristic = SH_CAPTUREKNIGHT_BIT;
@@ -46,7 +50,8 @@ TEST(ProblemSearchSurvey, RunsNoRootQuickMateProbe)
     EXPECT_FALSE(std::filesystem::exists(probeLog));
     const TChessProblem& problem = *g_ProblemCollection.m_mapProblems.begin()->second;
     // The survey leaves the probe's gate open for a later solve of the problem.
-    EXPECT_EQ(problem.m_pStartChessboard->m_pAnalysisContext->m_Control.m_bCaptureKnightMark, 0);
+    EXPECT_EQ(problem.m_pStartChessboard->m_pAnalysisContext->m_Control.m_bSkipRootGlobalRegisterProbe, 0);
+    EXPECT_EQ(problem.m_pStartChessboard->m_pAnalysisContext->m_Control.m_cThreadsPerLevel, 3);
 
     g_itCurrentProblem = g_ProblemCollection.m_mapProblems.end();
     g_ProblemCollection.Clear();

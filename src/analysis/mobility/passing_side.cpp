@@ -49,7 +49,17 @@ bool DoCastlingStandingsAgree(const TChessboard& earlier, const TChessboard& now
     return BlackCastlingStanding(earlier) == BlackCastlingStanding(now);
 }
 
-bool DoesBoardRepeatEarlierPosition(const TChessboard& board)
+uint16_t SolvePliesOf(const TChessboard& board)
+{
+    return board.m_pProblem ? static_cast<uint16_t>(board.m_pProblem->m_shSolvePlies) : 0xFFFF;
+}
+
+uint16_t StipulationPliesOf(const TChessboard& board)
+{
+    return board.m_pProblem ? board.m_pProblem->m_shPlies : 0xFFFF;
+}
+
+bool DoesBoardRepeatEarlierPosition(const TChessboard& board, uint16_t maxPlies)
 {
     const TChessboard* b = &board;
     for (int back = 1; b->m_pPrevious; ++back) {
@@ -64,10 +74,7 @@ bool DoesBoardRepeatEarlierPosition(const TChessboard& board)
             continue;
         if (std::memcmp(b->m_cFields, board.m_cFields, 64) != 0 || !DoCastlingStandingsAgree(*b, board))
             continue;
-        // The plies of the solve in progress, which a solve of the shown board sets below the
-        // stipulation's.
-        const uint16_t limit = board.m_pProblem ? static_cast<uint16_t>(board.m_pProblem->m_shSolvePlies) : 0xFFFF;
-        return b->m_shPliesLeft > 0 && b->m_shPliesLeft <= limit;
+        return b->m_shPliesLeft > 0 && b->m_shPliesLeft <= maxPlies;
     }
     return false;
 }
@@ -92,7 +99,8 @@ bool HasSafeWhiteMove(TChessboard& board)
         TMove move = moves[i];
         if (!after->MakeWhiteMove(move))
             continue;
-        if (bRepetition && DoesBoardRepeatEarlierPosition(*after))
+        // The whole stipulation counts: the moves played on a shown board before its solve too.
+        if (bRepetition && DoesBoardRepeatEarlierPosition(*after, StipulationPliesOf(board)))
             continue;
         if (IsArrivalFieldSafeForWhite(*after, moves[i].m_cTo))
             return true;

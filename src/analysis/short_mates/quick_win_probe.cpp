@@ -194,7 +194,7 @@ bool TChessboard::IsStrongBlackReply()
                 return true;
         }
     }
-    return DoesBoardRepeatEarlierPosition(*this);
+    return DoesBoardRepeatEarlierPosition(*this, SolvePliesOf(*this));
 }
 
 bool TChessboard::HasWhiteWinningMoveWithin(uint16_t n)

@@ -90,7 +90,7 @@ uint8_t CountSafeChecks(TChessboard& board, uint8_t field)
         if constexpr (eKind == ESafeCheck::CheckOnly)
             bPasses = after->m_cBlackKingCheck != -1;
         else if constexpr (eKind == ESafeCheck::WithoutRepetition)
-            bPasses = !DoesBoardRepeatEarlierPosition(*after) && IsArrivalFieldSafeForWhite(*after, move.m_cTo);
+            bPasses = !DoesBoardRepeatEarlierPosition(*after, SolvePliesOf(*after)) && IsArrivalFieldSafeForWhite(*after, move.m_cTo);
         else
             bPasses = IsArrivalFieldSafeForWhite(*after, move.m_cTo);
         if (!bPasses)

@@ -1,5 +1,6 @@
 // Safe promotions, probes with a passing side, the strict only defence and the capture lists.
 #include "common/move_text_setup.h"
+#include "problems/chess_problem.h"
 
 #include <gtest/gtest.h>
 
@@ -205,4 +206,35 @@ TEST(CaptureLists, ScansAndMaterial)
     Board("Ka1 kh8 qd4 rb5", 6)->ListMobileBlackFiguresOfTopKind(&mobile);
     ASSERT_EQ(mobile.m_cCount, 1);
     EXPECT_EQ(mobile.m_cFields[0], Field("d4"));
+}
+
+TEST(PassingSide, WhiteSafeMoveRepetitionCountsWithinTheStipulation)
+{
+    // The knight's only safe move goes back to c2 (b3 is covered by the c4-pawn), recreating the
+    // board of four plies earlier, which has 8 plies left. The stipulation's plies bound the
+    // rule, not the plies of the solve in progress.
+    struct TCase {
+        uint16_t m_shPlies;
+        int16_t m_shSolvePlies;
+        bool m_bSafe;
+    };
+    const TCase cases[] = {
+        {9, 5, false}, // a shown board solved with 5 plies: the played line still counts
+        {7, 9, true},  // the earlier board lies above a stipulation of 7 plies
+        {9, 9, false},
+    };
+    for (const TCase& c : cases) {
+        TChessProblem problem;
+        problem.m_shPlies = c.m_shPlies;
+        problem.m_shSolvePlies = c.m_shSolvePlies;
+        auto root = Board("Kh1 Na1 pc4 kh8", 9);
+        ASSERT_NE(root, nullptr);
+        root->m_pProblem = &problem;
+        TChessboard* board = Play(*root, "Na1-c2 Kh8-g8 Nc2-a1 Kg8-h8");
+        ASSERT_NE(board, nullptr);
+        EXPECT_EQ(board->m_shPliesLeft, 5);
+        EXPECT_EQ(board->HasWhiteSafeMove(), c.m_bSafe) << c.m_shPlies << " " << c.m_shSolvePlies;
+        EXPECT_TRUE(board->SearchWhiteMateWithBlackPassing()); // the twin without the repetition test
+        root->m_pProblem = nullptr;
+    }
 }
