@@ -87,8 +87,8 @@ extern TProgressReport g_DisplayedProgress;
 
 // ---- Window geometry (client coordinates) ----
 constexpr int BOARD_LEFT = 0;
-constexpr int BOARD_TOP = 31;
-constexpr int BOARD_BOTTOM = 430; // inclusive
+constexpr int BOARD_TOP = 30;
+constexpr int BOARD_BOTTOM = 429; // inclusive
 constexpr int FIELD_SIZE = 50;
 constexpr int PALETTE_LEFT = 430;
 constexpr int PALETTE_TOP = 30;
