@@ -127,6 +127,13 @@ void SetProblemSolving(bool bSolving, int32_t number)
     MarkProblem(bSolving, number);
 }
 
+void UnmarkProblemBeingSolved(int32_t number)
+{
+    CCriticalSectionGuard guard(g_csSolvingState);
+    g_bSolveInProgress.store(false);
+    g_setProblemsBeingSolved.Erase(number);
+}
+
 bool IsProblemBeingSolved(int32_t number, bool bRequestStop)
 {
     CCriticalSectionGuard guard(g_csSolvingState);
