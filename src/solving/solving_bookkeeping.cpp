@@ -134,6 +134,12 @@ void UnmarkProblemBeingSolved(int32_t number)
     g_setProblemsBeingSolved.Erase(number);
 }
 
+void UnmarkEveryProblemBeingSolved()
+{
+    CCriticalSectionGuard guard(g_csSolvingState);
+    g_setProblemsBeingSolved.Clear();
+}
+
 bool IsProblemBeingSolved(int32_t number, bool bRequestStop)
 {
     CCriticalSectionGuard guard(g_csSolvingState);

@@ -406,6 +406,8 @@ void StopAllSolving()
         if (bSolving || problem->FindSolvingState())
             WriteEngineState(problem, SCHEDULER_STOP, -1);
     }
+    // The callers wait for the solving threads to end; a start meanwhile meets the stop requests.
+    UnmarkEveryProblemBeingSolved();
 }
 
 void StopAllSolvingAndWait()
