@@ -851,8 +851,11 @@ std::wstring ToolTipTextAt(int x, int y)
                  : Tr(L"Kliknij u dołu/u góry, by zmniejszyć/zwiększyć ilość ruchów (w trybie ustawiania pozycji)",
                       L"Click at the top/bottom to increase/decrease number of moves (stipulation) in pos.setting mode",
                       L"Клацніть угорі/внизу, щоб збільшити/зменшити кількість ходів (умову) в режимі розстановки");
-    // The tag button names the problem's tags.
+    // The tag button invites a first tag until the menu state gives it the problem's tags.
     if (wxRect(wxPoint(TAG_BUTTON_LEFT, TAG_BUTTON_TOP), wxPoint(TAG_BUTTON_RIGHT, TAG_BUTTON_BOTTOM)).Contains(x, y)) {
+        if (!g_bToolTipsRefreshed)
+            return Tr(L"Kliknij, aby dodać taga (etykietę)", L"Click to add a tag to the problem",
+                      L"Клацніть, щоб додати мітку до задачі");
         std::wstring text = Tr(L"Tagi", L"Tags", L"Мітки");
         const wchar_t* separator = L": ";
         for (const std::wstring& tag : problem->m_setTags) {
