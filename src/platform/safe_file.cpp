@@ -211,7 +211,7 @@ CReplacingFile::CReplacingFile(const std::string& path, bool bUpdate) : m_sPath(
     m_sTarget = FollowSymbolicLinks(path);
     const std::string refusal = CheckTarget();
     if (!refusal.empty()) {
-        Fail(refusal);
+        FailOpening(refusal);
         return;
     }
     const std::string folder = FolderOf(m_sTarget);
@@ -230,7 +230,7 @@ CReplacingFile::CReplacingFile(const std::string& path, bool bUpdate) : m_sPath(
     }
     if (fd < 0) {
         m_sTemporary.clear();
-        Fail("the folder " + folder + " cannot be written: " + std::strerror(errno));
+        FailOpening("the folder " + folder + " cannot be written: " + std::strerror(errno));
         return;
     }
     m_pFile = ::fdopen(fd, bUpdate ? "w+b" : "wb");
@@ -239,7 +239,7 @@ CReplacingFile::CReplacingFile(const std::string& path, bool bUpdate) : m_sPath(
         ::close(fd);
         std::remove(m_sTemporary.c_str());
         m_sTemporary.clear();
-        Fail(std::strerror(error));
+        FailOpening(std::strerror(error));
     }
 }
 
@@ -255,6 +255,13 @@ void CReplacingFile::Fail(const std::string& reason)
 {
     if (m_sError.empty())
         m_sError = "Error writing to file: " + m_sPath + " (" + reason + ")";
+}
+
+// The file could not be created: nothing was written.
+void CReplacingFile::FailOpening(const std::string& reason)
+{
+    if (m_sError.empty())
+        m_sError = "Error opening file: " + m_sPath + " (" + reason + ")";
 }
 
 bool CReplacingFile::Write(const void* data, size_t size)

@@ -39,6 +39,7 @@ private:
     std::string CheckTarget();
     std::string MakeBackupLink(std::string& link);
     void Fail(const std::string& reason);
+    void FailOpening(const std::string& reason);
 
     std::string m_sPath;   // as the caller named it
     std::string m_sTarget; // with the symbolic links followed
@@ -57,7 +58,8 @@ private:
 void SetBeforeReplacingRenameHook(void (*hook)(const std::string& target));
 
 // Writes the whole content through CReplacingFile. Empty result on success, else the reason
-// naming the file: "Error writing to file: " + path + " (" + reason + ")".
+// naming the file: "Error opening file: " + path + " (" + reason + ")" when the file cannot be
+// created, else "Error writing to file: " + path + " (" + reason + ")".
 std::string WriteFileReplacing(const std::string& path, const std::string& content, bool bKeepBackup = false);
 
 // Appends one line (a line feed is added) to a text file in a single write, creating it when

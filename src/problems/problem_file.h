@@ -32,9 +32,9 @@ constexpr int MAX_STIPULATION_MOVES = 300;
 // Writes g_ProblemCollection to path (and, with CommentCompatibilityMode, to its comment
 // twin first). Each file is written to a new file beside it, which replaces it only when it
 // was written whole, after the old file was kept as its ".BAK" backup; a failure leaves the
-// old file as it was and throws the wide text "Error writing to file: " with the name and the
-// reason. A symbolic link's target is written, with its mode kept; a write-protected file is
-// refused.
+// old file as it was and throws the wide text "Error opening file: " (a file that cannot be
+// created) or "Error writing to file: " with the name and the reason. A symbolic link's
+// target is written, with its mode kept; a write-protected file is refused.
 void WriteProblemFile(const std::wstring& path);
 // The lock under which a solve replaces and frees a problem's start board (the front end's
 // display lock): the writer holds it, before the collection's lock, while it reads the problems.

@@ -127,6 +127,19 @@ void SetProblemSolving(bool bSolving, int32_t number)
     MarkProblem(bSolving, number);
 }
 
+void UnmarkProblemBeingSolved(int32_t number)
+{
+    CCriticalSectionGuard guard(g_csSolvingState);
+    g_bSolveInProgress.store(false);
+    g_setProblemsBeingSolved.Erase(number);
+}
+
+void UnmarkEveryProblemBeingSolved()
+{
+    CCriticalSectionGuard guard(g_csSolvingState);
+    g_setProblemsBeingSolved.Clear();
+}
+
 bool IsProblemBeingSolved(int32_t number, bool bRequestStop)
 {
     CCriticalSectionGuard guard(g_csSolvingState);

@@ -45,6 +45,10 @@ extern std::atomic<bool> g_bStopEverySolve;
 // its stop request. Then the menus are refreshed.
 void SetCurrentProblemSolving(bool bSolving);
 void SetProblemSolving(bool bSolving, int32_t number);
+// The problem is no longer being solved; its stop request stays until the solve has served it.
+void UnmarkProblemBeingSolved(int32_t number);
+// No problem is being solved any more; the stop requests stay.
+void UnmarkEveryProblemBeingSolved();
 // With bRequestStop a problem being solved also gets a stop request.
 bool IsProblemBeingSolved(int32_t number, bool bRequestStop);
 // Records or drops the pause of all threads of a problem's solve; recorded before the pause is

@@ -31,6 +31,7 @@ std::atomic<uint8_t> g_cMainLineReplayState{0};
 std::wstring g_sProgramDirectory;
 std::wstring g_sProgramPath;
 std::atomic<bool> g_bStartupDone{false};
+bool g_bToolTipsRefreshed = false;
 std::atomic<wxFrame*> g_pMainWindow{nullptr};
 
 int8_t g_cDragSourceField = -1;

@@ -851,8 +851,11 @@ std::wstring ToolTipTextAt(int x, int y)
                  : Tr(L"Kliknij u dołu/u góry, by zmniejszyć/zwiększyć ilość ruchów (w trybie ustawiania pozycji)",
                       L"Click at the top/bottom to increase/decrease number of moves (stipulation) in pos.setting mode",
                       L"Клацніть угорі/внизу, щоб збільшити/зменшити кількість ходів (умову) в режимі розстановки");
-    // The tag button names the problem's tags.
+    // The tag button invites a first tag until the menu state gives it the problem's tags.
     if (wxRect(wxPoint(TAG_BUTTON_LEFT, TAG_BUTTON_TOP), wxPoint(TAG_BUTTON_RIGHT, TAG_BUTTON_BOTTOM)).Contains(x, y)) {
+        if (!g_bToolTipsRefreshed)
+            return Tr(L"Kliknij, aby dodać taga (etykietę)", L"Click to add a tag to the problem",
+                      L"Клацніть, щоб додати мітку до задачі");
         std::wstring text = Tr(L"Tagi", L"Tags", L"Мітки");
         const wchar_t* separator = L": ";
         for (const std::wstring& tag : problem->m_setTags) {
@@ -905,7 +908,7 @@ int ToScreenLine(int line)
 
 wxRect BoardFieldScreenRect(int file, int rank)
 {
-    // The squares as the painting draws them (the board's top row starts at y 31).
+    // The squares as the painting draws them (the board's top row starts at y 30).
     return wxRect(BOARD_LEFT + FIELD_SIZE * ToScreenLine(file), BOARD_BOTTOM + 1 - FIELD_SIZE * (ToScreenLine(rank) + 1),
                   FIELD_SIZE, FIELD_SIZE);
 }

@@ -425,6 +425,7 @@ void UpdateMenusAndButtons()
     TShownBoardCopy board;
     if (!problem || !CopyShownBoard(*problem, board))
         return;
+    g_bToolTipsRefreshed = true;
     bar->Check(CMD_TYPE_DIRECT_MATE, problem->m_cProblemType == PROBLEM_MATE);
     bar->Check(CMD_TYPE_SELFMATE, problem->m_cProblemType == PROBLEM_SELFMATE);
     bar->Check(CMD_TYPE_HELPMATE, false);

@@ -142,6 +142,7 @@ void EndProgram()
     RemoveWindowServices();
     WriteGUILog("Program close (%s)", WideToNarrow(g_sProgramPath).c_str());
     g_bStartupDone = false;
+    g_bToolTipsRefreshed = false;
     g_ProblemCollection.StopWatchingFile();
     g_pGlobalRegisterContainer = nullptr;
     g_pRegisterContainer.reset();

@@ -447,8 +447,9 @@ void DrawProgressArea(wxDC& dc, const TRect& area, int panelX, int panelY)
         passText = g_rcPassText;
     }
     const std::string pass = FormatPassLine(snapshot.m_cPass, snapshot.m_cRelaxationStep, snapshot.m_nSpecialHeuristics, bSafeMode);
+    // The pass line's rectangle reaches the pixel after its text: the hover counts it.
     if (place(pass, *wxBLACK, snapshot.m_bHoverHeuristics))
-        InitRectBySize(passText, drawn.m_nLeft - area.m_nLeft, drawn.m_nTop - area.m_nTop, drawn.m_nRight - drawn.m_nLeft + 1, lh);
+        InitRectBySize(passText, drawn.m_nLeft - area.m_nLeft, drawn.m_nTop - area.m_nTop, drawn.m_nRight - drawn.m_nLeft + 2, lh);
     std::string memory = "TR=" + FormatMemorySize(static_cast<uint64_t>(snapshot.m_nTempRegElements * 96.0 * 1.36986301369863));
     if (g_pGlobalRegisterContainer) {
         if (const uint64_t used = g_pGlobalRegisterContainer->GetMemoryUsed())

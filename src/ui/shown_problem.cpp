@@ -682,6 +682,12 @@ TChessProblem* CreateKingsOnlyProblemNumbered(uint32_t number)
 
 // Makes the collection entry the shown problem and shows its board; the main variant's replay
 // clears the status text with bClearStatus.
+void MakeProblemShown(TProblemMap::iterator target)
+{
+    CCriticalSectionGuard display(g_csDisplay);
+    g_itCurrentProblem = target;
+}
+
 void ShowProblemAt(TProblemMap::iterator target, bool bClearStatus)
 {
     TChessProblem* problem = target->second;
@@ -794,12 +800,15 @@ void GoToProblem(int32_t nTarget, bool bByNumber, bool bAddToHistory, bool bClea
     if (bByNumber) {
         const auto target = problems.find(nTarget);
         if (target != problems.end() && target != g_itCurrentProblem) {
-            EnterProblem(target->second);
-            ShowProblemAt(target, bClearStatus);
+            // The problem is entered (history, undo stacks, saved state) before it is shown.
+            MakeProblemShown(target);
             if (bAddToHistory)
                 AddToProblemHistory(nTarget);
             ClearEditUndoStacks();
+            UpdateMenusAndButtons();
+            EnterProblem(target->second);
             SnapshotCurrentProblem(false);
+            ShowProblemAt(target, bClearStatus);
         } else if (target != problems.end()) {
             ShowProblemAt(target, bClearStatus);
         }
@@ -811,21 +820,25 @@ void GoToProblem(int32_t nTarget, bool bByNumber, bool bAddToHistory, bool bClea
                 target = std::prev(problems.end());
             else
                 --target;
+            MakeProblemShown(target);
             EnterProblem(target->second);
-            ShowProblemAt(target, bClearStatus);
             SnapshotCurrentProblem(false);
             if (bAddToHistory)
                 AddToProblemHistory(target->first);
             ClearEditUndoStacks();
+            UpdateMenusAndButtons();
+            ShowProblemAt(target, bClearStatus);
         } else if (g_itCurrentProblem != problems.end()) {
             const auto target = std::next(g_itCurrentProblem);
             if (target != problems.end()) {
-                EnterProblem(target->second);
-                ShowProblemAt(target, bClearStatus);
+                MakeProblemShown(target);
                 if (bAddToHistory)
                     AddToProblemHistory(target->first);
                 ClearEditUndoStacks();
+                UpdateMenusAndButtons();
+                EnterProblem(target->second);
                 SnapshotCurrentProblem(false);
+                ShowProblemAt(target, bClearStatus);
             } else {
                 SetStatusText(g_sPendingStatusText);
                 if (ShowWindowMessageBox(Tr(L"To jest ostatni problem.\nCzy chcesz utworzyć nowy?",

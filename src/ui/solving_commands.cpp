@@ -78,10 +78,7 @@ void StartSolvingThread(const TChessProblem& problem, std::size_t stackSize, voi
         ShowWindowMessageBox(Tr(L"Nie można utworzyć wątku rozwiązywania.", L"Cannot create the solving thread.",
                                 L"Не вдалося створити потік розв'язування."),
                              ErrorOccurredCaption(), MESSAGE_BOX_ICON_WARNING);
-        return;
     }
-    UpdateMenusAndButtons();
-    InvalidateMainWindow();
 }
 
 } // namespace
@@ -211,11 +208,9 @@ void StartSolving(bool bAllSolutions)
         }
         return;
     }
-    if (board->m_shPliesLeft == 0)
-        return;
     const uint32_t number = problem->m_nNumber;
     SetCurrentProblemSolving(true);
-    problem->m_cThreads = static_cast<uint8_t>(std::min(g_nThreadsPerLevel, 255u));
+    InvalidateMainWindow();
     if (g_ProgramOptions.ClearRegisterOnStartSolving && !g_bToolCornerHover) {
         SetStatusText(Tr(L"Usuwanie danych tymczasowych z pamięci...\n(opcja czyszczenia tych danych przy starcie jest włączona)",
                          L"Removing temporary data from memory...\n(the option to clear this data on start solving is on)",
@@ -226,7 +221,6 @@ void StartSolving(bool bAllSolutions)
         problem->Solving().m_TemporaryRegister.Clear(0, false);
         g_bClearingRegisterOnStart = false;
     }
-    SetStatusText(std::wstring());
     problem->m_cSolutionsRequested = static_cast<uint8_t>(bAllSolutions ? SOLVE_ALL_SOLUTIONS : SOLVE_FIRST_SOLUTION);
     problem->m_cThreadsPerLevel = static_cast<uint8_t>(std::min(g_nThreadsPerLevel, 255u));
     g_pSolvedProblem = problem;
@@ -249,8 +243,6 @@ void StartSolving(bool bAllSolutions)
     }
     // The thread takes the problem over before another start may set it.
     PumpMessagesUntil([] { return g_pSolvedProblem.load() == nullptr; });
-    UpdateMenusAndButtons();
-    InvalidateMainWindow();
 }
 
 void StopSolving()
@@ -284,11 +276,13 @@ void StopSolving()
         InvalidateMainWindow();
         // The engine is idle when the problem's solving threads have ended.
         PumpMessagesUntil([number] { return CountRunningSolvingThreads(number) == 0; });
-        SetProblemSolving(false, static_cast<int32_t>(number));
+        UnmarkProblemBeingSolved(static_cast<int32_t>(number));
+        if (g_setStopRequests.Contains(static_cast<int32_t>(number))) {
+            SetStatusText(Tr(L"Zatrzymywanie w toku...", L"Stop pending...", L"Зупинка триває..."));
+            InvalidateMainWindow();
+        }
     }
     g_cMainLineReplayState = 0;
-    UpdateMenusAndButtons();
-    InvalidateMainWindow();
 }
 
 void PauseSolving(bool bOneThread)
@@ -325,17 +319,10 @@ void PauseSolving(bool bOneThread)
 
 void ResumeSolving()
 {
-    if (g_cVariantAnimationState > 1 && g_cMainLineReplayState != 2) {
-        g_cVariantAnimationState = 1;
-        UpdateMenusAndButtons();
-    }
-    if (g_cMainLineReplayState == 0 && g_cVariantAnimationState != 0) {
-        InvalidateMainWindow();
-        return; // the command was the animation's
-    }
-    // A paused replay goes on: its paused solve runs again, or, paused between two solves, the
-    // next solve starts.
-    if (g_cMainLineReplayState != 0 && !IsCurrentProblemBeingSolved()) {
+    // A paused replay goes on: its paused solve runs again (below), or, paused between two
+    // solves, the next solve starts.
+    if ((g_cMainLineReplayState != 0 && !IsCurrentProblemBeingSolved()) ||
+        (g_cMainLineReplayState == 0 && g_cVariantAnimationState != 0)) {
         if (g_cMainLineReplayState == 2) {
             g_cMainLineReplayState = 1;
             const TChessboard* board = GetShownBoard();
@@ -346,6 +333,7 @@ void ResumeSolving()
             }
             g_cMainLineReplayState = 0;
         }
+        ResumePausedVariantAnimation();
         UpdateMenusAndButtons();
         InvalidateMainWindow();
         return;
@@ -418,6 +406,8 @@ void StopAllSolving()
         if (bSolving || problem->FindSolvingState())
             WriteEngineState(problem, SCHEDULER_STOP, -1);
     }
+    // The callers wait for the solving threads to end; a start meanwhile meets the stop requests.
+    UnmarkEveryProblemBeingSolved();
 }
 
 void StopAllSolvingAndWait()

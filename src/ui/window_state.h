@@ -38,6 +38,7 @@ extern std::wstring g_sProgramDirectory;  // the user's folder of the program's 
 extern std::wstring g_sProgramPath;       // the program's own file
 // Written on the GUI thread; solving threads read both (relaxed) to decide whether to post.
 extern std::atomic<bool> g_bStartupDone;      // menus installed; refreshes do something from now on
+extern bool g_bToolTipsRefreshed;             // the tips took their texts from the menu state once
 extern std::atomic<wxFrame*> g_pMainWindow;   // null while no window exists
 
 // The lock of what the window shows: the shown board, the status text, the current line.
@@ -87,8 +88,11 @@ extern TProgressReport g_DisplayedProgress;
 
 // ---- Window geometry (client coordinates) ----
 constexpr int BOARD_LEFT = 0;
-constexpr int BOARD_TOP = 31;
-constexpr int BOARD_BOTTOM = 430; // inclusive
+constexpr int BOARD_TOP = 30;
+constexpr int BOARD_BOTTOM = 429; // inclusive
+// The board's clicks: y 31 to 430 inclusive, the row counted up from 430.
+constexpr int BOARD_CLICK_TOP = 31;
+constexpr int BOARD_CLICK_BOTTOM = 430;
 constexpr int FIELD_SIZE = 50;
 constexpr int PALETTE_LEFT = 430;
 constexpr int PALETTE_TOP = 30;

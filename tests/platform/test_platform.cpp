@@ -236,12 +236,12 @@ TEST(SafeFile, WriteProtectedFilesAndFoldersAreRefusedWithTheReason)
         std::string error;
     };
     const Case cases[] = {
-        {locked, "Error writing to file: " + locked + " (the file is write-protected)"},
-        {inShut, "Error writing to file: " + inShut + " (the folder " + (root / "shut") +
+        {locked, "Error opening file: " + locked + " (the file is write-protected)"},
+        {inShut, "Error opening file: " + inShut + " (the folder " + (root / "shut") +
                      " cannot be written: it is write-protected)"},
-        {root / "folder.cp", "Error writing to file: " + (root / "folder.cp") + " (it is a folder)"},
-        {"/dev/null", "Error writing to file: /dev/null (it is not a regular file)"},
-        {root / "none/x.cp", "Error writing to file: " + (root / "none/x.cp") + " (the folder " + (root / "none") +
+        {root / "folder.cp", "Error opening file: " + (root / "folder.cp") + " (it is a folder)"},
+        {"/dev/null", "Error opening file: /dev/null (it is not a regular file)"},
+        {root / "none/x.cp", "Error opening file: " + (root / "none/x.cp") + " (the folder " + (root / "none") +
                                  " cannot be written: No such file or directory)"},
     };
     for (const Case& c : cases) {

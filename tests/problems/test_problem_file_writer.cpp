@@ -149,10 +149,10 @@ TEST(ProblemFileWriter, FailedWritesLeaveTheOldFile)
     // A folder in the way of the file.
     const std::string blocked = global.folder / "blocked.cp";
     fs::create_directories(blocked + "/inside");
-    EXPECT_EQ(ErrorOf([&] { WriteProblemFile(Wide(blocked)); }), "Error writing to file: " + blocked + " (it is a folder)");
+    EXPECT_EQ(ErrorOf([&] { WriteProblemFile(Wide(blocked)); }), "Error opening file: " + blocked + " (it is a folder)");
     EXPECT_TRUE(fs::is_directory(blocked + "/inside"));
     EXPECT_EQ(ErrorOf([&] { WriteProblemFile(Wide(global.folder / "missing/p.cp")); }),
-              "Error writing to file: " + (global.folder / "missing/p.cp") + " (the folder " + (global.folder / "missing") +
+              "Error opening file: " + (global.folder / "missing/p.cp") + " (the folder " + (global.folder / "missing") +
                   " cannot be written: No such file or directory)");
 
     // Success: the old file becomes the backup, and the own save is no outside change.

@@ -53,7 +53,7 @@ TEST(SolveFileReports, AResultThatCannotBeStoredIsReported)
     std::ostringstream notes;
     SolveProblems(problems, TSolveFileOptions{}, out, notes);
     EXPECT_EQ(out.str().substr(0, 10), "1\t#7\tmate\t") << out.str();
-    EXPECT_EQ(notes.str().rfind("solve_file: the result of problem 1 was not stored: Error writing to file: " +
+    EXPECT_EQ(notes.str().rfind("solve_file: the result of problem 1 was not stored: Error opening file: " +
                                     dir.File("velmora/SolvedProblemsDB/"),
                                 0),
               0u)

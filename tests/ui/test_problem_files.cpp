@@ -136,7 +136,7 @@ TEST(WindowProblemFiles, WriteProtectedCollectionIsNotReplaced)
     g_vShownBoxes.clear();
     EXPECT_FALSE(SaveProblemFile());
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
-    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Error writing to file: " + NarrowToWide(path) + L" (the file is write-protected)");
+    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Error opening file: " + NarrowToWide(path) + L" (the file is write-protected)");
     EXPECT_EQ(ReadTextFile(path), TWO_PROBLEMS);
     EXPECT_EQ(ModeOf(path), 0444u);
 

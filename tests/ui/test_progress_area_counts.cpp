@@ -245,3 +245,34 @@ TEST(ProgressAreaCounts, TheThreadsOfTheShownProblemHideOnlyForItsOwnPositionOrB
     SetStatusText(std::wstring());
     CloseWindow();
 }
+
+TEST(ProgressAreaLine, ThePassLineHoverReachesThePixelAfterItsText)
+{
+    OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
+    wxBitmap bitmap(10, 10, 24);
+    wxMemoryDC measure(bitmap);
+    measure.SetFont(*wxNORMAL_FONT);
+    const uint32_t bits = SH_AREKINGSNEAR;
+    const int passWidth = measure.GetTextExtent(FormatPassLine(2, 0, bits, false)).GetWidth();
+    const TRect area{0, 0, 555, 32};
+    const auto yellowPixels = [&area] {
+        return PixelsOfTheArea([](int r, int g, int b) { return r > 200 && g > 200 && b < 100; }, area);
+    };
+    ShowLine({});
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        g_DisplayedProgress.m_nPassLineHeuristics = bits;
+    }
+    ASSERT_EQ(yellowPixels(), 0); // also records the pass line's rectangle
+    // The pass line starts the area: x 0 to its width, both ends included.
+    struct Case {
+        int x;
+        bool bHovered;
+    };
+    for (const Case& c : {Case{0, true}, Case{passWidth - 1, true}, Case{passWidth, true}, Case{passWidth + 1, false}}) {
+        HitTestProgressArea(g_rcProgressArea.m_nLeft + c.x, g_rcProgressArea.m_nTop + 2);
+        EXPECT_EQ(yellowPixels() > 0, c.bHovered) << "x " << c.x << " of a pass line " << passWidth << " wide";
+    }
+    SetStatusText(std::wstring());
+    CloseWindow();
+}
