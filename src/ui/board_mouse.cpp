@@ -37,7 +37,7 @@ bool g_bPausingFromStartButton = false;
 
 bool IsPointOnBoard(int x, int y)
 {
-    return x >= BOARD_LEFT && x <= 400 && y >= BOARD_CLICK_TOP && y <= BOARD_CLICK_BOTTOM;
+    return x >= BOARD_LEFT && x <= 400 && y >= BOARD_TOP && y <= BOARD_BOTTOM;
 }
 
 bool IsPointOnPalette(int x, int y)
@@ -211,14 +211,14 @@ int FieldAtPoint(int x, int y)
     if (!IsPointOnBoard(x, y))
         return -1;
     const int column = std::min(x / FIELD_SIZE, 7);
-    const int row = std::min((BOARD_CLICK_BOTTOM - y) / FIELD_SIZE, 7);
+    const int row = std::min((BOARD_BOTTOM - y) / FIELD_SIZE, 7);
     return g_bBoardFlipped ? (7 - column) + 8 * (7 - row) : column + 8 * row;
 }
 
 uint8_t PromotionOfQuarter(int x, int y)
 {
     const bool bRight = (x / 25) % 2 == 1;
-    const bool bUpper = ((BOARD_CLICK_BOTTOM - y) / 25) % 2 == 1;
+    const bool bUpper = ((BOARD_BOTTOM - y) / 25) % 2 == 1;
     if (bUpper)
         return bRight ? FIGURE_ROOK : FIGURE_QUEEN;
     return bRight ? FIGURE_KNIGHT : FIGURE_BISHOP;

@@ -908,7 +908,7 @@ int ToScreenLine(int line)
 
 wxRect BoardFieldScreenRect(int file, int rank)
 {
-    // The squares as the painting draws them (the board's top row starts at y 30).
+    // The squares as the painting draws them (the board's top row starts at y 31).
     return wxRect(BOARD_LEFT + FIELD_SIZE * ToScreenLine(file), BOARD_BOTTOM + 1 - FIELD_SIZE * (ToScreenLine(rank) + 1),
                   FIELD_SIZE, FIELD_SIZE);
 }

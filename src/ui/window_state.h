@@ -88,11 +88,8 @@ extern TProgressReport g_DisplayedProgress;
 
 // ---- Window geometry (client coordinates) ----
 constexpr int BOARD_LEFT = 0;
-constexpr int BOARD_TOP = 30;
-constexpr int BOARD_BOTTOM = 429; // inclusive
-// The board's clicks: y 31 to 430 inclusive, the row counted up from 430.
-constexpr int BOARD_CLICK_TOP = 31;
-constexpr int BOARD_CLICK_BOTTOM = 430;
+constexpr int BOARD_TOP = 31;
+constexpr int BOARD_BOTTOM = 430; // inclusive
 constexpr int FIELD_SIZE = 50;
 constexpr int PALETTE_LEFT = 430;
 constexpr int PALETTE_TOP = 30;

@@ -228,11 +228,11 @@ TEST_F(InlineEditors, FieldSquaresFollowTheTurnedBoard)
 {
     // a1 at the bottom left, or at the top right of the turned board.
     g_bBoardFlipped = false;
-    EXPECT_EQ(BoardFieldScreenRect(0, 0), wxRect(0, 380, 50, 50));
-    EXPECT_EQ(BoardFieldScreenRect(7, 7), wxRect(350, 30, 50, 50));
+    EXPECT_EQ(BoardFieldScreenRect(0, 0), wxRect(0, 381, 50, 50));
+    EXPECT_EQ(BoardFieldScreenRect(7, 7), wxRect(350, 31, 50, 50));
     g_bBoardFlipped = true;
     EXPECT_EQ(ToScreenLine(0), 7);
-    EXPECT_EQ(BoardFieldScreenRect(0, 0), wxRect(350, 30, 50, 50));
+    EXPECT_EQ(BoardFieldScreenRect(0, 0), wxRect(350, 31, 50, 50));
     InvalidateBoardField(0, 0);
     InvalidateBoardField(8, 0); // off the board: nothing
     g_bBoardFlipped = false;
