@@ -96,7 +96,7 @@ bool TChessboard::FindWhiteForcingLine(TMove& out)
         } else if (d == 1 && HasTrialSlot(after)) {
             TChessboard* reply = after.CopyToNextSlot();
             TMove only = defence;
-            if (reply->MakeBlackMove(only, false) < 1 || DoesBoardRepeatEarlierPosition(*reply, SolvePliesOf(*reply)))
+            if (reply->MakeBlackMove(only, false) < 1 || DoesBoardRepeatEarlierPosition(*reply, StipulationPliesOf(*reply)))
                 return false;
             bSuccess = reply->FindWhiteForcingLine(out);
         }

@@ -194,7 +194,7 @@ bool TChessboard::IsStrongBlackReply()
                 return true;
         }
     }
-    return DoesBoardRepeatEarlierPosition(*this, SolvePliesOf(*this));
+    return DoesBoardRepeatEarlierPosition(*this, StipulationPliesOf(*this));
 }
 
 bool TChessboard::HasWhiteWinningMoveWithin(uint16_t n)

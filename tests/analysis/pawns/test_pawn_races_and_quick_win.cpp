@@ -1,6 +1,7 @@
 // Pawn races and White's quick win with the queen: black pawn runs, passed white pawns, the
 // scoring of Black's replies and the replies that defeat the probe.
 #include "common/move_text_setup.h"
+#include "problems/chess_problem.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,34 @@ TEST(PawnRaces, PathsAndPassedPawns)
     EXPECT_FALSE(passed->IsWhitePawnPassedWithFieldEmptied(Field("d4"), Field("a1")));
     EXPECT_TRUE(passed->IsWhitePawnPassedWithFieldEmptied(Field("d4"), Field("e6")));
     EXPECT_EQ(std::memcmp(before, static_cast<const void*>(passed.get()), sizeof before), 0);
+}
+
+// The king's walk back to a8 recreates the root board, four plies back with 9 plies left: the
+// stipulation's plies bound the repetition rule, not the plies of the solve in progress.
+TEST(QuickWin, StrongReplyRepetitionCountsWithinTheStipulation)
+{
+    struct TCase {
+        uint16_t m_shPlies;
+        int16_t m_shSolvePlies;
+        bool m_bStrong;
+    };
+    const TCase cases[] = {
+        {9, 5, true},  // a shown board solved with 5 plies: the played line still counts
+        {7, 9, false}, // the earlier board lies above a stipulation of 7 plies
+        {9, 9, true},
+    };
+    for (const TCase& c : cases) {
+        TChessProblem problem;
+        problem.m_shPlies = c.m_shPlies;
+        problem.m_shSolvePlies = c.m_shSolvePlies;
+        auto root = Board("Kh1 Qd1 ka8", 9);
+        ASSERT_NE(root, nullptr);
+        root->m_pProblem = &problem;
+        TChessboard* after = Play(*root, "Qd1-e1 Ka8-b8 Qe1-d1 Kb8-a8");
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->IsStrongBlackReply(), c.m_bStrong) << c.m_shPlies << " " << c.m_shSolvePlies;
+        root->m_pProblem = nullptr;
+    }
 }
 
 TEST(QuickWin, StrongRepliesAndDirectWins)
