@@ -78,7 +78,7 @@ void TChessProblem::DeleteChessboard(TChessboard* board, uint8_t boardFlags)
 void TChessProblem::DeleteStartChessboard()
 {
     DeleteChessboard(m_pStartChessboard, m_cBoardFlags);
-    m_pStartChessboard = m_pCurrentChessboard = m_pLineStartChessboard = nullptr;
+    m_pStartChessboard = m_pCurrentChessboard = m_pLineStartChessboard = m_pSolveRootChessboard = nullptr;
 }
 
 void TChessProblem::CopyFrom(const TChessProblem& source)

@@ -90,6 +90,9 @@ public:
     // The first position of the line played by hand on the board (a position-stack board of the
     // start board, not owned); null again whenever the problem is navigated to.
     TChessboard* m_pLineStartChessboard = nullptr;
+    // The board a solve works on (the start board, not owned); null until a solve or the
+    // heuristics survey sets it, and again whenever the start board is replaced.
+    TChessboard* m_pSolveRootChessboard = nullptr;
     uint8_t m_cInitialThreads = 1;
     uint8_t m_cMultithreadingLevels = 1;
     uint8_t m_cThreads = 1;

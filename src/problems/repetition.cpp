@@ -306,15 +306,9 @@ bool IsRepetitionAccepted(const TChessboard& node, const TChessboard& child, con
         if (earlier.m_shPliesLeft - child.m_shPliesLeft <= 4)
             return true;
     }
-    // A third occurrence: the earlier position itself repeats the one four plies before it.
-    const uint16_t plies = earlier.m_shPliesLeft;
-    const TChessboard* board = nullptr;
-    if (plies > 13 && plies + 1 < POSITION_STACK_SLOTS && c.m_pBoards[plies + 1].m_shPliesLeft == plies)
-        board = &c.m_pBoards[plies + 1];
-    for (const TChessboard* b = &node; !board && b; b = b->m_pPrevious)
-        if (b->m_shPliesLeft == plies)
-            board = b;
-    if (!board || GetReversiblePlies(*board) < 4)
+    // A third occurrence: the earlier position itself repeats the one four plies before it. It
+    // is the board of the line, not whatever a stack slot of its plies holds.
+    if (GetReversiblePlies(earlier) < 4)
         return false;
-    return IsRepeatedBy(*board, *board->m_pPrevious->m_pPrevious->m_pPrevious->m_pPrevious);
+    return IsRepeatedBy(earlier, *earlier.m_pPrevious->m_pPrevious->m_pPrevious->m_pPrevious);
 }

@@ -103,6 +103,7 @@ void TChessProblem::SetThreadCount(uint8_t nDefault)
     TChessboard* const old = m_pStartChessboard;
     const uint8_t oldFlags = m_cBoardFlags;
     m_pStartChessboard = m_pCurrentChessboard = board;
+    m_pSolveRootChessboard = nullptr;
     m_cBoardFlags = wanted < 2 ? BOARD_FLAGS_PLAIN : BOARD_FLAGS_SOLVING_ROOT;
     m_cThreads = m_cBoardThreadCount = static_cast<uint8_t>(wanted);
     if (old && m_pfnShowBoardChange)

@@ -76,13 +76,13 @@ TProblemHeuristicsAnalysis AnalyseProblemHeuristics(int32_t number, bool bNotCur
         SetEngineState(problem, SCHEDULER_RUN, -1);
         problem->Solving().m_TemporaryRegister.SetBucketCount(B.m_shPliesAtRoot < 15 ? 16384 : 524288);
         problem->ClearPassMoves();
-        problem->m_pCurrentChessboard = &B;
+        problem->m_pCurrentChessboard = problem->m_pSolveRootChessboard = &B;
         TMove list[MAX_MOVES];
         const int count = GenerateRootMoves(B, B.m_shPliesLeft, list);
         B.m_cPass = 1;
         if (B.m_shPliesLeft > 3) {
             // Only the choice of heuristics is wanted: the root register check and quick-mate probe
-        // are left out.
+            // are left out.
             int settled = 0;
             context.m_Control.m_bSkipRootGlobalRegisterProbe = 1;
             try {

@@ -402,6 +402,7 @@ TSolveResult SolveProblem(TChessProblem& p, const TSolveRequest& request)
                 p.m_pfnShowBoardChange(&p, forced);
         }
         root = p.m_pStartChessboard;
+        p.m_pSolveRootChessboard = root;
         root->m_pProblem = &p;
         root->m_pPrevious = nullptr;
         // The console progress line of this run: its problem, no mirror marker (the result line

@@ -237,4 +237,29 @@ TEST_F(MatingMoveSearchTest, SafeModeRepetitionAtFifteenPlies)
         context.m_Heuristics.m_cQuickerMateNesting = 0;
         problem.m_bSafeMode = 0;
     }
+
+    // The third occurrence is judged on the line's own earlier board, also when the line lies
+    // off the stack and the slot of that board's plies holds another position.
+    SetUpFen("7k/8/8/8/8/8/8/R6K w - - 0 1", 25);
+    problem.m_bSafeMode = 1;
+    context.m_Heuristics.m_cQuickerMateNesting = 1;
+    std::vector<const TChessboard*> onStack;
+    for (const TChessboard* b = Line(CYCLE); b && b != &root; b = b->m_pPrevious)
+        onStack.insert(onStack.begin(), b);
+    ASSERT_EQ(onStack.size(), CYCLE.size());
+    std::vector<TChessboard> line; // copies in the same context, as in a spare slot
+    line.reserve(onStack.size());
+    for (const TChessboard* b : onStack) {
+        line.emplace_back(false) = *b;
+        line.back().m_pPrevious = line.size() > 1 ? &line[line.size() - 2] : &root;
+    }
+    const TChessboard& child = line.back();
+    const TChessboard* earlier = FindRepeatedPosition(child);
+    ASSERT_EQ(earlier, &line[line.size() - 5]);
+    TChessboard& slot = context.m_pBoards[earlier->m_shPliesLeft + 1];
+    ASSERT_EQ(slot.m_shPliesLeft, earlier->m_shPliesLeft);
+    std::swap(slot.m_cFields[Field("h1")], slot.m_cFields[Field("g1")]);
+    EXPECT_TRUE(IsRepetitionAccepted(*child.m_pPrevious, child, *earlier));
+    context.m_Heuristics.m_cQuickerMateNesting = 0;
+    problem.m_bSafeMode = 0;
 }

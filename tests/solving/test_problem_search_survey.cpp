@@ -52,6 +52,9 @@ TEST(ProblemSearchSurvey, RunsNoRootQuickMateProbe)
     // The survey leaves the probe's gate open for a later solve of the problem.
     EXPECT_EQ(problem.m_pStartChessboard->m_pAnalysisContext->m_Control.m_bSkipRootGlobalRegisterProbe, 0);
     EXPECT_EQ(problem.m_pStartChessboard->m_pAnalysisContext->m_Control.m_cThreadsPerLevel, 3);
+    // Its shown board and solve board are the start board.
+    EXPECT_EQ(problem.m_pCurrentChessboard, problem.m_pStartChessboard);
+    EXPECT_EQ(problem.m_pSolveRootChessboard, problem.m_pStartChessboard);
 
     g_itCurrentProblem = g_ProblemCollection.m_mapProblems.end();
     g_ProblemCollection.Clear();
