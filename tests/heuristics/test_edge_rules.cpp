@@ -389,6 +389,30 @@ TEST(EdgeRule, StrictKingLeavesFieldOverPawn)
     }
 }
 
+// The strict edge rule: the king stepped onto h8 over a white pawn and has no flight; its
+// knight on g8 is covered by White and guarded only by a knight White attacks. The mate in two
+// (1.Rxe7, the pinned knight cannot go) starts with a quiet move: only the five-move probe
+// finds it, so the line goes on.
+TEST(EdgeRule, StrictKingOverPawnWithoutFlightsProbesMateInFive)
+{
+    for (const uint8_t pawn : {WHITE_PAWN, WHITE_BLOCKED_PAWN}) {
+        // The probe keeps its own bookkeeping in the context, so only the node is compared.
+        TSearchSetup s;
+        s.SetUpFen("1R4n1/p3n1kP/7B/8/8/8/2B5/3KR3 b - - 0 1", 10);
+        s.root.m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+        StartAtRoot(s);
+        Strict(s.context, s.root);
+        s.root.m_cFields[FieldOf(7, 6)] = pawn;
+        TChessboard* node = s.Black(s.root, "g7h8");
+        ASSERT_NE(node, nullptr);
+        std::vector<unsigned char> before(sizeof(TChessboard));
+        std::memcpy(before.data(), static_cast<const void*>(node), sizeof(TChessboard));
+        TMove move = LastMove("g7h8");
+        EXPECT_EQ(RuleVerdict(IsMateDoubtfulByHeuristics(node, &move)), 0) << int(pawn);
+        EXPECT_EQ(std::memcmp(before.data(), static_cast<const void*>(node), sizeof(TChessboard)), 0) << int(pawn);
+    }
+}
+
 // A solve from a shown position: the problem's start board still has a black knight that the
 // line to the shown position took. The figures lost are counted from the board the solve
 // started on, so that knight is no gain of this solve, and the relaxations on captured figures
