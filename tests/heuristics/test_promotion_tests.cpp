@@ -25,6 +25,11 @@ TEST_F(ProbeTest, CanWhitePromoteInTime)
         ASSERT_NE(board, nullptr) << c.m_pFigures;
         EXPECT_EQ(board->CanWhitePromoteInTime(), c.m_bExpected) << c.m_pWhy;
     }
+    // A blocked pawn is a pawn of White's all the same.
+    auto board = MakeRootBoard("Ka1 Qb1 Rc1 Pa5 Ba6 kh5", 5);
+    ASSERT_NE(board, nullptr);
+    board->m_cFields[FieldOf(0, 4)] = WHITE_BLOCKED_PAWN;
+    EXPECT_TRUE(board->CanWhitePromoteInTime());
 }
 
 TEST_F(ProbeTest, CanWhitePromoteWithCheckOrThreat)
@@ -44,6 +49,11 @@ TEST_F(ProbeTest, CanWhitePromoteWithCheckOrThreat)
         ASSERT_NE(board, nullptr) << c.m_pFigures;
         EXPECT_EQ(board->CanWhitePromoteWithCheckOrThreat(), c.m_bExpected) << c.m_pWhy;
     }
+    // The b7 pawn, blocked by the bishop on b8, still promotes by taking the rook with check.
+    auto board = MakeRootBoard("Ka1 Pb7 kh8 bb8 rc8 pg7 ph7", 5);
+    ASSERT_NE(board, nullptr);
+    board->m_cFields[FieldOf(1, 6)] = WHITE_BLOCKED_PAWN;
+    EXPECT_TRUE(board->CanWhitePromoteWithCheckOrThreat());
 }
 
 // After Black's straight pawn move.
@@ -60,9 +70,12 @@ TEST_F(ProbeTest, IsBlackPawnAdvanceHarmless)
         {"k7/8/8/p7/8/8/2K5/8 b - - 0 1", "a5a4", true, "the White king reaches a1 in time"},
         {"k7/8/8/p7/8/8/8/7K b - - 0 1", "a5a4", false, "the White king is too far, no piece near"},
         {"k7/8/8/3p4/3N4/8/8/7K b - - 0 1", "a8b8", false, "no pawn move"},
+        {"7K/8/8/3p4/8/4N3/4P3/k7 b - - 0 1", "d5d4", true, "the e2 pawn, blocked by the knight, still holds d3"},
     };
     for (const auto& c : cases) {
         Root(c.m_pFen, 10);
+        if (root.m_cFields[FieldOf(4, 2)] == WHITE_KNIGHT)
+            root.m_cFields[FieldOf(4, 1)] = WHITE_BLOCKED_PAWN;
         TChessboard* node = Black(root, c.m_pMove);
         ASSERT_NE(node, nullptr) << c.m_pMove;
         EXPECT_EQ(node->IsBlackPawnAdvanceHarmless(), c.m_bExpected) << c.m_pWhy;

@@ -51,7 +51,7 @@ bool IsSeventhRankPawnAdmitted(TChessboard& board, int pawn)
         }
         // A second pawn two files further on the same rank takes there too.
         const int second = pf + 2 * side;
-        if (second < 0 || second > 7 || board.m_cFields[FieldOf(second, 6)] != WHITE_PAWN ||
+        if (second < 0 || second > 7 || !IsWhitePawnFigure(board.m_cFields[FieldOf(second, 6)]) ||
             !board.CanWhitePawnCaptureOnField(static_cast<int8_t>(tf), 7))
             continue;
         TLiftedFigure lifted(board, FieldOf(second, 6));
@@ -72,7 +72,7 @@ bool TChessboard::CanWhitePromoteInTime()
     if (blackFigures == 0) {
         const int moves = (m_shPliesLeft + 1) / 2;
         for (int s = 8; s < 56; ++s)
-            if (m_cFields[s] == WHITE_PAWN && moves >= 7 - RankOf(s))
+            if (IsWhitePawnFigure(m_cFields[s]) && moves >= 7 - RankOf(s))
                 return true;
         return false;
     }
@@ -98,7 +98,8 @@ bool TChessboard::CanWhitePromoteWithCheckOrThreat()
     if (!HasTrialSlot(*this) || !IsWhiteToMove())
         return false;
     for (int pawn = 48; pawn < 56; ++pawn) {
-        if (m_cFields[pawn] != WHITE_PAWN)
+        // A blocked pawn is still admitted by a capture.
+        if (!IsWhitePawnFigure(m_cFields[pawn]))
             continue;
         bool bAdmitted;
         {
@@ -157,7 +158,9 @@ bool TChessboard::IsBlackPawnAdvanceHarmless()
     };
     bool bStopped = false;
     for (int d = r; d >= 0 && !bStopped; --d) {
-        if (d > 0 && ((x > 0 && m_cFields[FieldOf(x - 1, d - 1)] == WHITE_PAWN) || (x < 7 && m_cFields[FieldOf(x + 1, d - 1)] == WHITE_PAWN))) {
+        // A blocked White pawn attacks the path as well.
+        if (d > 0 && ((x > 0 && IsWhitePawnFigure(m_cFields[FieldOf(x - 1, d - 1)])) ||
+                      (x < 7 && IsWhitePawnFigure(m_cFields[FieldOf(x + 1, d - 1)])))) {
             if (!canBlackPawnTake(d))
                 return true;
             bStopped = true; // the way is contested: see whether White mates meanwhile
