@@ -22,7 +22,7 @@ void KingAfterBlockingRule(TChainMove& m)
         return;
     }
     const TAnalysisContext* c = m.Context();
-    if (m.mover == WHITE_PAWN && (m.Heuristics() & SH_KEYFIELD) && c && c->m_Heuristics.m_cKeyField < 64 &&
+    if (IsWhitePawnFigure(m.mover) && (m.Heuristics() & SH_KEYFIELD) && c && c->m_Heuristics.m_cKeyField < 64 &&
         m.b.m_cFields[c->m_Heuristics.m_cKeyField] == BLACK_KING && FileOf(m.to) != FileOf(m.from))
         SubtractFloor(m.s, 6, 0);
 }

@@ -124,9 +124,15 @@ bool CanPromotionReadyPawnCapture(TChessboard& board, uint8_t pawn)
 
 bool HasPromotionReadyPawn(TChessboard& after)
 {
-    for (int p = 48; p < 56; ++p)
-        if (after.m_cFields[p] == WHITE_PAWN && IsPromotionReadyPawn(after, static_cast<uint8_t>(p)))
+    for (int p = 48; p < 56; ++p) {
+        const uint8_t code = after.m_cFields[p];
+        if (!IsWhitePawnFigure(code))
+            continue;
+        // A blocked pawn cannot push, but its captures still promote.
+        const uint8_t pawn = static_cast<uint8_t>(p);
+        if (code == WHITE_PAWN ? IsPromotionReadyPawn(after, pawn) : CanPromotionReadyPawnCapture(after, pawn))
             return true;
+    }
     return false;
 }
 

@@ -18,7 +18,7 @@ bool IsPromotionReadyPawn(TChessboard& after, uint8_t pawn);
 // The captures of that test alone (no push), on any board; with White in check only a safe,
 // unpinned capture of the single checker counts.
 bool CanPromotionReadyPawnCapture(TChessboard& board, uint8_t pawn);
-// Some White pawn of A's 7th rank is ready.
+// Some White pawn of A's 7th rank is ready (a blocked one only by its captures).
 bool HasPromotionReadyPawn(TChessboard& after);
 // The tempo echo: 1 when A repeats a position 3, 5, 7 or 9 plies back over reversible moves
 // (or nine reversible plies lead to it), else 2 when the board before B does, else 0.

@@ -181,9 +181,15 @@ bool CRandomAccessLZWBuffer<TElement, B, U3, S, LK, U6>::Load(const std::string&
     if (!file)
         return false;
     Release();
+    // Once the read-on-demand mode is chosen a failure leaves the file with the buffer, which
+    // closes it when it is destroyed or loads again; nothing of the failed image is kept.
+    bool bKeepFile = false;
     auto fail = [&] {
-        std::fclose(file);
         Release();
+        if (bKeepFile)
+            m_pFile = file;
+        else
+            std::fclose(file);
         return false;
     };
 
@@ -193,8 +199,6 @@ bool CRandomAccessLZWBuffer<TElement, B, U3, S, LK, U6>::Load(const std::string&
     const uint64_t imageSize = ReadU64(header) & ~PLAIN_DICTIONARY_BIT;
     WriteU64(header, imageSize);
     const uint64_t count = ReadU64(header + 8);
-    if (ReadU32(header + 16) != B)
-        return fail();
     const uint64_t blocks = count / B + (count % B != 0);
     if (blocks > UINT32_MAX)
         return fail();
@@ -215,6 +219,7 @@ bool CRandomAccessLZWBuffer<TElement, B, U3, S, LK, U6>::Load(const std::string&
         m_pImage.reset(static_cast<unsigned char*>(std::malloc(static_cast<size_t>(tableEnd))));
     if (!m_pImage)
         return fail();
+    bKeepFile = !bWhole;
     const uint64_t held = bWhole ? imageSize : tableEnd;
     std::memcpy(m_pImage.get(), header, sizeof header);
     const size_t rest = static_cast<size_t>(held - PACKED_HEADER_SIZE);
@@ -222,7 +227,7 @@ bool CRandomAccessLZWBuffer<TElement, B, U3, S, LK, U6>::Load(const std::string&
         return fail();
     m_nElementCount = count;
     m_nBlockCount = static_cast<uint32_t>(blocks);
-    if (!OffsetsAreSound())
+    if (ReadU32(header + 16) != B || !OffsetsAreSound())
         return fail();
 
     if (bWhole) {

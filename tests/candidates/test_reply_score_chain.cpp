@@ -111,11 +111,15 @@ TEST_F(ScoreChainTest, PromotionsByFigureAndSafety)
 TEST_F(ScoreChainTest, KeyFieldPawnCaptureAndOneColourPlay)
 {
     // The pawn takes toward the key field the black king stands on: 6 less, never below 0.
-    for (int16_t before : {4, 9}) {
-        Prepare("8/8/8/3k4/4p3/3P4/8/K7 w - - 0 1", "d3e4", before, SH_KEYFIELD);
-        context.m_Heuristics.m_cKeyField = Field("d5");
-        EXPECT_EQ(FigureAndMaterial(), std::max(before - 6, 0));
-    }
+    // A blocked pawn takes like any other.
+    for (uint8_t pawn : {WHITE_PAWN, WHITE_BLOCKED_PAWN})
+        for (int16_t before : {4, 9}) {
+            Prepare("8/8/8/3k4/4p3/3P4/8/K7 w - - 0 1", "d3e4", before, SH_KEYFIELD);
+            root.m_cFields[Field("d3")] = pawn;
+            move.m_cMoverCode = pawn;
+            context.m_Heuristics.m_cKeyField = Field("d5");
+            EXPECT_EQ(FigureAndMaterial(), std::max(before - 6, 0)) << int(pawn);
+        }
     // One-colour play in force: a quiet move of a figure gets 10 more, the king's does not.
     Prepare("7k/8/8/8/8/8/8/N3K3 w - - 0 1", "a1b3", 3);
     root.m_cCaptures = ONE_COLOR_WHITE_FIELDS_ONLY;

@@ -117,6 +117,14 @@ TEST_F(SearchClassTest, PromotionReadyPawn)
     // Blocked by the knight, but a safe capture on d8.
     Root("k2bn3/4P3/8/8/8/8/8/4K3 b - - 0 1", 8);
     EXPECT_TRUE(HasPromotionReadyPawn(root));
+    // A blocked pawn is ready by its captures, never by the push.
+    Root("k2bn3/4P3/8/8/8/8/8/4K3 b - - 0 1", 8);
+    root.m_cFields[E7] = WHITE_BLOCKED_PAWN;
+    EXPECT_TRUE(HasPromotionReadyPawn(root));
+    EXPECT_EQ(root.m_cFields[E7], WHITE_BLOCKED_PAWN);
+    Root("k7/4P3/8/8/8/8/8/4K3 b - - 0 1", 8);
+    root.m_cFields[E7] = WHITE_BLOCKED_PAWN;
+    EXPECT_FALSE(HasPromotionReadyPawn(root));
 }
 
 TEST_F(SearchClassTest, TempoEcho)

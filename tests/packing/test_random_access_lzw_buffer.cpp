@@ -9,6 +9,7 @@
 #include <random>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace RandomAccessLZWBuffer;
@@ -392,4 +393,67 @@ TEST(RandomAccessLZWBuffer, DamagedFilesFailToLoadOrReadSafely)
     // The buffer reports a block that does not decode; its caller tells the user.
     EXPECT_EQ(decodeFailures, unpackFailures);
     EXPECT_EQ(messages, "");
+}
+
+namespace {
+
+size_t OpenFileCount()
+{
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+TEST(RandomAccessLZWBuffer, FailedOnDemandLoadKeepsItsFileUntilTheBufferGoes)
+{
+    const auto data = TableData<unsigned char>(2 * 16384 + 7, 11, 254);
+    TPackByte packer(true);
+    ASSERT_TRUE(packer.Pack(data.size(), data.data(), false, 0, 0, 1));
+    const std::string soundPath = TempPath("keep_sound.packed.lzw");
+    ASSERT_TRUE(packer.Save(soundPath, false, 0));
+    auto bytes = ReadFile(soundPath);
+    bytes[40] = 8; // the second block starts inside the header
+    for (int i = 1; i < 8; ++i)
+        bytes[40 + i] = 0;
+    const std::string damagedPath = TempPath("keep_damaged.packed.lzw");
+    WriteFile(damagedPath, bytes);
+    const std::string shortPath = TempPath("keep_short.packed.lzw");
+    WriteFile(shortPath, std::vector<unsigned char>(bytes.begin(), bytes.begin() + 31));
+
+    const size_t baseline = OpenFileCount();
+    {
+        TLoad16Byte buffer(true);
+        EXPECT_FALSE(buffer.Load(damagedPath, true));
+        EXPECT_TRUE(buffer.IsReadFromFile());
+        EXPECT_EQ(OpenFileCount(), baseline + 1);
+        EXPECT_EQ(buffer.Get(0, false), TLoad16Byte::UNKNOWN_MARK); // nothing of the failed image answers
+        // Loading again closes it first.
+        ASSERT_TRUE(buffer.Load(soundPath, false));
+        EXPECT_FALSE(buffer.IsReadFromFile());
+        EXPECT_EQ(OpenFileCount(), baseline);
+        EXPECT_EQ(buffer.Get(data.size() - 1, false), data.back());
+        EXPECT_FALSE(buffer.Load(damagedPath, true));
+        EXPECT_EQ(OpenFileCount(), baseline + 1);
+    }
+    EXPECT_EQ(OpenFileCount(), baseline);
+    {
+        // The block size is checked with the offsets, in the mode already chosen.
+        TLoad8Byte buffer(true);
+        EXPECT_FALSE(buffer.Load(soundPath, true));
+        EXPECT_TRUE(buffer.IsReadFromFile());
+    }
+    EXPECT_EQ(OpenFileCount(), baseline);
+    // In the whole mode, and before the mode is chosen, a failure closes the file at once.
+    for (const auto& [path, bOnDemand] : {std::pair{damagedPath, false}, std::pair{shortPath, true}}) {
+        TLoad16Byte buffer(true);
+        EXPECT_FALSE(buffer.Load(path, bOnDemand)) << path;
+        EXPECT_FALSE(buffer.IsReadFromFile()) << path;
+        EXPECT_EQ(OpenFileCount(), baseline) << path;
+    }
+    TLoad8Byte wrongSize(true);
+    EXPECT_FALSE(wrongSize.Load(soundPath, false));
+    EXPECT_EQ(OpenFileCount(), baseline);
 }

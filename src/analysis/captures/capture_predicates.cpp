@@ -117,7 +117,8 @@ bool TChessboard::CanWhitePawnGiveCheck() const
     if (r <= 2)
         return false;
     const int whiteKingFile = m_cWhiteKingFile;
-    auto pawnAt = [&](int pf, int pr) { return IsOnBoard(pf, pr) && m_cFields[FieldOf(pf, pr)] == WHITE_PAWN; };
+    // A blocked pawn still takes; only a pawn free to step may advance.
+    auto capturerAt = [&](int pf, int pr) { return IsOnBoard(pf, pr) && IsWhitePawnFigure(m_cFields[FieldOf(pf, pr)]); };
     for (int side = -1; side <= 1; side += 2) {
         const int df = f + side;
         if (df < 0 || df > 7)
@@ -126,7 +127,7 @@ bool TChessboard::CanWhitePawnGiveCheck() const
         if (m_cFields[d] & FIGURE_BLACK) {
             // Captures onto D from the king's file and from the far side.
             for (const int pf : {f, f + 2 * side})
-                if (pawnAt(pf, r - 2) && !IsWhiteFigureHeldByPin(*this, FieldOf(pf, r - 2), d))
+                if (capturerAt(pf, r - 2) && !IsWhiteFigureHeldByPin(*this, FieldOf(pf, r - 2), d))
                     return true;
         } else if (m_cFields[d] == 0) {
             const int below = FieldOf(df, r - 2);

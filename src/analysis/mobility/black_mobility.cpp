@@ -206,8 +206,9 @@ uint8_t TChessboard::CountFieldsNotHeldByBlackOnRay(int8_t file, int8_t rank, in
         for (int i = 0; i < n && !bHeld; ++i) {
             const uint8_t attacker = attackers[i] & 63;
             uint8_t protector;
-            // Only a lone pawn that nothing protects leaves the field free.
-            bHeld = m_cFields[attacker] != BLACK_PAWN ||
+            // Only a lone pawn that nothing protects leaves the field free; a blocked pawn
+            // attacks like any other.
+            bHeld = !IsBlackPawnFigure(m_cFields[attacker]) ||
                     FindBlackAttackerOfFieldWithPinFlag(FileOf(attacker), RankOf(attacker), &protector);
         }
         count += !bHeld;

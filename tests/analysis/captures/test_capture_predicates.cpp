@@ -82,6 +82,25 @@ TEST(CapturePredicates, PawnChecks)
     EXPECT_TRUE(MakeBoard("Ka1 ke5 Pc3 nd4")->CanWhitePawnGiveCheck());
     EXPECT_FALSE(MakeBoard("Ka1 ke5 Pc3 Nd4")->CanWhitePawnGiveCheck());
     EXPECT_FALSE(MakeBoard("Ka1 ke3 Pd2")->CanWhitePawnGiveCheck()); // king too low
+
+    // A blocked pawn (X) still takes with check, on either side of the king and under the same
+    // pin rule; it does not step.
+    struct TCase {
+        const char* position;
+        bool bExpected;
+    };
+    const TCase blocked[] = {
+        {"Ka1 ke5 Xe3 nd4", true},
+        {"Ka1 ke5 Xc3 nd4", true},
+        {"Ka1 ke5 Xe3 nf4", true},
+        {"Ka1 ke5 Xg3 nf4", true},
+        {"Kc1 ke5 Xc3 nd4 rc8", false}, // pinned on the c-file
+        {"Ka1 ke5 Xd3", false},
+        {"Ka1 ke5 Xd2", false},
+        {"Ka1 ke5 Xf3", false},
+    };
+    for (const TCase& c : blocked)
+        EXPECT_EQ(MakeBoard(c.position)->CanWhitePawnGiveCheck(), c.bExpected) << c.position;
 }
 
 TEST(CapturePredicates, MovesOntoAField)

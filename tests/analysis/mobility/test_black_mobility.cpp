@@ -130,6 +130,26 @@ TEST(BlackMobility, KingSurroundings)
     EXPECT_EQ(MakeBoard("Ke4 kh8 pc6 pg2 pd5 xe5 pa7")->CountBlackPawnsInBox5x5(Field("e4")), 3);
 }
 
+TEST(BlackMobility, RayFieldsNotHeldByBlack)
+{
+    // The ray a4-h4: a pawn nothing protects leaves its fields free, blocked or not; a protected
+    // pawn or a piece holds them.
+    struct TRayCase {
+        const char* position;
+        uint8_t expected;
+    };
+    const TRayCase cases[] = {
+        {"Kh1 kh8", 7},
+        {"Kh1 kh8 pc5", 7},
+        {"Kh1 kh8 xc5", 7},
+        {"Kh1 kh8 xc5 rc8", 5},
+        {"Kh1 kh8 ne6", 5},
+    };
+    for (const TRayCase& c : cases)
+        EXPECT_EQ(MakeBoard(c.position)->CountFieldsNotHeldByBlackOnRay(0, 3, 1, 0), c.expected) << c.position;
+    EXPECT_EQ(MakeBoard("Kh1 kh8")->CountFieldsNotHeldByBlackOnRay(7, 3, 1, 0), 0);
+}
+
 TEST(BlackMobility, WalledInAndOpenNeighbours)
 {
     const TCase walled[] = {
