@@ -262,7 +262,7 @@ void JustMovedPawnRule(TChainMove& m)
     if (!problem || !problem->Solving().m_pMoveMap || problem->Solving().m_pMoveMap->empty() || !IsBlackPawnFigure(m.taken) || !m.b.m_pPrevious ||
         m.to != m.b.m_LastMove.m_cTo)
         return;
-    if (m.mover == WHITE_PAWN || !m.after.IsFieldAttackedByBlackExceptKing(FileOf(m.to), RankOf(m.to)))
+    if (IsWhitePawnFigure(m.mover) || !m.after.IsFieldAttackedByBlackExceptKing(FileOf(m.to), RankOf(m.to)))
         m.s = Saturate(m.s / 4);
 }
 

@@ -137,6 +137,26 @@ TEST_F(ScoreChainTest, KeyFieldPawnCaptureAndOneColourPlay)
     EXPECT_EQ(FigureAndMaterial(), 3);
 }
 
+// Black's pawn has just come to e4 and the f5 pawn guards it: taking it keeps its score, unless a
+// White pawn takes (a blocked one as well), which quarters it.
+TEST_F(ScoreChainTest, TakingThePawnThatJustMoved)
+{
+    for (const uint8_t mover : {WHITE_PAWN, WHITE_BLOCKED_PAWN, WHITE_KNIGHT}) {
+        const char* fen = mover == WHITE_KNIGHT ? "8/8/8/3k1p2/4p3/8/3N4/K7 w - - 0 1" : "8/8/8/3k1p2/4p3/3P4/8/K7 w - - 0 1";
+        Prepare(fen, mover == WHITE_KNIGHT ? "d2e4" : "d3e4", 8);
+        TChessboard before = root;
+        root.m_pPrevious = &before;
+        root.m_LastMove.m_cTo = static_cast<uint8_t>(Field("e4"));
+        if (!problem.Solving().m_pMoveMap)
+            problem.Solving().m_pMoveMap = std::make_unique<TMoveMap>();
+        (*problem.Solving().m_pMoveMap)[TMove{FieldOf(0, 1), FieldOf(0, 2), 0, 0}];
+        move.m_cMoverCode = mover;
+        EXPECT_EQ(HeuristicsAndRookPlay(), mover == WHITE_KNIGHT ? 8 : 2) << int(mover);
+        problem.Solving().m_pMoveMap->clear();
+        root.m_pPrevious = nullptr;
+    }
+}
+
 TEST_F(ScoreChainTest, SweepingRookChecksAndCaptures)
 {
     struct Case {
