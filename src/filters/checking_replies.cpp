@@ -5,10 +5,15 @@
 
 bool CanWhiteTakeOnField(TChessboard& board, int field)
 {
+    return CanWhiteTakeOnField(board, field, board.m_cWhiteKingCheck != -1 && board.m_cWhiteKingCheck != field);
+}
+
+bool CanWhiteTakeOnField(TChessboard& board, int field, bool bCheckedElsewhere)
+{
     const int king = board.WhiteKingField();
     const bool bKingTakes = KingDistance(king, field) == 1 &&
                             !board.IsFieldAttackedByBlackWithFieldEmptied(FileOf(field), RankOf(field), static_cast<uint8_t>(king));
-    if (board.m_cWhiteKingCheck != -1 && board.m_cWhiteKingCheck != field)
+    if (bCheckedElsewhere)
         return bKingTakes;
     uint8_t attacker;
     return bKingTakes || board.FindWhiteAttackerOfField(FileOf(field), RankOf(field), &attacker);

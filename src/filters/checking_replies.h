@@ -7,6 +7,9 @@
 // White to move, a black figure on the field: White can take it. In check by another figure (or
 // in double check) only the king counts.
 bool CanWhiteTakeOnField(TChessboard& board, int field);
+// The same for a field a Black move is still to reach: bCheckedElsewhere, the move leaves White in
+// check from another field (or in double check).
+bool CanWhiteTakeOnField(TChessboard& board, int field, bool bCheckedElsewhere);
 
 // After a checking Black reply from `node` that White can answer (`after`, White in check), far
 // from the leaves: White's move has failed all the same, because White has no move safe from

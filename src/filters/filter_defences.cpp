@@ -61,9 +61,11 @@ void ReportLevelSearchRefutation(const TChessboard& node, const TMove& reply)
 
 // ---- Set-up helpers ----
 
-bool IsSafeBlackPromotion(TChessboard& node, int pawn, int target)
+// The pawn lifted: bWhiteChecked, a Black line figure behind it checks the White king once it
+// moves (the node, Black to move, keeps no check of White).
+bool IsSafeBlackPromotion(TChessboard& node, int pawn, int target, bool bWhiteChecked)
 {
-    return !CanWhiteTakeOnField(node, target) && !IsBlackFigureHeldByPin(node, pawn, target);
+    return !CanWhiteTakeOnField(node, target, bWhiteChecked) && !IsBlackFigureHeldByPin(node, pawn, target);
 }
 
 // A 2nd-rank pawn with a safe promotion, then the 3rd-rank pawns that get through in two moves;
@@ -78,16 +80,18 @@ uint8_t FindPromotionCandidate(TChessboard& node)
             continue;
         const int file = FileOf(pawn);
         fields[pawn] = 0;
+        const int king = node.WhiteKingField();
+        const bool bWhiteChecked = node.IsFieldAttackedByBlack(FileOf(king), RankOf(king));
         bool bQualifies = false;
         if (check == -1) {
             if (!(code & FIGURE_BLOCKED) && fields[pawn - 8] == 0)
-                bQualifies = IsSafeBlackPromotion(node, pawn, pawn - 8);
+                bQualifies = IsSafeBlackPromotion(node, pawn, pawn - 8, bWhiteChecked);
             if (!bQualifies && file > 0 && IsWhiteNonKing(fields[pawn - 9]))
-                bQualifies = IsSafeBlackPromotion(node, pawn, pawn - 9);
+                bQualifies = IsSafeBlackPromotion(node, pawn, pawn - 9, bWhiteChecked);
             if (!bQualifies && file < 7 && IsWhiteNonKing(fields[pawn - 7]))
-                bQualifies = IsSafeBlackPromotion(node, pawn, pawn - 7);
+                bQualifies = IsSafeBlackPromotion(node, pawn, pawn - 7, bWhiteChecked);
         } else if (check < 64 && RankOf(check) == 0 && std::abs(FileOf(check) - file) == 1) {
-            bQualifies = IsSafeBlackPromotion(node, pawn, check);
+            bQualifies = IsSafeBlackPromotion(node, pawn, check, bWhiteChecked);
         }
         fields[pawn] = code;
         if (bQualifies)

@@ -37,14 +37,19 @@ bool AreFieldsEqual(const uint8_t* a, const uint8_t* b)
     return !bCastlingFields || a.GetLineCastlingRights(true) == b.GetLineCastlingRights(true);
 }
 
-// The earlier board counts: same position, same side to move, inside the problem's plies.
-bool IsRepeatedBy(const TChessboard& child, const TChessboard& b)
+// An earlier board with the child's position counts: same side to move, inside the problem's
+// plies.
+bool IsOccurrenceCounted(const TChessboard& child, const TChessboard& b)
 {
-    if (!IsSamePosition(child, b))
-        return false;
     const uint16_t solvingPlies = static_cast<uint16_t>(child.m_pProblem ? child.m_pProblem->m_shSolvePlies : 0);
     const uint16_t plies = b.m_shPliesLeft;
     return ((plies ^ child.m_shPliesLeft) & 1) == 0 && plies != 0 && plies <= solvingPlies;
+}
+
+// The earlier board counts: same position, same side to move, inside the problem's plies.
+bool IsRepeatedBy(const TChessboard& child, const TChessboard& b)
+{
+    return IsSamePosition(child, b) && IsOccurrenceCounted(child, b);
 }
 
 // The move into the board is a pawn move or a capture; a board without a known move before it
@@ -128,10 +133,11 @@ const TChessboard* FindRepeatedPositionInRun(const TChessboard& child, uint16_t 
     const TChessboard* b = child.m_pPrevious->m_pPrevious->m_pPrevious->m_pPrevious;
     // The moved figure must stand on its to-field there too: one byte turns most boards away.
     const uint8_t to = child.m_LastMove.m_cTo, onTo = child.m_cFields[to];
-    // 'later': the candidates after this one.
+    // 'later': the candidates after this one. The nearest equal board decides: one that does not
+    // count ends the walk.
     for (int later = (reversible - 4) / 2;; --later) {
-        if (b->m_cFields[to] == onTo && IsRepeatedBy(child, *b))
-            return b;
+        if (b->m_cFields[to] == onTo && IsSamePosition(child, *b))
+            return IsOccurrenceCounted(child, *b) ? b : nullptr;
         if (later == 0)
             return nullptr;
         b = b->m_pPrevious->m_pPrevious;
@@ -268,12 +274,12 @@ const TChessboard* TChildrenRepetitionTest::FindInRun(const TChessboard& child, 
     }
     if (reversible >= m_shReversibleBelow)
         return FindRepeatedPositionInRun(child, reversible);
-    // The chain runs far to near: the nearest repeated board is the one found.
+    // The chain runs far to near: the nearest equal board is the one found, and it decides.
     const TChessboard* found = nullptr;
     for (uint8_t k = m_cFirst[to]; k != NONE; k = m_cNext[k])
-        if (m_cFrom[k] == from && m_shIndex[k] < boards && IsRepeatedBy(child, *m_pBoard[k]))
+        if (m_cFrom[k] == from && m_shIndex[k] < boards && IsSamePosition(child, *m_pBoard[k]))
             found = m_pBoard[k];
-    return found;
+    return found && IsOccurrenceCounted(child, *found) ? found : nullptr;
 }
 
 void TReplyRepetitionLine::WalkLine()

@@ -17,7 +17,8 @@
 const TChessboard* FindRepeatedPositionInRun(const TChessboard& child, uint16_t reversible);
 
 // The repetition test after a White move: the earlier board whose position the child repeats
-// (same side to move, reversible moves in between), or null. Most children end their run
+// (same side to move, reversible moves in between, the nearest such board inside the solve's
+// plies), or null. Most children end their run
 // within four moves: that test is made at the call.
 inline const TChessboard* FindRepeatedPosition(const TChessboard& child)
 {
@@ -311,19 +312,31 @@ inline bool IsOccurrenceInsideSolve(const TChessboard& occurrence, int plies, in
     return ((e ^ plies) & 1) == 0 && e <= solvePlies && e != 0;
 }
 
-// The short probes' test after a move of their own lines (the forced return, the queen manoeuvre
-// against all replies, the check chains, White's safe moves): the nearest earlier position the
-// board repeats decides alone, castling judged against the owner board; it counts when it is
-// inside the solve, else nothing repeats.
-inline bool RepeatsPositionOfSearch(const TChessboard& after)
+// The short probes' test after a move of their own lines: the nearest earlier position the board
+// repeats decides alone, castling judged against the owner board; it counts when its plies left
+// are within maxPlies (and not 0), else nothing repeats.
+inline bool RepeatsPositionOfLine(const TChessboard& after, int maxPlies)
 {
     // The kept run answers most boards at once: a promotion, which it ends and the walk below
     // passes, leaves no earlier position with the board's fields.
     if (GetReversiblePlies(after) < 4)
         return false;
     const TChessboard* earlier = FindEarlierOccurrence(after);
-    const int solvePlies = after.m_pProblem ? after.m_pProblem->m_shSolvePlies : 0;
-    return earlier && IsOccurrenceInsideSolve(*earlier, after.m_shPliesLeft, solvePlies);
+    return earlier && IsOccurrenceInsideSolve(*earlier, after.m_shPliesLeft, maxPlies);
+}
+
+// The forced return, the queen manoeuvre against all replies and the check chains: within the
+// solve's plies.
+inline bool RepeatsPositionOfSearch(const TChessboard& after)
+{
+    return RepeatsPositionOfLine(after, after.m_pProblem ? after.m_pProblem->m_shSolvePlies : 0);
+}
+
+// White's safe moves: within the stipulation's plies, so a shown board's solve counts the moves
+// played before it too.
+inline bool RepeatsPositionWithinStipulation(const TChessboard& after)
+{
+    return RepeatsPositionOfLine(after, after.m_pProblem ? after.m_pProblem->m_shPlies : 0);
 }
 
 enum class TRepetition { NONE, SETTLE, PUT_FIRST, NEAR };

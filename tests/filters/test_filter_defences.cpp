@@ -539,6 +539,10 @@ TEST(FilterDefencesSetUp, PromotionCandidate)
         // Pinned against d4 by the bishop on a1: only the capture of the bishop qualifies.
         {"Kh8 Ba1 Nc1 kd4 pb2", 8, "b2"},
         {"Kh8 Ra8 Ba1 Nc1 kd4 pb2", 8, ""},
+        // The pawn's step uncovers the rook's check: the knight may not take on b1, and the king
+        // cannot, the field covered.
+        {"Ka2 Nc3 kh6 rh2 na3 pb2", 8, "b2"},
+        {"Ka2 Nc3 kh6 na3 pb2", 8, ""},
         // The first pawn in field order.
         {"Ke4 Rg3 kh8 pc2 pf2", 10, "c2"},
         // A 3rd-rank pawn beside a first-rank White king, both fields ahead covered by Black.

@@ -2,6 +2,8 @@
 // by child, on random games with long runs of reversible moves: every White node of a game
 // asks for each of its legal moves in turn, as the mate search does.
 #include "board/analysis_context.h"
+#include "common/board_setup.h"
+#include "common/move_text_setup.h"
 #include "common/search_boards.h"
 #include "filters/filter_defences.h"
 #include "problems/chess_problem.h"
@@ -194,4 +196,41 @@ TEST(ReplyRepetitionLine, SameBoardsAndFilterAnswersForEveryChild)
     EXPECT_GT(repeated, 1000);
     EXPECT_GT(overflows, 0);
     EXPECT_GT(filtered, 10);
+}
+
+// Two rounds of Ra1-a2 Kh8-g8 Ra2-a1 Kg8-h8, then Ra1-a2: the child equals the boards 4 and 8
+// plies back. A line whose plies were re-based on the way can put the nearer one above the
+// solve's plies: the nearest equal board alone decides, and then nothing repeats. Both the plain
+// test and the one made for all children of the node (filed from the third child on).
+TEST(RepeatedPosition, TheNearestEqualBoardDecides)
+{
+    for (const bool bNearestOutside : {false, true}) {
+        SCOPED_TRACE(bNearestOutside);
+        auto root = MakeRootBoard("Kh1 Ra1 kh8", 13);
+        ASSERT_NE(root, nullptr);
+        TChessProblem problem;
+        problem.m_shSolvePlies = 13;
+        root->m_pProblem = &problem;
+        TChessboard* nearest = Play(*root, "Ra1-a2 Kh8-g8 Ra2-a1 Kg8-h8 Ra1-a2");
+        ASSERT_NE(nearest, nullptr);
+        TChessboard* node = Play(*nearest, "Kh8-g8 Ra2-a1 Kg8-h8");
+        ASSERT_NE(node, nullptr);
+        ASSERT_EQ(nearest->m_shPliesLeft, 8);
+        if (bNearestOutside)
+            nearest->m_shPliesLeft = 14;
+        const TChessboard* expected = bNearestOutside ? nullptr : nearest;
+        TChildrenRepetitionTest children(*node);
+        for (const char* to : {"b1", "c1", "a2"}) {
+            TChessboard* child = node->CopyToNextSlot();
+            TMove move{Field("a1"), Field(to), 0, 0};
+            ASSERT_TRUE(child->MakeWhiteMove(move));
+            if (std::string(to) != "a2") {
+                EXPECT_EQ(children.Find(*child), nullptr);
+                continue;
+            }
+            EXPECT_EQ(FindRepeatedPosition(*child), expected);
+            EXPECT_EQ(children.Find(*child), expected);
+        }
+        root->m_pProblem = nullptr;
+    }
 }

@@ -475,7 +475,7 @@ uint8_t CollectWhiteMovesKeepingFigure(const TChessboard& board, TMove* out)
         if (!next->MakeWhiteMove(move))
             continue;
         if constexpr (bNoRepetition) {
-            if (RepeatsPositionOfSearch(*next))
+            if (RepeatsPositionWithinStipulation(*next))
                 continue;
         }
         const int d = m.m_cTo, king = next->BlackKingField();

@@ -80,6 +80,26 @@ TEST_F(SafeWhiteMovesTest, NoMoveBackToAPositionOfTheLine)
     EXPECT_TRUE(Contains(MoveTexts(moves, b->CollectWhiteMovesWithSafeFigure(moves)), "a1a2"));
 }
 
+// The earlier position has 8 plies left: the stipulation's plies bound the rule, not the plies of
+// the solve in progress (a shown board solved with fewer).
+TEST_F(SafeWhiteMovesTest, RepetitionCountsWithinTheStipulation)
+{
+    struct TCase {
+        uint16_t m_shPlies;
+        int16_t m_shSolvePlies;
+        bool m_bKept;
+    };
+    const TCase cases[] = {{9, 5, false}, {7, 9, true}, {9, 9, false}};
+    for (const TCase& c : cases) {
+        SetUpFen("7k/8/8/8/8/8/8/R6K w - - 0 1", 9);
+        problem.m_shPlies = c.m_shPlies;
+        problem.m_shSolvePlies = c.m_shSolvePlies;
+        TChessboard* b = Line({"a1a2", "h8g8", "a2a1", "g8h8"});
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(Contains(SafeMoves(*b), "a1a2"), c.m_bKept) << c.m_shPlies << " " << c.m_shSolvePlies;
+    }
+}
+
 TEST_F(SafeWhiteMovesTest, TheNearestEqualPositionDecides)
 {
     // Two rounds of Ra1-a2 Kh8-g8 Ra2-a1 Kg8-h8: a1-a2 again equals the positions 4 and 8 plies
