@@ -331,6 +331,10 @@ struct TSearchControlKept {
     // Set by the heuristics survey of the problem search around its root preparation: the
     // candidate evaluation leaves out its root register check and quick-mate probe then.
     uint8_t m_bSkipRootGlobalRegisterProbe = 0;
+    // The only root move the FindForcedMate root loop searches: the pass writes it (with
+    // m_RootMove) just before it runs the loop, which reads it once at its entry. The pass
+    // start leaves it alone, and the root moves the defence step searches do not change it.
+    TMove m_FFMRootMove{};
 };
 
 struct TSearchControlFresh {

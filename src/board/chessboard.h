@@ -4098,7 +4098,7 @@ template <uint8_t nKind, bool bLogMoves, int8_t nVerifyHeuristics, bool bUseTemp
           bool bLimitDepthAfterQueenMove, int16_t nQuickerMateDepth>
 int8_t FindMateFFM(TChessboard* node, uint16_t budget);
 // The FindForcedMate root loop of a pass (search_template/find_mate_root_ffm.cpp): does the
-// context's root move (m_RootMove) force mate from the root under the context's kind and
+// context's root move (m_FFMRootMove) force mate from the root under the context's kind and
 // VerifyHeuristics flavour? 1 mate, 0 not or stopped.
 template <bool bLogMoves>
 uint8_t SelectFindMateRootFFM(TChessboard* root);

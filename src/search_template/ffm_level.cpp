@@ -57,34 +57,35 @@ auto VisitDispatcher(const TMultithreadingLevelParams& block, TVisit visit)
     }
 }
 
-// The dispatcher's last test: the quicker-mate depth, exactly 9 or 11.
-template <uint8_t nKind, bool bLogMoves, int8_t nVerifyHeuristics, bool bRegister, bool bClamp>
-TFindMateFFMInstance InstanceOfDepth(int16_t depth)
+// The dispatcher's last test: the quicker-mate depth, exactly 9 or 11. Calls
+// visit.template operator()<the instance's six parameters>().
+template <uint8_t nKind, bool bLogMoves, int8_t nVerifyHeuristics, bool bRegister, bool bClamp, class TVisit>
+auto VisitByDepth(int16_t depth, TVisit& visit)
 {
     if constexpr (nKind == 2 && !bLogMoves && bRegister && !bClamp) {
         // The kind-2 root node (depth -11) splits only below the search root; its workers
         // search their slices as that node would (no pre-check, replies at depth 11), never
         // answering an unsearched "no mate".
         if (depth == -11)
-            return &FindMateFFM<2, false, nVerifyHeuristics, true, false, -11>;
+            return visit.template operator()<2, false, nVerifyHeuristics, true, false, -11>();
     }
     if (depth == 9)
-        return &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, bRegister, bClamp, 9>;
+        return visit.template operator()<nKind, bLogMoves, nVerifyHeuristics, bRegister, bClamp, 9>();
     if (depth == 11)
-        return &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, bRegister, bClamp, 11>;
+        return visit.template operator()<nKind, bLogMoves, nVerifyHeuristics, bRegister, bClamp, 11>();
     ThrowNoImplementation("m_shLookForQuickerMateDepth");
 }
 
 // The dispatcher's choice among its instances: register, then clamp, then depth.
-template <uint8_t nKind, int8_t nVerifyHeuristics, bool bLogMoves>
-TFindMateFFMInstance DispatchedInstance(const TMultithreadingLevelParams& block)
+template <uint8_t nKind, int8_t nVerifyHeuristics, bool bLogMoves, class TVisit>
+auto VisitDispatchedInstance(const TMultithreadingLevelParams& block, TVisit visit)
 {
     const int16_t depth = block.m_shLookForQuickerMateDepth;
     if (block.m_bUseTemporaryRegister)
-        return block.m_bLimitDepthAfterQueenMove ? InstanceOfDepth<nKind, bLogMoves, nVerifyHeuristics, true, true>(depth)
-                                                 : InstanceOfDepth<nKind, bLogMoves, nVerifyHeuristics, true, false>(depth);
-    return block.m_bLimitDepthAfterQueenMove ? InstanceOfDepth<nKind, bLogMoves, nVerifyHeuristics, false, true>(depth)
-                                             : InstanceOfDepth<nKind, bLogMoves, nVerifyHeuristics, false, false>(depth);
+        return block.m_bLimitDepthAfterQueenMove ? VisitByDepth<nKind, bLogMoves, nVerifyHeuristics, true, true>(depth, visit)
+                                                 : VisitByDepth<nKind, bLogMoves, nVerifyHeuristics, true, false>(depth, visit);
+    return block.m_bLimitDepthAfterQueenMove ? VisitByDepth<nKind, bLogMoves, nVerifyHeuristics, false, true>(depth, visit)
+                                             : VisitByDepth<nKind, bLogMoves, nVerifyHeuristics, false, false>(depth, visit);
 }
 
 } // namespace
@@ -98,16 +99,22 @@ TMultithreadingLevelParams::~TMultithreadingLevelParams()
     m_pStartBoard = nullptr;
 }
 
+// Each dispatcher calls its instances by name: no pointer to an instance is taken.
 template <uint8_t nKind, int8_t nVerifyHeuristics, bool bLogMoves>
 int8_t DispatchMultithreadingLevelFFM(TMultithreadingLevelParams* block)
 {
-    return DispatchedInstance<nKind, nVerifyHeuristics, bLogMoves>(*block)(block->m_pStartBoard, FFM_UNLIMITED_BUDGET);
+    TChessboard* start = block->m_pStartBoard;
+    return VisitDispatchedInstance<nKind, nVerifyHeuristics, bLogMoves>(
+        *block, [start]<uint8_t K, bool L, int8_t V, bool R, bool C, int16_t D>() {
+            return FindMateFFM<K, L, V, R, C, D>(start, FFM_UNLIMITED_BUDGET);
+        });
 }
 
-TFindMateFFMInstance SelectFindMateFFMInstance(const TMultithreadingLevelParams& block)
+TFindMateFFMTuple SelectFindMateFFMInstance(const TMultithreadingLevelParams& block)
 {
     return VisitDispatcher(block, [&block]<uint8_t nKind, int8_t nVerifyHeuristics, bool bLogMoves>() {
-        return DispatchedInstance<nKind, nVerifyHeuristics, bLogMoves>(block);
+        return VisitDispatchedInstance<nKind, nVerifyHeuristics, bLogMoves>(
+            block, []<uint8_t K, bool L, int8_t V, bool R, bool C, int16_t D>() { return TFindMateFFMTuple{K, L, V, R, C, D}; });
     });
 }
 

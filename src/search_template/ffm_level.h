@@ -56,11 +56,20 @@ uint32_t FindMateMultithreadingLevelThreadProcFFM(void* block);
 template <uint8_t nKind, int8_t nVerifyHeuristics, bool bLogMoves>
 int8_t DispatchMultithreadingLevelFFM(TMultithreadingLevelParams* block);
 
-using TFindMateFFMInstance = int8_t (*)(TChessboard*, uint16_t);
+// The six template parameters of a FindMateFFM instance.
+struct TFindMateFFMTuple {
+    uint8_t m_cFindForcedMateKind;
+    bool m_bLogMoves;
+    int8_t m_cVerifyHeuristics;
+    bool m_bUseTemporaryRegister;
+    bool m_bLimitDepthAfterQueenMove;
+    int16_t m_shLookForQuickerMateDepth;
+    bool operator==(const TFindMateFFMTuple&) const = default;
+};
 
-// The FindMateFFM instance a worker of this block runs, chosen by the same tests as the thread
+// The FindMateFFM instance a worker of this block runs, chosen by the very tests the thread
 // procedure and the dispatchers make; throws std::runtime_error with their text for a block no
 // instance serves (the kind first, then VerifyHeuristics, then the depth).
-TFindMateFFMInstance SelectFindMateFFMInstance(const TMultithreadingLevelParams& block);
+TFindMateFFMTuple SelectFindMateFFMInstance(const TMultithreadingLevelParams& block);
 
 constexpr uint16_t FFM_UNLIMITED_BUDGET = 0x7FFF;

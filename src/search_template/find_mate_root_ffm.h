@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-// Does the root move of the root board's context (m_RootMove) force mate under the kind's
+// Does the root move of the root board's context (m_FFMRootMove) force mate under the kind's
 // candidate moves within the plies left? 1 mate; 0 not, not in the kind's root list, or
 // stopped; a skip request one ply above the root gives 1. The budget is not read: the plies
 // left govern.

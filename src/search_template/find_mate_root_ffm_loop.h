@@ -60,7 +60,7 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t shMoveBudget)
     // Entry: the preset list is taken once; the root move is read once.
     const bool bPreset = c.m_Control.m_cPresetMovesPending != 0;
     c.m_Control.m_cPresetMovesPending = 0;
-    const TMove rootMove = c.m_Control.m_RootMove;
+    const TMove rootMove = c.m_Control.m_FFMRootMove;
     bool bKnightChecks = false;
     if constexpr (nKind <= 2)
         bKnightChecks = root->IsRepetitionAfterWhiteKnightChecks(8);

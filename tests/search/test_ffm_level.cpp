@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <stdexcept>
 #include <tuple>
 
@@ -140,14 +139,6 @@ namespace {
 
 using TKey = std::tuple<int, bool, int, bool, bool, int>; // kind, log, VerifyHeuristics, register, clamp, depth
 
-const std::map<TKey, TFindMateFFMInstance>& InstanceAddresses()
-{
-#define VELMORA_TEST_ADDRESS(K, LOG, VH, REG, CLAMP, DEPTH) {TKey{K, LOG, VH, REG, CLAMP, DEPTH}, &FindMateFFM<K, LOG, VH, REG, CLAMP, DEPTH>},
-    static const std::map<TKey, TFindMateFFMInstance> table = {VELMORA_FOR_EACH_FFM_TUPLE(VELMORA_TEST_ADDRESS)};
-#undef VELMORA_TEST_ADDRESS
-    return table;
-}
-
 void SetTuple(TMultithreadingLevelParams& block, const TKey& key)
 {
     block.m_cFindForcedMateKind = static_cast<uint8_t>(std::get<0>(key));
@@ -158,7 +149,7 @@ void SetTuple(TMultithreadingLevelParams& block, const TKey& key)
     block.m_shLookForQuickerMateDepth = static_cast<int16_t>(std::get<5>(key));
 }
 
-TFindMateFFMInstance InstanceFor(const TKey& key)
+TFindMateFFMTuple InstanceFor(const TKey& key)
 {
     TMultithreadingLevelParams block;
     SetTuple(block, key);
@@ -190,11 +181,11 @@ TEST(FFMLevelDispatch, EveryBlockALauncherWritesReachesTheInstanceOfItsOwnTuple)
                             keys.emplace_back(kind, bLog, verify, bRegister, bClamp, depth);
     for (int verify : {-1, 0, 1})
         keys.emplace_back(2, false, verify, true, false, -11);
-    const auto& addresses = InstanceAddresses();
     for (const TKey& key : keys) {
-        const auto it = addresses.find(key);
-        ASSERT_NE(it, addresses.end());
-        EXPECT_EQ(InstanceFor(key), it->second)
+        const TFindMateFFMTuple expected{static_cast<uint8_t>(std::get<0>(key)), std::get<1>(key),
+                                         static_cast<int8_t>(std::get<2>(key)), std::get<3>(key), std::get<4>(key),
+                                         static_cast<int16_t>(std::get<5>(key))};
+        EXPECT_TRUE(InstanceFor(key) == expected)
             << std::get<0>(key) << std::get<1>(key) << std::get<2>(key) << std::get<3>(key) << std::get<4>(key) << std::get<5>(key);
     }
 }

@@ -199,3 +199,36 @@ TEST_F(SolvingPassTest, AForcedMateKeyIsSearchedAgainWhenThePassRepeats)
     const std::vector<std::string> expected = {"Rd2-d8 +d", "Rd2-d8 +d", "<end>"};
     EXPECT_EQ(g_vReports, expected);
 }
+
+// The root move handed to the forced-mate root loop and the root move the context analyses are
+// two: the pass start clears the second only, and a root move of the defence step moves it on
+// while the first still names the move the loop was given.
+TEST_F(SolvingPassTest, TheForcedMateRootMoveOutlivesThePassStartAndTheDefenceSteps)
+{
+    // 1.Rd8+ Rxd8 2.Rxd8#, which the kind-0 root loop proves; Rd2-e2 mates in no way.
+    SetUpFen("2r4k/6pp/8/8/8/8/3R1PPP/3R2K1 w - - 0 1", 5);
+    root.m_nSpecialHeuristics = SH_FINDFORCEDMATE;
+    root.m_nHeuristicParams = root.ComputeHeuristicParams();
+    context.m_Control.m_cFindForcedMateKind = 0;
+    context.m_Heuristics.m_bFFMCustom = 0;
+    context.m_Heuristics.m_bFFMPreliminaryEdgePass = 0;
+    ResetEngineStateForSolve(&problem);
+    const TMove key = ParseMove("d2d8"), other = ParseMove("d2e2");
+
+    EXPECT_TRUE(SearchRootMoveFFM<false>(root, key, 0));
+    EXPECT_TRUE(AreMovesEqual(context.m_Control.m_RootMove, key));
+    EXPECT_TRUE(AreMovesEqual(context.m_Control.m_FFMRootMove, key));
+
+    ResetAnalysisContextForPass(context, true);
+    EXPECT_EQ(context.m_Control.m_RootMove.m_cFrom, 0);
+    EXPECT_EQ(context.m_Control.m_RootMove.m_cTo, 0);
+    EXPECT_TRUE(AreMovesEqual(context.m_Control.m_FFMRootMove, key));
+
+    // A defence-step root move names another move for the stop-move check; the loop still
+    // decides the one it was handed.
+    context.m_Control.m_RootMove = other;
+    EXPECT_EQ(SelectFindMateRootFFM<false>(&root), 1);
+    EXPECT_FALSE(SearchRootMoveFFM<false>(root, other, 1));
+    context.m_Control.m_RootMove = key;
+    EXPECT_EQ(SelectFindMateRootFFM<false>(&root), 0);
+}

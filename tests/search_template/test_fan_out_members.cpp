@@ -106,7 +106,7 @@ TEST(FanOutMembers, EachKindHasOneMemberForEveryTupleItsDispatchersServe)
     block.m_cFindForcedMateKind = 1;
     block.m_cVerifyHeuristics = 1;
     block.m_bLimitDepthAfterQueenMove = false;
-    EXPECT_EQ(SelectFindMateFFMInstance(block), (&FindMateFFM<1, false, 1, true, false, 9>));
+    EXPECT_TRUE(SelectFindMateFFMInstance(block) == (TFindMateFFMTuple{1, false, 1, true, false, 9}));
 }
 
 TEST_F(FanOutMemberThreads, EveryMembersWorkersSearchTheNodeAndLogOnlyWhenItsTupleLogs)

@@ -56,7 +56,7 @@ struct RootLoop : ::testing::Test, TSearchSetup {
     template <uint8_t nKind, int8_t nVerify = 0, bool bLog = false>
     uint8_t Run(const char* move)
     {
-        context.m_Control.m_RootMove = ParseMove(move);
+        context.m_Control.m_FFMRootMove = ParseMove(move);
         return FindMateRootFFM<nKind, nVerify, bLog>(start, ROOT_FFM_BUDGET);
     }
 };
@@ -107,7 +107,7 @@ TEST_F(RootLoop, KindAboveNineRunsNoLoop)
 {
     Start("6k1/8/6K1/8/8/8/8/R7 w - - 0 1", 3);
     Preset({"a1a8"});
-    context.m_Control.m_RootMove = ParseMove("a1a8");
+    context.m_Control.m_FFMRootMove = ParseMove("a1a8");
     MarkSlot();
     for (uint8_t kind : {10, 255}) {
         context.m_Control.m_cFindForcedMateKind = kind;
@@ -167,7 +167,7 @@ TEST_F(RootLoop, TheRepliesAreSearchedWithTheBudgetLessOne)
             context.m_Control.m_cPresetMovesPending = 1;
             context.m_Control.m_cPresetMoveCount = 1;
             context.m_Control.m_pPresetMoves = preset;
-            context.m_Control.m_RootMove = preset[0];
+            context.m_Control.m_FFMRootMove = preset[0];
             results[k] = FindMateRootFFM<3, 0, false>(&root, budgets[k]);
         }
         SCOPED_TRACE(line.m_sFen);
@@ -216,7 +216,7 @@ TEST_F(RootLoop, AnswersAgreeWithTheBruteForceSearchForEveryRootMove)
             ClearRegister();
             context.m_Control.m_cPresetMovesPending = 1;
             context.m_Control.m_cPresetMoveCount = static_cast<uint8_t>(n);
-            context.m_Control.m_RootMove = all[i];
+            context.m_Control.m_FFMRootMove = all[i];
             TMove copy[MAX_MOVES];
             std::memcpy(copy, all, sizeof(TMove) * n);
             context.m_Control.m_pPresetMoves = copy;

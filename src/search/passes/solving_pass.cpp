@@ -472,7 +472,9 @@ template <bool bLogMoves>
 bool SearchRootMoveFFM(TChessboard& root, const TMove& move, int index)
 {
     TAnalysisContext& c = *root.m_pAnalysisContext;
+    // The stop-move check reads the one, the root loop the other.
     c.m_Control.m_RootMove = move;
+    c.m_Control.m_FFMRootMove = move;
     if (root.m_shPliesLeft < POSITION_STACK_SLOTS)
         c.m_Pass.StartPlyMove(root.m_shPliesLeft, static_cast<uint8_t>(index));
     const uint32_t heuristics = root.m_nSpecialHeuristics, params = root.m_nHeuristicParams;
