@@ -111,6 +111,17 @@ inline uint8_t WhiteFigureTakenByBlackMove(const TChessboard& board, const TMove
     return IsWhitePawnFigure(beside) ? beside : 0;
 }
 
+// The black figure a White move takes on the board before it: the code on its destination, or
+// the black pawn beside it when a White pawn takes en passant; 0 when it takes nothing.
+inline uint8_t BlackFigureTakenByWhiteMove(const TChessboard& board, const TMove& move)
+{
+    const uint8_t taken = board.m_cFields[move.m_cTo];
+    if (taken || !IsWhitePawnFigure(board.m_cFields[move.m_cFrom]) || FileOf(move.m_cTo) == FileOf(move.m_cFrom) || move.m_cTo < 8)
+        return taken & FIGURE_BLACK ? taken : 0;
+    const uint8_t beside = board.m_cFields[move.m_cTo - 8];
+    return IsBlackPawnFigure(beside) ? beside : 0;
+}
+
 // Black's moves for a trial: the check replies in check, else every black figure's moves in
 // field order. The list holds MAX_MOVES.
 uint8_t GenerateBlackTrialMoves(const TChessboard& board, TMove* out);

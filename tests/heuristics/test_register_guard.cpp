@@ -1,6 +1,7 @@
 // The register guard and the five-move mate probe's use of the register.
 #include "board/special_heuristic_bits.h"
 #include "common/search_boards.h"
+#include "heuristics/probes/probes_internal.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,29 @@ TEST(MateInFive, MatesAndStores)
         if (bItem) {
             EXPECT_EQ(copy->HasWhiteMateInFive(), t.m_bMate) << t.m_sFen;
         }
+    }
+}
+
+// The ply-3 screen: exd6 e.p. is a capture; it takes d5 off the rook's file, and d6 now stands
+// between the rook and the king. Without the rook the quiet capture does not pass.
+TEST(MateInFive, EnPassantCaptureIsScreenedAsACapture)
+{
+    const struct {
+        const char* m_sFen;
+        bool m_bPasses;
+    } cases[] = {
+        {"3k4/8/8/3pP3/8/8/8/3R3K w - d6", true},
+        {"3k4/8/8/3pP3/8/8/8/R6K w - d6", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_sFen);
+        TSearchSetup s;
+        s.SetUpFen(c.m_sFen, 9);
+        TChessboard* after = s.White(s.root, "e5d6");
+        ASSERT_TRUE(after);
+        ASSERT_EQ(after->m_cFields[Field("d5")], 0);
+        ASSERT_EQ(after->m_cBlackKingCheck, -1);
+        EXPECT_EQ(probes::PassesForcingScreen(s.root, *after, TMove{Field("e5"), Field("d6"), 0, 0}), c.m_bPasses);
     }
 }
 

@@ -333,42 +333,80 @@ TEST_F(Relaxation, CountLeavesEverythingAsItWas)
     EXPECT_EQ(problem.Solving().m_nRelaxationTicks[1], 0u);
 }
 
-// An exception on the way out of a step, or of the count, leaves no half-relaxed root behind.
-TEST_F(Relaxation, AnExceptionChangesNothing)
+// An exception on the way out of a step reaches the caller with the AFTER line written and
+// leaves the step as taken, as a normal return would (the next solve selects afresh). A count
+// relaxes copies and puts everything back. A Black-to-move board keeps its record: the trial
+// moves its parent's step makes on the position stack, in this board's slot, do not stay there.
+TEST_F(Relaxation, AnExceptionPassesThroughWithTheAfterLine)
 {
+    constexpr const char* QUEEN_AND_ROOKS = "4k3/8/8/8/8/8/8/R2QK2R w - -";
     struct {
         const char* m_pWhat;
+        const char* m_pFen;
+        uint32_t m_nSet;
         int m_nThrowAt;
         bool m_bBlackToMove;
         bool m_bCount;
     } cases[] = {
-        {"the AFTER line of a step", 1, false, false},
-        {"the parent's AFTER line", 2, true, false},
-        {"the second step of a count", 2, false, true},
+        {"the AFTER line of a step", TWO_ROOKS, SH_SWEEPINGWHITEROOK | SH_ZUGZWANG | SH_SEASNAKE, 1, false, false},
+        {"the parent's AFTER line", TWO_ROOKS, SH_SWEEPINGWHITEROOK | SH_ZUGZWANG | SH_SEASNAKE, 2, true, false},
+        // The forced-mate end tests of the parent try White moves in the next slot.
+        {"the parent's AFTER line after its trial moves", QUEEN_AND_ROOKS, SH_FINDFORCEDMATE | SH_ZUGZWANG, 2, true, false},
+        {"the second step of a count", TWO_ROOKS, SH_SWEEPINGWHITEROOK | SH_ZUGZWANG | SH_SEASNAKE, 2, false, true},
     };
     for (const auto& c : cases) {
-        TChessboard& board = RootWith(TWO_ROOKS, SH_SWEEPINGWHITEROOK | SH_ZUGZWANG | SH_SEASNAKE, 5);
-        problem.m_bSafeMode = 0;
-        TChessboard* target = c.m_bBlackToMove ? White(board, "a1a2") : &board;
+        SCOPED_TRACE(c.m_pWhat);
+        const bool bForcedMate = (c.m_nSet & SH_FINDFORCEDMATE) != 0;
+        auto setUp = [&]() -> TChessboard* {
+            TChessboard& board = RootWith(c.m_pFen, c.m_nSet, 5);
+            problem.m_bSafeMode = 0;
+            context.m_Control.m_cRelaxationNumber = 0;
+            if (bForcedMate) {
+                context.m_Control.m_cFindForcedMateKind = context.m_Control.m_cFindForcedMateKindSet = 2;
+                context.m_Control.m_cFindForcedMateRelaxations = 0;
+                context.m_Heuristics.m_cFFMWithOtherHeuristics = 0;
+            }
+            return c.m_bBlackToMove ? White(board, "a1a2") : &board;
+        };
+        auto relax = [&](TChessboard& target) {
+            TRelaxationPassCount count;
+            if (c.m_bCount)
+                target.CountRelaxationPasses(count, false);
+            else
+                target.TryRelaxSpecialHeuristics();
+        };
+        // The same call without an exception.
+        TChessboard* target = setUp();
         ASSERT_TRUE(target);
-        const auto rootBefore = BoardBytes(board);
+        relax(*target);
+        const auto rootRelaxed = BoardBytes(root);
+        const auto contextRelaxed = ContextBytes(root);
+        const uint8_t safeModeRelaxed = problem.m_bSafeMode;
+
+        target = setUp();
+        const auto rootBefore = BoardBytes(root);
         const auto targetBefore = BoardBytes(*target);
-        const auto contextBefore = ContextBytes(board);
+        const auto contextBefore = ContextBytes(root);
         CatchLog();
         TCaughtLog::s_vLines.clear();
         TCaughtLog::s_nThrowAt = c.m_nThrowAt;
-        TRelaxationPassCount count;
-        EXPECT_THROW(c.m_bCount ? (void)target->CountRelaxationPasses(count, false) : (void)target->TryRelaxSpecialHeuristics(),
-                     std::runtime_error)
-            << c.m_pWhat;
-        EXPECT_EQ(BoardBytes(board), rootBefore) << c.m_pWhat;
-        EXPECT_EQ(BoardBytes(*target), targetBefore) << c.m_pWhat;
-        EXPECT_EQ(ContextBytes(board), contextBefore) << c.m_pWhat;
-        EXPECT_EQ(problem.m_bSafeMode, 0) << c.m_pWhat;
-        // The AFTER line is still tried for the board the exception left.
-        EXPECT_EQ(Word(TCaughtLog::s_vLines.back()), "AFTER ") << c.m_pWhat;
+        EXPECT_THROW(relax(*target), std::runtime_error);
+        EXPECT_EQ(Word(TCaughtLog::s_vLines.back()), "AFTER ");
         SetRelaxationLogWriter(nullptr);
         g_ProgramOptions.TryRelaxSpecialHeuristicsLog = false;
+        if (c.m_bBlackToMove) {
+            EXPECT_EQ(BoardBytes(*target), targetBefore);
+        }
+        if (c.m_bCount) {
+            EXPECT_EQ(BoardBytes(root), rootBefore);
+            EXPECT_EQ(ContextBytes(root), contextBefore);
+            EXPECT_EQ(problem.m_bSafeMode, 0);
+        } else if (!bForcedMate) { // the forced-mate steps may ask the clock
+            EXPECT_NE(BoardBytes(root), rootBefore);
+            EXPECT_EQ(BoardBytes(root), rootRelaxed);
+            EXPECT_EQ(ContextBytes(root), contextRelaxed);
+            EXPECT_EQ(problem.m_bSafeMode, safeModeRelaxed);
+        }
     }
 }
 

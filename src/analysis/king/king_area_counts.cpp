@@ -197,15 +197,18 @@ private:
 
 bool TChessboard::IsMateDoubtfulByKingSurrounding()
 {
-    // The gate reads only the board: most boards leave before the guard is raised.
-    if (!(m_nSpecialHeuristics & SH_ASSERTBLACKKINGSURROUNDED) || !m_pPrevious || !HasTrialSlot(*this))
+    // The gate reads only the board: most boards leave before the guard is raised. With no
+    // plies left nothing is searched, so no slot is needed.
+    if (!(m_nSpecialHeuristics & SH_ASSERTBLACKKINGSURROUNDED) || !m_pPrevious || (m_shPliesLeft != 0 && !HasTrialSlot(*this)))
         return false;
     THeuristicTestNesting nesting(m_pAnalysisContext);
     // The king was, and still is, free enough that it should soon be mated if it is to be mated.
     if (CountLiftedBlackKingFlights(*this) <= 4 || CountLiftedBlackKingFlights(*m_pPrevious) <= 4)
         return false;
-    bool bMate;
-    if (m_shPliesLeft == 1) {
+    bool bMate = false;
+    if (m_shPliesLeft == 0) {
+        // No mate can be found any more.
+    } else if (m_shPliesLeft == 1) {
         bMate = HasWhiteMateInOne();
     } else if (m_shPliesLeft <= 3) {
         bMate = HasWhiteMateInTwoAllMoves();

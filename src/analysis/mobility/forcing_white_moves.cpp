@@ -127,7 +127,8 @@ uint8_t TChessboard::CollectForcingWhiteMoves(TMove* out)
     if (!HasTrialSlot(*this))
         return 0;
     uint8_t accepted = 0;
-    AnyWhiteTrialMove(*this, [&](TChessboard& after, const TMove& move, uint8_t captured) {
+    AnyWhiteTrialMove(*this, [&](TChessboard& after, const TMove& move, uint8_t) {
+        const uint8_t captured = BlackFigureTakenByWhiteMove(*this, move);
         const bool bThreat = after.m_cBlackKingCheck < 0 && ThreatensMateAfter(*this, after, move, captured);
         if (bThreat || SqueezesBlack(after, move, captured))
             out[accepted++] = move;
@@ -141,11 +142,8 @@ uint8_t TChessboard::SelectForcingWhiteMoves(TMove* out)
     if (!HasTrialSlot(*this))
         return 0;
     uint8_t kept = 0;
-    AnyWhiteTrialMove(*this, [&](TChessboard& after, const TMove& move, uint8_t taken) {
-        // An en-passant capture takes a pawn from a field other than its target.
-        const bool bEnPassant = !taken && IsWhitePawnFigure(m_cFields[move.m_cFrom]) &&
-                                FileOf(move.m_cFrom) != FileOf(move.m_cTo);
-        const uint8_t captured = bEnPassant ? BLACK_PAWN : taken;
+    AnyWhiteTrialMove(*this, [&](TChessboard& after, const TMove& move, uint8_t) {
+        const uint8_t captured = BlackFigureTakenByWhiteMove(*this, move);
         // The cheap tests first: the threat tests search.
         if (after.m_cBlackKingCheck >= 0 || after.HasBlackExactlyOneLegalMove() || ThreatensMateAfter(*this, after, move, captured) ||
             SqueezesBlack(after, move, captured))
@@ -228,12 +226,12 @@ uint8_t TChessboard::TestBlackPawnOnFileAbove(uint8_t field)
             !HasBlackPromotionThreat(static_cast<uint8_t>(FileOf(pawn))))
             return p;
     }
-    // 4. A king in check decides at once; the look-ahead needs a free slot and two plies.
+    // 4. A king in check decides at once; the look-ahead needs a free slot.
     if (!IsWhiteToMove() && m_cBlackKingCheck >= 0)
         return p;
     if (IsWhiteToMove() && m_cWhiteKingCheck >= 0)
         return 0;
-    if (!HasTrialSlot(*this) || m_shPliesLeft < 2)
+    if (!HasTrialSlot(*this))
         return 0;
     // 5. The rook takes the pawn for the look-ahead; the board is put back on every way out.
     TRookOnPawnField rook(*this, p);
@@ -260,7 +258,10 @@ uint8_t TChessboard::TestBlackPawnOnFileAbove(uint8_t field)
             return checked->CanBlackAnswerCheck() ? 0 : p;
         }
     }
-    // 7. The forcing moves after the capture.
+    // 7. The forcing moves after the capture: none succeeds without two plies after it, for a
+    // Black move and White's mate.
+    if (m_shPliesLeft < 2)
+        return 0;
     TChessboard* white = this;
     if (!IsWhiteToMove()) {
         white = CopyToNextSlot();

@@ -128,7 +128,7 @@ inline bool PassesForcingScreen(const TChessboard& before, const TChessboard& af
     if (after.m_cBlackKingCheck != -1)
         return true;
     const uint8_t to = w.m_cTo;
-    if (before.m_cFields[to] & FIGURE_BLACK) {
+    if (BlackFigureTakenByWhiteMove(before, w)) {
         if (after.IsFieldBetweenBlackKingAndWhiteSlider(to))
             return true;
         if (IsSliderCode(after.m_cFields[to]) && after.DoesWhiteSliderPinBlackFigure(to))

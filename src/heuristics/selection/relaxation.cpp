@@ -4,9 +4,9 @@
 // The step is deterministic except for the one that asks how long the passes took, so that the
 // passes can be counted in advance.
 #include "board/analysis_context.h"
+#include "board/board_guards.h"
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
-#include "heuristics/selection/root_heuristics_guard.h"
 #include "heuristics/selection/selection.h"
 #include "platform/program_log.h"
 #include "platform/relaxed.h"
@@ -516,14 +516,14 @@ uint8_t TRelaxationStep::DropEdge()
     return End(TEnd::SetTest);
 }
 
-// On every way out of a relaxation call: an exception puts back what the call had changed, and
-// the log's AFTER line is still written for the board.
+// On an exception leaving a relaxation call the log's AFTER line is still written for the board.
+// What the call changed stays: the next solve selects its heuristics afresh.
 class TRelaxationFrame {
 public:
-    explicit TRelaxationFrame(TChessboard& board) : m_Board(board), m_Guard(board, TRootHeuristicsGuard::EWhen::OnException) {}
+    explicit TRelaxationFrame(TChessboard& board) : m_Board(board), m_nExceptions(std::uncaught_exceptions()) {}
     ~TRelaxationFrame()
     {
-        if (!m_Guard.PutBack())
+        if (std::uncaught_exceptions() <= m_nExceptions)
             return;
         try {
             m_Board.LogTryRelaxSpecialHeuristics(false);
@@ -536,7 +536,7 @@ public:
 
 private:
     TChessboard& m_Board;
-    TRootHeuristicsGuard m_Guard;
+    const int m_nExceptions;
 };
 
 } // namespace
@@ -557,10 +557,11 @@ uint8_t TChessboard::TryRelaxSpecialHeuristics()
         // The parent's steps make their trial moves on the position stack, where this board may
         // lie: its record is put back afterwards.
         if (m_pPrevious) {
-            TChessboard saved;
-            saved = *this;
-            result = m_pPrevious->TryRelaxSpecialHeuristics();
-            *this = saved;
+            {
+                // Put back on every way out: an exception must not leave a trial position here.
+                const TBoardRestore<> record(this);
+                result = m_pPrevious->TryRelaxSpecialHeuristics();
+            }
             m_nSpecialHeuristics = result != 0 ? m_pPrevious->m_nSpecialHeuristics : 0;
             m_nHeuristicParams = ComputeHeuristicParams();
         }

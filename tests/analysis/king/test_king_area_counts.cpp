@@ -108,6 +108,12 @@ TEST(KingAreaCounts, SurroundedKingDoubt)
     EXPECT_TRUE(TBoardImage(*after) == before);
     EXPECT_EQ(open->m_pAnalysisContext->m_Control.m_cHeuristicTestNesting, 0);
 
+    // With no ply left no mate can come: the free king is doubtful without a search.
+    after->m_shPliesLeft = 0;
+    EXPECT_TRUE(after->IsMateDoubtfulByKingSurrounding());
+    EXPECT_EQ(open->m_pAnalysisContext->m_Control.m_cHeuristicTestNesting, 0);
+    after->m_shPliesLeft = 5;
+
     after->m_nSpecialHeuristics = 0;
     EXPECT_FALSE(after->IsMateDoubtfulByKingSurrounding());
 

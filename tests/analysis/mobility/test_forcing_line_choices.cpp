@@ -59,19 +59,21 @@ TEST(ForcingLineChoices, ChecksStayAndOnlyLegalMovesEnter)
 
 // exd6 e.p. takes a pawn: with the rook's lift to b8 threatened (the bishops cover the king's
 // lufts once e5 is empty), the capture keeps the move on a mate-in-two threat, where a quiet move
-// would need a mate-in-one threat.
+// would need a mate-in-one threat. Both lists of forcing moves take it so.
 TEST(ForcingLineChoices, EnPassantCountsAsCapture)
 {
     auto board = MakeRootBoard("Kg1 Ra1 Pa2 Bc2 Bd4 Pe5 kh8 pf7 pg7 ph7 pd5", 7);
     TChessboard previous(false);
     board->m_pPrevious = &previous;
     board->m_LastMove = TMove{Field("d7"), Field("d5"), 0, 0};
-    TMove list[MAX_MOVES];
-    const uint8_t count = board->SelectForcingWhiteMoves(list);
-    bool bKept = false;
-    for (uint8_t i = 0; i < count; ++i)
-        bKept |= list[i].m_cFrom == Field("e5") && list[i].m_cTo == Field("d6");
-    EXPECT_TRUE(bKept);
+    for (const bool bSelect : {true, false}) {
+        TMove list[MAX_MOVES];
+        const uint8_t count = bSelect ? board->SelectForcingWhiteMoves(list) : board->CollectForcingWhiteMoves(list);
+        bool bKept = false;
+        for (uint8_t i = 0; i < count; ++i)
+            bKept |= list[i].m_cFrom == Field("e5") && list[i].m_cTo == Field("d6");
+        EXPECT_TRUE(bKept) << (bSelect ? "SelectForcingWhiteMoves" : "CollectForcingWhiteMoves");
+    }
 
     TChessboard* after = board->CopyToNextSlot();
     TMove capture{Field("e5"), Field("d6"), 0, 0};

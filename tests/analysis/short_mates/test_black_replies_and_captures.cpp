@@ -109,6 +109,8 @@ TEST(ForcingMoves, MateThreatsAndRookProbe)
     std::memcpy(before, static_cast<const void*>(probe.get()), sizeof before);
     EXPECT_EQ(probe->TestBlackPawnOnFileAbove(Field("h2")), Field("h5"));
     EXPECT_EQ(std::memcmp(before, static_cast<const void*>(probe.get()), sizeof before), 0);
+    // The mate by the rook's check needs no ply beyond its own.
+    EXPECT_EQ(MakeRootBoard("Kf7 kh8 Ra1 ph5 pb2", 1)->TestBlackPawnOnFileAbove(Field("h2")), Field("h5"));
     // Defended pawn, no rook, or no black pawn first above: 0.
     EXPECT_EQ(MakeRootBoard("Kf7 kh8 Ra1 ph5 pg6", 7)->TestBlackPawnOnFileAbove(Field("h2")), 0);
     EXPECT_EQ(MakeRootBoard("Kf7 kh8 Ba1 ph5", 7)->TestBlackPawnOnFileAbove(Field("h2")), 0);
