@@ -114,7 +114,7 @@ bool TChessboard::MayStoreInTemporaryRegister() const
     // The skip and stop states.
     if (state >= SCHEDULER_SWITCH && (thread == -1 || thread == c.m_Pass.m_nThreadNumber))
         return false;
-    if (RelaxedLoad(c.m_Control.m_cSchedulerPause) > 1 || RelaxedLoad(c.m_Control.m_cSchedulerStopCount) != 0)
+    if (RelaxedLoad(c.m_Control.m_cThreadControl) > 1 || RelaxedLoad(c.m_Control.m_cSchedulerStopCount) != 0)
         return false;
     return IsPositionGivenByFields() && IsOneColourModeStorable(*this);
 }
