@@ -342,7 +342,7 @@ struct TSearchControlFresh {
     uint8_t m_bFFMAddCapturesNearBlackKing = 1;
     // Written by the thread's scheduler level: 0 run, 1 suspended, 2 or more stop; the stop
     // count rises with each stop. While either shows a stop nothing is stored.
-    uint8_t m_cSchedulerPause = 0;
+    uint8_t m_cThreadControl = 0;
     uint8_t m_cSchedulerStopCount = 0;
     uint8_t m_cThreadsPerLevel = 1;
     // Quicker-mate probes (zero while none runs).

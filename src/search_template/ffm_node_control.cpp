@@ -21,10 +21,10 @@ int PollEngineStateFFM(TChessboard* node, TMove* list, int count, int& i)
         // Every test reads its field anew; the thread's scheduler level holds (1) or stops (2
         // or more) this thread alone.
         const TEngineStateView v = TEngineStateView::Read(pr);
-        const uint8_t hold = RelaxedLoad(c.m_Control.m_cSchedulerPause);
+        const uint8_t hold = RelaxedLoad(c.m_Control.m_cThreadControl);
         if (hold == 0 && (v.m_cState == SCHEDULER_RUN || !v.IsForThread(thread)))
             return POLL_GO_ON;
-        if (v.StopsThread(thread) || RelaxedLoad(c.m_Control.m_cSchedulerPause) >= 2)
+        if (v.StopsThread(thread) || RelaxedLoad(c.m_Control.m_cThreadControl) >= 2)
             return POLL_NO_MATE;
         // A served request lets the move be made at once: a pause it puts back holds the line
         // at the next poll.

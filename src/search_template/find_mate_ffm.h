@@ -29,7 +29,7 @@ inline bool IsEnginePollDueFFM(const TChessboard& node)
 {
     const uint64_t word = node.m_pProblem->Solving().m_nSchedulerStateAndThread.load(std::memory_order_relaxed);
     return static_cast<uint8_t>(word & 0xFF) != SCHEDULER_RUN ||
-           RelaxedLoad(node.m_pAnalysisContext->m_Control.m_cSchedulerPause) != 0;
+           RelaxedLoad(node.m_pAnalysisContext->m_Control.m_cThreadControl) != 0;
 }
 
 // The regular tuples, X(kind, log, VerifyHeuristics, register, queen clamp, depth): per kind

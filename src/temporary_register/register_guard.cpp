@@ -48,16 +48,16 @@ bool IsEnPassantPending(const TChessboard& board)
 {
     const uint8_t from = board.m_LastMove.m_cFrom, to = board.m_LastMove.m_cTo;
     const bool bWhiteToMove = board.IsWhiteToMove();
-    // Pawns by their type: a blocked pawn beside may still take en passant.
-    auto isMover = [&](uint8_t code) { return bWhiteToMove ? IsBlackPawnFigure(code) : IsWhitePawnFigure(code); };
-    auto isTaker = [&](uint8_t code) { return bWhiteToMove ? IsWhitePawnFigure(code) : IsBlackPawnFigure(code); };
+    // The exact pawn codes, as the move generators ask them: a blocked pawn has no moves there,
+    // en passant included, and cannot have made the double step.
+    const uint8_t mover = bWhiteToMove ? BLACK_PAWN : WHITE_PAWN, taker = bWhiteToMove ? WHITE_PAWN : BLACK_PAWN;
     const int first = bWhiteToMove ? 32 : 24;
     const int check = bWhiteToMove ? board.m_cWhiteKingCheck : board.m_cBlackKingCheck;
-    if (to < first || to >= first + 8 || from != (bWhiteToMove ? to + 16 : to - 16) || !isMover(board.m_cFields[to]))
+    if (to < first || to >= first + 8 || from != (bWhiteToMove ? to + 16 : to - 16) || board.m_cFields[to] != mover)
         return false;
     if (check != -1 && check != to)
         return false;
-    return (FileOf(to) > 0 && isTaker(board.m_cFields[to - 1])) || (FileOf(to) < 7 && isTaker(board.m_cFields[to + 1]));
+    return (FileOf(to) > 0 && board.m_cFields[to - 1] == taker) || (FileOf(to) < 7 && board.m_cFields[to + 1] == taker);
 }
 
 bool IsOneColourModeStorable(const TChessboard& board)
@@ -114,7 +114,7 @@ bool TChessboard::MayStoreInTemporaryRegister() const
     // The skip and stop states.
     if (state >= SCHEDULER_SWITCH && (thread == -1 || thread == c.m_Pass.m_nThreadNumber))
         return false;
-    if (RelaxedLoad(c.m_Control.m_cSchedulerPause) > 1 || RelaxedLoad(c.m_Control.m_cSchedulerStopCount) != 0)
+    if (RelaxedLoad(c.m_Control.m_cThreadControl) > 1 || RelaxedLoad(c.m_Control.m_cSchedulerStopCount) != 0)
         return false;
     return IsPositionGivenByFields() && IsOneColourModeStorable(*this);
 }

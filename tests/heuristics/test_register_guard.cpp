@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 // Plays the moves from the root, each by the side to move; the last board, or null.
@@ -44,24 +46,45 @@ TEST(RegisterGuard, RootDepth)
 
 TEST(RegisterGuard, EnPassantKeepsThePositionOut)
 {
+    // Only a double step of a pawn of the exact code beside a pawn of the exact code opens en
+    // passant: a blocked pawn (0x20 added) has no moves at all, so a blocked taker or a blocked
+    // pawn on the double step's field leaves the fields telling the whole position.
     struct TCase {
         const char* m_sFen;
         const char* m_sMove;
+        const char* m_sBlocked; // marked blocked before the move, or null
+        const char* m_sBlockedAfter; // marked blocked after the move, or null
         bool m_bAllowed;
     };
     const TCase cases[] = {
-        {"4k3/4p3/8/3P4/8/8/8/4K3 b - - 0 1", "e7e5", false},
-        {"4k3/4p3/8/5P2/8/8/8/4K3 b - - 0 1", "e7e5", false},
-        {"4k3/4p3/8/1P6/8/8/8/4K3 b - - 0 1", "e7e5", true},
-        {"4k3/7p/8/6P1/8/8/8/4K3 b - - 0 1", "h7h5", false},
-        {"4k3/7p/8/P7/8/8/8/4K3 b - - 0 1", "h7h5", true},
-        {"4k3/4p3/8/3P4/8/8/8/4K3 b - - 0 1", "e7e6", true},
+        {"4k3/4p3/8/3P4/8/8/8/4K3 b - - 0 1", "e7e5", nullptr, nullptr, false},
+        {"4k3/4p3/8/5P2/8/8/8/4K3 b - - 0 1", "e7e5", nullptr, nullptr, false},
+        {"4k3/4p3/8/1P6/8/8/8/4K3 b - - 0 1", "e7e5", nullptr, nullptr, true},
+        {"4k3/7p/8/6P1/8/8/8/4K3 b - - 0 1", "h7h5", nullptr, nullptr, false},
+        {"4k3/7p/8/P7/8/8/8/4K3 b - - 0 1", "h7h5", nullptr, nullptr, true},
+        {"4k3/4p3/8/3P4/8/8/8/4K3 b - - 0 1", "e7e6", nullptr, nullptr, true},
+        {"4k3/4p3/8/3P4/8/8/8/4K3 b - - 0 1", "e7e5", "d5", nullptr, true},
+        {"4k3/4p3/8/3P4/8/8/8/4K3 b - - 0 1", "e7e5", nullptr, "e5", true},
+        {"4k3/8/8/8/5p2/8/4P3/4K3 w - - 0 1", "e2e4", nullptr, nullptr, false},
+        {"4k3/8/8/8/5p2/8/4P3/4K3 w - - 0 1", "e2e4", "f4", nullptr, true},
     };
     for (const TCase& t : cases) {
         TSearchSetup s;
-        s.SetUpFen(t.m_sFen, 12);
+        s.SetUpFen(t.m_sFen, std::strstr(t.m_sFen, " w ") ? 13 : 12);
+        if (t.m_sBlocked)
+            s.root.m_cFields[Field(t.m_sBlocked)] |= FIGURE_BLOCKED;
         TChessboard* node = PlayLine(s, {t.m_sMove});
         ASSERT_NE(node, nullptr) << t.m_sFen;
+        if (t.m_sBlockedAfter)
+            node->m_cFields[Field(t.m_sBlockedAfter)] |= FIGURE_BLOCKED;
+        // The moves of the side to move hold an en-passant capture exactly when the guard says no.
+        TMove moves[MAX_MOVES];
+        const int count = node->IsWhiteToMove() ? node->GenerateAllWhiteMoves(moves) : node->GenerateAllBlackMoves(moves);
+        bool bEnPassant = false;
+        for (int i = 0; i < count; ++i)
+            bEnPassant |= FileOf(moves[i].m_cFrom) != FileOf(moves[i].m_cTo) && node->m_cFields[moves[i].m_cTo] == 0 &&
+                          (IsWhitePawnFigure(node->m_cFields[moves[i].m_cFrom]) || IsBlackPawnFigure(node->m_cFields[moves[i].m_cFrom]));
+        EXPECT_EQ(bEnPassant, !t.m_bAllowed) << t.m_sFen << " " << t.m_sMove;
         EXPECT_EQ(node->MayUseTemporaryRegister(), t.m_bAllowed) << t.m_sFen << " " << t.m_sMove;
         EXPECT_EQ(node->MayStoreInTemporaryRegister(), t.m_bAllowed) << t.m_sFen << " " << t.m_sMove;
     }

@@ -167,7 +167,7 @@ TEST_F(FFMSearchTest, StoppedSearchAnswersUnknownAndStoresNothing)
     };
     const TCase cases[] = {
         {"stop of all threads", [](TSearchSetup& s) { ASSERT_TRUE(RaiseEngineState(&s.problem, SCHEDULER_STOP, -1)); }},
-        {"paused out", [](TSearchSetup& s) { s.context.m_Control.m_cSchedulerPause = 2; }},
+        {"paused out", [](TSearchSetup& s) { s.context.m_Control.m_cThreadControl = 2; }},
         {"stopped by its level", [](TSearchSetup& s) { s.context.m_Control.m_cSchedulerStopCount = 1; }},
     };
     // Without a stop: a mate, and no mate.
@@ -185,7 +185,7 @@ TEST_F(FFMSearchTest, StoppedSearchAnswersUnknownAndStoresNothing)
             c.arrange(*this);
             const int8_t r = FindMateFFMSequential<2>(&root, 3);
             ResetEngineStateForSolve(&problem);
-            context.m_Control.m_cSchedulerPause = 0;
+            context.m_Control.m_cThreadControl = 0;
             context.m_Control.m_cSchedulerStopCount = 0;
             EXPECT_NE(r, RESULT_NO_MATE) << c.what << " " << bMate;
             if (!bMate) {

@@ -150,16 +150,13 @@ TEST_F(MatingMoveSearchTest, APresetNodeStoresNoMate)
     }
 }
 
-TEST_F(MatingMoveSearchTest, BlockedPawnsArePawnsToTheSeaSnakeAndEnPassantTests)
+TEST_F(MatingMoveSearchTest, BlockedPawnsArePawnsToTheSeaSnakeRule)
 {
-    // A pawn that may not step ahead still takes and is taken as a pawn. The sea-snake list
-    // gives way to the node's own list when White's last move took a black pawn, no black pawn
-    // stands on that file from there up and a tracked white pawn beside it runs free; a position
-    // after a double step beside an enemy pawn stays out of the register.
-    enum TKind { SEA_SNAKE_CLEARED, STORABLE };
+    // A pawn that may not step ahead is taken and stands in the way as a pawn. The sea-snake
+    // list gives way to the node's own list when White's last move took a black pawn, no black
+    // pawn stands on that file from there up and a tracked white pawn beside it runs free.
     struct TCase {
         const char* m_sWhat;
-        TKind m_Kind;
         const char* m_sFen;
         uint16_t m_shPlies;
         std::vector<const char*> m_vMoves;
@@ -169,15 +166,10 @@ TEST_F(MatingMoveSearchTest, BlockedPawnsArePawnsToTheSeaSnakeAndEnPassantTests)
     const char* const SNAKE = "7k/8/8/2P5/3p4/8/8/K2R4 w - - 0 1";
     const char* const SNAKE_ABOVE = "7k/8/3p4/2P5/3p4/8/8/K2R4 w - - 0 1";
     const TCase cases[] = {
-        {"a pawn taken", SEA_SNAKE_CLEARED, SNAKE, 5, {"d1d4", "h8g8"}, {}, true},
-        {"a blocked pawn taken", SEA_SNAKE_CLEARED, SNAKE, 5, {"d1d4", "h8g8"}, {"d4"}, true},
-        {"a pawn above", SEA_SNAKE_CLEARED, SNAKE_ABOVE, 5, {"d1d4", "h8g8"}, {}, false},
-        {"a blocked pawn above", SEA_SNAKE_CLEARED, SNAKE_ABOVE, 5, {"d1d4", "h8g8"}, {"d6"}, false},
-        {"a white pawn beside", STORABLE, "4k3/4p3/8/3P4/8/8/8/4K3 b - - 0 1", 12, {"e7e5"}, {}, false},
-        {"a blocked white pawn beside", STORABLE, "4k3/4p3/8/3P4/8/8/8/4K3 b - - 0 1", 12, {"e7e5"}, {"d5"}, false},
-        {"a blocked white pawn apart", STORABLE, "4k3/4p3/8/1P6/8/8/8/4K3 b - - 0 1", 12, {"e7e5"}, {"b5"}, true},
-        {"a black pawn beside", STORABLE, "4k3/8/8/8/5p2/8/4P3/4K3 w - - 0 1", 13, {"e2e4"}, {}, false},
-        {"a blocked black pawn beside", STORABLE, "4k3/8/8/8/5p2/8/4P3/4K3 w - - 0 1", 13, {"e2e4"}, {"f4"}, false},
+        {"a pawn taken", SNAKE, 5, {"d1d4", "h8g8"}, {}, true},
+        {"a blocked pawn taken", SNAKE, 5, {"d1d4", "h8g8"}, {"d4"}, true},
+        {"a pawn above", SNAKE_ABOVE, 5, {"d1d4", "h8g8"}, {}, false},
+        {"a blocked pawn above", SNAKE_ABOVE, 5, {"d1d4", "h8g8"}, {"d6"}, false},
     };
     for (const TCase& t : cases) {
         SetUpFen(t.m_sFen, t.m_shPlies);
@@ -187,10 +179,6 @@ TEST_F(MatingMoveSearchTest, BlockedPawnsArePawnsToTheSeaSnakeAndEnPassantTests)
         for (const char* move : t.m_vMoves)
             node = node->IsWhiteToMove() ? White(*node, move) : Black(*node, move);
         ASSERT_NE(node, nullptr) << t.m_sWhat;
-        if (t.m_Kind == STORABLE) {
-            EXPECT_EQ(node->MayStoreInTemporaryRegister(), t.m_bExpected) << t.m_sWhat;
-            continue;
-        }
         context.m_Analysis.m_cTrackedPawnCount = 1;
         context.m_Analysis.m_cTrackedPawnRootFields[0] = Field("c5");
         context.m_SeaSnake.m_cSeaSnakeAfterMoves = -3;

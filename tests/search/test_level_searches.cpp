@@ -130,6 +130,51 @@ TEST_F(SingleQueenMateTest, LastPlyCountsTheNodeAndWithoutQueenOrPawnItIsDoubtfu
     context.m_Heuristics.m_bSingleQueenMateOneRound = 0;
 }
 
+TEST_F(SingleQueenMateTest, FieldsFoundOnTheWayLeaveTheBoardTheKeyOfItsLastField)
+{
+    // Fields to be determined at a node without black pawns: the node finds its mating fields
+    // and searches each under its own key. With three plies the black king on a8 is too far from
+    // every field, so none mates; afterwards the fields are to be determined again (none, index
+    // 0) and the board keeps the key of the last field it searched. The callers set the index
+    // and the key before each call.
+    SetUpFen("k7/8/8/3R4/8/8/8/1N1Q2NK w - - 0 1", 3);
+    root.m_nSpecialHeuristics = SH_SINGLEQUEENMATE;
+    auto keyOfField = [&](uint8_t index) {
+        const uint8_t saved = context.m_Heuristics.m_cSingleQueenMateFieldIndex;
+        context.m_Heuristics.m_cSingleQueenMateFieldIndex = index;
+        const uint32_t key = root.ComputeHeuristicParams();
+        context.m_Heuristics.m_cSingleQueenMateFieldIndex = saved;
+        return key;
+    };
+    const uint32_t packed = root.PackFirstFieldsPassingTest();
+    uint8_t fields = 0;
+    while (fields < 4 && static_cast<uint8_t>(packed >> (8 * fields)) != NO_FIELD)
+        ++fields;
+    ASSERT_GE(fields, 2);
+    ASSERT_NE(keyOfField(0), keyOfField(static_cast<uint8_t>(fields - 1)));
+    context.m_Heuristics.m_bSingleQueenMateOneRound = 1;
+    context.m_Heuristics.m_cSingleQueenMateFieldIndex = 0;
+    root.m_nHeuristicParams = keyOfField(0);
+    EXPECT_NE(root.SearchSingleQueenMateFieldInner(0), RESULT_MATE);
+    EXPECT_EQ(context.m_Heuristics.m_bSingleQueenMateOneRound, 1);
+    EXPECT_EQ(context.m_Heuristics.m_cSingleQueenMateFieldIndex, 0);
+    for (const uint8_t field : context.m_Control.m_cSingleQueenMateFields)
+        EXPECT_EQ(field, NO_FIELD);
+    EXPECT_EQ(root.m_nHeuristicParams, keyOfField(static_cast<uint8_t>(fields - 1)));
+
+    // No mating field at all: the key the caller gave stays, whatever index it was made with.
+    SetUpFen("k7/8/8/8/8/8/8/K7 w - - 0 1", 3);
+    root.m_nSpecialHeuristics = SH_SINGLEQUEENMATE;
+    ASSERT_EQ(static_cast<uint8_t>(root.PackFirstFieldsPassingTest()), NO_FIELD);
+    context.m_Heuristics.m_bSingleQueenMateOneRound = 1;
+    context.m_Heuristics.m_cSingleQueenMateFieldIndex = 1;
+    root.m_nHeuristicParams = keyOfField(1);
+    EXPECT_EQ(root.SearchSingleQueenMateFieldInner(0), RESULT_NO_MATE);
+    EXPECT_EQ(context.m_Heuristics.m_cSingleQueenMateFieldIndex, 0);
+    EXPECT_EQ(root.m_nHeuristicParams, keyOfField(1));
+    context.m_Heuristics.m_bSingleQueenMateOneRound = 0;
+}
+
 namespace {
 
 struct LevelCompanionsTest : ::testing::Test, TSearchSetup {

@@ -157,7 +157,7 @@ TEST_F(NearLeavesTest, StoresOnlyWhatASearchMayStore)
     };
     const TCase cases[] = {
         {"stop of all threads", [](TSearchSetup& s) { ASSERT_TRUE(RaiseEngineState(&s.problem, SCHEDULER_STOP, -1)); }},
-        {"paused out", [](TSearchSetup& s) { s.context.m_Control.m_cSchedulerPause = 2; }},
+        {"paused out", [](TSearchSetup& s) { s.context.m_Control.m_cThreadControl = 2; }},
         {"stopped by its level", [](TSearchSetup& s) { s.context.m_Control.m_cSchedulerStopCount = 1; }},
     };
     for (const TCase& c : cases) {
@@ -168,7 +168,7 @@ TEST_F(NearLeavesTest, StoresOnlyWhatASearchMayStore)
             c.arrange(*this);
             EXPECT_EQ(SearchMateNearLeaves(&root), bMate ? RESULT_MATE : RESULT_NO_MATE) << c.what;
             ResetEngineStateForSolve(&problem);
-            context.m_Control.m_cSchedulerPause = 0;
+            context.m_Control.m_cThreadControl = 0;
             context.m_Control.m_cSchedulerStopCount = 0;
             EXPECT_EQ(Register().IsMate(5, root, 0, 0), TEMPREG_NO_ENTRY) << c.what << " " << bMate;
         }

@@ -238,10 +238,10 @@ TEST_F(SchedulerLevelTest, TwelveLevelsOnTheLineMakeNoMore)
     EXPECT_EQ(OpenSchedulerLevel(node, 0, false, &stop), nullptr);
     // A stop while the node's thread is paused by its level: the node gives up.
     SetUpNode(KQK, 17, 4, 1, 6);
-    context.m_Control.m_cSchedulerPause = 2;
+    context.m_Control.m_cThreadControl = 2;
     EXPECT_EQ(OpenSchedulerLevel(node, 0, false, &stop), nullptr);
     EXPECT_EQ(stop, RESULT_NO_MATE);
-    context.m_Control.m_cSchedulerPause = 0;
+    context.m_Control.m_cThreadControl = 0;
 }
 
 // The parent of a new level: a level of the line under the node's plies less two first, else
@@ -480,9 +480,9 @@ TAnalysisContext* g_pNodeContext = nullptr;
 void PauseNodeThreadOnceResumed(TChessboard* board, const char*)
 {
     if (!board || board->m_pAnalysisContext == g_pNodeContext || !g_bArmed.load() ||
-        RelaxedLoad(board->m_pAnalysisContext->m_Control.m_cSchedulerPause) != 0 || g_bNodeThreadPaused.exchange(true))
+        RelaxedLoad(board->m_pAnalysisContext->m_Control.m_cThreadControl) != 0 || g_bNodeThreadPaused.exchange(true))
         return;
-    RelaxedStore(g_pNodeContext->m_Control.m_cSchedulerPause, uint8_t{1});
+    RelaxedStore(g_pNodeContext->m_Control.m_cThreadControl, uint8_t{1});
     std::unique_lock<std::mutex> lock(g_mtxHold);
     g_cvHold.wait(lock, [] { return g_bRelease; });
 }
@@ -523,7 +523,7 @@ TEST_F(SchedulerLevelThreads, AQuantumRunsOutWhileOnlyTheNodesThreadIsPaused)
             SleepMilliseconds(100);
         if (!bWaitEnded.load()) {
             bLifted = true;
-            RelaxedStore(context.m_Control.m_cSchedulerPause, uint8_t{0});
+            RelaxedStore(context.m_Control.m_cThreadControl, uint8_t{0});
         }
     });
     const int8_t result = level->WaitForCandidateResult(0);
@@ -534,7 +534,7 @@ TEST_F(SchedulerLevelThreads, AQuantumRunsOutWhileOnlyTheNodesThreadIsPaused)
     EXPECT_EQ(result, SCHEDULER_NO_RESULT);
     EXPECT_EQ(level->m_abPaused[0].load(), 1);
 
-    RelaxedStore(context.m_Control.m_cSchedulerPause, uint8_t{0});
+    RelaxedStore(context.m_Control.m_cThreadControl, uint8_t{0});
     {
         std::lock_guard<std::mutex> lock(g_mtxHold);
         g_bRelease = true;

@@ -85,13 +85,13 @@ TEST_F(SchedulerLevelWaitThreads, APauseOfAnotherThreadDoesNotHoldTheNode)
 
 TEST_F(SchedulerLevelWaitThreads, APauseByTheLevelAboveHoldsTheNodeUntilItsCancel)
 {
-    RelaxedStore(context.m_Control.m_cSchedulerPause, uint8_t{1});
+    RelaxedStore(context.m_Control.m_cThreadControl, uint8_t{1});
     TSchedulerLevel* level = nullptr;
     int8_t stop = -1;
-    OpenWhilePaused([](SchedulerLevelWaitThreads& t) { RelaxedStore(t.context.m_Control.m_cSchedulerPause, uint8_t{2}); }, level, stop);
+    OpenWhilePaused([](SchedulerLevelWaitThreads& t) { RelaxedStore(t.context.m_Control.m_cThreadControl, uint8_t{2}); }, level, stop);
     EXPECT_EQ(level, nullptr);
     EXPECT_EQ(stop, RESULT_NO_MATE);
-    RelaxedStore(context.m_Control.m_cSchedulerPause, uint8_t{0});
+    RelaxedStore(context.m_Control.m_cThreadControl, uint8_t{0});
 }
 
 TEST_F(SchedulerLevelWaitThreads, ASkipForThisThreadAboveTheNodeEndsItsWait)

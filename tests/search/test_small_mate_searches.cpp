@@ -247,7 +247,7 @@ TEST_F(SmallMateSearchesTest, StoresOnlyWhatASearchMayStore)
     };
     const TCase cases[] = {
         {"stop of all threads", [](TSearchSetup& s) { ASSERT_TRUE(RaiseEngineState(&s.problem, SCHEDULER_STOP, -1)); }},
-        {"paused out", [](TSearchSetup& s) { s.context.m_Control.m_cSchedulerPause = 2; }},
+        {"paused out", [](TSearchSetup& s) { s.context.m_Control.m_cThreadControl = 2; }},
         {"stopped by its level", [](TSearchSetup& s) { s.context.m_Control.m_cSchedulerStopCount = 1; }},
     };
     for (const TCase& c : cases) {
@@ -260,7 +260,7 @@ TEST_F(SmallMateSearchesTest, StoresOnlyWhatASearchMayStore)
             EXPECT_EQ(FindMateMiniSearch(&root), bMate) << c.what;
             EXPECT_EQ(root.HasWhiteMateInTwoOrThreeByCheckWithRegister(), bMate) << c.what;
             ResetEngineStateForSolve(&problem);
-            context.m_Control.m_cSchedulerPause = 0;
+            context.m_Control.m_cThreadControl = 0;
             context.m_Control.m_cSchedulerStopCount = 0;
             EXPECT_EQ(Register().IsMate(3, root, 0, 0), TEMPREG_NO_ENTRY) << c.what << " " << bMate;
         }

@@ -65,7 +65,7 @@ TEST_F(FFMEnginePoll, AThreadStoppedByItsSchedulerLevelDuringAPauseLeavesAtOnce)
 {
     WriteEngineState(&problem, SCHEDULER_WAIT, -1);
     int i = 0;
-    const auto [poll, after] = PollWithRescue(i, [](TAnalysisContext& c) { RelaxedStore(c.m_Control.m_cSchedulerPause, uint8_t{2}); });
+    const auto [poll, after] = PollWithRescue(i, [](TAnalysisContext& c) { RelaxedStore(c.m_Control.m_cThreadControl, uint8_t{2}); });
     EXPECT_EQ(poll, POLL_NO_MATE);
     EXPECT_EQ(after.m_cState, SCHEDULER_WAIT);
 }
@@ -76,9 +76,9 @@ TEST_F(FFMEnginePoll, AThreadHeldByItsSchedulerLevelLeavesAnotherThreadsSkipRequ
     // the request served here, this thread would give up its own line (the defence above it
     // counted as mated) and thread 3 would never see its request.
     WriteSkipRequest(&problem, 3, static_cast<uint16_t>(root.m_shPliesLeft + 1), 0);
-    RelaxedStore(context.m_Control.m_cSchedulerPause, uint8_t{1});
+    RelaxedStore(context.m_Control.m_cThreadControl, uint8_t{1});
     int i = 1;
-    const auto [poll, after] = PollWithRescue(i, [](TAnalysisContext& c) { RelaxedStore(c.m_Control.m_cSchedulerPause, uint8_t{0}); });
+    const auto [poll, after] = PollWithRescue(i, [](TAnalysisContext& c) { RelaxedStore(c.m_Control.m_cThreadControl, uint8_t{0}); });
     EXPECT_EQ(poll, POLL_GO_ON);
     EXPECT_EQ(i, 1);
     EXPECT_EQ(after.m_cState, SCHEDULER_SWITCH);

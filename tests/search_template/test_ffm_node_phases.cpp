@@ -121,7 +121,7 @@ TEST_F(FFMPhasesTest, StoreIsWithheldForThisThreadsStopAndCancelOnly)
     for (const Case& c : cases) {
         ClearRegister();
         WriteEngineState(&problem, c.state, c.thread);
-        context.m_Control.m_cSchedulerPause = c.pause;
+        context.m_Control.m_cThreadControl = c.pause;
         context.m_Control.m_cSchedulerStopCount = c.stopCount;
         node->m_cCaptures = static_cast<uint8_t>((node->m_cCaptures & ~3) | c.oneColour);
         EXPECT_EQ(Stores(*node), c.bStores) << c.what;

@@ -201,7 +201,7 @@ TEST_F(FindMateFFMTest, EngineControlEndsOrLetsThroughTheNode)
     EXPECT_EQ(run([&] { WriteSkipRequest(&problem, -1, 6, 0); }), RESULT_MATE);
     EXPECT_EQ(run([&] { WriteSkipRequest(&problem, -1, 8, 0); }), RESULT_NO_MATE);
     EXPECT_EQ(run([&] { WriteEngineState(&problem, SCHEDULER_STOP, -1); }), RESULT_NO_MATE);
-    EXPECT_EQ(run([&] { context.m_Control.m_cSchedulerPause = 2; }), RESULT_NO_MATE);
+    EXPECT_EQ(run([&] { context.m_Control.m_cThreadControl = 2; }), RESULT_NO_MATE);
     // Addressed to another thread: nothing happens here.
     EXPECT_EQ(run([&] { WriteEngineState(&problem, SCHEDULER_STOP, 7); }), RESULT_MATE);
     EXPECT_EQ(run([&] { WriteEngineState(&problem, SCHEDULER_WAIT, 7); }), RESULT_MATE);

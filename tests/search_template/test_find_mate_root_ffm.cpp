@@ -37,7 +37,7 @@ struct RootLoop : ::testing::Test, TSearchSetup {
         SetUpFen(fen, plies);
         start = &root;
         context.m_Pass.m_nThreadNumber = 0;
-        context.m_Control.m_cSchedulerPause = 0;
+        context.m_Control.m_cThreadControl = 0;
         context.m_Control.m_cSchedulerStopCount = 0;
     }
     // The loop takes the list from the context instead of its builder.
@@ -279,7 +279,7 @@ TEST_F(RootLoop, StopsAndCancelsBeforeTheMoveAndIgnoresOtherThreads)
         SCOPED_TRACE(::testing::Message() << "state " << int(k.m_cState) << " thread " << k.m_nThread << " worker "
                                           << int(k.m_cWorker));
         WriteEngineState(&problem, k.m_cState, k.m_nThread);
-        context.m_Control.m_cSchedulerPause = k.m_cWorker;
+        context.m_Control.m_cThreadControl = k.m_cWorker;
         Preset({"a1a8"});
         MarkSlot();
         EXPECT_EQ(Run<3>("a1a8"), k.m_cResult);
@@ -354,7 +354,7 @@ TEST_F(RootLoopThreads, PauseAndHoldWaitUntilLifted)
         if (variant == 0)
             WriteEngineState(&problem, SCHEDULER_WAIT, -1);
         else
-            RelaxedStore(context.m_Control.m_cSchedulerPause, uint8_t{1});
+            RelaxedStore(context.m_Control.m_cThreadControl, uint8_t{1});
         std::atomic<bool> bLifted{false};
         std::thread lifter([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(40));
@@ -362,7 +362,7 @@ TEST_F(RootLoopThreads, PauseAndHoldWaitUntilLifted)
             if (variant == 0)
                 WriteEngineState(&problem, SCHEDULER_RUN, -1);
             else
-                RelaxedStore(context.m_Control.m_cSchedulerPause, uint8_t{0});
+                RelaxedStore(context.m_Control.m_cThreadControl, uint8_t{0});
         });
         Preset({"a1a8"});
         EXPECT_EQ(Run<3>("a1a8"), 1);

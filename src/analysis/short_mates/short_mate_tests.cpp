@@ -134,7 +134,7 @@ bool MayStoreShortMate(const TChessboard& b)
     const TEngineStateView view = TEngineStateView::Read(*b.m_pProblem);
     if ((view.m_cState == SCHEDULER_SWITCH || view.m_cState == SCHEDULER_STOP) && view.IsForThread(context.m_Pass.m_nThreadNumber))
         return false;
-    if (RelaxedLoad(context.m_Control.m_cSchedulerPause) > 1 || RelaxedLoad(context.m_Control.m_cSchedulerStopCount) != 0)
+    if (RelaxedLoad(context.m_Control.m_cThreadControl) > 1 || RelaxedLoad(context.m_Control.m_cSchedulerStopCount) != 0)
         return false;
     return b.IsRegisterKeyUnambiguous();
 }

@@ -57,7 +57,7 @@ bool IsCutOff(const TChessboard& node)
 {
     const TAnalysisContext& c = *node.m_pAnalysisContext;
     const TEngineStateView v = TEngineStateView::Read(*node.m_pProblem);
-    return (v.m_cState >= SCHEDULER_SWITCH && v.IsForThread(c.m_Pass.m_nThreadNumber)) || RelaxedLoad(c.m_Control.m_cSchedulerPause) >= 2 ||
+    return (v.m_cState >= SCHEDULER_SWITCH && v.IsForThread(c.m_Pass.m_nThreadNumber)) || RelaxedLoad(c.m_Control.m_cThreadControl) >= 2 ||
            RelaxedLoad(c.m_Control.m_cSchedulerStopCount) != 0;
 }
 
@@ -129,7 +129,7 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
     bool bUndecided = false;
     for (int i = 0; i < n; ++i) {
         // 10.1 The node poll.
-        if (RelaxedLoad(c.m_Control.m_cSchedulerPause) >= 2)
+        if (RelaxedLoad(c.m_Control.m_cThreadControl) >= 2)
             return RESULT_DOUBTFUL;
         // Like every FindForcedMate search, it waits out a pause in 10-ms steps.
         const int poll = PollEngineState(node, list, n, i, true, true, 10);

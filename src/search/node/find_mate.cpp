@@ -189,7 +189,7 @@ int ServeSwitchAtNode(TChessboard* node, TMove* list, int count, int& i, bool bA
         if (SetEngineState(&pr, saved.m_cState, saved.m_nThread))
             return POLL_GO_ON;
         const TEngineStateView now = TEngineStateView::Read(pr);
-        if ((now.m_cState >= SCHEDULER_STOP && now.IsForThread(thread)) || RelaxedLoad(c.m_Control.m_cSchedulerPause) >= 2)
+        if ((now.m_cState >= SCHEDULER_STOP && now.IsForThread(thread)) || RelaxedLoad(c.m_Control.m_cThreadControl) >= 2)
             return POLL_NO_MATE;
         std::this_thread::yield();
     }
@@ -265,7 +265,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
         if (pr.m_pSolvingSlot && ContainsMove(pr.m_pSolvingSlot, &c.m_Control.m_RootMove)) {
             while (!RaiseEngineState(&pr, SCHEDULER_STOP, thread)) {
                 const TEngineStateView v = TEngineStateView::Read(pr);
-                if ((v.m_cState >= SCHEDULER_STOP && v.IsForThread(thread)) || RelaxedLoad(c.m_Control.m_cSchedulerPause) >= 2)
+                if ((v.m_cState >= SCHEDULER_STOP && v.IsForThread(thread)) || RelaxedLoad(c.m_Control.m_cThreadControl) >= 2)
                     return RESULT_NO_MATE;
             }
             c.m_Control.m_bSelfStopRaised = 1;
@@ -504,7 +504,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
         return takeResult(r, list[j], &c.m_pBoards[p]);
     };
     auto stoppedHere = [&] {
-        return RelaxedLoad(c.m_Control.m_cSchedulerPause) >= 2 || TEngineStateView::Read(pr).StopsThread(thread);
+        return RelaxedLoad(c.m_Control.m_cThreadControl) >= 2 || TEngineStateView::Read(pr).StopsThread(thread);
     };
     // Collects finished candidates: 1 mate, -1 stop, 0 go on.
     auto collect = [&](bool bMayGiveUp) -> int {
@@ -724,7 +724,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
 
         // 12. The end of the node.
         const TEngineStateView v = TEngineStateView::Read(pr);
-        if ((v.m_cState >= SCHEDULER_SWITCH && v.IsForThread(thread)) || RelaxedLoad(c.m_Control.m_cSchedulerPause) >= 2)
+        if ((v.m_cState >= SCHEDULER_SWITCH && v.IsForThread(thread)) || RelaxedLoad(c.m_Control.m_cThreadControl) >= 2)
             return RESULT_NO_MATE;
         const bool bMayStore = presetFlagAtEntry < 2 && node->MayStoreInTemporaryRegister();
         // bRecord: the best-defence analysis records the growth of a stored result, under key

@@ -114,8 +114,8 @@ void ReduceToOneColourPlay(TChessboard* copy)
 
 [[gnu::noinline, gnu::cold]] bool IsStoppedWhileSuspended(const TAnalysisContext& c, const TChessProblem& pr)
 {
-    while (RelaxedLoad(c.m_Control.m_cSchedulerPause) != 0) {
-        if (RelaxedLoad(c.m_Control.m_cSchedulerPause) >= 2)
+    while (RelaxedLoad(c.m_Control.m_cThreadControl) != 0) {
+        if (RelaxedLoad(c.m_Control.m_cThreadControl) >= 2)
             return true;
         const TEngineStateView v = TEngineStateView::Read(pr);
         if (v.m_cState >= SCHEDULER_STOP && v.IsForThread(c.m_Pass.m_nThreadNumber))

@@ -76,8 +76,8 @@ int8_t FindMateDefenceVariant(TChessboard* board)
     uint16_t* repetition = c.m_Pass.m_shRepetitionPlies;
 
     // 1. Entry wait of a paused scheduler worker.
-    while (RelaxedLoad(c.m_Control.m_cSchedulerPause) != 0) {
-        if (RelaxedLoad(c.m_Control.m_cSchedulerPause) >= 2 || TEngineStateView::Read(P).StopsThread(thread))
+    while (RelaxedLoad(c.m_Control.m_cThreadControl) != 0) {
+        if (RelaxedLoad(c.m_Control.m_cThreadControl) >= 2 || TEngineStateView::Read(P).StopsThread(thread))
             return RESULT_NO_MATE;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -451,7 +451,7 @@ template <bool bLogMoves, int nVariant, bool bLastPly, bool bSlotHasContext = fa
 
     // 1. Suspended by the thread's scheduler level. The problem read in the rare branch: read
     // through pr, gcc loaded it on every node.
-    if (RelaxedLoad(c.m_Control.m_cSchedulerPause) != 0 && IsStoppedWhileSuspended(c, *board->m_pProblem)) [[unlikely]]
+    if (RelaxedLoad(c.m_Control.m_cThreadControl) != 0 && IsStoppedWhileSuspended(c, *board->m_pProblem)) [[unlikely]]
         return RESULT_NO_MATE;
 
     // 2. No plies left: only a checkmate counts.

@@ -109,7 +109,7 @@ TTaskPoll PollBetweenTasks(TChessProblem& problem, const TAnalysisContext& c)
                 }
             }
             // A stop arrived meanwhile: the search of the task sees it and ends at once.
-            if (TEngineStateView::Read(problem).StopsThread(thread) || RelaxedLoad(c.m_Control.m_cSchedulerPause) >= 2)
+            if (TEngineStateView::Read(problem).StopsThread(thread) || RelaxedLoad(c.m_Control.m_cThreadControl) >= 2)
                 return TTaskPoll::Go;
             YieldThread();
         }

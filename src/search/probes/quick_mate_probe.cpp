@@ -104,7 +104,7 @@ bool PollEngineState(TChessboard& board, TMove* list, uint8_t count, int& i)
             // The stop that came in meanwhile names its own thread.
             bStopConcerns = locked.IsForThread(context.m_Pass.m_nThreadNumber);
         }
-        if (bStopConcerns || RelaxedLoad(context.m_Control.m_cSchedulerPause) >= 2)
+        if (bStopConcerns || RelaxedLoad(context.m_Control.m_cThreadControl) >= 2)
             return true;
     }
 }

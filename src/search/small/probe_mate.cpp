@@ -293,8 +293,8 @@ uint8_t ProbeMateDefence(TChessboard* node, uint16_t depth)
         return PROBE_NO_REFUTATION;
 
     // 1. Suspended by the thread's scheduler level.
-    while (RelaxedLoad(c.m_Control.m_cSchedulerPause) != 0) {
-        if (RelaxedLoad(c.m_Control.m_cSchedulerPause) >= 2)
+    while (RelaxedLoad(c.m_Control.m_cThreadControl) != 0) {
+        if (RelaxedLoad(c.m_Control.m_cThreadControl) >= 2)
             return PROBE_NO_REFUTATION;
         const TEngineStateView v = TEngineStateView::Read(pr);
         if (v.m_cState == SCHEDULER_STOP && IsForThread(v, c))

@@ -17,14 +17,14 @@
 
 namespace {
 
-void ResetFields(TChessboard& b)
+// Back to fields to be determined, so that other lines find their own. The callers set the
+// index and the board's key before each call; only a mate, taken as it stands, gets its key here.
+void ResetFields(TAnalysisContext& c)
 {
-    TAnalysisContext& c = *b.m_pAnalysisContext;
     for (uint8_t& field : c.m_Control.m_cSingleQueenMateFields)
         field = NO_FIELD;
     c.m_Heuristics.m_cSingleQueenMateFieldIndex = 0;
     c.m_Heuristics.m_bSingleQueenMateOneRound = 1;
-    b.m_nHeuristicParams = b.ComputeHeuristicParams();
 }
 
 template <bool bRoot>
@@ -62,7 +62,7 @@ int8_t SearchField(TChessboard& b, uint8_t fieldIndex)
             for (int j = 0; j < 4; ++j)
                 c.m_Control.m_cSingleQueenMateFields[j] = static_cast<uint8_t>(packed >> (8 * j));
             if (c.m_Control.m_cSingleQueenMateFields[0] == NO_FIELD) {
-                ResetFields(b);
+                ResetFields(c);
                 return RESULT_NO_MATE;
             }
             c.m_Heuristics.m_bSingleQueenMateOneRound = 0;
@@ -72,12 +72,13 @@ int8_t SearchField(TChessboard& b, uint8_t fieldIndex)
                 b.m_nHeuristicParams = b.ComputeHeuristicParams();
                 const int8_t r = SearchField<bRoot>(b, fieldIndex);
                 if (r == RESULT_MATE) {
-                    ResetFields(b);
+                    ResetFields(c);
+                    b.m_nHeuristicParams = b.ComputeHeuristicParams();
                     return RESULT_MATE;
                 }
                 bDoubtful |= r < 0;
             }
-            ResetFields(b);
+            ResetFields(c);
             return bDoubtful ? RESULT_DOUBTFUL : RESULT_NO_MATE;
         }
     }

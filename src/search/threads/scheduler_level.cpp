@@ -65,12 +65,12 @@ uint32_t QuantumUnits(int16_t q)
 
 uint8_t Control(const TAnalysisContext& c)
 {
-    return RelaxedLoad(c.m_Control.m_cSchedulerPause);
+    return RelaxedLoad(c.m_Control.m_cThreadControl);
 }
 
 void SetControl(TAnalysisContext& c, uint8_t value)
 {
-    RelaxedStore(c.m_Control.m_cSchedulerPause, value);
+    RelaxedStore(c.m_Control.m_cThreadControl, value);
 }
 
 void RaiseCancelCount(TAnalysisContext& c)
@@ -330,7 +330,7 @@ TChessboard* TSchedulerLevel::MakeWorkerBoard(TChessboard* candidate, uint8_t i)
     // The worker answers to its node thread's number: stops, pauses and skips addressed to that
     // thread reach it too.
     W.m_Pass.m_nThreadNumber = C.m_Pass.m_nThreadNumber;
-    W.m_Control.m_cSchedulerPause = 0;
+    W.m_Control.m_cThreadControl = 0;
     for (int q = m_shPliesLeft; q < POSITION_STACK_SLOTS; ++q) {
         RelaxedStore(C.m_Pass.m_cPlyMoveCount[q], uint8_t{0});
         RelaxedStore(C.m_Pass.m_pPlyMoveList[q], static_cast<TMove*>(nullptr));

@@ -176,7 +176,7 @@ TEST_F(ProbeTest, ResultsAreStoredOnlyWhereThePositionAllows)
     oneColour->m_cCaptures = 1;
     oneColour->StoreProbeResultInRegister(3, 1);
     auto abandoned = fresh(men);
-    abandoned->m_pAnalysisContext->m_Control.m_cSchedulerPause = 2;
+    abandoned->m_pAnalysisContext->m_Control.m_cThreadControl = 2;
     abandoned->StoreProbeResultInRegister(3, 1);
     auto stopped = fresh(men);
     stopped->m_pAnalysisContext->m_Control.m_cSchedulerStopCount = 1;
@@ -299,7 +299,7 @@ TEST_F(ProbeTest, StopArrivingWhileASkipIsServedIsReadUnderTheLock)
         auto root = MakeRootBoard("Kc6 Qd4 ka7", 11);
         root->m_pProblem = &problem;
         root->m_shNodeFlags = NODE_FLAG_GLOBAL_REGISTER;
-        root->m_pAnalysisContext->m_Control.m_cSchedulerPause = c.abort;
+        root->m_pAnalysisContext->m_Control.m_cThreadControl = c.abort;
         TProblemSolvingState& solving = problem.Solving();
         solving.m_shSchedulerPly = 0;
         solving.m_nNextSchedulerStateAndThread = PackEngineState(SCHEDULER_RUN, -1);

@@ -87,11 +87,11 @@ TEST_F(QuickMateRegistered, StoppedThreadStoresNothing)
     for (int stop = 0; stop < 2; ++stop) {
         Register().Clear(0, true);
         Register().SetBucketCount(REGISTER_BUCKETS_SMALL);
-        context.m_Control.m_cSchedulerPause = stop ? 0 : 2;
+        context.m_Control.m_cThreadControl = stop ? 0 : 2;
         context.m_Control.m_cSchedulerStopCount = stop ? 1 : 0;
         EXPECT_TRUE(root.FindWhiteQuickMateRegistered());
         EXPECT_EQ(Register().GetElementsCount(), 0u) << (stop ? "store blocked" : "stop byte");
     }
-    context.m_Control.m_cSchedulerPause = 0;
+    context.m_Control.m_cThreadControl = 0;
     context.m_Control.m_cSchedulerStopCount = 0;
 }
