@@ -66,6 +66,10 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
     // The short-plies branch: mate in one, or within three plies (on a copy held to three
     // plies when only the budget is short).
     if (reach <= 3) {
+        // Every node the template searches counts, as in FindMate after its register look-ups;
+        // the quicker-mate probes' positions stay out.
+        if (c.m_Control.m_cUncountedNesting == 0)
+            AddNodeToCount(c, *node->m_pProblem);
         const bool bMate = node->HasWhiteMateInOne() || (reach == 3 && HasMateWithinThreePlies(node));
         if constexpr (bLogMoves)
             node->LogResult(bMate || b >= p ? static_cast<int8_t>(bMate ? RESULT_MATE : RESULT_NO_MATE) : RESULT_END_OF_FFM_DEPTH);
@@ -87,6 +91,8 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
         if (answer != REGISTER_OPEN)
             return answer == RESULT_MATE ? RESULT_MATE : RESULT_NO_MATE;
     }
+    if (c.m_Control.m_cUncountedNesting == 0)
+        AddNodeToCount(c, *node->m_pProblem);
 
     TFFMBuilderFlags flags;
     uint16_t shPreCheckBound = 0;

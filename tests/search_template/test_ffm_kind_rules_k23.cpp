@@ -328,35 +328,3 @@ TEST_F(KindRulesK23Test, ANodeBelowASkippedDefenceAnswersMateAndTheSearchGoesOnA
     EXPECT_EQ(TEngineStateView::Read(problem).m_cState, SCHEDULER_RUN);
     EXPECT_EQ(Search<3>(&root), RESULT_NO_MATE);
 }
-
-TEST_F(KindRulesK23Test, TheTemplatesNodesAreNotCounted)
-{
-    // The problem's node counter is kept by the FindMate family and the other searches that
-    // count; the template's own nodes, the short tail's included, add nothing to it. The kind-3
-    // retry search of the doubt test (depth 0, queen clamp on) as one instance, the depth-9
-    // search as another; each mates, so no FindMate fallback runs.
-    const struct {
-        const char* m_sFen;
-        uint16_t m_shPlies;
-        uint16_t m_shBudget;
-        const char* m_sPreset; // the node's only candidate, or null
-    } cases[] = {
-        {"k7/8/1K6/8/8/8/8/7R w - - 0 1", 5, 2, nullptr},    // the short tail
-        {"k7/8/1K6/8/8/8/8/7R w - - 0 1", 1, 3, nullptr},    // the short tail, by its plies
-        {"8/6Q1/1k6/8/8/1K3R2/8/8 w - - 0 1", 5, 3, "b3c4"}, // the White loop, short tails below
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.m_sFen) + " budget " + std::to_string(c.m_shBudget));
-        for (int instance = 0; instance < 2; ++instance) {
-            SetUpSearch(c.m_sFen, c.m_shPlies, 3);
-            context.m_Control.m_nNodeCount = 0;
-            problem.Solving().m_nNodeCount.store(0);
-            if (c.m_sPreset)
-                PresetOnly(c.m_sPreset);
-            const int8_t r = instance == 0 ? FindMateFFM<3, false, 0, true, true, 0>(&root, c.m_shBudget)
-                                           : Search<3>(&root, c.m_shBudget);
-            EXPECT_EQ(r, RESULT_MATE);
-            EXPECT_EQ(context.m_Control.m_nNodeCount + problem.Solving().m_nNodeCount.load(), 0u) << "instance " << instance;
-        }
-    }
-}

@@ -1,4 +1,5 @@
-// The nodes column of solve_file: the positions the counting searches of the solve count.
+// The nodes column of solve_file: the positions searched by every search of the solve, the
+// FindForcedMate template's among them, so that nodes per second compare between solves.
 #include "solving/solve_file.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,18 @@ std::vector<std::string> SolveSample(uint32_t number)
 
 } // namespace
 
-// Solves that never enter the FindForcedMate template, node for node.
+// Problem 12 (#6, 27 men, key Ne4:f6) is decided by a FindForcedMate root loop: its nodes were
+// never added to the count, which read 0.
+TEST(SolveFileNodes, TheTemplateSolveCountsItsNodes)
+{
+    const std::vector<std::string> line = SolveSample(12);
+    ASSERT_EQ(line[2], "mate") << line[0] << " " << line[1];
+    EXPECT_EQ(line[3], "Ne4:f6");
+    ASSERT_GT(std::stoull(line[6]), 0u) << "problem 12 no longer runs the template";
+    EXPECT_GT(std::stoull(line[5]), 0u);
+}
+
+// A solve that never enters the template counts node for node as it did.
 TEST(SolveFileNodes, SolvesWithoutTheTemplateKeepTheirCount)
 {
     struct TCase {
