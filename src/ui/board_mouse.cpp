@@ -637,7 +637,8 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
         OpenDescriptionEditor();
         return;
     }
-    if (x >= 532 && x < 532 + 26 && y >= 95 && y < 95 + 28) {
+    if (x >= OPTIONS_BUTTON_LEFT && x < OPTIONS_BUTTON_LEFT + OPTIONS_BUTTON_WIDTH && y >= OPTIONS_BUTTON_TOP &&
+        y < OPTIONS_BUTTON_TOP + OPTIONS_BUTTON_HEIGHT) {
         ShowOptionsDialog();
         return;
     }

@@ -373,9 +373,10 @@ void PasteFromClipboard(TChessProblem& problem, bool bMirror)
         return;
     }
     TChessboard* start = problem.m_pStartChessboard;
-    // The paste goes on whatever the position was: the pasted one replaces a refused one.
-    if (!g_bPositionAccepted && GetShownBoard() == start && !TogglePositionSetupMode())
-        g_bPositionAccepted = true;
+    // The paste goes on whatever leaving set-up mode answered: a refused position stays being
+    // set up, and so does the pasted one that replaces it, until it is accepted.
+    if (!g_bPositionAccepted && GetShownBoard() == start)
+        TogglePositionSetupMode();
     PushEditUndoSnapshot(start, true);
     TRedoList savedRedo;
     {

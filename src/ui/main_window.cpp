@@ -72,6 +72,15 @@ wxRect FieldRect(int field)
 // The box beside the board in set-up mode, and the board's own rectangle, both framed then.
 constexpr TFrameRect SETUP_HELP_BOX{435, 130, 610, 447};
 constexpr TFrameRect BOARD_FRAME{BOARD_LEFT, BOARD_TOP, BOARD_LEFT + 8 * FIELD_SIZE, BOARD_BOTTOM + 1};
+// The top and the bottom bar (right and bottom exclusive).
+constexpr TFrameRect TOP_BAR{0, 0, 640, 30};
+constexpr TFrameRect BOTTOM_BAR{0, 470, 640, 500};
+// A link's hit rectangle ends this far before the description line's right edge at least.
+constexpr int DESCRIPTION_LINK_END_MARGIN = 41;
+// The description's editor rectangle keeps within x 100 to 540 (inclusive right).
+constexpr int DESCRIPTION_RECT_RIGHT = 539;
+constexpr int REGISTER_COUNTS_MIN_WIDTH = 2;
+const wxRect OPTIONS_BUTTON_RECT(OPTIONS_BUTTON_LEFT, OPTIONS_BUTTON_TOP, OPTIONS_BUTTON_WIDTH, OPTIONS_BUTTON_HEIGHT);
 
 // The lines of the set-up help as drawn last; empty while the box is not shown.
 std::vector<std::wstring> g_vSetupHelpLines;
@@ -227,6 +236,13 @@ TRect g_rcStipulationArrows;
 TRect g_rcThreadPeekIcon;
 // The register counts as painted last: their tool tip's area.
 TRect g_rcRegisterCounts;
+// The start button's hit rectangle as painted last: its tool tip's area.
+TRect g_rcStartButton;
+
+bool IsPointOnStartButton(int x, int y)
+{
+    return IsPointInRect(g_rcStartButton, x, y);
+}
 
 // A label with its hole: a click adds a tag to the problem, the right button removes one.
 void DrawTagButton(wxDC& dc)
@@ -535,175 +551,41 @@ void TMainWindow::OnPaint(wxPaintEvent&)
         CallAfter([] { AskAboutDisplayScaling(); });
 }
 
-void TMainWindow::DrawClientArea(wxDC& dc)
+namespace {
+
+// The top bar (buttons, number, stipulation, description) and the bottom bar (start button,
+// progress area), each in a plain frame; what is drawn later covers parts of them.
+void DrawBarFrames(wxDC& dc)
 {
-    const wxSize client = GetClientSize();
-    dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
-    dc.Clear();
-    dc.SetFont(WindowFont());
-    TChessProblem* problem = GetCurrentProblem();
-    // The painting works on a copy: a solving thread may free the shown board meanwhile.
-    TShownBoardCopy board;
-    if (!g_bStartupDone.load(std::memory_order_relaxed) || !problem || !CopyShownBoard(*problem, board)) {
-        // The count of the problems read so far tells a long start from a hung one.
-        dc.SetTextForeground(*wxBLACK);
-        const wxString text(Tr(L"Inicjalizacja... ", L"Initialization... ", L"Ініціалізація... ") +
-                            std::to_wstring(g_nProblemsReadSoFar.load(std::memory_order_relaxed)) + L"...");
-        dc.DrawText(text, 5, 5 + (26 - dc.GetTextExtent(text).GetHeight()) / 2);
-        return;
-    }
-    const bool bSolving = IsCurrentProblemBeingSolved();
-    // Held until the painting ends.
-    const TPaintingRegister precalculated;
-    // Set-up mode while not solving: the help box takes the panel beside the board, and both it
-    // and the board are framed, the board's frame telling that it is being edited.
-    const bool bSetupBox = !IsPlayMode() && !bSolving;
+    dc.SetPen(wxPen(wxColour(BAR_FRAME_RGB[0], BAR_FRAME_RGB[1], BAR_FRAME_RGB[2])));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(wxRect(wxPoint(TOP_BAR.m_nLeft, TOP_BAR.m_nTop), wxPoint(TOP_BAR.m_nRight - 1, TOP_BAR.m_nBottom - 1)));
+    dc.DrawRectangle(wxRect(wxPoint(BOTTOM_BAR.m_nLeft, BOTTOM_BAR.m_nTop), wxPoint(BOTTOM_BAR.m_nRight - 1, BOTTOM_BAR.m_nBottom - 1)));
+}
 
-    // Top strip: previous problem, number and stipulation, next problem.
-    DrawButton(dc, wxRect(0, 0, 29, 29), "<");
-    DrawButton(dc, wxRect(599, 0, 29, 29), ">");
-    dc.SetTextForeground(*wxBLACK);
-    // The header: number, ". " and the stipulation, the arrows that change it right after.
-    const std::wstring numberText = std::to_wstring(problem->m_nNumber);
-    std::wstring header = numberText + L". ";
-    try {
-        header += problem->GetStipulationText();
-    } catch (...) {
-    }
-    const wxSize headerExtent = dc.GetTextExtent(header);
-    dc.DrawText(header, 31, (30 - headerExtent.GetHeight()) / 2);
-    // The header's font is sized in pixels: a taller text, or a scaled window, means the desktop
-    // enlarges what the program draws.
-    if (headerExtent.GetHeight() > 18 || GetContentScaleFactor() > 1.0)
-        g_bNonStandardScaling = true;
-    SetProblemNumberRect(31, 0, 31 + dc.GetTextExtent(numberText).GetWidth() - 1, 29);
-    InitRectBySize(g_rcStipulationArrows, 31 + headerExtent.GetWidth() + 2, 0, STIPULATION_ARROWS_WIDTH, STIPULATION_ARROWS_HEIGHT);
-    // They change the stipulation in set-up mode only.
-    DrawButton(dc, wxRect(g_rcStipulationArrows.m_nLeft, 0, STIPULATION_ARROWS_WIDTH, 15), "+", !IsPlayMode() && !bSolving);
-    DrawButton(dc, wxRect(g_rcStipulationArrows.m_nLeft, 15, STIPULATION_ARROWS_WIDTH, 15), "-", !IsPlayMode() && !bSolving);
-    dc.SetTextForeground(*wxBLACK);
+// The hit rectangle of a link piece: on the line's rows, cut off 41 pixels before the line's
+// right edge (that end of the line belongs to the description's editor); empty when nothing of
+// the piece is left.
+wxRect LinkRectOnLine(int left, int width, int lineTop, int lineBottom, int lineRight)
+{
+    const int right = std::min(left + width, lineRight - DESCRIPTION_LINK_END_MARGIN);
+    if (right <= left)
+        return wxRect();
+    return wxRect(wxPoint(left, lineTop), wxPoint(right - 1, lineBottom));
+}
 
-    // The board: what is shown, from White's or Black's side.
-    // While a move of the line under analysis is pointed at, the board shows the position after it.
-    uint8_t hoverFields[64];
-    const uint8_t* fields = board.m_cFields;
-    {
-        CCriticalSectionGuard display(g_csDisplay);
-        if (g_nHoverEntry >= 0) {
-            std::memcpy(hoverFields, g_cHoverFields, 64);
-            fields = hoverFields;
-        }
-    }
-    for (int field = 0; field < 64; ++field) {
-        const wxRect cell = FieldRect(field);
-        const bool bLight = (field % 8 + field / 8) % 2 == 1;
-        const unsigned char* rgb = bLight ? LIGHT_FIELD_RGB : DARK_FIELD_RGB;
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(wxBrush(wxColour(rgb[0], rgb[1], rgb[2])));
-        dc.DrawRectangle(cell);
-        if (field == g_cHighlightedField.load() || field == g_cDragTargetField || field == g_cMarkedField.load()) {
-            dc.SetPen(wxPen(field == g_cDragTargetField && g_bDragTargetIllegal ? wxColour(255, 0, 0) : wxColour(0, 0, 242), 2));
-            dc.SetBrush(*wxTRANSPARENT_BRUSH);
-            dc.DrawRectangle(wxRect(cell).Deflate(1));
-        }
-        DrawFigure(dc, fields[field], cell);
-        if (field == g_cDragTargetField && g_bDragShowsPromotion) {
-            dc.SetPen(wxPen(wxColour(0, 0, 242)));
-            dc.DrawLine(cell.x + 25, cell.y, cell.x + 25, cell.y + 50);
-            dc.DrawLine(cell.x, cell.y + 25, cell.x + 50, cell.y + 25);
-        }
-    }
-    if (bSetupBox)
-        DrawDashedFrame(dc, BOARD_FRAME);
-    dc.SetFont(WindowFont());
-    dc.SetTextForeground(*wxBLACK);
-    for (int i = 0; i < 8; ++i) {
-        const int file = g_bBoardFlipped ? 7 - i : i;
-        dc.DrawText(wxString(static_cast<char>('a' + file)), BOARD_LEFT + FIELD_SIZE * i + 21, BOARD_BOTTOM + 2);
-        dc.DrawText(wxString(static_cast<char>('1' + file)), 404, BOARD_BOTTOM - FIELD_SIZE * i - 30);
-    }
-
-    // Figure palette (set-up mode) and side to move.
-    bool bDetailsListShown = false;
-    if (!IsPlayMode()) {
-        for (int row = 0; row < 2; ++row)
-            for (int column = 0; column < 6; ++column) {
-                const wxRect cell(PALETTE_LEFT + 32 * column, row == 0 ? PALETTE_TOP : 58, 32, row == 0 ? 28 : 30);
-                dc.SetPen(wxPen(wxColour(128, 128, 128)));
-                dc.SetBrush(*wxWHITE_BRUSH);
-                dc.DrawRectangle(cell);
-                const uint8_t figure = static_cast<uint8_t>(ColumnToPiece(static_cast<uint8_t>(column)) | (row == 0 ? FIGURE_WHITE : FIGURE_BLACK));
-                dc.SetFont(wxFont(wxFontInfo(wxSize(0, 24)).FaceName("DejaVu Sans")));
-                const uint8_t type = figure & FIGURE_TYPE_MASK;
-                dc.SetTextForeground(*wxBLACK);
-                dc.DrawText(wxString(row == 0 ? OutlineFigureGlyph(type) : SolidFigureGlyph(type)), cell.x + 4, cell.y + 1);
-                if (g_cFigureInHand == figure) {
-                    dc.SetPen(wxPen(wxColour(255, 0, 0), 2));
-                    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-                    dc.DrawRectangle(wxRect(cell).Deflate(1));
-                }
-            }
-        dc.SetFont(WindowFont());
-        g_bPositionDetailsTabsShown = false;
-    } else {
-        // With a tablebase answer for the position the tabs take the place of the side to move.
-        bDetailsListShown = DrawPositionDetails(dc, precalculated.Get());
-        if (!g_bPositionDetailsTabsShown) {
-            dc.SetTextForeground(*wxBLACK);
-            dc.DrawText(board.m_shPliesLeft == 0 ? Tr(L"Koniec linii", L"End of line", L"Кінець лінії")
-                        : board.IsWhiteToMove()   ? Tr(L"Ruch białych", L"White to move", L"Хід білих")
-                                                  : Tr(L"Ruch czarnych", L"Black to move", L"Хід чорних"),
-                        PALETTE_LEFT, 40);
-        }
-    }
-
-    // The thread peek: only while more than one thread works a level.
-    g_rcThreadPeekIcon = TRect();
-    if (bSolving && (problem->m_cThreadsPerLevel ? problem->m_cThreadsPerLevel : problem->m_cThreads) > 1) {
-        InitRect(g_rcThreadPeekIcon, THREAD_PEEK_LEFT, THREAD_PEEK_TOP, THREAD_PEEK_RIGHT, THREAD_PEEK_BOTTOM);
-        DrawThreadPeekIcon(dc);
-    }
-
-    // Tool buttons; the clock covers the take-back and redo buttons while the problem is solved.
-    if (bSolving) {
-        dc.SetPen(*wxWHITE_PEN);
-        dc.SetBrush(*wxWHITE_BRUSH);
-        dc.DrawRectangle(wxRect(430, 95, 64, 29));
-        const wxString clock = FormatClockText(GetProblemSeconds(problem->m_nNumber));
-        const wxSize size = dc.GetTextExtent(clock);
-        dc.SetTextForeground(*wxBLACK);
-        dc.DrawText(clock, 430 + (64 - size.GetWidth()) / 2, 95 + (29 - size.GetHeight()) / 2);
-    } else {
-        DrawButton(dc, wxRect(430, 95, 29, 29), "<<", !board.m_bStartBoard);
-        DrawButton(dc, wxRect(463, 95, 31, 30), ">>", board.m_bRedoMoves);
-    }
-    DrawTagButton(dc);
-    DrawButton(dc, wxRect(532, 95, 26, 28), "O");
-    DrawThreadCountButton(dc, !bSolving);
-    DrawSaveButton(dc, wxRect(590, 90, 33, 36), IsCurrentProblemModified());
-
-    // Moves made so far; with the details tab chosen at the last move and no details for it, a
-    // note takes the list's place.
-    const bool bLastMoveNote = IsPlayMode() && !bDetailsListShown && !g_bPositionDetailsTabsShown && g_bShowPositionDetails &&
-                               board.m_shPliesLeft < 2;
-    dc.SetFont(WindowFont());
-    DrawMoveList(dc, *problem, bSolving, bDetailsListShown || bLastMoveNote || !IsPlayMode());
-    if (bLastMoveNote && !bSolving) {
-        dc.SetTextForeground(*wxBLACK);
-        dc.DrawText(Tr(L"Ostatni ruch - szczegóły niedostępne", L"Last move - details unavailable", L"Останній хід - деталі недоступні"),
-                    MOVE_LIST_LEFT, MOVE_LIST_TOP);
-    }
-    DrawVariantMarkers(dc, *problem, bSolving || bDetailsListShown || bLastMoveNote, GetMoveListLayout());
-
-    // The description line in the header: right of the number and stipulation (and left of the
-    // arrows in set-up mode), single line, centred when it holds links. Its rectangle, 10 pixels
-    // wider than the text, is where a click edits it; with no description the whole free space.
+// The description line in the header: right of the number and stipulation arrows and left of
+// x 580, single line, centred when it holds links. Its rectangle, 10 pixels wider than the text
+// and kept within x 100 to 540, is where a click edits it; with no description the whole free
+// space is.
+void DrawDescriptionLine(wxDC& dc, const TChessProblem& problem)
+{
     g_vDescriptionLinks.clear();
     const int descriptionLeft = std::max(100, g_rcStipulationArrows.m_nRight + 6);
     const int descriptionRight = 580;
     SetDescriptionRect(std::max(120, g_rcStipulationArrows.m_nRight + 1), 0, 589, 29);
-    if (!problem->m_sDescription.empty() && descriptionRight - descriptionLeft > 20) {
-        std::wstring description = problem->m_sDescription;
+    if (!problem.m_sDescription.empty() && descriptionRight - descriptionLeft > 20) {
+        std::wstring description = problem.m_sDescription;
         std::replace(description.begin(), description.end(), L'\n', L' ');
         TDescriptionPieces pieces;
         if (!SplitDescriptionIntoLinks(description, pieces))
@@ -724,7 +606,7 @@ void TMainWindow::DrawClientArea(wxDC& dc)
         for (const TDescriptionPiece& piece : pieces)
             width += measure(piece.m_sText);
         int x = bHasLinks ? descriptionLeft + std::max(0, (descriptionRight - descriptionLeft - width) / 2) : descriptionLeft;
-        SetDescriptionRect(std::max(descriptionLeft - 5, x - 5), 0, std::min(descriptionRight, x + width + 5), 30);
+        SetDescriptionRect(std::max({100, g_rcStipulationArrows.m_nRight + 1, x - 5}), 0, std::min(DESCRIPTION_RECT_RIGHT, x + width + 4), 29);
         for (const TDescriptionPiece& piece : pieces) {
             const bool bLink = !piece.m_sLink.empty() && g_vDescriptionLinks.size() < 5;
             wxFont font = WindowFont();
@@ -735,7 +617,7 @@ void TMainWindow::DrawClientArea(wxDC& dc)
             dc.DrawText(text, x, 8);
             const wxSize size = dc.GetTextExtent(text);
             if (bLink)
-                g_vDescriptionLinks.emplace_back(wxRect(wxPoint(x, 8), size), piece.m_sLink);
+                g_vDescriptionLinks.emplace_back(LinkRectOnLine(x, size.GetWidth(), 0, 29, descriptionRight), piece.m_sLink);
             x += size.GetWidth();
         }
         dc.SetFont(WindowFont());
@@ -748,21 +630,144 @@ void TMainWindow::DrawClientArea(wxDC& dc)
         dc.SetTextForeground(wxColour(150, 150, 150));
         dc.DrawText(wxString(fitted), descriptionLeft, 8);
     }
+}
+
+// The frame of a marked field: three nested one-pixel frames.
+void DrawFieldMark(wxDC& dc, const wxRect& cell, const unsigned char rgb[3])
+{
+    dc.SetPen(wxPen(wxColour(rgb[0], rgb[1], rgb[2])));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    for (int i = 0; i < 3; ++i)
+        dc.DrawRectangle(wxRect(cell).Deflate(i));
+}
+
+// The set-up palette: the figures in two rows of six columns of 32 pixels, White's at y 30 and
+// Black's at y 57, 28 pixels high each; in set-up mode the figure chosen is framed twice.
+void DrawPalette(wxDC& dc, bool bSetup)
+{
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 6; ++column) {
+            const wxRect cell(PALETTE_LEFT + PALETTE_COLUMN_WIDTH * column, row == 0 ? PALETTE_TOP : PALETTE_BLACK_ROW_TOP,
+                              PALETTE_COLUMN_WIDTH + 1, PALETTE_ROW_HEIGHT);
+            dc.SetPen(wxPen(wxColour(128, 128, 128)));
+            dc.SetBrush(*wxWHITE_BRUSH);
+            dc.DrawRectangle(cell);
+            const uint8_t figure = static_cast<uint8_t>(ColumnToPiece(static_cast<uint8_t>(column)) | (row == 0 ? FIGURE_WHITE : FIGURE_BLACK));
+            dc.SetFont(wxFont(wxFontInfo(wxSize(0, 22)).FaceName("DejaVu Sans")));
+            const uint8_t type = figure & FIGURE_TYPE_MASK;
+            dc.SetTextForeground(*wxBLACK);
+            dc.DrawText(wxString(row == 0 ? OutlineFigureGlyph(type) : SolidFigureGlyph(type)), cell.x + 5, cell.y + 1);
+            if (bSetup && g_cFigureInHand == figure) {
+                dc.SetPen(wxPen(wxColour(PALETTE_CHOICE_RGB[0], PALETTE_CHOICE_RGB[1], PALETTE_CHOICE_RGB[2])));
+                dc.SetBrush(*wxTRANSPARENT_BRUSH);
+                dc.DrawRectangle(cell);
+                dc.DrawRectangle(wxRect(cell).Deflate(1));
+            }
+        }
+    dc.SetFont(WindowFont());
+}
+
+} // namespace
+
+void TMainWindow::DrawClientArea(wxDC& dc)
+{
+    const wxSize client = GetClientSize();
+    dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+    dc.Clear();
+    dc.SetFont(WindowFont());
+    TChessProblem* problem = GetCurrentProblem();
+    // The painting works on a copy: a solving thread may free the shown board meanwhile.
+    TShownBoardCopy board;
+    if (!g_bStartupDone.load(std::memory_order_relaxed) || !problem || !CopyShownBoard(*problem, board)) {
+        // The count of the problems read so far tells a long start from a hung one.
+        dc.SetTextForeground(*wxBLACK);
+        const wxString text(Tr(L"Inicjalizacja... ", L"Initialization... ", L"Ініціалізація... ") +
+                            std::to_wstring(g_nProblemsReadSoFar.load(std::memory_order_relaxed)) + L"...");
+        dc.DrawText(text, 5, 5 + (26 - dc.GetTextExtent(text).GetHeight()) / 2);
+        return;
+    }
+    const bool bSolving = IsCurrentProblemBeingSolved();
+    const bool bPlay = IsPlayMode();
+    // Held until the painting ends.
+    const TPaintingRegister precalculated;
+    // Set-up mode while not solving: the help box takes the panel beside the board, and both it
+    // and the board are framed, the board's frame telling that it is being edited.
+    const bool bSetupBox = !bPlay && !bSolving;
+
+    DrawBarFrames(dc);
+
+    // The header: number, ". " and the stipulation, the arrows that change it right after.
+    dc.SetTextForeground(*wxBLACK);
+    const std::wstring numberText = std::to_wstring(problem->m_nNumber);
+    std::wstring header = numberText + L". ";
+    try {
+        header += problem->GetStipulationText();
+    } catch (...) {
+    }
+    const wxSize headerExtent = dc.GetTextExtent(header);
+    dc.DrawText(header, 31, (30 - headerExtent.GetHeight()) / 2);
+    // The header's font is sized in pixels: a taller text, or a scaled window, means the desktop
+    // enlarges what the program draws.
+    if (headerExtent.GetHeight() > 18 || GetContentScaleFactor() > 1.0)
+        g_bNonStandardScaling = true;
+    SetProblemNumberRect(31, 0, 31 + dc.GetTextExtent(numberText).GetWidth() - 1, 29);
+    InitRectBySize(g_rcStipulationArrows, 31 + headerExtent.GetWidth() + 2, 0, STIPULATION_ARROWS_WIDTH, STIPULATION_ARROWS_HEIGHT);
+    // They change the stipulation in set-up mode only.
+    DrawButton(dc, wxRect(g_rcStipulationArrows.m_nLeft, 0, STIPULATION_ARROWS_WIDTH, 15), "+", !bPlay && !bSolving);
+    DrawButton(dc, wxRect(g_rcStipulationArrows.m_nLeft, 15, STIPULATION_ARROWS_WIDTH, 15), "-", !bPlay && !bSolving);
+
+    DrawDescriptionLine(dc, *problem);
+
+    DrawButton(dc, wxRect(0, 0, 29, 29), "<");
+    DrawButton(dc, wxRect(599, 0, 29, 29), ">");
+
+    // The board: what is shown, from White's or Black's side.
+    // While a move of the line under analysis is pointed at, the board shows the position after it.
+    uint8_t hoverFields[64];
+    const uint8_t* fields = board.m_cFields;
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        if (g_nHoverEntry >= 0) {
+            std::memcpy(hoverFields, g_cHoverFields, 64);
+            fields = hoverFields;
+        }
+    }
+    // The marked move's fields: in the set-up colour while setting up, else in the legal colour,
+    // both in the illegal colour while the dragged move would be illegal.
+    const unsigned char* markRgb = !bPlay ? MARK_SETUP_RGB : g_bDragTargetIllegal ? MARK_ILLEGAL_RGB : MARK_LEGAL_RGB;
+    for (int field = 0; field < 64; ++field) {
+        const wxRect cell = FieldRect(field);
+        const bool bLight = (field % 8 + field / 8) % 2 == 1;
+        const unsigned char* rgb = bLight ? LIGHT_FIELD_RGB : DARK_FIELD_RGB;
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(wxColour(rgb[0], rgb[1], rgb[2])));
+        dc.DrawRectangle(cell);
+        if (field == g_cHighlightedField.load() || field == g_cDragTargetField || field == g_cMarkedField.load())
+            DrawFieldMark(dc, cell, markRgb);
+        DrawFigure(dc, fields[field], cell);
+        if (field == g_cDragTargetField && g_bDragShowsPromotion) {
+            dc.SetPen(wxPen(wxColour(MARK_LEGAL_RGB[0], MARK_LEGAL_RGB[1], MARK_LEGAL_RGB[2])));
+            dc.DrawLine(cell.x + 25, cell.y, cell.x + 25, cell.y + 50);
+            dc.DrawLine(cell.x, cell.y + 25, cell.x + 50, cell.y + 25);
+        }
+    }
+    if (bSetupBox)
+        DrawDashedFrame(dc, BOARD_FRAME);
+    dc.SetFont(WindowFont());
+    dc.SetTextForeground(*wxBLACK);
+    for (int i = 0; i < 8; ++i) {
+        const int file = g_bBoardFlipped ? 7 - i : i;
+        dc.DrawText(wxString(static_cast<char>('a' + file)), BOARD_LEFT + FIELD_SIZE * i + 21, BOARD_BOTTOM + 2);
+        dc.DrawText(wxString(static_cast<char>('1' + file)), 404, BOARD_BOTTOM - FIELD_SIZE * i - 30);
+    }
+
+    DrawStartButton(dc, *problem, board);
+    InitRectBySize(g_rcStartButton, START_BUTTON_LEFT, START_BUTTON_TOP, START_BUTTON_WIDTH, START_BUTTON_HIT_HEIGHT);
+
     if (bSetupBox)
         DrawSetupHelpBox(dc);
     else
         g_vSetupHelpLines.clear();
-
-    // The set-up tool and the start button.
-    DrawButton(dc, wxRect(400, 430, 34, 40), IsPlayMode() ? Tr(L"Ustaw", L"Set", L"Став") : L"OK", !bSolving);
-    DrawStartButton(dc, *problem, board);
-    dc.SetFont(WindowFont());
-    dc.SetTextForeground(wxColour(0, 128, 0));
-    const wxString counts = FormatRegisterSize();
-    dc.DrawText(counts, REGISTER_COUNTS_LEFT, REGISTER_COUNTS_TOP);
-    const wxSize countsExtent = dc.GetTextExtent(counts);
-    InitRect(g_rcRegisterCounts, REGISTER_COUNTS_LEFT, REGISTER_COUNTS_TOP, REGISTER_COUNTS_LEFT + countsExtent.GetWidth() - 1,
-             REGISTER_COUNTS_TOP + countsExtent.GetHeight() - 1);
 
     // Progress area.
     TRect area = g_rcProgressArea;
@@ -772,6 +777,70 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     dc.DrawRectangle(area.m_nLeft, area.m_nTop, area.m_nRight - area.m_nLeft + 1, area.m_nBottom - area.m_nTop + 1);
     dc.SetFont(WindowFont());
     DrawProgressArea(dc, area);
+    dc.SetFont(WindowFont());
+
+    // Above the lists: with details for the position (precalculated data or a tablebase answer)
+    // the two tabs, else the palette, whose figure choice counts in set-up mode only.
+    bool bDetailsListShown = false;
+    if (bPlay)
+        bDetailsListShown = DrawPositionDetails(dc, precalculated.Get());
+    else
+        g_bPositionDetailsTabsShown = false;
+    if (!g_bPositionDetailsTabsShown)
+        DrawPalette(dc, !bPlay);
+
+    // Tool buttons; the clock covers the take-back and redo buttons while the problem is solved,
+    // and they are not offered while a main line or a variant is played on the board.
+    if (bSolving) {
+        dc.SetPen(*wxWHITE_PEN);
+        dc.SetBrush(*wxWHITE_BRUSH);
+        dc.DrawRectangle(wxRect(430, 95, 64, 29));
+        const wxString clock = FormatClockText(GetProblemSeconds(problem->m_nNumber));
+        const wxSize size = dc.GetTextExtent(clock);
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(clock, 430 + (64 - size.GetWidth()) / 2, 95 + (29 - size.GetHeight()) / 2);
+    } else {
+        const bool bLineShow = g_cMainLineReplayState != 0 || g_cVariantAnimationState != 0;
+        DrawButton(dc, wxRect(430, 95, 29, 29), "<<", !board.m_bStartBoard && !bLineShow);
+        DrawButton(dc, wxRect(463, 95, 31, 30), ">>", board.m_bRedoMoves && !bLineShow);
+    }
+    DrawTagButton(dc);
+    DrawButton(dc, OPTIONS_BUTTON_RECT, "O");
+    DrawThreadCountButton(dc, !bSolving);
+    DrawSaveButton(dc, wxRect(590, 90, 33, 36), IsCurrentProblemModified());
+
+    // The thread peek: only while more than one thread works a level.
+    g_rcThreadPeekIcon = TRect();
+    if (bSolving && (problem->m_cThreadsPerLevel ? problem->m_cThreadsPerLevel : problem->m_cThreads) > 1) {
+        InitRect(g_rcThreadPeekIcon, THREAD_PEEK_LEFT, THREAD_PEEK_TOP, THREAD_PEEK_RIGHT, THREAD_PEEK_BOTTOM);
+        DrawThreadPeekIcon(dc);
+    }
+
+    // Moves made so far; with the details tab chosen at the last move and no details for it, a
+    // note takes the list's place.
+    const bool bLastMoveNote = bPlay && !bDetailsListShown && !g_bPositionDetailsTabsShown && g_bShowPositionDetails &&
+                               board.m_shPliesLeft < 2;
+    dc.SetFont(WindowFont());
+    DrawMoveList(dc, *problem, bSolving, bDetailsListShown || bLastMoveNote || !bPlay);
+    if (bLastMoveNote && !bSolving) {
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(Tr(L"Ostatni ruch - szczegóły niedostępne", L"Last move - details unavailable", L"Останній хід - деталі недоступні"),
+                    MOVE_LIST_LEFT, MOVE_LIST_TOP);
+    }
+    // The fork marks belong to the list drawn; the main-variant mark stands after it always.
+    DrawVariantMarkers(dc, *problem, bSolving || bDetailsListShown || bLastMoveNote, GetMoveListLayout());
+
+    DrawButton(dc, wxRect(400, 430, 34, 40), bPlay ? Tr(L"Ustaw", L"Set", L"Став") : L"OK", !bSolving);
+
+    // The register counts; their tool keeps two pixels of width with no count to show.
+    dc.SetFont(WindowFont());
+    dc.SetTextForeground(wxColour(0, 128, 0));
+    const wxString counts = FormatRegisterSize();
+    dc.DrawText(counts, REGISTER_COUNTS_LEFT, REGISTER_COUNTS_TOP);
+    const wxSize countsExtent = dc.GetTextExtent(counts.empty() ? wxString("0") : counts);
+    InitRect(g_rcRegisterCounts, REGISTER_COUNTS_LEFT, REGISTER_COUNTS_TOP,
+             REGISTER_COUNTS_LEFT + std::max(counts.empty() ? 0 : countsExtent.GetWidth(), REGISTER_COUNTS_MIN_WIDTH) - 1,
+             REGISTER_COUNTS_TOP + countsExtent.GetHeight() - 1);
 }
 
 const TRect& StipulationArrowsRect()
@@ -813,10 +882,10 @@ const TToolTipArea TOOL_TIPS[] = {
      L"Kliknij u dołu/u góry, by zmniejszyć/zwiększyć ilość wątków (dotyczy tylko analizy pierwszego ruchu)",
      L"Click at the bottom/top of icon to decrease/increase number of engine threads (applies to 1st move)",
      L"Клацніть унизу/угорі значка, щоб зменшити/збільшити кількість потоків рушія (стосується 1-го ходу)", 'B'},
-    {wxRect(532, 95, 26, 28), L"Opcje programu", L"Program options", L"Параметри програми", 'A'},
-    {wxRect(0, 462, 52, 40), L"Start/stop (prawy klawisz: wszystkie rozwiązania/pauza; +Ctrl: okno wyboru heurystyk)",
+    {OPTIONS_BUTTON_RECT, L"Opcje programu", L"Program options", L"Параметри програми", 'A'},
+    {wxRect(), L"Start/stop (prawy klawisz: wszystkie rozwiązania/pauza; +Ctrl: okno wyboru heurystyk)",
      L"Start/stop (right click: find all solutions/pause; +Ctrl: display heuristics selection dialog)",
-     L"Старт/стоп (правий клік: усі рішення/пауза; +Ctrl: вибір евристик)", 'A'},
+     L"Старт/стоп (правий клік: усі рішення/пауза; +Ctrl: вибір евристик)", 'A', IsPointOnStartButton},
     {wxRect(0, 0, 29, 29), L"Poprzedni problem", L"Previous problem", L"Попередня проблема", 'A'},
     {wxRect(599, 0, 29, 29), L"Następny problem", L"Next problem", L"Наступна проблема", 'A'},
     {wxRect(55, 470, 556, 33), L"Kliknij, aby zmienić rozmiar panelu postępu", L"Click to change size of progress information area",
@@ -1035,7 +1104,8 @@ void TMainWindow::OnRightUp(wxMouseEvent& event)
     }
     if (!IsCurrentProblemBeingSolved() && ShowVariantBranchMenuAt(this, event.GetPosition()))
         return;
-    if (ShowMainVariantMenuAt(this, event.GetPosition()))
+    // The mark shows while solving too; its menu would change the line the solve owns.
+    if (!IsCurrentProblemBeingSolved() && ShowMainVariantMenuAt(this, event.GetPosition()))
         return;
     HandleRightButtonUp(event.GetX(), event.GetY());
 }

@@ -96,7 +96,7 @@ TVariantMarker MarkerOfCell(const TMoveListLayout& layout, int ply)
     return marker;
 }
 
-void DrawVariantMarkers(wxDC& dc, TChessProblem& problem, bool bSolving, const TMoveListLayout& layout)
+void DrawVariantMarkers(wxDC& dc, TChessProblem& problem, bool bListHidden, const TMoveListLayout& layout)
 {
     std::vector<TVariantMarker> marks;
     bool bStart = true, bMain = false;
@@ -106,7 +106,8 @@ void DrawVariantMarkers(wxDC& dc, TChessProblem& problem, bool bSolving, const T
         g_nMarkersProblem = problem.m_nNumber;
         const TChessboard* shown = g_pDisplayedChessboard;
         // While solving, the solving thread owns the line; the list shows no marks then.
-        if (!bSolving && !IsLineBusy() && shown && IsPlayMode()) {
+        const bool bLineFree = !IsLineBusy() && shown;
+        if (!bListHidden && bLineFree && IsPlayMode()) {
             for (TVariantBranchPoint& point : FindVariantBranchPoints(problem, shown)) {
                 // Only in the rows shown; a mark may stand at the cell after the list.
                 if (!layout.IsCellVisible(point.m_nPly) || point.m_nPly > layout.m_nPlies)
@@ -122,10 +123,12 @@ void DrawVariantMarkers(wxDC& dc, TChessProblem& problem, bool bSolving, const T
                     same->m_vPoints.push_back(std::move(point));
                 }
             }
-            bStart = shown == problem.m_pStartChessboard;
-            bMain = !bStart && problem.IsCurrentLineMainVariant();
         }
-        g_bMainVariantMarkShown = !bSolving && IsPlayMode();
+        // The mark stands after the list whatever the list shows; its face tells the line only
+        // while nothing else owns it.
+        bStart = shown == problem.m_pStartChessboard;
+        bMain = bLineFree && !bStart && problem.IsCurrentLineMainVariant();
+        g_bMainVariantMarkShown = true;
         g_nMainVariantMarkTop = layout.MainVariantMarkTop();
         marks = g_vVariantMarkers;
     }

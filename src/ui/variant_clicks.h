@@ -19,9 +19,10 @@ constexpr int VARIANT_MARK_WIDTH = 13; // the fork mark, left of a move's cell
 // The main-variant mark right of the list (its top follows the list's first row).
 constexpr int MAIN_VARIANT_MARK_LEFT = 607, MAIN_VARIANT_MARK_SIZE = 16;
 
-// Painting: works out the marks of the shown line (none while the problem is being solved) and
-// draws them, in the cells of the list as laid out, and the main-variant mark.
-void DrawVariantMarkers(wxDC& dc, TChessProblem& problem, bool bSolving, const TMoveListLayout& layout);
+// Painting: works out the marks of the shown line (none while the problem is being solved or the
+// list is hidden) and draws them, in the cells of the list as laid out, and the main-variant
+// mark, which stands there always.
+void DrawVariantMarkers(wxDC& dc, TChessProblem& problem, bool bListHidden, const TMoveListLayout& layout);
 // The fork mark's rectangle at the cell of a ply.
 TVariantMarker MarkerOfCell(const TMoveListLayout& layout, int ply);
 

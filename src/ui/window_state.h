@@ -95,6 +95,8 @@ constexpr int PALETTE_LEFT = 430;
 constexpr int PALETTE_TOP = 30;
 constexpr int PALETTE_RIGHT = 623;
 constexpr int PALETTE_BOTTOM = 95;
+// The palette as drawn: columns of 32 pixels, White's row at y 30 and Black's at y 57, 28 high.
+constexpr int PALETTE_COLUMN_WIDTH = 32, PALETTE_ROW_HEIGHT = 28, PALETTE_BLACK_ROW_TOP = 57;
 constexpr int MAIN_WINDOW_WIDTH = 640;
 constexpr int MAIN_WINDOW_HEIGHT = 557;
 // The client area of the 640 x 557 window without the frame and the menu bar.
@@ -109,8 +111,11 @@ constexpr int THREAD_COUNT_LEFT = 562, THREAD_COUNT_RIGHT = 589, THREAD_COUNT_TO
 // The stipulation arrows follow the header text (their rectangle is the one last painted).
 constexpr int STIPULATION_ARROWS_WIDTH = 22, STIPULATION_ARROWS_HEIGHT = 30;
 constexpr int TAG_BUTTON_LEFT = 498, TAG_BUTTON_TOP = 93, TAG_BUTTON_RIGHT = 530, TAG_BUTTON_BOTTOM = 125;
-// The start button's face; the temporary-register counts start below it.
-constexpr int START_BUTTON_LEFT = 0, START_BUTTON_TOP = 463, START_BUTTON_WIDTH = 51, START_BUTTON_HEIGHT = 29;
+// The start button's face and its hit rectangle (the upper 31 rows); the temporary-register
+// counts are drawn over the face's lower part.
+constexpr int START_BUTTON_LEFT = 0, START_BUTTON_TOP = 463, START_BUTTON_WIDTH = 51, START_BUTTON_HEIGHT = 39;
+constexpr int START_BUTTON_HIT_HEIGHT = 31;
+constexpr int OPTIONS_BUTTON_LEFT = 532, OPTIONS_BUTTON_TOP = 95, OPTIONS_BUTTON_WIDTH = 28, OPTIONS_BUTTON_HEIGHT = 26;
 constexpr int REGISTER_COUNTS_LEFT = 1, REGISTER_COUNTS_TOP = 492;
 // The number of levels on the thread-count button (colours 0x00BBGGRR).
 constexpr uint32_t THREAD_LEVELS_FIT_COLOUR = 0x00FF00, THREAD_LEVELS_LOGICAL_COLOUR = 0x226DDB, THREAD_LEVELS_OVER_COLOUR = 0x0000FF;
@@ -121,6 +126,13 @@ constexpr int THREAD_PEEK_LABEL_LEFT = 620, THREAD_PEEK_LABEL_TOP = 477, THREAD_
 // Field colours of the board.
 constexpr unsigned char LIGHT_FIELD_RGB[3] = {238, 220, 180};
 constexpr unsigned char DARK_FIELD_RGB[3] = {181, 135, 99};
+// The frames of the marked move's fields: while setting up, a legal move, an illegal one.
+constexpr unsigned char MARK_SETUP_RGB[3] = {0, 150, 0};
+constexpr unsigned char MARK_LEGAL_RGB[3] = {0, 0, 242};
+constexpr unsigned char MARK_ILLEGAL_RGB[3] = {255, 0, 0};
+// The frame of the figure chosen in the palette, and the frames of the top and bottom bars.
+constexpr unsigned char PALETTE_CHOICE_RGB[3] = {255, 0, 0};
+constexpr unsigned char BAR_FRAME_RGB[3] = {150, 150, 150};
 
 // ---- Window services ----
 // The shown problem (the collection entry g_itCurrentProblem) or null.

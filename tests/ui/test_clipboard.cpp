@@ -9,6 +9,7 @@
 #include "search/passes/progress_report.h"
 #include "solving/shown_board.h"
 #include "ui/progress_area.h"
+#include "ui/board_mouse.h"
 #include "ui/clipboard.h"
 #include "ui/shell_commands.h"
 #include "ui/menu_commands.h"
@@ -377,4 +378,41 @@ TEST_F(Clipboard, ThePeekedPositionOfASolvingLineIsCopied)
         g_DisplayedProgress.m_vLine.clear();
     }
     SetStatusText(std::wstring());
+}
+
+// In set-up mode with a position that leaving refuses, a paste goes on but set-up mode stays:
+// a failed paste keeps the refused position being set up, a pasted one waits to be accepted.
+TEST_F(Clipboard, APasteAfterARefusedLeaveOfSetUpModeStaysInSetUpMode)
+{
+    Open("refused.cp", "UTF-8\n1 #2\n{\n\tFEN: k7/8/8/8/8/8/8/1R5K\n}\n");
+    ChooseMenuCommand(CMD_TOGGLE_SETUP_MODE);
+    ASSERT_FALSE(IsPlayMode());
+    DragInWindow(FieldCentre(1), FieldCentre(0)); // Rb1 to a1: Black's king in check
+    ASSERT_EQ(StartPlacement(), "k7/8/8/8/8/8/8/R6K");
+    const struct {
+        const char* m_pszText;
+        const char* m_pszPlacement;
+        size_t m_nBoxes; // the refusal, and the paste's own failure
+    } pastes[] = {
+        {"no position at all", "k7/8/8/8/8/8/8/R6K", 2},
+        {"4k3/8/8/8/8/8/8/R3K3", "4k3/8/8/8/8/8/8/R3K3", 1},
+    };
+    for (const auto& paste : pastes) {
+        SCOPED_TRACE(paste.m_pszText);
+        g_vShownBoxes.clear();
+        PutOnClipboard(paste.m_pszText);
+        PressKey('V', wxMOD_CONTROL);
+        ASSERT_EQ(g_vShownBoxes.size(), paste.m_nBoxes);
+        EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Black king cannot be checked in the mate task starting postition.");
+        EXPECT_EQ(StartPlacement(), paste.m_pszPlacement);
+        EXPECT_FALSE(g_bPositionAccepted);
+        EXPECT_FALSE(IsPlayMode());
+        if (paste.m_nBoxes == 2)
+            continue;
+        // The pasted position is taken as any other when set-up mode is left.
+        g_vShownBoxes.clear();
+        ClickInWindow(SET_UP_TOOL);
+        EXPECT_TRUE(g_vShownBoxes.empty());
+        EXPECT_TRUE(IsPlayMode());
+    }
 }

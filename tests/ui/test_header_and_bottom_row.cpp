@@ -176,7 +176,8 @@ TEST(WindowBottomRow, RegisterCountsStandUnderTheStartButtonNotOnTheTagButton)
         for (int x = REGISTER_COUNTS_LEFT; x < 54; ++x)
             bCountsBelowStart |= image.GetGreen(x, y) > 90 && image.GetRed(x, y) < 70 && image.GetBlue(x, y) < 70;
     EXPECT_TRUE(bCountsBelowStart);
-    // The start button's face ends above them; the tag button is a button.
+    // The counts are drawn over the start button's face, which ends at the bottom bar's end; the
+    // tag button is a button.
     EXPECT_TRUE(IsButtonFill(image, 25, START_BUTTON_TOP + 3));
     EXPECT_FALSE(IsButtonFill(image, 48, START_BUTTON_TOP + START_BUTTON_HEIGHT + 2));
     EXPECT_TRUE(IsButtonFill(image, TAG_BUTTON_LEFT + 3, TAG_BUTTON_TOP + 3));
@@ -235,6 +236,10 @@ TEST(WindowThreadPeekIcon, DrawnAndClickedOnlyWhileMoreThreadsWorkALevel)
         const wxImage image = TakeScreenshot();
         const bool bIcon = threads > 1;
         EXPECT_EQ(IsButtonFill(image, THREAD_PEEK_LEFT + 1, THREAD_PEEK_TOP + 5), bIcon) << threads;
+        // Drawn after the progress area, the icon keeps its left edge on the area's last column.
+        const bool bEdge = image.GetRed(THREAD_PEEK_LEFT, THREAD_PEEK_TOP + 5) == 128 &&
+                           image.GetGreen(THREAD_PEEK_LEFT, THREAD_PEEK_TOP + 5) == 128;
+        EXPECT_EQ(bEdge, bIcon) << threads;
         EXPECT_FALSE(IsButtonFill(image, THREAD_PEEK_RIGHT + 1, THREAD_PEEK_TOP + 5)) << threads;
         EXPECT_FALSE(IsButtonFill(image, THREAD_PEEK_LEFT + 1, THREAD_PEEK_BOTTOM + 2)) << threads;
         bool bLabel = false;

@@ -6,6 +6,7 @@
 #include "solving/shown_board.h"
 #include "board/locks.h"
 #include "search/passes/progress_report.h"
+#include "ui/board_mouse.h"
 #include "ui/progress_area.h"
 
 #include <wx/uiaction.h>
@@ -107,7 +108,9 @@ TEST(WindowPainting, PointingAtAMoveOfTheLineShowsItsPosition)
 TEST(WindowPainting, TheMarkedFieldOfAShownMoveIsFramed)
 {
     OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
-    const unsigned char blue[3] = {0, 0, 242};
+    if (!IsPlayMode())
+        ClickInWindow(SET_UP_TOOL); // accept the start position: the colour of a shown move
+    const unsigned char* blue = MARK_LEGAL_RGB;
     const int e2 = 12;
     const wxRect cell(FieldCentre(e2).x - 25, FieldCentre(e2).y - 24, 50, 50);
     wxImage image = TakeScreenshot();

@@ -4,6 +4,7 @@
 
 #include "ui/board_mouse.h"
 #include "ui/board_recognition.h"
+#include "ui/variant_clicks.h"
 #include "platform/program_options.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,8 @@ void ExpectFrame(const wxImage& image, const TFrameRect& r, bool bFramed)
         const auto [x, y] = point;
         const bool bFrameColour = Is(image, x, y, BLUE) || Is(image, x, y, PALE);
         frameColoured += bFrameColour;
-        if (!bFramed)
+        // The main-variant mark is drawn after the box, over its right edge.
+        if (!bFramed || IsPointOnMainVariantMark(x, y))
             continue;
         bool bInside = true;
         const bool bRow = y < r.m_nTop + 2 || y >= r.m_nBottom - 2;

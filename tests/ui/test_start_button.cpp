@@ -55,7 +55,8 @@ namespace {
 wxImage StartButtonPicture()
 {
     PumpFor(300);
-    return TakeScreenshot().GetSubImage(wxRect(START_BUTTON_LEFT, START_BUTTON_TOP, START_BUTTON_WIDTH, START_BUTTON_HEIGHT));
+    // The face above the register counts, which are drawn over its lower part.
+    return TakeScreenshot().GetSubImage(wxRect(START_BUTTON_LEFT, START_BUTTON_TOP, START_BUTTON_WIDTH, REGISTER_COUNTS_TOP - START_BUTTON_TOP));
 }
 
 bool SamePicture(const wxImage& a, const wxImage& b)
