@@ -78,7 +78,7 @@ void JudgeEdgeStrictness(TSelection& s)
 uint8_t ProbeZugzwangsAndThreats(TSelection& s)
 {
     TChessboard& b = s.b;
-    if (s.Has(SH_SEASNAKE) || !s.c.m_Control.m_bDetectSeaSnake || b.m_shPliesLeft < 17)
+    if (s.Has(SH_SEASNAKE) || !s.c.m_Control.m_bRootZugzwangProbe || b.m_shPliesLeft < 17)
         return 0;
     TMove moves[MAX_MOVES + 32];
     uint8_t count = 0;
