@@ -128,13 +128,11 @@ void ApplyExchangeProbe(TSelection& s)
     }
     uint8_t fields[8];
     const uint8_t n = probe->FindBlockableBlackFigures(fields, 0);
-    uint8_t kept[8];
+    uint8_t kept[8]{};
     uint8_t k = 0;
     for (int i = 0; i < n && i < 8; ++i)
         if (fields[i] != target)
             kept[k++] = fields[i];
-    if (k == 0)
-        return;
     if (!s.Has(SH_DONTLETFIGUREUNBLOCK)) {
         s.b.SetBlockedFigures(k, kept);
     } else {
