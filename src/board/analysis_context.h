@@ -394,7 +394,7 @@ struct TSearchControlFresh {
     uint8_t m_cDontLoseAnyFiguresSlack = 0;
     uint8_t m_bEvaluationKeyMark = 0; // 1 while the root quick-mate probe runs; enters the heuristic key
     uint8_t m_bCaptureKnightMark = 0; // set: the candidate evaluation leaves out its root quick-mate probe
-    uint8_t m_bDetectSeaSnake = 1;
+    uint8_t m_bRootZugzwangProbe = 1;
     uint8_t m_bSeaSnakeFieldsGiven = 0;
     uint8_t m_bLetRelaxHeuristics = 1;
     uint8_t m_bRunPassWithoutHeuristics = 1;

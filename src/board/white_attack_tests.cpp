@@ -56,15 +56,10 @@ constexpr std::array<uint8_t, 64> PAWN_TAKING_SIDES = [] {
 [[gnu::always_inline]] inline bool AttackedByWhitePawnOrKnight(const TChessboard& board, int file, int rank)
 {
     const int field = file + 8 * rank;
-    // The count (blocked pawns included) spares the rank and file tests on a board without white
-    // pawns.
-    if (board.m_cFigureCounts[COUNT_WHITE_PAWNS]) {
-        // A file or rank off the board gets its sides worked out.
-        const unsigned sides = ((file | rank) & ~7) ? PawnTakingSides(file, rank) : PAWN_TAKING_SIDES[field];
-        if (AttackedByWhitePawnFrom(board.m_cFields, field, sides))
-            return true;
-    }
-    return AttackedByWhiteKnight(board, field);
+    // No pawn count is asked: the scan must hold while a caller's emptied or filled field leaves
+    // the counts behind the fields. A file or rank off the board gets its sides worked out.
+    const unsigned sides = ((file | rank) & ~7) ? PawnTakingSides(file, rank) : PAWN_TAKING_SIDES[field];
+    return AttackedByWhitePawnFrom(board.m_cFields, field, sides) || AttackedByWhiteKnight(board, field);
 }
 
 [[gnu::always_inline]] inline bool AttackedByWhiteKingPawnOrKnight(const TChessboard& board, int file, int rank)

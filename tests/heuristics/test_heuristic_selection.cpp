@@ -269,6 +269,21 @@ TEST_F(HeuristicSelection, SelectionEmptiesTheProblemsMoveSets)
     EXPECT_TRUE(problem.Solving().m_vPassMoves.empty());
 }
 
+TEST_F(HeuristicSelection, ExchangeProbeWithNoBlockableFigureLeftStillSetsTheBlockedList)
+{
+    // The queen e6 checks; the white king takes it and the black king the bishop h8: no black
+    // figure is left to block there, and the (empty) set-up still switches the heuristic on.
+    const std::string fen = "6kB/p3p3/p3qK2/1p6/8/8/8/8 w - -";
+    SetUpFen(fen, 9);
+    TChessboard* exchanged = root.PlayExchangeProbe();
+    ASSERT_NE(exchanged, nullptr);
+    uint8_t fields[8];
+    ASSERT_EQ(exchanged->FindBlockableBlackFigures(fields, 0), 0);
+    Select(fen, 9, Groups({0, 10}));
+    EXPECT_TRUE(Has(SH_DONTLETFIGUREUNBLOCK));
+    EXPECT_EQ(context.m_Heuristics.m_cBlockedFigureCount, 0);
+}
+
 TEST_F(HeuristicSelection, PendulumFiguresLeaveTheBlockedListAfterAZugzwangProbe)
 {
     // A zugzwang found by the probes (z set) with the sea snake's bit off: the record's two

@@ -139,7 +139,7 @@ uint8_t TChessboard::AppendWhiteCheckReplies(uint8_t count, TMove* list)
 {
     TMove replies[MAX_MOVES];
     const uint8_t n = GenerateWhiteCheckReplies(replies);
-    if (!n || !HasTrialSlot(*this) || m_shPliesLeft < 2)
+    if (!n || !HasTrialSlot(*this))
         return count;
     const uint8_t held = count;
     for (uint8_t i = 0; i < n; ++i) {
@@ -153,6 +153,9 @@ uint8_t TChessboard::AppendWhiteCheckReplies(uint8_t count, TMove* list)
             list[count++] = replies[i];
             continue;
         }
+        // On the last ply Black has no ply left to pass on.
+        if (next->m_shPliesLeft == 0)
+            continue;
         TChessboard* passed = next->CopyToNextSlot();
         if (!passed->MakeBlackPass())
             continue;

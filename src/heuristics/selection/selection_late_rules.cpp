@@ -78,7 +78,7 @@ void JudgeEdgeStrictness(TSelection& s)
 uint8_t ProbeZugzwangsAndThreats(TSelection& s)
 {
     TChessboard& b = s.b;
-    if (s.Has(SH_SEASNAKE) || !s.c.m_Control.m_bDetectSeaSnake || b.m_shPliesLeft < 17)
+    if (s.Has(SH_SEASNAKE) || !s.c.m_Control.m_bRootZugzwangProbe || b.m_shPliesLeft < 17)
         return 0;
     TMove moves[MAX_MOVES + 32];
     uint8_t count = 0;
@@ -128,13 +128,11 @@ void ApplyExchangeProbe(TSelection& s)
     }
     uint8_t fields[8];
     const uint8_t n = probe->FindBlockableBlackFigures(fields, 0);
-    uint8_t kept[8];
+    uint8_t kept[8]{};
     uint8_t k = 0;
     for (int i = 0; i < n && i < 8; ++i)
         if (fields[i] != target)
             kept[k++] = fields[i];
-    if (k == 0)
-        return;
     if (!s.Has(SH_DONTLETFIGUREUNBLOCK)) {
         s.b.SetBlockedFigures(k, kept);
     } else {

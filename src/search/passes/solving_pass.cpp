@@ -425,7 +425,7 @@ uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove* list, int& 
     }
 
     bool bZugzwang = false;
-    if (!(root.m_nSpecialHeuristics & SH_SEASNAKE) && context.m_Control.m_bDetectSeaSnake && root.m_shPliesLeft >= 15 &&
+    if (!(root.m_nSpecialHeuristics & SH_SEASNAKE) && context.m_Control.m_bRootZugzwangProbe && root.m_shPliesLeft >= 15 &&
         (root.FindSeaSnakeAfterWhiteMove(count, list) || root.FindSeaSnakeAfterForcedReply())) {
         bZugzwang = true;
         root.m_nSpecialHeuristics |= SH_SEASNAKE;

@@ -55,6 +55,16 @@ TEST(AttackPicks, FieldEmptiedTests)
     listed->m_cFields[Field("b1")] = 0;
     listed->m_cFields[Field("c1")] = WHITE_ROOK;
     EXPECT_TRUE(listed->IsFieldAttackedByWhiteByScan(2, 6));
+    // ... and stale counts: a pawn set on a field of a board that counted no white pawn attacks;
+    // a blocked one does not.
+    auto uncounted = MakeBoard("Kh1 ka8");
+    uncounted->m_cFields[Field("d4")] = WHITE_PAWN;
+    ASSERT_EQ(uncounted->m_cFigureCounts[COUNT_WHITE_PAWNS], 0);
+    EXPECT_TRUE(uncounted->IsFieldAttackedByWhiteByScan(2, 4));
+    EXPECT_TRUE(uncounted->IsFieldAttackedByWhiteByScan(4, 4));
+    EXPECT_FALSE(uncounted->IsFieldAttackedByWhiteByScan(3, 4));
+    uncounted->m_cFields[Field("d4")] = WHITE_PAWN | FIGURE_BLOCKED;
+    EXPECT_FALSE(uncounted->IsFieldAttackedByWhiteByScan(2, 4));
 }
 
 TEST(CaptureSafety, EnPriseAndSafeCaptures)

@@ -180,6 +180,31 @@ TEST(MoveAppenders, CheckReplies)
     EXPECT_EQ(MoveTexts(list, 0, m), (TTexts{"c2d1"})); // the block checks along d1-h5
 }
 
+TEST(MoveAppenders, CheckRepliesOnTheLastPly)
+{
+    // With one ply left a reply that checks is still appended; one that only prepares a checking
+    // promotion needs Black's pass, for which no ply is left.
+    struct TCase {
+        const char* m_pPieces;
+        uint16_t m_shPlies;
+        TTexts m_Expected;
+    };
+    const std::vector<TCase> cases = {
+        {"Kh1 Bc2 kh5 ra1", 1, {"c2d1"}},
+        {"Kh1 Bc2 kh5 ra1", 3, {"c2d1"}},
+        {"Kh1 Pb7 ke8 rh4", 3, {"h1g2", "h1g1"}}, // b8=Q checks along the eighth rank after the pass
+        {"Kh1 Pb7 ke8 rh4", 1, {}},
+    };
+    TMove list[64];
+    for (const TCase& c : cases) {
+        auto board = MakeRootBoard(c.m_pPieces, c.m_shPlies);
+        ASSERT_TRUE(board) << c.m_pPieces;
+        ASSERT_NE(board->m_cWhiteKingCheck, -1) << c.m_pPieces;
+        const uint8_t n = board->AppendWhiteCheckReplies(0, list);
+        EXPECT_EQ(MoveTexts(list, 0, n), c.m_Expected) << c.m_pPieces << " with " << c.m_shPlies << " plies";
+    }
+}
+
 TEST(HeuristicPositionTests, Selection)
 {
     EXPECT_TRUE(MakeRootBoard("Kh1 Bc1 Be3 pa4 pa5 kh8", 3)->IsBishopsVersusRookPawnEnding());
