@@ -2,17 +2,16 @@
 
 #include "platform/threads.h"
 
-#include <thread>
-
 TSchedulerLockGuard::TSchedulerLockGuard(TChessProblem* problem) : m_pProblem(problem)
 {
-    while (m_pProblem->Solving().m_cSchedulerLock.exchange(1, std::memory_order_acquire) != 0)
-        std::this_thread::yield();
+    // Held for a test and a few stores: the exchange is tried again at once.
+    while (m_pProblem->Solving().m_cSchedulerLock.exchange(1, std::memory_order_acquire) != 0) {
+    }
 }
 
 TSchedulerLockGuard::~TSchedulerLockGuard()
 {
-    m_pProblem->Solving().m_cSchedulerLock.store(0, std::memory_order_release);
+    m_pProblem->Solving().m_cSchedulerLock.store(0, std::memory_order_seq_cst);
 }
 
 void StoreEngineStateLocked(TChessProblem* problem, uint8_t state, int32_t thread)

@@ -372,11 +372,12 @@ void BlackToMoveThreadProc()
                 context.ResetPlyTables();
                 context.m_Control.m_shDefenceRootPlies = left;
                 result = FindMateDefenceVariant<1, false>(board);
-                if (result >= 1 || TEngineStateView::Read(p).m_cState >= SCHEDULER_SWITCH || board->m_nSpecialHeuristics == 0 ||
-                    board->TryRelaxSpecialHeuristics() == 0)
+                // A stop makes every further search return at once: the loop still ends when
+                // nothing is left to relax.
+                if (result >= 1 || board->m_nSpecialHeuristics == 0 || board->TryRelaxSpecialHeuristics() == 0)
                     break;
             }
-            if (result < 0 && TEngineStateView::Read(p).m_cState < SCHEDULER_SWITCH) {
+            if (result < 0) {
                 board->m_cPass = 2;
                 board->m_nSpecialHeuristics = 0;
                 board->m_nHeuristicParams = board->ComputeHeuristicParams();

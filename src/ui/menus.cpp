@@ -2,6 +2,7 @@
 // changes, and their enabled and checked states after every change of what runs or is shown.
 #include "ui/main_window.h"
 #include "ui/menu_commands.h"
+#include "ui/problem_search.h"
 #include "ui/shell_commands.h"
 #include "ui/window_state.h"
 
@@ -12,7 +13,6 @@
 #include "search/engine_control.h"
 #include "solving/options_file.h"
 #include "solving/solving_window.h"
-#include "problems/problem_search.h"
 #include "solving/shown_board.h"
 #include "solving/solution_texts.h"
 
@@ -108,7 +108,7 @@ const TMenuItemText MAIN_MENU[] = {
     {SUBMENU_END, 0, nullptr, nullptr, nullptr},
     SEP,
     ITEM(CMD_SOLVE, L"&Rozwiąż problem\tF5", L"&Solve problem\tF5", L"&Розв'язати проблему\tF5"),
-    ITEM(CMD_FIND_ALL_SOLUTIONS, L"Znajdź wszystkie rozwiązania (prawy przycisk myszy)\tShift+F5", L"Find &all solutions(right click on Start button)\tShift+F5", L"Знайти &всі рішення (правий клік на кнопці Старт)\tShift+F5"),
+    ITEM(CMD_FIND_ALL_SOLUTIONS, L"Znajdź wszystkie rozwiązania(prawy przycisk myszy)\tShift+F5", L"Find &all solutions(right click on Start button)\tShift+F5", L"Знайти &всі рішення (правий клік на кнопці Старт)\tShift+F5"),
     ITEM(CMD_BLACK_DEFENCE, L"Znajdź najlepszą obronę &czarnych\tF5", L"Find best defence for &black\tF5", L"Знайти найкращий захист &чорних\tF5"),
     ITEM(CMD_BLACK_DEFENCE_THOROUGH, L"Znajdź najlepszą obronę czarnych - dokładniejsze &szukanie\tprawy przycisk myszy", L"Find best defence for black - more &thorough search\tright mouseclick", L"Знайти найкращий захист чорних - &ретельніший пошук\tправий клік"),
     ITEM(CMD_STOP_SOLVING, L"&Zatrzymaj rozwiązywanie", L"&Stop solving", L"&Зупинити розв'язування"),
@@ -223,8 +223,7 @@ const TMenuItemText MAIN_MENU[] = {
 bool IsCheckItem(int id)
 {
     return (id >= CMD_TYPE_DIRECT_MATE && id <= CMD_TYPE_HELPMATE) || (id >= CMD_PRIORITY_HIGH && id <= CMD_PRIORITY_LOW) ||
-           (id >= CMD_LANGUAGE_POLISH && id <= CMD_LANGUAGE_UKRAINIAN) || (id >= CMD_PROCESSOR_FIRST && id < CMD_PROCESSOR_END) ||
-           id == CMD_ROTATE_BOARD_VIEW;
+           (id >= CMD_LANGUAGE_POLISH && id <= CMD_LANGUAGE_UKRAINIAN) || (id >= CMD_PROCESSOR_FIRST && id < CMD_PROCESSOR_END);
 }
 
 int g_nAppliedLanguageId = 0;
@@ -418,8 +417,6 @@ void UpdateMenusAndButtons()
     const int priorityItem = PriorityItemOfNiceness(GetProcessNiceness());
     for (int id = CMD_PRIORITY_HIGH; id <= CMD_PRIORITY_LOW; ++id)
         bar->Check(id, id == priorityItem);
-    bar->Check(CMD_ROTATE_BOARD_VIEW, g_bBoardFlipped);
-    UpdateAffinityCheckMarks();
 
     TChessProblem* problem = GetCurrentProblem();
     TShownBoardCopy board;
@@ -481,8 +478,9 @@ void UpdateMenusAndButtons()
     set(CMD_EDIT_MOVE_COMMENT, idle && E);
     set(CMD_PREVIOUS_PROBLEM, g_itCurrentProblem != g_ProblemCollection.m_mapProblems.begin() &&
                  g_itCurrentProblem != g_ProblemCollection.m_mapProblems.end());
-    set(CMD_FIND_NEXT, !g_ProblemSearchResults.m_setFoundNumbers.empty());
-    set(CMD_FIND_PREVIOUS, !g_ProblemSearchResults.m_setFoundNumbers.empty());
+    // Also after a search that found nothing or failed: the step then says so again.
+    set(CMD_FIND_NEXT, g_bFindDialogSearchMade);
+    set(CMD_FIND_PREVIOUS, g_bFindDialogSearchMade);
     set(CMD_HISTORY_BACK, g_nProblemHistoryCursor > 0);
     set(CMD_HISTORY_FORWARD, g_nProblemHistoryCursor + 1 < static_cast<int32_t>(g_vProblemHistory.size()));
     const bool V = A != 0;
@@ -494,6 +492,7 @@ void UpdateMenusAndButtons()
     set(CMD_STOP_VARIANT_ANIMATION, V);
     for (int id : {CMD_SHOW_VARIANT, CMD_ANIMATE_VARIANT, CMD_REMOVE_VARIANT})
         set(id, !B && !V && hasVariants);
+    UpdateAffinityCheckMarks();
     if (wxWindow* box = window->FindWindow(ID_SHOW_PLIES_LEFT)) {
         // Set again only when the language changed it: a new tip makes the toolkit ask again.
         const wxString tip = RemainingMovesBoxToolTip();

@@ -12,6 +12,9 @@ class wxDialog;
 extern TProblemSearchCriteria g_FindDialogCriteria;
 // The find dialog while it is open, else null.
 extern wxDialog* g_hwndFindDialog;
+// A search has been made with the find dialog since the open file was read: Find next and
+// Find previous are offered.
+extern bool g_bFindDialogSearchMade;
 // The note the next problem shown by a search command gets in the status line: the navigation
 // shows it and empties it.
 extern std::wstring g_sPendingStatusText;

@@ -28,6 +28,7 @@
 #include <regex>
 
 TProblemSearchCriteria g_FindDialogCriteria;
+bool g_bFindDialogSearchMade = false;
 wxDialog* g_hwndFindDialog = nullptr;
 std::wstring g_sPendingStatusText;
 
@@ -354,6 +355,8 @@ void TFindDialog::OnOk(wxCommandEvent&)
     }
 
     g_bProblemSearchRunning = true;
+    // Before the search: the refresh at its end offers the steps through its results.
+    g_bFindDialogSearchMade = true;
     TrimSearchTextIfFEN();
     TProblemSearchCriteria criteria = c;
     criteria.m_sTag = tag;

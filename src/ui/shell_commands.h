@@ -55,6 +55,8 @@ std::string GetTemporaryProblemFolder();
 // Hides the window behind an icon in the notification area; false (the window stays) when the
 // icon could not be shown.
 bool MinimizeWindowToTray(wxFrame* window);
+// The icon's popup in the language in force (the caller owns it): commands 300 and 310.
+wxMenu* CreateTrayPopupMenu();
 // The icon is shown (the window hidden behind it).
 bool IsTrayIconShown();
 // Command 300 of the icon's popup.

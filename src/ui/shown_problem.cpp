@@ -357,6 +357,7 @@ void InstallCollection(TChessProblemCollection&& collection, const std::wstring&
         g_nProblemHistoryCursor = -1;
         // The results of a search name problems of the collection that goes.
         g_ProblemSearchResults.Clear();
+        g_bFindDialogSearchMade = false;
         ClearEditUndoStacks();
         g_itCurrentProblem = g_ProblemCollection.m_mapProblems.end();
         // A file without problems gives no name either: the kings-only problem stands in, and a

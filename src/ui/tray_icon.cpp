@@ -42,13 +42,7 @@ public:
 
 protected:
     // The popup of the icon (left and right button alike).
-    wxMenu* CreatePopupMenu() override
-    {
-        auto* menu = new wxMenu();
-        menu->Append(CMD_TRAY_SHOW_PROGRAM, Tr(L"Pokaż program", L"Show program", L"Показати програму"));
-        menu->Append(CMD_TRAY_CLOSE_PROGRAM, Tr(L"Zamknij program", L"Close program", L"Закрити програму"));
-        return menu;
-    }
+    wxMenu* CreatePopupMenu() override { return CreateTrayPopupMenu(); }
 };
 
 std::unique_ptr<TTrayIcon> g_pTrayIcon;
@@ -99,6 +93,15 @@ wxMenuBar* MainMenuBar()
 }
 
 } // namespace
+
+wxMenu* CreateTrayPopupMenu()
+{
+    auto* menu = new wxMenu();
+    menu->Append(CMD_TRAY_SHOW_PROGRAM, Tr(L"Pokaż program", L"Show program", L"Показати програму"));
+    menu->AppendSeparator();
+    menu->Append(CMD_TRAY_CLOSE_PROGRAM, Tr(L"Zamknij program", L"Close program", L"Закрити програму"));
+    return menu;
+}
 
 bool MinimizeWindowToTray(wxFrame* window)
 {

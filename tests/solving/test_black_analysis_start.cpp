@@ -1,6 +1,8 @@
 // What the analysis of Black's defence resets on the shown board before it searches, and what
 // its searches leave of the board's search data.
 #include "board/analysis_context.h"
+#include "board/special_heuristic_bits.h"
+#include "search/engine_control.h"
 #include "search/search_setup.h"
 #include "solving/black_analysis.h"
 #include "solving/black_defences.h"
@@ -73,4 +75,43 @@ TEST_F(BlackAnalysisStart, QuickOrExactSetsTheAdaptiveDepthRulesAndForgetsTheRem
         EXPECT_EQ(problem.m_bAdaptiveQuickerMateDepth, bQuick ? 1 : 0) << bQuick;
         EXPECT_EQ(g_RememberedHeuristics.m_cKind, 0) << bQuick;
     }
+}
+
+// A stop during the search with heuristics: every later search answers at once, the loop
+// still takes the relaxation steps that are left and the analysis ends stopped, with no move
+// played and the engine back to run.
+TEST_F(BlackAnalysisStart, AStopEndsTheSearchLoopOnceNothingIsLeftToRelax)
+{
+    SetUpFen("8/8/8/3k4/8/8/8/R3K3 w - - 0 1", 3);
+    TChessboard* shown = White(root, "a1a2");
+    ASSERT_NE(shown, nullptr);
+    // Two heuristics to relax, one a step: the second step leaves none. The shown board takes
+    // them from the problem's stored choice for its start position.
+    constexpr uint32_t heuristics = SH_SWEEPINGWHITEROOK | SH_ZUGZWANG;
+    root.m_nSpecialHeuristics = heuristics;
+    problem.m_pStartChessboard = &root;
+    THeuristicsSnapshot& stored = problem.Solving().m_SolutionHeuristics;
+    stored.m_cKind = 1;
+    std::memcpy(stored.m_cFields, root.m_cFields, 64);
+    stored.m_nSpecialHeuristics = heuristics;
+    stored.m_bLetRelaxHeuristics = 1;
+    g_pDisplayedChessboard = shown;
+    g_bBlackDefenceQuick = true;
+    static TChessProblem* s_pStopped;
+    s_pStopped = &problem;
+    TSolvingWindowHandlers handlers;
+    // The clock starts just before the search: the user stops there.
+    handlers.m_pfnResetProblemClock = [](uint32_t) {
+        WriteEngineState(s_pStopped, SCHEDULER_STOP, -1);
+        return false;
+    };
+    SetSolvingWindowHandlers(handlers);
+    BlackToMoveThreadProc();
+    SetSolvingWindowHandlers(TSolvingWindowHandlers());
+    EXPECT_EQ(GetStatusText(), L"Analysis stopped by user");
+    EXPECT_EQ(g_pDisplayedChessboard, shown);
+    EXPECT_EQ(TEngineStateView::Read(problem).m_cState, SCHEDULER_RUN);
+    EXPECT_EQ(context.m_Control.m_cRelaxationNumber, 2);
+    EXPECT_EQ(shown->m_nSpecialHeuristics, 0u);
+    problem.m_pStartChessboard = nullptr;
 }

@@ -1,20 +1,29 @@
 // The terms of the menu refresh (a requested regression test is busy, the skip command follows
 // the solve alone, resume after a pause with a variant presented), the flag of the shown
 // problem's solve across navigation, and the notification-area rules: Ctrl with any tray mode
-// above 1, and a refused close from the icon's popup that leaves the window hidden.
+// above 1, and a refused close from the icon's popup that leaves the window hidden. The icon's
+// popup, the plain rotate item and the affinity marks of a refresh without a shown board.
 #include "window_test_support.h"
 
+#include "board/locks.h"
 #include "platform/program_options.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "solving/solving_bookkeeping.h"
+#include "solving/shown_board.h"
+#include "solving/solution_texts.h"
 #include "solving/solving_window.h"
 #include "ui/menu_commands.h"
 #include "ui/shell_commands.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/menu.h>
 #include <wx/uiaction.h>
+
+#include <sched.h>
+
+#include <memory>
 
 namespace {
 
@@ -133,4 +142,66 @@ TEST_F(MenuTerms, TrayRules)
     EXPECT_FALSE(window->IsShown());
     window->Show();
     GetCurrentProblem()->m_sDescription = description;
+}
+
+// The icon's popup: a separator stands between showing and closing the program.
+TEST_F(MenuTerms, TrayPopupSeparatesShowFromClose)
+{
+    OpenWindow(NarrowToWide(TwoProblemsFile()));
+    g_ProgramOptions.LanguageId = 1;
+    const std::unique_ptr<wxMenu> menu(CreateTrayPopupMenu());
+    const wxMenuItemList& items = menu->GetMenuItems();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0]->GetId(), 300);
+    EXPECT_EQ(items[0]->GetItemLabel(), "Show program");
+    EXPECT_TRUE(items[1]->IsSeparator());
+    EXPECT_EQ(items[2]->GetId(), 310);
+    EXPECT_EQ(items[2]->GetItemLabel(), "Close program");
+}
+
+// Rotating the view turns the board round and back; the item is a plain one, which shows no
+// check mark either way.
+TEST_F(MenuTerms, RotateViewCarriesNoCheckMark)
+{
+    OpenWindow(NarrowToWide(TwoProblemsFile()));
+    wxMenuItem* item = g_pMainWindow.load()->GetMenuBar()->FindItem(CMD_ROTATE_BOARD_VIEW);
+    ASSERT_NE(item, nullptr);
+    for (const bool bFlipped : {true, false}) {
+        ASSERT_TRUE(ChooseMenuCommand(CMD_ROTATE_BOARD_VIEW));
+        EXPECT_EQ(g_bBoardFlipped, bFlipped);
+        EXPECT_FALSE(item->IsCheckable()) << bFlipped;
+    }
+}
+
+// With no board shown the refresh ends before the affinity marks: they show the mask of the last
+// refresh that had a board, and follow the mask again once a board is shown.
+TEST_F(MenuTerms, WithNoBoardShownTheAffinityMarksStay)
+{
+    cpu_set_t original;
+    ASSERT_EQ(sched_getaffinity(0, sizeof original, &original), 0);
+    if (!CPU_ISSET(0, &original) || !CPU_ISSET(1, &original))
+        GTEST_SKIP() << "processors 0 and 1 are needed";
+    OpenWindow(NarrowToWide(TwoProblemsFile()));
+    ASSERT_TRUE(IsMenuItemChecked(CMD_PROCESSOR_FIRST + 1));
+    TChessboard* shown;
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        shown = g_pDisplayedChessboard;
+        g_pDisplayedChessboard = nullptr;
+    }
+    cpu_set_t first;
+    CPU_ZERO(&first);
+    CPU_SET(0, &first);
+    ASSERT_EQ(sched_setaffinity(0, sizeof first, &first), 0);
+    UpdateMenusAndButtons();
+    EXPECT_TRUE(IsMenuItemChecked(CMD_PROCESSOR_FIRST + 1));
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        g_pDisplayedChessboard = shown;
+    }
+    UpdateMenusAndButtons();
+    EXPECT_TRUE(IsMenuItemChecked(CMD_PROCESSOR_FIRST));
+    EXPECT_FALSE(IsMenuItemChecked(CMD_PROCESSOR_FIRST + 1));
+    sched_setaffinity(0, sizeof original, &original);
+    UpdateMenusAndButtons();
 }

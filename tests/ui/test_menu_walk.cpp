@@ -42,6 +42,7 @@ enum class EEffect {
     Stipulation,   // the shown problem's stipulation
     SetUpMode,     // the start position open for set-up or accepted
     Checked,       // a check mark of the menus
+    BoardView,     // the board drawn turned round
     Title,         // the window title (another file opened)
     Clipboard,     // the clipboard text
     FileWritten,   // the open problem file on disk
@@ -171,7 +172,7 @@ const TRow WALK[] = {
     {CMD_SELECT_PROBLEM_FROM_LIST, EState::Sample, EEffect::Editor},
     {CMD_FIND_SIMILAR_POSITIONS, EState::Sample, EEffect::Message},
     // View
-    {CMD_ROTATE_BOARD_VIEW, EState::Sample, EEffect::Checked},
+    {CMD_ROTATE_BOARD_VIEW, EState::Sample, EEffect::BoardView},
     {CMD_TOGGLE_PROGRESS_AREA, EState::Sample, EEffect::WindowSize},
     // Variant
     {CMD_SAVE_MAIN_VARIANT, EState::Line, EEffect::Variants},
@@ -342,6 +343,7 @@ struct TSeen {
     uint32_t m_nRegisterElements = 0;
     int m_nPriorityItem = 0;
     std::wstring m_sStatus;
+    bool m_bFlipped = false;
 };
 
 class MenuWalk : public testing::Test {
@@ -414,6 +416,7 @@ protected:
         seen.m_ClientSize = Window()->GetClientSize();
         seen.m_nRedoMoves = RedoMoveCount();
         seen.m_sStatus = GetStatusText();
+        seen.m_bFlipped = g_bBoardFlipped;
         for (int id = CMD_PRIORITY_HIGH; id <= CMD_PRIORITY_LOW; ++id)
             if (IsMenuItemChecked(id))
                 seen.m_nPriorityItem = id;
@@ -454,6 +457,7 @@ protected:
         case EEffect::Stipulation: return after.m_shPlies != before.m_shPlies;
         case EEffect::SetUpMode: return after.m_bAccepted != before.m_bAccepted;
         case EEffect::Checked: return after.m_vChecked != before.m_vChecked;
+        case EEffect::BoardView: return after.m_bFlipped != before.m_bFlipped;
         case EEffect::Title: return after.m_sTitle != before.m_sTitle;
         case EEffect::Clipboard: return after.m_sClipboard != before.m_sClipboard;
         case EEffect::FileWritten: return after.m_sFile != before.m_sFile;

@@ -68,7 +68,7 @@ TEST_F(WindowMenus, TextsFollowTheLanguage)
         std::wstring m_sFile, m_sHelp, m_sSolve, m_sAll;
     };
     const TRow rows[] = {
-        {0, L"&Plik", L"&Pomoc", L"&Rozwiąż problem    F5", L"Znajdź wszystkie rozwiązania (prawy przycisk myszy)    Shift+F5"},
+        {0, L"&Plik", L"&Pomoc", L"&Rozwiąż problem    F5", L"Znajdź wszystkie rozwiązania(prawy przycisk myszy)    Shift+F5"},
         {1, L"&File", L"&Help", L"&Solve problem    F5", L"Find &all solutions(right click on Start button)    Shift+F5"},
         {2, L"Ф&айл", L"Поміч", L"&Розв'язати проблему    F5", L"Знайти &всі рішення (правий клік на кнопці Старт)    Shift+F5"},
         {7, L"&File", L"&Help", L"&Solve problem    F5", L"Find &all solutions(right click on Start button)    Shift+F5"},

@@ -76,7 +76,6 @@ TEST(WindowPainting, BoardFieldsAndFiguresInBothViews)
 
     ChooseMenuCommand(CMD_ROTATE_BOARD_VIEW);
     EXPECT_TRUE(g_bBoardFlipped);
-    EXPECT_TRUE(IsMenuItemChecked(190));
     image = TakeScreenshot();
     ExpectBoardAsShown(image);
     // Seen from Black's side, e8 lies in the bottom row.

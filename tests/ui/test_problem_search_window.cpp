@@ -181,6 +181,30 @@ TEST_F(FindWindowTest, SearchFromTheDialogAndStepThroughWithF3)
     EXPECT_EQ(piecesTo, L"12");
 }
 
+// Find next and Find previous are offered once the find dialog has made a search, also one that
+// found nothing: the step then tells so again. Another file opened takes them away.
+TEST_F(FindWindowTest, StepsAreOfferedAfterASearchThatFoundNothing)
+{
+    EXPECT_FALSE(IsMenuItemEnabled(CMD_FIND_NEXT));
+    EXPECT_FALSE(IsMenuItemEnabled(CMD_FIND_PREVIOUS));
+    EXPECT_EQ(RunFindDialog({{IDC_FIND_TEXT, L"no such words"}}, {wxID_OK}), std::vector<bool>{false});
+    EXPECT_TRUE(g_ProblemSearchResults.m_setFoundNumbers.empty());
+    EXPECT_TRUE(IsMenuItemEnabled(CMD_FIND_NEXT));
+    EXPECT_TRUE(IsMenuItemEnabled(CMD_FIND_PREVIOUS));
+    const std::wstring nothing =
+        std::wstring(NOTHING_FOUND) + L"\n\nSearch for problems by FEN or with description containing: no such words\n";
+    for (const int id : {CMD_FIND_NEXT, CMD_FIND_PREVIOUS}) {
+        g_vShownBoxes.clear();
+        ASSERT_TRUE(ChooseMenuCommand(id)) << id;
+        ASSERT_EQ(g_vShownBoxes.size(), 1u) << id;
+        EXPECT_EQ(g_vShownBoxes[0].m_sText, nothing) << id;
+        EXPECT_EQ(Shown(), 1u) << id;
+    }
+    ASSERT_TRUE(ChooseMenuCommand(CMD_OPEN_SAMPLE_FILE));
+    EXPECT_FALSE(IsMenuItemEnabled(CMD_FIND_NEXT));
+    EXPECT_FALSE(IsMenuItemEnabled(CMD_FIND_PREVIOUS));
+}
+
 TEST_F(FindWindowTest, IllegalRegularExpressionAndRefusedEntries)
 {
     g_vShownBoxes.clear();
