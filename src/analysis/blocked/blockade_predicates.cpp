@@ -360,7 +360,7 @@ uint8_t TChessboard::CountWhiteFiguresPassingKnightTest()
     int count = 0;
     for (uint8_t s = 0; s < 64; ++s) {
         const uint8_t code = m_cFields[s];
-        if ((code & FIGURE_WHITE) && (code & ~FIGURE_BLOCKED) >= WHITE_BISHOP && TestWhiteKnightField(s))
+        if ((code & FIGURE_WHITE) && code >= WHITE_BISHOP && TestWhiteKnightField(s))
             ++count;
     }
     return static_cast<uint8_t>(count);
@@ -405,9 +405,6 @@ bool TChessboard::TestBlackPawnWithoutWhitePawns()
         if ((df != 0 && dr != 0 && std::abs(df) != std::abs(dr)) || (df == 0 && dr == 0))
             return 0;
         const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
-        for (int f = FileOf(from) + sf, r = RankOf(from) + sr; FieldOf(f, r) != pawn; f += sf, r += sr)
-            if (m_cFields[FieldOf(f, r)])
-                return 0;
         for (int f = FileOf(pawn) + sf, r = RankOf(pawn) + sr; IsOnBoard(f, r); f += sf, r += sr)
             if (const uint8_t code = m_cFields[FieldOf(f, r)])
                 return code;
@@ -451,10 +448,11 @@ bool TChessboard::TestBlackPawnWithoutWhitePawns()
     }
     if (removedCount == 0)
         return false;
-    int men = 0;
+    // Men besides the two kings: beyond five the register knows only the single-queen types.
+    int men = -2;
     for (const uint8_t code : m_cFields)
         men += code != 0;
-    if (men <= 2) {
+    if (men <= 0) {
         m_shNodeFlags &= ~NODE_FLAG_GLOBAL_REGISTER;
         return false;
     }

@@ -42,7 +42,8 @@ uint8_t GenerateBlackMovesOrCheckReplies(const TChessboard& board, TMove* out)
 bool TChessboard::HasPromotingWhitePawnMove()
 {
     for (uint8_t f = 48; f < 56; ++f) {
-        if (m_cFields[f] != WHITE_PAWN)
+        // A blocked pawn may still take onto the 8th rank; the safety test refuses its step.
+        if (!IsWhitePawnFigure(m_cFields[f]))
             continue;
         const uint8_t ahead = static_cast<uint8_t>(f + 8);
         const int8_t file = static_cast<int8_t>(FileOf(f));
@@ -62,7 +63,7 @@ bool TChessboard::ProbeWhitePawnPromotion(uint8_t field)
         return false;
     bool bPawn = false;
     for (int f = 48; f < 64 && !bPawn; ++f)
-        bPawn = m_cFields[f] == WHITE_PAWN;
+        bPawn = IsWhitePawnFigure(m_cFields[f]);
     if (!bPawn)
         return false;
     TMove captures[PROBE_LIST_SIZE];

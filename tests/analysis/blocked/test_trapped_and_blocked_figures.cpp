@@ -224,27 +224,48 @@ TEST(BlockadePredicates, ReducedPositionWithoutFarPawns)
     EXPECT_EQ(pawns->m_cFields[Field("a3")], BLACK_PAWN);
 }
 
-TEST(BlockadePredicates, SingleQueenSetsBelowTheRoot)
+TEST(BlockadePredicates, FarPawnKeptBySliderBehindIt)
 {
-    // With the single-queen heuristic on, below the root: no White queen, or a capture on a
-    // locked field that is no loose pawn's, ends the test before the register is asked. The
-    // reduced material has a register here (one without data: the castling right h1 keeps
+    // A far pawn on a line with a king stays when the first man beyond it, seen from that king,
+    // is a slider of the other side on that line, whatever stands between the king and the pawn.
+    const struct {
+        const char* position;
+        bool bStays;
+    } cases[] = {
+        {"Kc1 Bb2 kh8 nf6 pd4", true},       // f6 between h8 and d4, White bishop behind
+        {"Kc1 Bb2 kh8 pd4", true},
+        {"Kc1 Nb2 Re1 kh8 pd4", false},      // a knight behind: no slider
+        {"Ka1 Nb2 Re1 kh8 bf6 pd4", true},   // b2 between a1 and d4, black bishop behind
+        {"Kc1 Re1 kh8 ra5 pa3", false},      // a file, not the White king's line
+        {"Ka1 Nb2 Re1 kh8 rf6 pd4", false},  // a rook on a diagonal
+    };
+    for (const auto& c : cases) {
+        auto board = MakeRootBoard(c.position, 9);
+        const uint8_t pawn = Field(strrchr(c.position, 'p') + 1);
+        EXPECT_FALSE(board->TestBlackPawnWithoutWhitePawns()) << c.position;
+        EXPECT_EQ(board->m_cFields[pawn] == BLACK_PAWN, c.bStays) << c.position;
+    }
+}
+
+TEST(BlockadePredicates, FewMenAskTheRegisterWithoutSingleQueenRules)
+{
+    // With at most five men besides the kings left, the single-queen rules (no White queen, a
+    // capture on a locked field, a quiet last move) do not end the test: the register is asked.
+    // The reduced material has a register here (one without data: the castling right h1 keeps
     // it from being read), so node flag 0x800 shows whether it was asked.
     const struct {
         const char* m_pBoard;
         std::vector<const char*> m_Moves;
         const char* m_pLocked;
         const char* m_pLoose;
-        bool m_bAsked;
+        uint32_t m_nHeuristics;
     } cases[] = {
-        {"Ke1 Rh1 Bc1 Nb1 kh8 pg7 pa4", {"b1c3"}, nullptr, nullptr, false}, // no White queen
-        {"Ke1 Rh1 Qc1 Nb1 kh8 pg7 pa4", {"b1c3"}, nullptr, nullptr, true},
-        {"Ke1 Rh1 Qc1 Nb1 nc3 kh8 pg7 pa4", {"b1c3"}, "c3", nullptr, false}, // took on a locked field
-        {"Ke1 Rh1 Qc1 Nb1 nc3 kh8 pg7 pa4", {"b1c3"}, "c3", "c3", true},     // a loose pawn's field
-        {"Ke1 Rh1 Qc1 Nb1 nc3 kh8 pg7 pa4", {"b1c3"}, nullptr, nullptr, true},
-        // En passant: the pawn taken stood on d4.
-        {"Ke1 Rh1 Qc1 Nb1 Pd2 kh8 pg7 pe4 pa4", {"d2d4", "e4d3"}, "d4", nullptr, false},
-        {"Ke1 Rh1 Qc1 Nb1 Pd2 kh8 pg7 pe4 pa4", {"d2d4", "e4d3"}, "d3", nullptr, true},
+        {"Ke1 Rh1 Bc1 Nb1 kh8 pg7 pa4", {"b1c3"}, nullptr, nullptr, SH_SINGLEQUEENMATE}, // no White queen
+        {"Ke1 Rh1 Qc1 Nb1 nc3 kh8 pg7 pa4", {"b1c3"}, "c3", nullptr, SH_SINGLEQUEENMATE}, // took on a locked field
+        {"Ke1 Rh1 Qc1 Nb1 Pd2 kh8 pg7 pe4 pa4", {"d2d4", "e4d3"}, "d4", nullptr, SH_SINGLEQUEENMATE}, // en passant
+        // Without the heuristic, after a quiet move.
+        {"Ke1 Rh1 Qc1 Nb1 kh8 pg7 pa4", {"b1c3"}, nullptr, nullptr, 0},
+        {"Ke1 Rh1 Qc1 Nb1 kh8 ph7 pg7 pa4", {"b1c3"}, nullptr, nullptr, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_pBoard);
@@ -257,7 +278,7 @@ TEST(BlockadePredicates, SingleQueenSetsBelowTheRoot)
             ASSERT_TRUE(node->IsWhiteToMove() ? next->MakeWhiteMove(move) : next->MakeBlackMove<false>(move) > 0) << text;
             node = next;
         }
-        node->m_nSpecialHeuristics |= SH_SINGLEQUEENMATE;
+        node->m_nSpecialHeuristics = (node->m_nSpecialHeuristics & ~SH_SINGLEQUEENMATE) | c.m_nHeuristics;
         THeuristicParameters& h = root->m_pAnalysisContext->m_Heuristics;
         h.m_SingleQueenMateWhiteFields.Clear();
         h.m_SingleQueenMateBlackPawnFields.Clear();
@@ -284,7 +305,7 @@ TEST(BlockadePredicates, SingleQueenSetsBelowTheRoot)
         std::memcpy(static_cast<void*>(&copy), node, sizeof copy);
         copy.m_shNodeFlags = 0;
         EXPECT_FALSE(copy.TestBlackPawnWithoutWhitePawns());
-        EXPECT_EQ((copy.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) != 0, c.m_bAsked)
+        EXPECT_TRUE(copy.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)
             << (c.m_pLocked ? " locked " : "") << (c.m_pLocked ? c.m_pLocked : "") << (c.m_pLoose ? " loose" : "");
         EXPECT_EQ(container.m_mapUse[&reg].m_nUseCount, 0) << "released";
 

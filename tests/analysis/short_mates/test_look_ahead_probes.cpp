@@ -16,6 +16,29 @@ TEST(LookAheadProbes, PawnPromotionAfterACapture)
     EXPECT_FALSE(MakeRootBoard("Ka1 Rc1 Pb7 kh8 nd5", 5)->ProbeWhitePawnPromotion(Field("d5")));
 }
 
+TEST(LookAheadProbes, BlockedPawnPromotesOnlyByTaking)
+{
+    // A blocked pawn on the 7th rank may not step to b8 but may still take on c8.
+    const struct {
+        const char* position;
+        bool bPromotes;
+    } cases[] = {
+        {"Ka1 Pb7 kh8 nc8", true},
+        {"Ka1 Pb7 kh8 na8", true},
+        {"Ka1 Pb7 kh8", false},
+        {"Ka1 Pb7 kh8 nb8", false},
+    };
+    for (const auto& c : cases) {
+        auto board = MakeRootBoard(c.position, 5);
+        board->m_cFields[Field("b7")] = WHITE_BLOCKED_PAWN;
+        EXPECT_EQ(board->HasPromotingWhitePawnMove(), c.bPromotes) << c.position;
+    }
+    // Rxd5 with nothing to take back, and the blocked b7 pawn still takes on c8: true.
+    auto board = MakeRootBoard("Ka1 Rd1 Pb7 kh8 nd5 nc8", 5);
+    board->m_cFields[Field("b7")] = WHITE_BLOCKED_PAWN;
+    EXPECT_TRUE(board->ProbeWhitePawnPromotion(Field("d5")));
+}
+
 TEST(LookAheadProbes, BlackChecksWhiteCannotMeetByTaking)
 {
     const struct {
