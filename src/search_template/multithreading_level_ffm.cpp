@@ -364,9 +364,7 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
                          combination.m_sError.c_str());
         return RESULT_NOT_SPLIT;
     }
-    if (result == RESULT_REPETITION)
-        C.m_Pass.m_shRepetitionPlies[p - 1] =
-            combination.m_shSmallestRepetitionPly == 0xFFFF ? 0 : combination.m_shSmallestRepetitionPly;
+    // The node's caller takes only a mate or no mate: a repetition's ply has no reader above.
     return result;
 }
 

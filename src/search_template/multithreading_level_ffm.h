@@ -29,9 +29,8 @@ struct TFanOutTuple {
 };
 
 // The launcher body every instance shares. RESULT_MATE, RESULT_NO_MATE, RESULT_DOUBTFUL,
-// RESULT_REPETITION (the ply in the entry below the node's plies of its context's
-// m_shRepetitionPlies), or RESULT_NOT_SPLIT when the workers could not be started or one of
-// them failed: the caller then searches the node itself.
+// RESULT_REPETITION (nothing is written into the node's context), or RESULT_NOT_SPLIT when the
+// workers could not be started or one of them failed: the caller then searches the node itself.
 int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const TFanOutTuple& tuple);
 
 // The launcher of one FindMateFFM instance; the budget is not handed on (every worker starts

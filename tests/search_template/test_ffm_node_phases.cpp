@@ -7,6 +7,7 @@
 #include "candidates/candidate_evaluation.h"
 #include "platform/threads.h"
 #include "search/engine_control.h"
+#include "search/ffm/ffm_search.h"
 #include "search/search_setup.h"
 #include "search_template/ffm_node_phase_rules.h"
 #include "search_template/ffm_node_phases.h"
@@ -535,6 +536,15 @@ TEST_F(FFMPhasesTest, ProgressReportOnlyAtDepthsNineAndThree)
     root.m_shPliesAtRoot = 77;
     RunQuickerMatePreCheckFFM<0, 9>(root, 7, flags, bound);
     EXPECT_EQ(g_Reports, (std::vector<uint16_t>{43}));
+
+    // The member's own report only calls the sink: no tick is stamped for it.
+    g_Reports.clear();
+    root.m_shPliesLeft = 11;
+    root.m_shPliesAtRoot = 11;
+    root.m_pAnalysisContext->m_Control.m_nLastProgressTick = 0;
+    ReportProgressFFM(root);
+    EXPECT_EQ(g_Reports, (std::vector<uint16_t>{11}));
+    EXPECT_EQ(root.m_pAnalysisContext->m_Control.m_nLastProgressTick, 0u);
     problem.m_pfnProgress = previous;
 }
 

@@ -305,8 +305,6 @@ void ReportProgressFFM(TChessboard& node)
     const uint16_t p = node.m_shPliesLeft;
     if (p % 32 != 11 || (p != 11 && node.m_shPliesAtRoot - p < 11))
         return;
-    if (const TSearchProgressCallback callback = ProgressSinkOf(node)) {
+    if (const TSearchProgressCallback callback = ProgressSinkOf(node))
         callback(&node, nullptr);
-        node.m_pAnalysisContext->m_Control.m_nLastProgressTick = GetTickCount64();
-    }
 }

@@ -243,6 +243,9 @@ void TakeProgressReportLine(const TChessboard& node, TProgressReport& report, bo
     } catch (const std::bad_alloc&) {
         g_nAllocationFailures.fetch_add(1, std::memory_order_relaxed);
         report.m_vPanels.clear();
+    } catch (...) {
+        // A report never stops the search that makes it: the line ends where it failed.
+        report.m_vPanels.clear();
     }
 }
 
