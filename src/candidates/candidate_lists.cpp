@@ -22,7 +22,7 @@ bool AddsForcingMovesInCheck(TChessboard& b)
     if (!twoBack || twoBack->m_cWhiteKingCheck == -1)
         return true;
     const uint8_t to = b.m_LastMove.m_cTo;
-    return b.m_cWhiteKingCheck == to && b.m_cFields[to] != BLACK_PAWN && b.IsLastMovedFigureHanging() &&
+    return b.m_cWhiteKingCheck == to && !IsBlackPawnFigure(b.m_cFields[to]) && b.IsLastMovedFigureHanging() &&
            !b.DoesEveryCaptureOnFieldStalemate(to);
 }
 

@@ -312,7 +312,7 @@ void ApplyNoMoveDataBonus(TSecondScoringNode& node, TSecondScoringMove& move)
     if (!node.m_pFeatures || !node.m_pFeatures->m_bFirstRankRook)
         return;
     const bool bKingMove = move.m_cMovedFigure == WHITE_KING;
-    const bool bPawnMove = move.m_cMovedFigure == WHITE_PAWN && RankOf(move.m_cTo) != 7;
+    const bool bPawnMove = IsWhitePawnFigure(move.m_cMovedFigure) && RankOf(move.m_cTo) != 7;
     if (!bKingMove && !bPawnMove)
         return;
     TChessboard& N = *node.m_pBoard;

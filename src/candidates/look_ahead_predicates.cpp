@@ -61,14 +61,14 @@ bool TChessboard::HasPassedWhitePawnBelowField(uint8_t field)
     const int f = FileOf(field);
     for (int r = RankOf(field) - 1; r >= 1; --r) {
         const uint8_t code = m_cFields[FieldOf(f, r)];
-        if (code == BLACK_PAWN)
+        if (IsBlackPawnFigure(code))
             return false;
-        if (code != WHITE_PAWN)
+        if (!IsWhitePawnFigure(code))
             continue;
         bool bMet = false;
         for (int rr = r + 1; rr <= 6 && !bMet; ++rr)
             for (int ff = f - 1; ff <= f + 1; ++ff)
-                bMet = bMet || (IsOnBoard(ff, rr) && m_cFields[FieldOf(ff, rr)] == BLACK_PAWN);
+                bMet = bMet || (IsOnBoard(ff, rr) && IsBlackPawnFigure(m_cFields[FieldOf(ff, rr)]));
         if (!bMet)
             return true;
     }

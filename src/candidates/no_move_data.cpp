@@ -113,7 +113,7 @@ uint16_t TChessboard::GetNoMoveMateDistance()
     uint8_t pawns[48];
     int pawnCount = 0;
     for (int s = 8; s <= 55; ++s)
-        if (m_cFields[s] == BLACK_PAWN)
+        if (IsBlackPawnFigure(m_cFields[s]))
             pawns[pawnCount++] = static_cast<uint8_t>(s);
 
     uint8_t rook = NO_FIELD;

@@ -175,13 +175,14 @@ bool TChessboard::IsBlackKingCagedByPawns() const
     if (r < 2 || r > 5 || f < 1 || f > 6)
         return false;
     const auto at = [this](int file, int rank) { return m_cFields[FieldOf(file, rank)]; };
-    if (at(f, r - 1) != WHITE_PAWN || at(f, r - 2) != WHITE_KING)
+    // A blocked pawn still walls the king in; only the two black pawns above the side pawns must be free ones.
+    if (!IsWhitePawnFigure(at(f, r - 1)) || at(f, r - 2) != WHITE_KING)
         return false;
-    if (at(f - 1, r) != WHITE_PAWN || at(f + 1, r) != WHITE_PAWN || at(f - 1, r + 1) != BLACK_PAWN ||
+    if (!IsWhitePawnFigure(at(f - 1, r)) || !IsWhitePawnFigure(at(f + 1, r)) || at(f - 1, r + 1) != BLACK_PAWN ||
         at(f + 1, r + 1) != BLACK_PAWN)
         return false;
     for (int rank = r + 1; rank <= 6; ++rank)
-        if (at(f, rank) == BLACK_PAWN)
+        if (IsBlackPawnFigure(at(f, rank)))
             return false;
     // On the b- and g-file the cage would need the file beyond the board's edge: no cage there.
     return f >= 2 && f <= 5;

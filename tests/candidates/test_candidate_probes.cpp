@@ -96,6 +96,14 @@ TEST_F(CandidateProbes, PatternsAndLines)
     EXPECT_FALSE(root.IsBlackKingCagedByPawns()) << "a black pawn above the king";
     SetUpFen("8/8/p1p5/PkP5/1P6/1K6/8/8 w - - 0 1", 9);
     EXPECT_FALSE(root.IsBlackKingCagedByPawns()) << "the b-file";
+    // Blocked White pawns still cage the king; a blocked black pawn above it still opens the file.
+    SetUpFen("8/8/2p1p3/2PkP3/3P4/3K4/8/8 w - - 0 1", 9);
+    for (const char* pawn : {"d4", "c5", "e5"})
+        root.m_cFields[Field(pawn)] = WHITE_BLOCKED_PAWN;
+    EXPECT_TRUE(root.IsBlackKingCagedByPawns()) << "blocked White pawns";
+    SetUpFen("8/8/2p1p3/2PkP3/3P4/3K4/8/8 w - - 0 1", 9);
+    root.m_cFields[Field("d6")] = BLACK_BLOCKED_PAWN;
+    EXPECT_FALSE(root.IsBlackKingCagedByPawns()) << "a blocked black pawn above the king";
 
     struct Case {
         const char* fen;

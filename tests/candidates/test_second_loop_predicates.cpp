@@ -526,6 +526,17 @@ TEST_F(SecondLoopPredicates, LookAheadPredicates)
     EXPECT_TRUE(passed.HasPassedWhitePawnBelowField(F("d6")));
     TChessboard& met = Root("7k/4p3/8/8/8/8/3P4/6K1 w - - 0 1", 9);
     EXPECT_FALSE(met.HasPassedWhitePawnBelowField(F("d6")));
+    // Blocked pawns count as pawns of their colour: a blocked White pawn is still passed, a
+    // blocked black pawn still stops the walk and still meets the White pawn on a neighbouring file.
+    TChessboard& passedBlocked = Root("7k/8/8/8/8/8/3P4/6K1 w - - 0 1", 9);
+    passedBlocked.m_cFields[F("d2")] = WHITE_BLOCKED_PAWN;
+    EXPECT_TRUE(passedBlocked.HasPassedWhitePawnBelowField(F("d6")));
+    TChessboard& stopped = Root("7k/8/8/8/3p4/8/3P4/6K1 w - - 0 1", 9);
+    stopped.m_cFields[F("d4")] = BLACK_BLOCKED_PAWN;
+    EXPECT_FALSE(stopped.HasPassedWhitePawnBelowField(F("d6")));
+    TChessboard& metBlocked = Root("7k/4p3/8/8/8/8/3P4/6K1 w - - 0 1", 9);
+    metBlocked.m_cFields[F("e7")] = BLACK_BLOCKED_PAWN;
+    EXPECT_FALSE(metBlocked.HasPassedWhitePawnBelowField(F("d6")));
 
     // Black to move can take the undefended rook.
     TChessboard& officer = Root("8/8/8/8/8/8/kR6/6K1 b - - 0 1", 8);

@@ -50,6 +50,20 @@ struct RemainingRules : ProbeTest {
         return b;
     }
 
+    // The capture-record slots above the node's own captures are scratch for the probes' moves:
+    // put back what they held so the comparison sees only what the line owns.
+    static void KeepScratchCaptureRecords(TChessboard& node, const THeuristicParameters& before)
+    {
+        THeuristicParameters& now = node.m_pAnalysisContext->m_Heuristics;
+        const int used[2] = {(node.m_cCaptures & CAPTURES_BY_BLACK) >> CAPTURES_BY_BLACK_SHIFT,
+                             (node.m_cCaptures & CAPTURES_BY_WHITE) >> CAPTURES_BY_WHITE_SHIFT};
+        for (const int side : {CAPTURED_WHITE, CAPTURED_BLACK})
+            for (int slot = used[side]; slot < 3; ++slot) {
+                now.m_cCapturedFigures[side][slot] = before.m_cCapturedFigures[side][slot];
+                now.m_cCaptureFields[side][slot] = before.m_cCaptureFields[side][slot];
+            }
+    }
+
     // Both instances of the test with the set; each leaves node, counter and context data as
     // they were, and they agree.
     int8_t RunBoth(TChessboard& node, uint32_t set)
@@ -61,6 +75,7 @@ struct RemainingRules : ProbeTest {
         const TAnalysisContextPlainData& data = *node.m_pAnalysisContext;
         std::vector<unsigned char> dataBefore(sizeof data);
         std::memcpy(dataBefore.data(), static_cast<const void*>(&data), sizeof data);
+        const THeuristicParameters heuristicsBefore = node.m_pAnalysisContext->m_Heuristics;
         const uint8_t nesting = node.m_pAnalysisContext->m_Control.m_cHeuristicTestNesting;
         int8_t results[2];
         int32_t& reason = node.m_pAnalysisContext->m_Control.m_nDoubtfulReason;
@@ -71,6 +86,7 @@ struct RemainingRules : ProbeTest {
             // Only the logging instance names the block that cut the line.
             EXPECT_EQ(reason, i == 1 && results[i] > 0 ? static_cast<int32_t>(m_nReason ? m_nReason : set) : -100);
             reason = reasonBefore;
+            KeepScratchCaptureRecords(node, heuristicsBefore);
             EXPECT_EQ(FirstDifference(nodeBefore, &node), -1) << "node byte";
             EXPECT_EQ(FirstDifference(dataBefore, &data), -1) << "context byte";
             EXPECT_EQ(node.m_pAnalysisContext->m_Control.m_cHeuristicTestNesting, nesting);

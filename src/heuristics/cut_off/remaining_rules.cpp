@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -55,30 +54,6 @@ bool IsListedBlockedFigure(const TChessboard& b, int field)
 {
     return std::find(std::begin(b.m_cBlockedFigures), std::end(b.m_cBlockedFigures), field) != std::end(b.m_cBlockedFigures);
 }
-
-// The make-move routines of the probes write the captured-figure records of their children into
-// the context slots above the node's count; the node's reader never looks there, but the test
-// leaves the context as it found it.
-class TCaptureRecordsRestore {
-public:
-    explicit TCaptureRecordsRestore(TAnalysisContext& c) : m_rContext(c)
-    {
-        std::memcpy(m_cFigures, c.m_Heuristics.m_cCapturedFigures, sizeof m_cFigures);
-        std::memcpy(m_cFields, c.m_Heuristics.m_cCaptureFields, sizeof m_cFields);
-    }
-    ~TCaptureRecordsRestore()
-    {
-        std::memcpy(m_rContext.m_Heuristics.m_cCapturedFigures, m_cFigures, sizeof m_cFigures);
-        std::memcpy(m_rContext.m_Heuristics.m_cCaptureFields, m_cFields, sizeof m_cFields);
-    }
-    TCaptureRecordsRestore(const TCaptureRecordsRestore&) = delete;
-    TCaptureRecordsRestore& operator=(const TCaptureRecordsRestore&) = delete;
-
-private:
-    TAnalysisContext& m_rContext;
-    uint8_t m_cFigures[2][3];
-    uint8_t m_cFields[2][3];
-};
 
 // The clamped mate in two: a mate found lets the line go on for good, none cuts it.
 int8_t MateInTwoOrDoubtful(TChessboard& b) { return probes::HasMateInTwoCapped(b) ? RULE_ACCEPT : RULE_DOUBTFUL; }
@@ -144,7 +119,6 @@ template <bool bLogMoves>
 int8_t TCutOffTest<bLogMoves>::KeyWhiteFigure()
 {
     TChessboard& b = m_Node;
-    TCaptureRecordsRestore records(m_Context);
     const uint8_t to = b.m_LastMove.m_cTo;
     TChessboard* back1 = b.m_pPrevious;
     const int8_t key = static_cast<int8_t>(m_Context.m_Evaluation.m_cKeyWhiteFigurePinField);
@@ -188,7 +162,6 @@ template <bool bLogMoves>
 int8_t TCutOffTest<bLogMoves>::ZugzwangTrianglesOrReduction()
 {
     TChessboard& b = m_Node;
-    TCaptureRecordsRestore records(m_Context);
     const uint8_t* n = b.m_cFigureCounts;
     if (b.m_shPliesLeft < 18 || n[COUNT_BLACK_PAWNS] > 3 ||
         WhiteOfficers(b) + BlackOfficers(b) > 4 || n[COUNT_WHITE_KNIGHTS] > 1 ||
@@ -206,7 +179,6 @@ template <bool bLogMoves>
 int8_t TCutOffTest<bLogMoves>::MainDiagonal()
 {
     TChessboard& b = m_Node;
-    TCaptureRecordsRestore records(m_Context);
     const uint8_t kept = m_Context.m_Heuristics.m_cMainDiagonalBlackFigureField;
     if (kept == NONE || !(b.m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) || !m_Context.m_Heuristics.m_bDontLetBlackKingMove)
         return RULE_GO_ON;
@@ -236,7 +208,6 @@ template <bool bLogMoves>
 int8_t TCutOffTest<bLogMoves>::SeaSnake()
 {
     TChessboard& b = m_Node;
-    TCaptureRecordsRestore records(m_Context);
     // The pattern's own deepening and quicker-mate searches are not held to it.
     if (m_Context.m_Evaluation.m_cDeepeningNesting != 0 || m_Context.m_Heuristics.m_cQuickerMateNesting != 0)
         return RULE_ACCEPT;
@@ -252,7 +223,6 @@ template <bool bLogMoves>
 int8_t TCutOffTest<bLogMoves>::SweepingWhiteRook()
 {
     TChessboard& b = m_Node;
-    TCaptureRecordsRestore records(m_Context);
     const TChessboard* back1 = b.m_pPrevious;
     const uint8_t from = b.m_LastMove.m_cFrom, to = b.m_LastMove.m_cTo;
     if (!HasLastMove(b) || !IsOnBoardField(from) || back1->m_cFields[from] != BLACK_BISHOP)
