@@ -89,6 +89,7 @@ TEST_F(BlackAnalysisStart, AStopEndsTheSearchLoopOnceNothingIsLeftToRelax)
     // them from the problem's stored choice for its start position.
     constexpr uint32_t heuristics = SH_SWEEPINGWHITEROOK | SH_ZUGZWANG;
     root.m_nSpecialHeuristics = heuristics;
+    TChessboard* const own = problem.m_pStartChessboard;
     problem.m_pStartChessboard = &root;
     THeuristicsSnapshot& stored = problem.Solving().m_SolutionHeuristics;
     stored.m_cKind = 1;
@@ -113,5 +114,5 @@ TEST_F(BlackAnalysisStart, AStopEndsTheSearchLoopOnceNothingIsLeftToRelax)
     EXPECT_EQ(TEngineStateView::Read(problem).m_cState, SCHEDULER_RUN);
     EXPECT_EQ(context.m_Control.m_cRelaxationNumber, 2);
     EXPECT_EQ(shown->m_nSpecialHeuristics, 0u);
-    problem.m_pStartChessboard = nullptr;
+    problem.m_pStartChessboard = own;
 }
