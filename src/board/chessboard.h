@@ -3109,10 +3109,14 @@ public:
     // ---- The door to the temporary register (temporary_register/register_guard.cpp) ----
     // The 64 fields give the whole position: no en-passant capture pending and the castling
     // rights the fields show are those of the line (always true at the root of the line).
-    bool IsPositionGivenByFields() const;
+    bool IsUnambiguousForRegister() const;
+    // A pawn of the side that just moved made its double step beside an enemy pawn that may take
+    // it en passant.
+    bool IsEnPassantCaptureOpen() const;
     // The castling rights of the side by the line from the root: 2 for the a-rook plus 1 for the
     // h-rook, each still on its field as at the root beside the king, none of them moved.
-    uint8_t GetLineCastlingRights(bool bBlack) const;
+    uint8_t GetWhiteCastlingRights() const;
+    uint8_t GetBlackCastlingRights() const;
     // May the position be looked up in the temporary register (at least 10 plies at the root, 3
     // left or a quicker-mate check deepening, the position given by its fields, one-colour mode
     // 0 or 3)? May a result be stored (also no skip, stop or cancel for this thread)?

@@ -114,8 +114,8 @@ bool RepeatsPositionOfLine(const TChessboard& after)
     const bool bCastlingFigures = HasBlackCastlingFigures(after);
     for (;;) {
         if (std::memcmp(b->m_cFields, after.m_cFields, 64) == 0) {
-            const uint8_t then = bCastlingFigures ? b->GetLineCastlingRights(true) : 0;
-            if (then == 0 || then == after.GetLineCastlingRights(true)) {
+            const uint8_t then = bCastlingFigures ? b->GetBlackCastlingRights() : 0;
+            if (then == 0 || then == after.GetBlackCastlingRights()) {
                 const int taskPlies = after.m_pProblem ? after.m_pProblem->m_shSolvePlies : 0;
                 return ((b->m_shPliesLeft ^ after.m_shPliesLeft) & 1) == 0 && b->m_shPliesLeft != 0 &&
                        b->m_shPliesLeft <= taskPlies;

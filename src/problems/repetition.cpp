@@ -34,7 +34,7 @@ bool AreFieldsEqual(const uint8_t* a, const uint8_t* b)
     if (!AreFieldsEqual(a.m_cFields, b.m_cFields))
         return false;
     const bool bCastlingFields = a.m_cFields[E8] == BLACK_KING && (a.m_cFields[A8] == BLACK_ROOK || a.m_cFields[H8] == BLACK_ROOK);
-    return !bCastlingFields || a.GetLineCastlingRights(true) == b.GetLineCastlingRights(true);
+    return !bCastlingFields || a.GetBlackCastlingRights() == b.GetBlackCastlingRights();
 }
 
 // An earlier board with the child's position counts: same side to move, inside the problem's

@@ -239,7 +239,7 @@ void FindDefenceByElimination(TChessboard& board, TMove& out)
                     bMated = FindMate(copy, true) == RESULT_MATE;
                 }
             } else if (const uint16_t range = RangeLookUpMoves(*copy);
-                       reg && copy->m_shPliesAtRoot >= 10 && (copy->m_shPliesLeft >= 3 || range > 0) && copy->IsPositionGivenByFields() &&
+                       reg && copy->m_shPliesAtRoot >= 10 && (copy->m_shPliesLeft >= 3 || range > 0) && copy->IsUnambiguousForRegister() &&
                        ((copy->m_cCaptures & CAPTURES_ONE_COLOUR_MODE) == 0 ||
                         (copy->m_cCaptures & CAPTURES_ONE_COLOUR_MODE) == CAPTURES_ONE_COLOUR_MODE)) {
                 // Under a quicker-mate probe the register answers for its whole range of plies.

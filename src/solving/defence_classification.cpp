@@ -66,7 +66,7 @@ TMoveWithText WithText(const TChessboard& board, const TMove& move)
 
 bool IsAmbiguousForRegisters(const TChessboard& board)
 {
-    return !board.IsPositionGivenByFields() || IsOneColourModePartlySet(board);
+    return !board.IsUnambiguousForRegister() || IsOneColourModePartlySet(board);
 }
 
 int16_t ClassifyDefencesByGlobalRegister(TChessboard& board, TUniqueMoveVector<TMoveWithText>& list, bool bExact)

@@ -39,13 +39,41 @@ bool CastlingMatchesFields(const TChessboard& board, bool bBlack)
     if (board.m_cFields[base + 4] != king)
         return true;
     const int expected = (board.m_cFields[base] == rook ? 2 : 0) + (board.m_cFields[base + 7] == rook ? 1 : 0);
-    return expected == 0 || board.GetLineCastlingRights(bBlack) == expected;
+    return expected == 0 || (bBlack ? board.GetBlackCastlingRights() : board.GetWhiteCastlingRights()) == expected;
 }
+
+bool IsOneColourModeStorable(const TChessboard& board)
+{
+    const uint8_t mode = board.m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
+    return mode == 0 || mode == 3;
+}
+
+} // namespace
+
+static uint8_t LineCastlingRights(const TChessboard& board, bool bBlack)
+{
+    const uint8_t king = bBlack ? BLACK_KING : WHITE_KING, rook = bBlack ? BLACK_ROOK : WHITE_ROOK;
+    const uint8_t base = bBlack ? A8 : A1;
+    const TChessboard& root = *RootFor(board);
+    if (root.m_cFields[base + 4] != king || !IsFieldUntouched(board, static_cast<uint8_t>(base + 4)))
+        return 0;
+    uint8_t value = 0;
+    if (board.m_cFields[base] == rook && root.m_cFields[base] == rook && IsFieldUntouched(board, base))
+        value += 2;
+    if (board.m_cFields[base + 7] == rook && root.m_cFields[base + 7] == rook && IsFieldUntouched(board, static_cast<uint8_t>(base + 7)))
+        value += 1;
+    return value;
+}
+
+uint8_t TChessboard::GetWhiteCastlingRights() const { return LineCastlingRights(*this, false); }
+
+uint8_t TChessboard::GetBlackCastlingRights() const { return LineCastlingRights(*this, true); }
 
 // A pawn of the side that just moved made its double step beside an enemy pawn that may take it
 // en passant (the check, if any, given by that pawn).
-bool IsEnPassantPending(const TChessboard& board)
+bool TChessboard::IsEnPassantCaptureOpen() const
 {
+    const TChessboard& board = *this;
     const uint8_t from = board.m_LastMove.m_cFrom, to = board.m_LastMove.m_cTo;
     const bool bWhiteToMove = board.IsWhiteToMove();
     // The exact pawn codes, as the move generators ask them: a blocked pawn has no moves there,
@@ -60,34 +88,11 @@ bool IsEnPassantPending(const TChessboard& board)
     return (FileOf(to) > 0 && board.m_cFields[to - 1] == taker) || (FileOf(to) < 7 && board.m_cFields[to + 1] == taker);
 }
 
-bool IsOneColourModeStorable(const TChessboard& board)
-{
-    const uint8_t mode = board.m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
-    return mode == 0 || mode == 3;
-}
-
-} // namespace
-
-uint8_t TChessboard::GetLineCastlingRights(bool bBlack) const
-{
-    const uint8_t king = bBlack ? BLACK_KING : WHITE_KING, rook = bBlack ? BLACK_ROOK : WHITE_ROOK;
-    const uint8_t base = bBlack ? A8 : A1;
-    const TChessboard& root = *RootFor(*this);
-    if (root.m_cFields[base + 4] != king || !IsFieldUntouched(*this, static_cast<uint8_t>(base + 4)))
-        return 0;
-    uint8_t value = 0;
-    if (m_cFields[base] == rook && root.m_cFields[base] == rook && IsFieldUntouched(*this, base))
-        value += 2;
-    if (m_cFields[base + 7] == rook && root.m_cFields[base + 7] == rook && IsFieldUntouched(*this, static_cast<uint8_t>(base + 7)))
-        value += 1;
-    return value;
-}
-
-bool TChessboard::IsPositionGivenByFields() const
+bool TChessboard::IsUnambiguousForRegister() const
 {
     if (!m_pPrevious)
         return true;
-    return !IsEnPassantPending(*this) && CastlingMatchesFields(*this, false) && CastlingMatchesFields(*this, true);
+    return !IsEnPassantCaptureOpen() && CastlingMatchesFields(*this, false) && CastlingMatchesFields(*this, true);
 }
 
 bool TChessboard::MayUseTemporaryRegister() const
@@ -99,7 +104,7 @@ bool TChessboard::MayUseTemporaryRegister() const
         if (!c || c->m_Heuristics.m_cQuickerMateNesting == 0 || c->m_Heuristics.m_shQuickerMateAdditionalMoves == 0)
             return false;
     }
-    return IsPositionGivenByFields() && IsOneColourModeStorable(*this);
+    return IsUnambiguousForRegister() && IsOneColourModeStorable(*this);
 }
 
 bool TChessboard::MayStoreInTemporaryRegister() const
@@ -116,7 +121,7 @@ bool TChessboard::MayStoreInTemporaryRegister() const
         return false;
     if (RelaxedLoad(c.m_Control.m_cThreadControl) > 1 || RelaxedLoad(c.m_Control.m_cSchedulerStopCount) != 0)
         return false;
-    return IsPositionGivenByFields() && IsOneColourModeStorable(*this);
+    return IsUnambiguousForRegister() && IsOneColourModeStorable(*this);
 }
 
 void TChessboard::InsertIntoTemporaryRegister(uint16_t plies, bool bMate) const

@@ -507,6 +507,7 @@ bool InstallProblemFile(const std::wstring& path, TChessProblemCollection&& coll
         StopAllSolvingAndWait();
     }
     const std::wstring notes = ReadNotesText(collection);
+    const bool bKingsOnly = collection.m_mapProblems.empty();
     InstallCollection(std::move(collection), error.empty() ? path : std::wstring());
     SetProblemFileWindowTitle(g_ProblemCollection.m_sFilePath);
     if (!error.empty())
@@ -530,8 +531,10 @@ bool InstallProblemFile(const std::wstring& path, TChessProblemCollection&& coll
             return status;
         });
     }
-    // The first solve validates the shown start position.
-    g_bPositionAccepted = false;
+    // The first solve validates the start position shown after start-up and that of the
+    // kings-only problem; another file leaves the mode as the user had it.
+    if (bKingsOnly || !g_bStartupDone.load(std::memory_order_relaxed))
+        g_bPositionAccepted = false;
     UpdateMenusAndButtons();
     InvalidateMainWindow();
     return error.empty();

@@ -38,7 +38,7 @@ const TChessboard* WalkedRepetition(const TChessboard& child)
         const bool bCastlingFields =
             child.m_cFields[60] == BLACK_KING && (child.m_cFields[56] == BLACK_ROOK || child.m_cFields[63] == BLACK_ROOK);
         if (std::equal(child.m_cFields, child.m_cFields + 64, b->m_cFields) &&
-            (!bCastlingFields || child.GetLineCastlingRights(true) == b->GetLineCastlingRights(true)) && b->m_shPliesLeft != 0 &&
+            (!bCastlingFields || child.GetBlackCastlingRights() == b->GetBlackCastlingRights()) && b->m_shPliesLeft != 0 &&
             b->m_shPliesLeft <= child.m_pProblem->m_shSolvePlies)
             return b;
     }

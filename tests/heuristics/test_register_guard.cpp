@@ -108,7 +108,7 @@ TEST(RegisterGuard, CastlingRightsOfTheLine)
         s.SetUpFen("r3k2r/p7/8/8/8/8/4P3/R3K2R w KQkq - 0 1", 15);
         TChessboard* node = PlayLine(s, t.m_vMoves);
         ASSERT_NE(node, nullptr);
-        EXPECT_EQ(node->IsPositionGivenByFields(), t.m_bAllowed) << t.m_vMoves[0];
+        EXPECT_EQ(node->IsUnambiguousForRegister(), t.m_bAllowed) << t.m_vMoves[0];
         EXPECT_EQ(node->MayUseTemporaryRegister(), t.m_bAllowed) << t.m_vMoves[0];
     }
 }

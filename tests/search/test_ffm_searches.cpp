@@ -100,6 +100,9 @@ TEST_F(FFMSearchTest, QueenMoveClampsTheReplyBudget)
         {"k7/8/8/8/8/8/8/KQR5 w - - 0 1", "b1b5", 5, 4},
         {"k7/8/8/8/8/8/8/KQR5 w - - 0 1", "b1b5", 3, 2},
         {"k7/8/8/8/8/8/8/KQR5 w - - 0 1", "c1c5", 6, 5},
+        // The budget 0 wraps to 0xFFFF like every budget taken one move from: a queen move clamps it.
+        {"k7/8/8/8/8/8/8/KQR5 w - - 0 1", "b1b5", 0, 4},
+        {"k7/8/8/8/8/8/8/KQR5 w - - 0 1", "c1c5", 0, 0xFFFF},
         {"k7/6P1/8/8/8/8/8/K7 w - - 0 1", "g7g8q", 7, 4},
         {"k7/6P1/8/8/8/8/8/K7 w - - 0 1", "g7g8r", 7, 6},
         // Three black officers inside the board: no clamp.

@@ -199,7 +199,7 @@ TEST_F(FindMateTest, RegisterGuardKeepsEnPassantAndCastlingPositionsOut)
     ASSERT_NE(waiting, nullptr);
     TChessboard* doubleStep = Black(*waiting, "d7d5");
     ASSERT_NE(doubleStep, nullptr);
-    EXPECT_FALSE(doubleStep->IsPositionGivenByFields());
+    EXPECT_FALSE(doubleStep->IsUnambiguousForRegister());
     doubleStep->m_shPliesLeft = 3;
     reg.Insert(3, *doubleStep, false); // a wrong answer the search must not use
     const TBrutePosition brute = BruteFrom(*doubleStep);
@@ -209,7 +209,7 @@ TEST_F(FindMateTest, RegisterGuardKeepsEnPassantAndCastlingPositionsOut)
     TChessboard copy;
     copy = *doubleStep;
     copy.m_LastMove = TMove{Field("d6"), Field("d5"), 0, 0};
-    EXPECT_TRUE(copy.IsPositionGivenByFields());
+    EXPECT_TRUE(copy.IsUnambiguousForRegister());
     EXPECT_EQ(FindMate(&copy, true), RESULT_NO_MATE);
 
     // Nor is the double step's own result stored, where the quiet move would find it (at 5
@@ -230,8 +230,8 @@ TEST_F(FindMateTest, RegisterGuardKeepsEnPassantAndCastlingPositionsOut)
     TChessboard* back = White(*reply, "d1e1");
     TChessboard* node = Black(*back, "b8a8");
     ASSERT_NE(node, nullptr);
-    EXPECT_FALSE(node->IsPositionGivenByFields());
-    EXPECT_TRUE(root.IsPositionGivenByFields());
+    EXPECT_FALSE(node->IsUnambiguousForRegister());
+    EXPECT_TRUE(root.IsUnambiguousForRegister());
     node->m_shPliesLeft = 3;
     EXPECT_NE(FindMate(node, true), RESULT_MATE);
     EXPECT_EQ(reg.IsMate(3, *node, 0, 0), TEMPREG_NO_ENTRY);

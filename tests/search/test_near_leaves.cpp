@@ -183,7 +183,7 @@ TEST_F(NearLeavesTest, EnPassantPositionIsNeverStored)
     TChessboard before{true};
     root.m_pPrevious = &before;
     root.m_shPliesLeft = 5;
-    ASSERT_FALSE(root.IsPositionGivenByFields());
+    ASSERT_FALSE(root.IsUnambiguousForRegister());
     EXPECT_EQ(SearchMateNearLeaves(&root), RESULT_MATE);
     EXPECT_EQ(Register().IsMate(5, root, 0, 0), TEMPREG_NO_ENTRY);
     root.m_pPrevious = nullptr;

@@ -270,7 +270,7 @@ TEST_F(SmallMateSearchesTest, StoresOnlyWhatASearchMayStore)
     TChessboard before{true};
     root.m_pPrevious = &before;
     root.m_shPliesLeft = 5;
-    ASSERT_FALSE(root.IsPositionGivenByFields());
+    ASSERT_FALSE(root.IsUnambiguousForRegister());
     EXPECT_TRUE(root.HasWhiteMateInTwoWithRegister());
     EXPECT_TRUE(FindMateMiniSearch(&root));
     EXPECT_EQ(Register().IsMate(3, root, 0, 0), TEMPREG_NO_ENTRY);

@@ -206,7 +206,7 @@ TEST_F(FFMPhasesTest, RootStateGuardKeepsAmbiguousPositionsOut)
         ASSERT_NE(node, nullptr) << c.what;
         ClearRegister();
         EXPECT_EQ(!Stores(*node), c.bAmbiguous) << c.what;
-        EXPECT_EQ(node->IsPositionGivenByFields(), !c.bAmbiguous) << c.what;
+        EXPECT_EQ(node->IsUnambiguousForRegister(), !c.bAmbiguous) << c.what;
     }
 
     // The pawn's own check: the en-passant capture answers it.

@@ -4,6 +4,7 @@
 
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
+#include "ui/board_mouse.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,21 @@ TEST(WindowProblemFiles, FailedOpenKeepsTheOpenCollection)
     // A file that loads replaces the collection.
     EXPECT_TRUE(OpenProblemFile(NarrowToWide(TestDirectory() + "/open.cp"), false));
     EXPECT_EQ(g_ProblemCollection.m_mapProblems.size(), 2u);
+    CloseWindow();
+}
+
+TEST(WindowProblemFiles, OpeningAFileKeepsThePlayMode)
+{
+    const std::string open = TestDirectory() + "/modes.cp";
+    WriteTextFile(open, TWO_PROBLEMS);
+    OpenWindow(NarrowToWide(open));
+    // After start-up the shown position is being set up; the hand tool accepts it.
+    EXPECT_FALSE(IsPlayMode());
+    ClickInWindow(SET_UP_TOOL);
+    ASSERT_TRUE(IsPlayMode());
+    // Another file with problems: the mode stays as it was.
+    ASSERT_TRUE(OpenProblemFile(NarrowToWide(open), false));
+    EXPECT_TRUE(IsPlayMode());
     CloseWindow();
 }
 

@@ -402,8 +402,9 @@ struct TSide {
         const int w = EnemyKing(b);
         const int wf = FileOf(w), wr = RankOf(w);
         // 2. Pawn checks: the pawn lands on a field T diagonally in front of the king.
+        // The pawn stands on a rank a pawn can stand on: neither back rank.
         const int tr = wr - FORWARD, pr = wr - 2 * FORWARD;
-        if (pr >= 0 && pr <= 7) {
+        if (pr >= 1 && pr <= 6) {
             for (int tf : {wf - 1, wf + 1}) {
                 if (tf < 0 || tf > 7)
                     continue;

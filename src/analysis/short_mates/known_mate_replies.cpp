@@ -84,7 +84,7 @@ int8_t TChessboard::AreAllBlackRepliesKnownMates()
     const bool bAskTemporary = m_pProblem && m_shPliesAtRoot > 9 &&
                                (m_shPliesLeft >= 3 ||
                                 (context.m_Heuristics.m_cQuickerMateNesting != 0 && context.m_Heuristics.m_shQuickerMateAdditionalMoves > 0)) &&
-                               (m_cCaptures & 3) != 1 && (m_cCaptures & 3) != 2 && IsPositionGivenByFields();
+                               (m_cCaptures & 3) != 1 && (m_cCaptures & 3) != 2 && IsUnambiguousForRegister();
     // The look-ups come one after another: their lines are asked for at once, and the hashes
     // of the hints serve the look-ups of the plain replies. Most walks end at one of the first
     // replies, a known escape: the others are hinted once the walk gets past those.

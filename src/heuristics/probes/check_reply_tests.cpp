@@ -67,7 +67,7 @@ bool CastlingAgreesWithFields(const TChessboard& board, bool bBlack)
     if (board.m_cFields[base + 4] != king)
         return true;
     const int apparent = (board.m_cFields[base] == rook ? 2 : 0) + (board.m_cFields[base + 7] == rook ? 1 : 0);
-    return apparent == 0 || apparent == board.GetLineCastlingRights(bBlack);
+    return apparent == 0 || apparent == (bBlack ? board.GetBlackCastlingRights() : board.GetWhiteCastlingRights());
 }
 
 } // namespace
@@ -81,7 +81,7 @@ bool TChessboard::IsMateInTemporaryRegister() const
         if (!c || c->m_Heuristics.m_cQuickerMateNesting == 0 || c->m_Heuristics.m_shQuickerMateMovesCut <= 0)
             return false;
     }
-    if (m_pPrevious && !IsPositionGivenByFields())
+    if (m_pPrevious && !IsUnambiguousForRegister())
         return false;
     if (!CastlingAgreesWithFields(*this, false) || !CastlingAgreesWithFields(*this, true))
         return false;

@@ -27,7 +27,7 @@ bool IsQuietFigureMove(const TChessboard& after)
 bool HaveSameBlackCastling(const TChessboard& a, const TChessboard& b)
 {
     const bool bRights = a.m_cFields[E8] == BLACK_KING && (a.m_cFields[A8] == BLACK_ROOK || a.m_cFields[H8] == BLACK_ROOK);
-    return !bRights || a.GetLineCastlingRights(true) == b.GetLineCastlingRights(true);
+    return !bRights || a.GetBlackCastlingRights() == b.GetBlackCastlingRights();
 }
 
 // The step back R (on `after`) recreates a position of the solve: walk back four plies, then two

@@ -191,7 +191,8 @@ uint8_t GetWidenedCandidateKind(const TChessboard& node, uint8_t kind)
 
 uint16_t GetReplyBudgetAfterWhiteMove(const TChessboard& node, const TChessboard& afterMove, uint16_t budget)
 {
-    const uint16_t next = budget > 0 ? static_cast<uint16_t>(budget - 1) : 0;
+    // One move less, in 16 bits as every budget: 0 wraps to 0xFFFF, which a queen move clamps.
+    const uint16_t next = static_cast<uint16_t>(budget - 1);
     const uint8_t to = afterMove.m_LastMove.m_cTo;
     if (to < 64 && afterMove.m_cFields[to] == WHITE_QUEEN && node.CountUnguardedBlockedFigures() < 3 && next > 4)
         return 4;

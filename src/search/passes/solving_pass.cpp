@@ -62,7 +62,7 @@ int8_t QuickTest(TChessboard& child)
         const uint8_t mode = after.m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
         bool bRefuted = false;
         const bool bMayAsk = (mode == 0 || mode == 3) && (after.m_shPliesAtRoot >= 10 || problem.m_bSolvingFromPosition) &&
-                             p >= 3 && after.IsPositionGivenByFields();
+                             p >= 3 && after.IsUnambiguousForRegister();
         if (bMayAsk)
             bRefuted = after.LookUpTemporaryRegisterUnguarded(p, false) == 1;
         if (bMayAsk && !bRefuted) {

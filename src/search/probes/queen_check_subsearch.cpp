@@ -20,7 +20,7 @@ constexpr uint32_t SUBSEARCH_KEY_BIT = 0x20000000; // only sets the sub-search's
 
 bool IsRegisterConsistent(const TChessboard& board)
 {
-    return board.IsPositionGivenByFields();
+    return board.IsUnambiguousForRegister();
 }
 
 bool IsOneColourModeStorable(const TChessboard& board)

@@ -203,7 +203,7 @@ int8_t TChessboard::IsMateKnownAfterEveryBlackReply(uint16_t budget)
     bool bUndecided = false;
     const int made = TestBlackReplies(*this, moves, count, [&](TChessboard& P, const TMove&) {
         // The position looked up must itself fix its en-passant rights.
-        if (bTemporary && P.IsPositionGivenByFields()) {
+        if (bTemporary && P.IsUnambiguousForRegister()) {
             const uint8_t known = P.LookUpTemporaryRegisterUnguarded(C);
             if (known == TEMPREG_MATE)
                 return true;

@@ -144,6 +144,30 @@ TEST(CheckGiving, BlackCases)
     }
 }
 
+TEST(CheckGiving, NoPawnCheckFromTheBackRank)
+{
+    // A pawn set by hand on its own back rank, one step from a field next to the king: pawn
+    // checks are looked for only from the ranks a pawn can stand on.
+    struct TCase {
+        const char* setup;
+        uint16_t plies;
+        const char* pawnField;
+        uint8_t pawn;
+    };
+    const TCase cases[] = {
+        {"Kf6 kh1", 10, "g8", BLACK_PAWN},
+        {"Kh8 kc3", 9, "d1", WHITE_PAWN},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.setup);
+        auto board = MakeRootBoard(c.setup, c.plies);
+        ASSERT_NE(board, nullptr);
+        EXPECT_FALSE(CanSideToMoveGiveCheck(*board));
+        board->m_cFields[Field(c.pawnField)] = c.pawn;
+        EXPECT_FALSE(CanSideToMoveGiveCheck(*board));
+    }
+}
+
 TEST(CheckGiving, EnPassantUncovering)
 {
     const TCheckCase cases[] = {
