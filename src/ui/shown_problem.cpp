@@ -355,9 +355,11 @@ void InstallCollection(TChessProblemCollection&& collection, const std::wstring&
         g_mapRedoLists.clear();
         g_vProblemHistory.clear();
         g_nProblemHistoryCursor = -1;
-        // The results of a search name problems of the collection that goes.
+        // The results of a search name problems of the collection that goes; its text was
+        // meant for that collection too.
         g_ProblemSearchResults.Clear();
         g_bFindDialogSearchMade = false;
+        g_FindDialogCriteria.m_sText.clear();
         ClearEditUndoStacks();
         g_itCurrentProblem = g_ProblemCollection.m_mapProblems.end();
         // A file without problems gives no name either: the kings-only problem stands in, and a

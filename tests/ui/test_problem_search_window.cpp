@@ -203,6 +203,14 @@ TEST_F(FindWindowTest, StepsAreOfferedAfterASearchThatFoundNothing)
     ASSERT_TRUE(ChooseMenuCommand(CMD_OPEN_SAMPLE_FILE));
     EXPECT_FALSE(IsMenuItemEnabled(CMD_FIND_NEXT));
     EXPECT_FALSE(IsMenuItemEnabled(CMD_FIND_PREVIOUS));
+    // The search text went with the old file.
+    std::wstring text = L"unread";
+    WhenOpen(FindDialog, [&](wxDialog* dialog) {
+        text = static_cast<wxTextCtrl*>(dialog->FindWindow(IDC_FIND_TEXT))->GetValue().ToStdWstring();
+        Click(dialog, wxID_CANCEL);
+    });
+    PressKey('F', wxMOD_CONTROL);
+    EXPECT_EQ(text, L"");
 }
 
 TEST_F(FindWindowTest, IllegalRegularExpressionAndRefusedEntries)
