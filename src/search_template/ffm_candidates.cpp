@@ -53,15 +53,20 @@ bool MaySplitNodeFFM(const TChessboard& node, uint16_t shMoveBudget, bool bWorke
         return false;
     if ((R - p) / 2 > static_cast<int>(node.m_pProblem->m_cMultithreadingLevels) - 1)
         return false;
+    // Nested searches of this thread (quicker mate, deepening, probes, the evaluation, the
+    // reply filter) run on the thread that asked them.
+    if (c.m_Heuristics.m_cQuickerMateNesting != 0 || c.m_Evaluation.m_cDeepeningNesting != 0)
+        return false;
     // Never the root of a line, never a slice already split, never a list of one move.
     if (p == R || bWorkerTopNode || count < 2)
         return false;
-    // Nested searches of this thread (quicker mate, deepening, probes, the evaluation, the
-    // reply filter) run on the thread that asked them; a probe that holds Black's pawns at a
-    // ply (the queen-triangle zugzwang) marks itself by that ply.
-    if (c.m_Heuristics.m_cQuickerMateNesting != 0 || c.m_Evaluation.m_cDeepeningNesting != 0 || c.m_BlackMoves.m_shBlockBlackPawnsLevel != BLACK_PAWN_BLOCK_OFF || c.m_Evaluation.m_bInFilterDefences != 0 || c.m_Evaluation.m_cEvaluationNesting != 0)
+    // A probe that holds Black's pawns at a ply (the queen-triangle zugzwang) marks itself by
+    // that ply.
+    if (c.m_BlackMoves.m_shBlockBlackPawnsLevel != BLACK_PAWN_BLOCK_OFF)
         return false;
     if (node.m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES)
+        return false;
+    if (c.m_Evaluation.m_bInFilterDefences != 0 || c.m_Evaluation.m_cEvaluationNesting != 0)
         return false;
     return p >= 13 || ((p == 11 || p == 12) && (node.m_shNodeFlags & NODE_FLAG_MANY_FIGURES));
 }

@@ -473,3 +473,20 @@ TEST_F(FindMateFFMLogTest, AReplyLeftOpenAfterKnightChecksIsRetriedAsKindThree)
     }
     EXPECT_GT(lines[1], lines[0]);
 }
+
+// An empty candidate list records its reason in every member, with or without the log.
+TEST_F(FindMateFFMLogTest, AnEmptyCandidateListRecordsItsReason)
+{
+    // White is stalemated: kind 3 builds from every move and finds none.
+    for (const bool bLog : {false, true}) {
+        SCOPED_TRACE(bLog ? "logging" : "plain");
+        SetUpSearch("k7/8/8/8/8/1q6/8/K7 w - - 0 1", 7, 3);
+        context.m_Control.m_nDoubtfulReason = 0;
+        if (bLog)
+            EnableLog();
+        EXPECT_EQ(bLog ? (Search<3, true>(&root)) : Search<3>(&root), RESULT_NO_MATE);
+        if (bLog)
+            CloseLog();
+        EXPECT_EQ(context.m_Control.m_nDoubtfulReason, static_cast<int32_t>(SH_FINDFORCEDMATE));
+    }
+}
