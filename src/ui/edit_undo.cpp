@@ -55,7 +55,9 @@ bool IsRestorableWhileSolving(const std::deque<std::unique_ptr<TEditUndoSnapshot
            (s.m_sDescription != problem->m_sDescription || s.m_Tags != problem->m_setTags);
 }
 
-void RestoreSnapshot(std::deque<std::unique_ptr<TEditUndoSnapshot>>& from, std::deque<std::unique_ptr<TEditUndoSnapshot>>& to)
+// bRedo: a redo refreshes the menus once the current state is kept; an undo waits for its end.
+void RestoreSnapshot(std::deque<std::unique_ptr<TEditUndoSnapshot>>& from, std::deque<std::unique_ptr<TEditUndoSnapshot>>& to,
+                     bool bRedo)
 {
     TChessProblem* problem = GetCurrentProblem();
     if (!problem || from.empty())
@@ -64,14 +66,16 @@ void RestoreSnapshot(std::deque<std::unique_ptr<TEditUndoSnapshot>>& from, std::
     if (bSolving && !IsRestorableWhileSolving(from))
         return;
     to.push_back(SnapshotOf(*problem, *problem->m_pStartChessboard));
-    UpdateMenusAndButtons();
+    if (bRedo)
+        UpdateMenusAndButtons();
     const TEditUndoSnapshot& s = *from.back();
     const bool bVariantsDiffer = !AreVariantsEqual(s.m_Variants, problem->m_mapVariants);
     if (!bSolving) {
         // The moves played go first, then the start position takes the snapshot's.
         for (int guard = 0; guard < 10000 && GetShownBoard() != problem->m_pStartChessboard; ++guard) {
             TChessboard* before = GetShownBoard();
-            TakeBackMove(true, true);
+            // Only the last step repaints.
+            TakeBackMove(true, before->m_shPliesAtRoot - before->m_shPliesLeft > 1 && before->m_pPrevious);
             if (GetShownBoard() == before)
                 break;
         }
@@ -82,7 +86,6 @@ void RestoreSnapshot(std::deque<std::unique_ptr<TEditUndoSnapshot>>& from, std::
         problem->m_shSolvePlies = static_cast<int16_t>(s.m_shPlies | 1);
         std::copy(std::begin(s.m_cFields), std::end(s.m_cFields), start.m_cFields);
         start.TryRecountAndValidate(true);
-        ShowChessboard(&start, false, true);
     }
     if (problem->m_sDescription != s.m_sDescription)
         problem->m_sDescription = s.m_sDescription;
@@ -144,10 +147,10 @@ bool CanRedoWhileSolving()
 
 void UndoLastEdit()
 {
-    RestoreSnapshot(g_EditUndoStack, g_EditRedoStack);
+    RestoreSnapshot(g_EditUndoStack, g_EditRedoStack, false);
 }
 
 void RedoLastEdit()
 {
-    RestoreSnapshot(g_EditRedoStack, g_EditUndoStack);
+    RestoreSnapshot(g_EditRedoStack, g_EditUndoStack, true);
 }
