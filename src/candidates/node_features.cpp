@@ -202,7 +202,7 @@ int8_t LoneQueenMode(TChessboard& b)
             return 1;
         bool bPawnHigh = false;
         for (int s = 48; s < 64; ++s)
-            bPawnHigh = bPawnHigh || b.m_cFields[s] == WHITE_PAWN;
+            bPawnHigh = bPawnHigh || IsWhitePawnFigure(b.m_cFields[s]);
         if (KingDistance(b.WhiteKingField(), b.BlackKingField()) > 3 && b.CountWhitePawnsInBlackKingBox() == 0 && !bPawnHigh)
             return 1;
         return (!n[COUNT_WHITE_PAWNS] && e != 0 && near <= 3) ? 1 : 0;

@@ -13,6 +13,16 @@ bool Holds(const TChessboard& board, int file, int rank, uint8_t code)
     return IsOnBoard(file, rank) && board.m_cFields[FieldOf(file, rank)] == code;
 }
 
+// A pawn of either mark: the blocked one still takes, guards and stands in the way.
+bool HoldsBlackPawn(const TChessboard& board, int file, int rank)
+{
+    return IsOnBoard(file, rank) && IsBlackPawnFigure(board.m_cFields[FieldOf(file, rank)]);
+}
+bool HoldsWhitePawn(const TChessboard& board, int file, int rank)
+{
+    return IsOnBoard(file, rank) && IsWhitePawnFigure(board.m_cFields[FieldOf(file, rank)]);
+}
+
 bool IsWhiteOfficer(uint8_t code)
 {
     const uint8_t type = code & FIGURE_TYPE_MASK;
@@ -44,9 +54,9 @@ bool IsNeighbourFileClear(const TChessboard& board, int file, int from)
 {
     for (int r = 0; r < 8; ++r) {
         const uint8_t code = board.m_cFields[FieldOf(file, r)];
-        if (code == BLACK_PAWN && (r < from || !Holds(board, file, r - 1, WHITE_PAWN)))
+        if (IsBlackPawnFigure(code) && (r < from || !HoldsWhitePawn(board, file, r - 1)))
             return false;
-        if (code == WHITE_PAWN && (r == 1 || r == 2))
+        if (IsWhitePawnFigure(code) && (r == 1 || r == 2))
             return false;
     }
     return true;
@@ -84,10 +94,11 @@ bool TChessboard::CanOtherPawnOfRankAdvance(uint8_t field)
         return IsOnBoard(file, above) && (m_cFields[FieldOf(file, above)] & FIGURE_BLACK) && !IsFieldAttackedByBlack(file, above);
     };
     for (int c = 8 * RankOf(field); c < 64; ++c) {
-        if (c == field || m_cFields[c] != WHITE_PAWN || c + 8 > 63)
+        if (c == field || !IsWhitePawnFigure(m_cFields[c]) || c + 8 > 63)
             continue;
         const int cf = FileOf(c);
-        if (m_cFields[c + 8] == 0 && !IsFieldAttackedByBlack(cf, RankOf(c) + 1))
+        // The step ahead is the one move a blocked pawn does not have; it still takes.
+        if (m_cFields[c] == WHITE_PAWN && m_cFields[c + 8] == 0 && !IsFieldAttackedByBlack(cf, RankOf(c) + 1))
             return true;
         if (takeable(cf - 1) || takeable(cf + 1))
             return true;
@@ -98,15 +109,15 @@ bool TChessboard::CanOtherPawnOfRankAdvance(uint8_t field)
 void TChessboard::ClassifyUndefendedBlackPawns(TSmallFieldSet& stopped, TSmallFieldSet& running)
 {
     for (int s = 8; s < 56; ++s) {
-        if (m_cFields[s] != BLACK_PAWN || IsFieldAttackedByBlack(FileOf(s), RankOf(s)))
+        if (!IsBlackPawnFigure(m_cFields[s]) || IsFieldAttackedByBlack(FileOf(s), RankOf(s)))
             continue;
         const int f = FileOf(s);
         bool bStopped = false;
         for (int r = RankOf(s) - 1; r >= 0 && !bStopped; --r) {
             const uint8_t code = m_cFields[FieldOf(f, r)];
             uint8_t attacker;
-            bStopped = (code != 0 && code != WHITE_KING && code != BLACK_PAWN) || Holds(*this, f - 1, r, WHITE_PAWN) ||
-                       Holds(*this, f + 1, r, WHITE_PAWN) || FindWhiteAttackerOfField(f, r, &attacker);
+            bStopped = (code != 0 && code != WHITE_KING && !IsBlackPawnFigure(code)) || HoldsWhitePawn(*this, f - 1, r) ||
+                       HoldsWhitePawn(*this, f + 1, r) || FindWhiteAttackerOfField(f, r, &attacker);
         }
         if (bStopped) {
             if (stopped.m_cCount < 23)
@@ -124,7 +135,7 @@ bool TChessboard::IsPawnColumnGuardedByFigure(uint8_t field)
     const bool bOrthogonal = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] > 0;
     const int f = FileOf(field);
     for (int r = RankOf(field) + 1; r <= 6; ++r) {
-        if (m_cFields[FieldOf(f, r)] != BLACK_PAWN)
+        if (!IsBlackPawnFigure(m_cFields[FieldOf(f, r)]))
             return false;
         if (bDiagonal)
             for (const int df : {-1, 1})
@@ -159,9 +170,9 @@ uint8_t TChessboard::FindCheckerOfWhiteKing()
 {
     const int kf = m_cWhiteKingFile, kr = m_cWhiteKingRank;
     if (kr < 6) {
-        if (Holds(*this, kf - 1, kr + 1, BLACK_PAWN))
+        if (HoldsBlackPawn(*this, kf - 1, kr + 1))
             return FieldOf(kf - 1, kr + 1);
-        if (Holds(*this, kf + 1, kr + 1, BLACK_PAWN))
+        if (HoldsBlackPawn(*this, kf + 1, kr + 1))
             return FieldOf(kf + 1, kr + 1);
     }
     for (int df = -1; df <= 1; ++df)
@@ -222,12 +233,12 @@ uint8_t TChessboard::FindRookFileBetweenPawns(const TSmallFieldSet& pawns)
     if (rook >= 64 || RankOf(rook) != 0)
         return 0;
     for (int s = 8; s < 56; ++s) {
-        if (m_cFields[s] != WHITE_PAWN)
+        if (!IsWhitePawnFigure(m_cFields[s]))
             continue;
         bool bFaced = false;
         for (int r = RankOf(s) + 1; r <= 6 && !bFaced; ++r)
             for (int f = FileOf(s) - 1; f <= FileOf(s) + 1; ++f)
-                bFaced = bFaced || Holds(*this, f, r, BLACK_PAWN);
+                bFaced = bFaced || HoldsBlackPawn(*this, f, r);
         if (!bFaced)
             return 0;
     }
@@ -250,15 +261,15 @@ uint8_t TChessboard::FindRookFileBetweenPawns(const TSmallFieldSet& pawns)
 void TChessboard::CollectDangerousBlackPawns(const TSmallFieldSet& in, TSmallFieldSet& out)
 {
     for (int i = 0; i < in.m_cCount; ++i)
-        if (in.m_cFields[i] < 64 && m_cFields[in.m_cFields[i]] == BLACK_PAWN && out.m_cCount < 23)
+        if (in.m_cFields[i] < 64 && IsBlackPawnFigure(m_cFields[in.m_cFields[i]]) && out.m_cCount < 23)
             out.Add(in.m_cFields[i]);
     for (int s = 8; s < 56; ++s) {
-        if (m_cFields[s] != BLACK_PAWN || in.Contains(static_cast<uint8_t>(s)))
+        if (!IsBlackPawnFigure(m_cFields[s]) || in.Contains(static_cast<uint8_t>(s)))
             continue;
         bool bMet = false;
         for (int r = 0; r < RankOf(s) && !bMet; ++r)
             for (int f = FileOf(s) - 1; f <= FileOf(s) + 1; ++f)
-                bMet = bMet || Holds(*this, f, r, WHITE_PAWN);
+                bMet = bMet || HoldsWhitePawn(*this, f, r);
         if (!bMet && out.m_cCount < 23)
             out.Add(static_cast<uint8_t>(s));
     }
@@ -275,7 +286,7 @@ uint8_t TChessboard::GetKnightPawnMeasure(uint8_t knight, uint8_t target, const 
     if (IsFieldAttackedByBlackExceptKing(kf, kr))
         return 0;
     uint8_t measure = 2;
-    if (target < 64 && m_cFields[target] == BLACK_PAWN) {
+    if (target < 64 && IsBlackPawnFigure(m_cFields[target])) {
         measure = IsKnightAheadOfPawn(knight, target);
         if (measure == 0)
             return 0;
@@ -283,7 +294,7 @@ uint8_t TChessboard::GetKnightPawnMeasure(uint8_t knight, uint8_t target, const 
     for (const TSmallFieldSet* set : {&first, &second})
         for (int i = 0; i < set->m_cCount; ++i) {
             const uint8_t s = set->m_cFields[i];
-            if (s >= 64 || m_cFields[s] != BLACK_PAWN)
+            if (s >= 64 || !IsBlackPawnFigure(m_cFields[s]))
                 continue;
             const uint8_t v = IsKnightAheadOfPawn(knight, s);
             if (v == 0)
@@ -304,7 +315,7 @@ bool TChessboard::FindRookEndingFiles(uint8_t* files)
     uint8_t p[48];
     int count = 0;
     for (int s = 8; s < 56; ++s)
-        if (m_cFields[s] == BLACK_PAWN)
+        if (IsBlackPawnFigure(m_cFields[s]))
             p[count++] = static_cast<uint8_t>(s);
     if (count < 2 || RankOf(p[0]) != 1)
         return false;
@@ -313,8 +324,8 @@ bool TChessboard::FindRookEndingFiles(uint8_t* files)
             return false;
     } else {
         const int f1 = FileOf(p[1]), r1 = RankOf(p[1]);
-        if ((r1 != 1 && r1 != 2) || Holds(*this, f1, r1 - 1, WHITE_PAWN) || Holds(*this, f1 - 1, r1 - 1, WHITE_PAWN) ||
-            Holds(*this, f1 + 1, r1 - 1, WHITE_PAWN))
+        if ((r1 != 1 && r1 != 2) || HoldsWhitePawn(*this, f1, r1 - 1) || HoldsWhitePawn(*this, f1 - 1, r1 - 1) ||
+            HoldsWhitePawn(*this, f1 + 1, r1 - 1))
             return false;
     }
     if (m_cBlackKingRank <= m_cWhiteKingRank)
@@ -324,16 +335,16 @@ bool TChessboard::FindRookEndingFiles(uint8_t* files)
     for (int i = 0; i < count && a < 0 && RankOf(p[i]) == 1; ++i) {
         const int file = FileOf(p[i]);
         for (int m = 1; m <= 4;) {
-            const bool bHere = Holds(*this, file, m, BLACK_PAWN);
-            if (bHere && (Holds(*this, file, m + 1, BLACK_PAWN) ||
-                          (m_cFields[FieldOf(file, m + 1)] == 0 && Holds(*this, file, m + 2, BLACK_PAWN)))) {
+            const bool bHere = HoldsBlackPawn(*this, file, m);
+            if (bHere && (HoldsBlackPawn(*this, file, m + 1) ||
+                          (m_cFields[FieldOf(file, m + 1)] == 0 && HoldsBlackPawn(*this, file, m + 2)))) {
                 a = file;
                 break;
             }
             m += bHere ? 1 : 2;
         }
     }
-    if (a < 0 || !(Holds(*this, a, 2, BLACK_PAWN) || Holds(*this, a, 3, BLACK_PAWN)))
+    if (a < 0 || !(HoldsBlackPawn(*this, a, 2) || HoldsBlackPawn(*this, a, 3)))
         return false;
     for (const int nf : {a - 1, a + 1})
         if (nf >= 0 && nf < 8 && !IsNeighbourFileClear(*this, nf, 5))
@@ -341,7 +352,7 @@ bool TChessboard::FindRookEndingFiles(uint8_t* files)
 
     int b = -1, c = 0;
     for (int i = 0; i < count; ++i)
-        if (FileOf(p[i]) != a && !Holds(*this, FileOf(p[i]), RankOf(p[i]) - 1, WHITE_PAWN)) {
+        if (FileOf(p[i]) != a && !HoldsWhitePawn(*this, FileOf(p[i]), RankOf(p[i]) - 1)) {
             b = FileOf(p[i]);
             c = RankOf(p[i]) + 2;
             break;

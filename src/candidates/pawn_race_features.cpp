@@ -44,7 +44,7 @@ uint8_t TChessboard::FindRunnerBlackPawn()
         // Taking a White pawn puts the runner on the next file.
         for (int side : {-1, 1}) {
             const int g = f + side;
-            if (g < 0 || g > 7 || m_cFields[FieldOf(g, r - 1)] != WHITE_PAWN)
+            if (g < 0 || g > 7 || !IsWhitePawnFigure(m_cFields[FieldOf(g, r - 1)]))
                 continue;
             if (IsBlackPawnPathFree(g, r - 1) && !IsFieldAttackedByWhite(g, r - 1))
                 return static_cast<uint8_t>(p);
@@ -65,7 +65,7 @@ int8_t TChessboard::ClassifyBlackPawnRace()
     // A White passer that promotes within the moves left.
     bool bPasser = false;
     for (int p = 8; p < 56 && !bPasser; ++p) {
-        if (m_cFields[p] != WHITE_PAWN)
+        if (!IsWhitePawnFigure(m_cFields[p]))
             continue;
         const int f = FileOf(p), r = RankOf(p);
         bool bStopped = false;
@@ -85,7 +85,7 @@ int8_t TChessboard::ClassifyBlackPawnRace()
         bool bPawnBelow = false;
         for (int g = std::max(FileOf(bk) - 1, 0); g <= std::min(FileOf(bk) + 1, 7); ++g)
             for (int r = std::max(RankOf(bk) - 2, 0); r <= RankOf(bk) - 1; ++r)
-                bPawnBelow = bPawnBelow || m_cFields[FieldOf(g, r)] == WHITE_PAWN;
+                bPawnBelow = bPawnBelow || IsWhitePawnFigure(m_cFields[FieldOf(g, r)]);
         if (bPawnBelow && CountWhiteFiguresAttackingBlackKingZone() >= 2) {
             t = 1;
             e = CountBlackKingFlightFieldsUpTo2();
@@ -126,7 +126,7 @@ bool TChessboard::CanCaptureIntoPawnRace()
     const uint8_t count = ListWhiteSafeCapturersOfField(FileOf(officer), RankOf(officer), capturers);
     for (int i = 0; i < count; ++i) {
         const uint8_t from = capturers[i] & 0x3F;
-        const bool bPawn = m_cFields[from] == WHITE_PAWN;
+        const bool bPawn = IsWhitePawnFigure(m_cFields[from]);
         if (bPawn && from >= 56)
             continue;
         TMove move{from, static_cast<uint8_t>(officer), static_cast<uint8_t>(bPawn && officer >= 56 ? FIGURE_QUEEN : 0), 0};

@@ -2,6 +2,7 @@
 // the pawn races, the first-rank rook and the queen's bishop shield.
 #include "candidates/node_features.h"
 #include "candidates/candidate_setup.h"
+#include "common/board_setup.h"
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 
@@ -74,19 +75,24 @@ TEST_F(CandidateTest, LoneQueenMode)
     struct TCase {
         const char* m_sFen;
         int8_t m_cMode;
+        const char* m_sBlocked = nullptr; // a pawn that gets the blocked mark
     };
     const TCase cases[] = {
         {"kn6/8/2K5/8/8/8/8/6Q1 w - - 0 1", 0}, // corner, knight beside, kings near
         {"kn6/8/8/8/4K3/8/8/6Q1 w - - 0 1", 1}, // the same with the kings four apart
         {"kn6/8/8/8/4K3/8/P7/6Q1 w - - 0 1", 1}, // a pawn far from the king box
         {"kn6/P7/8/8/4K3/8/8/6Q1 w - - 0 1", 0}, // a pawn on the 7th rank
+        {"kn6/7P/8/8/4K3/8/8/6Q1 w - - 0 1", 0}, // the same outside the king box
+        {"kn6/7P/8/8/4K3/8/8/6Q1 w - - 0 1", 0, "h7"}, // a blocked pawn is a pawn on the 7th
         {"8/8/8/3k4/8/8/8/K5Q1 w - - 0 1", 1},  // off the edge, nothing beside the king
         {"kr6/8/8/8/4K3/8/8/6Q1 w - - 0 1", 0}, // a black rook, nothing blocked
         {"kn6/8/8/8/4K3/8/8/5RQ1 w - - 0 1", 0}, // the queen is not alone
     };
     for (const TCase& t : cases) {
         Root(t.m_sFen, 9);
-        EXPECT_EQ(Features(root).m_cLoneQueenMode, t.m_cMode) << t.m_sFen;
+        if (t.m_sBlocked)
+            root.m_cFields[Field(t.m_sBlocked)] |= FIGURE_BLOCKED;
+        EXPECT_EQ(Features(root).m_cLoneQueenMode, t.m_cMode) << t.m_sFen << (t.m_sBlocked ? " blocked" : "");
     }
 }
 
@@ -95,18 +101,27 @@ TEST_F(CandidateTest, PawnRaceClasses)
     struct TCase {
         const char* m_sFen;
         int8_t m_cRace; // ClassifyBlackPawnRace
+        const char* m_sBlocked = nullptr;
     };
     const TCase cases[] = {
         {"7k/8/P7/8/8/7p/8/K7 w - - 0 1", -1}, // White's passer in time, but a free king and a runner
+        {"7k/8/P7/8/8/7p/8/K7 w - - 0 1", -1, "a6"}, // a blocked passer is a passer
         {"7k/8/8/8/8/7p/8/K7 w - - 0 1", 1},   // no passer: the runner decides
         {"7k/8/8/8/8/8/7p/K7 w - - 0 1", 1},   // a runner on the 2nd rank
         {"7k/8/8/7p/8/8/8/K7 w - - 0 1", 0},   // the pawn is too far up
         {"7k/8/P7/8/8/7p/8/K1RB4 w - - 0 1", 0}, // two White officers, not both minor
         {"7k/7r/P7/8/8/7p/8/K7 w - - 0 1", 0}, // Black has an officer
+        // Two minor figures and a pawn below the king two fields from White's: the one flight
+        // e7 is not room enough, blocked pawn or not.
+        {"5N1B/8/1K1k4/3p4/3P4/7p/8/8 w - - 0 1", 0},
+        {"5N1B/8/1K1k4/3p4/8/7p/8/8 w - - 0 1", 1}, // without the pawn e7 is room
+        {"5N1B/8/1K1k4/3p4/3P4/7p/8/8 w - - 0 1", 0, "d4"},
     };
     for (const TCase& t : cases) {
         Root(t.m_sFen, 9);
-        EXPECT_EQ(root.ClassifyBlackPawnRace(), t.m_cRace) << t.m_sFen;
+        if (t.m_sBlocked)
+            root.m_cFields[Field(t.m_sBlocked)] |= FIGURE_BLOCKED;
+        EXPECT_EQ(root.ClassifyBlackPawnRace(), t.m_cRace) << t.m_sFen << (t.m_sBlocked ? " blocked" : "");
     }
     Root("7k/8/P7/8/8/7p/8/K7 w - - 0 1", 9);
     const TCandidateNodeFeatures f = Features(root);
@@ -117,14 +132,26 @@ TEST_F(CandidateTest, PawnRaceClasses)
 
 TEST_F(CandidateTest, RunnerBlackPawn)
 {
-    Root("7k/8/8/8/8/7p/8/K7 w - - 0 1", 9);
-    EXPECT_EQ(root.FindRunnerBlackPawn(), H3);
-    // The White king next to the path stops it.
-    Root("7k/8/8/8/8/7p/8/6K1 w - - 0 1", 9);
-    EXPECT_EQ(root.FindRunnerBlackPawn(), NO_FIELD);
-    // A pawn above the 4th rank ends the walk.
-    Root("7k/8/8/p7/8/8/8/7K w - - 0 1", 9);
-    EXPECT_EQ(root.FindRunnerBlackPawn(), NO_FIELD);
+    struct TCase {
+        const char* m_sFen;
+        uint8_t m_cRunner;
+        const char* m_sBlocked = nullptr;
+    };
+    const TCase cases[] = {
+        {"7k/8/8/8/8/7p/8/K7 w - - 0 1", H3},
+        {"7k/8/8/8/8/7p/8/6K1 w - - 0 1", NO_FIELD}, // the White king next to the path stops it
+        {"7k/8/8/p7/8/8/8/7K w - - 0 1", NO_FIELD},  // a pawn above the 4th rank ends the walk
+        // The king stops b3's own path; taking the c2-pawn runs on the c-file, blocked or not.
+        {"7k/8/8/8/8/1p6/2P5/K7 w - - 0 1", Field("b3")},
+        {"7k/8/8/8/8/1p6/2P5/K7 w - - 0 1", Field("b3"), "c2"},
+        {"7k/8/8/8/8/1p6/8/K7 w - - 0 1", NO_FIELD},
+    };
+    for (const TCase& t : cases) {
+        Root(t.m_sFen, 9);
+        if (t.m_sBlocked)
+            root.m_cFields[Field(t.m_sBlocked)] |= FIGURE_BLOCKED;
+        EXPECT_EQ(root.FindRunnerBlackPawn(), t.m_cRunner) << t.m_sFen << (t.m_sBlocked ? " blocked" : "");
+    }
 }
 
 TEST_F(CandidateTest, CaptureIntoPawnRace)

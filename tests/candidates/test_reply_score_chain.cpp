@@ -180,6 +180,33 @@ TEST_F(ScoreChainTest, SweepingRookChecksAndCaptures)
     EXPECT_EQ(HeuristicsAndRookPlay(), 24);
 }
 
+TEST_F(ScoreChainTest, SweepingRookBehindOneGuardedOfficerOnTheKingsFile)
+{
+    struct Case {
+        const char* fen;
+        bool bBlocked;
+        int16_t after;
+    };
+    // Ra5-h5 with one black figure on h2 between the rook and the king, guarded by the king: an
+    // officer, blocked or not, makes it four times; a pawn, blocked or not, leaves it.
+    const Case cases[] = {
+        {"K7/8/8/R7/8/8/7n/7k w - - 0 1", false, 12},
+        {"K7/8/8/R7/8/8/7n/7k w - - 0 1", true, 12},
+        {"K7/8/8/R7/8/8/7b/7k w - - 0 1", true, 12},
+        {"K7/8/8/R7/8/8/7p/7k w - - 0 1", false, 3},
+        {"K7/8/8/R7/8/8/7p/7k w - - 0 1", true, 3},
+    };
+    for (const Case& c : cases) {
+        Prepare(c.fen, "a5h5", 3, SH_SWEEPINGWHITEROOK);
+        path.m_cSweepingRookValue = 1;
+        if (c.bBlocked) {
+            root.m_cFields[Field("h2")] |= FIGURE_BLOCKED;
+            After().m_cFields[Field("h2")] |= FIGURE_BLOCKED;
+        }
+        EXPECT_EQ(HeuristicsAndRookPlay(), c.after) << c.fen << (c.bBlocked ? " blocked" : "");
+    }
+}
+
 TEST_F(ScoreChainTest, MainDiagonalFigure)
 {
     // The black bishop on e5 keeps the long diagonal toward the king on h8. Moving the White

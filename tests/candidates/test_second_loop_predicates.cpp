@@ -18,6 +18,14 @@ namespace {
 
 struct SecondLoopPredicates : CandidateTest {
     static uint8_t F(const char* name) { return Field(name); }
+    // The root from the FEN with the pawns named given the blocked mark.
+    TChessboard& Blocked(const char* fen, std::initializer_list<const char*> blocked)
+    {
+        TChessboard& board = Root(fen, 9);
+        for (const char* name : blocked)
+            board.m_cFields[Field(name)] |= FIGURE_BLOCKED;
+        return board;
+    }
     static TSmallFieldSet Set(std::initializer_list<const char*> names)
     {
         TSmallFieldSet set;
@@ -198,21 +206,46 @@ TEST_F(SecondLoopPredicates, PromotionStopAfterMove)
     }
 }
 
+TEST_F(SecondLoopPredicates, OtherPawnOfRankAdvances)
+{
+    struct Case {
+        const char* fen;
+        std::initializer_list<const char*> blocked;
+        bool expected;
+        const char* why;
+    };
+    // w is the a5-pawn each time; c5 is the other pawn of its rank.
+    const Case cases[] = {
+        {"k7/8/8/P1P5/8/8/8/7K w - - 0 1", {}, true, "c6 is free and unguarded"},
+        {"k7/8/8/P1P5/8/8/8/7K w - - 0 1", {"c5"}, false, "a blocked pawn has no step"},
+        {"k7/8/3n4/P1P5/8/8/8/7K w - - 0 1", {"c5"}, true, "a blocked pawn still takes the knight on d6"},
+        {"k2r4/8/3n4/P1P5/8/8/8/7K w - - 0 1", {"c5"}, false, "the rook defends the knight"},
+        {"k7/8/8/P7/8/8/8/7K w - - 0 1", {}, false, "no other pawn"},
+    };
+    for (const Case& c : cases) {
+        TChessboard& board = Blocked(c.fen, c.blocked);
+        EXPECT_EQ(board.CanOtherPawnOfRankAdvance(F("a5")), c.expected) << c.why;
+    }
+}
+
 TEST_F(SecondLoopPredicates, UndefendedPawnsRunOrStop)
 {
     struct Case {
         const char* fen;
+        std::initializer_list<const char*> blocked;
         std::vector<const char*> stopped, running;
         const char* why;
     };
     const Case cases[] = {
-        {"k7/8/8/4p3/4p3/4K3/8/8 w - - 0 1", {}, {"e4", "e5"}, "past the White king and a black pawn"},
-        {"k7/8/8/4p3/4p3/4K3/8/4N3 w - - 0 1", {"e4", "e5"}, {}, "a White knight on the file stops both"},
-        {"k7/8/8/4p3/8/2N5/8/6K1 w - - 0 1", {"e5"}, {}, "the knight covers e4 and e2"},
-        {"k7/8/3p4/4p3/8/8/8/6K1 w - - 0 1", {}, {"d6"}, "e5 is defended by d6 and goes into neither set"},
+        {"k7/8/8/4p3/4p3/4K3/8/8 w - - 0 1", {}, {}, {"e4", "e5"}, "past the White king and a black pawn"},
+        {"k7/8/8/4p3/4p3/4K3/8/4N3 w - - 0 1", {}, {"e4", "e5"}, {}, "a White knight on the file stops both"},
+        {"k7/8/8/4p3/8/2N5/8/6K1 w - - 0 1", {}, {"e5"}, {}, "the knight covers e4 and e2"},
+        {"k7/8/3p4/4p3/8/8/8/6K1 w - - 0 1", {}, {}, {"d6"}, "e5 is defended by d6 and goes into neither set"},
+        {"k7/8/8/4p3/4p3/4K3/8/8 w - - 0 1", {"e4"}, {}, {"e4", "e5"}, "a blocked pawn runs and lets e5 pass"},
+        {"k7/8/8/4p3/8/8/3P4/6K1 w - - 0 1", {"d2"}, {"e5"}, {}, "a blocked White pawn beside e2 stops it"},
     };
     for (const Case& c : cases) {
-        TChessboard& board = Root(c.fen, 9);
+        TChessboard& board = Blocked(c.fen, c.blocked);
         TSmallFieldSet stopped, running;
         board.ClassifyUndefendedBlackPawns(stopped, running);
         TSmallFieldSet expectedStopped, expectedRunning;
@@ -240,6 +273,8 @@ TEST_F(SecondLoopPredicates, PawnColumnAndFiguresAround)
     EXPECT_TRUE(jump.IsPawnColumnGuardedByFigure(F("e4")));
     EXPECT_EQ(jump.CountBlackFiguresAroundField(4, 4), 1) << "e4 beside e5";
     EXPECT_EQ(jump.CountBlackFiguresAroundField(0, 7), 0) << "the king's own field is not around itself";
+    // A blocked pawn above is part of the column.
+    EXPECT_TRUE(Blocked("k7/8/8/3rp3/4p3/8/8/6K1 w - - 0 1", {"e5"}).IsPawnColumnGuardedByFigure(F("e4")));
 }
 
 TEST_F(SecondLoopPredicates, CheckerOfWhiteKing)
@@ -247,9 +282,11 @@ TEST_F(SecondLoopPredicates, CheckerOfWhiteKing)
     struct Case {
         const char* fen;
         const char* checker; // nullptr: none
+        std::initializer_list<const char*> blocked = {};
     };
     const Case cases[] = {
         {"k7/8/8/8/8/3p4/4K3/8 w - - 0 1", "d3"},
+        {"k7/8/8/8/8/5p2/4K3/8 w - - 0 1", "f3", {"f3"}}, // a blocked pawn gives check
         {"k7/8/8/8/8/8/4K3/4r3 w - - 0 1", "e1"},
         {"k7/8/8/8/8/8/4K1n1/8 w - - 0 1", nullptr},
         {"k7/8/8/8/8/5n2/4K3/8 w - - 0 1", nullptr},
@@ -258,7 +295,7 @@ TEST_F(SecondLoopPredicates, CheckerOfWhiteKing)
         {"k7/8/8/1b6/2P5/8/4K3/8 w - - 0 1", nullptr},
     };
     for (const Case& c : cases) {
-        TChessboard& board = Root(c.fen, 9);
+        TChessboard& board = Blocked(c.fen, c.blocked);
         EXPECT_EQ(board.FindCheckerOfWhiteKing(), c.checker ? F(c.checker) : NO_FIELD) << c.fen;
     }
 
@@ -285,6 +322,22 @@ TEST_F(SecondLoopPredicates, RookFileBetweenPawns)
     EXPECT_EQ(board.FindRookFileBetweenPawns(Set({"b2", "f2", "a2"})), 0) << "f2 and a2 are five files apart";
     TChessboard& knight = Root("7k/8/8/8/8/8/1p3p2/R3K1N1 w - - 0 1", 9);
     EXPECT_EQ(knight.FindRookFileBetweenPawns(Set({"b2", "f2"})), 0) << "White has a knight";
+
+    // Every White pawn, blocked or not, needs a black pawn ahead, and a blocked one counts.
+    struct Case {
+        const char* fen;
+        std::initializer_list<const char*> blocked;
+        uint8_t file;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"7k/8/8/3p4/3P4/8/1p3p2/R3K3 w - - 0 1", {}, 3, "d5 stands ahead of d4"},
+        {"7k/8/8/3p4/3P4/8/1p3p2/R3K3 w - - 0 1", {"d5"}, 3, "a blocked pawn ahead"},
+        {"7k/8/8/8/8/7P/1p3p2/R3K3 w - - 0 1", {}, 0, "nothing ahead of h3"},
+        {"7k/8/8/8/8/7P/1p3p2/R3K3 w - - 0 1", {"h3"}, 0, "nothing ahead of the blocked h3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Blocked(c.fen, c.blocked).FindRookFileBetweenPawns(Set({"b2", "f2"})), c.file) << c.why;
 }
 
 TEST_F(SecondLoopPredicates, DangerousPawnsAndKnightMeasure)
@@ -299,13 +352,36 @@ TEST_F(SecondLoopPredicates, DangerousPawnsAndKnightMeasure)
     free.CollectDangerousBlackPawns(TSmallFieldSet{}, out);
     EXPECT_TRUE(out == Set({"a6"}));
 
+    // Blocked pawns of both colours count as pawns.
+    struct Case {
+        const char* fen;
+        std::initializer_list<const char*> blocked;
+        TSmallFieldSet in, expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"7k/8/p7/8/2p5/1P6/8/N5K1 w - - 0 1", {"c4"}, Set({"c4"}), Set({"c4"}), "the set's blocked pawn stays"},
+        {"7k/8/p7/8/2p5/1P6/8/N5K1 w - - 0 1", {"b3"}, Set({"c4"}), Set({"c4"}), "a6 meets the blocked b3"},
+        {"7k/8/p7/8/8/8/8/N5K1 w - - 0 1", {"a6"}, TSmallFieldSet{}, Set({"a6"}), "a blocked pawn runs too"},
+    };
+    for (const Case& c : cases) {
+        TSmallFieldSet got;
+        Blocked(c.fen, c.blocked).CollectDangerousBlackPawns(c.in, got);
+        EXPECT_TRUE(got == c.expected) << c.why;
+    }
+
     EXPECT_EQ(free.GetKnightPawnMeasure(F("a1"), NO_FIELD, TSmallFieldSet{}, TSmallFieldSet{}), 2);
     // Next to the black king, uncovered.
     TChessboard& near = Root("7k/6N1/8/8/8/8/8/6K1 w - - 0 1", 9);
     EXPECT_EQ(near.GetKnightPawnMeasure(F("g7"), NO_FIELD, TSmallFieldSet{}, TSmallFieldSet{}), 0);
     // Ahead of the pawn on its file, behind it.
-    TChessboard& race = Root("7k/8/8/8/3p4/8/8/3N2K1 w - - 0 1", 9);
-    EXPECT_EQ(race.GetKnightPawnMeasure(F("d1"), F("d4"), TSmallFieldSet{}, TSmallFieldSet{}), 1);
+    for (const bool bBlocked : {false, true}) {
+        TChessboard& race = bBlocked ? Blocked("7k/8/8/8/3p4/8/8/3N2K1 w - - 0 1", {"d4"})
+                                     : Root("7k/8/8/8/3p4/8/8/3N2K1 w - - 0 1", 9);
+        EXPECT_EQ(race.GetKnightPawnMeasure(F("d1"), F("d4"), TSmallFieldSet{}, TSmallFieldSet{}), 1) << bBlocked;
+        EXPECT_EQ(race.GetKnightPawnMeasure(F("d1"), NO_FIELD, Set({"d4"}), TSmallFieldSet{}), 1) << bBlocked;
+        EXPECT_EQ(race.GetKnightPawnMeasure(F("d1"), NO_FIELD, TSmallFieldSet{}, Set({"d4"})), 1) << bBlocked;
+    }
     EXPECT_EQ(IsKnightAheadOfPawn(F("d1"), F("d4")), 1);
     EXPECT_EQ(IsKnightAheadOfPawn(F("d6"), F("d4")), 1) << "two ranks above the pawn still meets it";
     EXPECT_EQ(IsKnightAheadOfPawn(F("d7"), F("d4")), 0) << "three ranks above: too far";
@@ -321,6 +397,29 @@ TEST_F(SecondLoopPredicates, RookEndingFiles)
     TChessboard& below = Root("8/8/8/7K/8/4p3/p1k1p3/R7 w - - 0 1", 9);
     EXPECT_FALSE(below.FindRookEndingFiles(files));
     EXPECT_EQ(files[0], 9) << "nothing written on false";
+
+    // b2 and b3 make the first file, g5 the second; blocked pawns count as pawns throughout.
+    struct Case {
+        const char* fen;
+        std::initializer_list<const char*> blocked;
+        bool expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"4k3/8/8/6p1/8/1p6/1p6/R3K3 w - - 0 1", {}, true, "files b and g"},
+        {"4k3/8/8/6p1/8/1p6/1p6/R3K3 w - - 0 1", {"b3", "b2"}, true, "the same with the b-pawns blocked"},
+        {"4k3/8/8/6p1/8/Pp6/1p6/R3K3 w - - 0 1", {"a3"}, false, "a White pawn on the a-file's 3rd rank"},
+        {"4k3/8/8/6p1/6P1/1p6/1p6/R3K3 w - - 0 1", {"g4"}, false, "g5 stands on a White pawn: no second file"},
+        {"4k3/8/8/6p1/8/1p6/1pP5/R3K3 w - - 0 1", {"c2"}, false, "c2 stands diagonally below b3"},
+    };
+    for (const Case& c : cases) {
+        uint8_t out[2] = {9, 9};
+        EXPECT_EQ(Blocked(c.fen, c.blocked).FindRookEndingFiles(out), c.expected) << c.why;
+        if (c.expected) {
+            EXPECT_EQ(out[0], 1) << c.why;
+            EXPECT_EQ(out[1], 6) << c.why;
+        }
+    }
 }
 
 TEST_F(SecondLoopPredicates, BlackKingRegion)
