@@ -28,7 +28,8 @@ bool CanPawnCaptureOntoCheckingField(TChessboard& board, int pawn)
         // En passant: Black's last move was a double step onto the field beside the pawn.
         const int beside = FieldOf(tf, pr);
         const TMove& last = board.m_LastMove;
-        if (code == 0 && pr == 4 && board.m_cFields[pawn] == WHITE_PAWN && last.m_cTo == beside && last.m_cFrom == beside + 16 && board.m_cFields[beside] == BLACK_PAWN &&
+        if (code == 0 && pr == 4 && board.m_cFields[pawn] == WHITE_PAWN && last.m_cTo == beside && last.m_cFrom == beside + 16 &&
+            board.m_cFields[beside] == BLACK_PAWN &&
             !board.IsWhiteMovePinnedWithFieldEmptied(static_cast<int8_t>(pf), static_cast<int8_t>(pr), static_cast<int8_t>(tf),
                                                      static_cast<int8_t>(pr + 1), static_cast<uint8_t>(beside)))
             return true;
