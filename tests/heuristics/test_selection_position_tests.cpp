@@ -105,11 +105,22 @@ TEST(SelectionPatterns, MobilityCountsFieldsNextToTheKing)
     EXPECT_EQ(board->CountBlackOrthogonalMobility(0, 0), 2 + 7); // c1 counts, a8 does not
 }
 
+TEST(SelectionPatterns, BlackKingOverAWhitePawnCountsNothing)
+{
+    // The pawn holds the king whether or not it may still step; one rank lower it holds nothing.
+    RunBoolCases({{"Kh1 Pe7 ke8", 9, true, "a pawn below the king"},
+                  {"Kh1 Xe7 ke8", 9, true, "a blocked pawn below the king"},
+                  {"Kh1 Pe6 ke8", 9, false, "the pawn two ranks below"},
+                  {"Kh1 Xe6 ke7", 9, false, "the king off the last rank"}},
+                 [](TChessboard& b) { return b.SumBlackMobility() == 0; });
+}
+
 TEST(SelectionPatterns, FirstBlackPawnRace)
 {
     RunBoolCases({{"Kh1 Qd1 ka8 pb7", 10, false, "rank index 6 counts as 5: 5 >= 6 fails"},
                   {"Kh1 Qd1 ka8 pb7", 12, true, "6 >= 6"},
                   {"Kh1 Qd1 ka8 pb2 ph7", 4, true, "the pawn nearest a1 counts: 2 >= 2"},
+                  {"Kh1 Qd1 ka8 xb2 ph7", 4, false, "the race is a walk, which a blocked pawn cannot make: h7 races, 2 >= 6 fails"},
                   {"Kh1 Qd1 ka8", 20, false, "no black pawn"}},
                  [](TChessboard& b) { return b.CanFirstBlackPawnPromoteInTime(); });
 }
@@ -132,6 +143,9 @@ TEST(SelectionPatterns, FieldsReachingTheKingZone)
     EXPECT_FALSE(board->DoesFieldReachBlackKingZone(Field("h5"))); // g5 stands between h5 and the target f5
     EXPECT_FALSE(board->DoesFieldReachBlackKingZone(Field("h8"))); // off both axes
     EXPECT_TRUE(board->DoesFieldReachBlackKingZone(Field("e1")));  // the file up to e5 is clear
+    // A white pawn on the target shuts the way, blocked or not.
+    for (const char* pawn : {" Pe5", " Xe5"})
+        EXPECT_FALSE(MakeRootBoard(std::string("Ka1 Ra5 Bh5 Nd7 pg5 ke6") + pawn, 9)->DoesFieldReachBlackKingZone(Field("e1"))) << pawn;
     TSmallFieldSet in, out, heavy;
     for (const char* f : {"a5", "h5", "d7", "a5"})
         in.Add(Field(f));
@@ -244,6 +258,15 @@ TEST(RelaxationTests, EdgeInclCorner)
     auto board = MakeRootBoard("Ka1 Pd5 Pd4 Pg4 kg5 pe6 pf5 pe5", 9);
     EXPECT_TRUE(Unchanged(*board, [](TChessboard& b) { return b.TrySetEdgeInclCorner(); }));
     EXPECT_EQ(board->m_pAnalysisContext->m_Heuristics.m_bEdgeInclCorner, 1) << "e6, f5 and e5 each taken by a white pawn";
+    // King g7: e6 and f5 held by rams (no pawn can take there), e5 taken from f4. Blocked pawns
+    // hold a ram as well.
+    for (const char* position : {"Ka1 Pe5 Pf4 kg7 pe6 pf5", "Ka1 Pe5 Pf4 kg7 xe6 pf5", "Ka1 Xe5 Pf4 kg7 pe6 pf5",
+                                 "Ka1 Pe5 Xf4 kg7 pe6 xf5"}) {
+        auto rams = MakeRootBoard(position, 9);
+        ASSERT_TRUE(rams) << position;
+        EXPECT_TRUE(rams->TrySetEdgeInclCorner()) << position;
+        EXPECT_EQ(rams->m_pAnalysisContext->m_Heuristics.m_bEdgeInclCorner, 1) << position;
+    }
     for (const char* position : {"Ka1 Pd5 Pg4 kg5 pe6 pf5 pe5", "Ka1 Pd5 Pd4 Pg3 kg4 pe6 pf5 pe5", "Ka1 Pd5 Pd4 Pg4 kd8 pe6 pf5 pe5"}) {
         auto other = MakeRootBoard(position, 9);
         ASSERT_TRUE(other) << position;
@@ -417,6 +440,12 @@ TEST(SelectionPatterns, QueenAndBlockedPawns)
     EXPECT_EQ(Unchanged(*board, [](TChessboard& b) { return b.MatchQueenAndBlockedPawnsPattern(); }), 255);
     EXPECT_EQ(MakeRootBoard("Kb1 Ra8 Pg2 kg4 pg3 pf5 ph5 pb2 pc3", 5)->MatchQueenAndBlockedPawnsPattern(), 0) << "a rook is no queen";
     EXPECT_EQ(MakeRootBoard("Kb1 Qa8 Pg2 kg4 pg3 pf5 pb2 pc3", 5)->MatchQueenAndBlockedPawnsPattern(), 0) << "two pawns by the king";
+    // Blocked pawns make the pattern as well: below the king (the three in its box plain), in
+    // front of the white king; a blocked white pawn on h7 cannot walk to h8, so it is no runner.
+    for (const char* position : {"Kb1 Qa8 Xg2 kg4 pg3 pf5 ph5 pb2 pc3", "Kb1 Qa8 Pg2 kg4 xg3 pf5 ph5 ph4 pb2 pc3",
+                                 "Kb1 Qa8 Pg2 kg4 pg3 pf5 ph5 xb2 pc3", "Kb1 Qa8 Pg2 Xh7 kg4 pg3 pf5 ph5 pb2 pc3"})
+        EXPECT_EQ(MakeRootBoard(position, 5)->MatchQueenAndBlockedPawnsPattern(), 255) << position;
+    EXPECT_EQ(MakeRootBoard("Kb1 Qa8 Pg2 Ph7 kg4 pg3 pf5 ph5 pb2 pc3", 5)->MatchQueenAndBlockedPawnsPattern(), 0) << "h7 promotes";
 }
 
 TEST(SelectionPatterns, MateWithoutThePromotingPawn)

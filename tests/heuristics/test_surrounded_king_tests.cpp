@@ -46,6 +46,12 @@ TEST_F(ProbeTest, HasWhiteDoubleCheckLeavingFewFlights)
         {"Kh1 Rh5 Be5 ka5 pa4", true, "Bc7 double check leaves a6 and b4"},
         {"Kh1 Rh5 Bd5 ka5 pa4", false, "a bishop of the other colour never checks the king"},
         {"Ke1 Ra8 Nb8 kh8 rh1 nd3", false, "White in double check"},
+        // A blocked pawn is a front figure too, and it checks by taking; it makes no straight step.
+        {"Kh1 Bb2 Xg7 kh8 nf8", true, "gxf8=Q double check leaves h7"},
+        {"Kh1 Bb2 Pg7 kh8", true, "g8=Q double check leaves g8"},
+        {"Kh1 Bb2 Xg7 kh8", false, "the blocked pawn may not step to g8"},
+        {"Kh1 Re1 Pe6 ke8 rd8 bf8 nf7", true, "exf7 double check leaves d7 and f7"},
+        {"Kh1 Re1 Xe6 ke8 rd8 bf8 nf7", true, "exf7 by the blocked pawn as well"},
     };
     for (const TDoubleCheckCase& c : cases) {
         auto board = MakeRootBoard(c.m_pFigures, 5);

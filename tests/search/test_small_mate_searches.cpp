@@ -525,6 +525,13 @@ TEST_F(SmallMateSearchesTest, WhiteKingPlacement)
     EXPECT_TRUE(root.TestWhiteKingPlacement(g6[0], g6[1], nullptr, nullptr, 0, nullptr));
     EXPECT_TRUE(before.Same(root));
     context.m_SeaSnake.m_SeaSnakeMobileFigures.Clear();
+
+    // Only the plain pawn's moves are passed over: the blocked a7 pawn's capture of the checking
+    // knight, Black's one reply, is tried and leaves White nothing to mate with.
+    SetUpFen("kn6/pp6/1N6/8/8/8/8/7K b - - 0 1", 10);
+    EXPECT_TRUE(root.TestWhiteKingPlacement(6, 0, nullptr, nullptr, 0, nullptr));
+    SetUpFen("kn6/xp6/1N6/8/8/8/8/7K b - - 0 1", 10);
+    EXPECT_FALSE(root.TestWhiteKingPlacement(6, 0, nullptr, nullptr, 0, nullptr));
 }
 
 TEST_F(SmallMateSearchesTest, MovesInTheSetComeFirst)

@@ -7,7 +7,8 @@ using namespace probes;
 namespace {
 
 // The white pawn on `pawn`, off the seventh rank, two ranks below the black king, can take
-// diagonally (en passant included) onto a field from which it attacks the king, free of pins.
+// diagonally onto a field from which it attacks the king, free of pins; en passant only the
+// plain pawn takes, as the move generators give it.
 bool CanPawnCaptureOntoCheckingField(TChessboard& board, int pawn)
 {
     const int pf = FileOf(pawn), pr = RankOf(pawn);
@@ -27,7 +28,8 @@ bool CanPawnCaptureOntoCheckingField(TChessboard& board, int pawn)
         // En passant: Black's last move was a double step onto the field beside the pawn.
         const int beside = FieldOf(tf, pr);
         const TMove& last = board.m_LastMove;
-        if (code == 0 && pr == 4 && last.m_cTo == beside && last.m_cFrom == beside + 16 && board.m_cFields[beside] == BLACK_PAWN &&
+        if (code == 0 && pr == 4 && board.m_cFields[pawn] == WHITE_PAWN && last.m_cTo == beside && last.m_cFrom == beside + 16 &&
+            board.m_cFields[beside] == BLACK_PAWN &&
             !board.IsWhiteMovePinnedWithFieldEmptied(static_cast<int8_t>(pf), static_cast<int8_t>(pr), static_cast<int8_t>(tf),
                                                      static_cast<int8_t>(pr + 1), static_cast<uint8_t>(beside)))
             return true;
@@ -42,7 +44,8 @@ bool IsFrontFigureAdmitted(TChessboard& board, int front)
     case WHITE_KNIGHT:
     case WHITE_QUEEN: return true;
     case WHITE_BISHOP: return FieldColour(front) == FieldColour(board.BlackKingField());
-    case WHITE_PAWN: return RankOf(front) == 6 || CanPawnCaptureOntoCheckingField(board, front);
+    case WHITE_PAWN:
+    case WHITE_BLOCKED_PAWN: return RankOf(front) == 6 || CanPawnCaptureOntoCheckingField(board, front);
     default: return false;
     }
 }
@@ -90,8 +93,17 @@ bool TChessboard::HasWhiteDoubleCheckLeavingFewFlights()
         uint8_t made = 0;
         if (code == WHITE_KNIGHT)
             made = GenerateWhiteKnightMoves(FileOf(front), RankOf(front), moves);
-        else if (code == WHITE_PAWN)
+        else if (IsWhitePawnFigure(code)) {
             made = GenerateWhitePawnMoves(FileOf(front), RankOf(front), moves);
+            // A blocked pawn only takes: no straight step, and no en passant (see above).
+            if (code != WHITE_PAWN) {
+                uint8_t captures = 0;
+                for (uint8_t i = 0; i < made; ++i)
+                    if (m_cFields[moves[i].m_cTo])
+                        moves[captures++] = moves[i];
+                made = captures;
+            }
+        }
         else if (code == WHITE_ROOK && bDiagonal)
             made = GenerateWhiteRookMoves(static_cast<uint8_t>(front), moves);
         else if (code == WHITE_BISHOP && !bDiagonal)

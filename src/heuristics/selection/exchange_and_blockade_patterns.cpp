@@ -156,12 +156,12 @@ bool TChessboard::IsBishopBlockadeOfBlackPawns()
         return false;
     int held = 0;
     for (int p = 8; p < 64; ++p) {
-        if ((m_cFields[p] & ~FIGURE_BLOCKED) != BLACK_PAWN || m_cFields[p - 8])
+        if (!IsBlackPawnFigure(m_cFields[p]) || m_cFields[p - 8])
             continue;
         const int pf = FileOf(p), pr = RankOf(p), t = p - 8;
         if (!IsPawnPinnedAgainstAdvance(*this, p)) {
             for (const int nf : {pf - 1, pf + 1}) {
-                if (nf < 0 || nf > 7 || (m_cFields[FieldOf(nf, pr)] & ~FIGURE_BLOCKED) != BLACK_PAWN)
+                if (nf < 0 || nf > 7 || !IsBlackPawnFigure(m_cFields[FieldOf(nf, pr)]))
                     continue;
                 if (!IsNeighbourPawnUnableToRetake(*this, FieldOf(nf, pr), t))
                     return false;
@@ -231,14 +231,14 @@ TChessboard* TChessboard::PlayExchangeProbe()
         return nullptr;
     // 5. White gives less than it takes, unless the capturer is the key figure or a 7th-rank pawn.
     const bool bKeyFigure = (restore.Saved() & SH_KEYWHITEFIGURE) && w == m_pAnalysisContext->m_Heuristics.m_cKeyWhiteFigureField;
-    const bool bSeventhRankPawn = m_cFields[w] == WHITE_PAWN && RankOf(w) == 6;
+    const bool bSeventhRankPawn = IsWhitePawnFigure(m_cFields[w]) && RankOf(w) == 6;
     if (!bKeyFigure && !bSeventhRankPawn) {
         TFieldSet open;
         ListMobileWhiteFiguresOfTopKind(&open);
         if (!open.m_cCount || FigureValue(m_cFields[open.m_cFields[0]]) >= FigureValue(m_cFields[x]))
             return nullptr;
     }
-    TMove capture{w, x, static_cast<uint8_t>(m_cFields[w] == WHITE_PAWN && xr == 7 ? FIGURE_QUEEN : 0), 0};
+    TMove capture{w, x, static_cast<uint8_t>(IsWhitePawnFigure(m_cFields[w]) && xr == 7 ? FIGURE_QUEEN : 0), 0};
     const bool bNearBefore = w != wk && IsWhiteFigureNearBlackKing(FileOf(w), RankOf(w));
     TChessboard* after = CopyToNextSlot();
     if (!after->MakeWhiteMove(capture))

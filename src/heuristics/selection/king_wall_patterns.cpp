@@ -58,12 +58,13 @@ uint8_t TChessboard::MatchQueenAndBlockedPawnsPattern()
     if (CountBlackPawnsNearBlackKing(0) != 3 || BlackKingEdgeDistance(*this) != 1)
         return 0;
     const int kf = m_cBlackKingFile, kr = m_cBlackKingRank;
-    if (kr < 3 || m_cFields[FieldOf(kf, kr - 2)] != WHITE_PAWN || m_cFields[FieldOf(kf, kr - 1)] != BLACK_PAWN ||
+    if (kr < 3 || !IsWhitePawnFigure(m_cFields[FieldOf(kf, kr - 2)]) || !IsBlackPawnFigure(m_cFields[FieldOf(kf, kr - 1)]) ||
         m_cFields[FieldOf(kf - 1, kr - 1)] || m_cFields[FieldOf(kf + 1, kr - 1)])
         return 0;
-    if (m_cWhiteKingRank != 0 || m_cFields[FieldOf(m_cWhiteKingFile, 1)] != BLACK_PAWN ||
+    if (m_cWhiteKingRank != 0 || !IsBlackPawnFigure(m_cFields[FieldOf(m_cWhiteKingFile, 1)]) ||
         !IsFieldAttackedByBlackExceptKing(m_cWhiteKingFile, 1) || CanBlackFigureMoveAfterWhitePass())
         return 0;
+    // The race is the pawn's walk to the last rank, which a blocked pawn cannot make.
     for (int s = 8; s < 56; ++s)
         if (m_cFields[s] == WHITE_PAWN && CanWhitePawnPromoteInTime(static_cast<uint8_t>(s)))
             return 0;

@@ -95,8 +95,8 @@ uint16_t TChessboard::SumBlackMobility() const
         const int f = FileOf(s), r = RankOf(s);
         switch (m_cFields[s]) {
         case BLACK_KING:
-            // A king on the last rank over a white pawn is held there.
-            if (!(r == 7 && m_cFields[s - 8] == WHITE_PAWN))
+            // A king on the last rank over a white pawn, blocked or not, is held there.
+            if (!(r == 7 && IsWhitePawnFigure(m_cFields[s - 8])))
                 sum += BlackKingFlightsKingLifted(*this);
             break;
         case BLACK_BISHOP: sum += CountBlackDiagonalMobility(f, r); break;
@@ -127,8 +127,9 @@ bool TChessboard::CanFirstBlackPawnPromoteInTime() const
 {
     if (!m_cFigureCounts[COUNT_BLACK_PAWNS])
         return false;
+    // The race is the pawn's walk to the first rank: a blocked pawn, which cannot step, runs none.
     for (int s = 0; s < 64; ++s)
-        if (m_cFields[s] == BLACK_PAWN) {
+        if (IsBlackPawnFreeToStep(m_cFields[s])) {
             const int r = std::min(RankOf(s), 5);
             return m_shPliesLeft / 2 >= r + 1;
         }
@@ -157,7 +158,7 @@ bool TChessboard::DoesFieldReachBlackKingZone(uint8_t field) const
     // The field next to the king on the field's own rank (or file).
     const uint8_t target = std::abs(df) > std::abs(dr) ? FieldOf(m_cBlackKingFile + Sign(df), RankOf(field))
                                                        : FieldOf(FileOf(field), m_cBlackKingRank + Sign(dr));
-    if (m_cFields[target] == WHITE_PAWN)
+    if (IsWhitePawnFigure(m_cFields[target]))
         return false;
     return m_cFields[field] == WHITE_ROOK || IsLineEmptyBetween(m_cFields, field, target);
 }

@@ -70,8 +70,9 @@ bool TChessboard::TrySetEdgeInclCorner()
     const uint8_t fields[3] = {FieldOf(lo ? 3 : 4, low ? 2 : 5), FieldOf(lo ? 2 : 5, low ? 3 : 4), FieldOf(lo ? 3 : 4, low ? 3 : 4)};
     for (uint8_t s : fields) {
         const int f = FileOf(s), r = RankOf(s);
-        // A black pawn held by a white pawn below it, with no capture on either side.
-        bool bPass = m_cFields[s] == BLACK_PAWN && m_cFields[s - 8] == WHITE_PAWN;
+        // A black pawn held by a white pawn below it (either blocked or not), with no capture on
+        // either side.
+        bool bPass = IsBlackPawnFigure(m_cFields[s]) && IsWhitePawnFigure(m_cFields[s - 8]);
         for (int df : {-1, 1}) {
             if (!bPass || !IsOnBoard(f + df, r))
                 continue;
