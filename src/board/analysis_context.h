@@ -505,7 +505,7 @@ struct TAnalysisScratchKept {
     uint8_t m_cTrackedPawnCount = 0;
     uint8_t m_cTrackedPawnRootFields[8]{};
     // The leaf test of White's material search, set around the call that needs it.
-    bool (*m_pMaterialLeafTest)(TChessboard* board) = nullptr;
+    bool (*m_pfnMaterialSearchNodeTest)(TChessboard* board) = nullptr;
     uint8_t m_cFFMCustomRelaxations = 0; // relaxations allowed while m_bFFMCustom is set
     int16_t m_shBlackMaterialSum = 0;    // Black's material at the pass start (Q 9, R 5, B 3, N 3, P 1)
     // Fields the white king's march must not use, filled by the candidate evaluation.

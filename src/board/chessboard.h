@@ -29,6 +29,7 @@ struct TKingRegion;
 class TChessProblem;
 struct TKingRegionProbe;
 struct TSeaSnakeRecord;
+struct THeuristicsSnapshot;
 struct TRegisterValue;
 
 // Answers of ProbeShortMateOrRegister.
@@ -546,6 +547,9 @@ public:
     // The key of the parameters the active special heuristics depend on; pure, the caller
     // stores it into m_nHeuristicParams.
     uint32_t ComputeHeuristicParams() const;
+    // -- Heuristics snapshot (search/problem_bookkeeping.cpp) --
+    // Applies the snapshot when it was taken on the problem's start position; true when it applied.
+    bool ApplyHeuristicsSnapshot(const THeuristicsSnapshot& snapshot);
 
     // -- White make-move (make_white_move.cpp) --
     // Makes a White move on this board (a position-stack slot); false when it is refused,

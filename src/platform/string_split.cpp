@@ -1,6 +1,6 @@
 #include "platform/string_split.h"
 
-void SplitNarrowString(const std::string& text, char separator, std::vector<std::string>& pieces)
+void SplitString(const std::string& text, char separator, std::vector<std::string>& pieces)
 {
     size_t start = 0;
     for (;;) {

@@ -6,7 +6,7 @@
 
 // Appends the pieces between separators in order; empty pieces are kept, also a last one
 // after a trailing separator. A text without the separator is one piece.
-void SplitNarrowString(const std::string& text, char separator, std::vector<std::string>& pieces);
+void SplitString(const std::string& text, char separator, std::vector<std::string>& pieces);
 
 // The next blank-separated token of text into out (also the result); empty once the text is
 // used up. cursor starts as null and is left on the blank that ended the token, or on the end.

@@ -720,7 +720,7 @@ void ReadProblemFileText(const std::string& content, TChessProblemCollection& co
 void SplitAtSpaces(const std::string& text, std::vector<std::string>& pieces)
 {
     pieces.clear();
-    SplitNarrowString(text, ' ', pieces);
+    SplitString(text, ' ', pieces);
     if (pieces.size() > 1 && pieces.back().empty() && !text.empty() && text.back() == ' ' &&
         (text.size() < 2 || text[text.size() - 2] != ' '))
         pieces.pop_back();

@@ -169,7 +169,7 @@ void ParseSortIndications(TSortIndicationMap& map, const std::string& text)
     const std::string trimmed = TrimSpaces(text);
     if (!trimmed.empty()) {
         std::vector<std::string> pieces;
-        SplitNarrowString(trimmed, trimmed.find(',') != std::string::npos ? ',' : ';', pieces);
+        SplitString(trimmed, trimmed.find(',') != std::string::npos ? ',' : ';', pieces);
         for (const std::string& piece : pieces) {
             TSortIndication item = TSortIndication::Parse(TrimSpaces(piece));
             item.m_bFollowsLine = 1;

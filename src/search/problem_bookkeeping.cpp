@@ -131,8 +131,9 @@ void TChessProblem::RecordSolutionHeuristics(const TChessboard& root)
     SaveHeuristicsSnapshot(Solving().m_SolutionHeuristics, root, m_bSolvingFromPosition != 0);
 }
 
-bool ApplyHeuristicsSnapshot(const THeuristicsSnapshot& s, TChessboard& board)
+bool TChessboard::ApplyHeuristicsSnapshot(const THeuristicsSnapshot& s)
 {
+    TChessboard& board = *this;
     const TChessProblem* problem = board.m_pProblem;
     if (s.m_cKind == 0 || !problem || !problem->m_pStartChessboard ||
         std::memcmp(s.m_cFields, problem->m_pStartChessboard->m_cFields, 64) != 0)
@@ -197,7 +198,7 @@ bool TChessProblem::RestoreSolutionHeuristics(TChessboard& board)
 {
     if (Solving().m_SolutionHeuristics.m_cKind == 0)
         return false;
-    return ApplyHeuristicsSnapshot(Solving().m_SolutionHeuristics, board);
+    return board.ApplyHeuristicsSnapshot(Solving().m_SolutionHeuristics);
 }
 
 void TChessProblem::RecordMatePosition(const uint8_t fields[64], uint16_t mateLength)

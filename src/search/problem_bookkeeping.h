@@ -13,7 +13,3 @@
 
 extern CCriticalSection g_csFoundSolutions;
 extern CCriticalSection g_csSolutionHeuristics;
-
-// Applies the snapshot to the board when it was taken on the problem's start position; true
-// when it applied.
-bool ApplyHeuristicsSnapshot(const THeuristicsSnapshot& snapshot, TChessboard& board);

@@ -427,7 +427,7 @@ int ShowHeuristicsDialogFromEngine(TChessboard* board, uint8_t moveCount, TMove*
     while (g_bHeuristicsDialogOpen.exchange(true))
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (g_RememberedHeuristics.m_cKind != 0) {
-        ApplyHeuristicsSnapshot(g_RememberedHeuristics, *board);
+        board->ApplyHeuristicsSnapshot(g_RememberedHeuristics);
         g_bHeuristicsDialogOpen = false;
         return 1;
     }

@@ -115,13 +115,13 @@ TEST(SortIndication, Lists)
     EXPECT_FALSE(EqualsEditedSortIndications(map));
 }
 
-TEST(SplitNarrowString, KeepsEmptyPieces)
+TEST(SplitString, KeepsEmptyPieces)
 {
     std::vector<std::string> pieces;
-    SplitNarrowString("a,,b,", ',', pieces);
+    SplitString("a,,b,", ',', pieces);
     EXPECT_EQ(pieces, (std::vector<std::string>{"a", "", "b", ""}));
     pieces.clear();
-    SplitNarrowString("abc", ',', pieces);
+    SplitString("abc", ',', pieces);
     EXPECT_EQ(pieces, (std::vector<std::string>{"abc"}));
 }
 

@@ -170,7 +170,7 @@ TEST(VariantMatching, SplitAndRemoveCharacters)
     };
     for (const Case& c : cases) {
         std::vector<std::string> pieces;
-        SplitNarrowString(c.text, ',', pieces);
+        SplitString(c.text, ',', pieces);
         EXPECT_EQ(pieces, c.pieces) << c.text;
     }
     std::wstring name = L"{Main variant}";

@@ -115,6 +115,27 @@ TEST_F(ProblemBookkeepingTest, WhichSolutionKeepsTheSnapshot)
     EXPECT_FALSE(problem.RestoreSolutionHeuristics(root));
 }
 
+// The heuristics dialog keeps a snapshot of its own and applies it to the board it is shown
+// for: only on the problem's start position, otherwise the board keeps its settings.
+TEST_F(ProblemBookkeepingTest, TheBoardAppliesASnapshotOfItsStartPosition)
+{
+    root.m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+    root.m_nHeuristicParams = 41;
+    THeuristicsSnapshot snapshot{};
+    TChessProblem::SaveHeuristicsSnapshot(snapshot, root, false);
+    root.m_nSpecialHeuristics = 0;
+    root.m_nHeuristicParams = 0;
+    ASSERT_TRUE(root.ApplyHeuristicsSnapshot(snapshot));
+    EXPECT_EQ(root.m_nSpecialHeuristics, SH_KEEPKINGONTHEEDGE);
+    EXPECT_EQ(root.m_nHeuristicParams, 41u);
+
+    root.m_nSpecialHeuristics = 0;
+    snapshot.m_cFields[6] = 0; // taken on another position
+    EXPECT_FALSE(root.ApplyHeuristicsSnapshot(snapshot));
+    EXPECT_EQ(root.m_nSpecialHeuristics, 0u);
+    EXPECT_FALSE(root.ApplyHeuristicsSnapshot(THeuristicsSnapshot{})); // nothing taken
+}
+
 // One entry per move, and the stop of a dual once the second distinct solution is in.
 TEST_F(ProblemBookkeepingTest, FoundSolutionsAreKeptOnceAndADualStops)
 {

@@ -117,7 +117,7 @@ bool TChessboard::SearchWhiteMaterialGain(uint8_t plies, int16_t threshold, int1
             const int16_t total = static_cast<int16_t>(balance + gain);
             if (total >= threshold) {
                 const int counter = std::max(after.GetMaxBlackPromotionGain(), after.GetMaxValueWinnableByBlack());
-                bool (*test)(TChessboard*) = m_pAnalysisContext->m_Analysis.m_pMaterialLeafTest;
+                bool (*test)(TChessboard*) = m_pAnalysisContext->m_Analysis.m_pfnMaterialSearchNodeTest;
                 if (total - counter >= threshold && (!test || test(&after)))
                     return true;
             }

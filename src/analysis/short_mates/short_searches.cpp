@@ -17,11 +17,11 @@ int KingsDistance(const TChessboard& board) { return KingDistance(board.WhiteKin
 // Restores the context's material leaf test when it ends.
 class TLeafTestScope {
 public:
-    TLeafTestScope(TAnalysisContext& context, bool (*test)(TChessboard*)) : m_Context(context), m_pSaved(context.m_Analysis.m_pMaterialLeafTest)
+    TLeafTestScope(TAnalysisContext& context, bool (*test)(TChessboard*)) : m_Context(context), m_pSaved(context.m_Analysis.m_pfnMaterialSearchNodeTest)
     {
-        context.m_Analysis.m_pMaterialLeafTest = test;
+        context.m_Analysis.m_pfnMaterialSearchNodeTest = test;
     }
-    ~TLeafTestScope() { m_Context.m_Analysis.m_pMaterialLeafTest = m_pSaved; }
+    ~TLeafTestScope() { m_Context.m_Analysis.m_pfnMaterialSearchNodeTest = m_pSaved; }
     TLeafTestScope(const TLeafTestScope&) = delete;
     TLeafTestScope& operator=(const TLeafTestScope&) = delete;
 

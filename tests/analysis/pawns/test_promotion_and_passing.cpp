@@ -202,6 +202,17 @@ TEST(CaptureLists, ScansAndMaterial)
     EXPECT_TRUE(Board("Ka1 Rd1 rd8 kh8", 5)->SearchWhiteMaterialGain(3, 2, 0));
     EXPECT_FALSE(Board("Ka1 Rd1 kh8 pa7", 5)->SearchWhiteMaterialGain(3, 2, 0));
 
+    // A node test that turns down the position after the rook is won: the search goes on
+    // through Black's replies and counts the gain at White's next move; refusing every node
+    // refuses the gain.
+    auto guarded = Board("Ka1 Rd1 rd8 kh8", 5);
+    auto& test = guarded->m_pAnalysisContext->m_Analysis.m_pfnMaterialSearchNodeTest;
+    test = [](TChessboard* b) { return b->m_shPliesLeft != 4; };
+    EXPECT_TRUE(guarded->SearchWhiteMaterialGain(3, 2, 0));
+    test = [](TChessboard*) { return false; };
+    EXPECT_FALSE(guarded->SearchWhiteMaterialGain(3, 2, 0));
+    test = nullptr;
+
     TFieldSet mobile;
     Board("Ka1 kh8 qd4 rb5", 6)->ListMobileBlackFiguresOfTopKind(&mobile);
     ASSERT_EQ(mobile.m_cCount, 1);
