@@ -478,7 +478,8 @@ bool TChessboard::DoAllBlackRepliesLoseToPawnRace()
         int pawnRank = -1;
         for (int r = RankOf(to) - 1; r >= 1; --r)
             if (after.m_cFields[FieldOf(FileOf(to), r)]) {
-                pawnRank = IsWhitePawnFigure(after.m_cFields[FieldOf(FileOf(to), r)]) ? r : -1;
+                // The race is run by the pawn's steps, which a blocked pawn may not make.
+                pawnRank = after.m_cFields[FieldOf(FileOf(to), r)] == WHITE_PAWN ? r : -1;
                 break;
             }
         if (pawnRank < 0 || std::abs(FileOf(lastTo) - after.m_cBlackKingFile) < 2)

@@ -118,6 +118,27 @@ TEST(MaterialProbes, MaterialWinInCheckNeedsSeventhRankPawn)
     }
 }
 
+// Rxb5 took a black pawn; Black's only reply d5-d4 stops the white pawn on d3 until Rg4xd4
+// clears its file: the pawn runs, and the reply loses the race. A black pawn on d7 stays in its
+// way, and a blocked pawn on d3 may not step at all.
+TEST(MaterialProbes, PawnRaceRunner)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"Kf7 Nf6 Rb5 Rg4 Pd3 kh8 pd5", true},
+        {"Kf7 Nf6 Rb5 Rg4 Pd3 kh8 pd5 pd7", false},
+        {"Kf7 Nf6 Rb5 Rg4 Xd3 kh8 pd5", false},
+    };
+    for (const auto& [pieces, expected] : cases) {
+        auto board = Board(pieces, 6);
+        auto previous = MakeRootBoard(pieces, 7);
+        previous->m_cFields[Field("b1")] = WHITE_ROOK;
+        previous->m_cFields[Field("b5")] = BLACK_PAWN;
+        board->m_pPrevious = previous.get();
+        board->m_LastMove = TMove{Field("b1"), Field("b5"), 0, 0};
+        EXPECT_EQ(board->DoAllBlackRepliesLoseToPawnRace(), expected) << pieces;
+    }
+}
+
 TEST(MaterialProbes, LoneKingRaceIsAMateSearch)
 {
     // Nothing to take and no pawn: only a mate within the plies succeeds, a quiet first move
