@@ -176,7 +176,7 @@ bool TChessboard::CanBlackCaptureAfterWhiteMove(uint8_t from, uint8_t to)
 {
     TPositionRestore restore(*this);
     const uint8_t mover = m_cFields[from];
-    const bool bPromotes = mover == WHITE_PAWN && to >= 56;
+    const bool bPromotes = IsWhitePawnFigure(mover) && to >= 56;
     LiftFigure(from);
     if (m_cFields[to])
         LiftFigure(to);
@@ -260,11 +260,12 @@ bool TChessboard::DoesExchangeOnFieldFailToMate(uint8_t whiteFrom, uint8_t to, u
     if (!HasTrialSlot(*this) || m_shPliesLeft < 2)
         return true;
     TChessboard* afterWhite = CopyToNextSlot();
-    TMove white{whiteFrom, to, static_cast<uint8_t>(m_cFields[whiteFrom] == WHITE_PAWN && (to & 0xF8) == 0x38 ? FIGURE_QUEEN : 0), 0};
+    // A blocked pawn promotes too: it reaches the last rank only by a capture.
+    TMove white{whiteFrom, to, static_cast<uint8_t>(IsWhitePawnFigure(m_cFields[whiteFrom]) && (to & 0xF8) == 0x38 ? FIGURE_QUEEN : 0), 0};
     if (!afterWhite->MakeWhiteMove(white))
         return true;
     TChessboard* afterBlack = afterWhite->CopyToNextSlot();
-    TMove black{blackFrom, to, static_cast<uint8_t>(afterWhite->m_cFields[blackFrom] == BLACK_PAWN && to < 8 ? FIGURE_QUEEN : 0), 0};
+    TMove black{blackFrom, to, static_cast<uint8_t>(IsBlackPawnFigure(afterWhite->m_cFields[blackFrom]) && to < 8 ? FIGURE_QUEEN : 0), 0};
     const int8_t result = afterBlack->MakeBlackMove<false>(black);
     if (result < 0)
         return true;
@@ -286,7 +287,7 @@ bool TChessboard::CanWhiteReplaceCapturedAttacker()
     for (uint8_t i = 0; i < count && i < 32; ++i) {
         const uint8_t e = list[i] & 0x3F;
         const uint8_t f = m_cFields[e];
-        if (f == WHITE_PAWN && RankOf(e) == 6)
+        if (IsWhitePawnFigure(f) && RankOf(e) == 6)
             return true;
         const uint8_t type = f & FIGURE_TYPE_MASK;
         switch (taken) {

@@ -42,7 +42,8 @@ bool TChessboard::CanWhiteFigureCaptureWithGain(uint8_t field)
         }
         return false;
     }
-    if (code == WHITE_PAWN) {
+    // A blocked pawn still takes.
+    if (IsWhitePawnFigure(code)) {
         for (const int df : {-1, 1}) {
             const int f = file + df;
             if (IsOnBoard(f, rank + 1) && IsVictim(m_cFields[FieldOf(f, rank + 1)]) &&

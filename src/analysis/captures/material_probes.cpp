@@ -248,6 +248,7 @@ uint8_t CollectMaterialWinCandidates(TChessboard& board, TMove* list)
 {
     uint8_t count = 0;
     for (uint8_t pawn = 48; pawn < 56 && count < MAX_MOVES - 64; ++pawn) {
+        // The fight for the field ahead serves the push, which a blocked pawn does not make.
         if (board.m_cFields[pawn] != WHITE_PAWN)
             continue;
         const uint8_t field = static_cast<uint8_t>(pawn + 8);
@@ -271,7 +272,7 @@ uint8_t CollectMaterialWinCandidates(TChessboard& board, TMove* list)
         const uint8_t n = board.ListWhiteSafeCapturersOfField(FileOf(s), RankOf(s), capturers);
         for (int i = 0; i < n; ++i) {
             const uint8_t from = capturers[i] & 63;
-            if (board.m_cFields[from] == WHITE_PAWN && RankOf(from) == 6) {
+            if (IsWhitePawnFigure(board.m_cFields[from]) && RankOf(from) == 6) {
                 for (uint8_t promotion : {FIGURE_QUEEN, FIGURE_ROOK, FIGURE_BISHOP, FIGURE_KNIGHT})
                     list[count++] = TMove{from, static_cast<uint8_t>(s), promotion, 0};
             } else {
@@ -329,7 +330,7 @@ uint8_t ProbeMaterialWin(TChessboard& board, uint8_t plies, TMove* out, int16_t 
     } else {
         bool bSeventhRankPawn = false;
         for (int s = 48; s < 56; ++s)
-            bSeventhRankPawn |= board.m_cFields[s] == WHITE_PAWN;
+            bSeventhRankPawn |= IsWhitePawnFigure(board.m_cFields[s]);
         if (plies == 1 || !bSeventhRankPawn)
             return 0;
         count = board.GenerateWhiteCheckReplies(moves);
@@ -477,6 +478,7 @@ bool TChessboard::DoAllBlackRepliesLoseToPawnRace()
         int pawnRank = -1;
         for (int r = RankOf(to) - 1; r >= 1; --r)
             if (after.m_cFields[FieldOf(FileOf(to), r)]) {
+                // The race is run by the pawn's steps, which a blocked pawn may not make.
                 pawnRank = after.m_cFields[FieldOf(FileOf(to), r)] == WHITE_PAWN ? r : -1;
                 break;
             }

@@ -132,16 +132,17 @@ uint8_t TChessboard::FindCheapestListedAttacker(uint8_t count, const uint8_t* li
 bool TChessboard::TestWhitePawnCaptureBetween(int8_t file, int8_t rank, int8_t targetFile, int8_t targetRank, uint8_t& bSingle,
                                               TSmallFieldSet& set) const
 {
-    const int field = FieldOf(file, rank), target = FieldOf(targetFile, targetRank);
+    const int target = FieldOf(targetFile, targetRank);
     if (!IsFieldAttackedByWhite(file, rank))
         return true;
     uint8_t white[32];
     const uint8_t n = ListWhiteAttackersOfFieldWithPinFlags(file, rank, white);
-    const uint8_t picked = FindCheapestListedAttacker(n, white, static_cast<uint8_t>(field));
+    // A pinned attacker counts when it could take on the target along its pin line.
+    const uint8_t picked = FindCheapestListedAttacker(n, white, static_cast<uint8_t>(target));
     if (picked == NO_FIELD)
         return true;
     const int capturer = picked & 63;
-    if (m_cFields[capturer] == WHITE_PAWN) {
+    if (IsWhitePawnFigure(m_cFields[capturer])) {
         set.Add(static_cast<uint8_t>(capturer));
         bSingle = 0;
         return false;

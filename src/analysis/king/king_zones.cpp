@@ -290,7 +290,7 @@ uint8_t TChessboard::CountWhiteFiguresNearBlackKing(uint8_t radius) const
         for (int f = m_cBlackKingFile - radius; f <= m_cBlackKingFile + radius; ++f)
             if (IsOnBoard(f, r)) {
                 const uint8_t code = m_cFields[FieldOf(f, r)];
-                count += IsWhiteCode(code) && (code & ~FIGURE_BLOCKED) != WHITE_PAWN; // a blocked pawn is still a pawn
+                count += IsWhiteCode(code) && code != WHITE_PAWN; // a blocked pawn counts with the figures
             }
     return count;
 }

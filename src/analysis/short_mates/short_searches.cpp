@@ -156,7 +156,7 @@ uint8_t TChessboard::CanBlackWinMaterial(uint8_t plies, int16_t threshold, int16
             if (balance + g >= threshold) {
                 int u = 0;
                 for (int p = 48; p < 56; ++p) {
-                    if (next->m_cFields[p] != WHITE_PAWN)
+                    if (!IsWhitePawnFigure(next->m_cFields[p]))
                         continue;
                     const int f = FileOf(p);
                     int best = 0;
@@ -167,7 +167,8 @@ uint8_t TChessboard::CanBlackWinMaterial(uint8_t plies, int16_t threshold, int16
                             if (answer[0])
                                 best = std::max(best, answer[1] + FigureValue(next->m_cFields[t]));
                         }
-                    if (!next->m_cFields[p + 8] && best < 8) {
+                    // A blocked pawn only takes its way to the last rank.
+                    if (next->m_cFields[p] == WHITE_PAWN && !next->m_cFields[p + 8] && best < 8) {
                         next->EvaluateWhitePromotionMove(answer, f, 6, f, 7);
                         if (answer[0])
                             best = std::max<int>(best, answer[1]);

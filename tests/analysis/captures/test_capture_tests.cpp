@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -110,6 +111,29 @@ TEST(CaptureTests, SafeCaptureAndBlackCaptures)
     EXPECT_TRUE(MakeRootBoard("Kh1 Nf3 ka1 re8", 3)->CanBlackCaptureAfterWhiteMove(Field("f3"), Field("e5")));
 }
 
+// A pawn taking onto the last rank becomes a queen, blocked or not: from b8 the queen guards the
+// knight on e5 against the black king.
+TEST(CaptureTests, PawnPromotesBeforeBlackCaptures)
+{
+    struct TCase {
+        const char* m_pPieces;
+        const char* m_pFrom;
+        const char* m_pTo;
+        bool m_bExpected;
+    };
+    const TCase cases[] = {
+        {"Kh1 Pc7 rb8 bc8 Ne5 ke4", "c7", "b8", false},
+        {"Kh1 Xc7 rb8 bc8 Ne5 ke4", "c7", "b8", false},
+        {"Kh1 Xc6 rb7 bc7 Ne5 ke4", "c6", "b7", true}, // short of the last rank it stays a pawn
+    };
+    for (const auto& c : cases) {
+        auto board = MakeRootBoard(c.m_pPieces, 3);
+        ASSERT_NE(board, nullptr) << c.m_pPieces;
+        EXPECT_EQ(board->CanBlackCaptureAfterWhiteMove(Field(c.m_pFrom), Field(c.m_pTo)), c.m_bExpected) << c.m_pPieces;
+        EXPECT_EQ(board->m_cFields[Field(c.m_pFrom)], MakeBoard(c.m_pPieces)->m_cFields[Field(c.m_pFrom)]) << c.m_pPieces;
+    }
+}
+
 // A black knight attacked by a pawn and a rook and defended by one pawn.
 TEST(CaptureTests, ExchangeOnField)
 {
@@ -127,6 +151,26 @@ TEST(CaptureTests, ExchangeOnField)
     EXPECT_FALSE(mates->DoesExchangeOnFieldFailToMate(Field("d1"), Field("d5"), Field("e6")));
     // No white figure on the from field.
     EXPECT_TRUE(board->DoesExchangeOnFieldFailToMate(Field("a1"), Field("d5"), Field("e6")));
+}
+
+// Pawns that take onto the last rank in the exchange promote to queens, blocked ones too.
+TEST(CaptureTests, ExchangePromotesPawns)
+{
+    // Nd1 exd1: a black queen on d1 answers Rb8+ by Qd8; a pawn there would not.
+    for (const char* pawn : {"pe2", "xe2"}) {
+        auto board = MakeRootBoard(std::string("Kh3 Nc3 Rb1 kh8 pg7 ph7 ") + pawn, 5);
+        ASSERT_NE(board, nullptr) << pawn;
+        EXPECT_TRUE(board->DoesExchangeOnFieldFailToMate(Field("c3"), Field("d1"), Field("e2"))) << pawn;
+    }
+    // White's bxc8 is made as a promotion to a queen.
+    for (const char* pawn : {"Pb7", "Xb7"}) {
+        auto board = MakeRootBoard(std::string("Kh1 bb8 nc8 kd7 ") + pawn, 5);
+        ASSERT_NE(board, nullptr) << pawn;
+        board->DoesExchangeOnFieldFailToMate(Field("b7"), Field("c8"), Field("d7"));
+        const TChessboard* afterWhite = board->NextSlot();
+        EXPECT_EQ(afterWhite->m_cFields[Field("c8")], WHITE_QUEEN) << pawn;
+        EXPECT_EQ(afterWhite->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK, FIGURE_QUEEN) << pawn;
+    }
 }
 
 TEST(CaptureTests, LiftFigureKeepsListsRight)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 TEST(GainfulCapture, ByFigure)
 {
     // A rook takes a rook defended only by the king next to it: no gain; two fields away: gain.
@@ -24,6 +26,18 @@ TEST(GainfulCapture, ByFigure)
     EXPECT_TRUE(sweeping->CanWhiteFigureCaptureWithGain(Field("d1")));
     sweeping->m_nSpecialHeuristics = SH_SWEEPINGWHITEROOK;
     EXPECT_FALSE(sweeping->CanWhiteFigureCaptureWithGain(Field("d1")));
+}
+
+TEST(GainfulCapture, PawnTakesBlockedOrNot)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"Ka1 kh8 Pd4 ne5", true},
+        {"Ka1 kh8 Xd4 ne5", true},
+        {"Ka1 kh8 Xd4 pe5", false},      // no victim
+        {"Kd1 kh8 Xd4 rd8 ne5", false},  // pinned on the file
+    };
+    for (const auto& [pieces, expected] : cases)
+        EXPECT_EQ(MakeBoard(pieces)->CanWhiteFigureCaptureWithGain(Field("d4")), expected) << pieces;
 }
 
 TEST(GainfulCapture, BlockedBlackPawnIsNoVictim)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 std::unique_ptr<TChessboard> Board(const char* text, uint16_t plies)
@@ -95,6 +97,46 @@ TEST(MaterialProbes, MaterialWinMoves)
     EXPECT_EQ(Board("Kf7 Qg6 kh8", 2)->CollectMaterialWinMoves(2, nullptr, 0), 1);
     // A reply that takes a white piece loses the race at once.
     EXPECT_FALSE(Board("Ka1 Rd5 ke5 pa7", 4)->DoAllBlackRepliesLoseToPawnRace());
+}
+
+// White in check answers only with a 7th-rank pawn on the board, blocked or not: then Rxd5
+// wins the queen.
+TEST(MaterialProbes, MaterialWinInCheckNeedsSeventhRankPawn)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"Kh1 Rd1 Pb7 kb8 qd5", true},
+        {"Kh1 Rd1 Xb7 kb8 qd5", true},
+        {"Kh1 Rd1 Pb6 kb8 qd5", false},
+    };
+    for (const auto& [pieces, expected] : cases) {
+        auto board = Board(pieces, 9);
+        ASSERT_NE(board->m_cWhiteKingCheck, -1) << pieces;
+        TMove list[MAX_MOVES];
+        const uint8_t n = board->CollectMaterialWinMoves(3, list, 0);
+        EXPECT_EQ(ContainsMove(n, list, TMove{Field("d1"), Field("d5"), 0, 0}), expected) << pieces;
+        EXPECT_EQ(n != 0, expected) << pieces;
+    }
+}
+
+// Rxb5 took a black pawn; Black's only reply d5-d4 stops the white pawn on d3 until Rg4xd4
+// clears its file: the pawn runs, and the reply loses the race. A black pawn on d7 stays in its
+// way, and a blocked pawn on d3 may not step at all.
+TEST(MaterialProbes, PawnRaceRunner)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"Kf7 Nf6 Rb5 Rg4 Pd3 kh8 pd5", true},
+        {"Kf7 Nf6 Rb5 Rg4 Pd3 kh8 pd5 pd7", false},
+        {"Kf7 Nf6 Rb5 Rg4 Xd3 kh8 pd5", false},
+    };
+    for (const auto& [pieces, expected] : cases) {
+        auto board = Board(pieces, 6);
+        auto previous = MakeRootBoard(pieces, 7);
+        previous->m_cFields[Field("b1")] = WHITE_ROOK;
+        previous->m_cFields[Field("b5")] = BLACK_PAWN;
+        board->m_pPrevious = previous.get();
+        board->m_LastMove = TMove{Field("b1"), Field("b5"), 0, 0};
+        EXPECT_EQ(board->DoAllBlackRepliesLoseToPawnRace(), expected) << pieces;
+    }
 }
 
 TEST(MaterialProbes, LoneKingRaceIsAMateSearch)

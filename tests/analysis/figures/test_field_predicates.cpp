@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 TEST(FieldPredicates, HemmedInWhiteFigures)
 {
     auto men = MakeBoard("Kh1 kh8 Ra1 Pa2 Nb1");
@@ -30,6 +32,23 @@ TEST(FieldPredicates, CheapestListedAttacker)
     uint8_t pinned[1] = {static_cast<uint8_t>(Field("d2") | 64)};
     EXPECT_EQ(board->FindCheapestListedAttacker(1, pinned, Field("e2")), 0xFF);
     EXPECT_EQ(board->FindCheapestListedAttacker(0, pinned, Field("e2")), 0xFF);
+}
+
+// The rook on d2, pinned on the d-file, attacks e2 off its line: it is picked only when the
+// target lies on that line, and with no black attacker of e2 the test fails and lists it.
+TEST(FieldPredicates, PawnCaptureBetweenPicksForTarget)
+{
+    const std::pair<const char*, bool> cases[] = {{"d4", false}, {"h2", true}};
+    for (const auto& [target, expected] : cases) {
+        auto board = MakeBoard("Kd1 Rd2 rd6 kh8");
+        uint8_t single = 2;
+        TSmallFieldSet set;
+        EXPECT_EQ(board->TestWhitePawnCaptureBetween(4, 1, static_cast<int8_t>(FileOf(Field(target))),
+                                                     static_cast<int8_t>(RankOf(Field(target))), single, set),
+                  expected)
+            << target;
+        EXPECT_EQ(set.Contains(Field("d2")), !expected) << target;
+    }
 }
 
 TEST(FieldPredicates, KnightJumpAndKingTriangle)

@@ -98,10 +98,10 @@ TEST(BlackKingCounts, ZoneAttackersAndBox)
     EXPECT_EQ(corner->CountFreeFieldsTwoFromBlackKing(), 2);
     EXPECT_EQ(MakeBoard("Ka1 ke8 Qe4 Pe5 Nh1")->CountWhiteFiguresNearBlackKing(4), 1);
     EXPECT_EQ(MakeBoard("Ka1 ke8 Qe4 Pe5 Nh1")->CountWhiteFiguresNearBlackKing(1), 0);
-    // A blocked pawn is a pawn, not a figure.
+    // Only the plain pawn code is left out: a blocked pawn counts with the figures.
     auto blocked = MakeBoard("Ka1 ke8 Qe4 Pe5 Nh1");
     blocked->m_cFields[Field("e5")] = WHITE_BLOCKED_PAWN;
-    EXPECT_EQ(blocked->CountWhiteFiguresNearBlackKing(4), 1);
+    EXPECT_EQ(blocked->CountWhiteFiguresNearBlackKing(4), 2);
 }
 
 TEST(BlackKingCounts, LineFigureCutOff)
