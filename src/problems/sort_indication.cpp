@@ -143,7 +143,8 @@ std::string TSortIndication::Format() const
     if (m_shMoveNumber != 0)
         text += std::to_string(m_shMoveNumber) + ".";
     if (m_cFigure != 0)
-        text += TypeLetter(m_cFigure, m_cFigure == WHITE_PAWN ? 'p' : ' ');
+        // A blocked white pawn is a white pawn; a pawn of the other colour gets a blank.
+        text += IsWhitePawnFigure(m_cFigure) ? 'p' : TypeLetter(m_cFigure, ' ');
     if (m_cFrom != 255)
         AppendField(text, m_cFrom);
     if (m_cCapture == 1)

@@ -66,6 +66,11 @@ void ReportSolvingProgress(TChessboard* board, const char* key)
     }
     if (!g_Handlers.m_pfnReportSolvingProgress)
         return;
+    // One span of both display locks, in their order, from the acceptance to the snapshot: a
+    // report of another thread, a newly peeked slot or a status text falls before or after it,
+    // never between. Building the line waits for nothing.
+    CCriticalSectionGuard display(g_csDisplay);
+    CCriticalSectionGuard texts(g_csProgressTexts);
     // The head is cheap; the line is made only for a report the window takes.
     TProgressReport report;
     TakeProgressReportHead(*board, report);

@@ -794,11 +794,14 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     if (bSolving) {
         dc.SetPen(*wxWHITE_PEN);
         dc.SetBrush(*wxWHITE_BRUSH);
-        dc.DrawRectangle(wxRect(430, 95, 64, 29));
+        const TRect box = CLOCK_BOX_RECT;
+        dc.DrawRectangle(box.m_nLeft, box.m_nTop, box.m_nRight - box.m_nLeft + 1, box.m_nBottom - box.m_nTop + 1);
         const wxString clock = FormatClockText(GetProblemSeconds(problem->m_nNumber));
+        const TRect text = ClockTextRect(box);
         const wxSize size = dc.GetTextExtent(clock);
         dc.SetTextForeground(*wxBLACK);
-        dc.DrawText(clock, 430 + (64 - size.GetWidth()) / 2, 95 + (29 - size.GetHeight()) / 2);
+        dc.DrawText(clock, text.m_nLeft + (text.m_nRight - text.m_nLeft - size.GetWidth()) / 2,
+                    text.m_nTop + (text.m_nBottom - text.m_nTop - size.GetHeight()) / 2);
     } else {
         const bool bLineShow = g_cMainLineReplayState != 0 || g_cVariantAnimationState != 0;
         DrawButton(dc, wxRect(430, 95, 29, 29), "<<", !board.m_bStartBoard && !bLineShow);

@@ -158,6 +158,12 @@ std::string FormatClockText(int32_t seconds)
     return text;
 }
 
+TRect ClockTextRect(const TRect& box)
+{
+    const int32_t dx = (box.m_nRight - box.m_nLeft - 59) / 2, dy = (box.m_nBottom - box.m_nTop - 35) / 2;
+    return TRect{box.m_nLeft + dx, box.m_nTop + dy + 11, box.m_nRight + dx, box.m_nBottom + dy};
+}
+
 wxColour PassLineHeuristicColour(uint32_t bit, uint32_t set, bool bFFMPreliminaryEdgePass, int8_t ffmWithOthers, bool bFFMCustom)
 {
     const wxColour blue(0, 0, 255);
@@ -196,8 +202,6 @@ bool AcceptSolvingProgressInWindow(const TProgressReport& head)
 {
     if (!head.m_bHasProblem)
         return false;
-    CCriticalSectionGuard display(g_csDisplay);
-    CCriticalSectionGuard texts(g_csProgressTexts);
     TChessProblem* shown = GetCurrentProblem();
     if (!shown || shown->m_nNumber != head.m_nProblemNumber)
         return false;
@@ -238,27 +242,23 @@ bool AcceptSolvingProgressInWindow(const TProgressReport& head)
 
 void ReportSolvingProgressInWindow(const TProgressReport& report)
 {
-    {
-        CCriticalSectionGuard display(g_csDisplay);
-        CCriticalSectionGuard texts(g_csProgressTexts);
-        // The user may have turned to another problem since the report was accepted.
-        TChessProblem* shown = GetCurrentProblem();
-        if (!report.m_bHasProblem || !shown || shown->m_nNumber != report.m_nProblemNumber)
-            return;
-        g_sDisplayedSolutionsText = GetSolutionsFoundText(report.m_nProblemNumber);
-        g_bStatusTextShown = false;
-        g_DisplayedProgress = report;
-        g_cDisplayedRelaxationStep = report.m_cRelaxationStep;
-        // The hovered entry shows the position as it now stands in the new line.
-        const std::vector<TPeekLineItem>& line = g_DisplayedProgress.m_vLine;
-        if (g_nHoverEntry >= 0) {
-            if (static_cast<size_t>(g_nHoverEntry) >= line.size())
-                g_nHoverEntry = -1;
-            else
-                std::memcpy(g_cHoverFields, line[g_nHoverEntry].m_cFields, 64);
-        }
+    TChessProblem* shown = GetCurrentProblem();
+    if (!report.m_bHasProblem || !shown || shown->m_nNumber != report.m_nProblemNumber)
+        return;
+    g_sDisplayedSolutionsText = GetSolutionsFoundText(report.m_nProblemNumber);
+    g_bStatusTextShown = false;
+    g_DisplayedProgress = report;
+    g_cDisplayedRelaxationStep = report.m_cRelaxationStep;
+    // The hovered entry shows the position as it now stands in the new line.
+    const std::vector<TPeekLineItem>& line = g_DisplayedProgress.m_vLine;
+    if (g_nHoverEntry >= 0) {
+        if (static_cast<size_t>(g_nHoverEntry) >= line.size())
+            g_nHoverEntry = -1;
+        else
+            std::memcpy(g_cHoverFields, line[g_nHoverEntry].m_cFields, 64);
     }
-    // Drawn by the GUI thread: GTK windows are never touched from a solving thread.
+    // Drawn by the GUI thread: GTK windows are never touched from a solving thread. Posting
+    // the repaint waits for nothing.
     InvalidateMainWindow();
 }
 

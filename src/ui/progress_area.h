@@ -35,6 +35,11 @@ std::string FormatMemorySize(uint64_t bytes);
 std::string FormatRegisterSize(int64_t elements = -1);
 // "m:ss" below an hour, "h:mm:ss" from an hour on, empty for a negative value.
 std::string FormatClockText(int32_t seconds);
+// The clock box over the take-back and redo buttons while the shown problem is solved, and the
+// rectangle its text is centred in: the box moved by (width - 59) / 2 and (height - 35) / 2,
+// its top then lowered by 11 (432, 103, 495, 120 for the box below).
+inline constexpr TRect CLOCK_BOX_RECT{430, 95, 493, 123};
+TRect ClockTextRect(const TRect& box);
 // The colour of one heuristic of the hover list under the pass line, by the set's FindForcedMate
 // mode: its own and the extended edge orange-red in the preliminary edge pass, the others pale
 // grey when FindForcedMate runs without them, pale blue when partly with them by default.
@@ -45,7 +50,8 @@ std::string FormatPassLine(uint8_t pass, uint8_t relaxationStep, uint32_t specia
 // The window's side of a progress report, on the reporting thread. The head of a report of the
 // shown problem registers its thread in the slot map and passes the peek filter and the 500-ms
 // rule, or the report is dropped; a report taken becomes the displayed one and the GUI thread
-// is asked to repaint.
+// is asked to repaint. The reporting thread holds g_csDisplay and g_csProgressTexts from before
+// the acceptance until after the report is taken (ReportSolvingProgress).
 bool AcceptSolvingProgressInWindow(const TProgressReport& head);
 void ReportSolvingProgressInWindow(const TProgressReport& report);
 // The peek slot of a thread of a solve with two or more multithreading levels: slots 1, 2, ...

@@ -55,6 +55,53 @@ TEST(SortIndication, ItemsAndTheirText)
     }
 }
 
+// The figure letter by code: a blocked white pawn is a white pawn; a pawn promotion is written
+// with the letter the parser takes it from.
+TEST(SortIndication, FigureAndPromotionLetters)
+{
+    const struct {
+        uint8_t m_cFigure, m_cPromotion;
+        const char* m_szText;
+    } cases[] = {
+        {WHITE_PAWN, 0, "pe2-e4"},         {WHITE_BLOCKED_PAWN, 0, "pe2-e4"}, {WHITE_KING, 0, "Ke2-e4"},
+        {WHITE_BISHOP, 0, "Be2-e4"},       {WHITE_ROOK, 0, "Re2-e4"},         {WHITE_QUEEN, 0, "Qe2-e4"},
+        {WHITE_KNIGHT, 0, "Ne2-e4"},       {FIGURE_WHITE, 0, "Ee2-e4"},       {BLACK_PAWN, 0, " e2-e4"},
+        {BLACK_BLOCKED_PAWN, 0, " e2-e4"}, {0, FIGURE_PAWN, "e2-e4P"},       {0, FIGURE_KNIGHT, "e2-e4N"},
+        {0, 3, "e2-e4E"},
+    };
+    for (const auto& c : cases) {
+        TSortIndication item;
+        item.m_cFigure = c.m_cFigure;
+        item.m_cFrom = 12;
+        item.m_cTo = 28;
+        item.m_cPromotion = c.m_cPromotion;
+        EXPECT_EQ(item.Format(), c.m_szText) << int(c.m_cFigure) << " " << int(c.m_cPromotion);
+    }
+}
+
+// The parser's messages are Polish under LanguageId 0 and English otherwise; the figure letter's
+// message is English in every language.
+TEST(SortIndication, MessagesByLanguage)
+{
+    const int languageBefore = g_ProgramOptions.LanguageId;
+    const struct {
+        int m_nLanguage;
+        const char* m_szEmpty;
+        const char* m_szInvalid;
+    } languages[] = {
+        {0, "Niepoprawny opis SortIndication", "Niepoprawny opis SortIndication: e2-"},
+        {1, "Invalid description of SortIndication", "Invalid description of SortIndication: e2-"},
+        {2, "Invalid description of SortIndication", "Invalid description of SortIndication: e2-"},
+    };
+    for (const auto& l : languages) {
+        g_ProgramOptions.LanguageId = l.m_nLanguage;
+        EXPECT_EQ(ErrorOf("e2-e4,,d2-d4"), l.m_szEmpty) << l.m_nLanguage;
+        EXPECT_EQ(ErrorOf("e2-"), l.m_szInvalid) << l.m_nLanguage;
+        EXPECT_EQ(ErrorOf("Xe4"), "Unknown figure letter: X") << l.m_nLanguage;
+    }
+    g_ProgramOptions.LanguageId = languageBefore;
+}
+
 TEST(SortIndication, BadItems)
 {
     for (const char* bad : {"0-0-1", "e2-", "3.", "i2-e4", "e2-e9", "0-0-0-0"}) {

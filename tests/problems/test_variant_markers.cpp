@@ -3,6 +3,7 @@
 #include "board/chessboard.h"
 #include "problems/chess_problem.h"
 #include "problems/variant_markers.h"
+#include "solving/move_list_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,31 @@ TEST(VariantMarkers, BranchPointsAlongTheLineAndWhatAClickOffers)
     TChessProblem one;
     Add(one, V(L"X", {A, B, C, D, E}));
     EXPECT_TRUE(FindVariantBranchPoints(one, line.Shown()).empty());
+}
+
+// A list that starts with Black's move draws it in the second cell of the first row: the mark
+// there stands for ply 0, and a click on it offers the variants that reach ply 0, also one that
+// ends with its move there. The cell's number (1) would count from a ply that is not there.
+TEST(VariantMarkers, AMarkOfAListFromBlackOffersTheVariantsOfItsPly)
+{
+    TChessProblem problem;
+    Add(problem, V(L"X", {B, C}));
+    Add(problem, V(L"Y", {D}));
+    TLine line(8, {B, C});
+    const std::vector<TVariantBranchPoint> points = FindVariantBranchPoints(problem, line.Shown());
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0].m_nPly, 0);
+
+    const TMoveListLayout layout = LayOutMoveList(2, 2, true);
+    const TMoveListRect cell = layout.DrawnRect(0);
+    EXPECT_EQ(cell.m_nLeft, 555);
+    EXPECT_EQ(cell.m_nTop, 130);
+    // The middle of the fork mark left of the cell.
+    const int32_t index = layout.MoveListIndexFromPoint(cell.m_nLeft - 7, cell.m_nTop + 12);
+    EXPECT_EQ(index, 0);
+    const TVariantMarkerChoice choice = ChooseMarkerVariants(problem, Marker({points[0]}), index);
+    EXPECT_EQ(choice.m_Variants, (TVariantNameSet{L"Y"}));
+    EXPECT_EQ(choice.m_Candidates, (TVariantNameSet{L"X", L"Y"}));
 }
 
 TEST(VariantMarkers, RepeatedClicksCycleThroughTheVariants)

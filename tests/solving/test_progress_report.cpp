@@ -6,6 +6,7 @@
 #include "search/passes/progress_report.h"
 #include "search/search_setup.h"
 #include "solving/console_texts.h"
+#include "solving/solution_texts.h"
 #include "solving/solving_window.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -224,4 +226,66 @@ TEST_F(ProgressReport, APlyWithNoMoveStartedShowsTheLastReportedSearchData)
     ASSERT_FALSE(g_vReports[1].m_vPanels.empty());
     EXPECT_FALSE(g_vReports[1].m_vPanels[0].m_Panel.m_bValid);
     EXPECT_EQ(g_vReports[1].m_vPanels[0].m_Panel.m_shCurrent, NO_MOVE_UNDER_ANALYSIS);
+}
+
+namespace {
+
+// Whether another thread could take the lock now (it is re-entrant: the reporting thread itself
+// always could).
+bool IsFreeForAnotherThread(CCriticalSection& lock)
+{
+    bool bFree = false;
+    std::thread other([&] {
+        bFree = lock.TryEnter();
+        if (bFree)
+            lock.Leave();
+    });
+    other.join();
+    return bFree;
+}
+
+struct TLocksSeen {
+    bool m_bDisplayFree = true;
+    bool m_bTextsFree = true;
+};
+TLocksSeen g_AtAcceptance, g_AtSnapshot;
+
+bool AcceptNotingLocks(const TProgressReport&)
+{
+    g_AtAcceptance = {IsFreeForAnotherThread(g_csDisplay), IsFreeForAnotherThread(g_csProgressTexts)};
+    return true;
+}
+
+void KeepReportNotingLocks(const TProgressReport& report)
+{
+    g_AtSnapshot = {IsFreeForAnotherThread(g_csDisplay), IsFreeForAnotherThread(g_csProgressTexts)};
+    KeepReport(report);
+}
+
+} // namespace
+
+// The report is accepted, its line built and the report taken in one span of both display
+// locks: nothing the window changes under them can fall between the acceptance and the snapshot.
+TEST_F(ProgressReport, IsAcceptedBuiltAndTakenUnderBothDisplayLocks)
+{
+    TSolvingWindowHandlers handlers;
+    handlers.m_pfnAcceptSolvingProgress = AcceptNotingLocks;
+    handlers.m_pfnReportSolvingProgress = KeepReportNotingLocks;
+    SetSolvingWindowHandlers(handlers);
+    SetUpFen("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 5);
+    TChessboard* w1 = White(root, "g1g2");
+    ASSERT_NE(w1, nullptr);
+    TChessboard* b1 = Black(*w1, "a8b8");
+    ASSERT_NE(b1, nullptr);
+    g_AtAcceptance = g_AtSnapshot = {};
+    ReportSolvingProgress(b1, nullptr);
+    ASSERT_EQ(g_vReports.size(), 1u);
+    EXPECT_EQ(g_vReports[0].m_vLine.size(), 1u);
+    EXPECT_FALSE(g_AtAcceptance.m_bDisplayFree);
+    EXPECT_FALSE(g_AtAcceptance.m_bTextsFree);
+    EXPECT_FALSE(g_AtSnapshot.m_bDisplayFree);
+    EXPECT_FALSE(g_AtSnapshot.m_bTextsFree);
+    // Both are let go at the end.
+    EXPECT_TRUE(IsFreeForAnotherThread(g_csDisplay));
+    EXPECT_TRUE(IsFreeForAnotherThread(g_csProgressTexts));
 }

@@ -8,6 +8,9 @@
 #include "search/passes/progress_report.h"
 #include "ui/board_mouse.h"
 #include "ui/progress_area.h"
+#include "solving/solving_bookkeeping.h"
+
+#include <wx/dcmemory.h>
 
 #include <wx/uiaction.h>
 
@@ -120,5 +123,74 @@ TEST(WindowPainting, TheMarkedFieldOfAShownMoveIsFramed)
     image = TakeScreenshot();
     EXPECT_TRUE(IsColour(image, cell.x + 1, cell.y + 25, blue));
     g_cMarkedField = 255;
+    CloseWindow();
+}
+
+namespace {
+
+// The top left corner of the dark (text) pixels within the area; (-1, -1) when there are none.
+wxPoint InkTopLeft(const wxImage& image, const wxRect& area)
+{
+    wxPoint ink(-1, -1);
+    for (int y = area.GetTop(); y <= area.GetBottom(); ++y)
+        for (int x = area.GetLeft(); x <= area.GetRight(); ++x)
+            if (image.GetRed(x, y) < 128 && image.GetGreen(x, y) < 128 && image.GetBlue(x, y) < 128) {
+                if (ink.y == -1)
+                    ink.y = y;
+                if (ink.x == -1 || x < ink.x)
+                    ink.x = x;
+            }
+    return ink;
+}
+
+} // namespace
+
+// While the shown problem is solved the clock covers the take-back and redo buttons; its text is
+// centred in the rectangle (432, 103)-(495, 120), not in the box (430, 95)-(493, 123).
+TEST(WindowPainting, TheClockTextIsCentredInItsOwnRectangle)
+{
+    const std::string path = TestDirectory() + "/clock.cp";
+    WriteTextFile(path, "UTF-8\n\n\n1 #9\n{\n\tFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n}\n");
+    OpenWindow(NarrowToWide(path));
+    ClickInWindow(SET_UP_TOOL); // accept the start position
+    PressKey(WXK_F5);
+    ASSERT_TRUE(IsCurrentProblemBeingSolved());
+    // Paused, the clock stands still while the window is read.
+    ChooseMenuCommand(CMD_PAUSE_SOLVING);
+    const wxImage image = TakeScreenshot();
+    const wxString text = FormatClockText(GetProblemSeconds(GetCurrentProblem()->m_nNumber));
+    ChooseMenuCommand(CMD_STOP_SOLVING);
+    ASSERT_TRUE(PumpUntil([] { return !IsAnyProblemBeingSolved() && CountRunningSolvingThreads(-1) == 0; }, 60000));
+
+    // The same text in the window's font drawn at a known place: where its ink starts from there.
+    const wxFont font(wxFontInfo(wxSize(0, 12)).FaceName("Liberation Sans").Family(wxFONTFAMILY_SWISS));
+    wxBitmap bitmap(100, 40);
+    wxSize extent;
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetFont(font);
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(text, 10, 10);
+        extent = dc.GetTextExtent(text);
+    }
+    const wxPoint reference = InkTopLeft(bitmap.ConvertToImage(), wxRect(0, 0, 100, 40));
+    ASSERT_NE(reference.x, -1);
+    const wxPoint offset = reference - wxPoint(10, 10);
+
+    const TRect rect = ClockTextRect(CLOCK_BOX_RECT);
+    EXPECT_EQ(rect.m_nLeft, 432);
+    EXPECT_EQ(rect.m_nTop, 103);
+    EXPECT_EQ(rect.m_nRight, 495);
+    EXPECT_EQ(rect.m_nBottom, 120);
+    const wxPoint expected(432 + (63 - extent.GetWidth()) / 2 + offset.x, 103 + (17 - extent.GetHeight()) / 2 + offset.y);
+    // The memory and the window device contexts may round the glyphs a pixel apart; the box's own
+    // centre lies two pixels higher.
+    const wxPoint drawn = InkTopLeft(image, wxRect(430, 95, 64, 29));
+    const std::string what = WideToNarrow(text.ToStdWstring()) + ": drawn at " + std::to_string(drawn.x) + "," +
+                             std::to_string(drawn.y) + ", expected " + std::to_string(expected.x) + "," + std::to_string(expected.y);
+    EXPECT_NEAR(drawn.x, expected.x, 1) << what;
+    EXPECT_NEAR(drawn.y, expected.y, 1) << what;
     CloseWindow();
 }
