@@ -109,10 +109,11 @@ TCandidatePanel CaptureCandidatePanel(const TChessboard& board, size_t entry, ui
     return panel;
 }
 
-// Whether the board's context runs a quicker-mate probe.
+// Whether the board's context runs a quicker-mate probe (a parent's context belongs to another
+// thread, hence the relaxed read).
 bool IsInQuickerMateProbe(const TChessboard& board)
 {
-    return board.m_pAnalysisContext && board.m_pAnalysisContext->m_Heuristics.m_cQuickerMateNesting != 0;
+    return board.m_pAnalysisContext && RelaxedLoad(board.m_pAnalysisContext->m_Heuristics.m_cQuickerMateNesting) != 0;
 }
 
 // The board whose heuristics the pass line names: inside a quicker-mate probe the node's own set
