@@ -86,7 +86,10 @@ protected:
                 mask = OWN_ROOK;
             else if (std::abs(m_nKingFile - FileOf(taken)) == std::abs(m_nKingRank - rankBeside))
                 mask = OWN_BISHOP;
-            if (mask) {
+            if (mask && m_bMateByChecksOrder) {
+                // The probe finds out whether the capture checks.
+                Put(from, taken + FORWARD);
+            } else if (mask) {
                 const int d = DirectionBetween(m_nKing, taken);
                 const int step = DIRECTION_OFFSET[d];
                 int s = m_nKing;
@@ -135,10 +138,10 @@ protected:
         if (rank == lastRank) {
             if (m_pFields[from + FORWARD] == 0)
                 PromotionChecks(from, from + FORWARD);
-            if (file < 7 && (m_pFields[from + FORWARD + 1] & FOE))
-                PromotionChecks(from, from + FORWARD + 1);
-            if (file > 0 && (m_pFields[from + FORWARD - 1] & FOE))
-                PromotionChecks(from, from + FORWARD - 1);
+            const int first = m_bMateByChecksOrder ? -1 : 1;
+            for (const int side : {first, -first})
+                if (file + side >= 0 && file + side <= 7 && (m_pFields[from + FORWARD + side] & FOE))
+                    PromotionChecks(from, from + FORWARD + side);
         }
     }
 
@@ -197,6 +200,13 @@ protected:
         static constexpr int8_t WHITE_RAYS[8] = {3, 6, 1, 4, 5, 2, 7, 0}; // by file, then rank
         static constexpr int8_t BLACK_RAYS[8] = {0, 1, 2, 3, 4, 5, 6, 7};
         const int8_t* rays = bBlack ? BLACK_RAYS : WHITE_RAYS;
+        // Taking the one black figure between queen and king comes first; the rays skip it.
+        int screen = -1;
+        if (m_bMateByChecksOrder) {
+            screen = LoneFoeBetween(from);
+            if (screen >= 0)
+                Put(from, screen);
+        }
         for (int i = 0; i < 8; ++i) {
             const int d = rays[i];
             const int step = DIRECTION_OFFSET[d];
@@ -207,12 +217,31 @@ protected:
                 if ((code & OWN) || s == m_nKing)
                     break;
                 const int df = std::abs(m_nKingFile - FileOf(s)), dr = std::abs(m_nKingRank - RankOf(s));
-                if ((df == 0 || dr == 0 || df == dr) && IsLineEmptyBetween(m_pFields, s, m_nKing, from))
+                if ((df == 0 || dr == 0 || df == dr) && s != screen && IsLineEmptyBetween(m_pFields, s, m_nKing, from))
                     Put(from, s);
                 if (code)
                     break;
             }
         }
+    }
+
+    // The field of the only figure between `from` and the king on their common line, when it is
+    // the other side's; else -1.
+    int LoneFoeBetween(int from) const
+    {
+        const int df = std::abs(m_nKingFile - FileOf(from)), dr = std::abs(m_nKingRank - RankOf(from));
+        if (from == m_nKing || !(df == 0 || dr == 0 || df == dr))
+            return -1;
+        const int step = DIRECTION_OFFSET[DirectionBetween(from, m_nKing)];
+        int found = -1;
+        for (int s = from + step; s != m_nKing; s += step) {
+            if (!m_pFields[s])
+                continue;
+            if (found >= 0)
+                return -1;
+            found = s;
+        }
+        return found >= 0 && (m_pFields[found] & FOE) ? found : -1;
     }
 
     // Whether the figure `code` on `from` screens a line figure of its side from the king, so
@@ -250,4 +279,6 @@ protected:
     const int m_nKingRank;
     uint8_t m_nCount = 0;
     uint8_t m_nSectionStart = 0;
+    // The mate by checks' own order (white only).
+    bool m_bMateByChecksOrder = false;
 };

@@ -420,6 +420,10 @@ public:
     // Every white move that gives check, pseudo-legal as to White's own king (castling only when
     // legal). The list may be written beyond its count while it is built.
     uint8_t GenerateWhiteCheckingMoves(TMove* out) const;
+    // The same checks in the order the mate by checks probes them: an en passant that may uncover
+    // a check without looking behind the pawn, promotions toward file - 1 before file + 1, and a
+    // queen's capture of the one black figure between it and the king before its other checks.
+    uint8_t GenerateWhiteChecksForMateByChecks(TMove* out) const;
     // The same for the one white figure on the field (none for another field). bKingStepsOnly:
     // the king uncovers a check by its steps alone, not by castling along the first rank.
     // castlingRoot: the board castling rights are judged against (null: the search's root).

@@ -15,6 +15,8 @@ public:
     {
     }
 
+    void UseMateByChecksOrder() { m_bMateByChecksOrder = true; }
+
     uint8_t Run()
     {
         for (int field = 0; field < 64; ++field)
@@ -159,6 +161,13 @@ private:
 uint8_t TChessboard::GenerateWhiteCheckingMoves(TMove* out) const
 {
     return TCheckWriter(*this, out).Run();
+}
+
+uint8_t TChessboard::GenerateWhiteChecksForMateByChecks(TMove* out) const
+{
+    TCheckWriter writer(*this, out);
+    writer.UseMateByChecksOrder();
+    return writer.Run();
 }
 
 uint8_t TChessboard::GenerateWhiteFigureCheckingMoves(uint8_t field, TMove* out, bool bKingStepsOnly,

@@ -12,8 +12,8 @@
 
 int8_t MapTemporaryRegisterAnswerFFM(uint8_t answer, bool bFindForcedMate, uint8_t pass)
 {
-    // Unknown, or a mate under the node's heuristics only: the node has to search.
-    if (answer == TEMPREG_NO_ENTRY || answer == 253)
+    // Unknown: the node has to search.
+    if (answer == TEMPREG_NO_ENTRY)
         return REGISTER_OPEN;
     // A sub-register's "no mate" was found under the first pass's heuristics; later passes
     // relax them and must look again.

@@ -324,3 +324,35 @@ TEST_F(FFMSearchTest, FigureRepliesHoldEveryLegalMove)
                 << m.m_nFrom << "-" << m.m_nTo;
     }
 }
+
+namespace {
+
+// Takes the first report at 11 plies and hangs up, so that no search below it stamps the tick.
+TChessProblem* g_pReportingProblem = nullptr;
+int g_nElevenPlyReports = 0;
+void TakeOneReport(TChessboard* board, const char* text)
+{
+    if (board && !text && board->m_shPliesLeft == 11) {
+        ++g_nElevenPlyReports;
+        g_pReportingProblem->m_pfnProgress = nullptr;
+    }
+}
+
+} // namespace
+
+TEST_F(FFMSearchTest, ProgressReportStampsTheTick)
+{
+    const TSearchProgressCallback previous = problem.m_pfnProgress;
+    SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 11);
+    for (const bool bKind3 : {false, true}) {
+        g_pReportingProblem = &problem;
+        g_nElevenPlyReports = 0;
+        problem.m_pfnProgress = TakeOneReport;
+        context.m_Control.m_nLastProgressTick = 0;
+        const int8_t r = bKind3 ? FindMateFFMSequential<3>(&root, 8) : FindMateFFMSequential<2>(&root, 8);
+        EXPECT_EQ(r, RESULT_MATE);
+        EXPECT_EQ(g_nElevenPlyReports, 1) << bKind3;
+        EXPECT_NE(context.m_Control.m_nLastProgressTick, 0u) << bKind3;
+    }
+    problem.m_pfnProgress = previous;
+}

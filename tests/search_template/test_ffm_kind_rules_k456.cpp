@@ -317,6 +317,69 @@ TEST_F(KindRulesTest, FigureRepliesNeverRunPastTheirRoom)
     EXPECT_GT(fitting, FFM_REPLY_ROOM - 20);
 }
 
+TEST_F(KindRulesTest, FigureRepliesFitUpToAByteCount)
+{
+    // Black figures whose moves number exactly 254 (the list is full, every move listed) and
+    // then 255 (refused, nothing written behind the room).
+    SetUpFen("8/8/8/3k4/8/8/8/7K w - - 0 1", 5);
+    auto total = [&] {
+        TMove scratch[MAX_MOVES + 32];
+        int n = 0;
+        for (uint8_t f = 0; f < 64; ++f)
+            if (root.m_cFields[f] & FIGURE_BLACK)
+                n += root.GenerateBlackFigureMoves(f, scratch);
+        return n;
+    };
+    // Black figures put on or taken off the fields, one at a time, each step the one that comes
+    // nearest to the target, until the moves number exactly that (pawns only on a2 to h7).
+    auto approach = [&](int target) {
+        for (int step = 0; step < 100; ++step) {
+            const int now = total();
+            if (now == target)
+                return true;
+            int bestField = -1, bestGap = std::abs(now - target);
+            uint8_t bestCode = 0;
+            for (int f = 0; f < 64; ++f) {
+                const uint8_t old = root.m_cFields[f];
+                if ((old & FIGURE_WHITE) || old == BLACK_KING)
+                    continue;
+                for (const uint8_t code : {uint8_t{0}, BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT, BLACK_PAWN}) {
+                    if (code == old || (code == BLACK_PAWN && (f < 8 || f >= 56)))
+                        continue;
+                    root.m_cFields[f] = code;
+                    const int gap = std::abs(total() - target);
+                    if (gap < bestGap) {
+                        bestGap = gap;
+                        bestField = f;
+                        bestCode = code;
+                    }
+                }
+                root.m_cFields[f] = old;
+            }
+            if (bestField < 0)
+                return false;
+            root.m_cFields[bestField] = bestCode;
+        }
+        return false;
+    };
+    // From queens round the rim, which have more moves than that.
+    for (const char* q : {"d4", "b8", "c8", "d8", "e8", "f8", "g8", "h8", "b7", "h7", "a6", "h6", "a5", "h5", "a4",
+                          "h4", "a3", "h3", "a2", "g2", "h2", "b1", "c1", "d1", "e1", "f1"})
+        root.m_cFields[Field(q)] = BLACK_QUEEN;
+    ASSERT_GT(total(), 255);
+    for (const int target : {254, 255}) {
+        ASSERT_TRUE(approach(target)) << target << " " << total();
+        TMove list[254 + 8];
+        std::memset(list, MARK, sizeof(list));
+        int count = -1;
+        const bool bFits = GenerateBlackRepliesFFM(root, list, count);
+        EXPECT_EQ(bFits, target == 254) << target;
+        EXPECT_EQ(count, bFits ? 254 : count) << target;
+        const uint8_t* tail = reinterpret_cast<const uint8_t*>(list + 254);
+        EXPECT_TRUE(std::all_of(tail, tail + 8 * sizeof(TMove), [](uint8_t b) { return b == MARK; })) << target;
+    }
+}
+
 TEST_F(KindRulesTest, CheckRepliesAreRefusedWhenTheyMightNotFit)
 {
     // The rook on a1 checks the king on h1 along the first rank. With the pieces of a game the

@@ -46,7 +46,6 @@ TEST(FFMRegisterAnswer, EveryAnswerByHeuristicAndPass)
     const Case cases[] = {
         {1, true, 1, RESULT_MATE},         {0, true, 1, RESULT_NO_MATE},    {1, false, 2, RESULT_MATE},
         {0, false, 2, RESULT_NO_MATE},     {254, true, 1, REGISTER_OPEN},   {254, false, 2, REGISTER_OPEN},
-        {253, true, 1, REGISTER_OPEN},     {253, true, 2, REGISTER_OPEN},   {253, false, 1, REGISTER_OPEN},
         {255, true, 1, RESULT_NO_MATE},    {255, true, 0, RESULT_NO_MATE},  {255, true, 2, REGISTER_OPEN},
         {255, false, 1, REGISTER_OPEN},    {255, false, 3, REGISTER_OPEN},
     };

@@ -67,6 +67,45 @@ TEST_F(PassLineHeuristics, OfTheNodeOrOfTheBoardOutsideTheProbe)
     }
 }
 
+TEST_F(PassLineHeuristics, AWorkerInsideAProbeNamesItsParentsBoard)
+{
+    // The node's worker runs a quicker-mate probe from its top board (w2); the climb goes on into
+    // the parent's line to w1, whose context runs none. With the parent inside a probe as well
+    // the climb ends where the chain does, at w1 too: there is no board two plies above it.
+    SetUpFen("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 7);
+    TChessboard* w1 = White(root, "g1g2");
+    ASSERT_NE(w1, nullptr);
+    TChessboard* b1 = Black(*w1, "a8b8");
+    ASSERT_NE(b1, nullptr);
+    TChessboard* w2 = White(*b1, "g2g3");
+    ASSERT_NE(w2, nullptr);
+    TChessboard* b2 = Black(*w2, "b8a8");
+    ASSERT_NE(b2, nullptr);
+    TChessboard* w3 = White(*b2, "g3g4");
+    ASSERT_NE(w3, nullptr);
+    w1->m_nSpecialHeuristics = SH_KEEPKINGNEARCORNER;
+    w2->m_nSpecialHeuristics = SH_DONTLOSEANYFIGURES;
+    w3->m_nSpecialHeuristics = SH_CAPTUREKNIGHT;
+    TChessboard parentOwner(true);
+    TAnalysisContext* parent = parentOwner.m_pAnalysisContext;
+    for (TChessboard* board : {&root, w1, b1})
+        board->m_pAnalysisContext = parent;
+    context.m_Heuristics.m_cQuickerMateNesting = 1;
+    const struct {
+        uint8_t m_cParentNesting;
+        uint32_t m_nShown;
+    } cases[] = {{0, SH_KEEPKINGNEARCORNER}, {1, SH_KEEPKINGNEARCORNER}};
+    for (const auto& c : cases) {
+        g_vKept.clear();
+        parent->m_Heuristics.m_cQuickerMateNesting = c.m_cParentNesting;
+        ReportSolvingProgress(w3, nullptr);
+        ASSERT_EQ(g_vKept.size(), 1u);
+        EXPECT_EQ(g_vKept[0].m_nPassLineHeuristics, c.m_nShown) << "parent's nesting " << int(c.m_cParentNesting);
+    }
+    for (TChessboard* board : {&root, w1, b1})
+        board->m_pAnalysisContext = &context;
+}
+
 TEST_F(PassLineHeuristics, RelaxationStepAndTheQuickProbeDepthOfCaptureKnight)
 {
     SetUpFen("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 5);

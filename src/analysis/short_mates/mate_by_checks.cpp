@@ -79,7 +79,7 @@ bool SearchMateByChecks(TChessboard& board)
             }
         }
     }
-    const uint8_t count = board.GenerateWhiteCheckingMoves(moves);
+    const uint8_t count = board.GenerateWhiteChecksForMateByChecks(moves);
     for (int i = 0; i < count; ++i)
         if (passes(moves[i], bPawnsOnly))
             return true;

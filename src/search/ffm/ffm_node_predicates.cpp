@@ -301,11 +301,14 @@ bool GenerateBlackRepliesFFM(const TChessboard& after, TMove* list, int& count)
     return true;
 }
 
-void ReportProgressFFM(TChessboard& node)
+bool ReportProgressFFM(TChessboard& node)
 {
     const uint16_t p = node.m_shPliesLeft;
     if (p % 32 != 11 || (p != 11 && node.m_shPliesAtRoot - p < 11))
-        return;
-    if (const TSearchProgressCallback callback = ProgressSinkOf(node))
-        callback(&node, nullptr);
+        return false;
+    const TSearchProgressCallback callback = ProgressSinkOf(node);
+    if (!callback)
+        return false;
+    callback(&node, nullptr);
+    return true;
 }

@@ -29,15 +29,16 @@ bool TryCaptureFallback(const TChessboard& node, TChessboard& afterMove, TChessb
 
 // The progress report of a FindForcedMate node: every node with 11 plies left, and those with
 // 43, 75 ... once 11 plies lie above them, call the progress callback and note the tick.
-void ReportProgressFFM(TChessboard& node);
+bool ReportProgressFFM(TChessboard& node);
 
 // A store-and-return block of a FindForcedMate node or root loop: enters the node as a mate
 // within min(plies left, bound) plies (widened by the quicker-mate allowance in use) where it
 // may, and always answers RESULT_MATE.
 int8_t RecordMateInTemporaryRegister(TChessboard& node, uint16_t bound);
 
-// A FindForcedMate reply list holds Black's replies to one White move: 250 entries.
-constexpr int FFM_REPLY_ROOM = 250;
+// A FindForcedMate reply list holds Black's replies to one White move: 254 entries, so that its
+// count stays a byte.
+constexpr int FFM_REPLY_ROOM = 254;
 
 // Black's pseudo-legal moves after a White move that gives no check, figure by figure, fields
 // a1 to h8 (MakeBlackMove refuses the illegal ones), never more than FFM_REPLY_ROOM entries

@@ -8,6 +8,7 @@
 #include "candidates/candidate_evaluation.h"
 #include "filters/filter_defences.h"
 #include "platform/relaxed.h"
+#include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "problems/repetition.h"
 #include "search/engine_control.h"
@@ -90,7 +91,8 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
     const bool bKnightChecks = nKind == 2 && node->IsRepetitionAfterWhiteKnightChecks(8);
 
     // 4. Progress.
-    ReportProgressFFM(*node);
+    if (ReportProgressFFM(*node))
+        c.m_Control.m_nLastProgressTick = GetTickCount64();
 
     // 5. A quicker mate.
     uint16_t quickerDepth = 0;

@@ -109,17 +109,22 @@ TCandidatePanel CaptureCandidatePanel(const TChessboard& board, size_t entry, ui
     return panel;
 }
 
+// Whether the board's context runs a quicker-mate probe (a parent's context belongs to another
+// thread, hence the relaxed read).
+bool IsInQuickerMateProbe(const TChessboard& board)
+{
+    return board.m_pAnalysisContext && RelaxedLoad(board.m_pAnalysisContext->m_Heuristics.m_cQuickerMateNesting) != 0;
+}
+
 // The board whose heuristics the pass line names: inside a quicker-mate probe the node's own set
-// is the probe's, so the chain is climbed two plies at a time to a board outside the probe (or
-// as far as it goes within the node's own context: another thread's boards are not climbed).
+// is the probe's, so the chain is climbed two plies at a time to a board whose context runs no
+// probe (a worker's line goes on into its parent's boards), or as far as the chain goes.
 const TChessboard& HeuristicsBoardOutsideProbe(const TChessboard& node)
 {
-    const TAnalysisContext* context = node.m_pAnalysisContext;
-    if (!context || context->m_Heuristics.m_cQuickerMateNesting == 0 || !node.m_pPrevious || !node.m_pPrevious->m_pPrevious)
+    if (!IsInQuickerMateProbe(node) || !node.m_pPrevious || !node.m_pPrevious->m_pPrevious)
         return node;
     const TChessboard* board = node.m_pPrevious->m_pPrevious;
-    while (board->m_pAnalysisContext == context && board->m_pPrevious && board->m_pPrevious->m_pPrevious &&
-           board->m_pPrevious->m_pPrevious->m_pAnalysisContext == context)
+    while (IsInQuickerMateProbe(*board) && board->m_pPrevious && board->m_pPrevious->m_pPrevious)
         board = board->m_pPrevious->m_pPrevious;
     return *board;
 }

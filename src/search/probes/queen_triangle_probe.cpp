@@ -132,7 +132,8 @@ bool TChessboard::ProbeQueenTriangleZugzwang(TMove* out)
         *direct = *this;
         direct->m_shPliesLeft = static_cast<uint16_t>(i + 3);
         direct->m_shPliesAtRoot = static_cast<uint16_t>(m_shPliesAtRoot + i + 3 - p);
-        direct->m_pPrevious = m_pPrevious;
+        // It follows the node in its line; at the root of the search it starts a line of its own.
+        direct->m_pPrevious = m_shPliesAtRoot == p ? nullptr : this;
         c.m_BlackMoves.m_shBlockBlackPawnsLevel = static_cast<uint16_t>(i + 3);
         direct->m_nSpecialHeuristics |= SH_USEBLOCKBLACKPAWNSLEVEL;
         direct->m_nHeuristicParams = direct->ComputeHeuristicParams();

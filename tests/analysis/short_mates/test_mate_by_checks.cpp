@@ -79,3 +79,36 @@ TEST(MateByChecks, Cases)
     ASSERT_NE(stuck, nullptr);
     EXPECT_FALSE(stuck->HasWhiteMateByChecks());
 }
+
+TEST(MateByChecks, StoresTheFirstMateOfItsOwnOrder)
+{
+    // Two checks mate in each position; the stored move is the one the search tries first.
+    struct TCase {
+        const char* position;
+        uint16_t plies;
+        const char* line; // played first (a double step to take en passant)
+        const char* expected;
+        uint8_t promotion;
+        const char* why;
+    } cases[] = {
+        {"Ka1 Pg7 Bg8 kh6 rf8 nh8 pg6 pg5 ph5", 1, "", "g7f8", 12, "the capture toward the a file promotes first"},
+        {"Kc1 Qa2 Ne5 kg8 rh8 pf7 pg7 ph7", 1, "", "a2f7", 0, "the queen takes the one figure between it and the king first"},
+        // Both captures uncover the rook's check; nothing stands behind the taken pawn.
+        {"Kh1 Re1 Pe5 Ne8 Nh6 ke6 rd6 bd7 pd5 pf7", 3, "Kh1-g1 f7-f5", "e5f6", 0, "en passant before the pawn's other moves"},
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeRootBoard(c.position, c.plies);
+        ASSERT_NE(board, nullptr) << c.why;
+        TChessboard* node = board.get();
+        if (*c.line)
+            node = Play(*board, c.line);
+        ASSERT_NE(node, nullptr) << c.why;
+        ASSERT_TRUE(node->HasWhiteMateByChecks()) << c.why;
+        node->m_pAnalysisContext->m_Heuristics.m_FoundMove = TMove{};
+        ASSERT_TRUE(node->FindWhiteMateByChecks()) << c.why;
+        const TMove found = node->m_pAnalysisContext->m_Heuristics.m_FoundMove;
+        EXPECT_EQ(found.m_cFrom, Field(c.expected)) << c.why;
+        EXPECT_EQ(found.m_cTo, Field(c.expected + 2)) << c.why;
+        EXPECT_EQ(found.m_cPromotion, c.promotion) << c.why;
+    }
+}

@@ -90,23 +90,32 @@ TEST_F(QueenTriangleProbe, DirectMateIsLeftToTheSearch)
 
 TEST_F(QueenTriangleProbe, DirectTestFollowsTheNodeInItsLine)
 {
-    // Two plies below the task's root: Black to move is mated (Kg8 Qxg7), so the direct test
-    // runs on a copy in the slot of 2 + 4 plies that follows the node in its line, not the
-    // node's predecessor; White mates there too, so no pattern is set.
-    SetUpFen("7k/6r1/7K/4Q3/8/8/8/8 w - - 0 1", 23);
-    TChessboard before = root;
-    before.m_shPliesLeft = 22;
-    root.m_shPliesLeft = 21;
-    root.m_pPrevious = &before;
-    context.m_pBoards[6].m_pPrevious = nullptr;
-    EXPECT_FALSE(ProbeQueenTriangleZugzwangVariant<2>(&root));
-    const TChessboard& direct = context.m_pBoards[6];
-    EXPECT_EQ(direct.m_shPliesLeft, 5);
-    EXPECT_EQ(direct.m_shPliesAtRoot, 7) << "the plies played kept";
-    EXPECT_EQ(direct.m_pPrevious, &root);
-    EXPECT_EQ(std::memcmp(direct.m_cFields, root.m_cFields, 64), 0);
-    EXPECT_EQ(root.m_shNodeFlags & NODE_FLAG_ZUGZWANG_QUEEN_FIELD, 0);
-    root.m_pPrevious = nullptr;
+    // Black to move is mated (Kg8 Qxg7), so the direct test runs on a copy in the slot of 2 + 4
+    // plies that follows the node in its line (two plies below the task's root), or starts a
+    // line of its own at the root; White mates there too, so no pattern is set. The same in
+    // the probe and in both of its variants.
+    for (const int form : {0, 1, 2}) {
+        for (const bool bBelowRoot : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "form " << form << (bBelowRoot ? " below the root" : " at the root"));
+            SetUpFen("7k/6r1/7K/4Q3/8/8/8/8 w - - 0 1", bBelowRoot ? 23 : 21);
+            TChessboard before = root;
+            before.m_shPliesLeft = 22;
+            root.m_shPliesLeft = 21;
+            root.m_pPrevious = bBelowRoot ? &before : nullptr;
+            context.m_pBoards[6].m_pPrevious = &before;
+            const bool bFound = form == 0   ? root.ProbeQueenTriangleZugzwang(nullptr)
+                                : form == 1 ? ProbeQueenTriangleZugzwangVariant<1>(&root)
+                                            : ProbeQueenTriangleZugzwangVariant<2>(&root);
+            EXPECT_FALSE(bFound);
+            const TChessboard& direct = context.m_pBoards[6];
+            EXPECT_EQ(direct.m_shPliesLeft, 5);
+            EXPECT_EQ(direct.m_shPliesAtRoot, bBelowRoot ? 7 : 5) << "the plies played kept";
+            EXPECT_EQ(direct.m_pPrevious, bBelowRoot ? &root : nullptr);
+            EXPECT_EQ(std::memcmp(direct.m_cFields, root.m_cFields, 64), 0);
+            EXPECT_EQ(root.m_shNodeFlags & NODE_FLAG_ZUGZWANG_QUEEN_FIELD, 0);
+            root.m_pPrevious = nullptr;
+        }
+    }
 }
 
 TEST_F(QueenTriangleProbe, StopRequestEndsTheProbe)
