@@ -319,8 +319,8 @@ TEST_F(KindRulesTest, FigureRepliesNeverRunPastTheirRoom)
 
 TEST_F(KindRulesTest, FigureRepliesFitUpToAByteCount)
 {
-    // Black figures whose moves number exactly 254 (the list is full, every move listed) and
-    // then 255 (refused, nothing written behind the room).
+    // Black figures whose moves fill the room exactly (the list is full, every move listed) and
+    // then one more (refused, nothing written behind the room).
     SetUpFen("8/8/8/3k4/8/8/8/7K w - - 0 1", 5);
     auto total = [&] {
         TMove scratch[MAX_MOVES + 32];
@@ -367,17 +367,19 @@ TEST_F(KindRulesTest, FigureRepliesFitUpToAByteCount)
                           "h4", "a3", "h3", "a2", "g2", "h2", "b1", "c1", "d1", "e1", "f1"})
         root.m_cFields[Field(q)] = BLACK_QUEEN;
     ASSERT_GT(total(), 255);
-    for (const int target : {254, 255}) {
-        ASSERT_TRUE(approach(target)) << target << " " << total();
-        TMove list[254 + 8];
-        std::memset(list, MARK, sizeof(list));
-        int count = -1;
-        const bool bFits = GenerateBlackRepliesFFM(root, list, count);
-        EXPECT_EQ(bFits, target == 254) << target;
-        EXPECT_EQ(count, bFits ? 254 : count) << target;
-        const uint8_t* tail = reinterpret_cast<const uint8_t*>(list + 254);
-        EXPECT_TRUE(std::all_of(tail, tail + 8 * sizeof(TMove), [](uint8_t b) { return b == MARK; })) << target;
-    }
+    // The template's room is 254; the sequential search keeps the board's 248.
+    for (const int room : {FFM_REPLY_ROOM, FFM_SEQUENTIAL_REPLY_ROOM})
+        for (const int target : {room, room + 1}) {
+            ASSERT_TRUE(approach(target)) << target << " " << total();
+            TMove list[254 + 8];
+            std::memset(list, MARK, sizeof(list));
+            int count = -1;
+            const bool bFits = GenerateBlackRepliesFFM(root, list, count, room);
+            EXPECT_EQ(bFits, target == room) << target;
+            EXPECT_EQ(count, bFits ? room : count) << target;
+            const uint8_t* tail = reinterpret_cast<const uint8_t*>(list + room);
+            EXPECT_TRUE(std::all_of(tail, tail + 8 * sizeof(TMove), [](uint8_t b) { return b == MARK; })) << target;
+        }
 }
 
 TEST_F(KindRulesTest, CheckRepliesAreRefusedWhenTheyMightNotFit)

@@ -259,7 +259,7 @@ int8_t RecordMateInTemporaryRegister(TChessboard& node, uint16_t bound)
     return RESULT_MATE;
 }
 
-bool GenerateBlackFigureReplies(const TChessboard& after, TMove* list, int& count)
+bool GenerateBlackFigureReplies(const TChessboard& after, TMove* list, int& count, int room)
 {
     // One figure has at most 27 moves (a queen in the centre; a pawn 12, a king 10).
     constexpr int ONE_FIGURE_ROOM = 32;
@@ -267,14 +267,14 @@ bool GenerateBlackFigureReplies(const TChessboard& after, TMove* list, int& coun
     // A bit scan over the black figures' fields, lowest first: field order, and no empty field read.
     for (uint64_t black = FieldsOfColour<FIGURE_BLACK>(after.m_cFields); black != 0; black &= black - 1) {
         const uint8_t f = static_cast<uint8_t>(std::countr_zero(black));
-        if (count + ONE_FIGURE_ROOM <= FFM_REPLY_ROOM) {
+        if (count + ONE_FIGURE_ROOM <= room) {
             count += after.GenerateBlackFigureMoves(f, list + count);
             continue;
         }
         // Near the end of the list: the figure's moves go in only when all of them fit.
         TMove one[ONE_FIGURE_ROOM];
         const int n = after.GenerateBlackFigureMoves(f, one);
-        if (count + n > FFM_REPLY_ROOM)
+        if (count + n > room)
             return false;
         std::memcpy(list + count, one, sizeof(TMove) * n);
         count += n;
@@ -282,10 +282,10 @@ bool GenerateBlackFigureReplies(const TChessboard& after, TMove* list, int& coun
     return true;
 }
 
-bool GenerateBlackRepliesFFM(const TChessboard& after, TMove* list, int& count)
+bool GenerateBlackRepliesFFM(const TChessboard& after, TMove* list, int& count, int room)
 {
     if (after.m_cBlackKingCheck == -1)
-        return GenerateBlackFigureReplies(after, list, count);
+        return GenerateBlackFigureReplies(after, list, count, room);
     // The answers to check: at most 8 king steps and 2 en-passant captures, and for every other
     // black figure a move to each of the at most 7 fields between king and checker (the
     // checker's included), a pawn at most 12 with its promotions.
@@ -293,7 +293,7 @@ bool GenerateBlackRepliesFFM(const TChessboard& after, TMove* list, int& count)
     for (const uint8_t code : after.m_cFields)
         if ((code & FIGURE_BLACK) && (code & FIGURE_TYPE_MASK) != FIGURE_KING)
             most += (code & FIGURE_TYPE_MASK) == FIGURE_PAWN ? 12 : 7;
-    if (most > FFM_REPLY_ROOM) {
+    if (most > room) {
         count = 0;
         return false;
     }

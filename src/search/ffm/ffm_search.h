@@ -40,11 +40,14 @@ int8_t RecordMateInTemporaryRegister(TChessboard& node, uint16_t bound);
 // count stays a byte.
 constexpr int FFM_REPLY_ROOM = 254;
 
+// The sequential FindForcedMate keeps its lists at the board's move room.
+constexpr int FFM_SEQUENTIAL_REPLY_ROOM = MAX_MOVES;
+
 // Black's pseudo-legal moves after a White move that gives no check, figure by figure, fields
-// a1 to h8 (MakeBlackMove refuses the illegal ones), never more than FFM_REPLY_ROOM entries
-// written. False when they would not fit: the White move is then no proven mate.
-bool GenerateBlackFigureReplies(const TChessboard& after, TMove* list, int& count);
+// a1 to h8 (MakeBlackMove refuses the illegal ones), never more than room entries written.
+// False when they would not fit: the White move is then no proven mate.
+bool GenerateBlackFigureReplies(const TChessboard& after, TMove* list, int& count, int room = FFM_REPLY_ROOM);
 
 // Black's replies to a White move (its answers to check, else GenerateBlackFigureReplies),
-// never more than FFM_REPLY_ROOM entries written. False when they might not fit: no mate.
-bool GenerateBlackRepliesFFM(const TChessboard& after, TMove* list, int& count);
+// never more than room entries written. False when they might not fit: no mate.
+bool GenerateBlackRepliesFFM(const TChessboard& after, TMove* list, int& count, int room = FFM_REPLY_ROOM);

@@ -154,9 +154,9 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
         if (bCheck && !after->CanBlackAnswerCheck()) {
             return RecordMateInTemporaryRegister(*node, b);
         }
-        TMove replies[FFM_REPLY_ROOM];
+        TMove replies[FFM_SEQUENTIAL_REPLY_ROOM];
         int replyCount = 0;
-        if (!GenerateBlackRepliesFFM(*after, replies, replyCount))
+        if (!GenerateBlackRepliesFFM(*after, replies, replyCount, FFM_SEQUENTIAL_REPLY_ROOM))
             continue; // too many to search them all: no mate claimed
 
         // 10.5 The reply filter; a negative answer refutes White's move here.
@@ -165,7 +165,7 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
             if (replyCount < 0)
                 continue;
             // A skip request that came in meanwhile answered the filter's searches: keep them all.
-            if (IsSkipRequestPendingBelow(*node) && !GenerateBlackRepliesFFM(*after, replies, replyCount))
+            if (IsSkipRequestPendingBelow(*node) && !GenerateBlackRepliesFFM(*after, replies, replyCount, FFM_SEQUENTIAL_REPLY_ROOM))
                 continue;
         }
 
