@@ -32,11 +32,11 @@ int8_t LookUpTemporaryRegisterFFM(TChessboard& node, uint16_t pliesBudget);
 
 // The builder flags and the quicker-mate pre-check of an instance of the depth and flavour:
 // true on a mate, with the plies it covered in shPreCheckBound. The node's heuristic set, key
-// and the context's flags are as before on every return. Depths 9 and 3 report progress;
-// depths -11 and 0 compute the flags only and never find a mate.
+// and the context's flags are as before on every return. Depths 9 and 3 report progress (and
+// stamp the tick when bStampTick); depths -11 and 0 compute the flags only and never find a mate.
 template <int8_t nVerifyHeuristics, int16_t nQuickerMateDepth>
 bool RunQuickerMatePreCheckFFM(TChessboard& node, uint16_t pliesBudget, TFFMBuilderFlags& flags,
-                               uint16_t& shPreCheckBound);
+                               uint16_t& shPreCheckBound, bool bStampTick = false);
 
 // The node's candidate list (room for MAX_MOVES): the preset list of a worker's top node, else
 // the builder the kind, the flags and the flavour choose. Returns the count.

@@ -181,7 +181,7 @@ template TFFMQuickerMateChoice ChooseQuickerMateSearchFFM<3>(const TChessboard&,
 
 template <int8_t nVerifyHeuristics, int16_t nQuickerMateDepth>
 bool RunQuickerMatePreCheckFFM(TChessboard& node, uint16_t pliesBudget, TFFMBuilderFlags& flags,
-                               uint16_t& shPreCheckBound)
+                               uint16_t& shPreCheckBound, bool bStampTick)
 {
     flags = ComputeBuilderFlagsFFM(node);
     shPreCheckBound = 0;
@@ -191,7 +191,8 @@ bool RunQuickerMatePreCheckFFM(TChessboard& node, uint16_t pliesBudget, TFFMBuil
         return false;
     } else {
         if constexpr (nQuickerMateDepth != 11)
-            ReportProgressFFM(node);
+            if (ReportProgressFFM(node) && bStampTick)
+                node.m_pAnalysisContext->m_Control.m_nLastProgressTick = GetTickCount64();
         bool bMate;
         TFFMQuickerMateChoice choice;
         {
@@ -210,11 +211,11 @@ bool RunQuickerMatePreCheckFFM(TChessboard& node, uint16_t pliesBudget, TFFMBuil
 }
 
 #define VELMORA_FFM_PRE_CHECK(VH)                                                                            \
-    template bool RunQuickerMatePreCheckFFM<VH, 9>(TChessboard&, uint16_t, TFFMBuilderFlags&, uint16_t&);   \
-    template bool RunQuickerMatePreCheckFFM<VH, 11>(TChessboard&, uint16_t, TFFMBuilderFlags&, uint16_t&);  \
-    template bool RunQuickerMatePreCheckFFM<VH, -11>(TChessboard&, uint16_t, TFFMBuilderFlags&, uint16_t&); \
-    template bool RunQuickerMatePreCheckFFM<VH, 0>(TChessboard&, uint16_t, TFFMBuilderFlags&, uint16_t&);   \
-    template bool RunQuickerMatePreCheckFFM<VH, 3>(TChessboard&, uint16_t, TFFMBuilderFlags&, uint16_t&);
+    template bool RunQuickerMatePreCheckFFM<VH, 9>(TChessboard&, uint16_t, TFFMBuilderFlags&, uint16_t&, bool);   \
+    template bool RunQuickerMatePreCheckFFM<VH, 11>(TChessboard&, uint16_t, TFFMBuilderFlags&, uint16_t&, bool);  \
+    template bool RunQuickerMatePreCheckFFM<VH, -11>(TChessboard&, uint16_t, TFFMBuilderFlags&, uint16_t&, bool); \
+    template bool RunQuickerMatePreCheckFFM<VH, 0>(TChessboard&, uint16_t, TFFMBuilderFlags&, uint16_t&, bool);   \
+    template bool RunQuickerMatePreCheckFFM<VH, 3>(TChessboard&, uint16_t, TFFMBuilderFlags&, uint16_t&, bool);
 VELMORA_FFM_PRE_CHECK(-1)
 VELMORA_FFM_PRE_CHECK(0)
 VELMORA_FFM_PRE_CHECK(1)

@@ -96,7 +96,9 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
 
     TFFMBuilderFlags flags;
     uint16_t shPreCheckBound = 0;
-    if (RunQuickerMatePreCheckFFM<nVerifyHeuristics, nQuickerMateDepth>(*node, b, flags, shPreCheckBound))
+    // The logging members and the kind-1 and kind-3 instances note when they reported.
+    constexpr bool bStampsTick = bLogMoves || nKind == 1 || nKind == 3;
+    if (RunQuickerMatePreCheckFFM<nVerifyHeuristics, nQuickerMateDepth>(*node, b, flags, shPreCheckBound, bStampsTick))
         return storeMate(shPreCheckBound);
 
     if constexpr (bHandsOverToKindTwo) {

@@ -544,6 +544,14 @@ TEST_F(FFMPhasesTest, ProgressReportOnlyAtDepthsNineAndThree)
     ReportProgressFFM(root);
     EXPECT_EQ(g_Reports, (std::vector<uint16_t>{11}));
     EXPECT_EQ(root.m_pAnalysisContext->m_Control.m_nLastProgressTick, 0u);
+    // The pre-check stamps it for the instances that keep the tick (logging, kinds 1 and 3).
+    for (const bool bStamp : {false, true}) {
+        g_Reports.clear();
+        root.m_pAnalysisContext->m_Control.m_nLastProgressTick = 0;
+        RunQuickerMatePreCheckFFM<0, 9>(root, 0xFFFD, flags, bound, bStamp);
+        EXPECT_EQ(g_Reports, (std::vector<uint16_t>{11})) << bStamp;
+        EXPECT_EQ(root.m_pAnalysisContext->m_Control.m_nLastProgressTick != 0, bStamp);
+    }
     problem.m_pfnProgress = previous;
 }
 
