@@ -71,7 +71,7 @@ wxRect FieldRect(int field)
 
 // The box beside the board in set-up mode, and the board's own rectangle, both framed then.
 constexpr TFrameRect SETUP_HELP_BOX{435, 130, 610, 447};
-constexpr TFrameRect BOARD_FRAME{BOARD_LEFT, BOARD_TOP, BOARD_LEFT + 8 * FIELD_SIZE, BOARD_BOTTOM + 1};
+constexpr TFrameRect BOARD_FRAME{BOARD_LEFT, 30, BOARD_LEFT + 8 * FIELD_SIZE, 430};
 // The top and the bottom bar (right and bottom exclusive).
 constexpr TFrameRect TOP_BAR{0, 0, 640, 30};
 constexpr TFrameRect BOTTOM_BAR{0, 470, 640, 500};

@@ -16,7 +16,7 @@
 namespace {
 
 const unsigned char BLUE[3] = {0, 0, 242}, PALE[3] = {195, 227, 235};
-const TFrameRect BOARD_RECT{BOARD_LEFT, BOARD_TOP, BOARD_LEFT + 8 * FIELD_SIZE, BOARD_BOTTOM + 1};
+const TFrameRect BOARD_RECT{0, 30, 400, 430};
 const TFrameRect BOX_RECT{435, 130, 610, 447};
 
 bool Is(const wxImage& image, int x, int y, const unsigned char rgb[3])
@@ -139,9 +139,9 @@ TEST(WindowSetupBox, BoardAndHelpBoxFramedOnlyInSetUpMode)
     ExpectFrame(image, BOARD_RECT, true);
     ExpectFrame(image, BOX_RECT, true);
     // The board's first blue dash starts 8 pixels right of its corner, after a pale piece.
-    EXPECT_TRUE(Is(image, BOARD_LEFT + 4, BOARD_TOP, PALE));
-    EXPECT_TRUE(Is(image, BOARD_LEFT + 12, BOARD_TOP + 1, BLUE));
-    EXPECT_TRUE(Is(image, BOARD_LEFT + 28, BOARD_TOP, PALE));
+    EXPECT_TRUE(Is(image, 4, 30, PALE));
+    EXPECT_TRUE(Is(image, 12, 31, BLUE));
+    EXPECT_TRUE(Is(image, 28, 30, PALE));
     // The whole help text is in the box, the title first; the description stays in the header.
     const std::vector<std::wstring> lines = SetupHelpLinesDrawn();
     ASSERT_FALSE(lines.empty());
