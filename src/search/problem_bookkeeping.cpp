@@ -147,14 +147,11 @@ bool TChessboard::ApplyHeuristicsSnapshot(const THeuristicsSnapshot& s)
     c.m_Heuristics.m_bAssertBlackKingSurroundedStrict = s.m_bAssertBlackKingSurroundedStrict;
     c.m_Heuristics.m_cKeepKingNearCornerMax = s.m_cKeepKingNearCornerMax;
     c.m_Heuristics.m_cBlockedFigureCount = s.m_cBlockedFigureCount;
-    const bool bAtStart = std::memcmp(board.m_cFields, s.m_cFields, 64) == 0;
     for (int i = 0; i < 8; ++i) {
         c.m_Heuristics.m_cBlockedFigureFields[i] = s.m_cBlockedFigureFields[i];
         c.m_Heuristics.m_cBlockedFigureKeyFields[i] = s.m_cBlockedFigureRootFields[i];
-        // Off the start position the figure is followed along the line; a board without a line
-        // cannot tell where it went, so the figure is left untracked.
-        const uint8_t root = s.m_cBlockedFigureRootFields[i];
-        board.m_cBlockedFigures[i] = bAtStart ? root : board.m_pPrevious ? board.GetFieldOfRootFigureNow(root) : NO_FIELD;
+        // The figure is followed along the line to where it stands now; an unused entry stays unused.
+        board.m_cBlockedFigures[i] = board.GetFieldOfRootFigureNow(s.m_cBlockedFigureRootFields[i]);
     }
     c.m_Heuristics.m_bBlockedFiguresIncludePawns = s.m_bBlockedFiguresInclPawns;
     c.m_Heuristics.m_bBlockedFiguresSetAtRoot = s.m_bBlockedFiguresAtRoot;

@@ -252,7 +252,7 @@ void OnBoardButtonDown(int x, int y)
     }
     g_cDragSourceField = static_cast<int8_t>(field);
     g_cHighlightedField = static_cast<int8_t>(field);
-    InvalidateMainWindow();
+    InvalidateBoardField(field % 8, field / 8);
 }
 
 void HandleMouseMove(int x, int y, bool)

@@ -198,3 +198,20 @@ TEST(VariantMarkers, PositionOfAContinuationsMove)
     for (const TCase& c : cases)
         EXPECT_EQ(PliesLeftAfterMoveMark(c.m_szMark, c.m_nPliesAtRoot), c.m_nPliesLeft) << c.m_szMark;
 }
+
+// The mark of a continuation leads the take-back to the move it names, whichever side moves at
+// the start board: the mark's number and dots follow the move's index in the line.
+TEST(VariantMarkers, AContinuationsMarkLeadsBackToItsMove)
+{
+    for (const uint16_t plies : {uint16_t{5}, uint16_t{4}}) {
+        TChessProblem problem;
+        problem.m_pStartChessboard->m_shPliesAtRoot = problem.m_pStartChessboard->m_shPliesLeft = plies;
+        Add(problem, V(L"P", {A, B, E, F}));
+        for (uint16_t ply = 0; ply < 4; ++ply) {
+            const std::vector<TVariantMenuEntry> entries = BuildVariantMenuEntries(problem, {L"P"}, ply, 1);
+            ASSERT_EQ(entries.size(), 3u);
+            EXPECT_EQ(PliesLeftAfterMoveMark(entries[2].m_sMoveMark, plies), plies - ply - 1)
+                << entries[2].m_sMoveMark << " from " << plies << " plies";
+        }
+    }
+}

@@ -136,6 +136,36 @@ TEST_F(ProblemBookkeepingTest, TheBoardAppliesASnapshotOfItsStartPosition)
     EXPECT_FALSE(root.ApplyHeuristicsSnapshot(THeuristicsSnapshot{})); // nothing taken
 }
 
+// The blocked figures of the snapshot are looked up where they stand now: along the line that
+// leads to the board, and on a board that starts a line of its own, on their root fields.
+TEST_F(ProblemBookkeepingTest, BlockedFiguresAreTakenWhereTheyStandNow)
+{
+    context.m_Heuristics.m_cBlockedFigureCount = 2;
+    for (int i = 0; i < 2; ++i)
+        context.m_Heuristics.m_cBlockedFigureFields[i] = context.m_Heuristics.m_cBlockedFigureKeyFields[i] =
+            static_cast<uint8_t>(6 + i); // g1, h1
+    problem.RecordSolutionHeuristics(root);
+    const THeuristicsSnapshot& snapshot = problem.Solving().m_SolutionHeuristics;
+
+    TSearchSetup other;
+    other.SetUpFen(OTHER, 3); // the queen on f1 instead of g1
+    other.root.m_pProblem = &problem;
+    const auto expect = [&other](uint8_t first, uint8_t second) {
+        EXPECT_EQ(other.root.m_cBlockedFigures[0], first);
+        EXPECT_EQ(other.root.m_cBlockedFigures[1], second);
+        for (int i = 2; i < 8; ++i)
+            EXPECT_EQ(other.root.m_cBlockedFigures[i], NO_FIELD) << i;
+    };
+    ASSERT_TRUE(other.root.ApplyHeuristicsSnapshot(snapshot));
+    expect(6, 7);
+    // After Qg1-f1 from the start board the queen is followed to f1.
+    other.root.m_pPrevious = &root;
+    other.root.m_LastMove = TMove{6, 5, 0, 0};
+    ASSERT_TRUE(other.root.ApplyHeuristicsSnapshot(snapshot));
+    expect(5, 7);
+    other.root.m_pPrevious = nullptr;
+}
+
 // One entry per move, and the stop of a dual once the second distinct solution is in.
 TEST_F(ProblemBookkeepingTest, FoundSolutionsAreKeptOnceAndADualStops)
 {
