@@ -156,7 +156,7 @@ uint8_t TChessboard::CanBlackWinMaterial(uint8_t plies, int16_t threshold, int16
             if (balance + g >= threshold) {
                 int u = 0;
                 for (int p = 48; p < 56; ++p) {
-                    if (next->m_cFields[p] != WHITE_PAWN)
+                    if (!IsWhitePawnFigure(next->m_cFields[p]))
                         continue;
                     const int f = FileOf(p);
                     int best = 0;
