@@ -3087,8 +3087,8 @@ public:
     bool TestSingleWhiteQueenMoves(int file, int rank);
     // How many White moves keep their figure for the moment (the rule of the preset checks, for
     // quiet moves too); a single king step counts only when it uncovers a line check. With Black
-    // to move, after a pass. Not the count of safe fields of CountSafeWhiteMoves.
-    uint8_t CountSafeWhiteMovesAfterReply();
+    // to move, after a pass. Not the count of safe fields of CountSafeWhiteMoves(uint8_t).
+    uint8_t CountSafeWhiteMoves();
     // White has a check after which every Black answer is mated next move (or none exists), or a
     // quiet move after which a Black pass allows mate in one. Wider than
     // HasWhiteMoveThreateningMateInOne, which knows only the quiet threats.

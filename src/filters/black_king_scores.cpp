@@ -56,7 +56,7 @@ void ScoreForcingWhiteAnswers(TDefenceScoring& s)
             s.m_nMainScore += after.ScorePresetMovesAgainstBlack(frame.m_bPromotionCandidate ? 1 : 0);
         }
     } else {
-        s.m_nMainScore = m + after.CountSafeWhiteMovesAfterReply();
+        s.m_nMainScore = m + after.CountSafeWhiteMoves();
     }
     if (after.AppendWhitePawnAdvancesFromSixthRank(0, frame.m_PawnAdvances) >= 1)
         s.m_nMainScore += 1;

@@ -31,8 +31,8 @@ int PawnCaptureFlag(TChessboard& after, int field, bool bWeakWhite)
     const TSmallFieldSet& pawns = frame.m_BlackPawns;
     const TChessboard& node = *s.m_pNode;
     TChessboard& after = *s.m_pAfter;
-    // A blocked pawn only captures: its replies are scored as a figure's.
-    const bool bPawnMove = s.m_cMover == BLACK_PAWN;
+    // A blocked pawn's capture is a pawn move too: no figure steps in front of a pawn.
+    const bool bPawnMove = IsBlackPawnFigure(s.m_cMover);
     for (int i = 0; i < pawns.m_cCount; ++i) {
         int field = pawns.m_cFields[i];
         if (field == s.m_Reply.m_cFrom) {

@@ -334,7 +334,7 @@ TEST(FilterDefences, RepetitionPliesAreRaisedInsideTheTable)
 TEST(LookAheadProbes, SafeWhiteMovesAndMateThreats)
 {
     TFilterLine knight("Kf6 Ne6 kh8", 21);
-    EXPECT_EQ(knight.m_pRoot->CountSafeWhiteMovesAfterReply(), 8);
+    EXPECT_EQ(knight.m_pRoot->CountSafeWhiteMoves(), 8);
     EXPECT_EQ(knight.m_pRoot->CountSafeWhiteMoves(255), 7);
 
     struct TCase {

@@ -83,6 +83,27 @@ TEST(BlackPawnScores, BlockedPawnCaptureIsNoPawnRun)
     }
 }
 
+// A blocked pawn's capture is a pawn move for the running pawns: leaving the field in front of
+// the followed c4 pawn scores nothing, where a figure leaving it scores -2.
+TEST(BlackPawnScores, BlockedPawnCaptureIsAPawnMoveInFront)
+{
+    for (const auto& [pieces, fine] : {std::pair{"Ka8 Pg4 Pb2 kh1 pc4 bc3", -2}, std::pair{"Ka8 Pg4 Pb2 kh1 pc4 xc3", 0}}) {
+        SCOPED_TRACE(pieces);
+        TFilterLine line(pieces, 20);
+        auto run = RunScoringGroup(line, "c3b2", NoGroup);
+        ASSERT_TRUE(run->m_bMade);
+        // Follow the c4 pawn alone, White not taking it.
+        TFilterDefencesFrame& frame = run->m_Frame;
+        frame.m_BlackPawns.Clear();
+        frame.m_BlackPawns.Add(Field("c4"));
+        frame.m_cBlackPawnFlags[0] = 0;
+        frame.m_bBlackPawnCaptureFlags = true;
+        ScoreBlackPawnReplies(run->m_Scoring);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, 0);
+        EXPECT_EQ(run->m_Scoring.m_nFineScore, fine);
+    }
+}
+
 // A pawn reply that answers a White king move, with three pieces a side: fine +1.
 TEST(BlackPawnScores, AnswerToWhiteKingMove)
 {

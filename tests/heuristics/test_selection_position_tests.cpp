@@ -407,6 +407,12 @@ TEST(SelectionSurroundedKing, PromotionTable)
         {"Ke3 Na1 Nh1 Ph6 ke5", 3, 2, true, "h6-h7 promotes next"},
         {"Ke3 Na1 Nh1 Ph6 ke5", 1, 2, false, "one ply left: the sixth rank is not looked at"},
         {"Ke3 Na1 Nh1 Ph7 ke5", 1, 2, true, "the seventh-rank push"},
+        // Blocked pawns: no straight step, but every capture route stands.
+        {"Ke3 Na1 Nh1 Xh7 ke5", 1, 2, false, "a blocked seventh-rank pawn does not push"},
+        {"Ke3 Na1 Nh1 Xh7 ke5 ng8", 1, 2, true, "a blocked seventh-rank pawn takes to promote"},
+        {"Kc3 Na1 Nh1 Pc7 Xe7 ke3 rc8 nd8", 1, 2, true, "c7 is pinned; the blocked e7 pawn is the second taker on d8"},
+        {"Ke3 Na1 Nh1 Xh6 ke5", 3, 2, false, "a blocked sixth-rank pawn has no straight run"},
+        {"Ke3 Na1 Nh1 Xh6 ke5 ng7", 3, 2, false, "a blocked pawn that takes on g7 keeps its mark: no step to g8"},
     };
     for (const TCase& c : cases) {
         auto board = MakeRootBoard(c.m_pPosition, c.m_shPlies);

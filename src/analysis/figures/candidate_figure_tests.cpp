@@ -21,7 +21,8 @@ bool IsKnightJump(int a, int b)
     return (df == 1 && dr == 2) || (df == 2 && dr == 1);
 }
 
-constexpr int KNIGHT_JUMPS[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+// As field offsets: -17, -15, -10, -6, +6, +10, +15, +17.
+constexpr int KNIGHT_JUMPS[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
 
 bool SharesStraightLine(int a, int b) { return FileOf(a) == FileOf(b) || RankOf(a) == RankOf(b); }
 bool SharesDiagonal(int a, int b) { return std::abs(FileOf(a) - FileOf(b)) == std::abs(RankOf(a) - RankOf(b)) && a != b; }

@@ -119,7 +119,7 @@ uint8_t TChessboard::RateBlackKingDistanceToPawnsWithCache(const TSmallFieldSet&
     int sum = 0, longest = 0, counted = 0;
     for (int i = 0; i < pawns.m_cCount; ++i) {
         const uint8_t pawn = pawns.m_cFields[i];
-        if (pawn >= 64 || m_cFields[pawn] != BLACK_PAWN)
+        if (pawn >= 64 || !IsBlackPawnFigure(m_cFields[pawn]))
             continue;
         const uint8_t length = FindKingPathBetweenFields(static_cast<uint8_t>(BlackKingField()), pawn, path);
         if (length == 255)

@@ -37,7 +37,8 @@ bool DoesOtherPawnCoverCapture(TChessboard& board, uint8_t target, uint8_t other
 bool CanSeventhRankPawnPromoteNow(TChessboard& board, uint8_t pawn)
 {
     const int file = FileOf(pawn);
-    {
+    // A blocked pawn does not push; it still takes.
+    if (board.m_cFields[pawn] == WHITE_PAWN) {
         TFieldRestore lifted(board, pawn, 0);
         const uint8_t push = static_cast<uint8_t>(pawn + 8);
         if (board.m_cFields[push] == 0 && IsArrivalFieldSafeForWhite(board, push)) {
@@ -124,7 +125,7 @@ bool CanSeventhRankPawnPromoteAtOnce(TChessboard& board)
 {
     const int check = board.m_cWhiteKingCheck;
     // The 7th rank as one word: most boards have no pawn there. The probes put back what they lift.
-    for (uint64_t pawns = BytesEqual(FieldWord(board.m_cFields, 48), WHITE_PAWN); pawns != 0; pawns &= pawns - 1) {
+    for (uint64_t pawns = WhitePawnBytes(FieldWord(board.m_cFields, 48)); pawns != 0; pawns &= pawns - 1) {
         const auto pawn = static_cast<uint8_t>(48 + std::countr_zero(pawns) / 8);
         if (check == -1) {
             if (CanSeventhRankPawnPromoteNow(board, pawn))
@@ -297,7 +298,7 @@ uint8_t TChessboard::GetBestBlackPawnPromotionValue()
 {
     int best = 0;
     for (uint8_t pawn = 8; pawn < 16; ++pawn) {
-        if (m_cFields[pawn] != BLACK_PAWN)
+        if (!IsBlackPawnFigure(m_cFields[pawn]))
             continue;
         const int file = FileOf(pawn);
         int value = 0;
@@ -311,7 +312,8 @@ uint8_t TChessboard::GetBestBlackPawnPromotionValue()
             if (EvaluateBlackPawnPromotion(file, 1, file + side, 0).m_bSafe)
                 value = std::max(value, 8 + FigureValue(code));
         }
-        if (value < 8 && m_cFields[pawn - 8] == 0 && EvaluateBlackPawnPromotion(file, 1, file, 0).m_bSafe)
+        // A blocked pawn takes but does not step.
+        if (value < 8 && IsBlackPawnFreeToStep(m_cFields[pawn]) && m_cFields[pawn - 8] == 0 && EvaluateBlackPawnPromotion(file, 1, file, 0).m_bSafe)
             value = 8;
         best = std::max(best, value);
     }
@@ -328,7 +330,9 @@ uint8_t* TChessboard::EvaluateWhitePromotionMove(uint8_t out[2], int pawnFile, i
     const uint8_t from = FieldOf(pawnFile, pawnRank), to = FieldOf(toFile, toRank);
     const uint8_t target = m_cFields[to];
     const bool bCapture = toFile != pawnFile;
-    if (m_cFields[from] != WHITE_PAWN || (bCapture ? !(target & FIGURE_BLACK) || target == BLACK_KING : target != 0))
+    // A blocked pawn still takes; only the straight promotion needs a pawn free to step.
+    const bool bPawn = bCapture ? IsWhitePawnFigure(m_cFields[from]) : m_cFields[from] == WHITE_PAWN;
+    if (!bPawn || (bCapture ? !(target & FIGURE_BLACK) || target == BLACK_KING : target != 0))
         return out;
     // Impossible: a check by another figure than the one taken, or a pin off the move's line.
     if (m_cWhiteKingCheck == 64 || (m_cWhiteKingCheck >= 0 && m_cWhiteKingCheck != to) ||

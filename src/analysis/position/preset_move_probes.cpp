@@ -149,7 +149,7 @@ bool TChessboard::TestSingleWhiteQueenMoves(int file, int rank)
     return false;
 }
 
-uint8_t TChessboard::CountSafeWhiteMovesAfterReply()
+uint8_t TChessboard::CountSafeWhiteMoves()
 {
     if (!HasTrialSlot(*this))
         return 0;
@@ -158,7 +158,7 @@ uint8_t TChessboard::CountSafeWhiteMovesAfterReply()
         TChessboard* passed = CopyToNextSlot();
         if (!passed->MakeBlackPass() || !HasTrialSlot(*passed))
             return 0;
-        return passed->CountSafeWhiteMovesAfterReply();
+        return passed->CountSafeWhiteMoves();
     }
     TMove moves[MAX_MOVES];
     const uint8_t count = GenerateAllWhiteMoves(moves);

@@ -43,7 +43,7 @@ bool CanPawnGoSafely(TChessboard& board, int file, int rank, int targetFile, boo
         if (!bSafe && bCapture) {
             // The pawn two files away on the same rank takes on the field too.
             const int other = targetFile + (targetFile - file);
-            if (other >= 0 && other <= 7 && board.m_cFields[FieldOf(other, rank)] == WHITE_PAWN &&
+            if (other >= 0 && other <= 7 &&
                 board.CanWhitePawnCaptureOnField(static_cast<int8_t>(targetFile), static_cast<int8_t>(rank + 1))) {
                 TFieldRestore second(board, static_cast<uint8_t>(FieldOf(other, rank)), 0);
                 uint8_t attackers[32];
@@ -59,7 +59,8 @@ bool SeventhRankPromotes(TChessboard& board)
 {
     const int8_t check = board.m_cWhiteKingCheck;
     for (int s = A7; s <= H7; ++s) {
-        if (board.m_cFields[s] != WHITE_PAWN)
+        // A blocked pawn cannot push but still takes.
+        if (!IsWhitePawnFigure(board.m_cFields[s]))
             continue;
         const int f = FileOf(s);
         if (check == 64)
@@ -71,7 +72,7 @@ bool SeventhRankPromotes(TChessboard& board)
                 return true;
             continue;
         }
-        if (!board.m_cFields[s + 8] && CanPawnGoSafely(board, f, 6, f, false))
+        if (board.m_cFields[s] == WHITE_PAWN && !board.m_cFields[s + 8] && CanPawnGoSafely(board, f, 6, f, false))
             return true;
         for (int df : {-1, 1})
             if (f + df >= 0 && f + df <= 7 && (board.m_cFields[s + 8 + df] & FIGURE_BLACK) && CanPawnGoSafely(board, f, 6, f + df, true))
@@ -83,6 +84,8 @@ bool SeventhRankPromotes(TChessboard& board)
 bool SixthRankPromotes(TChessboard& board)
 {
     for (int s = A6; s <= H6; ++s) {
+        // Every route ends with a straight step onto the last rank, and a blocked pawn keeps its
+        // mark when it takes: only a pawn free to step runs.
         if (board.m_cFields[s] != WHITE_PAWN)
             continue;
         const int n = FileOf(s);

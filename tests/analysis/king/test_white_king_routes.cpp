@@ -26,6 +26,9 @@ TEST(WhiteKingRoutes, RouteStepsAndPawnDistances)
     TSmallFieldSet near;
     near.Add(Field("g6"));
     EXPECT_EQ(board->RateBlackKingDistanceToPawns(near), 0);
+    // A blocked black pawn is still one of Black's pawns the king walks to.
+    EXPECT_EQ(MakeRootBoard("Kh1 kh8 xa2 pg6", 21)->RateBlackKingDistanceToPawns(far), 255);
+    EXPECT_EQ(MakeRootBoard("Kh1 kh8 pa2 xg6", 21)->RateBlackKingDistanceToPawns(near), 0);
     // Black owning a figure: 0 whatever the pawns.
     EXPECT_EQ(MakeRootBoard("Kh1 kh8 pa2 nb8", 21)->RateBlackKingDistanceToPawns(far), 0);
     EXPECT_EQ(std::memcmp(before, static_cast<const void*>(board.get()), sizeof before), 0);

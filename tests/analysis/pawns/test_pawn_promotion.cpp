@@ -20,6 +20,10 @@ TEST(PawnPromotion, SafePromotion)
     EXPECT_FALSE(MakeRootBoard("Ka1 Xb7 kh8", 3)->CanWhitePawnPromoteSafely());
     EXPECT_TRUE(MakeRootBoard("Ka1 Xb7 kh8 ra8", 3)->CanWhitePawnPromoteSafely());
     EXPECT_TRUE(MakeRootBoard("Ka1 Xb7 kh8 ra8", 3)->CanWhitePawnOnFieldPromoteSafely(Field("b7")));
+    EXPECT_FALSE(MakeRootBoard("Ka1 Xb7 kh8", 3)->CanWhitePromoteSafely());
+    EXPECT_TRUE(MakeRootBoard("Ka1 Xb7 kh8 ra8", 3)->CanWhitePromoteSafely());
+    // In check from a8: the blocked pawn takes the checker.
+    EXPECT_TRUE(MakeRootBoard("Kh1 Xb7 kh8 qa8", 3)->CanWhitePromoteSafely());
     // bxc8 with the d7 pawn to retake: counted with d7 lifted, the bishop behind it is a second
     // attacker, also when d7 is blocked.
     EXPECT_FALSE(MakeRootBoard("Ka1 Pb7 Pd7 kh4 nb8 nc8 be6 rh8", 3)->CanWhitePawnOnFieldPromoteSafely(Field("b7")));

@@ -60,6 +60,9 @@ TEST(PromotionSafety, SinglePromotionsAndBlackGain)
     EXPECT_EQ(Board("Kh5 Ra1 pb2 kh8", 6)->GetBestBlackPawnPromotionValue(), 13);
     EXPECT_EQ(Board("Kh5 pb2 kh8", 6)->GetBestBlackPawnPromotionValue(), 8);
     EXPECT_EQ(Board("Kc2 pb2 kh8", 6)->GetBestBlackPawnPromotionValue(), 0);
+    // A blocked pawn takes the rook but does not step to b1.
+    EXPECT_EQ(Board("Kh5 Ra1 xb2 kh8", 6)->GetBestBlackPawnPromotionValue(), 13);
+    EXPECT_EQ(Board("Kh5 xb2 kh8", 6)->GetBestBlackPawnPromotionValue(), 0);
 }
 
 TEST(PassingSide, MateThreatAndMovableFigures)

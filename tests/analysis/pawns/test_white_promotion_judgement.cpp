@@ -79,6 +79,8 @@ TEST(WhitePromotionGain, Cases)
         {"Ke6 Pd7 kh1 bc8", "d7", "d8", 0, 0},          // pinned off the diagonal
         {"Ke6 Pd7 kh1 bc8", "d7", "c8", 1, 8},          // taking the pinner
         {"Kh1 Pa6 kh8", "a6", "a7", 0, 0},              // not a promotion
+        {"Ke6 Xd7 kh1 bc8", "d7", "c8", 1, 8},          // a blocked pawn takes all the same
+        {"Kh1 Xa7 kh8", "a7", "a8", 0, 0},              // ... but does not step straight
     };
     for (const TCase& c : cases) {
         auto board = MakeRootBoard(c.m_pPieces, 5);

@@ -26,6 +26,9 @@ TEST(ShortSearches, BlackWinsMaterial)
     // Stalemate counts as a success for Black, mate as a failure.
     EXPECT_EQ(MakeRootBoard("Kc3 Qb3 ka1", 4)->CanBlackWinMaterial(1, 8, 0, nullptr), 1);
     EXPECT_EQ(MakeRootBoard("Kc3 Qb2 ka1", 4)->CanBlackWinMaterial(1, 8, 0, nullptr), 0);
+    // After Rxd5 White's 7th-rank pawn takes the knight and queens, whether blocked or not.
+    EXPECT_EQ(MakeRootBoard("Kh1 Qd5 Pb7 ka1 rd8 nc8", 4)->CanBlackWinMaterial(1, 8, 0, nullptr), 0);
+    EXPECT_EQ(MakeRootBoard("Kh1 Qd5 Xb7 ka1 rd8 nc8", 4)->CanBlackWinMaterial(1, 8, 0, nullptr), 0);
     // Three plies: White may answer Rxd5 by nothing that wins it back here.
     EXPECT_EQ(board->CanBlackWinMaterial(3, 8, 0, nullptr), 1);
     EXPECT_FALSE(MakeRootBoard("Kh1 Qd5 ka8 rd8", 4)->CanWhiteWinMaterialKeepingGrip()); // 4 plies: no search
