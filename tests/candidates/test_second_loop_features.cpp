@@ -451,25 +451,44 @@ TEST_F(QuickProbeTest, KnightMarkDoesNotGate)
     ClearRegister();
 }
 
-// A skip request served at the root moves the probe's own list into the progress entries of
-// the root ply; once the probe is left they show the root's list again, not a dead one.
-TEST_F(QuickProbeTest, ProgressEntriesOutliveTheProbe)
+namespace {
+
+// The first progress report below the root asks for a skip at the root ply: the node stops at
+// once, and the root serves the request before its next move, reordering its list.
+uint16_t g_shSkipPly = 0;
+void RequestSkipAtRoot(TChessboard* board, const char*)
 {
-    ProbeRoot("8/8/2n5/3k4/8/8/7R/3K4 w - - 0 1", 3);
-    TMove rootList[2] = {{1, 2, 0, 0}, {3, 4, 0, 0}};
-    context.m_Pass.m_pPlyMoveList[3] = rootList;
-    context.m_Pass.m_cPlyMoveCount[3] = 2;
+    TChessProblem& problem = *board->m_pProblem;
+    if (g_shSkipPly == 0 || board->m_shPliesLeft == g_shSkipPly)
+        return;
     WriteEngineState(&problem, SCHEDULER_SWITCH, -1);
-    problem.Solving().m_shSchedulerPly = 3;
+    problem.Solving().m_shSchedulerPly = g_shSkipPly;
     problem.Solving().m_cSchedulerReorder = 1;
     problem.Solving().m_nNextSchedulerStateAndThread = PackEngineState(SCHEDULER_RUN, -1);
+    g_shSkipPly = 0;
+}
+
+} // namespace
+
+// The probe's root list, put into the progress entries of the root ply by a served skip
+// request, dies with the probe: once it is left the entries show the root's own list again.
+TEST_F(QuickProbeTest, ProgressEntriesOutliveTheProbe)
+{
+    ProbeRoot("8/8/2n5/3k4/8/8/7R/3K4 w - - 0 1", 19);
+    TMove rootList[2] = {{1, 2, 0, 0}, {3, 4, 0, 0}};
+    context.m_Pass.m_pPlyMoveList[19] = rootList;
+    context.m_Pass.m_cPlyMoveCount[19] = 2;
+    g_shSkipPly = 19;
+    problem.m_pfnProgress = RequestSkipAtRoot;
     auto f = std::make_unique<TSecondLoopFeatures>();
     ProbeRootQuickMate(root, *f);
-    ASSERT_EQ(TEngineStateView::Read(problem).m_cState, SCHEDULER_RUN) << "the request was served";
-    EXPECT_EQ(context.m_Pass.m_pPlyMoveList[3], rootList);
-    EXPECT_EQ(context.m_Pass.m_cPlyMoveCount[3], 2);
-    context.m_Pass.m_pPlyMoveList[3] = nullptr;
-    context.m_Pass.m_cPlyMoveCount[3] = 0;
+    problem.m_pfnProgress = nullptr;
+    ASSERT_EQ(g_shSkipPly, 0) << "a report came below the root";
+    EXPECT_EQ(TEngineStateView::Read(problem).m_cState, SCHEDULER_RUN) << "the request was served";
+    EXPECT_EQ(context.m_Pass.m_pPlyMoveList[19], rootList);
+    EXPECT_EQ(context.m_Pass.m_cPlyMoveCount[19], 2);
+    context.m_Pass.m_pPlyMoveList[19] = nullptr;
+    context.m_Pass.m_cPlyMoveCount[19] = 0;
     ClearRegister();
 }
 
