@@ -80,7 +80,9 @@ int BuildTwoPlyCandidates(TChessboard& board, int F, int T, TMove* list)
     int count = 0;
     const uint8_t code = board.m_cFields[F];
     const int ff = FileOf(F), fr = RankOf(F), tf = FileOf(T), tr = RankOf(T);
-    switch (code) {
+    // A blocked pawn still takes; only its straight steps are left out.
+    const bool bFreeToStep = code == WHITE_PAWN;
+    switch (IsWhitePawnFigure(code) ? WHITE_PAWN : code) {
     case WHITE_PAWN: {
         if (tr < 3 || std::abs(tf - ff) > 2)
             break;
@@ -89,7 +91,7 @@ int BuildTwoPlyCandidates(TChessboard& board, int F, int T, TMove* list)
             const int mid = FieldOf((ff + tf) / 2, fr + 1);
             if (HasBlackFigureOn(board, mid))
                 AddCandidate(board, F, mid, 0, list, count);
-        } else if (e == 1) {
+        } else if (e == 1 && bFreeToStep) {
             if (fr == 1 && tr == fr + 3 && board.m_cFields[F + 8] == 0 && board.m_cFields[F + 16] == 0)
                 AddCandidate(board, F, F + 16, 0, list, count);
             else if (tr == fr + 2 && board.m_cFields[F + 8] == 0)
@@ -105,7 +107,7 @@ int BuildTwoPlyCandidates(TChessboard& board, int F, int T, TMove* list)
                 if (!IsOnBoard(ff + df, 7))
                     continue;
                 const int to = FieldOf(ff + df, 7);
-                if (df == 0 ? board.m_cFields[to] != 0 : !HasBlackFigureOn(board, to))
+                if (df == 0 ? (!bFreeToStep || board.m_cFields[to] != 0) : !HasBlackFigureOn(board, to))
                     continue;
                 TMove promotions[2];
                 const uint8_t n = board.ListPromotionsReachingField(ff, fr, ff + df, 7, tf, tr, promotions);
@@ -180,7 +182,7 @@ bool TChessboard::CanWhiteFigureCatchBlackPawn(uint8_t target, uint8_t from, uin
 {
     const int T = target, F = from;
     // A pawn that promoted on the way is no longer there to catch: that branch fails.
-    if (T >= 64 || F >= 64 || plies == 0 || !HasTrialSlot(*this) || m_cFields[T] != BLACK_PAWN)
+    if (T >= 64 || F >= 64 || plies == 0 || !HasTrialSlot(*this) || !IsBlackPawnFigure(m_cFields[T]))
         return false;
 
     if (!IsWhiteToMove()) {
@@ -245,7 +247,7 @@ bool TChessboard::CanWhiteFigureCatchBlackPawn(uint8_t target, uint8_t from, uin
         if (KingDistance(blackKing, T) == 1 && ListWhiteAttackersWithPinFlags(tf, tr, entries) < 2)
             return false;
         const int df = std::abs(FileOf(F) - tf), dr = std::abs(RankOf(F) - tr);
-        switch (code) {
+        switch (IsWhitePawnFigure(code) ? WHITE_PAWN : code) {
         case WHITE_PAWN: return F == T - 8;
         case WHITE_KNIGHT: return ((df == 1 && dr == 2) || (df == 2 && dr == 1)) && !IsWhiteFigurePinnedOnLine(FileOf(F), RankOf(F));
         case WHITE_BISHOP:
@@ -306,7 +308,7 @@ bool TChessboard::CanKingAndOfficerCatchTwoBlackPawns(const TSmallFieldSet& fiel
         return false;
     int pawns = 0;
     for (int i = 0; i < fields.m_cCount; ++i)
-        pawns += fields.m_cFields[i] < 64 && m_cFields[fields.m_cFields[i]] == BLACK_PAWN;
+        pawns += fields.m_cFields[i] < 64 && IsBlackPawnFigure(m_cFields[fields.m_cFields[i]]);
     if (pawns != 2)
         return false;
     uint8_t officer = NO_FIELD;
@@ -319,7 +321,7 @@ bool TChessboard::CanKingAndOfficerCatchTwoBlackPawns(const TSmallFieldSet& fiel
                                            : NO_FIELD;
     } else {
         for (int s = 0; s < 64 && officer == NO_FIELD; ++s)
-            if ((m_cFields[s] & FIGURE_WHITE) && m_cFields[s] != WHITE_KING && m_cFields[s] != WHITE_PAWN)
+            if ((m_cFields[s] & FIGURE_WHITE) && m_cFields[s] != WHITE_KING && !IsWhitePawnFigure(m_cFields[s]))
                 officer = static_cast<uint8_t>(s);
     }
     const uint8_t budget = IsWhiteToMove() ? 3 : 2;
@@ -327,7 +329,7 @@ bool TChessboard::CanKingAndOfficerCatchTwoBlackPawns(const TSmallFieldSet& fiel
     bool bKingUsed = false, bOfficerUsed = false;
     for (int i = 0; i < fields.m_cCount; ++i) {
         const uint8_t pawn = fields.m_cFields[i];
-        if (pawn >= 64 || m_cFields[pawn] != BLACK_PAWN)
+        if (pawn >= 64 || !IsBlackPawnFigure(m_cFields[pawn]))
             continue;
         if (!bKingUsed && KingDistance(king, pawn) <= 2 && CanWhiteFigureCatchBlackPawn(pawn, king, budget))
             bKingUsed = true;

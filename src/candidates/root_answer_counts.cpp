@@ -118,7 +118,6 @@ void CollectRootAnswerCounts(TChessboard& root, int count, TMove* list, TAnswerG
         TReplyAnalysis R;
         InitCandidateReplyRecord(R, &move, 0, 0xFF, 0);
         int n = root.AnalyseReplies<false, true>(R, bQuickFirst, root.m_shPliesLeft >= 17, false);
-        const bool bMade = n != -1;
         if (R.m_bZugzwang)
             problem.AddRootMoveEntry(root, move, R.m_BlockedPawnFields);
         if (n != -1) {
@@ -174,11 +173,7 @@ void CollectRootAnswerCounts(TChessboard& root, int count, TMove* list, TAnswerG
             if (std::abs(FileOf(to) - root.m_cBlackKingFile) <= 1 && RankOf(to) >= 5)
                 n -= n / 4;
         }
-        int key = R.m_bSacrifice ? (cost + n) / 5 : cost + n;
-        // The left-out group is for moves that cannot be made; a count the root rules pushed
-        // onto -1 (no unanswered reply, a king step to the edge) stays in the list.
-        if (key == -1 && bMade)
-            key = -2;
+        const int key = R.m_bSacrifice ? (cost + n) / 5 : cost + n;
         groups[key].push_back(list[i]);
         if (R.m_cPromotingReplies)
             n += (-3 * R.m_cPromotingReplies) / 4;

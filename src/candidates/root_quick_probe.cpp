@@ -24,8 +24,7 @@ bool IsProbeWanted(const TChessboard& b)
     return context && (b.m_nSpecialHeuristics & SH_CAPTUREKNIGHT) && n[COUNT_BLACK_KNIGHTS] != 0 &&
            context->m_Heuristics.m_bCaptureKnightProbe == 0 && n[COUNT_BLACK_PAWNS] == 0 &&
            n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 1 &&
-           b.m_shPliesLeft == b.m_shPliesAtRoot && context->m_Control.m_bCaptureKnightMark == 0 &&
-           !context->m_Control.m_bSkipRootGlobalRegisterProbe;
+           b.m_shPliesLeft == b.m_shPliesAtRoot && !context->m_Control.m_bSkipRootGlobalRegisterProbe;
 }
 
 // Only data already loaded, plain and in memory count here. True: node flag 0x800 is set and
@@ -179,8 +178,6 @@ void ProbeRootQuickMate(TChessboard& b, TSecondLoopFeatures& f)
         CleanUpAfterMiss(b);
         RelaxedStore(context.m_Control.m_shQuickProbePlies, uint16_t{0});
     }
-    // No probe runs past here: the stores of other searches must not match its horizon.
-    context.m_Control.m_shProbeHorizon = 0;
     context.m_Control.m_bEvaluationKeyMark = 0;
     b.m_nHeuristicParams = b.ComputeHeuristicParams();
     RelaxedStore(context.m_Pass.m_pPlyMoveList[plies], savedList);

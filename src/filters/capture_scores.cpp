@@ -18,7 +18,8 @@ bool CanWhitePromoteWithCheckNow(TChessboard& board)
     const int king = board.BlackKingField();
     const int checker = board.m_cWhiteKingCheck;
     for (uint8_t pawn = A7; pawn <= H7; ++pawn) {
-        if (board.m_cFields[pawn] != WHITE_PAWN)
+        // A blocked pawn promotes only by a capture.
+        if (!IsWhitePawnFigure(board.m_cFields[pawn]))
             continue;
         const int file = FileOf(pawn);
         uint8_t targets[3];
@@ -28,7 +29,7 @@ bool CanWhitePromoteWithCheckNow(TChessboard& board)
             if (checker >= A8 && checker <= H8 && std::abs(FileOf(checker) - file) == 1)
                 targets[count++] = static_cast<uint8_t>(checker);
         } else {
-            if (board.m_cFields[pawn + 8] == 0)
+            if (board.m_cFields[pawn + 8] == 0 && board.m_cFields[pawn] == WHITE_PAWN)
                 targets[count++] = static_cast<uint8_t>(pawn + 8);
             if (file > 0 && (board.m_cFields[pawn + 7] & FIGURE_BLACK))
                 targets[count++] = static_cast<uint8_t>(pawn + 7);

@@ -42,7 +42,7 @@ bool IsCentreAccessTakenBack(TDefenceScoring& s, int stepsBefore)
         if (white[i] >= 64)
             continue;
         TChessboard* trial = after.CopyToNextSlot();
-        const bool bPawnPromotes = after.m_cFields[white[i]] == WHITE_PAWN && rank == 7;
+        const bool bPawnPromotes = IsWhitePawnFigure(after.m_cFields[white[i]]) && rank == 7;
         TMove capture{white[i], s.m_Reply.m_cTo, static_cast<uint8_t>(bPawnPromotes ? FIGURE_QUEEN : 0), 0};
         if (trial->MakeWhiteMove(capture) && trial->CountBlackKingStepsToCentre() >= stepsBefore)
             return true;

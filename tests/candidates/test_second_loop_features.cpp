@@ -7,6 +7,7 @@
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "platform/user_folders.h"
+#include "problems/engine_state.h"
 #include "temporary_register/solution_tree.h"
 #include "temporary_register/temporary_register.h"
 
@@ -208,12 +209,12 @@ TEST_F(CandidateTest, SecondLoopCaptureKnightRookTarget)
     for (const TCase& c : cases) {
         Root(c.fen, 9);
         root.m_nSpecialHeuristics |= SH_CAPTUREKNIGHT;
-        context.m_Control.m_bCaptureKnightMark = 1; // the features without the probe
+        context.m_Control.m_bSkipRootGlobalRegisterProbe = 1; // the features without the probe
         TFeatures f = Compute(root);
         ASSERT_LT(f->m_cTargetKnightField, 64) << c.fen;
         EXPECT_EQ(root.m_cFields[f->m_cTargetKnightField], BLACK_KNIGHT) << c.fen;
         EXPECT_EQ(f->m_cRookTargetField, c.target ? F(c.target) : NO_FIELD) << c.fen;
-        context.m_Control.m_bCaptureKnightMark = 0;
+        context.m_Control.m_bSkipRootGlobalRegisterProbe = 0;
     }
 }
 
@@ -370,12 +371,13 @@ struct QuickProbeTest : CandidateTest {
 TEST_F(QuickProbeTest, DepthsFollowThePliesLeft)
 {
     // No mate in one or two: the depths probed leave their trace in the sub-registers, emptied
-    // after every depth missed. The probe horizon is set for each depth and back to 0 once the
-    // probe is left, whether a depth ran or not (a stale one would steer later stores).
+    // after every depth missed. The probe horizon is set for each depth and keeps the last one
+    // (only the probe's own stores read it, and each depth sets it first).
     struct TCase {
         uint16_t plies;
         bool bProbed;
-    } cases[] = {{1, false}, {3, true}, {9, true}};
+        uint16_t horizon;
+    } cases[] = {{1, false, 777}, {3, true, 2}, {9, true, 6}};
     for (const TCase& c : cases) {
         ProbeRoot("8/8/2n5/3k4/8/8/7R/3K4 w - - 0 1", c.plies);
         std::remove(LogPath().c_str());
@@ -389,7 +391,7 @@ TEST_F(QuickProbeTest, DepthsFollowThePliesLeft)
         auto f = std::make_unique<TSecondLoopFeatures>();
         ProbeRootQuickMate(root, *f);
         EXPECT_FALSE(f->m_bQuickProbeHit) << c.plies;
-        EXPECT_EQ(context.m_Control.m_shProbeHorizon, 0) << c.plies;
+        EXPECT_EQ(context.m_Control.m_shProbeHorizon, c.horizon) << c.plies;
         EXPECT_EQ(Register().m_mapSubregisters.empty(), c.bProbed) << c.plies;
         // The probe was entered, even with no depth to run: node flag 0x800 is cleared; the key
         // and the marks are restored.
@@ -421,9 +423,6 @@ TEST_F(QuickProbeTest, GateLeavesTheNodeAlone)
     run(root);
     ProbeRoot("8/8/2n5/3k4/8/8/6BR/3K4 w - - 0 1", 9);
     run(root);
-    ProbeRoot(fen, 9);
-    context.m_Control.m_bCaptureKnightMark = 1;
-    run(root);
     // The problem search's heuristics survey: no register check and no probe at its roots.
     ProbeRoot(fen, 9);
     context.m_Control.m_bSkipRootGlobalRegisterProbe = 1;
@@ -437,6 +436,60 @@ TEST_F(QuickProbeTest, GateLeavesTheNodeAlone)
     ASSERT_NE(below, nullptr);
     context.m_Control.m_shProbeHorizon = 777;
     run(*below);
+}
+
+// The mark the probe's own search clears at the root is no gate of the probe.
+TEST_F(QuickProbeTest, KnightMarkDoesNotGate)
+{
+    ProbeRoot("8/8/2n5/3k4/8/8/7R/3K4 w - - 0 1", 3);
+    context.m_Control.m_bCaptureKnightMark = 1;
+    root.m_shNodeFlags |= NODE_FLAG_GLOBAL_REGISTER;
+    auto f = std::make_unique<TSecondLoopFeatures>();
+    ProbeRootQuickMate(root, *f);
+    EXPECT_EQ(context.m_Control.m_shProbeHorizon, 2);
+    EXPECT_FALSE(root.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER);
+    ClearRegister();
+}
+
+namespace {
+
+// The first progress report below the root asks for a skip at the root ply: the node stops at
+// once, and the root serves the request before its next move, reordering its list.
+uint16_t g_shSkipPly = 0;
+void RequestSkipAtRoot(TChessboard* board, const char*)
+{
+    TChessProblem& problem = *board->m_pProblem;
+    if (g_shSkipPly == 0 || board->m_shPliesLeft == g_shSkipPly)
+        return;
+    WriteEngineState(&problem, SCHEDULER_SWITCH, -1);
+    problem.Solving().m_shSchedulerPly = g_shSkipPly;
+    problem.Solving().m_cSchedulerReorder = 1;
+    problem.Solving().m_nNextSchedulerStateAndThread = PackEngineState(SCHEDULER_RUN, -1);
+    g_shSkipPly = 0;
+}
+
+} // namespace
+
+// The probe's root list, put into the progress entries of the root ply by a served skip
+// request, dies with the probe: once it is left the entries show the root's own list again.
+TEST_F(QuickProbeTest, ProgressEntriesOutliveTheProbe)
+{
+    ProbeRoot("8/8/2n5/3k4/8/8/7R/3K4 w - - 0 1", 19);
+    TMove rootList[2] = {{1, 2, 0, 0}, {3, 4, 0, 0}};
+    context.m_Pass.m_pPlyMoveList[19] = rootList;
+    context.m_Pass.m_cPlyMoveCount[19] = 2;
+    g_shSkipPly = 19;
+    problem.m_pfnProgress = RequestSkipAtRoot;
+    auto f = std::make_unique<TSecondLoopFeatures>();
+    ProbeRootQuickMate(root, *f);
+    problem.m_pfnProgress = nullptr;
+    ASSERT_EQ(g_shSkipPly, 0) << "a report came below the root";
+    EXPECT_EQ(TEngineStateView::Read(problem).m_cState, SCHEDULER_RUN) << "the request was served";
+    EXPECT_EQ(context.m_Pass.m_pPlyMoveList[19], rootList);
+    EXPECT_EQ(context.m_Pass.m_cPlyMoveCount[19], 2);
+    context.m_Pass.m_pPlyMoveList[19] = nullptr;
+    context.m_Pass.m_cPlyMoveCount[19] = 0;
+    ClearRegister();
 }
 
 TEST_F(QuickProbeTest, MateInOneIsLogged)
@@ -464,7 +517,7 @@ TEST_F(QuickProbeTest, MateInTwoStopsTheLoop)
     auto f = std::make_unique<TSecondLoopFeatures>();
     ProbeRootQuickMate(root, *f);
     ASSERT_TRUE(f->m_bQuickProbeHit);
-    EXPECT_EQ(context.m_Control.m_shProbeHorizon, 0);
+    EXPECT_EQ(context.m_Control.m_shProbeHorizon, 11 - 3);
     // The line: White's move, a Black reply, then White's mate or the register's word for it,
     // each a tab deeper.
     const std::string log = ReadFile(LogPath());

@@ -608,6 +608,49 @@ TEST_F(SecondLoopPredicates, CatchBlackPawn)
     EXPECT_FALSE(far.CanKingAndOfficerCatchTwoBlackPawns(Set({"a4", "h4"})));
 }
 
+// A blocked pawn is still a pawn to catch, and a blocked White pawn still catches by blocking
+// or taking; only its straight step is gone.
+TEST_F(SecondLoopPredicates, CatchBlockedPawns)
+{
+    struct Case {
+        const char* fen;
+        uint16_t plies;
+        std::initializer_list<const char*> blocked;
+        const char* target;
+        const char* figure;
+        uint8_t budget;
+        bool expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"7k/5K1p/7P/8/8/8/8/8 b - - 0 1", 8, {"h7"}, "h7", "f7", 2, true, "a blocked target, Black has no reply"},
+        {"k7/8/8/4p3/4P3/8/8/7K w - - 0 1", 9, {"e4"}, "e5", "e4", 1, true, "a blocked pawn below blocks it"},
+        {"k7/8/8/4p3/4P3/8/8/7K w - - 0 1", 9, {"e5"}, "e5", "e4", 1, true, "the blocked target is blocked"},
+        {"k7/8/8/4p3/3P4/8/8/7K w - - 0 1", 9, {"d4"}, "e5", "d4", 1, false, "diagonally below: not at budget 1"},
+        {"k4r2/6P1/1K6/8/5p2/5P2/8/8 w - - 0 1", 9, {"g7"}, "f4", "g7", 2, true, "gxf8 promotes with mate"},
+        {"k7/6P1/1K6/8/6p1/6P1/8/8 w - - 0 1", 9, {}, "g4", "g7", 2, true, "g8=Q promotes with mate"},
+        {"k7/6P1/1K6/8/6p1/6P1/8/8 w - - 0 1", 9, {"g7"}, "g4", "g7", 2, false, "no straight promotion when blocked"},
+    };
+    for (const Case& c : cases) {
+        TChessboard& board = Root(c.fen, c.plies);
+        for (const char* name : c.blocked)
+            board.m_cFields[F(name)] |= FIGURE_BLOCKED;
+        const auto before = BoardBytes(board);
+        EXPECT_EQ(board.CanWhiteFigureCatchBlackPawn(F(c.target), F(c.figure), c.budget), c.expected) << c.why;
+        EXPECT_EQ(BoardBytes(board), before) << c.why;
+    }
+
+    TChessboard& two = Root("k7/8/8/8/p7/7p/7K/R7 w - - 0 1", 9);
+    two.m_cFields[F("a4")] |= FIGURE_BLOCKED;
+    two.m_cFields[F("h3")] |= FIGURE_BLOCKED;
+    EXPECT_TRUE(two.CanKingAndOfficerCatchTwoBlackPawns(Set({"h3", "a4"}))) << "two blocked pawns";
+    // Without figure lists the officer is the rook on a3, not the blocked pawn on b2.
+    TChessboard& scan = Root("k7/8/8/8/p7/R6p/1P5K/8 w - - 0 1", 9);
+    scan.m_cFields[F("b2")] |= FIGURE_BLOCKED;
+    scan.m_bWhiteFigureListsValid = false;
+    EXPECT_TRUE(scan.CanKingAndOfficerCatchTwoBlackPawns(Set({"h3", "a4"}))) << "the rook is the officer";
+}
+
 TEST_F(SecondLoopPredicates, LookAheadPredicates)
 {
     TChessboard& board = Root("7k/8/8/1p6/8/8/R7/6K1 w - - 0 1", 9);

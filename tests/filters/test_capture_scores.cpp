@@ -1,6 +1,7 @@
 // The reply scores for captures: the captured weight, White's last heavy figures under the
 // forced mate and without it, pawns about to promote, the material test and the capture beside
 // an edge king.
+#include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "filter_test_util.h"
 
@@ -66,6 +67,34 @@ TEST(CaptureScores, Table)
         EXPECT_EQ(run->m_Scoring.m_nMainScore, c.m_nMain);
         EXPECT_EQ(run->m_Scoring.m_nFineScore, c.m_nFine);
         EXPECT_EQ(run->m_Scoring.m_nCapturedWeight, c.m_nWeight);
+    }
+}
+
+// White's only queen taken under the forced mate: a blocked g7 pawn still checks by taking on f8,
+// but not by a step to g8.
+TEST(CaptureScores, BlockedPawnChecksOnlyByCapture)
+{
+    struct TCase {
+        const char* m_sPieces;
+        bool m_bBlocked;
+        int m_nMain;
+        int m_nFine;
+    };
+    const TCase cases[] = {
+        {"Kh1 Qb6 Pg7 ka8 ra6 nf8", false, -4, -6},
+        {"Kh1 Qb6 Pg7 ka8 ra6 nf8", true, -4, -6},
+        {"Kh1 Qb6 Pg7 ka8 ra6", true, -15, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.m_sPieces) + (c.m_bBlocked ? " blocked" : ""));
+        TFilterLine line(c.m_sPieces, 20);
+        line.m_pRoot->m_nSpecialHeuristics = SH_FINDFORCEDMATE;
+        if (c.m_bBlocked)
+            line.m_pRoot->m_cFields[G7] |= FIGURE_BLOCKED;
+        auto run = RunScoringGroup(line, "a6b6", ScoreCaptureReplies);
+        ASSERT_TRUE(run->m_bMade);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, c.m_nMain);
+        EXPECT_EQ(run->m_Scoring.m_nFineScore, c.m_nFine);
     }
 }
 

@@ -97,6 +97,18 @@ TEST(CentreAccessScores, KingWayToTheCentre)
     }
 }
 
+// The rook that frees b8 is taken by the e7 pawn promoting on d8, and the new queen shuts the
+// king in again: no penalty, still marked.
+TEST(CentreAccessScores, PawnTakesBackWithPromotion)
+{
+    TFilterLine line("Kh3 Pe7 ka8 pa7 pb7 rb8", 20);
+    line.m_pRoot->m_nSpecialHeuristics = SH_KEEPKINGWITHINEXTEDGE;
+    auto run = RunScoringGroup(line, "b8d8", ScoreCentreAccessReplies);
+    ASSERT_TRUE(run->m_bMade);
+    EXPECT_EQ(run->m_Scoring.m_nMainScore, 0);
+    EXPECT_TRUE(run->m_Scoring.m_bCentreAccess);
+}
+
 // The bishop on d5 keeps the long diagonal to its king: taking on it costs the captured weight,
 // leaving it much more.
 TEST(CentreAccessScores, MainDiagonalFigure)
