@@ -160,8 +160,9 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
         }
 
         TChessboard* after = node->CopyToNextSlot();
-        TMove move = list[i];
-        if (!after->MakeWhiteMove(move))
+        // Made on the entry itself: the list the thread peek reads carries the en-passant mark in
+        // the entry's value byte.
+        if (!after->MakeWhiteMove(list[i]))
             continue;
         const bool bCheck = after->m_cBlackKingCheck != -1;
         if constexpr (nKind == 0)

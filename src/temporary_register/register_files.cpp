@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -436,11 +435,6 @@ TTemporaryRegisterSaveResult SaveTemporaryRegisterFile(TChessProblem& problem, c
 {
     TTemporaryRegisterSaveResult result;
     const uint16_t top = TemporaryRegisterTopLevel(problem.m_shPlies);
-    std::error_code ignored;
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (!folder.empty())
-        std::filesystem::create_directories(folder, ignored);
-
     if (pOpened)
         *pOpened = false;
     CReplacingFile file(path);

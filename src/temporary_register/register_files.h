@@ -26,8 +26,8 @@ struct TTemporaryRegisterSaveResult {
 // Writes the register's levels, longest first, within maxMegabytes (packed: an image of up to
 // five times that, at most 1 GiB, packed into an LZ4-format container; without the memory for
 // that, or when the packing fails, unpacked). The file is written beside and renamed, so a
-// failure keeps the older one. Failures throw a text; *pOpened (when given) tells whether the
-// file could be opened for writing.
+// failure keeps the older one. No folder is made: a missing one fails the opening. Failures
+// throw a text; *pOpened (when given) tells whether the file could be opened for writing.
 TTemporaryRegisterSaveResult SaveTemporaryRegisterFile(TChessProblem& problem, const std::string& path,
                                                        uint32_t maxMegabytes, bool bCompress,
                                                        bool* pOpened = nullptr);

@@ -55,7 +55,8 @@ static uint8_t LineCastlingRights(const TChessboard& board, bool bBlack)
     const uint8_t king = bBlack ? BLACK_KING : WHITE_KING, rook = bBlack ? BLACK_ROOK : WHITE_ROOK;
     const uint8_t base = bBlack ? A8 : A1;
     const TChessboard& root = *RootFor(board);
-    if (root.m_cFields[base + 4] != king || !IsFieldUntouched(board, static_cast<uint8_t>(base + 4)))
+    if (board.m_cFields[base + 4] != king || root.m_cFields[base + 4] != king ||
+        !IsFieldUntouched(board, static_cast<uint8_t>(base + 4)))
         return 0;
     uint8_t value = 0;
     if (board.m_cFields[base] == rook && root.m_cFields[base] == rook && IsFieldUntouched(board, base))

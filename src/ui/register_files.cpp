@@ -57,6 +57,13 @@ void SaveTemporaryRegisterCommand(bool bChooseFile)
     if (path.empty() || megabytes <= 0)
         return;
     std::error_code error;
+    // The default file lies in the program's own folder, which a fresh account lacks; a folder
+    // the user chose is the user's to make.
+    if (!bChooseFile) {
+        const std::filesystem::path folder = std::filesystem::path(WideToNarrow(path)).parent_path();
+        if (!folder.empty())
+            std::filesystem::create_directories(folder, error);
+    }
     if (std::filesystem::exists(WideToNarrow(path), error) &&
         ShowWindowMessageBox(Tr(L"Plik już istnieje. Czy chcesz go zastąpić?", L"The file already exists. Do you want to overwrite it?",
                                 L"Файл уже існує. Бажаєте його перезаписати?"),

@@ -113,6 +113,31 @@ TEST(RegisterGuard, CastlingRightsOfTheLine)
     }
 }
 
+TEST(RegisterGuard, CastlingRightsNeedTheKingOnItsFieldNow)
+{
+    // A king that stepped off its field and stays off has no rights, though no move of the line
+    // went to that field.
+    struct TCase {
+        std::vector<const char*> m_vMoves;
+        uint8_t m_cWhite, m_cBlack;
+    };
+    const TCase cases[] = {
+        {{"e2e3", "a7a6"}, 3, 3},
+        {{"e2e3", "e8d8"}, 3, 0},
+        {{"e1d1", "a7a6"}, 0, 3},
+        {{"e1d1", "e8f8", "d1e1", "f8e8"}, 0, 0}, // back on their fields: gone all the same
+        {{"h1g1", "h8g8"}, 2, 2},
+    };
+    for (const TCase& t : cases) {
+        TSearchSetup s;
+        s.SetUpFen("r3k2r/p7/8/8/8/8/4P3/R3K2R w KQkq - 0 1", 15);
+        const TChessboard* node = PlayLine(s, t.m_vMoves);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->GetWhiteCastlingRights(), t.m_cWhite) << t.m_vMoves[1];
+        EXPECT_EQ(node->GetBlackCastlingRights(), t.m_cBlack) << t.m_vMoves[1];
+    }
+}
+
 TEST(MateInFive, MatesAndStores)
 {
     struct TCase {

@@ -2,6 +2,7 @@
 // independent move generator, the check rule of kind 0, the repetition tests, engine control,
 // the moves log, and the fan-out of real instances.
 #include "board/special_heuristic_bits.h"
+#include "platform/relaxed.h"
 #include "search/engine_control.h"
 #include "search/moves_logger.h"
 #include "search/node/search_internal.h"
@@ -14,12 +15,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -212,6 +215,41 @@ TEST_F(FindMateFFMTest, EngineControlEndsOrLetsThroughTheNode)
         EXPECT_EQ(run([&] { WriteSkipRequest(&problem, -1, 5, reorder); }), RESULT_MATE);
         EXPECT_EQ(TEngineStateView::Read(problem).m_cState, SCHEDULER_RUN);
     }
+}
+
+TEST_F(FindMateFFMTest, ThePeekedListCarriesTheEnPassantMarkOfTheMoveMade)
+{
+    // No mate at all, so the node leaves its loop only through a poll. The skip at the node's
+    // own ply is served at its first poll (the budget keeps the pre-check within three plies,
+    // where nothing polls) and puts back the pause it saved: the first move is made, and the
+    // search is held at the next poll, its list still in place for the peek.
+    SetUpSearch("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", 5, 5);
+    TMove dealt[2] = {ParseMove("e5d6"), ParseMove("e1d1")};
+    dealt[0].m_cValue = dealt[1].m_cValue = 77; // their ordering scores
+    context.m_Control.m_cPresetMovesPending = 2;
+    context.m_Control.m_cPresetMoveCount = 2;
+    context.m_Control.m_pPresetMoves = dealt;
+    const uint16_t p = root.m_shPliesLeft;
+    context.m_Pass.m_cPlyMoveIndex[p] = NO_MOVE_UNDER_ANALYSIS;
+    WriteEngineState(&problem, SCHEDULER_WAIT, -1);
+    WriteSkipRequest(&problem, -1, p, 0);
+    std::thread search([&] { Search<5>(&root, LoopBudget(p)); });
+    bool bMade = false;
+    // Only a rescue: a search that never makes the move must not hang the test.
+    for (int k = 0; k < 5000 && !bMade; ++k) {
+        bMade = RelaxedLoad(context.m_Pass.m_cPlyMoveIndex[p]) == 0;
+        if (!bMade)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    TMove peeked{};
+    if (bMade)
+        peeked = RelaxedLoad(context.m_Pass.m_pPlyMoveList[p])[0];
+    WriteEngineState(&problem, SCHEDULER_STOP, -1);
+    search.join();
+    ASSERT_TRUE(bMade);
+    EXPECT_EQ(peeked.m_cFrom, Field("e5"));
+    EXPECT_EQ(peeked.m_cTo, Field("d6"));
+    EXPECT_EQ(peeked.m_cValue, 1);
 }
 
 TEST_F(FindMateFFMTest, SkipServiceRestoresTheSavedStateButNeverAStop)

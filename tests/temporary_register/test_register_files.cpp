@@ -312,6 +312,19 @@ TEST_F(RegisterFilesTest, ASaveWithNothingToWriteLeavesTheFileEmptyPackedOrNot)
     }
 }
 
+TEST_F(RegisterFilesTest, ASaveIntoAMissingFolderFailsAtTheOpeningAndMakesNoFolder)
+{
+    TChessProblem problem;
+    problem.m_shPlies = 1;
+    const std::string folder = m_Dir.File("missing");
+    for (const bool bCompress : {false, true}) {
+        bool bOpened = true;
+        EXPECT_ANY_THROW(SaveTemporaryRegisterFile(problem, folder + "/saved.tmpReg", 32, bCompress, &bOpened));
+        EXPECT_FALSE(bOpened) << bCompress;
+        EXPECT_FALSE(std::filesystem::exists(folder)) << bCompress;
+    }
+}
+
 TEST_F(RegisterFilesTest, CraftedFilesFailWithTheirMessages)
 {
     const std::string path = m_Dir.File("crafted.tmpReg");

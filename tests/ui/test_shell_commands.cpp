@@ -304,6 +304,25 @@ TEST_F(ShellCommands, TemporaryRegisterSavedReadAndCleared)
     EXPECT_EQ(g_vShownBoxes[0].m_sText, L"The file already exists. Do you want to overwrite it?");
     EXPECT_EQ(std::filesystem::file_size(file), size);
 
+    // A chosen file in a missing folder: the folder is not made, the opening fails.
+    const std::string missing = TestDirectory() + "/no_such_folder";
+    std::filesystem::remove_all(missing);
+    g_vShownBoxes.clear();
+    g_sFileDialogAnswer = NarrowToWide(missing + "/saved.tmpReg");
+    ChooseMenuCommand(CMD_SAVE_TEMP_REGISTER_AS);
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Error opening file " + g_sFileDialogAnswer);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    // The default file lies in the program's own folder, made when missing.
+    const std::string own = GetTemporaryRegisterFileName(*problem->m_pStartChessboard);
+    std::filesystem::remove_all(std::filesystem::path(own).parent_path());
+    g_vShownBoxes.clear();
+    ChooseMenuCommand(CMD_SAVE_TEMP_REGISTER);
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"File created: " + NarrowToWide(own));
+    EXPECT_TRUE(std::filesystem::exists(own));
+    g_sFileDialogAnswer = NarrowToWide(file);
+
     // Cleared while idle: no question.
     g_vShownBoxes.clear();
     g_nBoxAnswer = 1;
