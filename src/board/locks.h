@@ -197,7 +197,8 @@ private:
 
 static_assert(std::is_trivially_destructible_v<CSharedSpinLock>);
 
-// Holds a critical section entered through it; its end leaves as often as it is still entered.
+// Holds a critical section entered through it; its end leaves as often as it is still entered:
+// the section is recursive, so an extra Enter left once would keep it held after the guard.
 class CCriticalSectionGuard {
 public:
     explicit CCriticalSectionGuard(CCriticalSection& section, bool bEnter = true) : m_pSection(&section)

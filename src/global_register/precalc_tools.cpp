@@ -21,6 +21,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace {
@@ -353,7 +355,16 @@ void PastePositionByIndex(TChessboard& shown, const std::string& text)
             InformBox(ByLanguage(L"Oczekiwana liczba całkowita", L"Expected a integer number", L"Очікується ціле число"));
             return;
         }
-    const uint64_t index = std::stoull(trimmed);
+    // Only digits are left: the conversion fails on an empty text or an overflow, with the
+    // same texts whatever library the program is built with.
+    if (trimmed.empty())
+        throw std::invalid_argument("invalid stoull argument");
+    uint64_t index = 0;
+    try {
+        index = std::stoull(trimmed);
+    } catch (const std::out_of_range&) {
+        throw std::out_of_range("stoull argument out of range");
+    }
     TToolRegister reg(RegisterOf(shown));
     if (!reg) {
         InformBox(ByLanguage(L"Brak informacji o pozycjach tego typu", L"No information about positions of this type",
@@ -429,9 +440,15 @@ void ShowGlobalRegisterInfo(TChessboard& board)
     }
     std::string text = std::to_string(white) + "+" + std::to_string(black);
     if (answer >= 0) {
-        const int16_t v = static_cast<int16_t>(answer);
+        // Unsigned, as the register gives it: an unknown entry shows as such a mate, not as #1.
         text += "  DB: ";
-        text += v == 0 ? std::string("Brak mata w tej pozycji") : MateText(v);
+        if (answer == 0) {
+            text += "Brak mata w tej pozycji";
+        } else {
+            char mate[16];
+            std::snprintf(mate, sizeof(mate), "#%d", static_cast<int>(answer / 2 + 1));
+            text += mate;
+        }
     }
     SetStatus(NarrowToWide(text));
 }

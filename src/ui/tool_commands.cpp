@@ -254,9 +254,8 @@ void PastePositionByIndexCommand()
     TChessProblem* problem = GetCurrentProblem();
     if (!problem || !problem->m_pCurrentChessboard)
         return;
+    // An empty text goes on too: the conversion refuses it like any other text without a number.
     const std::string text = GetClipboardText();
-    if (text.empty())
-        return; // the clipboard told the user itself
     const auto refuse = [] {
         ShowWindowMessageBox(Tr(L"Błąd wklejania danych ze schowka", L"Error pasting data from clipboard", L"Помилка вставлення даних з буфера"),
                              ErrorCaption(), MESSAGE_BOX_ICON_INFORMATION);
@@ -264,7 +263,7 @@ void PastePositionByIndexCommand()
     try {
         PastePositionByIndex(*problem->m_pCurrentChessboard, TrimSpaces(text));
     } catch (const std::exception&) {
-        refuse(); // a number out of range
+        refuse(); // no number, or one out of range
     } catch (const std::string&) {
         refuse();
     } catch (const std::wstring&) {

@@ -264,6 +264,14 @@ TEST(CriticalSectionGuard, LeavesOnlyWhatItEntered)
         guard.Enter();
     }
     EXPECT_TRUE(IsFreeForOtherThreads(section));
+
+    // Entered twice through the guard: its end leaves both times, or other threads would hang.
+    {
+        CCriticalSectionGuard guard(section);
+        guard.Enter();
+        EXPECT_EQ(guard.EntryCount(), 2);
+    }
+    EXPECT_TRUE(IsFreeForOtherThreads(section));
 }
 
 TEST(ScopeGuards, RestoreOnEveryWayOut)

@@ -127,9 +127,36 @@ TEST_F(ToolsTest, PositionInformationAndPasting)
     EXPECT_EQ(IndexOf(*board), 40502u);
     PastePositionByIndex(*board, "12a");
     EXPECT_EQ(ToolBoxes().back(), "Information|Expected a integer number");
+    // An empty text and an overflow throw to the command's boundary, the board untouched.
+    const struct {
+        const char* text;
+        const char* what;
+    } failures[] = {{"   ", "invalid stoull argument"}, {"", "invalid stoull argument"}, {"18446744073709551616", "stoull argument out of range"}};
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.text);
+        try {
+            PastePositionByIndex(*board, f.text);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::exception& e) {
+            EXPECT_STREQ(e.what(), f.what);
+        }
+        EXPECT_EQ(IndexOf(*board), 40502u);
+    }
     // Kc1 kc3 Qh8: the queen checks the black king, so there is no answer.
     ShowGlobalRegisterInfo(*board);
     EXPECT_EQ(StatusText(), "2+1");
+}
+
+TEST_F(ToolsTest, RegisterInfoShowsAnUnknownEntryUnsigned)
+{
+    auto board = register_test::Board("Kc3 Qd4 ka8");
+    std::vector<uint8_t> data = kqk::DataFile();
+    const uint64_t index = IndexOf(*board);
+    // The entry of the position (the flag byte may come first): unknown.
+    data[index] = data[index + 1] = 0xFF;
+    ASSERT_TRUE(kqk::WriteFile(m_sPrecalc + "Q.precalc", data.data(), data.size()));
+    ShowGlobalRegisterInfo(*board);
+    EXPECT_EQ(StatusText(), "2+1  DB: #32768");
 }
 
 TEST_F(ToolsTest, AdjacentPositionsSkipIndexesThatAreNoPosition)
