@@ -3576,8 +3576,9 @@ public:
     // 3 x 3 box: the black king's field and its neighbours; 5 x 5 box: two fields each way.
     // White figures (king aside) that can legally take on a neighbour field of the black king.
     uint8_t CountWhiteAttackersOfBlackKingZone() const;
-    // Free fields two king steps from the black king that a free neighbour field leads to.
-    uint8_t CountBlackKingSecondRingFields();
+    // Free fields two king steps from the black king that a free neighbour field leads to. The
+    // ring number is not read: the ring is always the second.
+    uint8_t CountBlackKingSecondRingFields(uint8_t ring);
     // Kings three apart: a White king step to two from the black king leaves him at most one
     // flight (none, or one he may not come back to) and Black without a check.
     bool CanWhiteKingApproachBlackKing();

@@ -26,7 +26,7 @@ TEST_F(ProbeTest, KingZoneCounts)
         auto board = MakeRootBoard(c.m_pFigures, 5);
         ASSERT_NE(board, nullptr) << c.m_pFigures;
         EXPECT_EQ(board->CountWhiteAttackersOfBlackKingZone(), c.m_nAttackers) << c.m_pWhy;
-        EXPECT_EQ(board->CountBlackKingSecondRingFields(), c.m_nSecondRing) << c.m_pWhy;
+        EXPECT_EQ(board->CountBlackKingSecondRingFields(2), c.m_nSecondRing) << c.m_pWhy;
         EXPECT_EQ(board->HasBlackPawnNextToBlackKing(), c.m_nPawnNext == 1) << c.m_pWhy;
         EXPECT_EQ(board->CountBlackPiecesNextToBlackKing(), c.m_nPiecesNext) << c.m_pWhy;
         EXPECT_EQ(board->CountBlackPawnsInBlackKingZone(), c.m_nPawnsInZone) << c.m_pWhy;
@@ -66,6 +66,11 @@ TEST_F(ProbeTest, CanWhiteKingApproachBlackKing)
     EXPECT_TRUE(MakeRootBoard("Kf5 Rg1 Ra7 kh8", 5)->CanWhiteKingApproachBlackKing());
     // A black rook on the sixth rank holds both approach fields.
     EXPECT_FALSE(MakeRootBoard("Kf5 Rg1 Ra7 kh8 rb6", 5)->CanWhiteKingApproachBlackKing());
+    // Black in check from a8 stays in check after the king step: Rb7+ or Rf1+ does not answer
+    // it, so Black has no check to give.
+    auto checked = MakeRootBoard("Ke6 Ra8 kh8 rb1", 5);
+    ASSERT_NE(checked->m_cBlackKingCheck, -1);
+    EXPECT_TRUE(checked->CanWhiteKingApproachBlackKing());
 }
 
 TEST_F(ProbeTest, AreLinesFromFieldControlledByWhite)
@@ -203,7 +208,7 @@ TEST(SecondRingFields, AttackSetCountMatchesFieldByField)
                     }
             }
             b.m_cFields[s] = BLACK_KING;
-            ASSERT_EQ(b.CountBlackKingSecondRingFields(), expected)
+            ASSERT_EQ(b.CountBlackKingSecondRingFields(2), expected)
                 << "king on " << s << " lists " << int{b.m_bWhiteFigureListsValid} << " " << BoardText(b);
             ASSERT_EQ(b.m_cFields[s], BLACK_KING);
             b.m_cFields[s] = 0;

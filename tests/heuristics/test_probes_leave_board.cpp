@@ -44,7 +44,7 @@ std::vector<TProbe> AllProbes()
         {"KingZone",
          [](TChessboard& b) {
              b.CountWhiteAttackersOfBlackKingZone();
-             b.CountBlackKingSecondRingFields();
+             b.CountBlackKingSecondRingFields(2);
              b.CanWhiteKingApproachBlackKing();
              b.HasBlackPawnNextToBlackKing();
              b.CountBlackPiecesNextToBlackKing();

@@ -132,7 +132,7 @@ bool TChessboard::ArePawnsFitForOneColourPlay(uint8_t colour) const
             continue;
         if (ColourOf(w) != colour)
             return false;
-        if (m_cFields[w + 8] != BLACK_PAWN && (RankOf(w) == 1 || w >= 40))
+        if (!IsBlackPawnFigure(m_cFields[w + 8]) && (RankOf(w) == 1 || w >= 40))
             return false;
     }
     return true;

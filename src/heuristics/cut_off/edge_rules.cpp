@@ -530,7 +530,7 @@ int8_t TCutOffTest<bLogMoves>::KingWithinExtendedEdge()
     }
     if (!bKingMoved && b.IsLastMovedFigureEnPrise())
         return RULE_GO_ON;
-    if (b.CountBlackKingSecondRingFields() == 0)
+    if (b.CountBlackKingSecondRingFields(2) == 0)
         return RULE_GO_ON;
     if (b.HasWhiteMateInOne())
         return RULE_ACCEPT;

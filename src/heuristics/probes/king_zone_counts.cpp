@@ -53,7 +53,7 @@ uint8_t TChessboard::CountWhiteAttackersOfBlackKingZone() const
     return attackers.m_cCount;
 }
 
-uint8_t TChessboard::CountBlackKingSecondRingFields()
+uint8_t TChessboard::CountBlackKingSecondRingFields(uint8_t /*ring*/)
 {
     const int king = BlackKingField();
     // One set of White's attacks answers every field, where it can be had: a ring field counts
@@ -119,7 +119,6 @@ bool TChessboard::CanWhiteKingApproachBlackKing()
         if (m_cFields[step])
             LiftFigure(step);
         PlaceFigure(step, WHITE_KING);
-        m_cBlackKingCheck = -1;
         uint8_t flights;
         bool bCameBackAttacked = false;
         {

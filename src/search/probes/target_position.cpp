@@ -179,7 +179,7 @@ bool TChessboard::CanReachTargetPositionInPlies(uint16_t plies, const TChessboar
         TMove replies[PROBE_LIST_SIZE];
         const uint8_t count = GenerateAllBlackMoves(replies);
         const int made = TestBlackReplies(*this, replies, count, [&](TChessboard& next, const TMove& reply) {
-            const bool bCapture = m_cFields[reply.m_cTo] != 0;
+            const bool bCapture = WhiteFigureTakenByBlackMove(*this, reply) != 0;
             if (bCapture && !(bAllowQuickerMate && LookForQuickerMateBounded(&next)))
                 return false;
             return next.CanReachTargetPositionInPlies(static_cast<uint16_t>(plies - 1), target, pawns, bAllWhiteMoves, bAllowQuickerMate) ||

@@ -83,6 +83,16 @@ TEST(OneColourPlay, KnightsAndPawns)
     EXPECT_TRUE(MakeRootBoard("Kh1 Pd2 Pe3 ka8 pd3", 3)->ArePawnsFitForOneColourPlay(colour));
     EXPECT_FALSE(MakeRootBoard("Kh1 Pd2 Pe3 ka8 pd3", 3)->ArePawnsFitForOneColourPlay(static_cast<uint8_t>(1 - colour)));
     EXPECT_TRUE(MakeRootBoard("Kh1 ka8", 3)->ArePawnsFitForOneColourPlay(0));
+    // Whatever stands in front of the d2 pawn: a black pawn holds it, its blocked mark or not.
+    struct {
+        uint8_t code;
+        bool bFit;
+    } const fronts[] = {{BLACK_PAWN, true}, {BLACK_BLOCKED_PAWN, true}, {BLACK_KNIGHT, false}, {WHITE_BLOCKED_PAWN, false}};
+    for (const auto& t : fronts) {
+        auto board = MakeRootBoard("Kh1 Pd2 Pe3 ka8 pd3", 3);
+        board->m_cFields[Field("d3")] = t.code;
+        EXPECT_EQ(board->ArePawnsFitForOneColourPlay(colour), t.bFit) << int(t.code);
+    }
 
     EXPECT_FALSE(MakeRootBoard("Kh1 ka8 bb8", 3)->IsBlackBishopFitForOneColourPlay(Field("b8"))); // next to the king, unattacked
     EXPECT_TRUE(MakeRootBoard("Kh1 ka8 bd5", 3)->IsBlackBishopFitForOneColourPlay(Field("d5")));
