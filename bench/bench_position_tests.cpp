@@ -139,7 +139,7 @@ BENCHMARK(BM_CountWhitePawnsInBlackKingBox)->ArgName("bare")->Arg(0)->Arg(1);
 // rule counts.
 void BM_CountBlackKingSecondRingFields(benchmark::State& state)
 {
-    TimeOnBoards(state, [](TChessboard& board) { return board.CountBlackKingSecondRingFields(); });
+    TimeOnBoards(state, [](TChessboard& board) { return board.CountBlackKingSecondRingFields(2); });
 }
 BENCHMARK(BM_CountBlackKingSecondRingFields)->ArgName("bare")->Arg(0)->Arg(1);
 

@@ -1,5 +1,8 @@
 #include "board/board_guards.h"
 
+#include <cstddef>
+#include <cstring>
+
 namespace {
 
 // Takes the figure code that stood on field off the counts and white figure lists, the way
@@ -65,6 +68,7 @@ TTemporaryMove::TTemporaryMove(TChessboard& board, uint8_t from, uint8_t to, uin
     : m_pBoard(&board), m_cMover(board.m_cFields[from]), m_cPlaced(m_cMover), m_cCaptured(board.m_cFields[to]),
       m_cFrom(from), m_cTo(to)
 {
+    std::memcpy(m_cLists, board.m_cWhiteRooks, sizeof m_cLists);
     board.m_cFields[from] = 0;
     if (IsKing(m_cMover)) {
         TakeOffCounts(board, to, m_cCaptured);
@@ -95,5 +99,6 @@ void TTemporaryMove::Restore()
         WriteKing(board, m_cFrom, m_cMover);
     else
         board.PlaceFigure(m_cFrom, m_cMover);
+    std::memcpy(board.m_cWhiteRooks, m_cLists, sizeof m_cLists);
     m_pBoard = nullptr;
 }

@@ -46,6 +46,8 @@ private:
     uint8_t m_cCaptured;
     uint8_t m_cFrom;
     uint8_t m_cTo;
+    // The white figure lists as they were: a taken figure put back keeps its place in them.
+    uint8_t m_cLists[8];
 };
 
 // Puts one field byte back; no bookkeeping, for tests that only empty a field.

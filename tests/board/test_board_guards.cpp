@@ -174,28 +174,7 @@ TEST(TemporaryMove, MovesComeBackAsTheyWere)
         }
         EXPECT_TRUE(SameFieldsAndCounts(board, before));
         ExpectDerivedDataMatchesFields(board);
-    }
-}
-
-// The release puts a taken or moved figure back as PlaceFigure does: listed after the other one.
-TEST(TemporaryMove, AFigureTakenOffTheListsIsListedAgainLast)
-{
-    struct Case {
-        const char* from;
-        const char* to;
-    };
-    const Case cases[] = {
-        {"a1", "a5"}, // the first listed rook moves
-        {"b2", "a1"}, // a black pawn takes the first listed rook and promotes
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.from) + "-" + c.to);
-        TChessboard board = MakeBoard({{"e1", WHITE_KING}, {"e8", BLACK_KING}, {"a1", WHITE_ROOK}, {"h1", WHITE_ROOK}, {"b2", BLACK_PAWN}});
-        ASSERT_EQ(board.m_cWhiteRooks[0], F("a1"));
-        { TTemporaryMove move(board, F(c.from), F(c.to), 0); }
-        EXPECT_EQ(board.m_cWhiteRooks[0], F("h1"));
-        EXPECT_EQ(board.m_cWhiteRooks[1], F("a1"));
-        EXPECT_EQ(board.m_cFigureCounts[COUNT_WHITE_ROOKS], 2);
-        ExpectDerivedDataMatchesFields(board);
+        // The white figure lists keep their order: the board is byte for byte as before.
+        EXPECT_EQ(std::memcmp(board.m_cWhiteRooks, before.m_cWhiteRooks, 8), 0);
     }
 }

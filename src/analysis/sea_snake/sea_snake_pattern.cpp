@@ -431,7 +431,9 @@ TSeaSnakeRecord& TChessboard::FindSeaSnakePattern(TSeaSnakeRecord& out, TSeaSnak
     ListPawnsWallingBlackBishops();
     const uint8_t present = FindSeaSnakePendulumFigure(*this, out) != NO_FIELD ? FindSeaSnakePendulumFigure(*this, out)
                                                                               : out.m_cSeaSnakePendulumField2;
-    out.m_bQuickMateWithoutFigure = HasWhiteShortMateWithoutFigure(present) == 1;
+    // The record keeps the answer itself: 255 (Black in check, or the figure shields its king)
+    // counts as set, as a mate does.
+    out.m_bQuickMateWithoutFigure = static_cast<uint8_t>(HasWhiteShortMateWithoutFigure(present));
     out.m_bKingHemmedByPawns = IsBlackKingHemmedByWhitePawns();
 
     if (out.m_cFigure == BLACK_BISHOP && !out.m_bQuickMateWithoutFigure) {
