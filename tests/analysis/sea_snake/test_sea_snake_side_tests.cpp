@@ -125,9 +125,9 @@ TEST_F(SeaSnakeSideTest, SafeQueenPromotion)
 TEST_F(SeaSnakeSideTest, QueenPromotionInDoubleCheckIsAChecker)
 {
     // g8=Q checks together with the rook on a7. The queen next to the king is covered by the
-    // knight, so only another capturer (the rook on b8) stands against it, as for a lone check.
-    for (const auto& [fen, bSafe] : {std::pair{"1r6/R3N1Pk/8/8/8/8/8/K7 w - - 0 1", false},
-                                     std::pair{"8/R3N1Pk/8/8/8/8/8/K7 w - - 0 1", true}}) {
+    // bishop, so only another capturer (the rook on b8) stands against it, as for a lone check.
+    for (const auto& [fen, bSafe] : {std::pair{"1r6/R5Pk/8/8/2B5/8/8/K7 w - - 0 1", false},
+                                     std::pair{"8/R5Pk/8/8/2B5/8/8/K7 w - - 0 1", true}}) {
         SetUpFen(fen, 1);
         EXPECT_EQ(root.CanWhiteForceMateOrSafeQueen<1>(), bSafe) << fen;
     }
