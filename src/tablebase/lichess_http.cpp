@@ -36,7 +36,7 @@ void TLiChessAnswer::SetNoAnswer()
 {
     m_cResult = LICHESS_UNKNOWN;
     m_shDtm = LICHESS_NO_DTM;
-    m_cDtz = LICHESS_NO_DTZ;
+    // The depth to zeroing stays: without a move list no one reads it as an answer.
     SetMoves(nullptr, -1);
 }
 

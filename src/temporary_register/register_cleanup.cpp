@@ -59,6 +59,16 @@ bool TAggregatedTemporaryChessboardRegister::MakeRoomForInsert(bool bCleanUpUnsi
     return GetElementsCount() < m_nCapacity.load(std::memory_order_relaxed);
 }
 
+bool TAggregatedTemporaryChessboardRegister::MakeRoomInMainTable()
+{
+    const uint32_t nCapacity = m_nCapacity.load(std::memory_order_relaxed);
+    if (m_nItemCount.load(std::memory_order_relaxed) < nCapacity)
+        return true;
+    if (nCapacity != 0)
+        EmptySomeDataWhenRegisterFull(false);
+    return m_nItemCount.load(std::memory_order_relaxed) < m_nCapacity.load(std::memory_order_relaxed);
+}
+
 void TAggregatedTemporaryChessboardRegister::EmptySomeDataWhenRegisterFull(bool bNearlyFull)
 {
     LogRegisterInfo("EmptySomeDataWhenRegisterFull started", bNearlyFull ? 1 : 0, 0);

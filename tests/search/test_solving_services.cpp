@@ -304,6 +304,16 @@ TEST_F(SolvingServicesTest, HeuristicPreChecks)
     // A rook level with the lowest black pawn, capturing nothing and giving no check.
     EXPECT_TRUE(after("n3k3/8/8/p7/8/8/7R/K7 w - - 0 1", SH_SWEEPINGWHITEROOK, "h2h5")->FailsHeuristicPreChecks());
     EXPECT_FALSE(after("n3k3/8/8/p7/8/8/7R/K7 w - - 0 1", SH_SWEEPINGWHITEROOK, "h2h4")->FailsHeuristicPreChecks());
+    // The lowest pawn free to step sets the level: a held-up pawn below it does not, whatever
+    // the rook's rank.
+    for (const auto& [move, bRejected] : {std::pair{"h2h5", false}, std::pair{"h2h6", true}}) {
+        SetUpFen("n3k3/8/p7/p7/8/8/7R/K7 w - - 0 1", 5);
+        root.m_cFields[F("a5")] = BLACK_BLOCKED_PAWN;
+        root.m_nSpecialHeuristics = SH_SWEEPINGWHITEROOK;
+        TChessboard* held = White(root, move);
+        ASSERT_NE(held, nullptr) << move;
+        EXPECT_EQ(held->FailsHeuristicPreChecks(), bRejected) << move;
+    }
     // Without black pieces the rook rule never runs.
     EXPECT_FALSE(after("4k3/8/8/p7/8/8/7R/K7 w - - 0 1", SH_SWEEPINGWHITEROOK, "h2h5")->FailsHeuristicPreChecks());
 

@@ -148,6 +148,41 @@ TEST_F(FFMPhasesTest, FullRegisterThatFreesNothingStoresNothing)
     EXPECT_TRUE(Stores(*node));
 }
 
+TEST_F(FFMPhasesTest, FullTestCountsTheMainTableOnly)
+{
+    SetUpFen("7k/8/8/8/8/8/8/K5R1 w - - 0 1", 13);
+    TChessboard* node = Line({"g1g2", "h8h7"});
+    ASSERT_NE(node, nullptr);
+    // Two items under heuristics fill a capacity of two, the main table holds none.
+    Register().InsertIntoSubregister(11, root, SH_KEEPKINGONTHEEDGE, 1);
+    Register().InsertIntoSubregister(11, *node, SH_KEEPKINGONTHEEDGE, 1);
+    ASSERT_EQ(Register().GetElementsCount(), 2u);
+    Register().m_nCapacity = 2;
+    Register().m_nLastCleanUpTick = GetTickCount64() + 60'000;
+    EXPECT_TRUE(Stores(*node));
+    // With the main table itself full, nothing more goes in.
+    Register().m_nCapacity = 1;
+    TChessboard* other = Line({"g1g3", "h8h7"});
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(Stores(*other));
+}
+
+TEST_F(FFMPhasesTest, StoredLengthStopsAtTheTopOfItsRange)
+{
+    SetUpFen("7k/8/8/8/8/8/8/K5R1 w - - 0 1", 13);
+    TChessboard* node = Line({"g1g2", "h8h7"});
+    ASSERT_NE(node, nullptr);
+    context.m_Control.m_bQuickerMateAdditionalMovesUsed = 1;
+    // 11 plies plus twice the extra moves: 65535 exactly, 65537 and 65545 past the top.
+    for (const uint16_t extra : {uint16_t{32762}, uint16_t{32763}, uint16_t{32767}}) {
+        ClearRegister();
+        context.m_Heuristics.m_shQuickerMateAdditionalMoves = extra;
+        EXPECT_TRUE(Stores(*node)) << extra;
+        // Never a short mate.
+        EXPECT_EQ(LookUpTemporaryRegisterFFM(*node, 9), REGISTER_OPEN) << extra;
+    }
+}
+
 TEST_F(FFMPhasesTest, NoMateUnderHeuristicsEndsOnlyFirstPassForcedMateNodes)
 {
     SetUpFen("7k/8/8/8/8/8/8/K5R1 w - - 0 1", 13);

@@ -48,6 +48,20 @@ TEST(LiChessAnswerScan, ResultOfThePosition)
     }
 }
 
+TEST(LiChessAnswerScan, NoAnswerLeavesTheDepthToZeroing)
+{
+    for (const char* text : {"No internet connection", R"({"wdl":1,"dtz":4,"moves":[]})", R"({"checkmate":false})"}) {
+        TLiChessAnswer answer;
+        answer.m_cDtz = 9;
+        ParseLiChessAnswer(answer, text);
+        EXPECT_EQ(answer.m_cResult, LICHESS_UNKNOWN) << text;
+        EXPECT_EQ(answer.m_shDtm, LICHESS_NO_DTM) << text;
+        EXPECT_EQ(answer.m_shMoveCount, -1) << text;
+        EXPECT_EQ(answer.m_cDtz, 9) << text;
+        EXPECT_FALSE(IsValidLiChessAnswer(answer, true)) << text;
+    }
+}
+
 TEST(LiChessAnswerScan, BlanksWhereverJsonAllowsThem)
 {
     // The same answer compact and spread out: blanks before and after every colon, comma and

@@ -8,11 +8,13 @@ namespace {
 
 using TFurtherStep = bool (TChessboard::*)(int, int, int, int) const;
 
-// The first-step directions of the figure in their order; the onward test of the first counting
-// neighbour already covers every other step, so any counting neighbour gives the answer.
+// The first-step directions of the figure in their order. The rook and the bishop ask the onward
+// test of each counting neighbour in turn, the queen that of the first one only: the onward test
+// covers every other step from the field, so the answers agree.
 template <bool bDiagonal, bool bStraight>
 bool IsLineFigureMobile(const TChessboard& board, int file, int rank, TFurtherStep further)
 {
+    constexpr bool bFirstOnly = bDiagonal && bStraight;
     const int from = FieldOf(file, rank);
     for (const uint8_t to : KING_NEIGHBOURS[from]) {
         const int f = FileOf(to), r = RankOf(to);
@@ -20,7 +22,10 @@ bool IsLineFigureMobile(const TChessboard& board, int file, int rank, TFurtherSt
         if ((bDiagonalStep ? !bDiagonal : !bStraight) || (board.m_cFields[to] & FIGURE_BLACK) ||
             IsBlackFigureHeldByPin(board, from, to))
             continue;
-        return (board.*further)(file, rank, f, r);
+        if ((board.*further)(file, rank, f, r))
+            return true;
+        if constexpr (bFirstOnly)
+            return false;
     }
     return false;
 }

@@ -265,7 +265,11 @@ bool TChessboard::CanWhiteForceMateOrSafeQueen()
             const uint8_t to = move.m_cTo;
             if ((move.m_cPromotion & FIGURE_TYPE_MASK) == FIGURE_QUEEN) {
                 const int8_t check = after.m_cBlackKingCheck;
-                if (check == -1 || check == static_cast<int8_t>(to)) {
+                // In a double check the queen may be one of the two checkers: it checks itself.
+                const bool bQueenChecks =
+                    check == static_cast<int8_t>(to) ||
+                    (check == 64 && after.DoesFigureAttackField(static_cast<uint8_t>(after.BlackKingField()), to));
+                if (check == -1 || bQueenChecks) {
                     if (CannotBlackRetake(after, to))
                         return true;
                 } else {

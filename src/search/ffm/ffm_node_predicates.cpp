@@ -250,12 +250,16 @@ template bool TryCaptureFallback<true>(const TChessboard&, TChessboard&, TChessb
 int8_t RecordMateInTemporaryRegister(TChessboard& node, uint16_t bound)
 {
     const TAnalysisContext& c = *node.m_pAnalysisContext;
-    uint16_t plies = std::min(node.m_shPliesLeft, bound);
-    // A mate found with the quicker-mate searches' extra moves is only that long.
+    uint32_t plies = std::min(node.m_shPliesLeft, bound);
+    // A mate found with the quicker-mate searches' extra moves is only that long. A length past
+    // the item's range is kept at its top: wrapped, it would claim a short mate.
     if (c.m_Control.m_bQuickerMateAdditionalMovesUsed)
-        plies = static_cast<uint16_t>(plies + 2 * c.m_Heuristics.m_shQuickerMateAdditionalMoves);
-    if (node.MayStoreInTemporaryRegister())
-        node.InsertIntoTemporaryRegister(plies, true);
+        plies = std::min<uint32_t>(plies + 2u * c.m_Heuristics.m_shQuickerMateAdditionalMoves, UINT16_MAX);
+    if (node.MayStoreInTemporaryRegister()) {
+        TAggregatedTemporaryChessboardRegister& reg = node.m_pProblem->Solving().m_TemporaryRegister;
+        if (reg.MakeRoomInMainTable())
+            reg.Insert(static_cast<uint16_t>(plies), node, true);
+    }
     return RESULT_MATE;
 }
 

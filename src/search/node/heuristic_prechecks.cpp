@@ -34,6 +34,15 @@ int FirstBlackPawn(const TChessboard& board)
     return -1;
 }
 
+// The first black pawn free to step (a held-up pawn does not count here), -1 when none.
+int FirstFreeBlackPawn(const TChessboard& board)
+{
+    for (int f = 0; f < 64; ++f)
+        if (IsBlackPawnFreeToStep(board.m_cFields[f]))
+            return f;
+    return -1;
+}
+
 enum class TSweep { Pass, Reject, Stop };
 
 } // namespace
@@ -148,7 +157,7 @@ bool LeavesMainDiagonal(const TChessboard& c)
                 if (x == 0) {
                     const bool bSpared = RankOf(t) == br && !c.IsLastMovedWhiteFigureEnPrise() && bProbe &&
                                          (c.m_cBlackKingCheck == t || c.HasWhiteMateThreat());
-                    const int pawn = FirstBlackPawn(c);
+                    const int pawn = FirstFreeBlackPawn(c);
                     if (!bSpared && pawn >= 0 && RankOf(pawn) <= RankOf(t))
                         return SH_SWEEPINGWHITEROOK;
                 }

@@ -122,6 +122,17 @@ TEST_F(SeaSnakeSideTest, SafeQueenPromotion)
     EXPECT_FALSE(root.CanWhiteForceMateOrSafeQueen<1>()) << "the king takes the new queen";
 }
 
+TEST_F(SeaSnakeSideTest, QueenPromotionInDoubleCheckIsAChecker)
+{
+    // g8=Q checks together with the rook on a7. The queen next to the king is covered by the
+    // bishop, so only another capturer (the rook on b8) stands against it, as for a lone check.
+    for (const auto& [fen, bSafe] : {std::pair{"1r6/R5Pk/8/8/2B5/8/8/K7 w - - 0 1", false},
+                                     std::pair{"8/R5Pk/8/8/2B5/8/8/K7 w - - 0 1", true}}) {
+        SetUpFen(fen, 1);
+        EXPECT_EQ(root.CanWhiteForceMateOrSafeQueen<1>(), bSafe) << fen;
+    }
+}
+
 TEST_F(SeaSnakeSideTest, ApproachFieldWantsNoOtherAttackerOfThePendulumField)
 {
     // The pendulum pawn on d4 (lifted for the test) is attacked from c5 alone: the White king may
