@@ -280,6 +280,8 @@ bool TSelectionReader::ReadSeaSnakeAndZugzwang()
     if (p.Solving().m_setMoves.empty())
         Put(SH_SEASNAKE, bSeaSnake);
     c.m_Control.m_bSeaSnakeFieldsGiven = bSeaSnake ? 1 : 0;
+    // The box also decides whether the root preparation and the selection probe for a zugzwang.
+    c.m_Control.m_bRootZugzwangProbe = bSeaSnake ? 1 : 0;
     if (bSeaSnake) {
         c.m_cSeaSnakeApproachField = ReadFieldControl(d, IDH_SEA_SNAKE_APPROACH, "Sea snake - approach field", false);
         c.m_cSeaSnakeTurnBackField = ReadFieldControl(d, IDH_SEA_SNAKE_TURN_BACK, "Sea snake - turn back field", true);

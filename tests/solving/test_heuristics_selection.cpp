@@ -261,6 +261,22 @@ TEST(HeuristicsSelection, FindForcedMateKindsAndRelaxations)
     EXPECT_EQ(f.Context().m_Control.m_bSeaSnakeFromStart, 1);
 }
 
+TEST(HeuristicsSelection, SeaSnakeBoxSwitchesTheRootZugzwangProbe)
+{
+    for (const bool bBox : {false, true}) {
+        TSelectionFixture f(KINGS);
+        f.Context().m_Control.m_bRootZugzwangProbe = bBox ? 0 : 1;
+        if (bBox) {
+            f.m_Controls.m_Checks = {{IDH_SEA_SNAKE, true}};
+            f.m_Controls.m_Texts[IDH_SEA_SNAKE_APPROACH] = "c3";
+            f.m_Controls.m_Texts[IDH_SEA_SNAKE_PENDULUM1] = "a7";
+            f.m_Controls.m_Texts[IDH_SEA_SNAKE_PENDULUM2] = "a8";
+        }
+        f.Read();
+        EXPECT_EQ(f.Context().m_Control.m_bRootZugzwangProbe, bBox ? 1 : 0) << "box " << bBox;
+    }
+}
+
 TEST(HeuristicsSelection, OnlyAfterMovesAreReadOneByOne)
 {
     TSelectionFixture f("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
