@@ -27,6 +27,21 @@ struct PassLineHeuristics : ::testing::Test, TSearchSetup {
         handlers.m_pfnReportSolvingProgress = Keep;
         SetSolvingWindowHandlers(handlers);
     }
+    // The queen walks up the g-file while Black's king shuffles a8-b8: the boards after each ply.
+    std::vector<TChessboard*> Shuffle(int plies)
+    {
+        static const char* const MOVES[] = {"g1g2", "a8b8", "g2g3", "b8a8", "g3g4"};
+        std::vector<TChessboard*> line;
+        TChessboard* board = &root;
+        for (int i = 0; i < plies; ++i) {
+            board = i % 2 == 0 ? White(*board, MOVES[i]) : Black(*board, MOVES[i]);
+            EXPECT_NE(board, nullptr) << MOVES[i];
+            if (!board)
+                break;
+            line.push_back(board);
+        }
+        return line;
+    }
     ~PassLineHeuristics() override
     {
         context.m_Heuristics.m_cQuickerMateNesting = 0;
@@ -39,12 +54,9 @@ struct PassLineHeuristics : ::testing::Test, TSearchSetup {
 TEST_F(PassLineHeuristics, OfTheNodeOrOfTheBoardOutsideTheProbe)
 {
     SetUpFen("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 5);
-    TChessboard* w1 = White(root, "g1g2");
-    ASSERT_NE(w1, nullptr);
-    TChessboard* b1 = Black(*w1, "a8b8");
-    ASSERT_NE(b1, nullptr);
-    TChessboard* w2 = White(*b1, "g2g3");
-    ASSERT_NE(w2, nullptr);
+    const std::vector<TChessboard*> line = Shuffle(3);
+    ASSERT_EQ(line.size(), 3u);
+    TChessboard *w1 = line[0], *w2 = line[2];
     w1->m_nSpecialHeuristics = SH_KEEPKINGNEARCORNER;
     w2->m_nSpecialHeuristics = SH_DONTLOSEANYFIGURES;
 
@@ -73,16 +85,9 @@ TEST_F(PassLineHeuristics, AWorkerInsideAProbeNamesItsParentsBoard)
     // the parent's line to w1, whose context runs none. With the parent inside a probe as well
     // the climb ends where the chain does, at w1 too: there is no board two plies above it.
     SetUpFen("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 7);
-    TChessboard* w1 = White(root, "g1g2");
-    ASSERT_NE(w1, nullptr);
-    TChessboard* b1 = Black(*w1, "a8b8");
-    ASSERT_NE(b1, nullptr);
-    TChessboard* w2 = White(*b1, "g2g3");
-    ASSERT_NE(w2, nullptr);
-    TChessboard* b2 = Black(*w2, "b8a8");
-    ASSERT_NE(b2, nullptr);
-    TChessboard* w3 = White(*b2, "g3g4");
-    ASSERT_NE(w3, nullptr);
+    const std::vector<TChessboard*> line = Shuffle(5);
+    ASSERT_EQ(line.size(), 5u);
+    TChessboard *w1 = line[0], *b1 = line[1], *w2 = line[2], *w3 = line[4];
     w1->m_nSpecialHeuristics = SH_KEEPKINGNEARCORNER;
     w2->m_nSpecialHeuristics = SH_DONTLOSEANYFIGURES;
     w3->m_nSpecialHeuristics = SH_CAPTUREKNIGHT;
