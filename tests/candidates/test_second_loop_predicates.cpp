@@ -16,6 +16,14 @@
 
 namespace {
 
+// A position, the pawns given the blocked mark in it, and the answer wanted.
+struct TBlockedCase {
+    const char* fen;
+    std::initializer_list<const char*> blocked;
+    bool expected;
+    const char* why;
+};
+
 struct SecondLoopPredicates : CandidateTest {
     static uint8_t F(const char* name) { return Field(name); }
     // The root from the FEN with the pawns named given the blocked mark.
@@ -208,21 +216,15 @@ TEST_F(SecondLoopPredicates, PromotionStopAfterMove)
 
 TEST_F(SecondLoopPredicates, OtherPawnOfRankAdvances)
 {
-    struct Case {
-        const char* fen;
-        std::initializer_list<const char*> blocked;
-        bool expected;
-        const char* why;
-    };
     // w is the a5-pawn each time; c5 is the other pawn of its rank.
-    const Case cases[] = {
+    const TBlockedCase cases[] = {
         {"k7/8/8/P1P5/8/8/8/7K w - - 0 1", {}, true, "c6 is free and unguarded"},
         {"k7/8/8/P1P5/8/8/8/7K w - - 0 1", {"c5"}, false, "a blocked pawn has no step"},
         {"k7/8/3n4/P1P5/8/8/8/7K w - - 0 1", {"c5"}, true, "a blocked pawn still takes the knight on d6"},
         {"k2r4/8/3n4/P1P5/8/8/8/7K w - - 0 1", {"c5"}, false, "the rook defends the knight"},
         {"k7/8/8/P7/8/8/8/7K w - - 0 1", {}, false, "no other pawn"},
     };
-    for (const Case& c : cases) {
+    for (const TBlockedCase& c : cases) {
         TChessboard& board = Blocked(c.fen, c.blocked);
         EXPECT_EQ(board.CanOtherPawnOfRankAdvance(F("a5")), c.expected) << c.why;
     }
@@ -399,20 +401,14 @@ TEST_F(SecondLoopPredicates, RookEndingFiles)
     EXPECT_EQ(files[0], 9) << "nothing written on false";
 
     // b2 and b3 make the first file, g5 the second; blocked pawns count as pawns throughout.
-    struct Case {
-        const char* fen;
-        std::initializer_list<const char*> blocked;
-        bool expected;
-        const char* why;
-    };
-    const Case cases[] = {
+    const TBlockedCase cases[] = {
         {"4k3/8/8/6p1/8/1p6/1p6/R3K3 w - - 0 1", {}, true, "files b and g"},
         {"4k3/8/8/6p1/8/1p6/1p6/R3K3 w - - 0 1", {"b3", "b2"}, true, "the same with the b-pawns blocked"},
         {"4k3/8/8/6p1/8/Pp6/1p6/R3K3 w - - 0 1", {"a3"}, false, "a White pawn on the a-file's 3rd rank"},
         {"4k3/8/8/6p1/6P1/1p6/1p6/R3K3 w - - 0 1", {"g4"}, false, "g5 stands on a White pawn: no second file"},
         {"4k3/8/8/6p1/8/1p6/1pP5/R3K3 w - - 0 1", {"c2"}, false, "c2 stands diagonally below b3"},
     };
-    for (const Case& c : cases) {
+    for (const TBlockedCase& c : cases) {
         uint8_t out[2] = {9, 9};
         EXPECT_EQ(Blocked(c.fen, c.blocked).FindRookEndingFiles(out), c.expected) << c.why;
         if (c.expected) {
