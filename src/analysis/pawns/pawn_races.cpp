@@ -199,7 +199,7 @@ bool TChessboard::CanWhitePawnPromoteWithinPlies()
     if (!m_cFigureCounts[COUNT_WHITE_PAWNS])
         return false;
     for (int s = 0; s < 64; ++s)
-        if (m_cFields[s] == WHITE_PAWN && IsWhitePawnRunner(*this, FileOf(s), RankOf(s)) &&
+        if (IsWhitePawnFigure(m_cFields[s]) && IsWhitePawnRunner(*this, FileOf(s), RankOf(s)) &&
             m_shPliesLeft / 2 + 1 >= 7 - RankOf(s))
             return true;
     return false;
@@ -213,7 +213,7 @@ bool TChessboard::HasWhitePassedPawn(bool* bBlackKingNear)
         *bBlackKingNear = true;
     bool bAny = false;
     for (uint8_t s = 0; s < 64; ++s) {
-        if (m_cFields[s] != WHITE_PAWN || !CanWhitePawnPromoteInTime(s))
+        if (!IsWhitePawnFigure(m_cFields[s]) || !CanWhitePawnPromoteInTime(s))
             continue;
         if (!bBlackKingNear)
             return true;

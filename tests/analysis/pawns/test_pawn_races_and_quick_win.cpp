@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -76,6 +77,39 @@ TEST(PawnRaces, PathsAndPassedPawns)
     EXPECT_FALSE(passed->IsWhitePawnPassedWithFieldEmptied(Field("d4"), Field("a1")));
     EXPECT_TRUE(passed->IsWhitePawnPassedWithFieldEmptied(Field("d4"), Field("e6")));
     EXPECT_EQ(std::memcmp(before, static_cast<const void*>(passed.get()), sizeof before), 0);
+}
+
+// A white pawn marked blocked is still a pawn for the runner and passer tests: each case gives
+// the same answers with the pawn plain and blocked.
+TEST(PawnRaces, WhiteRunnersAndPassersCountBlockedPawns)
+{
+    struct TCase {
+        const char* m_pText;
+        uint16_t m_shPlies;
+        const char* m_pPawn;
+        bool m_bPromotesWithinPlies;
+        bool m_bPassed;
+        bool m_bBlackKingNear;
+    };
+    const TCase cases[] = {
+        {"Kh1 Pb7 kh8", 3, "b7", true, true, false}, // b8 free, the king six files away
+        {"Kh1 Pb7 kd8", 3, "b7", true, true, true},  // passed, but the king stands near
+        {"Kh1 Pb5 kh8", 5, "b5", true, false, true}, // three moves to b8, three White moves left
+        {"Kh1 Pb5 kh8", 3, "b5", false, false, true},// only two White moves left
+    };
+    for (const TCase& c : cases)
+        for (const uint8_t code : {WHITE_PAWN, WHITE_BLOCKED_PAWN}) {
+            SCOPED_TRACE(std::string(c.m_pText) + " plies " + std::to_string(c.m_shPlies) +
+                         (code == WHITE_PAWN ? " plain" : " blocked"));
+            auto board = Board(c.m_pText, c.m_shPlies);
+            ASSERT_NE(board, nullptr);
+            board->m_cFields[Field(c.m_pPawn)] = code;
+            EXPECT_EQ(board->CanWhitePawnPromoteWithinPlies(), c.m_bPromotesWithinPlies);
+            EXPECT_EQ(board->HasWhitePassedPawn(nullptr), c.m_bPassed);
+            bool bNear = false;
+            EXPECT_EQ(board->HasWhitePassedPawn(&bNear), c.m_bPassed);
+            EXPECT_EQ(bNear, c.m_bBlackKingNear);
+        }
 }
 
 // The king's walk back to a8 recreates the root board, four plies back with 9 plies left: the
