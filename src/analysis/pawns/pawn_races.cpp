@@ -178,11 +178,10 @@ bool TChessboard::IsPawnOrWhiteKingAheadOnAdjacentFiles(int file, int rank) cons
 
 bool TChessboard::IsWhitePawnPassedWithFieldEmptied(uint8_t pawn, uint8_t field)
 {
+    // The whole position comes back as it was: PlaceFigure would list a lifted rook, bishop or
+    // knight after its twin.
     TPositionRestore restore(*this);
-    const int index = FigureCountIndex(m_cFields[field]);
-    if (index >= 0 && m_cFigureCounts[index])
-        --m_cFigureCounts[index];
-    m_cFields[field] = 0;
+    LiftFigure(field);
     const int file = FileOf(pawn);
     for (int r = RankOf(pawn) + 1; r <= 6; ++r) {
         if ((m_cFields[FieldOf(file, r)] & FIGURE_TYPE_MASK) == FIGURE_PAWN)

@@ -112,6 +112,20 @@ TEST(PawnRaces, WhiteRunnersAndPassersCountBlockedPawns)
         }
 }
 
+// Emptying the first of two listed rooks for the walk leaves the board byte for byte, the
+// order of the rook list included.
+TEST(PawnRaces, PassedWithFieldEmptiedKeepsTheFigureLists)
+{
+    auto board = Board("Ka1 Ra2 Rh2 Pd4 pe6 kh8", 5);
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(board->m_cWhiteRooks[0], Field("a2"));
+    uint8_t before[sizeof(TChessboard)];
+    std::memcpy(before, static_cast<const void*>(board.get()), sizeof before);
+    EXPECT_FALSE(board->IsWhitePawnPassedWithFieldEmptied(Field("d4"), Field("a2"))); // e6 stops it
+    EXPECT_EQ(std::memcmp(before, static_cast<const void*>(board.get()), sizeof before), 0);
+    EXPECT_EQ(board->m_cWhiteRooks[0], Field("a2"));
+}
+
 // The king's walk back to a8 recreates the root board, four plies back with 9 plies left: the
 // stipulation's plies bound the repetition rule, not the plies of the solve in progress.
 TEST(QuickWin, StrongReplyRepetitionCountsWithinTheStipulation)
