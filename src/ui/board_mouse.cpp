@@ -567,6 +567,11 @@ bool SaveButton()
 
 } // namespace
 
+bool IsPointInToolCorner(int x, int y)
+{
+    return x >= 0 && x <= 14 && y >= 462 && y <= 476;
+}
+
 void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
 {
     if (g_bInButtonUp)
@@ -577,7 +582,7 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
     } guard;
     NoteUnpackedDumpKeys(); // a hand-made move or a set-up click may look up precalculated data
     g_bDragTargetIllegal = false;
-    g_bToolCornerHover = x >= 0 && x <= 14 && y >= 462 && y <= 476;
+    g_bToolCornerHover = IsPointInToolCorner(x, y);
     const bool bOnStartButton = x >= 0 && x <= 51 && y >= 462 && y <= 501;
     // While a solution's move is shown on the board only the start button may pause or stop a
     // replay or presentation; nothing else may change the board under it.
@@ -708,7 +713,6 @@ void HandleRightButtonUp(int x, int y)
     if (!problem || !GetShownBoard())
         return;
     const bool bSolving = IsCurrentProblemBeingSolved();
-    g_bToolCornerHover = x >= 0 && x <= 14 && y >= 462 && y <= 476;
     // The problem number: the list of the problems with their descriptions.
     if (IsPointOnProblemNumber(x, y)) {
         CloseProblemNumberEditor();
@@ -771,11 +775,14 @@ void HandleRightButtonUp(int x, int y)
             RedoMove(step < n);
         return;
     }
-    // Stipulation arrows: ten moves more or less.
+    // Stipulation arrows: ten moves more or less, in set-up mode only (they are greyed in play
+    // mode, and the right button asks nothing there).
     const TRect& arrows = StipulationArrowsRect();
     if (IsPointInRect(arrows, x, y)) {
-        ChangeStipulation(y <= (arrows.m_nBottom - arrows.m_nTop + 1) / 2 ? +10 : -10);
-        ToggleProgressAreaSize(false);
+        if (!IsPlayMode()) {
+            ChangeStipulation(y <= (arrows.m_nBottom - arrows.m_nTop + 1) / 2 ? +10 : -10);
+            ToggleProgressAreaSize(false);
+        }
         return;
     }
     if (!g_bShowPositionDetails)

@@ -30,3 +30,6 @@ void OnBoardButtonDown(int x, int y);
 void HandleMouseButtonUp(int x, int y, bool bMiddleButton);
 void HandleMouseMove(int x, int y, bool bLeftDown);
 void HandleRightButtonUp(int x, int y);
+// The top-left corner of the start/stop button: a release of a button there asks the next solve
+// to keep the temporary register and the stored results.
+bool IsPointInToolCorner(int x, int y);

@@ -1081,6 +1081,9 @@ void TMainWindow::OnMiddleUp(wxMouseEvent& event)
 void TMainWindow::OnRightUp(wxMouseEvent& event)
 {
     ++m_nHandledReleases;
+    // Every right click says anew whether the next solve keeps the stored results: only one in
+    // the start button's corner does, whatever else the click then does or does not do.
+    g_bToolCornerHover = IsPointInToolCorner(event.GetX(), event.GetY());
     // A move being shown on the board takes no menu of any kind.
     if (g_bBoardMoveInProgress.load())
         return;
@@ -1136,11 +1139,11 @@ void TMainWindow::ShowThreadPeekMenu(const wxPoint& point)
     menu.Append(CMD_PEEK_SHIFT_TO_END, Tr(L"Przesuń bieżący ruch na koniec analizy", L"Shift current move to be analyzed as the last one", L"Перемістити поточний хід в кінець аналізу"));
     menu.Append(CMD_PEEK_SWAP_WITH_NEXT_MOVE, Tr(L"Zamień kolejność analizy z następnym ruchem", L"Swap order of analysis with the next move", L"Поміняти порядок аналізу з наступним ходом"));
     menu.Append(CMD_PEEK_SKIP_TO_NEXT_MOVE, Tr(L"Przejdź do analizy następnego ruchu", L"Skip to analysis of next move", L"Перейти до аналізу наступного ходу"));
-    const bool bManual = g_ProgramOptions.EnableManualEngineControl && IsCurrentProblemBeingSolved();
-    // The first move of the line and White's moves within the scheduler levels are not steered.
-    const bool bThreadCommands = bManual && pliesPlayed != 1 &&
+    // Skipping to the next move is always offered (a skip asked of a problem no longer being
+    // solved does nothing). Reordering needs the manual control; the first move of the line and
+    // White's moves within the scheduler levels are not reordered.
+    const bool bThreadCommands = g_ProgramOptions.EnableManualEngineControl && pliesPlayed != 1 &&
                                  !(pliesPlayed % 2 == 1 && pliesPlayed <= 2 * problem->m_cSchedulerLevels + 1);
-    menu.Enable(CMD_PEEK_SKIP_TO_NEXT_MOVE, bManual);
     menu.Enable(CMD_PEEK_SWAP_WITH_NEXT_MOVE, bThreadCommands);
     menu.Enable(CMD_PEEK_SHIFT_TO_END, bThreadCommands);
     const int command = GetPopupMenuSelectionFromUser(menu, point);

@@ -2,7 +2,9 @@
 // alone while a stored variant is replayed or presented, the display-scaling question and the
 // levels on the thread-count button. Real clicks in the window.
 #include "window_test_support.h"
+#include "move_list_points.h"
 
+#include "board/locks.h"
 #include "board/startup_tables.h"
 #include "platform/program_options.h"
 #include "problems/chess_problem.h"
@@ -11,10 +13,13 @@
 #include "solving/solving_window.h"
 #include "tablebase/lichess_cache.h"
 #include "tablebase/lichess_http.h"
+#include "ui/board_mouse.h"
+#include "ui/progress_area.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/combobox.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -107,6 +112,137 @@ TEST_F(WindowRightButton, AReplayedOrPresentedVariantAsksTheTablebaseNothing)
     ShowChessboard(GetShownBoard(), false, false);
     ASSERT_TRUE(PumpUntil([] { return g_nLiChessQueries.load() == 0; }));
     EXPECT_EQ(g_LiChess.GetRequestCount(), before + 1);
+}
+
+namespace {
+
+// The point of the peeked move of the line that HoverPeekedRookMove laid out.
+wxPoint PeekedMovePoint()
+{
+    CCriticalSectionGuard display(g_csDisplay);
+    const int32_t* r = g_DisplayedProgress.m_vLine[0].m_rcItem;
+    return wxPoint(r[2] - 5, (r[1] + r[3]) / 2);
+}
+
+} // namespace
+
+// Menu 110 of a peeked move: the skip to the next move is always offered; the two reorderings
+// need the manual engine control, and are not offered for the line's first move nor for White's
+// moves within the scheduler levels.
+TEST_F(WindowRightButton, ThePeekMenuAlwaysOffersTheSkipAndTheReorderingsByTheirRule)
+{
+    struct TCase {
+        bool m_bManualControl;
+        uint16_t m_shMoveNumber;
+        uint8_t m_cSchedulerLevels;
+        bool m_bReorderings;
+    };
+    const TCase cases[] = {
+        {false, 2, 0, false}, // no manual control
+        {true, 1, 0, false},  // the line's first move
+        {true, 2, 0, true},
+        {true, 3, 1, false},  // White's move within one scheduler level
+        {true, 5, 1, true},   // White's move below it
+        {true, 4, 2, true},   // Black's move
+    };
+    const bool bSavedManualControl = g_ProgramOptions.EnableManualEngineControl;
+    TChessProblem* problem = GetCurrentProblem();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "move " << c.m_shMoveNumber << ", levels " << int(c.m_cSchedulerLevels));
+        g_ProgramOptions.EnableManualEngineControl = c.m_bManualControl;
+        problem->m_cSchedulerLevels = c.m_cSchedulerLevels;
+        ASSERT_TRUE(HoverPeekedRookMove());
+        {
+            CCriticalSectionGuard display(g_csDisplay);
+            g_DisplayedProgress.m_vLine[0].m_shPliesPlayed = c.m_shMoveNumber;
+        }
+        const TPopupChoice popup = ChoosePopupMenuItem(PeekedMovePoint(), wxID_NONE);
+        ASSERT_TRUE(popup.m_bOpened);
+        EXPECT_TRUE(popup.m_setEnabled.count(CMD_PEEK_SKIP_TO_NEXT_MOVE));
+        EXPECT_EQ(popup.m_setEnabled.count(CMD_PEEK_SWAP_WITH_NEXT_MOVE) == 1, c.m_bReorderings);
+        EXPECT_EQ(popup.m_setEnabled.count(CMD_PEEK_SHIFT_TO_END) == 1, c.m_bReorderings);
+    }
+    g_ProgramOptions.EnableManualEngineControl = bSavedManualControl;
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        g_DisplayedProgress.m_vLine.clear();
+    }
+}
+
+// Whether the next solve keeps the stored results is said anew by every right click: one in the
+// start button's corner sets it, any other clears it, also one that opens a menu or that meets a
+// move being shown on the board.
+TEST_F(WindowRightButton, EveryClickSetsOrClearsTheToolCorner)
+{
+    const wxPoint CORNER(5, 470);
+    // A move shown on the board: the click does nothing else (no solve starts).
+    g_bBoardMoveInProgress = true;
+    g_bToolCornerHover = false;
+    ClickInWindow(CORNER, wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(g_bToolCornerHover.load());
+    ClickInWindow(FieldCentre(0), wxMOUSE_BTN_RIGHT);
+    EXPECT_FALSE(g_bToolCornerHover.load());
+    g_bBoardMoveInProgress = false;
+    EXPECT_FALSE(IsAnyProblemBeingSolved());
+
+    // The popup of a peeked move.
+    ASSERT_TRUE(HoverPeekedRookMove());
+    g_bToolCornerHover = true;
+    ASSERT_TRUE(ChoosePopupMenuItem(PeekedMovePoint(), wxID_NONE).m_bOpened);
+    EXPECT_FALSE(g_bToolCornerHover.load());
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        g_DisplayedProgress.m_vLine.clear();
+    }
+    SetStatusText(std::wstring());
+
+    // The popup of the main-variant mark.
+    ChooseMenuCommand(CMD_SHOW_MAIN_VARIANT);
+    PumpFor(300); // painted
+    g_bToolCornerHover = true;
+    ASSERT_TRUE(ChoosePopupMenuItem(MainVariantMarkPoint(), wxID_NONE).m_bOpened);
+    EXPECT_FALSE(g_bToolCornerHover.load());
+}
+
+// The right button on the stipulation arrows: ten moves more on the upper half, ten less on the
+// lower one, within 1 to 599 plies, in set-up mode. In play mode the arrows are greyed: the right
+// button does nothing there, it does not even refuse.
+TEST_F(WindowRightButton, OnTheStipulationArrowsTenMovesInSetUpModeOnly)
+{
+    TChessProblem* problem = GetCurrentProblem();
+    ASSERT_FALSE(IsPlayMode()); // an opened file's start position is open for set-up
+    struct TCase {
+        uint16_t m_shPlies;
+        bool m_bUp;
+        uint16_t m_shExpected;
+    };
+    const TCase cases[] = {
+        {5, true, 25},    // mate in 3 becomes mate in 13
+        {25, false, 5},
+        {597, true, 599}, // mate in 299 stops at 599 plies
+        {5, false, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.m_shPlies << (c.m_bUp ? " up" : " down"));
+        problem->m_shPlies = c.m_shPlies;
+        problem->m_pStartChessboard->m_shPliesAtRoot = problem->m_pStartChessboard->m_shPliesLeft = c.m_shPlies;
+        const wxPoint up = StipulationUpArrow();
+        ClickInWindow(c.m_bUp ? up : up + wxSize(0, 17), wxMOUSE_BTN_RIGHT);
+        EXPECT_EQ(problem->m_shPlies, c.m_shExpected);
+        EXPECT_EQ(problem->m_pStartChessboard->m_shPliesAtRoot, c.m_shExpected);
+    }
+    // The change can be undone as any edit of the position.
+    PressKey('Z', wxMOD_CONTROL);
+    EXPECT_EQ(problem->m_shPlies, 5);
+
+    ClickInWindow(SET_UP_TOOL);
+    ASSERT_TRUE(IsPlayMode());
+    for (const bool bUp : {true, false}) {
+        const wxPoint up = StipulationUpArrow();
+        ClickInWindow(bUp ? up : up + wxSize(0, 17), wxMOUSE_BTN_RIGHT);
+        EXPECT_EQ(problem->m_shPlies, 5);
+    }
+    EXPECT_TRUE(g_vShownBoxes.empty());
 }
 
 namespace {
