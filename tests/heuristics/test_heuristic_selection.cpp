@@ -204,6 +204,71 @@ TEST_F(HeuristicSelection, TwoWhiteQueensHoldTheKingWithFewFlights)
     EXPECT_FALSE(Has(SH_ASSERTBLACKKINGSURROUNDED));
 }
 
+// A pawn marked blocked is still a pawn for the edge rules: the mark stops its step, not its
+// captures. Each case marks the pawns on the fields given; the choice must not change.
+struct TBlockedPawnCase {
+    std::vector<uint8_t> m_vBlocked;
+    const char* m_pWhy;
+};
+
+std::vector<TBlockedPawnCase> BlockedPawnCases(std::initializer_list<uint8_t> pawns)
+{
+    std::vector<TBlockedPawnCase> cases = {{{}, "plain pawns"}};
+    for (const uint8_t p : pawns)
+        cases.push_back({{p}, "one pawn marked"});
+    cases.push_back({std::vector<uint8_t>(pawns), "all marked"});
+    return cases;
+}
+
+void MarkBlocked(TChessboard& board, const std::vector<uint8_t>& fields)
+{
+    for (const uint8_t s : fields) {
+        ASSERT_EQ(board.m_cFields[s], WHITE_PAWN);
+        board.m_cFields[s] = WHITE_BLOCKED_PAWN;
+    }
+}
+
+TEST_F(HeuristicSelection, PawnPairBelowAnImmobileKingHoldsItOnTheEdge)
+{
+    // The black king e5 without a flight, two plies short of the strict trial, guarded by the
+    // rooks and the knights; the pawns e3 and d3 below it, out of its reach, and no guard Black
+    // can take: the king is held where it stands. (A marked pawn guards no field, so the rook
+    // a4 holds the 4th rank.)
+    const uint8_t e3 = FieldOf(4, 2), d3 = FieldOf(3, 2);
+    for (const TBlockedPawnCase& c : BlockedPawnCases({e3, d3})) {
+        SetUpFen("8/2N3N1/R7/4k3/R7/3PP3/P7/7K w - -", 7);
+        MarkBlocked(root, c.m_vBlocked);
+        selection::TSelection s(root, Groups({}));
+        s.wR = 2, s.wN = 2, s.wP = 3, s.QRs = 2, s.Ws = 4;
+        s.Mw = 19, s.Fw = 5, s.Fb = 1, s.menB = 1;
+        s.e = 3, s.f = 0, s.Dkk = 4;
+        ASSERT_EQ(s.Flights(), 0) << c.m_pWhy;
+        s.EdgeRules();
+        EXPECT_TRUE(Has(SH_KEEPKINGONTHEEDGE)) << c.m_pWhy;
+        EXPECT_TRUE(context.m_Heuristics.m_bDontLetBlackKingMove) << c.m_pWhy;
+        EXPECT_FALSE(Has(SH_ASSERTBLACKKINGSURROUNDED)) << c.m_pWhy;
+        EXPECT_EQ(s.E, 0) << c.m_pWhy;
+    }
+}
+
+TEST_F(HeuristicSelection, LoneQueenWithPawnOnTheSeventhGuardsItsFiguresAndPawns)
+{
+    // White's only figure a queen, a pawn on h7, the kings two fields apart and Black ahead in
+    // material: no figure may be lost, pawns before promotion included, in safe mode.
+    const uint8_t h7 = FieldOf(7, 6);
+    for (const TBlockedPawnCase& c : BlockedPawnCases({h7})) {
+        SetUpFen("1qr5/7P/pp2k3/8/3K4/8/8/Q7 w - -", 9);
+        MarkBlocked(root, c.m_vBlocked);
+        problem.m_bSafeMode = 0;
+        context.m_Heuristics.m_cDontLoseAnyFiguresPawns = 0;
+        root.SelectSpecialHeuristics(Groups({}));
+        EXPECT_TRUE(Has(SH_DONTLOSEANYFIGURES)) << c.m_pWhy;
+        EXPECT_EQ(context.m_Heuristics.m_cDontLoseAnyFiguresPawns, 2) << c.m_pWhy;
+        EXPECT_TRUE(problem.m_bSafeMode) << c.m_pWhy;
+        EXPECT_FALSE(Has(SH_KEEPKINGONTHEEDGE)) << c.m_pWhy;
+    }
+}
+
 TEST_F(HeuristicSelection, KeyWhiteFigureIsLookedForOnlyWithNinePliesLeft)
 {
     // The rook e1 pins the knight e6 against the black king.

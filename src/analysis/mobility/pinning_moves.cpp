@@ -59,9 +59,10 @@ uint8_t TChessboard::CollectWhitePinningMovesOf(TMove* out, int8_t file, int8_t 
     bool bLine = false;
     if (f != k && bStraight) {
         bLine = (code & BLACK_ROOK) != BLACK_ROOK && n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] > 0;
-        if (bLine && code == BLACK_PAWN && dr != 0) {
-            // A pawn on the king's file is worth pinning only when it is stuck but could take.
-            const bool bBlocked = rank > 0 && m_cFields[f - 8] != 0;
+        if (bLine && IsBlackPawnFigure(code) && dr != 0) {
+            // A pawn on the king's file is worth pinning only when it is stuck but could take; a
+            // pawn marked blocked may not step, whatever stands in front of it.
+            const bool bBlocked = (code & FIGURE_BLOCKED) || (rank > 0 && m_cFields[f - 8] != 0);
             const bool bCanTake = rank > 0 && ((file > 0 && (m_cFields[f - 9] & FIGURE_WHITE)) || (file < 7 && (m_cFields[f - 7] & FIGURE_WHITE)));
             bLine = bBlocked && bCanTake;
         }
@@ -122,6 +123,7 @@ uint8_t TChessboard::CollectWhitePinningMovesOf(TMove* out, int8_t file, int8_t 
                 }
                 break;
             }
+            // Only a pawn free to step promotes straight ahead: a blocked one has no such move.
             if (pr == 7 && there == 0 && m_cFields[p - 8] == WHITE_PAWN) {
                 write(p - 8, p, FIGURE_QUEEN);
                 write(p - 8, p, bStraight ? FIGURE_ROOK : FIGURE_BISHOP);
@@ -136,10 +138,11 @@ uint8_t TChessboard::CollectWhitePinningMovesOf(TMove* out, int8_t file, int8_t 
     if (m_cFields[E1] != WHITE_KING || m_cWhiteKingCheck != -1)
         return static_cast<uint8_t>(count);
     const bool bFirstRank = rank == 0 && m_cBlackKingRank == 0;
+    // Castling is tried for no pawn on the file, blocked or not.
     const bool bQueenSideCase = m_cFields[A1] == WHITE_ROOK && file == 3 && m_cBlackKingFile == 3 && m_cBlackKingRank > rank &&
-                                code != BLACK_PAWN;
+                                !IsBlackPawnFigure(code);
     const bool bKingSideCase = m_cFields[H1] == WHITE_ROOK && file == 5 && m_cBlackKingFile == 5 && m_cBlackKingRank > rank &&
-                               code != BLACK_PAWN;
+                               !IsBlackPawnFigure(code);
     if (!bFirstRank && !bQueenSideCase && !bKingSideCase)
         return static_cast<uint8_t>(count);
     if (f == k || !ReachesAlong(m_cFields, f, k, true, false))
@@ -153,6 +156,8 @@ uint8_t TChessboard::CollectWhitePinningMovesOf(TMove* out, int8_t file, int8_t 
                 return false;
         return true;
     };
+    // Castling itself needs the fields between king and rook empty: without them the rook
+    // would jump over, or land on, a figure.
     if (m_cFields[A1] == WHITE_ROOK && owner->m_cFields[A1] == WHITE_ROOK && !WasFieldMovedToInLine(*this, A1) &&
         (bFirstRank || bQueenSideCase) && m_cFields[1] == 0 && m_cFields[2] == 0 && m_cFields[3] == 0 &&
         (bFirstRank || pathFree(3)) && !IsFieldAttackedByBlack(3, 0) && !IsFieldAttackedByBlack(2, 0))

@@ -104,10 +104,11 @@ void TSelection::EdgeRules()
                         if (bStrong && (!trialMark || TrialEdgePromo(true, false, false)))
                             SwitchEdgeStrict();
                         const int kf = b.m_cBlackKingFile, kr = b.m_cBlackKingRank;
-                        if (guards.m_cCount >= 2 && kr >= 4 && b.m_cFields[FieldOf(kf, kr - 2)] == WHITE_PAWN) {
+                        // The pawn pair below the king: a blocked pawn is one of the pair too.
+                        if (guards.m_cCount >= 2 && kr >= 4 && IsWhitePawnFigure(b.m_cFields[FieldOf(kf, kr - 2)])) {
                             for (int side = -1; side <= 1; side += 2) {
                                 const int sf = kf + side;
-                                if (!IsOnBoard(sf, kr - 2) || b.m_cFields[FieldOf(sf, kr - 2)] != WHITE_PAWN)
+                                if (!IsOnBoard(sf, kr - 2) || !IsWhitePawnFigure(b.m_cFields[FieldOf(sf, kr - 2)]))
                                     continue;
                                 uint8_t attacker[2];
                                 if (b.FindBlackAttackerOfFieldInclKing(kf, kr - 2, attacker) ||
@@ -226,8 +227,9 @@ void TSelection::EdgeRules()
         trialMark = false;
         if (Dkk <= 3 && WhiteFigures() == 1 && wQ + wR == 1) {
             bool bAdvanced = false;
+            // A blocked pawn there still promotes by taking.
             for (int s = 48; s < 64 && !bAdvanced; ++s)
-                bAdvanced = b.m_cFields[s] == WHITE_PAWN;
+                bAdvanced = IsWhitePawnFigure(b.m_cFields[s]);
             if (bAdvanced && !(wP >= 3 || Mw >= Mb)) {
                 Off(EDGE | EXTEDGE | SH_SAVEQUEENROOK | SH_DONTLETBLACKQUEENCHECKTWICE | SURROUNDED);
                 On(SH_DONTLOSEANYFIGURES);

@@ -59,6 +59,16 @@ TEST(PinningMoves, Cases)
         {"Ka1 ke5 nd6 Pb7 Bh1", "d6", {"b7b8" + q, "b7b8" + b}},
         {"Ka1 ke5 nd6 Pc7 Bh1", "d6", {}}, // a White pawn on the line, nothing behind it
         {"Ka1 ka5 nb5 Pd7", "b5", {}},
+        // A pawn marked blocked promotes by taking only: no straight promotion onto the line.
+        {"Ka1 ke5 nd6 Xb7 Bh1", "d6", {}},
+        // A pawn on the king's file, blocked or not. Free to step and unable to take: nothing;
+        // able to take but free to step: nothing; marked blocked it may not step, so a pin stops
+        // it; stuck behind a black figure and able to take: the rook takes onto the file.
+        {"Ka1 ke8 xe6 Ra2", "e6", {}},
+        {"Ka1 ke8 pe6 Nd5 Ra2", "e6", {}},
+        {"Ka1 ke8 xe6 Nd5 Ra2", "e6", {"a2e2"}},
+        {"Ka1 ke8 pe6 ne5 Nd5 Re1", "e6", {"e1e5"}},
+        {"Ka1 ke8 xe6 ne5 Nd5 Re1", "e6", {"e1e5"}},
     };
     for (const TCase& c : cases) {
         auto board = MakeRootBoard(c.position, 5);
@@ -80,4 +90,27 @@ TEST(PinningMoves, CastlingOntoTheLine)
     // d1 attacked: no castling.
     auto attacked = MakeRootBoard("Ke1 Ra1 kd8 nd5 bg4", 5);
     EXPECT_EQ(Pinning(*attacked, "d5", false), (std::set<std::string>{"a1d1"}));
+}
+
+TEST(PinningMoves, CastlingNeedsItsOwnFieldsAndNoPawnOnTheFile)
+{
+    const TCase cases[] = {
+        // A pawn on the d-file, blocked or not, is not pinned by castling; the marked one, with
+        // nothing to take, is no reason for the rook's move either.
+        {"Ke1 Ra1 kd8 pd5", "d5", {}},
+        {"Ke1 Ra1 kd8 xd5", "d5", {}},
+        {"Ke1 Rh1 kf8 xf5", "f5", {}},
+        // The king side: the rook lands on f1 below the knight.
+        {"Ke1 Rh1 kf8 nf5", "f5", {"e1g1", "h1f1"}},
+        // Figures between king and rook: no castling, the rook neither jumps over b1 nor lands
+        // on the bishop's field d1.
+        {"Ke1 Ra1 Nb1 kd8 nd5", "d5", {}},
+        {"Ke1 Ra1 Bd1 kd8 nd5", "d5", {}},
+        {"Ke1 Rh1 Ng1 kf8 nf5", "f5", {}},
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeRootBoard(c.position, 5);
+        ASSERT_NE(board, nullptr) << c.position;
+        EXPECT_EQ(Pinning(*board, c.field, false), c.expected) << c.position;
+    }
 }
