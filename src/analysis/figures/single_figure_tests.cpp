@@ -365,11 +365,13 @@ bool TChessboard::CanWhiteFigureApproachBlackKing(uint8_t field) const
 {
     const int ff = FileOf(field), fr = RankOf(field), kf = m_cBlackKingFile, kr = m_cBlackKingRank;
     const int dF = std::abs(ff - kf), dR = std::abs(fr - kr);
-    switch (m_cFields[field]) {
-    case WHITE_QUEEN: return QueenApproaches(*this, ff, fr, kf, kr);
-    case WHITE_BISHOP: return std::max(dF, dR) <= 2 || (std::abs(dF - dR) < 3 && DiagonalWalkReachesKing(*this, ff, fr, kf, kr));
-    case WHITE_ROOK: return RookApproaches(*this, ff, fr, kf, kr);
-    case WHITE_KNIGHT: return std::max(dF, dR) <= 3 && dF + dR < 6;
+    // By the figure's type: callers also ask it of a black figure about to be taken, as if the
+    // taker stood there.
+    switch (m_cFields[field] & FIGURE_TYPE_MASK) {
+    case FIGURE_QUEEN: return QueenApproaches(*this, ff, fr, kf, kr);
+    case FIGURE_BISHOP: return std::max(dF, dR) <= 2 || (std::abs(dF - dR) < 3 && DiagonalWalkReachesKing(*this, ff, fr, kf, kr));
+    case FIGURE_ROOK: return RookApproaches(*this, ff, fr, kf, kr);
+    case FIGURE_KNIGHT: return std::max(dF, dR) <= 3 && dF + dR < 6;
     default: return false;
     }
 }
