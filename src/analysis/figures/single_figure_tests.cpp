@@ -207,7 +207,7 @@ uint8_t TChessboard::CollectSlidersUnmaskedByLastMove(uint8_t* fields, uint8_t* 
 {
     uint8_t count = CollectWhiteSlidersThroughField(m_LastMove.m_cFrom, fields, flags);
     const uint8_t to = m_LastMove.m_cTo;
-    if (m_pPrevious && to < 56 && m_cFields[to] == BLACK_PAWN && FileOf(to) != FileOf(m_LastMove.m_cFrom) && !m_pPrevious->m_cFields[to])
+    if (m_pPrevious && to < 56 && IsBlackPawnFigure(m_cFields[to]) && FileOf(to) != FileOf(m_LastMove.m_cFrom) && !m_pPrevious->m_cFields[to])
         count = static_cast<uint8_t>(count + CollectWhiteSlidersThroughField(static_cast<uint8_t>(to + 8), fields + count, flags + count));
     return count;
 }

@@ -168,6 +168,30 @@ TEST(ApproachTests, TheFigureOnTheFieldCountsByItsType)
     }
 }
 
+TEST(ApproachTests, EnPassantUnmasksSlidersThroughTheTakenPawnsField)
+{
+    // e4xd3 e.p. has emptied d4 as well: the rook on d8 now looks through it. A pawn counts
+    // marked blocked or not.
+    const struct {
+        uint8_t m_cPawn;
+        bool m_bEmptyBefore; // d3 was empty before the move: en passant
+        uint8_t m_cCount;
+    } rows[] = {{BLACK_PAWN, true, 1}, {BLACK_BLOCKED_PAWN, true, 1}, {BLACK_PAWN, false, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(int(row.m_cPawn));
+        auto board = MakeRootBoard("Kh1 Rd8 ka2 pd3", 3);
+        board->m_cFields[Field("d3")] = row.m_cPawn;
+        TChessboard previous(false);
+        if (!row.m_bEmptyBefore)
+            previous.m_cFields[Field("d3")] = WHITE_KNIGHT;
+        board->m_pPrevious = &previous;
+        board->m_LastMove = TMove{Field("e4"), Field("d3"), 0, 0};
+        uint8_t fields[16], flags[16];
+        EXPECT_EQ(board->CollectSlidersUnmaskedByLastMove(fields, flags), row.m_cCount);
+        board->m_pPrevious = nullptr;
+    }
+}
+
 TEST(SingleFigureTests, SliderFieldsNextToFieldAgreeWithPlainWalk)
 {
     int reaching = 0;
