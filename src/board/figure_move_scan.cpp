@@ -220,7 +220,6 @@ template <bool bBlack, bool bCaptures, bool bOffKingLine, bool bRareRank>
     }
     // The two capture sides spelled out, the rank's en-passant chance asked once for both.
     const bool bEnPassantRank = bRareRank && rank == EnPassantRank(bBlack) && board.m_pPrevious;
-    int blackEnPassant = -1;
     auto captureSide = [&](auto sideConstant) __attribute__((always_inline)) {
         constexpr int side = decltype(sideConstant)::value;
         if (side < 0 ? file == 0 : file == 7)
@@ -235,20 +234,12 @@ template <bool bBlack, bool bCaptures, bool bOffKingLine, bool bRareRank>
             else
                 putMove(to);
         }
-        if (bEnPassantRank && IsEnPassantOpen<bBlack>(board, rank, targetFile)) {
-            if constexpr (bBlack)
-                blackEnPassant = to;
-            else
-                putMove(to);
-        }
+        // Each side's en passant right after its capture, for both colours.
+        if (bEnPassantRank && IsEnPassantOpen<bBlack>(board, rank, targetFile))
+            putMove(to);
     };
     captureSide(std::integral_constant<int, -1>{});
     captureSide(std::integral_constant<int, +1>{});
-    // Black's en-passant capture follows both captures.
-    if constexpr (bBlack) {
-        if (blackEnPassant >= 0)
-            putMove(blackEnPassant);
-    }
     return static_cast<uint8_t>(put - out);
 }
 

@@ -6,7 +6,11 @@ namespace {
 
 constexpr int FIELD_A1 = 0, FIELD_E1 = 4, FIELD_H1 = 7;
 
-bool IsFigure(const TChessboard& board, int field, uint8_t code) { return board.m_cFields[field] == code; }
+// By colour and type: a blocked pawn is still the pawn a reader of the position sees.
+bool IsFigure(const TChessboard& board, int field, uint8_t code)
+{
+    return (board.m_cFields[field] & ~FIGURE_BLOCKED) == code;
+}
 
 // An en-passant capture that the line allows as the next move.
 bool IsEnPassantPossible(const TChessboard& board)

@@ -179,8 +179,9 @@ TEST(BlackFigureMoves, EnPassant)
         {"pe4 Pf4", "e4", "f2", "f4", true, "e4e3 e4f3"},
         {"pe4 Pd4 Pf4", "e4", "f2", "f4", true, "e4e3 e4f3"},
         {"pa4 Pb4", "a4", "b2", "b4", true, "a4a3 a4b3"},
-        // En passant after both captures, also when it is the left one.
-        {"pe4 Pd4 Nf3", "e4", "d2", "d4", true, "e4e3 e4f3 e4d3"},
+        // Each side's en passant right after that side's capture: the left one comes before the
+        // capture to the right.
+        {"pe4 Pd4 Nf3", "e4", "d2", "d4", true, "e4e3 e4d3 e4f3"},
         {"pe4 Pf4 Nd3", "e4", "f2", "f4", true, "e4e3 e4d3 e4f3"},
         // No previous board (the root), another last move, or a pawn not on the 4th rank.
         {"pe4 Pd4", "e4", "d2", "d4", false, "e4e3"},
@@ -196,6 +197,12 @@ TEST(BlackFigureMoves, EnPassant)
         board.m_LastMove = {Field(c.lastFrom), Field(c.lastTo), 0, 0};
         board.m_pPrevious = c.withPrevious ? &previous : nullptr;
         EXPECT_EQ(FigureMoves(board, c.field), c.expected) << c.placement << " last " << c.lastFrom << c.lastTo;
+        const int from = Field(c.field);
+        if (board.m_cFields[from] == BLACK_PAWN) {
+            EXPECT_EQ(Text(Collect([&](TMove* out) { return board.GenerateBlackPawnMoves(FileOf(from), RankOf(from), out); })),
+                      c.expected)
+                << c.placement;
+        }
     }
 }
 

@@ -99,6 +99,7 @@ TEST(PositionReading, EnPassantAndLostCastlingsAreNoticed)
         const char* m_szSetup;
         const char* m_szLine;
         bool m_bOtherwise;
+        const char* m_szBlocked = nullptr; // a pawn marked blocked after the line
     };
     const Row rows[] = {
         {"Ke1 Pe2 ke8 pd4", "e2-e4", true},         // dxe3 e.p. only in the line
@@ -108,6 +109,12 @@ TEST(PositionReading, EnPassantAndLostCastlingsAreNoticed)
         {"Ke1 Ra1 Rh1 ke8", "Ra1-a2 ke8-d8 Ra2-a1", true},  // the rook came back
         {"Ke1 Ra1 Rh1 ke8", "Ra1-b1", false},       // what the position shows is what the line allows
         {"Ke1 Pa2 ke8 ra8", "a2-a3 ra8-a7 Ke1-e2 ra7-a8", true},
+        // A pawn is a pawn to the reader, marked blocked or not: either pawn, either side to move.
+        {"Ke1 Pe2 ke8 pd4", "e2-e4", true, "d4"},
+        {"Ke1 Pe2 ke8 pd4", "e2-e4", true, "e4"},
+        {"Ke1 Pd5 ke8 pe7", "Ke1-f2 e7-e5", true},
+        {"Ke1 Pd5 ke8 pe7", "Ke1-f2 e7-e5", true, "d5"},
+        {"Ke1 Pd5 ke8 pe7", "Ke1-f2 e7-e6", false, "d5"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.m_szLine);
@@ -117,6 +124,8 @@ TEST(PositionReading, EnPassantAndLostCastlingsAreNoticed)
         ASSERT_TRUE(board->TryRecountAndValidate(true));
         TChessboard* after = Play(*board, row.m_szLine);
         ASSERT_NE(after, nullptr);
+        if (row.m_szBlocked)
+            after->m_cFields[Field(row.m_szBlocked)] |= FIGURE_BLOCKED;
         EXPECT_EQ(CanPositionBeReadOtherwise(*after), row.m_bOtherwise);
     }
 }

@@ -205,6 +205,33 @@ TEST_F(Clipboard, PlayedMovesAndTransformsOfTheStartPosition)
     EXPECT_EQ(problem->m_sDescription, L"B&Wh.swapped: B&Wh.swapped: D");
 }
 
+TEST_F(Clipboard, AnOpenEnPassantIsAskedAboutBeforeThePositionIsCopied)
+{
+    // After e2-e4 beside the black pawn on d4, the position read on its own has lost dxe3 e.p.:
+    // both questions come, the start-position one first. A pawn marked blocked is a pawn too.
+    constexpr int D4 = 3 + 8 * 3;
+    for (const bool bBlocked : {false, true}) {
+        SCOPED_TRACE(bBlocked);
+        Open("enpassant.cp", "UTF-8\n1 #3\n{\n\tFEN: 4k3/8/8/8/3p4/8/4P3/4K3\n}\n");
+        PutOnClipboard("e2-e4");
+        PressKey('V', wxMOD_CONTROL);
+        TChessboard* shown = GetShownBoard();
+        ASSERT_NE(shown, GetCurrentProblem()->m_pStartChessboard);
+        if (bBlocked)
+            shown->m_cFields[D4] |= FIGURE_BLOCKED;
+        g_vShownBoxes.clear();
+        g_nBoxAnswer = 6; // Yes
+        PressKey('C', wxMOD_CONTROL);
+        ASSERT_EQ(g_vShownBoxes.size(), 2u);
+        EXPECT_NE(g_vShownBoxes[0].m_sText.find(L"not a starting position"), std::wstring::npos);
+        EXPECT_NE(g_vShownBoxes[1].m_sText.find(L"castling and/or en-passant"), std::wstring::npos);
+        EXPECT_EQ(GetClipboardText().rfind("1 ", 0), 0u);
+        g_nBoxAnswer = 7; // discard the played move
+        CloseWindow();
+        g_nBoxAnswer = 1;
+    }
+}
+
 TEST_F(Clipboard, SelfmateTypeKeepsTheMovesAndEmptiesTheRegister)
 {
     Open("type.cp", "UTF-8\n1 #3\n{\n\tFEN: 4k3/8/4K3/8/8/8/8/R7\n}\n");

@@ -207,7 +207,7 @@ uint8_t TChessboard::CollectSlidersUnmaskedByLastMove(uint8_t* fields, uint8_t* 
 {
     uint8_t count = CollectWhiteSlidersThroughField(m_LastMove.m_cFrom, fields, flags);
     const uint8_t to = m_LastMove.m_cTo;
-    if (m_pPrevious && to < 56 && m_cFields[to] == BLACK_PAWN && FileOf(to) != FileOf(m_LastMove.m_cFrom) && !m_pPrevious->m_cFields[to])
+    if (m_pPrevious && to < 56 && IsBlackPawnFigure(m_cFields[to]) && FileOf(to) != FileOf(m_LastMove.m_cFrom) && !m_pPrevious->m_cFields[to])
         count = static_cast<uint8_t>(count + CollectWhiteSlidersThroughField(static_cast<uint8_t>(to + 8), fields + count, flags + count));
     return count;
 }
@@ -365,11 +365,13 @@ bool TChessboard::CanWhiteFigureApproachBlackKing(uint8_t field) const
 {
     const int ff = FileOf(field), fr = RankOf(field), kf = m_cBlackKingFile, kr = m_cBlackKingRank;
     const int dF = std::abs(ff - kf), dR = std::abs(fr - kr);
-    switch (m_cFields[field]) {
-    case WHITE_QUEEN: return QueenApproaches(*this, ff, fr, kf, kr);
-    case WHITE_BISHOP: return std::max(dF, dR) <= 2 || (std::abs(dF - dR) < 3 && DiagonalWalkReachesKing(*this, ff, fr, kf, kr));
-    case WHITE_ROOK: return RookApproaches(*this, ff, fr, kf, kr);
-    case WHITE_KNIGHT: return std::max(dF, dR) <= 3 && dF + dR < 6;
+    // By the figure's type: callers also ask it of a black figure about to be taken, as if the
+    // taker stood there.
+    switch (m_cFields[field] & FIGURE_TYPE_MASK) {
+    case FIGURE_QUEEN: return QueenApproaches(*this, ff, fr, kf, kr);
+    case FIGURE_BISHOP: return std::max(dF, dR) <= 2 || (std::abs(dF - dR) < 3 && DiagonalWalkReachesKing(*this, ff, fr, kf, kr));
+    case FIGURE_ROOK: return RookApproaches(*this, ff, fr, kf, kr);
+    case FIGURE_KNIGHT: return std::max(dF, dR) <= 3 && dF + dR < 6;
     default: return false;
     }
 }

@@ -122,7 +122,7 @@ bool TChessboard::CanReachWhiteKingMarchPosition(uint8_t depth)
 
 bool TChessboard::ProbeForcedMateWithCandidates(uint16_t depth, bool bTop)
 {
-    if (!m_pAnalysisContext || !HasTrialSlot(*this) || m_shPliesLeft < 2)
+    if (!m_pAnalysisContext || !HasTrialSlot(*this))
         return false;
     TAnalysisContext& context = *m_pAnalysisContext;
     if (!bTop)
@@ -143,7 +143,7 @@ bool TChessboard::ProbeForcedMateWithCandidates(uint16_t depth, bool bTop)
 
 bool TChessboard::ProbeForcedMateStep(uint16_t depth)
 {
-    if (!HasTrialSlot(*this) || m_shPliesLeft < 2)
+    if (!HasTrialSlot(*this))
         return false;
     TMove moves[MAX_MOVES];
     const int count = GenerateWhiteTrialMoves(*this, moves);

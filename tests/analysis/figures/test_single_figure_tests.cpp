@@ -146,6 +146,52 @@ TEST(ApproachTests, WhiteFiguresNearTheBlackKing)
     EXPECT_TRUE(promoted->HasBlackFiguresNotJustPromoted());
 }
 
+TEST(ApproachTests, TheFigureOnTheFieldCountsByItsType)
+{
+    // A black figure on the field is asked as a white one of its type would be: the filters ask
+    // it of the figure a capture takes.
+    const struct {
+        const char* m_szSetup;
+        const char* m_szField;
+        bool m_bApproaches;
+    } rows[] = {
+        {"Kh3 Qb2 ke5", "b2", true},  {"Kh3 qb2 ke5", "b2", true},  // three fields off, open diagonal
+        {"Kh3 qb2 Pc3 ke5", "b2", false},                           // the diagonal shut
+        {"Kh3 Rd1 ke5", "d1", true},  {"Kh3 rd1 ke5", "d1", true},  // the file open to the king
+        {"Kh3 rc1 ke5", "c1", false},                               // two files off
+        {"Kh3 bc3 ke5", "c3", true},  {"Kh3 nc2 ke5", "c2", true},  // within two, a knight's reach
+        {"Kh3 pd4 ke5", "d4", false}, {"Kh3 ke5", "b2", false},     // a pawn, an empty field
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.m_szSetup);
+        EXPECT_EQ(MakeRootBoard(row.m_szSetup, 3)->CanWhiteFigureApproachBlackKing(Field(row.m_szField)), row.m_bApproaches);
+    }
+}
+
+TEST(ApproachTests, EnPassantUnmasksSlidersThroughTheTakenPawnsField)
+{
+    // e4xd3 e.p. has emptied d4 as well: the rook on d8 now looks through it. A pawn counts
+    // marked blocked or not.
+    const struct {
+        uint8_t m_cPawn;
+        bool m_bEmptyBefore; // d3 was empty before the move: en passant
+        uint8_t m_cCount;
+    } rows[] = {{BLACK_PAWN, true, 1}, {BLACK_BLOCKED_PAWN, true, 1}, {BLACK_PAWN, false, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(int(row.m_cPawn));
+        auto board = MakeRootBoard("Kh1 Rd8 ka2 pd3", 3);
+        board->m_cFields[Field("d3")] = row.m_cPawn;
+        TChessboard previous(false);
+        if (!row.m_bEmptyBefore)
+            previous.m_cFields[Field("d3")] = WHITE_KNIGHT;
+        board->m_pPrevious = &previous;
+        board->m_LastMove = TMove{Field("e4"), Field("d3"), 0, 0};
+        uint8_t fields[16], flags[16];
+        EXPECT_EQ(board->CollectSlidersUnmaskedByLastMove(fields, flags), row.m_cCount);
+        board->m_pPrevious = nullptr;
+    }
+}
+
 TEST(SingleFigureTests, SliderFieldsNextToFieldAgreeWithPlainWalk)
 {
     int reaching = 0;

@@ -21,8 +21,9 @@ TEST(KingMarch, EntryRules)
 
 TEST(ForcedMateProbe, MateInOneAndBoardKept)
 {
-    auto mate = MakeRootBoard("Kf7 Rb2 kh8", 5);
-    EXPECT_TRUE(mate->ProbeForcedMateWithCandidates(5, true)); // Rh2 mates
+    // Rh2 mates, with one ply left too: the mate in one needs no further ply.
+    for (const uint16_t plies : {1, 3, 5})
+        EXPECT_TRUE(MakeRootBoard("Kf7 Rb2 kh8", plies)->ProbeForcedMateWithCandidates(5, true)) << plies;
     auto board = MakeRootBoard("Ka1 Rb2 kh8 pg7", 9);
     board->m_nSpecialHeuristics = SH_SWEEPINGWHITEROOK;
     board->m_nHeuristicParams = board->ComputeHeuristicParams();
