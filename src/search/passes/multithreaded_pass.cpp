@@ -665,6 +665,7 @@ TPassResult RunSolvingPassMultithreaded(TMultithreadedChessboard& board, uint16_
         return bTimeLimited && GetTickCount64() - startTick > static_cast<uint64_t>(timeLimit) * 1000;
     };
     TPassVerdict result = TPassVerdict::NoSolution;
+    bool bClosingStop = false;
     const bool bAllSolutions = P.m_cSolutionMode == 2 || P.m_cSolutionMode == 6;
     if (bAllSolutions) {
         while (!WaitForAllSearchThreads(threads.data(), threads.size(), slice)) {
@@ -694,10 +695,14 @@ TPassResult RunSolvingPassMultithreaded(TMultithreadedChessboard& board, uint16_
             if (workerResult == PASS_WORKER_SOLVED || workerResult == PASS_WORKER_FAILED || timeIsUp())
                 break;
         }
-        // The others are stopped only while some still run: a pass whose workers all ended
-        // leaves no stop behind, so a finished search is not taken for a stopped one.
-        if (!pending.empty())
-            WriteEngineState(&P, SCHEDULER_STOP, -1);
+        // Every thread is stopped, also when all workers have ended: the stop stays behind. A
+        // stop made only here, after a search that ran to its end, the caller does not take for
+        // a stopped run.
+        {
+            TSchedulerLockGuard guard(&P);
+            bClosingStop = pending.empty() && TEngineStateView::Read(P).m_cState < SCHEDULER_STOP;
+            StoreEngineStateLocked(&P, SCHEDULER_STOP, -1);
+        }
         WaitForAllSearchThreads(threads.data(), threads.size(), WAIT_NO_TIME_LIMIT);
         for (auto& worker : workers)
             if (worker->m_nResult.load() == PASS_WORKER_SOLVED && !worker->m_vSolutions.empty()) {
@@ -737,7 +742,7 @@ TPassResult RunSolvingPassMultithreaded(TMultithreadedChessboard& board, uint16_
     // there, the pass cannot be trusted.
     if (!failure.empty() && (bAllSolutions || solutions.empty()))
         throw ChessException("A solving thread failed: " + failure);
-    return {result};
+    return {result, 0, bClosingStop};
 }
 
 template bool TSolvingPassWorker::RunTasks<false>();
