@@ -18,6 +18,7 @@
 #include "search/passes/solving_pass.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -151,6 +152,20 @@ bool IsLoneBlockableBlackRook(const TChessboard& board)
     const int figures = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] -
                         (unblockable[0] + unblockable[1] + unblockable[2] + unblockable[3]);
     return rooks == 1 && figures == 1;
+}
+
+// The root list of the pass at any plies: the check replies, else the pseudo-legal moves of
+// every white figure in field order. Illegal moves stay; their tasks close as no mate.
+uint8_t GeneratePassRootMoves(const TChessboard& root, TMove* out)
+{
+    if (root.m_cWhiteKingCheck >= 0)
+        return root.GenerateWhiteCheckReplies(out);
+    int count = 0;
+    for (uint8_t field = 0; field < 64; ++field)
+        if (root.m_cFields[field] & FIGURE_WHITE)
+            count += root.GenerateWhiteFigureMoves(field, out + count);
+    assert(count <= MAX_MOVES); // the validation refuses material that could give more
+    return static_cast<uint8_t>(count);
 }
 
 } // namespace
@@ -467,7 +482,7 @@ TPassResult RunSolvingPassMultithreaded(TMultithreadedChessboard& board, uint16_
 
     // 6-7. The root list.
     TMove list[MAX_MOVES];
-    uint8_t count = GenerateRootMoves(B, plies, list);
+    uint8_t count = GeneratePassRootMoves(B, list);
     B.m_cPass = 1;
 
     // On every way out the root list on this stack is withdrawn from the per-ply tables.
