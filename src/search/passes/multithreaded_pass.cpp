@@ -42,7 +42,7 @@ CCriticalSection g_csPassWorkers{2000};
 
 void Sleep(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
-int8_t TaskState(const TPassRootTasks& tasks, size_t k) { return static_cast<int8_t>(tasks.m_vTaskOpen[k]); }
+int8_t TaskState(const TPassRootTasks& tasks, size_t k) { return static_cast<int8_t>(tasks.m_vTaskStates[k]); }
 bool IsTaskOpen(const TPassRootTasks& tasks, size_t k) { return TaskState(tasks, k) < 0; }
 
 // Closes or re-opens a task with the worker's outcome; a task another worker has closed keeps
@@ -53,7 +53,7 @@ void SetTaskOutcome(TPassRootTasks& tasks, size_t k, int8_t state)
     if (!IsTaskOpen(tasks, k))
         return;
     // The progress area reads the table without the lock.
-    RelaxedStore(tasks.m_vTaskOpen[k], static_cast<uint8_t>(state));
+    RelaxedStore(tasks.m_vTaskStates[k], static_cast<uint8_t>(state));
     if (tasks.m_vTaskWorkers[k] > 0)
         RelaxedStore(tasks.m_vTaskWorkers[k], static_cast<uint8_t>(tasks.m_vTaskWorkers[k] - 1));
 }
@@ -273,8 +273,8 @@ bool TSolvingPassWorker::RunTasks()
             {
                 CCriticalSectionGuard guard(T.m_csTasks);
                 taskLevel = 255;
-                for (size_t i = 0; i < T.m_vRootMoves.size(); ++i) {
-                    const uint8_t l = T.m_vTaskLevel[i];
+                for (size_t i = 0; i < T.m_vTasks.size(); ++i) {
+                    const uint8_t l = T.m_vTaskLevels[i];
                     if (l < taskLevel && l >= level && IsTaskOpen(T, i) && (bTwoWorkers || T.m_vTaskWorkers[i] == 0)) {
                         taskLevel = l;
                         k = i;
@@ -284,8 +284,8 @@ bool TSolvingPassWorker::RunTasks()
                 }
                 if (taskLevel == 255)
                     break;
-                move = T.m_vRootMoves[k];
-                RelaxedStore(T.m_vTaskLevel[k], static_cast<uint8_t>(T.m_vTaskLevel[k] + 1));
+                move = T.m_vTasks[k];
+                RelaxedStore(T.m_vTaskLevels[k], static_cast<uint8_t>(T.m_vTaskLevels[k] + 1));
                 workers = static_cast<uint8_t>(T.m_vTaskWorkers[k] + 1);
                 RelaxedStore(T.m_vTaskWorkers[k], static_cast<uint8_t>(workers));
             }
@@ -322,7 +322,7 @@ bool TSolvingPassWorker::RunTasks()
                     if (workers > 1) {
                         // Another worker has the task: give it back and take one nobody analyses.
                         CCriticalSectionGuard guard(T.m_csTasks);
-                        RelaxedStore(T.m_vTaskLevel[k], static_cast<uint8_t>(T.m_vTaskLevel[k] - 1));
+                        RelaxedStore(T.m_vTaskLevels[k], static_cast<uint8_t>(T.m_vTaskLevels[k] - 1));
                         RelaxedStore(T.m_vTaskWorkers[k], static_cast<uint8_t>(T.m_vTaskWorkers[k] - 1));
                         bTwoWorkers = false;
                         bChosen = false;
@@ -606,16 +606,16 @@ TPassResult RunSolvingPassMultithreaded(TMultithreadedChessboard& board, uint16_
         throw ChessException("Out of memory.");
     std::unique_ptr<TPassRootTasks> tasksOwner(tasks);
     for (int i = 0; i < count; ++i) {
-        if (std::any_of(tasks->m_vRootMoves.begin(), tasks->m_vRootMoves.end(), [&](const TMove& m) { return AreMovesEqual(m, list[i]); }))
+        if (std::any_of(tasks->m_vTasks.begin(), tasks->m_vTasks.end(), [&](const TMove& m) { return AreMovesEqual(m, list[i]); }))
             continue;
-        tasks->m_vRootMoves.push_back(list[i]);
-        tasks->m_vTaskOpen.push_back(static_cast<uint8_t>(TASK_NEW));
+        tasks->m_vTasks.push_back(list[i]);
+        tasks->m_vTaskStates.push_back(static_cast<uint8_t>(TASK_NEW));
         tasks->m_vTaskWorkers.push_back(0);
-        tasks->m_vTaskLevel.push_back(0);
+        tasks->m_vTaskLevels.push_back(0);
     }
-    context.m_Control.m_pRootTaskOpen = tasks->m_vTaskOpen.data();
+    context.m_Control.m_pRootTaskOpen = tasks->m_vTaskStates.data();
     context.m_Control.m_pRootTaskWorkers = tasks->m_vTaskWorkers.data();
-    context.m_Control.m_pRootTaskLevel = tasks->m_vTaskLevel.data();
+    context.m_Control.m_pRootTaskLevel = tasks->m_vTaskLevels.data();
 
     // 13-14. The workers: all are made before any starts, so that a failure cancels them all.
     std::vector<std::unique_ptr<TSolvingPassWorker>> workers;
