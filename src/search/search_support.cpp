@@ -8,12 +8,12 @@ uint8_t GetMinimumRunningThreadMargin(TPassRootTasks* tasks)
 {
     CCriticalSectionGuard guard(tasks->m_csTasks);
     uint8_t result = 255;
-    const size_t count = std::min({tasks->m_vRootMoves.size(), tasks->m_vTaskOpen.size(), tasks->m_vTaskWorkers.size(),
-                                   tasks->m_vTaskLevel.size()});
+    const size_t count = std::min({tasks->m_vTasks.size(), tasks->m_vTaskStates.size(), tasks->m_vTaskWorkers.size(),
+                                   tasks->m_vTaskLevels.size()});
     for (size_t i = 0; i < count; ++i) {
-        if (!(tasks->m_vTaskOpen[i] & 0x80))
+        if (!(tasks->m_vTaskStates[i] & 0x80))
             continue;
-        const uint8_t level = tasks->m_vTaskLevel[i];
+        const uint8_t level = tasks->m_vTaskLevels[i];
         if (level < result)
             result = static_cast<uint8_t>(level - tasks->m_vTaskWorkers[i]);
     }

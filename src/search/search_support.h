@@ -12,10 +12,10 @@
 // The multithreaded pass driver's root record: the root board and one task per root move.
 struct TPassRootTasks {
     TChessboard m_RootBoard;
-    std::vector<TMove> m_vRootMoves;
-    std::vector<uint8_t> m_vTaskOpen;    // 254 at pass start; open while the sign bit is set
+    std::vector<TMove> m_vTasks;
+    std::vector<uint8_t> m_vTaskStates;    // 254 at pass start; open while the sign bit is set
     std::vector<uint8_t> m_vTaskWorkers; // workers on the task
-    std::vector<uint8_t> m_vTaskLevel;   // pass level the task has reached
+    std::vector<uint8_t> m_vTaskLevels;   // pass level the task has reached
     CCriticalSection m_csTasks;
 };
 

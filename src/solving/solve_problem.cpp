@@ -321,12 +321,14 @@ TSolveResult SolveProblem(TChessProblem& p, const TSolveRequest& request)
     TUniqueMoveVector<TMove>& keys = answer.m_vKeys;
     keys.m_bUnique = true;
     std::atomic<bool> bTimeLimitHit{false};
+    // The stop the multithreaded pass leaves behind after a search that ran to its end.
+    bool bClosingStop = false;
     // Whether the run finished is decided here once, for every front end.
     const auto settle = [&](uint64_t elapsed) {
         answer.m_nMilliseconds = elapsed;
         answer.m_bTimeLimitHit = bTimeLimitHit.load();
         const bool bUnfinished = IsUnfinishedRun(p, elapsed, answer.m_bTimeLimitHit) ||
-                                 (keys.empty() && TEngineStateView::Read(p).IsStopOfAll());
+                                 (keys.empty() && !bClosingStop && TEngineStateView::Read(p).IsStopOfAll());
         answer.m_Verdict = bUnfinished ? TSolveVerdict::Stopped : !keys.empty() ? TSolveVerdict::Mate : TSolveVerdict::NoMate;
         answer.m_nNodes = p.Solving().m_nNodeCount.load(std::memory_order_relaxed);
         answer.m_nFindMateRootFFMCalls = p.Solving().m_nFindMateRootFFMCalls.load(std::memory_order_relaxed);
@@ -483,6 +485,7 @@ TSolveResult SolveProblem(TChessProblem& p, const TSolveRequest& request)
                 result = RunSolvingPassOfProblem(p, *root, keys, bWindow, bMayProposeThreads,
                                                  g_ProgramOptions.ClearRegisterOnStartSolving);
             }
+            bClosingStop = result.m_bClosingStop;
             if (result.m_Verdict != TPassVerdict::ThreadsProposed || IsStoppedForAllThreads(p))
                 break;
             // The time limit runs on while the user answers, and on through a declined rerun.
@@ -528,6 +531,7 @@ TSolveResult SolveProblem(TChessProblem& p, const TSolveRequest& request)
             // pass would start its engine anew, with no watchdog left to stop it).
             if (!IsStoppedForAllThreads(p))
                 result = RunSolvingPassOfProblem(p, *root, keys, bWindow, false, true);
+            bClosingStop = result.m_bClosingStop;
             break;
         }
     }
@@ -557,7 +561,7 @@ TSolveResult SolveProblem(TChessProblem& p, const TSolveRequest& request)
 
     // Storing: a run stopped before its end (a stop of all threads, or of one worker) is stored
     // only when a multithreaded first-solution run has its key.
-    const bool bStopped = IsAnyThreadStopped(p);
+    const bool bStopped = IsAnyThreadStopped(p) && !bClosingStop;
     p.Solving().m_sResultSaveError.clear();
     if (!bAnsweredFromFile &&
         (!bStopped || (p.m_cThreads > 1 && !keys.empty() && (p.m_cSolutionMode & SOLVE_FIRST_SOLUTION))) &&

@@ -150,12 +150,29 @@ TEST(MultithreadedPassThreads, EveryKeyOnceAndAFinishedSearchIsNotAStop)
     EXPECT_TRUE(keys.count("h1h8"));
     EXPECT_EQ(RelaxedLoad(pass.m_pProblem->m_cFinishedPassWorkers), 8);
 
-    // First-solution mode on a position without mate: every worker ends on its own and no stop
-    // is left behind, so the solve reads "no mate", not "stopped".
-    TPreparedPass none("k7/8/8/8/8/8/8/K7 w - - 0 1", 2, 1);
-    EXPECT_EQ(none.Run(4, false).m_Verdict, TPassVerdict::NoSolution);
-    EXPECT_TRUE(none.m_vKeys.empty());
-    EXPECT_EQ(TEngineStateView::Read(*none.m_pProblem).m_cState, SCHEDULER_RUN);
+    // First-solution mode on positions without mate: bare kings end before any worker runs
+    // and leave the engine running. With a rook every worker ends on its own, and the pass still
+    // stops every thread as it ends; it says that this stop is its only one, so that the solve
+    // reads "no mate", not "stopped".
+    struct TCase {
+        const char* m_pFen;
+        uint8_t m_cStateAfter;
+        bool m_bClosingStop;
+    };
+    for (const TCase& c : {TCase{"k7/8/8/8/8/8/8/K7 w - - 0 1", SCHEDULER_RUN, false},
+                           TCase{"k7/8/8/8/8/8/8/K6R w - - 0 1", SCHEDULER_STOP, true}}) {
+        SCOPED_TRACE(c.m_pFen);
+        TPreparedPass none(c.m_pFen, 2, 1);
+        const TPassResult ended = none.Run(4, false);
+        EXPECT_EQ(ended.m_Verdict, TPassVerdict::NoSolution);
+        EXPECT_TRUE(none.m_vKeys.empty());
+        const TEngineStateView state = TEngineStateView::Read(*none.m_pProblem);
+        EXPECT_EQ(state.m_cState, c.m_cStateAfter);
+        EXPECT_EQ(state.m_nThread, -1);
+        EXPECT_EQ(ended.m_bClosingStop, c.m_bClosingStop);
+        auto solved = MakeMateProblem(c.m_pFen, 2);
+        EXPECT_EQ(Solve(*solved, 4, 1, false).m_Verdict, TSolveVerdict::NoMate);
+    }
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include "search/passes/solving_pass.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -41,7 +42,7 @@ CCriticalSection g_csPassWorkers{2000};
 
 void Sleep(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
-int8_t TaskState(const TPassRootTasks& tasks, size_t k) { return static_cast<int8_t>(tasks.m_vTaskOpen[k]); }
+int8_t TaskState(const TPassRootTasks& tasks, size_t k) { return static_cast<int8_t>(tasks.m_vTaskStates[k]); }
 bool IsTaskOpen(const TPassRootTasks& tasks, size_t k) { return TaskState(tasks, k) < 0; }
 
 // Closes or re-opens a task with the worker's outcome; a task another worker has closed keeps
@@ -52,7 +53,7 @@ void SetTaskOutcome(TPassRootTasks& tasks, size_t k, int8_t state)
     if (!IsTaskOpen(tasks, k))
         return;
     // The progress area reads the table without the lock.
-    RelaxedStore(tasks.m_vTaskOpen[k], static_cast<uint8_t>(state));
+    RelaxedStore(tasks.m_vTaskStates[k], static_cast<uint8_t>(state));
     if (tasks.m_vTaskWorkers[k] > 0)
         RelaxedStore(tasks.m_vTaskWorkers[k], static_cast<uint8_t>(tasks.m_vTaskWorkers[k] - 1));
 }
@@ -151,6 +152,20 @@ bool IsLoneBlockableBlackRook(const TChessboard& board)
     const int figures = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] -
                         (unblockable[0] + unblockable[1] + unblockable[2] + unblockable[3]);
     return rooks == 1 && figures == 1;
+}
+
+// The root list of the pass at any plies: the check replies, else the pseudo-legal moves of
+// every white figure in field order. Illegal moves stay; their tasks close as no mate.
+uint8_t GeneratePassRootMoves(const TChessboard& root, TMove* out)
+{
+    if (root.m_cWhiteKingCheck >= 0)
+        return root.GenerateWhiteCheckReplies(out);
+    int count = 0;
+    for (uint8_t field = 0; field < 64; ++field)
+        if (root.m_cFields[field] & FIGURE_WHITE)
+            count += root.GenerateWhiteFigureMoves(field, out + count);
+    assert(count <= MAX_MOVES); // the validation refuses material that could give more
+    return static_cast<uint8_t>(count);
 }
 
 } // namespace
@@ -258,8 +273,8 @@ bool TSolvingPassWorker::RunTasks()
             {
                 CCriticalSectionGuard guard(T.m_csTasks);
                 taskLevel = 255;
-                for (size_t i = 0; i < T.m_vRootMoves.size(); ++i) {
-                    const uint8_t l = T.m_vTaskLevel[i];
+                for (size_t i = 0; i < T.m_vTasks.size(); ++i) {
+                    const uint8_t l = T.m_vTaskLevels[i];
                     if (l < taskLevel && l >= level && IsTaskOpen(T, i) && (bTwoWorkers || T.m_vTaskWorkers[i] == 0)) {
                         taskLevel = l;
                         k = i;
@@ -269,8 +284,8 @@ bool TSolvingPassWorker::RunTasks()
                 }
                 if (taskLevel == 255)
                     break;
-                move = T.m_vRootMoves[k];
-                RelaxedStore(T.m_vTaskLevel[k], static_cast<uint8_t>(T.m_vTaskLevel[k] + 1));
+                move = T.m_vTasks[k];
+                RelaxedStore(T.m_vTaskLevels[k], static_cast<uint8_t>(T.m_vTaskLevels[k] + 1));
                 workers = static_cast<uint8_t>(T.m_vTaskWorkers[k] + 1);
                 RelaxedStore(T.m_vTaskWorkers[k], static_cast<uint8_t>(workers));
             }
@@ -307,7 +322,7 @@ bool TSolvingPassWorker::RunTasks()
                     if (workers > 1) {
                         // Another worker has the task: give it back and take one nobody analyses.
                         CCriticalSectionGuard guard(T.m_csTasks);
-                        RelaxedStore(T.m_vTaskLevel[k], static_cast<uint8_t>(T.m_vTaskLevel[k] - 1));
+                        RelaxedStore(T.m_vTaskLevels[k], static_cast<uint8_t>(T.m_vTaskLevels[k] - 1));
                         RelaxedStore(T.m_vTaskWorkers[k], static_cast<uint8_t>(T.m_vTaskWorkers[k] - 1));
                         bTwoWorkers = false;
                         bChosen = false;
@@ -467,7 +482,7 @@ TPassResult RunSolvingPassMultithreaded(TMultithreadedChessboard& board, uint16_
 
     // 6-7. The root list.
     TMove list[MAX_MOVES];
-    uint8_t count = GenerateRootMoves(B, plies, list);
+    uint8_t count = GeneratePassRootMoves(B, list);
     B.m_cPass = 1;
 
     // On every way out the root list on this stack is withdrawn from the per-ply tables.
@@ -591,16 +606,16 @@ TPassResult RunSolvingPassMultithreaded(TMultithreadedChessboard& board, uint16_
         throw ChessException("Out of memory.");
     std::unique_ptr<TPassRootTasks> tasksOwner(tasks);
     for (int i = 0; i < count; ++i) {
-        if (std::any_of(tasks->m_vRootMoves.begin(), tasks->m_vRootMoves.end(), [&](const TMove& m) { return AreMovesEqual(m, list[i]); }))
+        if (std::any_of(tasks->m_vTasks.begin(), tasks->m_vTasks.end(), [&](const TMove& m) { return AreMovesEqual(m, list[i]); }))
             continue;
-        tasks->m_vRootMoves.push_back(list[i]);
-        tasks->m_vTaskOpen.push_back(static_cast<uint8_t>(TASK_NEW));
+        tasks->m_vTasks.push_back(list[i]);
+        tasks->m_vTaskStates.push_back(static_cast<uint8_t>(TASK_NEW));
         tasks->m_vTaskWorkers.push_back(0);
-        tasks->m_vTaskLevel.push_back(0);
+        tasks->m_vTaskLevels.push_back(0);
     }
-    context.m_Control.m_pRootTaskOpen = tasks->m_vTaskOpen.data();
+    context.m_Control.m_pRootTaskOpen = tasks->m_vTaskStates.data();
     context.m_Control.m_pRootTaskWorkers = tasks->m_vTaskWorkers.data();
-    context.m_Control.m_pRootTaskLevel = tasks->m_vTaskLevel.data();
+    context.m_Control.m_pRootTaskLevel = tasks->m_vTaskLevels.data();
 
     // 13-14. The workers: all are made before any starts, so that a failure cancels them all.
     std::vector<std::unique_ptr<TSolvingPassWorker>> workers;
@@ -665,6 +680,7 @@ TPassResult RunSolvingPassMultithreaded(TMultithreadedChessboard& board, uint16_
         return bTimeLimited && GetTickCount64() - startTick > static_cast<uint64_t>(timeLimit) * 1000;
     };
     TPassVerdict result = TPassVerdict::NoSolution;
+    bool bClosingStop = false;
     const bool bAllSolutions = P.m_cSolutionMode == 2 || P.m_cSolutionMode == 6;
     if (bAllSolutions) {
         while (!WaitForAllSearchThreads(threads.data(), threads.size(), slice)) {
@@ -694,10 +710,14 @@ TPassResult RunSolvingPassMultithreaded(TMultithreadedChessboard& board, uint16_
             if (workerResult == PASS_WORKER_SOLVED || workerResult == PASS_WORKER_FAILED || timeIsUp())
                 break;
         }
-        // The others are stopped only while some still run: a pass whose workers all ended
-        // leaves no stop behind, so a finished search is not taken for a stopped one.
-        if (!pending.empty())
-            WriteEngineState(&P, SCHEDULER_STOP, -1);
+        // Every thread is stopped, also when all workers have ended: the stop stays behind. A
+        // stop made only here, after a search that ran to its end, the caller does not take for
+        // a stopped run.
+        {
+            TSchedulerLockGuard guard(&P);
+            bClosingStop = pending.empty() && TEngineStateView::Read(P).m_cState < SCHEDULER_STOP;
+            StoreEngineStateLocked(&P, SCHEDULER_STOP, -1);
+        }
         WaitForAllSearchThreads(threads.data(), threads.size(), WAIT_NO_TIME_LIMIT);
         for (auto& worker : workers)
             if (worker->m_nResult.load() == PASS_WORKER_SOLVED && !worker->m_vSolutions.empty()) {
@@ -737,7 +757,7 @@ TPassResult RunSolvingPassMultithreaded(TMultithreadedChessboard& board, uint16_
     // there, the pass cannot be trusted.
     if (!failure.empty() && (bAllSolutions || solutions.empty()))
         throw ChessException("A solving thread failed: " + failure);
-    return {result};
+    return {result, 0, bClosingStop};
 }
 
 template bool TSolvingPassWorker::RunTasks<false>();

@@ -18,7 +18,7 @@ constexpr int32_t PASS_WORKER_SOLVED = 1;  // found at least one solution (first
 constexpr int32_t PASS_WORKER_NO_SOLUTION = 2;
 constexpr int32_t PASS_WORKER_FAILED = 3;  // its search threw; m_sError says what
 
-// Task states of the table (TPassRootTasks::m_vTaskOpen, read as signed): -2 not taken yet,
+// Task states of the table (TPassRootTasks::m_vTaskStates, read as signed): -2 not taken yet,
 // other negative values open (doubtful, repetition), 0 no mate, 1 mate.
 constexpr int8_t TASK_NEW = -2;
 

@@ -44,6 +44,9 @@ enum class TPassVerdict : uint8_t {
 struct TPassResult {
     TPassVerdict m_Verdict = TPassVerdict::NoSolution;
     int m_nProposedThreads = 0; // with ThreadsProposed
+    // The multithreaded first-solution pass stops every thread as it ends, also when all its
+    // workers had ended by themselves; set when that closing stop is the only stop in force.
+    bool m_bClosingStop = false;
 };
 
 // Solutions are pushed into the vector (every caller gives one) and reported through the
