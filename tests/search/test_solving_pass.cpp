@@ -167,6 +167,30 @@ TEST_F(SolvingPassTest, RestoredHeuristicsOfAShownPositionAreKept)
         }
 }
 
+// The quick pass proves 1.a8=Q+ Kh7 by the mate in two that the searches share through the
+// register. A pass below the root (as Black's defence analysis runs one) has no preparation that
+// could have stored it.
+TEST_F(SolvingPassTest, TheQuickPassLeavesItsMateInTwoInTheRegister)
+{
+    TUniqueMoveVector<TMove> keys;
+    ResetEngineStateForSolve(&problem);
+    SetUpFen("6k1/Pp6/2p2K2/4P3/8/8/2P5/8 w - - 0 1", 5);
+    root.m_shPliesAtRoot = 11;
+    ClearRegister();
+    problem.m_cSolutionMode = SOLVE_FIRST_SOLUTION;
+    keys.m_bUnique = true;
+    EXPECT_EQ(RunSolvingPass<false>(root, 5, &keys, {}).m_Verdict, TPassVerdict::Solution);
+    EXPECT_EQ(root.m_cPass, 0); // proved by the quick test
+    TChessboard* key = root.CopyToNextSlot();
+    TMove queen{F("a7"), F("a8"), FIGURE_QUEEN, 0};
+    ASSERT_TRUE(key->MakeWhiteMove(queen));
+    TChessboard* after = key->CopyToNextSlot();
+    TMove flight{F("g8"), F("h7"), 0, 0};
+    ASSERT_GT(after->MakeBlackMove<false>(flight), 0);
+    ASSERT_FALSE(after->HasWhiteMateInOne());
+    EXPECT_EQ(Register().IsMate(3, *after, after->m_nSpecialHeuristics, after->m_nHeuristicParams), TEMPREG_MATE);
+}
+
 // Under FindForcedMate the root loop decides every root move of the pass: a key it proved keeps
 // being searched when the pass repeats after a relaxation step (a further kind here), and each
 // proof goes through the solution steps and is reported again.

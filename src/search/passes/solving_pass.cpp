@@ -44,6 +44,18 @@ uint64_t NowTick()
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
+// Mate in two, on a copy held to three plies when more are left: what the test stores in the
+// register then claims no more than the two moves it searched.
+bool HasMateInTwoWithinThreePlies(TChessboard& board)
+{
+    if (board.m_shPliesLeft <= 3)
+        return board.HasWhiteMateInTwo();
+    TChessboard* copy = board.CopyToNextSlot();
+    copy->m_pPrevious = board.m_pPrevious;
+    copy->m_shPliesLeft = 3;
+    return copy->HasWhiteMateInTwo();
+}
+
 // The quick test of pass 0 on the position after a root move: is every Black reply refuted by
 // the register or a short mate? 1 mate, otherwise open.
 int8_t QuickTest(TChessboard& child)
@@ -73,7 +85,7 @@ int8_t QuickTest(TChessboard& child)
         if (!bRefuted)
             bRefuted = after.HasWhiteMateInOne();
         if (!bRefuted && p >= 3)
-            bRefuted = after.HasWhiteMateInTwoExhaustive();
+            bRefuted = HasMateInTwoWithinThreePlies(after);
         if (!bRefuted && p > 3)
             bRefuted = FindMateNearLeaves(&after);
         return bRefuted;
