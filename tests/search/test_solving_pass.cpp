@@ -167,6 +167,38 @@ TEST_F(SolvingPassTest, RestoredHeuristicsOfAShownPositionAreKept)
         }
 }
 
+// Each depth of a solve from the shown position starts its progress from 0 with the passes its
+// preparation counts; a solve from the start position, or a shown position that kept the
+// remembered heuristics, leaves the progress alone.
+TEST_F(SolvingPassTest, ThePreparationRestartsTheProgressOfAShownPosition)
+{
+    const char* fen = "k7/8/1K6/8/8/8/8/4QR2 w - - 0 1";
+    for (const uint8_t fromPosition : {0, 1})
+        for (const uint8_t restored : {0, 1})
+            for (const uint8_t withoutHeuristics : {0, 1}) {
+                SetUpFen(fen, 9);
+                problem.m_bSolvingFromPosition = fromPosition;
+                problem.m_bStartHeuristicsRestored = restored;
+                context.m_Control.m_bRunPassWithoutHeuristics = withoutHeuristics;
+                problem.m_nProgressDone = 7;
+                problem.m_fProgressPercent = 50.0f;
+                problem.m_nProgressPasses = 99;
+                problem.m_nPassCount = 5;
+                TMove list[MAX_MOVES];
+                const uint8_t count = root.GenerateAllWhiteMoves(list);
+                int settled = 0;
+                PrepareRootMoveList(root, count, list, settled);
+                SCOPED_TRACE(std::to_string(fromPosition) + " " + std::to_string(restored) + " " + std::to_string(withoutHeuristics));
+                const bool bRestarted = fromPosition && !restored;
+                TRelaxationPassCount passes;
+                root.CountRelaxationPasses(passes, false);
+                EXPECT_EQ(problem.m_nProgressDone.load(), bRestarted ? 0 : 7);
+                EXPECT_FLOAT_EQ(problem.m_fProgressPercent.load(), bRestarted ? 0.0f : 50.0f);
+                EXPECT_EQ(problem.m_nProgressPasses.load(), bRestarted ? passes.m_nSteps + 1 + withoutHeuristics : 99u);
+                EXPECT_EQ(problem.m_nPassCount.load(), 5u); // the start position's count
+            }
+}
+
 // The quick pass proves 1.a8=Q+ Kh7 by the mate in two that the searches share through the
 // register. A pass below the root (as Black's defence analysis runs one) has no preparation that
 // could have stored it.

@@ -414,8 +414,17 @@ uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove* list, int& 
     TCheckLevels checkLevels;
     CollectRootAnswerCounts(root, count, list, groups, quietGroups, checkLevels);
 
-    if (!bKeepHeuristics)
+    if (!bKeepHeuristics) {
         root.m_shNodeFlags = root.SelectSpecialHeuristics(quietGroups);
+        // Each depth of a solve from the shown position shows its own progress from 0.
+        if (problem.m_bSolvingFromPosition) {
+            TRelaxationPassCount passes;
+            root.CountRelaxationPasses(passes, false);
+            problem.m_nProgressDone.store(0);
+            problem.m_fProgressPercent.store(0.0f);
+            problem.m_nProgressPasses.store(passes.m_nSteps + 1 + (context.m_Control.m_bRunPassWithoutHeuristics ? 1u : 0u));
+        }
+    }
     root.UpdateGlobalRegisterFlag(false);
 
     // The user confirms the heuristics; a refusal stops the whole solve before anything is ordered.
@@ -674,7 +683,7 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
                 if (plies > 1 && ((problem.m_cSolutionMode & 2) || (solutions && solutions->empty()))) {
                     const uint8_t code = root.TryRelaxSpecialHeuristics();
                     if (code != 0) {
-                        if ((code & 0x80) && !problem.m_bSolvingFromPosition)
+                        if (code & 0x80)
                             ++problem.m_nPassCount;
                         context.m_Control.m_nPassSpecialHeuristics = root.m_nSpecialHeuristics;
                         root.m_cPass = 1;
