@@ -2,12 +2,14 @@
 // stop that arrives before the pass.
 #include "board/position_setup.h"
 #include "board/special_heuristic_bits.h"
+#include "platform/relaxed.h"
 #include "search/engine_control.h"
 #include "search/search_setup.h"
 #include "search/passes/solving_pass.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -197,6 +199,32 @@ TEST_F(SolvingPassTest, ThePreparationRestartsTheProgressOfAShownPosition)
                 EXPECT_EQ(problem.m_nProgressPasses.load(), bRestarted ? passes.m_nSteps + 1 + withoutHeuristics : 99u);
                 EXPECT_EQ(problem.m_nPassCount.load(), 5u); // the start position's count
             }
+}
+
+// The progress display follows the root moves the defence step searched and the solutions; the
+// percentage counts every root move of passes 1 and 2, a move decided earlier or refused by the
+// make-move routine too. Here the quick test proves the key d4 in pass 0 and pass 1 searches the
+// rest.
+TEST_F(SolvingPassTest, ProgressFollowsTheSearchedMovesAndCountsEveryRootMove)
+{
+    static std::vector<int> s_vPasses;
+    s_vPasses.clear();
+    TUniqueMoveVector<TMove> keys;
+    ResetEngineStateForSolve(&problem);
+    SetUpFen("3K4/8/p2k4/5P1R/8/8/3P4/7B w - - 0 1", 3);
+    problem.m_pfnProgress = [](TChessboard* node, const char*) { s_vPasses.push_back(node->m_cPass); };
+    problem.m_nProgressDone = 0;
+    problem.m_cSolutionMode = SOLVE_ALL_SOLUTIONS;
+    problem.m_pfnSolutionsText = RecordReport;
+    keys.m_bUnique = true;
+    EXPECT_EQ(RunSolvingPass<false>(root, 3, &keys, {}).m_Verdict, TPassVerdict::Solution);
+    problem.m_pfnProgress = nullptr;
+    ASSERT_EQ(keys.size(), 1u);
+    const int64_t rootMoves = static_cast<int64_t>(RelaxedLoad(problem.m_nProgressTotal)); // the root list
+    ASSERT_GT(rootMoves, 1);
+    EXPECT_EQ(std::count(s_vPasses.begin(), s_vPasses.end(), 0), 1); // the key, not every quick test
+    EXPECT_GT(std::count(s_vPasses.begin(), s_vPasses.end(), 1), 0);
+    EXPECT_EQ(problem.m_nProgressDone.load(), rootMoves);
 }
 
 // The quick pass proves 1.a8=Q+ Kh7 by the mate in two that the searches share through the

@@ -710,7 +710,10 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
                 break;
             }
             const TMove move = list[k];
-            int8_t state;
+            int8_t state = ROOT_OPEN;
+            // The progress display follows the moves the defence step searched and the solutions;
+            // the percentage counts every root move of passes 1 and 2.
+            bool bSearchedByDefence = false;
             if (root.m_cPass != 0 && (root.m_nSpecialHeuristics & SH_FINDFORCEDMATE) && plies > 3) {
                 // The FindForcedMate root loop decides every root move of the pass, a key it
                 // proved in an earlier pass too (the proof goes through the solution steps
@@ -724,15 +727,15 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
                 if (root.m_cPass != 0 && (root.m_nSpecialHeuristics & SH_ZUGZWANG) && !problem.HasRootEntryForMove(move) &&
                     !problem.HasPassRootEntry()) {
                     ++open;
-                    continue;
+                    goto afterMove;
                 }
                 if (states[k] >= 0)
-                    continue;
+                    goto afterMove;
                 TChessboard* child = root.CopyToNextSlot();
                 TMove made = move;
                 if (!child->MakeWhiteMove(made)) {
                     states[k] = ROOT_REFUSED;
-                    continue;
+                    goto afterMove;
                 }
                 context.m_Control.m_RootMove = move;
                 context.m_Pass.StartPlyMove(plies, static_cast<uint8_t>(k));
@@ -759,6 +762,7 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
                         }
                     }
                     state = FindMateDefence<bLogMoves>(child);
+                    bSearchedByDefence = true;
                     if constexpr (bLogMoves)
                         child->LogResult(state);
                     if (state < 0)
@@ -782,7 +786,7 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
                 }
             }
         afterMove:
-            if (solutions) {
+            if (solutions && (bSearchedByDefence || state == RESULT_MATE)) {
                 if (TSearchProgressCallback callback = problem.m_pfnProgress) {
                     callback(&root, nullptr);
                     context.m_Control.m_nLastProgressTick = NowTick();
