@@ -116,6 +116,8 @@ void TChessProblem::CopyFrom(const TChessProblem& source)
     m_nProgressDone.store(source.m_nProgressDone.load());
     m_nProgressTotal = RelaxedLoad(source.m_nProgressTotal);
     m_nPassCount.store(source.m_nPassCount.load());
+    m_nProgressPasses.store(source.m_nProgressPasses.load());
+    m_nProgressPassTotal.store(source.m_nProgressPassTotal.load());
     m_fProgressPercent.store(source.m_fProgressPercent.load());
     m_bProgressWaitsForLastDepth.store(source.m_bProgressWaitsForLastDepth.load());
     m_bSafeMode.store(source.m_bSafeMode.load());
@@ -217,9 +219,11 @@ void TChessProblem::AdvanceProgress()
         return;
     const int64_t done = m_nProgressDone.fetch_add(1) + 1;
     // The root moves times the passes counted so far: a relaxation that adds a pass during the
-    // solve enlarges the whole at once.
-    const double total = static_cast<double>(RelaxedLoad(m_nProgressTotal)) *
-                         static_cast<double>(std::max<uint64_t>(m_nPassCount.load(std::memory_order_relaxed), 1));
+    // solve enlarges the whole at once. A solve from the shown position counts the passes of all
+    // its depths instead.
+    const uint64_t passes = m_bSolvingFromPosition ? m_nProgressPassTotal.load(std::memory_order_relaxed)
+                                                   : m_nPassCount.load(std::memory_order_relaxed);
+    const double total = static_cast<double>(RelaxedLoad(m_nProgressTotal)) * static_cast<double>(std::max<uint64_t>(passes, 1));
     // Without a known total there is no percentage to show. Passes the count does not know of
     // yet (relaxation steps not counted ahead) may do more work than it says: the percentage
     // stays at 100 then rather than pass it.

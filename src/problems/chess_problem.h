@@ -179,8 +179,14 @@ public:
     uint8_t m_cPositionSolveFlags = 0;
     uint8_t m_bRelaxationStopped = 0;
     uint8_t m_bThreadCountProposed = 0;
-    // The passes the progress percentage counts; it grows while workers read it.
+    // The passes the progress percentage of a solve from the start position counts; it grows
+    // while workers read it.
     std::atomic<uint64_t> m_nPassCount{1};
+    // The passes the root preparation counts for one depth of a solve from the shown position.
+    std::atomic<uint64_t> m_nProgressPasses{1};
+    // The passes a solve from the shown position expects over all its depths: the divisor of
+    // its percentage (PROGRESS_PASS_TOTAL_UNKNOWN until the depth driver knows it).
+    std::atomic<uint64_t> m_nProgressPassTotal{1};
     uint64_t m_nPassStartTick = 0;
     uint8_t m_cFinishedPassWorkers = 0;
     // Material points of the pass's root (queen 9, rook 5, bishop and knight 3, pawn 1).

@@ -523,8 +523,8 @@ void TChessProblem::SolveFromPositionByDepths(TChessboard& board, const TChessbo
                 const uint64_t c1 = board.CountRelaxationPasses(withEdge, true).m_nSteps;
                 const uint64_t c0 = board.CountRelaxationPasses(withoutEdge, false).m_nSteps;
                 const bool bNoHeuristicsPass = board.m_pAnalysisContext && board.m_pAnalysisContext->m_Control.m_bRunPassWithoutHeuristics;
-                m_nPassCount.store((c0 + 1) + (c1 + 1) * static_cast<uint64_t>(std::max(longCount - 1, 0)) +
-                                   (bNoHeuristicsPass ? 1u : 0u));
+                m_nProgressPassTotal.store((c0 + 1) + (c1 + 1) * static_cast<uint64_t>(std::max(longCount - 1, 0)) +
+                                           (bNoHeuristicsPass ? 1u : 0u));
                 bPassTotalSet = true;
             }
             if (d == largest)
@@ -649,7 +649,7 @@ void SolveFromPositionThreadProc()
             TMove rootMoves[MAX_MOVES];
             const uint8_t rootCount = board->RemoveIllegalWhiteMoves(rootMoves, GenerateWhiteMoves(*board, rootMoves));
             RelaxedStore(p.m_nProgressTotal, static_cast<uint64_t>(rootCount));
-            p.m_nPassCount.store(PROGRESS_PASS_TOTAL_UNKNOWN);
+            p.m_nProgressPassTotal.store(PROGRESS_PASS_TOTAL_UNKNOWN);
             p.m_bProgressWaitsForLastDepth.store(p.m_bStartHeuristicsRestored ? 0 : 1, std::memory_order_relaxed);
             const uint16_t rootFlags = board->m_shNodeFlags;
             try {

@@ -206,6 +206,23 @@ TEST(ChessProblem, ProgressPercent)
     EXPECT_EQ(problem.m_nProgressDone.load(), 13);
 }
 
+// A solve from the shown position divides by the passes it expects over all its depths; the
+// pass count of a solve from the start position does not reach it.
+TEST(ChessProblem, ProgressPercentOfAShownPosition)
+{
+    TChessProblem problem;
+    problem.m_nProgressTotal = 8;
+    problem.m_nPassCount = 1;
+    problem.m_nProgressPassTotal = 4;
+    problem.m_bSolvingFromPosition = 1;
+    problem.AdvanceProgress();
+    problem.AdvanceProgress();
+    EXPECT_FLOAT_EQ(problem.m_fProgressPercent.load(), 100.0f * 2 / 32);
+    problem.m_bSolvingFromPosition = 0;
+    problem.AdvanceProgress();
+    EXPECT_FLOAT_EQ(problem.m_fProgressPercent.load(), 100.0f * 3 / 8);
+}
+
 // A problem gets its analysis context with its first solve; until then its start position
 // castles like any other.
 TEST(ChessProblem, ANeverSolvedProblemCastles)

@@ -2,12 +2,14 @@
 // stop that arrives before the pass.
 #include "board/position_setup.h"
 #include "board/special_heuristic_bits.h"
+#include "platform/relaxed.h"
 #include "search/engine_control.h"
 #include "search/search_setup.h"
 #include "search/passes/solving_pass.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,88 @@ TEST_F(SolvingPassTest, RestoredHeuristicsOfAShownPositionAreKept)
             EXPECT_EQ((root.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) != 0, !bKept);
             EXPECT_EQ((root.m_nSpecialHeuristics & SH_3MOVESTOMATE) != 0, !bKept);
         }
+}
+
+// Each depth of a solve from the shown position starts its progress from 0 with the passes its
+// preparation counts; a solve from the start position, or a shown position that kept the
+// remembered heuristics, leaves the progress alone.
+TEST_F(SolvingPassTest, ThePreparationRestartsTheProgressOfAShownPosition)
+{
+    const char* fen = "k7/8/1K6/8/8/8/8/4QR2 w - - 0 1";
+    for (const uint8_t fromPosition : {0, 1})
+        for (const uint8_t restored : {0, 1})
+            for (const uint8_t withoutHeuristics : {0, 1}) {
+                SetUpFen(fen, 9);
+                problem.m_bSolvingFromPosition = fromPosition;
+                problem.m_bStartHeuristicsRestored = restored;
+                context.m_Control.m_bRunPassWithoutHeuristics = withoutHeuristics;
+                problem.m_nProgressDone = 7;
+                problem.m_fProgressPercent = 50.0f;
+                problem.m_nProgressPasses = 99;
+                problem.m_nPassCount = 5;
+                TMove list[MAX_MOVES];
+                const uint8_t count = root.GenerateAllWhiteMoves(list);
+                int settled = 0;
+                PrepareRootMoveList(root, count, list, settled);
+                SCOPED_TRACE(std::to_string(fromPosition) + " " + std::to_string(restored) + " " + std::to_string(withoutHeuristics));
+                const bool bRestarted = fromPosition && !restored;
+                TRelaxationPassCount passes;
+                root.CountRelaxationPasses(passes, false);
+                EXPECT_EQ(problem.m_nProgressDone.load(), bRestarted ? 0 : 7);
+                EXPECT_FLOAT_EQ(problem.m_fProgressPercent.load(), bRestarted ? 0.0f : 50.0f);
+                EXPECT_EQ(problem.m_nProgressPasses.load(), bRestarted ? passes.m_nSteps + 1 + withoutHeuristics : 99u);
+                EXPECT_EQ(problem.m_nPassCount.load(), 5u); // the start position's count
+            }
+}
+
+// The progress display follows the root moves the defence step searched and the solutions; the
+// percentage counts every root move of passes 1 and 2, a move decided earlier or refused by the
+// make-move routine too. Here the quick test proves the key d4 in pass 0 and pass 1 searches the
+// rest.
+TEST_F(SolvingPassTest, ProgressFollowsTheSearchedMovesAndCountsEveryRootMove)
+{
+    static std::vector<int> s_vPasses;
+    s_vPasses.clear();
+    TUniqueMoveVector<TMove> keys;
+    ResetEngineStateForSolve(&problem);
+    SetUpFen("3K4/8/p2k4/5P1R/8/8/3P4/7B w - - 0 1", 3);
+    problem.m_pfnProgress = [](TChessboard* node, const char*) { s_vPasses.push_back(node->m_cPass); };
+    problem.m_nProgressDone = 0;
+    problem.m_cSolutionMode = SOLVE_ALL_SOLUTIONS;
+    problem.m_pfnSolutionsText = RecordReport;
+    keys.m_bUnique = true;
+    EXPECT_EQ(RunSolvingPass<false>(root, 3, &keys, {}).m_Verdict, TPassVerdict::Solution);
+    problem.m_pfnProgress = nullptr;
+    ASSERT_EQ(keys.size(), 1u);
+    const int64_t rootMoves = static_cast<int64_t>(RelaxedLoad(problem.m_nProgressTotal)); // the root list
+    ASSERT_GT(rootMoves, 1);
+    EXPECT_EQ(std::count(s_vPasses.begin(), s_vPasses.end(), 0), 1); // the key, not every quick test
+    EXPECT_GT(std::count(s_vPasses.begin(), s_vPasses.end(), 1), 0);
+    EXPECT_EQ(problem.m_nProgressDone.load(), rootMoves);
+}
+
+// The quick pass proves 1.a8=Q+ Kh7 by the mate in two that the searches share through the
+// register. A pass below the root (as Black's defence analysis runs one) has no preparation that
+// could have stored it.
+TEST_F(SolvingPassTest, TheQuickPassLeavesItsMateInTwoInTheRegister)
+{
+    TUniqueMoveVector<TMove> keys;
+    ResetEngineStateForSolve(&problem);
+    SetUpFen("6k1/Pp6/2p2K2/4P3/8/8/2P5/8 w - - 0 1", 5);
+    root.m_shPliesAtRoot = 11;
+    ClearRegister();
+    problem.m_cSolutionMode = SOLVE_FIRST_SOLUTION;
+    keys.m_bUnique = true;
+    EXPECT_EQ(RunSolvingPass<false>(root, 5, &keys, {}).m_Verdict, TPassVerdict::Solution);
+    EXPECT_EQ(root.m_cPass, 0); // proved by the quick test
+    TChessboard* key = root.CopyToNextSlot();
+    TMove queen{F("a7"), F("a8"), FIGURE_QUEEN, 0};
+    ASSERT_TRUE(key->MakeWhiteMove(queen));
+    TChessboard* after = key->CopyToNextSlot();
+    TMove flight{F("g8"), F("h7"), 0, 0};
+    ASSERT_GT(after->MakeBlackMove<false>(flight), 0);
+    ASSERT_FALSE(after->HasWhiteMateInOne());
+    EXPECT_EQ(Register().IsMate(3, *after, after->m_nSpecialHeuristics, after->m_nHeuristicParams), TEMPREG_MATE);
 }
 
 // Under FindForcedMate the root loop decides every root move of the pass: a key it proved keeps

@@ -32,7 +32,7 @@ void RecordProgress(const TProgressReport& report)
         return;
     const TChessProblem& p = *g_pProblem;
     g_vSamples.push_back({report.m_shPliesAtRoot, p.m_nProgressDone.load(), RelaxedLoad(p.m_nProgressTotal),
-                          p.m_nPassCount.load()});
+                          p.m_nProgressPassTotal.load()});
 }
 
 struct PositionSolveProgress : ::testing::Test, TSearchSetup {

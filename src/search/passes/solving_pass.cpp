@@ -44,6 +44,18 @@ uint64_t NowTick()
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
+// Mate in two, on a copy held to three plies when more are left: what the test stores in the
+// register then claims no more than the two moves it searched.
+bool HasMateInTwoWithinThreePlies(TChessboard& board)
+{
+    if (board.m_shPliesLeft <= 3)
+        return board.HasWhiteMateInTwo();
+    TChessboard* copy = board.CopyToNextSlot();
+    copy->m_pPrevious = board.m_pPrevious;
+    copy->m_shPliesLeft = 3;
+    return copy->HasWhiteMateInTwo();
+}
+
 // The quick test of pass 0 on the position after a root move: is every Black reply refuted by
 // the register or a short mate? 1 mate, otherwise open.
 int8_t QuickTest(TChessboard& child)
@@ -73,7 +85,7 @@ int8_t QuickTest(TChessboard& child)
         if (!bRefuted)
             bRefuted = after.HasWhiteMateInOne();
         if (!bRefuted && p >= 3)
-            bRefuted = after.HasWhiteMateInTwoExhaustive();
+            bRefuted = HasMateInTwoWithinThreePlies(after);
         if (!bRefuted && p > 3)
             bRefuted = FindMateNearLeaves(&after);
         return bRefuted;
@@ -402,8 +414,17 @@ uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove* list, int& 
     TCheckLevels checkLevels;
     CollectRootAnswerCounts(root, count, list, groups, quietGroups, checkLevels);
 
-    if (!bKeepHeuristics)
+    if (!bKeepHeuristics) {
         root.m_shNodeFlags = root.SelectSpecialHeuristics(quietGroups);
+        // Each depth of a solve from the shown position shows its own progress from 0.
+        if (problem.m_bSolvingFromPosition) {
+            TRelaxationPassCount passes;
+            root.CountRelaxationPasses(passes, false);
+            problem.m_nProgressDone.store(0);
+            problem.m_fProgressPercent.store(0.0f);
+            problem.m_nProgressPasses.store(passes.m_nSteps + 1 + (context.m_Control.m_bRunPassWithoutHeuristics ? 1u : 0u));
+        }
+    }
     root.UpdateGlobalRegisterFlag(false);
 
     // The user confirms the heuristics; a refusal stops the whole solve before anything is ordered.
@@ -662,7 +683,7 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
                 if (plies > 1 && ((problem.m_cSolutionMode & 2) || (solutions && solutions->empty()))) {
                     const uint8_t code = root.TryRelaxSpecialHeuristics();
                     if (code != 0) {
-                        if ((code & 0x80) && !problem.m_bSolvingFromPosition)
+                        if (code & 0x80)
                             ++problem.m_nPassCount;
                         context.m_Control.m_nPassSpecialHeuristics = root.m_nSpecialHeuristics;
                         root.m_cPass = 1;
@@ -689,7 +710,10 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
                 break;
             }
             const TMove move = list[k];
-            int8_t state;
+            int8_t state = ROOT_OPEN;
+            // The progress display follows the moves the defence step searched and the solutions;
+            // the percentage counts every root move of passes 1 and 2.
+            bool bSearchedByDefence = false;
             if (root.m_cPass != 0 && (root.m_nSpecialHeuristics & SH_FINDFORCEDMATE) && plies > 3) {
                 // The FindForcedMate root loop decides every root move of the pass, a key it
                 // proved in an earlier pass too (the proof goes through the solution steps
@@ -703,15 +727,15 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
                 if (root.m_cPass != 0 && (root.m_nSpecialHeuristics & SH_ZUGZWANG) && !problem.HasRootEntryForMove(move) &&
                     !problem.HasPassRootEntry()) {
                     ++open;
-                    continue;
+                    goto afterMove;
                 }
                 if (states[k] >= 0)
-                    continue;
+                    goto afterMove;
                 TChessboard* child = root.CopyToNextSlot();
                 TMove made = move;
                 if (!child->MakeWhiteMove(made)) {
                     states[k] = ROOT_REFUSED;
-                    continue;
+                    goto afterMove;
                 }
                 context.m_Control.m_RootMove = move;
                 context.m_Pass.StartPlyMove(plies, static_cast<uint8_t>(k));
@@ -738,6 +762,7 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
                         }
                     }
                     state = FindMateDefence<bLogMoves>(child);
+                    bSearchedByDefence = true;
                     if constexpr (bLogMoves)
                         child->LogResult(state);
                     if (state < 0)
@@ -761,7 +786,7 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
                 }
             }
         afterMove:
-            if (solutions) {
+            if (solutions && (bSearchedByDefence || state == RESULT_MATE)) {
                 if (TSearchProgressCallback callback = problem.m_pfnProgress) {
                     callback(&root, nullptr);
                     context.m_Control.m_nLastProgressTick = NowTick();
