@@ -30,13 +30,21 @@ struct TFFMPreset {
 // REGISTER_OPEN, for min(plies left, plies budget).
 int8_t LookUpTemporaryRegisterFFM(TChessboard& node, uint16_t pliesBudget);
 
+// When the pre-check's progress report stores the tick in the context: never, only after the
+// callback was called, or at every node where a report is due, a callback set or not.
+enum class TProgressTick : uint8_t {
+    Never,
+    WhenReported,
+    WhenDue,
+};
+
 // The builder flags and the quicker-mate pre-check of an instance of the depth and flavour:
 // true on a mate, with the plies it covered in shPreCheckBound. The node's heuristic set, key
 // and the context's flags are as before on every return. Depths 9 and 3 report progress (and
-// stamp the tick when bStampTick); depths -11 and 0 compute the flags only and never find a mate.
+// stamp the tick as eTick says); depths -11 and 0 compute the flags only and never find a mate.
 template <int8_t nVerifyHeuristics, int16_t nQuickerMateDepth>
 bool RunQuickerMatePreCheckFFM(TChessboard& node, uint16_t pliesBudget, TFFMBuilderFlags& flags,
-                               uint16_t& shPreCheckBound, bool bStampTick = false);
+                               uint16_t& shPreCheckBound, TProgressTick eTick = TProgressTick::Never);
 
 // The node's candidate list (room for MAX_MOVES): the preset list of a worker's top node, else
 // the builder the kind, the flags and the flavour choose. Returns the count.

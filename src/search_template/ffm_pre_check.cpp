@@ -181,7 +181,7 @@ template TFFMQuickerMateChoice ChooseQuickerMateSearchFFM<3>(const TChessboard&,
 
 template <int8_t nVerifyHeuristics, int16_t nQuickerMateDepth>
 bool RunQuickerMatePreCheckFFM(TChessboard& node, uint16_t pliesBudget, TFFMBuilderFlags& flags,
-                               uint16_t& shPreCheckBound, bool bStampTick)
+                               uint16_t& shPreCheckBound, TProgressTick eTick)
 {
     flags = ComputeBuilderFlagsFFM(node);
     shPreCheckBound = 0;
@@ -190,9 +190,13 @@ bool RunQuickerMatePreCheckFFM(TChessboard& node, uint16_t pliesBudget, TFFMBuil
     if constexpr (nQuickerMateDepth != 9 && nQuickerMateDepth != 11 && nQuickerMateDepth != 3) {
         return false;
     } else {
-        if constexpr (nQuickerMateDepth != 11)
-            if (ReportProgressFFM(node) && bStampTick)
-                node.m_pAnalysisContext->m_Control.m_nLastProgressTick = GetTickCount64();
+        if constexpr (nQuickerMateDepth != 11) {
+            if (IsProgressReportDueFFM(node)) {
+                const bool bReported = ReportProgressFFM(node);
+                if (eTick == TProgressTick::WhenDue || (eTick == TProgressTick::WhenReported && bReported))
+                    node.m_pAnalysisContext->m_Control.m_nLastProgressTick = GetTickCount64();
+            }
+        }
         bool bMate;
         TFFMQuickerMateChoice choice;
         {
@@ -210,12 +214,12 @@ bool RunQuickerMatePreCheckFFM(TChessboard& node, uint16_t pliesBudget, TFFMBuil
     }
 }
 
-#define VELMORA_FFM_PRE_CHECK(VH)                                                                            \
-    template bool RunQuickerMatePreCheckFFM<VH, 9>(TChessboard&, uint16_t, TFFMBuilderFlags&, uint16_t&, bool);   \
-    template bool RunQuickerMatePreCheckFFM<VH, 11>(TChessboard&, uint16_t, TFFMBuilderFlags&, uint16_t&, bool);  \
-    template bool RunQuickerMatePreCheckFFM<VH, -11>(TChessboard&, uint16_t, TFFMBuilderFlags&, uint16_t&, bool); \
-    template bool RunQuickerMatePreCheckFFM<VH, 0>(TChessboard&, uint16_t, TFFMBuilderFlags&, uint16_t&, bool);   \
-    template bool RunQuickerMatePreCheckFFM<VH, 3>(TChessboard&, uint16_t, TFFMBuilderFlags&, uint16_t&, bool);
+#define VELMORA_FFM_PRE_CHECK(VH)                                                                                          \
+    template bool RunQuickerMatePreCheckFFM<VH, 9>(TChessboard&, uint16_t, TFFMBuilderFlags&, uint16_t&, TProgressTick);   \
+    template bool RunQuickerMatePreCheckFFM<VH, 11>(TChessboard&, uint16_t, TFFMBuilderFlags&, uint16_t&, TProgressTick);  \
+    template bool RunQuickerMatePreCheckFFM<VH, -11>(TChessboard&, uint16_t, TFFMBuilderFlags&, uint16_t&, TProgressTick); \
+    template bool RunQuickerMatePreCheckFFM<VH, 0>(TChessboard&, uint16_t, TFFMBuilderFlags&, uint16_t&, TProgressTick);   \
+    template bool RunQuickerMatePreCheckFFM<VH, 3>(TChessboard&, uint16_t, TFFMBuilderFlags&, uint16_t&, TProgressTick);
 VELMORA_FFM_PRE_CHECK(-1)
 VELMORA_FFM_PRE_CHECK(0)
 VELMORA_FFM_PRE_CHECK(1)

@@ -96,9 +96,15 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
 
     TFFMBuilderFlags flags;
     uint16_t shPreCheckBound = 0;
-    // The logging members and the kind-1 and kind-3 instances note when they reported.
-    constexpr bool bStampsTick = bLogMoves || nKind == 1 || nKind == 3;
-    if (RunQuickerMatePreCheckFFM<nVerifyHeuristics, nQuickerMateDepth>(*node, b, flags, shPreCheckBound, bStampsTick))
+    // The logging entry searches of kinds 0-6 note the tick wherever a report is due, so it marks
+    // the search's own progress even without a display; the other logging instances and those of
+    // kinds 1 and 3 note it only when they reported.
+    constexpr bool bLoggingEntry =
+        bLogMoves && nKind <= 6 && bUseTemporaryRegister && !bLimitDepthAfterQueenMove && nQuickerMateDepth == 9;
+    constexpr TProgressTick eTick = bLoggingEntry                              ? TProgressTick::WhenDue
+                                    : bLogMoves || nKind == 1 || nKind == 3 ? TProgressTick::WhenReported
+                                                                            : TProgressTick::Never;
+    if (RunQuickerMatePreCheckFFM<nVerifyHeuristics, nQuickerMateDepth>(*node, b, flags, shPreCheckBound, eTick))
         return storeMate(shPreCheckBound);
 
     if constexpr (bHandsOverToKindTwo) {

@@ -11,11 +11,13 @@
 #include "search/search_setup.h"
 #include "search_template/ffm_node_phase_rules.h"
 #include "search_template/ffm_node_phases.h"
+#include "search_template/find_mate_ffm.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -579,13 +581,68 @@ TEST_F(FFMPhasesTest, ProgressReportOnlyAtDepthsNineAndThree)
     ReportProgressFFM(root);
     EXPECT_EQ(g_Reports, (std::vector<uint16_t>{11}));
     EXPECT_EQ(root.m_pAnalysisContext->m_Control.m_nLastProgressTick, 0u);
-    // The pre-check stamps it for the instances that keep the tick (logging, kinds 1 and 3).
-    for (const bool bStamp : {false, true}) {
+    // The pre-check stamps it as the instance asks: after a report, or wherever one is due.
+    struct TickCase {
+        TProgressTick eTick;
+        bool bCallback;
+        bool bStamped;
+    };
+    const TickCase ticks[] = {
+        {TProgressTick::Never, true, false},        {TProgressTick::Never, false, false},
+        {TProgressTick::WhenReported, true, true},  {TProgressTick::WhenReported, false, false},
+        {TProgressTick::WhenDue, true, true},       {TProgressTick::WhenDue, false, true},
+    };
+    for (const TickCase& t : ticks) {
+        g_Reports.clear();
+        problem.m_pfnProgress = t.bCallback ? RecordReport : nullptr;
+        root.m_pAnalysisContext->m_Control.m_nLastProgressTick = 0;
+        RunQuickerMatePreCheckFFM<0, 9>(root, 0xFFFD, flags, bound, t.eTick);
+        const std::string what = std::to_string(static_cast<int>(t.eTick)) + (t.bCallback ? " callback" : " none");
+        EXPECT_EQ(g_Reports, t.bCallback ? std::vector<uint16_t>{11} : std::vector<uint16_t>{}) << what;
+        EXPECT_EQ(root.m_pAnalysisContext->m_Control.m_nLastProgressTick != 0, t.bStamped) << what;
+    }
+    // Between the report plies nothing is stamped, whatever the instance asks.
+    root.m_shPliesLeft = 13;
+    root.m_shPliesAtRoot = 13;
+    root.m_pAnalysisContext->m_Control.m_nLastProgressTick = 0;
+    RunQuickerMatePreCheckFFM<0, 9>(root, 7, flags, bound, TProgressTick::WhenDue);
+    EXPECT_EQ(root.m_pAnalysisContext->m_Control.m_nLastProgressTick, 0u);
+    problem.m_pfnProgress = previous;
+}
+
+// A node with 11 plies left: the logging entry searches of kinds 0-6 stamp the tick with no
+// callback set; the other instances only when they called one.
+TEST_F(FFMPhasesTest, LoggingEntrySearchesStampTheTickWithoutCallback)
+{
+    using TSearch = int8_t (*)(TChessboard*, uint16_t);
+    struct Case {
+        const char* what;
+        TSearch search;
+        bool bCallback;
+        bool bStamped;
+    };
+    const Case cases[] = {
+        {"logging entry kind 0", FindMateFFM<0, true, 0, true, false, 9>, false, true},
+        {"logging entry kind 4", FindMateFFM<4, true, 1, true, false, 9>, false, true},
+        {"logging entry kind 6", FindMateFFM<6, true, -1, true, false, 9>, true, true},
+        {"logging kind 0 without register", FindMateFFM<0, true, 0, false, false, 9>, false, false},
+        {"logging kind 0 without register", FindMateFFM<0, true, 0, false, false, 9>, true, true},
+        {"kind 0", FindMateFFM<0, false, 0, true, false, 9>, false, false},
+        {"kind 0", FindMateFFM<0, false, 0, true, false, 9>, true, false},
+        {"kind 1", FindMateFFM<1, false, 0, true, false, 9>, false, false},
+        {"kind 1", FindMateFFM<1, false, 0, true, false, 9>, true, true},
+        {"logging entry kind 7", FindMateFFM<7, true, 0, true, false, 11>, false, false},
+    };
+    const TSearchProgressCallback previous = problem.m_pfnProgress;
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.what) + (c.bCallback ? ", callback" : ", none");
+        SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 11);
+        ClearRegister();
+        problem.m_pfnProgress = c.bCallback ? RecordReport : nullptr;
         g_Reports.clear();
         root.m_pAnalysisContext->m_Control.m_nLastProgressTick = 0;
-        RunQuickerMatePreCheckFFM<0, 9>(root, 0xFFFD, flags, bound, bStamp);
-        EXPECT_EQ(g_Reports, (std::vector<uint16_t>{11})) << bStamp;
-        EXPECT_EQ(root.m_pAnalysisContext->m_Control.m_nLastProgressTick != 0, bStamp);
+        EXPECT_EQ(c.search(&root, 0x7FFF), RESULT_MATE) << what;
+        EXPECT_EQ(root.m_pAnalysisContext->m_Control.m_nLastProgressTick != 0, c.bStamped) << what;
     }
     problem.m_pfnProgress = previous;
 }

@@ -305,10 +305,15 @@ bool GenerateBlackRepliesFFM(const TChessboard& after, TMove* list, int& count, 
     return true;
 }
 
-bool ReportProgressFFM(TChessboard& node)
+bool IsProgressReportDueFFM(const TChessboard& node)
 {
     const uint16_t p = node.m_shPliesLeft;
-    if (p % 32 != 11 || (p != 11 && node.m_shPliesAtRoot - p < 11))
+    return p % 32 == 11 && (p == 11 || node.m_shPliesAtRoot - p >= 11);
+}
+
+bool ReportProgressFFM(TChessboard& node)
+{
+    if (!IsProgressReportDueFFM(node))
         return false;
     const TSearchProgressCallback callback = ProgressSinkOf(node);
     if (!callback)

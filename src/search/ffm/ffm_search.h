@@ -27,8 +27,12 @@ uint16_t GetReplyBudgetAfterWhiteMove(const TChessboard& node, const TChessboard
 template <bool bLogMoves>
 bool TryCaptureFallback(const TChessboard& node, TChessboard& afterMove, TChessboard& reply);
 
-// The progress report of a FindForcedMate node: every node with 11 plies left, and those with
-// 43, 75 ... once 11 plies lie above them, call the progress callback and note the tick.
+// The plies at which a FindForcedMate node reports progress: every node with 11 plies left, and
+// those with 43, 75 ... once 11 plies lie above them.
+bool IsProgressReportDueFFM(const TChessboard& node);
+
+// The progress report of a FindForcedMate node: at the plies above, calls the progress callback
+// when one is set; true when it was called.
 bool ReportProgressFFM(TChessboard& node);
 
 // A store-and-return block of a FindForcedMate node or root loop: enters the node as a mate
