@@ -632,6 +632,8 @@ TEST_F(FFMPhasesTest, LoggingEntrySearchesStampTheTickWithoutCallback)
         {"kind 1", FindMateFFM<1, false, 0, true, false, 9>, false, false},
         {"kind 1", FindMateFFM<1, false, 0, true, false, 9>, true, true},
         {"logging entry kind 7", FindMateFFM<7, true, 0, true, false, 11>, false, false},
+        {"logging kind 9", FindMateFFM<9, true, 0, true, false, 9>, true, false},
+        {"kind 9", FindMateFFM<9, false, 0, true, false, 9>, true, false},
     };
     const TSearchProgressCallback previous = problem.m_pfnProgress;
     for (const Case& c : cases) {
