@@ -3677,7 +3677,8 @@ public:
     // first step, out[1] the route length less one; 255, 255 none.
     void GetOneColourTarget(uint8_t out[2]);
     uint8_t GetOneColourTargetValue();
-    // Empty fields from the field along its diagonal toward the black king and away from it.
+    // Empty fields from the field along its line toward the black king (diagonal, file or rank)
+    // and away from it.
     uint8_t CountFreeDiagonalFields(uint8_t field) const;
     // White's rook pair shuttling: W0.to * 256 + W1.to of the last two White rook moves when each
     // went back onto the other's line, else 0.

@@ -246,7 +246,8 @@ uint8_t TChessboard::GetOneColourTargetValue()
 uint8_t TChessboard::CountFreeDiagonalFields(uint8_t field) const
 {
     const int sf = Sign(m_cBlackKingFile - FileOf(field)), sr = Sign(m_cBlackKingRank - RankOf(field));
-    if (!sf || !sr)
+    // The king's own field gives no direction; it is occupied, so nothing is free there anyway.
+    if (!sf && !sr)
         return 0;
     uint8_t count = 0;
     for (int dir : {1, -1})

@@ -140,6 +140,26 @@ TEST_F(CandidateTest, FreeDiagonalFieldsAroundAFigure)
     EXPECT_EQ(root.CountFreeDiagonalFields(D5), 2); // e4, then f3 is taken; c6, then b7 is taken
 }
 
+TEST_F(CandidateTest, FreeFieldsAlongEveryLineTowardTheKing)
+{
+    // The figure may share the black king's file or rank: the count runs along that line.
+    struct TCase {
+        const char* m_pFen;
+        const char* m_pField;
+        uint8_t m_cFree;
+    };
+    const TCase cases[] = {
+        {"8/8/8/3b4/8/8/8/K6k w - - 0 1", "d5", 6}, // diagonal: e4 f3 g2, c6 b7 a8
+        {"8/8/8/7r/8/8/8/K6k w - - 0 1", "h5", 6},  // file: h4 h3 h2, h6 h7 h8
+        {"8/8/8/8/8/8/8/K1r4k w - - 0 1", "c1", 5}, // rank: d1 e1 f1 g1, b1 up to the White king
+        {"8/8/8/7r/8/7P/8/K6k w - - 0 1", "h5", 4}, // file: h4, then h3 is taken; h6 h7 h8
+    };
+    for (const TCase& c : cases) {
+        Root(c.m_pFen, 9);
+        EXPECT_EQ(root.CountFreeDiagonalFields(Field(c.m_pField)), c.m_cFree) << c.m_pFen;
+    }
+}
+
 TEST_F(CandidateTest, WhiteRookShuttle)
 {
     // Ra1-a2, Rb2-b1 with the black king going to g8 and back: each rook went onto the rank the
