@@ -3684,6 +3684,10 @@ public:
     // went back onto the other's line, else 0.
     uint32_t FindWhiteRookShuttle() const;
     bool IsRookPairCornerEnding();
+    // White to move: a White king step of the context's evaluated list that leaves the free line
+    // (file, rank or diagonal, nothing between) on which the king faces the black king; 1 at the
+    // first, else 0. The callers pass 255 and 0; neither narrows the look.
+    uint8_t ProbeWhiteKingLineMoves(uint8_t field, uint8_t flags) const;
     // The rank (file) of the corner the rooks drive the black king to, 255 none; the rook that
     // closes it in cornerRook.
     uint8_t FindCornerRank(uint8_t& cornerRook);
