@@ -3677,12 +3677,17 @@ public:
     // first step, out[1] the route length less one; 255, 255 none.
     void GetOneColourTarget(uint8_t out[2]);
     uint8_t GetOneColourTargetValue();
-    // Empty fields from the field along its diagonal toward the black king and away from it.
+    // Empty fields from the field along its line toward the black king (diagonal, file or rank)
+    // and away from it.
     uint8_t CountFreeDiagonalFields(uint8_t field) const;
     // White's rook pair shuttling: W0.to * 256 + W1.to of the last two White rook moves when each
     // went back onto the other's line, else 0.
     uint32_t FindWhiteRookShuttle() const;
     bool IsRookPairCornerEnding();
+    // White to move: a White king step of the context's evaluated list that leaves the free line
+    // (file, rank or diagonal, nothing between) on which the king faces the black king; 1 at the
+    // first, else 0. The callers pass 255 and 0; neither narrows the look.
+    uint8_t ProbeWhiteKingLineMoves(uint8_t field, uint8_t flags) const;
     // The rank (file) of the corner the rooks drive the black king to, 255 none; the rook that
     // closes it in cornerRook.
     uint8_t FindCornerRank(uint8_t& cornerRook);

@@ -5,6 +5,7 @@
 #include "analysis/analysis_guards.h"
 #include "board/analysis_context.h"
 #include "board/geometry.h"
+#include "board/move_direction.h"
 #include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
 
@@ -246,7 +247,8 @@ uint8_t TChessboard::GetOneColourTargetValue()
 uint8_t TChessboard::CountFreeDiagonalFields(uint8_t field) const
 {
     const int sf = Sign(m_cBlackKingFile - FileOf(field)), sr = Sign(m_cBlackKingRank - RankOf(field));
-    if (!sf || !sr)
+    // The king's own field gives no direction; it is occupied, so nothing is free there anyway.
+    if (!sf && !sr)
         return 0;
     uint8_t count = 0;
     for (int dir : {1, -1})
@@ -289,6 +291,27 @@ bool TChessboard::IsRookPairCornerEnding()
         return false;
     // The rooks cut the king off in its corner.
     return CountWhiteRooksCuttingOffBlackKing() != 0;
+}
+
+uint8_t TChessboard::ProbeWhiteKingLineMoves(uint8_t, uint8_t) const
+{
+    const TAnalysisContext* c = m_pAnalysisContext;
+    if (!c || !c->m_Evaluation.m_pEvaluatedMoves)
+        return 0;
+    const int wk = WhiteKingField(), bk = BlackKingField();
+    const int df = FileOf(bk) - FileOf(wk), dr = RankOf(bk) - RankOf(wk);
+    if (df && dr && std::abs(df) != std::abs(dr))
+        return 0;
+    const int sf = Sign(df), sr = Sign(dr);
+    for (int f = FileOf(wk) + sf, r = RankOf(wk) + sr; FieldOf(f, r) != bk; f += sf, r += sr)
+        if (m_cFields[FieldOf(f, r)])
+            return 0;
+    const TMove* moves = c->m_Evaluation.m_pEvaluatedMoves;
+    for (int i = 0; i < c->m_Evaluation.m_cEvaluatedMoveCount; ++i)
+        if (moves[i].m_cFrom == wk && KingDistance(wk, moves[i].m_cTo & 63) == 1 &&
+            !IsMoveAlongDirection(moves[i], static_cast<int8_t>(sf), static_cast<int8_t>(sr)))
+            return 1;
+    return 0;
 }
 
 uint8_t TChessboard::FindCornerRank(uint8_t& cornerRook) { return FindCornerLine<true>(*this, cornerRook); }
@@ -351,10 +374,10 @@ void ComputeReplyPathFeatures(TChessboard* board, uint8_t count, TMove* moves, T
             break;
         }
 
-    // 3. White's mate with Black passing.
+    // 3. The candidates go into the context; a king step among them may leave the kings' line.
     c.m_Evaluation.m_cEvaluatedMoveCount = count;
     c.m_Evaluation.m_pEvaluatedMoves = moves;
-    f.m_bPassed = b.SearchWhiteMateWithBlackPassing();
+    f.m_bPassed = b.ProbeWhiteKingLineMoves(NO_FIELD, 0) != 0;
     if (b.m_shPliesLeft < b.m_shPliesAtRoot && b.m_pPrevious &&
         (b.m_pPrevious->m_LastMove.m_cPromotion & PROMOTION_FLAG_SORT_INDICATION)) {
         const uint8_t to = b.m_LastMove.m_cTo;

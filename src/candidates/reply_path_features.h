@@ -14,7 +14,7 @@ struct TReplyPathFeatures {
     bool m_bSafeMode;
     bool m_bRecapture;                  // Black has just taken back on White's marked capture field
     uint8_t m_cPromotionCandidate;      // first 7th-rank White pawn that promotes safely; 255 none
-    bool m_bPassed;                     // White has a safe move while Black passes
+    bool m_bPassed;                     // a king step of the candidates leaves the kings' free line
     bool m_bHangingArrival;             // Black's last move put an officer en prise on White's marked line
     bool m_bLoneBishop;                 // White has a bishop and nothing else but pawns-free king
     uint8_t m_cWhiteAttacksAroundBlackKing;

@@ -140,6 +140,63 @@ TEST_F(CandidateTest, FreeDiagonalFieldsAroundAFigure)
     EXPECT_EQ(root.CountFreeDiagonalFields(D5), 2); // e4, then f3 is taken; c6, then b7 is taken
 }
 
+TEST_F(CandidateTest, FreeFieldsAlongEveryLineTowardTheKing)
+{
+    // The figure may share the black king's file or rank: the count runs along that line.
+    struct TCase {
+        const char* m_pFen;
+        const char* m_pField;
+        uint8_t m_cFree;
+    };
+    const TCase cases[] = {
+        {"8/8/8/3b4/8/8/8/K6k w - - 0 1", "d5", 6}, // diagonal: e4 f3 g2, c6 b7 a8
+        {"8/8/8/7r/8/8/8/K6k w - - 0 1", "h5", 6},  // file: h4 h3 h2, h6 h7 h8
+        {"8/8/8/8/8/8/8/K1r4k w - - 0 1", "c1", 5}, // rank: d1 e1 f1 g1, b1 up to the White king
+        {"8/8/8/7r/8/7P/8/K6k w - - 0 1", "h5", 4}, // file: h4, then h3 is taken; h6 h7 h8
+    };
+    for (const TCase& c : cases) {
+        Root(c.m_pFen, 9);
+        EXPECT_EQ(root.CountFreeDiagonalFields(Field(c.m_pField)), c.m_cFree) << c.m_pFen;
+    }
+}
+
+TEST_F(CandidateTest, PassedFlagIsAKingStepOffTheKingsLine)
+{
+    // The rook always has a safe move; only a king step that leaves the open line between the
+    // kings sets the flag.
+    struct TCase {
+        const char* m_pFen;
+        bool m_bFound;
+    };
+    const TCase cases[] = {
+        {"k7/8/8/8/8/8/8/K6R w - - 0 1", true},     // a-file open: Kb1 and Kb2 leave it
+        {"7k/8/8/8/8/8/8/K5R1 w - - 0 1", true},    // a1-h8 diagonal open: Ka2 and Kb1 leave it
+        {"k7/8/8/p7/8/8/8/K6R w - - 0 1", false},   // a black pawn on the file between the kings
+        {"1k6/8/8/8/8/8/8/K6R w - - 0 1", false},   // the kings share no line
+        {"k7/8/8/8/8/8/1N6/KN5R w - - 0 1", false}, // the king can only step along the file
+    };
+    for (const TCase& c : cases) {
+        Root(c.m_pFen, 9);
+        EXPECT_EQ(ReplyFeatures(root).m_bPassed, c.m_bFound) << c.m_pFen;
+        TMove moves[MAX_MOVES];
+        context.m_Evaluation.m_cEvaluatedMoveCount = root.GenerateAllWhiteMoves(moves);
+        context.m_Evaluation.m_pEvaluatedMoves = moves;
+        EXPECT_EQ(root.ProbeWhiteKingLineMoves(NO_FIELD, 0), c.m_bFound ? 1 : 0) << c.m_pFen;
+        context.m_Evaluation.m_pEvaluatedMoves = nullptr;
+    }
+    // The list in the context is what is looked at: without the king's moves nothing is found.
+    Root("k7/8/8/8/8/8/8/K6R w - - 0 1", 9);
+    TMove moves[MAX_MOVES];
+    uint8_t n = 0;
+    const uint8_t all = root.GenerateAllWhiteMoves(moves);
+    for (uint8_t i = 0; i < all; ++i)
+        if (moves[i].m_cFrom != A1)
+            moves[n++] = moves[i];
+    TReplyPathFeatures f;
+    ComputeReplyPathFeatures(&root, n, moves, f);
+    EXPECT_FALSE(f.m_bPassed);
+}
+
 TEST_F(CandidateTest, WhiteRookShuttle)
 {
     // Ra1-a2, Rb2-b1 with the black king going to g8 and back: each rook went onto the rank the
