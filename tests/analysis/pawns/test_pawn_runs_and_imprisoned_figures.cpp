@@ -42,8 +42,6 @@ TEST(UnstoppableWhitePawn, RaceCases)
         {"Ka1 Pb5 kh3", "b5", 5, true},           // outside the square: b6, b7, b8
         {"Ka1 Pb5 kh3", "b5", 3, false},          // two moves are not enough
         {"Ka1 Pb5 kd6", "b5", 9, false},          // the king stands in the pawn's square
-        {"Ka1 Pb5 kh3 nc8", "b5", 5, false},      // the free knight takes on b6
-        {"Ka1 Pb5 kh3 qh8", "b5", 9, false},      // a free queen stops it
         {"Ka1 Pb5 kh3 pc7", "b5", 9, false},      // a black pawn on the way, White without pieces
     };
     for (const TCase& c : cases) {
@@ -52,6 +50,33 @@ TEST(UnstoppableWhitePawn, RaceCases)
         // The promotion test shares the race.
         EXPECT_EQ(Ask(c, [](TChessboard& b, uint8_t f) { return b.CanWhitePawnPromoteInTime(f); }), c.m_bExpected)
             << c.m_pBoard << " " << c.m_shPlies;
+    }
+}
+
+TEST(UnstoppableWhitePawn, OneFreeBlackFigureLeavesTheRaceToTheCount)
+{
+    // The unstoppable-pawn test counts moves while Black has at most one free figure besides king
+    // and pawns (it is asked after a capture that left Black at most one); the estimate of
+    // promotion in time only while Black has none, so there the free figure stops the pawn.
+    struct TRaceCase {
+        TCase m_Case;
+        bool m_bPromotesInTime;
+    };
+    const TRaceCase cases[] = {
+        // Black king behind the pawn, one free knight (it takes on b6): b6, b7, b8 in three moves
+        // count for the unstoppable test.
+        {{"Ka1 Pb5 kh3 nc8", "b5", 5, true}, false},
+        {{"Ka1 Pb5 kh3 qh8", "b5", 9, true}, false},  // a free queen, the same count
+        {{"Ka1 Pb5 kh3 nc8", "b5", 3, false}, false}, // two moves are not enough
+        {{"Ka1 Pb5 kh3 nc8 nd8", "b5", 5, false}, false}, // two free knights
+    };
+    for (const TRaceCase& c : cases) {
+        EXPECT_EQ(Ask(c.m_Case, [](TChessboard& b, uint8_t f) { return b.IsWhitePawnUnstoppable(f); }),
+                  c.m_Case.m_bExpected)
+            << c.m_Case.m_pBoard << " " << c.m_Case.m_shPlies;
+        EXPECT_EQ(Ask(c.m_Case, [](TChessboard& b, uint8_t f) { return b.CanWhitePawnPromoteInTime(f); }),
+                  c.m_bPromotesInTime)
+            << c.m_Case.m_pBoard << " " << c.m_Case.m_shPlies;
     }
 }
 
