@@ -1449,9 +1449,9 @@ public:
     // for type 0) checks from its field, or the pawn's departure uncovers a white line figure.
     bool DoesWhitePromotionGiveCheck(const TMove& move);
 
-    // White pawn runs and White figures imprisoned by their own stuck pawns (a White pawn with a
-    // black figure in front and none diagonally in front). The bishop test moves the bishop for
-    // its recursive step and puts everything back.
+    // White pawn runs and White figures imprisoned by their own stuck pawns (a White pawn, blocked
+    // or not, with a black figure in front and none diagonally in front). The bishop test moves
+    // the bishop for its recursive step and puts everything back.
     bool IsWhitePawnUnstoppable(uint8_t field);
 
     // -- Promotion answers to Black moves onto a field (promotion_answers.cpp) --

@@ -104,6 +104,10 @@ TEST(ImprisonedWhiteFigures, Bishop)
         {"Ba7 Pb6 pb7 Pc7 Kh1 kh8", "a7", 3, false},
         // c7 may take on d8: not stuck.
         {"Ba7 Pb6 pb7 Pc7 nc8 bd8 Kh1 kh8", "a7", 3, false},
+        // Blocked pawns (X) are pawns: stuck the same way, they wall the bishop in too.
+        {"Ba7 Xb6 pb7 Xc7 nc8 Kh1 kh8", "a7", 3, true},
+        {"Ba1 Xb2 pb3 Kh1 kh8", "a1", 3, true},
+        {"Ba7 Xb6 pb7 Xc7 nc8 bd8 Kh1 kh8", "a7", 3, false},
         // a1 behind the stuck b2.
         {"Ba1 Pb2 pb3 Kh1 kh8", "a1", 3, true},
         // A black pawn ahead is no wall of its own: the bishop gets out.
@@ -124,6 +128,9 @@ TEST(ImprisonedWhiteFigures, Rook)
         {"Ra1 Pa2 pa3 Kb1 pb2 pc3 kh8", "a1", 3, true},
         // The same with b1 empty: the rook goes there.
         {"Ra1 Pa2 pa3 Kh1 pb2 pc3 kh8", "a1", 3, false},
+        // A blocked pawn on a2 is as stuck as a plain one.
+        {"Ra1 Xa2 pa3 Kb1 pb2 pc3 kh8", "a1", 3, true},
+        {"Ra1 Xa2 pa3 Kh1 pb2 pc3 kh8", "a1", 3, false},
         // a2 not stuck (nothing in front): it is judged as any White figure, and moves away.
         {"Ra1 Pa2 Kb1 pb2 pc3 kh8", "a1", 3, false},
         {"Rd4 Kh1 kh8", "d4", 3, false},
@@ -143,6 +150,8 @@ TEST(ImprisonedWhiteFigures, Counts)
         {"Kh1 Ba1 Pb2 ke8", 0},
         {"Kh1 Na1 Pb3 pb4 Pc2 pc3 ke8", 1},   // both jump fields hold stuck pawns
         {"Kh1 Na1 Pb3 pb4 Pc2 ke8", 0},
+        {"Kh1 Ba1 Xb2 pb3 ke8", 1},           // a blocked stuck pawn walls the bishop in
+        {"Kh1 Na1 Xb3 pb4 Pc2 pc3 ke8", 0},   // the knight's walls are plain pawns only
         {"Ra1 Pa2 pa3 Kb1 pb2 pc3 kh8 Ba7 Pb6 pb7 Pc7 nc8", 2},
         {"Kh1 Qa1 Pa2 pa3 Pb2 pb3 ke8", 0},   // queens are not counted
     };
