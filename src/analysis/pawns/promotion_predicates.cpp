@@ -159,7 +159,7 @@ TBlackPromotionJudgement TChessboard::EvaluateBlackPawnPromotion(int pawnFile, i
 bool TChessboard::DoesWhitePromotionGiveCheck(const TMove& move)
 {
     const uint8_t from = move.m_cFrom, to = move.m_cTo;
-    if ((from | to) >= 64 || m_cFields[from] != WHITE_PAWN || RankOf(to) != 7 || RankOf(from) != 6)
+    if ((from | to) >= 64 || !IsWhitePawnFigure(m_cFields[from]) || RankOf(to) != 7 || RankOf(from) != 6)
         return false;
     const int king = BlackKingField();
     uint8_t type = move.m_cPromotion & FIGURE_TYPE_MASK;
