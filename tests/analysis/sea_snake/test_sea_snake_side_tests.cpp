@@ -1,6 +1,7 @@
 #include "analysis/analysis_guards.h"
 #include "board/analysis_context.h"
 #include "board/special_heuristic_bits.h"
+#include "common/search_boards.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,39 @@ TEST_F(SeaSnakeSideTest, PinsOfBlackFigures)
     SetUpFen("7k/6p1/5B2/8/8/8/8/K7 w - - 0 1", 11);
     EXPECT_FALSE(root.DoesWhiteFigurePinBlackFigure(F("g7", 0), F("g7", 1), F("f6", 0), F("f6", 1)))
         << "the pawn takes the bishop";
+}
+
+TEST(SeaSnakeFlank, RookAcrossItsLineToTheTarget)
+{
+    struct TCase {
+        const char* m_pBoard;
+        const char* m_pRook;
+        const char* m_pTarget;
+        bool m_bHeld;
+    };
+    const TCase cases[] = {
+        // On the target's file both side neighbours must be held, a White one on the right
+        // included.
+        {"Ka1 Re4 Nf4 kh8", "e4", "e6", false},
+        {"Ka1 Re4 Nf4 Bd4 kh8", "e4", "e6", true},
+        {"Ka1 Re4 Nf4 nd4 kh8", "e4", "e6", false},     // the knight d4 is not covered
+        {"Ka1 Re4 Nf4 nd4 pc5 kh8", "e4", "e6", true},  // c5 covers it
+        {"Ka1 Re4 Nd4 kh8", "e4", "e6", false},
+        {"Ka1 Ra4 Nb4 kh8", "a4", "a6", true},          // off the board counts as held
+        // On the target's rank a White figure just above settles it; an empty one fails it.
+        {"Ka1 Re4 Ne5 kh8", "e4", "b4", true},
+        {"Ka1 Re4 Ne3 kh8", "e4", "b4", false},
+        {"Ka1 Re4 Ne5 Ne3 kh8", "e4", "c6", false},     // on neither line
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeRootBoard(c.m_pBoard, 11);
+        ASSERT_NE(board, nullptr) << c.m_pBoard;
+        const uint8_t rook = Field(c.m_pRook), target = Field(c.m_pTarget);
+        EXPECT_EQ(board->IsWhiteLineFigureFlankHeld(static_cast<int8_t>(FileOf(rook)), static_cast<int8_t>(RankOf(rook)),
+                                                    static_cast<int8_t>(FileOf(target)), static_cast<int8_t>(RankOf(target))),
+                  c.m_bHeld)
+            << c.m_pBoard << " " << c.m_pTarget;
+    }
 }
 
 TEST_F(SeaSnakeSideTest, RookConfinement)
