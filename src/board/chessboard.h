@@ -1449,9 +1449,9 @@ public:
     // for type 0) checks from its field, or the pawn's departure uncovers a white line figure.
     bool DoesWhitePromotionGiveCheck(const TMove& move);
 
-    // White pawn runs and White figures imprisoned by their own stuck pawns (a White pawn with a
-    // black figure in front and none diagonally in front). The bishop test moves the bishop for
-    // its recursive step and puts everything back.
+    // White pawn runs and White figures imprisoned by their own stuck pawns (a White pawn, blocked
+    // or not, with a black figure in front and none diagonally in front). The bishop test moves
+    // the bishop for its recursive step and puts everything back.
     bool IsWhitePawnUnstoppable(uint8_t field);
 
     // -- Promotion answers to Black moves onto a field (promotion_answers.cpp) --
@@ -3347,6 +3347,9 @@ public:
     bool IsWhiteLineFigureFlankHeld(int8_t file, int8_t rank, int8_t targetFile, int8_t targetRank) const;
     bool DoesBlackHoldField(int8_t file, int8_t rank, const TSmallFieldSet& punishers, TSmallFieldSet& freeAttackers,
                             const TSmallFieldSet& fixedFigures) const;
+    // The recursive step of CanBlackPawnWalkDownFile: the same walk with the same arguments and
+    // answer, asked for a White pawn beside the black pawn's path.
+    bool TestBlackPawnPathRecursively(int8_t file, int8_t rank, const TSmallFieldSet& listed, TSmallFieldSet& out);
 
     // -- Sea snake approach (sea_snake_approach.cpp) --
     // The approach field of the White king next to one of the pendulum fields a and b, nearest

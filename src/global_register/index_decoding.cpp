@@ -17,7 +17,7 @@ bool IsPawnLetter(char letter) { return letter == 'P' || letter == 'p'; }
 
 // The field a letter stands on placed, or false when it is taken already.
 template <bool bFigureLists>
-bool Place(TChessboard* board, TFieldSet& placed, uint8_t field, char letter, uint8_t (&kindsSeen)[3])
+bool Place(TChessboard* board, TSmallFieldSet& placed, uint8_t field, char letter, uint8_t (&kindsSeen)[3])
 {
     if (placed.Contains(field))
         return false;
@@ -62,7 +62,8 @@ bool TGlobalRegister::DecodeStandardIndex(uint64_t i, TChessboard* board) const
     if (std::abs(FileOf(whiteKing) - FileOf(blackKing)) < 2 && std::abs(RankOf(whiteKing) - RankOf(blackKing)) < 2)
         return false;
     board->m_cFields[blackKing] = BLACK_KING;
-    TFieldSet placed;
+    // The two kings and at most eight letters.
+    TSmallFieldSet placed;
     placed.Clear();
     placed.Add(static_cast<uint8_t>(whiteKing));
     placed.Add(static_cast<uint8_t>(blackKing));
@@ -153,6 +154,7 @@ bool TGlobalRegister::DecodeCustomIndex(uint64_t i, TChessboard* board) const
             freeFields[freeCount++] = static_cast<uint8_t>(field);
     if (freeCount == 0)
         return false;
+    // Every man of a custom type is placed, the fixed ones too: up to 32, more than a small set holds.
     TFieldSet placed;
     placed.Clear();
     for (size_t end = letters; end > 0;) {

@@ -123,6 +123,27 @@ TEST(CustomTypes, CountIndexAndDecodingAgree)
     EXPECT_EQ(reg.GetCustomIndex(*other), ~uint64_t{0});
 }
 
+TEST(CustomTypes, DecodingPlacesEveryFixedMan)
+{
+    // A closed position: queen and black king move, the other 24 men stand on fixed fields. The
+    // decoder's list of placed fields holds all 26.
+    const std::string men = "Ka1 Rb1 Nc1 Bf1 Ng1 Rh1 Qd2 Pa4 Pb4 Pc4 Pd4 Pe4 Pf4 Pg4 Ph4 "
+                            "ra8 bc8 kh8 pa5 pb5 pc5 pd5 pe5 pf5 pg5 ph5";
+    auto board = Board(men);
+    std::set<uint8_t> fixed;
+    for (int f = 0; f < 64; ++f)
+        if (board->m_cFields[f] && f != Field("d2") && f != Field("h8"))
+            fixed.insert(static_cast<uint8_t>(f));
+    ASSERT_EQ(fixed.size(), 24u);
+    TGlobalRegister reg(1, *board, fixed);
+    ASSERT_TRUE(reg.IsCustom());
+    const uint64_t index = reg.GetCustomIndex(*board);
+    auto decoded = Board("Ka1 kh8");
+    ASSERT_TRUE(reg.GetFieldsByIndexWithPawns(index, decoded.get())) << reg.m_sPosType;
+    for (int f = 0; f < 64; ++f)
+        EXPECT_EQ(decoded->m_cFields[f], board->m_cFields[f]) << reg.m_sPosType << " " << f;
+}
+
 // A custom type's data file under CustomPrecalc answers for the board through the container.
 class CustomTypeData : public register_test::RegisterDirectoryTest {};
 

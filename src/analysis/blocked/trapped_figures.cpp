@@ -32,6 +32,22 @@ bool IsGuardedByBlackPawn(const TChessboard& board, int x, int y)
     return (x > 0 && IsBlackPawnGuard(board, x - 1, y + 1, 1)) || (x < 7 && IsBlackPawnGuard(board, x + 1, y + 1, -1));
 }
 
+// A White pawn on the field could neither step nor take: a black figure in front of it and none
+// diagonally in front.
+bool IsPawnStuckOnField(const uint8_t* fields, int file, int rank)
+{
+    if (rank >= 7 || !(fields[FieldOf(file, rank + 1)] & FIGURE_BLACK))
+        return false;
+    return !(file > 0 && (fields[FieldOf(file - 1, rank + 1)] & FIGURE_BLACK)) &&
+           !(file < 7 && (fields[FieldOf(file + 1, rank + 1)] & FIGURE_BLACK));
+}
+
+// The wall of an imprisoned figure: its own stuck pawn, blocked or not.
+bool IsOwnStuckPawn(const uint8_t* fields, int file, int rank)
+{
+    return IsWhitePawnFigure(fields[FieldOf(file, rank)]) && IsPawnStuckOnField(fields, file, rank);
+}
+
 constexpr int TRAPPED_DEPTH_LIMIT = 16;
 
 // The line from a white line figure to the black king, when the figure moves along it.
@@ -188,7 +204,7 @@ bool TChessboard::IsWhiteRookImprisoned(uint8_t field)
     const int file = FileOf(field), rank = RankOf(field);
     for (const auto& step : ROOK_STEPS) {
         int x = file + step[0], y = rank + step[1];
-        while (IsOnBoard(x, y) && !IsStuckWhitePawn(m_cFields, x, y)) {
+        while (IsOnBoard(x, y) && !IsOwnStuckPawn(m_cFields, x, y)) {
             const TRookWay way = JudgeUsableRookField(*this, x, y);
             if (way == TRookWay::ESCAPE)
                 return false;
@@ -203,10 +219,7 @@ bool TChessboard::IsWhiteRookImprisoned(uint8_t field)
 
 bool IsStuckWhitePawn(const uint8_t* fields, int file, int rank)
 {
-    if (fields[FieldOf(file, rank)] != WHITE_PAWN || rank >= 7 || !(fields[FieldOf(file, rank + 1)] & FIGURE_BLACK))
-        return false;
-    return !(file > 0 && (fields[FieldOf(file - 1, rank + 1)] & FIGURE_BLACK)) &&
-           !(file < 7 && (fields[FieldOf(file + 1, rank + 1)] & FIGURE_BLACK));
+    return fields[FieldOf(file, rank)] == WHITE_PAWN && IsPawnStuckOnField(fields, file, rank);
 }
 
 namespace {
@@ -221,7 +234,7 @@ bool IsWhiteBishopShutInAt(TChessboard& board, uint8_t field, int depth)
 {
     auto isWall = [&board](int x, int y) {
         if constexpr (bStuckPawnWalls)
-            return IsStuckWhitePawn(board.m_cFields, x, y);
+            return IsOwnStuckPawn(board.m_cFields, x, y);
         else
             return board.TestWhitePawnBlockField(x, y);
     };

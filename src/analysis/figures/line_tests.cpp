@@ -188,7 +188,7 @@ bool TChessboard::AreFieldsLinkedWithFieldEmptied(int emptiedFile, int emptiedRa
     const int df = std::abs(fileA - fileB), dr = std::abs(rankA - rankB);
     if (df * dr == 2)
         return true;
-    if (!(df == 0 || dr == 0 || df == dr) || (df == 0 && dr == 0))
+    if (!(df == 0 || dr == 0 || df == dr))
         return false;
     const uint8_t emptied = FieldOf(emptiedFile, emptiedRank);
     const uint8_t code = m_cFields[emptied];

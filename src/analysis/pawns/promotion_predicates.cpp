@@ -56,9 +56,10 @@ uint8_t TChessboard::ListPromotionsReachingField(int pawnFile, int pawnRank, int
 
 namespace {
 
-// The pawn race of both promotion tests. Counting moves alone decides only while no black figure
-// is free to move: a single free knight or rook can still stop the pawn.
-bool WinsPawnRace(TChessboard& board, uint8_t field)
+// The pawn race of both promotion tests. The move count alone decides while Black has at most
+// maxFree figures besides king and pawns that are not blocked: the estimate of promotion in time
+// allows none, the unstoppable-pawn test one.
+bool WinsPawnRace(TChessboard& board, uint8_t field, int maxFree)
 {
     const uint8_t* fields = board.m_cFields;
     const int f = FileOf(field), r = RankOf(field);
@@ -77,7 +78,7 @@ bool WinsPawnRace(TChessboard& board, uint8_t field)
     const int unblocked = blackPieces - board.CountBlockedBlackQueens() - board.CountBlockedBlackRooks() -
                           board.CountBlockedBlackBishops() - board.CountBlockedBlackKnights();
     const bool bKingAheadNearFile = board.m_cBlackKingRank > r && std::abs(board.m_cBlackKingFile - f) <= 1;
-    if (unblocked <= 0 && !board.IsWhitePawnPathObstructed(f, r)) {
+    if (unblocked <= maxFree && !board.IsWhitePawnPathObstructed(f, r)) {
         int moves = -1;
         if (board.m_cBlackKingRank < r) {
             moves = (p + 1) / 2;
@@ -126,12 +127,12 @@ bool WinsPawnRace(TChessboard& board, uint8_t field)
 
 bool TChessboard::CanWhitePawnPromoteInTime(uint8_t field)
 {
-    return WinsPawnRace(*this, field);
+    return WinsPawnRace(*this, field, 0);
 }
 
 bool TChessboard::IsWhitePawnUnstoppable(uint8_t field)
 {
-    return WinsPawnRace(*this, field);
+    return WinsPawnRace(*this, field, 1);
 }
 
 TBlackPromotionJudgement TChessboard::EvaluateBlackPawnPromotion(int pawnFile, int pawnRank, int toFile, int toRank)
@@ -158,7 +159,7 @@ TBlackPromotionJudgement TChessboard::EvaluateBlackPawnPromotion(int pawnFile, i
 bool TChessboard::DoesWhitePromotionGiveCheck(const TMove& move)
 {
     const uint8_t from = move.m_cFrom, to = move.m_cTo;
-    if ((from | to) >= 64 || m_cFields[from] != WHITE_PAWN || RankOf(to) != 7 || RankOf(from) != 6)
+    if ((from | to) >= 64 || !IsWhitePawnFigure(m_cFields[from]) || RankOf(to) != 7 || RankOf(from) != 6)
         return false;
     const int king = BlackKingField();
     uint8_t type = move.m_cPromotion & FIGURE_TYPE_MASK;

@@ -1,6 +1,6 @@
 // Black rook confinement for the sea-snake pendulum search: may the rook stand on a field
 // without being won, does it get out along its lines, and does Black hold a field against the
-// White figures that may take on it.
+// White figures that may take on it; and the recursive step of the black pawn's path walk.
 #include "analysis/sea_snake/sea_snake_internal.h"
 #include "board/geometry.h"
 #include "board/tables.h"
@@ -182,22 +182,22 @@ bool TChessboard::IsWhiteLineFigureFlankHeld(int8_t file, int8_t rank, int8_t ta
         return (code & FIGURE_BLACK) && IsFieldAttackedByBlack(f, r) &&
                !DoesWhiteFigurePinBlackFigure(static_cast<int8_t>(f), static_cast<int8_t>(r), file, rank);
     };
+    auto heldOrOff = [&](int f, int r) { return !IsOnBoard(f, r) || held(f, r); };
     const uint8_t code = m_cFields[FieldOf(file, rank)];
     if (code == WHITE_ROOK) {
-        if (rank == targetRank || file == targetFile) {
-            // Across the line to the target: the upper (or right) neighbour first.
-            const bool bRank = rank == targetRank;
-            const int uf = bRank ? file : file + 1, ur = bRank ? rank + 1 : rank;
-            const int lf = bRank ? file : file - 1, lr = bRank ? rank - 1 : rank;
-            if (IsOnBoard(uf, ur)) {
-                const uint8_t upper = m_cFields[FieldOf(uf, ur)];
+        if (rank == targetRank) {
+            // Across the rank: a White figure just above settles it.
+            if (IsOnBoard(file, rank + 1)) {
+                const uint8_t upper = m_cFields[FieldOf(file, rank + 1)];
                 if (upper & FIGURE_WHITE)
                     return true;
-                if (upper == 0 || !held(uf, ur))
+                if (upper == 0 || !held(file, rank + 1))
                     return false;
             }
-            return !IsOnBoard(lf, lr) || held(lf, lr);
+            return heldOrOff(file, rank - 1);
         }
+        if (file == targetFile)
+            return heldOrOff(file - 1, rank) && heldOrOff(file + 1, rank);
         return false;
     }
     if (code == WHITE_BISHOP) {
@@ -205,7 +205,7 @@ bool TChessboard::IsWhiteLineFigureFlankHeld(int8_t file, int8_t rank, int8_t ta
         const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
         const int a[2][2] = {{file - sr, rank + sf}, {file + sr, rank - sf}};
         for (const auto& n : a)
-            if (IsOnBoard(n[0], n[1]) && !held(n[0], n[1]))
+            if (!heldOrOff(n[0], n[1]))
                 return false;
         return true;
     }
@@ -239,4 +239,10 @@ bool TChessboard::DoesBlackHoldField(int8_t file, int8_t rank, const TSmallField
         }
     }
     return true;
+}
+
+bool TChessboard::TestBlackPawnPathRecursively(int8_t file, int8_t rank, const TSmallFieldSet& listed,
+                                               TSmallFieldSet& out)
+{
+    return CanBlackPawnWalkDownFile(file, rank, listed, out);
 }

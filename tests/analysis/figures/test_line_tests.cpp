@@ -181,6 +181,8 @@ TEST(FieldLinks, Cases)
         {"Kh1 kh8 Nc3", "a8", "a1", "e5", false},
         {"Kh1 kh8 Nc3", "c3", "a1", "e5", true},
         {"Kh1 kh8", "a8", "a1", "c4", false},            // no common line
+        {"Kh1 kh8 Nd3", "a8", "d3", "d3", true},         // one field: nothing lies between
+        {"Kh1 kh8", "a8", "e4", "e4", true},
     };
     for (const TCase& c : cases) {
         auto board = MakeBoard(c.m_sBoard);

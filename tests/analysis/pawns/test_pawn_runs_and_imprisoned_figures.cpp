@@ -42,8 +42,6 @@ TEST(UnstoppableWhitePawn, RaceCases)
         {"Ka1 Pb5 kh3", "b5", 5, true},           // outside the square: b6, b7, b8
         {"Ka1 Pb5 kh3", "b5", 3, false},          // two moves are not enough
         {"Ka1 Pb5 kd6", "b5", 9, false},          // the king stands in the pawn's square
-        {"Ka1 Pb5 kh3 nc8", "b5", 5, false},      // the free knight takes on b6
-        {"Ka1 Pb5 kh3 qh8", "b5", 9, false},      // a free queen stops it
         {"Ka1 Pb5 kh3 pc7", "b5", 9, false},      // a black pawn on the way, White without pieces
     };
     for (const TCase& c : cases) {
@@ -52,6 +50,33 @@ TEST(UnstoppableWhitePawn, RaceCases)
         // The promotion test shares the race.
         EXPECT_EQ(Ask(c, [](TChessboard& b, uint8_t f) { return b.CanWhitePawnPromoteInTime(f); }), c.m_bExpected)
             << c.m_pBoard << " " << c.m_shPlies;
+    }
+}
+
+TEST(UnstoppableWhitePawn, OneFreeBlackFigureLeavesTheRaceToTheCount)
+{
+    // The unstoppable-pawn test counts moves while Black has at most one free figure besides king
+    // and pawns (it is asked after a capture that left Black at most one); the estimate of
+    // promotion in time only while Black has none, so there the free figure stops the pawn.
+    struct TRaceCase {
+        TCase m_Case;
+        bool m_bPromotesInTime;
+    };
+    const TRaceCase cases[] = {
+        // Black king behind the pawn, one free knight (it takes on b6): b6, b7, b8 in three moves
+        // count for the unstoppable test.
+        {{"Ka1 Pb5 kh3 nc8", "b5", 5, true}, false},
+        {{"Ka1 Pb5 kh3 qh8", "b5", 9, true}, false},  // a free queen, the same count
+        {{"Ka1 Pb5 kh3 nc8", "b5", 3, false}, false}, // two moves are not enough
+        {{"Ka1 Pb5 kh3 nc8 nd8", "b5", 5, false}, false}, // two free knights
+    };
+    for (const TRaceCase& c : cases) {
+        EXPECT_EQ(Ask(c.m_Case, [](TChessboard& b, uint8_t f) { return b.IsWhitePawnUnstoppable(f); }),
+                  c.m_Case.m_bExpected)
+            << c.m_Case.m_pBoard << " " << c.m_Case.m_shPlies;
+        EXPECT_EQ(Ask(c.m_Case, [](TChessboard& b, uint8_t f) { return b.CanWhitePawnPromoteInTime(f); }),
+                  c.m_bPromotesInTime)
+            << c.m_Case.m_pBoard << " " << c.m_Case.m_shPlies;
     }
 }
 
@@ -79,6 +104,10 @@ TEST(ImprisonedWhiteFigures, Bishop)
         {"Ba7 Pb6 pb7 Pc7 Kh1 kh8", "a7", 3, false},
         // c7 may take on d8: not stuck.
         {"Ba7 Pb6 pb7 Pc7 nc8 bd8 Kh1 kh8", "a7", 3, false},
+        // Blocked pawns (X) are pawns: stuck the same way, they wall the bishop in too.
+        {"Ba7 Xb6 pb7 Xc7 nc8 Kh1 kh8", "a7", 3, true},
+        {"Ba1 Xb2 pb3 Kh1 kh8", "a1", 3, true},
+        {"Ba7 Xb6 pb7 Xc7 nc8 bd8 Kh1 kh8", "a7", 3, false},
         // a1 behind the stuck b2.
         {"Ba1 Pb2 pb3 Kh1 kh8", "a1", 3, true},
         // A black pawn ahead is no wall of its own: the bishop gets out.
@@ -99,6 +128,9 @@ TEST(ImprisonedWhiteFigures, Rook)
         {"Ra1 Pa2 pa3 Kb1 pb2 pc3 kh8", "a1", 3, true},
         // The same with b1 empty: the rook goes there.
         {"Ra1 Pa2 pa3 Kh1 pb2 pc3 kh8", "a1", 3, false},
+        // A blocked pawn on a2 is as stuck as a plain one.
+        {"Ra1 Xa2 pa3 Kb1 pb2 pc3 kh8", "a1", 3, true},
+        {"Ra1 Xa2 pa3 Kh1 pb2 pc3 kh8", "a1", 3, false},
         // a2 not stuck (nothing in front): it is judged as any White figure, and moves away.
         {"Ra1 Pa2 Kb1 pb2 pc3 kh8", "a1", 3, false},
         {"Rd4 Kh1 kh8", "d4", 3, false},
@@ -118,6 +150,8 @@ TEST(ImprisonedWhiteFigures, Counts)
         {"Kh1 Ba1 Pb2 ke8", 0},
         {"Kh1 Na1 Pb3 pb4 Pc2 pc3 ke8", 1},   // both jump fields hold stuck pawns
         {"Kh1 Na1 Pb3 pb4 Pc2 ke8", 0},
+        {"Kh1 Ba1 Xb2 pb3 ke8", 1},           // a blocked stuck pawn walls the bishop in
+        {"Kh1 Na1 Xb3 pb4 Pc2 pc3 ke8", 0},   // the knight's walls are plain pawns only
         {"Ra1 Pa2 pa3 Kb1 pb2 pc3 kh8 Ba7 Pb6 pb7 Pc7 nc8", 2},
         {"Kh1 Qa1 Pa2 pa3 Pb2 pb3 ke8", 0},   // queens are not counted
     };

@@ -29,6 +29,10 @@ TEST(WhitePromotionCheck, Cases)
         {"Kh1 Ba6 Pb7 kc8 na8", Promotion("b7", "a8", FIGURE_KNIGHT), true}, // the bishop is uncovered
         {"Kh1 Ba6 Pb7 kc8", Promotion("b7", "b8", FIGURE_BISHOP), true},
         {"Kh1 Pb6 ke8", TMove{Field("b6"), Field("b7"), 0, 0}, false},     // no promotion
+        // A blocked pawn still promotes by its capture, and the new queen checks along the a-file.
+        {"Kh1 Pb7 rb8 na8 ka1", Promotion("b7", "a8", FIGURE_QUEEN), true},
+        {"Kh1 Xb7 rb8 na8 ka1", Promotion("b7", "a8", FIGURE_QUEEN), true},
+        {"Kh1 Xb7 rb8 na8 ka1", Promotion("b7", "a8", FIGURE_BISHOP), false},
     };
     for (const TCase& c : cases) {
         auto board = MakeRootBoard(c.m_pPieces, 5);

@@ -1,6 +1,7 @@
 #include "analysis/analysis_guards.h"
 #include "board/analysis_context.h"
 #include "board/special_heuristic_bits.h"
+#include "common/search_boards.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,79 @@ TEST_F(SeaSnakeSideTest, PinsOfBlackFigures)
     SetUpFen("7k/6p1/5B2/8/8/8/8/K7 w - - 0 1", 11);
     EXPECT_FALSE(root.DoesWhiteFigurePinBlackFigure(F("g7", 0), F("g7", 1), F("f6", 0), F("f6", 1)))
         << "the pawn takes the bishop";
+}
+
+TEST(SeaSnakeFlank, RookAcrossItsLineToTheTarget)
+{
+    struct TCase {
+        const char* m_pBoard;
+        const char* m_pRook;
+        const char* m_pTarget;
+        bool m_bHeld;
+    };
+    const TCase cases[] = {
+        // On the target's file both side neighbours must be held, a White one on the right
+        // included.
+        {"Ka1 Re4 Nf4 kh8", "e4", "e6", false},
+        {"Ka1 Re4 Nf4 Bd4 kh8", "e4", "e6", true},
+        {"Ka1 Re4 Nf4 nd4 kh8", "e4", "e6", false},     // the knight d4 is not covered
+        {"Ka1 Re4 Nf4 nd4 pc5 kh8", "e4", "e6", true},  // c5 covers it
+        {"Ka1 Re4 Nd4 kh8", "e4", "e6", false},
+        {"Ka1 Ra4 Nb4 kh8", "a4", "a6", true},          // off the board counts as held
+        // On the target's rank a White figure just above settles it; an empty one fails it.
+        {"Ka1 Re4 Ne5 kh8", "e4", "b4", true},
+        {"Ka1 Re4 Ne3 kh8", "e4", "b4", false},
+        {"Ka1 Re4 Ne5 Ne3 kh8", "e4", "c6", false},     // on neither line
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeRootBoard(c.m_pBoard, 11);
+        ASSERT_NE(board, nullptr) << c.m_pBoard;
+        const uint8_t rook = Field(c.m_pRook), target = Field(c.m_pTarget);
+        EXPECT_EQ(board->IsWhiteLineFigureFlankHeld(static_cast<int8_t>(FileOf(rook)), static_cast<int8_t>(RankOf(rook)),
+                                                    static_cast<int8_t>(FileOf(target)), static_cast<int8_t>(RankOf(target))),
+                  c.m_bHeld)
+            << c.m_pBoard << " " << c.m_pTarget;
+    }
+}
+
+TEST(SeaSnakePawnPath, RecursiveStepIsTheWalkItself)
+{
+    struct TCase {
+        const char* m_pBoard;
+        const char* m_pPawn;
+        bool m_bAnswer;
+    };
+    const TCase cases[] = {
+        {"Ka1 pe5 kh8", "e5", false},      // a free run past the first rank
+        {"Ka1 pe5 Pe2 kh8", "e5", true},   // a White pawn on the path
+        {"Ka1 pe5 Nd4 Pe2 kh8", "e5", false}, // the pawn may take the knight beside its path
+    };
+    const TSmallFieldSet none{};
+    for (const TCase& c : cases) {
+        auto board = MakeRootBoard(c.m_pBoard, 11);
+        ASSERT_NE(board, nullptr) << c.m_pBoard;
+        const uint8_t pawn = Field(c.m_pPawn);
+        TSmallFieldSet out{};
+        EXPECT_EQ(board->TestBlackPawnPathRecursively(static_cast<int8_t>(FileOf(pawn)), static_cast<int8_t>(RankOf(pawn)),
+                                                      none, out),
+                  c.m_bAnswer)
+            << c.m_pBoard;
+    }
+    // The same answer and out set as the walk for every black pawn of random positions.
+    int asked = 0;
+    for (auto& board : MakeRandomRootBoards(300, 4242u, 11)) {
+        for (int s = 8; s < 64; ++s) {
+            if (!IsBlackPawnFigure(board->m_cFields[s]))
+                continue;
+            TSmallFieldSet walk{}, step{};
+            const int8_t f = static_cast<int8_t>(FileOf(s)), r = static_cast<int8_t>(RankOf(s));
+            const bool bWalk = board->CanBlackPawnWalkDownFile(f, r, none, walk);
+            ASSERT_EQ(board->TestBlackPawnPathRecursively(f, r, none, step), bWalk) << BoardText(*board) << " " << s;
+            ASSERT_TRUE(walk == step) << BoardText(*board) << " " << s;
+            ++asked;
+        }
+    }
+    EXPECT_GT(asked, 150);
 }
 
 TEST_F(SeaSnakeSideTest, RookConfinement)
