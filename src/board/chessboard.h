@@ -3347,9 +3347,6 @@ public:
     bool IsWhiteLineFigureFlankHeld(int8_t file, int8_t rank, int8_t targetFile, int8_t targetRank) const;
     bool DoesBlackHoldField(int8_t file, int8_t rank, const TSmallFieldSet& punishers, TSmallFieldSet& freeAttackers,
                             const TSmallFieldSet& fixedFigures) const;
-    // The recursive step of CanBlackPawnWalkDownFile: the same walk with the same arguments and
-    // answer, asked for a White pawn beside the black pawn's path.
-    bool TestBlackPawnPathRecursively(int8_t file, int8_t rank, const TSmallFieldSet& listed, TSmallFieldSet& out);
 
     // -- Sea snake approach (sea_snake_approach.cpp) --
     // The approach field of the White king next to one of the pendulum fields a and b, nearest

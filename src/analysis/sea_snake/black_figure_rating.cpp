@@ -165,7 +165,7 @@ bool TChessboard::CanBlackPawnWalkDownFile(int8_t file, int8_t rank, const TSmal
                     }
                 }
                 if (!bPairCheck && !TestWhitePawnField(static_cast<int8_t>(nf), static_cast<int8_t>(b)) &&
-                    !TestBlackPawnPathRecursively(static_cast<int8_t>(nf), static_cast<int8_t>(b), listed, out)) {
+                    !CanBlackPawnWalkDownFile(static_cast<int8_t>(nf), static_cast<int8_t>(b), listed, out)) {
                     const bool bPinFree = b + 1 > 7 || !IsWhiteFigureHeldByPin(*this, n, FieldOf(file, b + 1));
                     if (bPinFree && !listed.Contains(n) && !bBlackPawnAbove) {
                         out.Add(n);

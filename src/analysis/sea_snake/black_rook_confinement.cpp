@@ -1,6 +1,6 @@
 // Black rook confinement for the sea-snake pendulum search: may the rook stand on a field
 // without being won, does it get out along its lines, and does Black hold a field against the
-// White figures that may take on it; and the recursive step of the black pawn's path walk.
+// White figures that may take on it.
 #include "analysis/sea_snake/sea_snake_internal.h"
 #include "board/geometry.h"
 #include "board/tables.h"
@@ -239,10 +239,4 @@ bool TChessboard::DoesBlackHoldField(int8_t file, int8_t rank, const TSmallField
         }
     }
     return true;
-}
-
-bool TChessboard::TestBlackPawnPathRecursively(int8_t file, int8_t rank, const TSmallFieldSet& listed,
-                                               TSmallFieldSet& out)
-{
-    return CanBlackPawnWalkDownFile(file, rank, listed, out);
 }

@@ -83,46 +83,6 @@ TEST(SeaSnakeFlank, RookAcrossItsLineToTheTarget)
     }
 }
 
-TEST(SeaSnakePawnPath, RecursiveStepIsTheWalkItself)
-{
-    struct TCase {
-        const char* m_pBoard;
-        const char* m_pPawn;
-        bool m_bAnswer;
-    };
-    const TCase cases[] = {
-        {"Ka1 pe5 kh8", "e5", false},      // a free run past the first rank
-        {"Ka1 pe5 Pe2 kh8", "e5", true},   // a White pawn on the path
-        {"Ka1 pe5 Nd4 Pe2 kh8", "e5", false}, // the pawn may take the knight beside its path
-    };
-    const TSmallFieldSet none{};
-    for (const TCase& c : cases) {
-        auto board = MakeRootBoard(c.m_pBoard, 11);
-        ASSERT_NE(board, nullptr) << c.m_pBoard;
-        const uint8_t pawn = Field(c.m_pPawn);
-        TSmallFieldSet out{};
-        EXPECT_EQ(board->TestBlackPawnPathRecursively(static_cast<int8_t>(FileOf(pawn)), static_cast<int8_t>(RankOf(pawn)),
-                                                      none, out),
-                  c.m_bAnswer)
-            << c.m_pBoard;
-    }
-    // The same answer and out set as the walk for every black pawn of random positions.
-    int asked = 0;
-    for (auto& board : MakeRandomRootBoards(300, 4242u, 11)) {
-        for (int s = 8; s < 64; ++s) {
-            if (!IsBlackPawnFigure(board->m_cFields[s]))
-                continue;
-            TSmallFieldSet walk{}, step{};
-            const int8_t f = static_cast<int8_t>(FileOf(s)), r = static_cast<int8_t>(RankOf(s));
-            const bool bWalk = board->CanBlackPawnWalkDownFile(f, r, none, walk);
-            ASSERT_EQ(board->TestBlackPawnPathRecursively(f, r, none, step), bWalk) << BoardText(*board) << " " << s;
-            ASSERT_TRUE(walk == step) << BoardText(*board) << " " << s;
-            ++asked;
-        }
-    }
-    EXPECT_GT(asked, 150);
-}
-
 TEST_F(SeaSnakeSideTest, RookConfinement)
 {
     // The rook on h1 stays on its file; with no White figure about every field is safe, so it is
