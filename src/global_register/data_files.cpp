@@ -399,8 +399,6 @@ bool TGlobalRegister::ReadFlagByte(const std::string& path, uint8_t& flags) cons
 bool TGlobalRegister::ApplyDataFileFlags(uint8_t flags, bool bReadable)
 {
     const bool bCustom = IsCustom();
-    if (!bCustom && bReadable && m_bHasPawns)
-        m_bPawns48 = (flags & PRECALC_FLAG_PAWNS48) != 0;
     if (!bCustom && GetMenCount() >= 6) {
         m_bCombinationIndex = bReadable && (flags & PRECALC_FLAG_COMBINATIONS);
         if (m_bCombinationIndex) {
@@ -501,6 +499,8 @@ bool TGlobalRegister::LoadPlainFile(const std::string& path, bool bToolMode, boo
         ReleaseData();
         return false;
     }
+    // Byte 0 is the flag byte of the data read into memory.
+    m_bPawns48 = (first & PRECALC_FLAG_PAWNS48) != 0;
     if (!m_bTwoBitData && !bToolMode && std::memchr(m_pData + 1, 255, bytes - 1))
         ShowMessageBox("Dane dla pozycji typu " + m_sPosType + " wyglądają na nie do końca wygenerowane.",
                        Caption(ECaption::Warning), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);

@@ -438,6 +438,37 @@ TEST_F(RegisterDirectoryTest, APackedImageThatDoesNotUnpackIsReportedOnce)
     EXPECT_GT(failures, 0u);
 }
 
+TEST_F(RegisterDirectoryTest, PawnsCountedOver48FieldsFromTheFlagByteInMemory)
+{
+    // KPK: 32 white king places, 64 for the black king, 48 for the pawn.
+    const uint64_t count = 32 * 64 * 48;
+    const struct {
+        bool m_bDisk;
+        uint8_t m_cFlags;
+        bool m_bPawns48;
+    } cases[] = {
+        {false, PRECALC_FLAG_PAWNS48, true},
+        {false, 0, false}, // read into memory: the flag byte decides
+        {true, PRECALC_FLAG_PAWNS48, true},
+        {true, 0, true}, // read from disk: the 48-field count stays
+    };
+    for (const auto& t : cases) {
+        std::vector<uint8_t> bytes(count, 0);
+        bytes[0] = t.m_cFlags;
+        ASSERT_TRUE(kqk::WriteFile(m_sPrecalc + "P.precalc", bytes.data(), bytes.size()));
+        g_ProgramOptions.GlobalRegisterForceDiskAccess = t.m_bDisk;
+        auto board = Board("Kc3 Pd4 ka8");
+        TGlobalRegister* reg = m_Container.GetRegister(*board);
+        ASSERT_NE(reg, nullptr) << int{t.m_cFlags} << " disk " << t.m_bDisk;
+        EXPECT_EQ(reg->IsReadFromDisk(), t.m_bDisk);
+        EXPECT_EQ(reg->m_bPawns48, t.m_bPawns48) << int{t.m_cFlags} << " disk " << t.m_bDisk;
+        EXPECT_EQ(reg->IsMateByIndex(*board), 0);
+        m_Container.ReleaseRegister(reg);
+        m_Container.Unload(false);
+    }
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(RegisterDirectoryTest, WhereTheFilesAreLookedFor)
 {
     TGlobalRegister qrq(588);
