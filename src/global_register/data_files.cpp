@@ -341,14 +341,8 @@ bool TGlobalRegister::FindAndLoadPackedLZW(bool bDeferred, bool bToolMode)
 
 bool TGlobalRegister::UnpackLoadedBuffer(bool bToolMode)
 {
-    bool bDecodeFailed = false;
-    const auto [data, elements] = m_pPackedBuffer->UnpackAll(&bDecodeFailed);
+    const auto [data, elements] = m_pPackedBuffer->UnpackAll();
     if (!data) {
-        if (bDecodeFailed)
-            // Polish or English only, under the caption "Error" in every language.
-            ShowMessageBox(WideToNarrow(SelectTextByLanguage(L"Błąd podczas rozpakowywania danych LZW do pamięci",
-                                                             L"Error unpacking LZW data", L"Error unpacking LZW data")),
-                           "Error");
         if (!bToolMode)
             return false;
         uint8_t answer = g_cUnpackFromDiskAnswer.load();
@@ -577,10 +571,8 @@ bool TGlobalRegister::LoadPackedLZWFile(const std::string& path, bool bOnDemand,
 
     if (flags & PRECALC_FLAG_COMBINATIONS) {
         m_bCombinationIndex = true;
-        if (!CreateCombinationMappings()) {
-            m_bCombinationIndex = false;
+        if (!CreateCombinationMappings())
             return false;
-        }
         ComputeIndexStrides(m_nStrides);
     }
     const bool bTwoByte = (flags & PRECALC_FLAG_TWO_BYTE_ENTRIES) && LetterCount() >= 4;
