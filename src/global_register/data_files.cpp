@@ -341,14 +341,8 @@ bool TGlobalRegister::FindAndLoadPackedLZW(bool bDeferred, bool bToolMode)
 
 bool TGlobalRegister::UnpackLoadedBuffer(bool bToolMode)
 {
-    bool bDecodeFailed = false;
-    const auto [data, elements] = m_pPackedBuffer->UnpackAll(&bDecodeFailed);
+    const auto [data, elements] = m_pPackedBuffer->UnpackAll();
     if (!data) {
-        if (bDecodeFailed)
-            // Polish or English only, under the caption "Error" in every language.
-            ShowMessageBox(WideToNarrow(SelectTextByLanguage(L"Błąd podczas rozpakowywania danych LZW do pamięci",
-                                                             L"Error unpacking LZW data", L"Error unpacking LZW data")),
-                           "Error");
         if (!bToolMode)
             return false;
         uint8_t answer = g_cUnpackFromDiskAnswer.load();
@@ -399,8 +393,6 @@ bool TGlobalRegister::ReadFlagByte(const std::string& path, uint8_t& flags) cons
 bool TGlobalRegister::ApplyDataFileFlags(uint8_t flags, bool bReadable)
 {
     const bool bCustom = IsCustom();
-    if (!bCustom && bReadable && m_bHasPawns)
-        m_bPawns48 = (flags & PRECALC_FLAG_PAWNS48) != 0;
     if (!bCustom && GetMenCount() >= 6) {
         m_bCombinationIndex = bReadable && (flags & PRECALC_FLAG_COMBINATIONS);
         if (m_bCombinationIndex) {
@@ -501,6 +493,8 @@ bool TGlobalRegister::LoadPlainFile(const std::string& path, bool bToolMode, boo
         ReleaseData();
         return false;
     }
+    // Byte 0 is the flag byte of the data read into memory.
+    m_bPawns48 = (first & PRECALC_FLAG_PAWNS48) != 0;
     if (!m_bTwoBitData && !bToolMode && std::memchr(m_pData + 1, 255, bytes - 1))
         ShowMessageBox("Dane dla pozycji typu " + m_sPosType + " wyglądają na nie do końca wygenerowane.",
                        Caption(ECaption::Warning), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
@@ -577,10 +571,8 @@ bool TGlobalRegister::LoadPackedLZWFile(const std::string& path, bool bOnDemand,
 
     if (flags & PRECALC_FLAG_COMBINATIONS) {
         m_bCombinationIndex = true;
-        if (!CreateCombinationMappings()) {
-            m_bCombinationIndex = false;
+        if (!CreateCombinationMappings())
             return false;
-        }
         ComputeIndexStrides(m_nStrides);
     }
     const bool bTwoByte = (flags & PRECALC_FLAG_TWO_BYTE_ENTRIES) && LetterCount() >= 4;

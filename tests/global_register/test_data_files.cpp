@@ -406,13 +406,11 @@ TEST_F(RegisterDirectoryTest, DamagedFilesFailOrAnswerButNeverCrash)
     EXPECT_EQ(m_Container.GetRegister(*KqkBoard()), nullptr);
 }
 
-TEST_F(RegisterDirectoryTest, APackedImageThatDoesNotUnpackIsReportedOnce)
+TEST_F(RegisterDirectoryTest, APackedImageThatDoesNotUnpackFailsWithoutABox)
 {
     // Coded bytes damaged behind the header: some image loads but a block does not decode when
-    // the whole table is unpacked (setting 1), and the user is told so, once per failure. The
-    // text has no Ukrainian version: the Ukrainian user reads the English one.
-    const int32_t language = g_ProgramOptions.LanguageId;
-    g_ProgramOptions.LanguageId = 2;
+    // the whole table is unpacked (setting 1). Outside the tools the load just fails: the search
+    // goes on without the data, and no box stops it.
     const std::vector<uint8_t> good = PackedLZWImage(m_sDir + "/image.lzw");
     const std::string name = m_sPrecalc + "Q.precalc.packed.lzw";
     g_ProgramOptions.UseDataPackedForRandomAccess = 1;
@@ -423,19 +421,46 @@ TEST_F(RegisterDirectoryTest, APackedImageThatDoesNotUnpackIsReportedOnce)
         for (int i = 0; i < 20; ++i)
             bytes[64 + random() % (bytes.size() - 64)] = static_cast<uint8_t>(random());
         ASSERT_TRUE(kqk::WriteFile(name, bytes.data(), bytes.size()));
-        const size_t boxesBefore = Boxes().size();
         TGlobalRegister* reg = m_Container.GetRegister(*KqkBoard());
-        if (Boxes().size() > boxesBefore) {
-            ++failures;
-            ASSERT_EQ(Boxes().size(), boxesBefore + 1);
-            EXPECT_EQ(Boxes().back(), "Error|Error unpacking LZW data");
-        }
         if (reg)
             m_Container.ReleaseRegister(reg);
+        else
+            ++failures;
         m_Container.Unload(false);
     }
-    g_ProgramOptions.LanguageId = language;
     EXPECT_GT(failures, 0u);
+    EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+}
+
+TEST_F(RegisterDirectoryTest, PawnsCountedOver48FieldsFromTheFlagByteInMemory)
+{
+    // KPK: 32 white king places, 64 for the black king, 48 for the pawn.
+    const uint64_t count = 32 * 64 * 48;
+    const struct {
+        bool m_bDisk;
+        uint8_t m_cFlags;
+        bool m_bPawns48;
+    } cases[] = {
+        {false, PRECALC_FLAG_PAWNS48, true},
+        {false, 0, false}, // read into memory: the flag byte decides
+        {true, PRECALC_FLAG_PAWNS48, true},
+        {true, 0, true}, // read from disk: the 48-field count stays
+    };
+    for (const auto& t : cases) {
+        std::vector<uint8_t> bytes(count, 0);
+        bytes[0] = t.m_cFlags;
+        ASSERT_TRUE(kqk::WriteFile(m_sPrecalc + "P.precalc", bytes.data(), bytes.size()));
+        g_ProgramOptions.GlobalRegisterForceDiskAccess = t.m_bDisk;
+        auto board = Board("Kc3 Pd4 ka8");
+        TGlobalRegister* reg = m_Container.GetRegister(*board);
+        ASSERT_NE(reg, nullptr) << int{t.m_cFlags} << " disk " << t.m_bDisk;
+        EXPECT_EQ(reg->IsReadFromDisk(), t.m_bDisk);
+        EXPECT_EQ(reg->m_bPawns48, t.m_bPawns48) << int{t.m_cFlags} << " disk " << t.m_bDisk;
+        EXPECT_EQ(reg->IsMateByIndex(*board), 0);
+        m_Container.ReleaseRegister(reg);
+        m_Container.Unload(false);
+    }
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(RegisterDirectoryTest, WhereTheFilesAreLookedFor)

@@ -311,6 +311,7 @@ TEST(MaterialAndLineRules, LostWhiteFigure)
         const char* m_sWhat;
         bool m_bMarked = false; // passed as an exception
         uint16_t m_shPlies = 7; // at the root
+        bool m_bBlockedPawn = false; // the taken pawn was blocked (0x62)
     };
     const TLossCase cases[] = {
         {"4k3/8/8/8/r7/8/8/R3K2Q w - - 0 1", {"h1h2", "a4a1"}, 3, 0, 0, RULE_DOUBTFUL, "rook lost"},
@@ -320,6 +321,9 @@ TEST(MaterialAndLineRules, LostWhiteFigure)
         {"2r1k3/8/8/8/2P5/8/8/3Q3K w - - 0 1", {"d1d2", "c8c4"}, 2, 1, 0, RULE_DOUBTFUL, "pawn, option 1", false, 3},
         {"2r1k3/8/8/8/2P5/8/8/3Q3K w - - 0 1", {"d1d2", "c8c4"}, 2, 2, 0, RULE_GO_ON, "4th-rank pawn, option 2", false, 3},
         {"2r1k3/8/2P5/8/8/8/8/3Q3K w - - 0 1", {"d1d2", "c8c6"}, 2, 2, 0, RULE_DOUBTFUL, "6th-rank pawn, option 2", false, 3},
+        // A blocked pawn is lost like a piece, whatever the pawn option.
+        {"2r1k3/8/8/8/2P5/8/8/3Q3K w - - 0 1", {"d1d2", "c8c4"}, 2, 2, 0, RULE_DOUBTFUL, "blocked 4th-rank pawn, option 2", false, 3, true},
+        {"2r1k3/8/8/8/2P5/8/8/3Q3K w - - 0 1", {"d1d2", "c8c4"}, 2, 1, 0, RULE_DOUBTFUL, "blocked pawn, option 1", false, 7, true},
         // The rook mates at once after the bishop is lost: accepted for good.
         {"7k/6pp/8/8/1n6/3B4/8/4R1K1 w - - 0 1", {"g1h1", "b4d3"}, 3, 0, 0, RULE_ACCEPT, "mate in one"},
         // The pawn takes back on the field where White has just taken a knight.
@@ -335,6 +339,8 @@ TEST(MaterialAndLineRules, LostWhiteFigure)
     for (const TLossCase& t : cases) {
         TLine line(t.m_sFen, t.m_shPlies, t.m_vMoves);
         ASSERT_NE(line.node, nullptr) << t.m_sWhat;
+        if (t.m_bBlockedPawn)
+            line.node->m_pPrevious->m_cFields[line.node->m_LastMove.m_cTo] = WHITE_BLOCKED_PAWN;
         line.problem.m_cStartWhiteFigures = t.m_cStartFigures;
         line.context.m_Heuristics.m_cDontLoseAnyFiguresPawns = t.m_cPawns;
         line.context.m_Control.m_cDontLoseAnyFiguresSlack = t.m_cAllowance;

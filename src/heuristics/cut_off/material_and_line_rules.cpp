@@ -264,7 +264,9 @@ int8_t TCutOffTest<bLogMoves>::LostWhiteFigure()
     const uint8_t captured = b1->m_cFields[to];
     if (!(captured & FIGURE_WHITE))
         return RULE_GO_ON;
-    const bool bPawn = IsWhitePawnFigure(captured);
+    // Only a pawn free to step counts as the pawn the options let go: a blocked one is lost
+    // like a piece.
+    const bool bPawn = captured == WHITE_PAWN;
     const uint8_t* n = b.m_cFigureCounts;
     const uint8_t pawnsOption = m_Context.m_Heuristics.m_cDontLoseAnyFiguresPawns;
     const int startFigures = b.m_pProblem ? b.m_pProblem->m_cStartWhiteFigures : 0;
