@@ -341,8 +341,14 @@ bool TGlobalRegister::FindAndLoadPackedLZW(bool bDeferred, bool bToolMode)
 
 bool TGlobalRegister::UnpackLoadedBuffer(bool bToolMode)
 {
-    const auto [data, elements] = m_pPackedBuffer->UnpackAll();
+    bool bDecodeFailed = false;
+    const auto [data, elements] = m_pPackedBuffer->UnpackAll(&bDecodeFailed);
     if (!data) {
+        if (bDecodeFailed)
+            // Polish or English only, under the caption "Error" in every language.
+            ShowMessageBox(WideToNarrow(SelectTextByLanguage(L"Błąd podczas rozpakowywania danych LZW do pamięci",
+                                                             L"Error unpacking LZW data", L"Error unpacking LZW data")),
+                           "Error");
         if (!bToolMode)
             return false;
         uint8_t answer = g_cUnpackFromDiskAnswer.load();
@@ -571,8 +577,10 @@ bool TGlobalRegister::LoadPackedLZWFile(const std::string& path, bool bOnDemand,
 
     if (flags & PRECALC_FLAG_COMBINATIONS) {
         m_bCombinationIndex = true;
-        if (!CreateCombinationMappings())
+        if (!CreateCombinationMappings()) {
+            m_bCombinationIndex = false;
             return false;
+        }
         ComputeIndexStrides(m_nStrides);
     }
     const bool bTwoByte = (flags & PRECALC_FLAG_TWO_BYTE_ENTRIES) && LetterCount() >= 4;

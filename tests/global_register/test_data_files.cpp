@@ -406,11 +406,13 @@ TEST_F(RegisterDirectoryTest, DamagedFilesFailOrAnswerButNeverCrash)
     EXPECT_EQ(m_Container.GetRegister(*KqkBoard()), nullptr);
 }
 
-TEST_F(RegisterDirectoryTest, APackedImageThatDoesNotUnpackFailsWithoutABox)
+TEST_F(RegisterDirectoryTest, APackedImageThatDoesNotUnpackIsReportedOnce)
 {
     // Coded bytes damaged behind the header: some image loads but a block does not decode when
-    // the whole table is unpacked (setting 1). Outside the tools the load just fails: the search
-    // goes on without the data, and no box stops it.
+    // the whole table is unpacked (setting 1), and the user is told so, once per failure. The
+    // text has no Ukrainian version: the Ukrainian user reads the English one.
+    const int32_t language = g_ProgramOptions.LanguageId;
+    g_ProgramOptions.LanguageId = 2;
     const std::vector<uint8_t> good = PackedLZWImage(m_sDir + "/image.lzw");
     const std::string name = m_sPrecalc + "Q.precalc.packed.lzw";
     g_ProgramOptions.UseDataPackedForRandomAccess = 1;
@@ -421,15 +423,19 @@ TEST_F(RegisterDirectoryTest, APackedImageThatDoesNotUnpackFailsWithoutABox)
         for (int i = 0; i < 20; ++i)
             bytes[64 + random() % (bytes.size() - 64)] = static_cast<uint8_t>(random());
         ASSERT_TRUE(kqk::WriteFile(name, bytes.data(), bytes.size()));
+        const size_t boxesBefore = Boxes().size();
         TGlobalRegister* reg = m_Container.GetRegister(*KqkBoard());
+        if (Boxes().size() > boxesBefore) {
+            ++failures;
+            ASSERT_EQ(Boxes().size(), boxesBefore + 1);
+            EXPECT_EQ(Boxes().back(), "Error|Error unpacking LZW data");
+        }
         if (reg)
             m_Container.ReleaseRegister(reg);
-        else
-            ++failures;
         m_Container.Unload(false);
     }
+    g_ProgramOptions.LanguageId = language;
     EXPECT_GT(failures, 0u);
-    EXPECT_TRUE(Boxes().empty()) << Boxes().front();
 }
 
 TEST_F(RegisterDirectoryTest, PawnsCountedOver48FieldsFromTheFlagByteInMemory)
