@@ -172,11 +172,11 @@ bool TFanOutCombination::Collect(TMultithreadingLevelParamsDeque& slots, size_t 
                 result = RESULT_MATE;
     if (result == RESULT_MATE)
         return true;
-    Fold(slot, true);
+    Fold(slot);
     return false;
 }
 
-void TFanOutCombination::Fold(const TMultithreadingLevelParams& slot, bool bTakePly)
+void TFanOutCombination::Fold(const TMultithreadingLevelParams& slot)
 {
     const int8_t result = slot.m_cResult;
     if (!IsWorkerAnswer(result)) {
@@ -187,7 +187,7 @@ void TFanOutCombination::Fold(const TMultithreadingLevelParams& slot, bool bTake
             m_sError = result == WORKER_RESULT_FAILED ? slot.m_sError : "the worker ended without a result";
         return;
     }
-    if (bTakePly && result == RESULT_REPETITION)
+    if (result == RESULT_REPETITION)
         m_shSmallestRepetitionPly = std::min(m_shSmallestRepetitionPly, slot.m_shRepetitionPly);
     m_cResult = std::min(m_cResult, result);
 }
@@ -198,10 +198,10 @@ int8_t TFanOutCombination::Final(TMultithreadingLevelParamsDeque& slots)
     for (const TMultithreadingLevelParams& slot : slots)
         if (slot.m_cResult == RESULT_MATE)
             return RESULT_MATE;
-    // Every worker once more, those the wait took included (their second fold changes nothing).
-    // Only the plies of collected workers count: a repetition first met here hands on none.
+    // Every worker once more, those the wait took included (their second fold changes nothing):
+    // a repetition first met here hands its ply on as well.
     for (const TMultithreadingLevelParams& slot : slots)
-        Fold(slot, false);
+        Fold(slot);
     return m_bFailed ? RESULT_NOT_SPLIT : m_cResult;
 }
 
@@ -364,7 +364,9 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
                          combination.m_sError.c_str());
         return RESULT_NOT_SPLIT;
     }
-    // The node's caller takes only a mate or no mate: a repetition's ply has no reader above.
+    // The launcher stands in for the node's children, whose repetition reports go to this entry.
+    if (result == RESULT_REPETITION)
+        C.m_Pass.m_shRepetitionPlies[p - 1] = combination.RepetitionPlyToHandOn();
     return result;
 }
 

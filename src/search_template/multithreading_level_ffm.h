@@ -29,8 +29,10 @@ struct TFanOutTuple {
 };
 
 // The launcher body every instance shares. RESULT_MATE, RESULT_NO_MATE, RESULT_DOUBTFUL,
-// RESULT_REPETITION (nothing is written into the node's context), or RESULT_NOT_SPLIT when the
-// workers could not be started or one of them failed: the caller then searches the node itself.
+// RESULT_REPETITION (the smallest reported ply in the entry below the node's plies of its
+// context's m_shRepetitionPlies, where the node's children report theirs), or RESULT_NOT_SPLIT
+// when the workers could not be started or one of them failed: the caller then searches the node
+// itself.
 int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const TFanOutTuple& tuple);
 
 // The launcher of one FindMateFFM instance; the budget is not handed on (every worker starts
@@ -74,9 +76,10 @@ struct TFanOutCombination {
     // After every worker has left THREAD_STATUS_RUN: the node's result, RESULT_NOT_SPLIT when a
     // worker failed or gave no result and none found a mate.
     int8_t Final(TMultithreadingLevelParamsDeque& slots);
-    // One worker's result into the running values (a mate aside); its repetition ply only
-    // when bTakePly.
-    void Fold(const TMultithreadingLevelParams& slot, bool bTakePly);
+    // One worker's result into the running values (a mate aside), with its repetition ply.
+    void Fold(const TMultithreadingLevelParams& slot);
+    // The ply a repetition hands on to the node's children entry: 0 when none was reported.
+    uint16_t RepetitionPlyToHandOn() const { return m_shSmallestRepetitionPly == 0xFFFF ? 0 : m_shSmallestRepetitionPly; }
 };
 
 // How the stop of one worker ended.

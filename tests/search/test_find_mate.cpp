@@ -433,31 +433,44 @@ TEST_F(FindMateTest, QuickerMateAdditionalMoves)
     EXPECT_EQ(context.m_Heuristics.m_shQuickerMateAdditionalMoves, 0);
 }
 
-TEST_F(FindMateTest, NestedQuickerMateAddsUpTheCutsOfItsSteps)
+TEST_F(FindMateTest, NestedQuickerMateCutsByMember)
 {
-    // A nested probe (an outer one has cut 2 moves, with an allowance of 4): each step of 19 plies
-    // adds its own cut and keeps it, so depth 9 cuts 2 + 9 + 8 + 7 + 6 + 5 moves; the allowance
-    // is widened by the step's own 5 only. The entry values return when the probe ends.
-    problem.m_pfnProgress = RecordProbe;
-    g_pProbeNode = &root;
-    SetUpFen("8/8/8/3k4/8/8/8/K7 w - - 0 1", 25);
-    root.m_shPliesLeft = 19;
-    context.m_Heuristics.m_cQuickerMateNesting = 1;
-    context.m_Heuristics.m_shQuickerMateMovesCut = 2;
-    context.m_Heuristics.m_shQuickerMateAdditionalMoves = 4;
-    g_vSamples.clear();
-    EXPECT_FALSE(LookForQuickerMate<9>(&root));
-    problem.m_pfnProgress = nullptr;
-    ASSERT_EQ(g_vSamples.size(), 1u);
-    EXPECT_EQ(g_vSamples[0].m_shPlies, 9);
-    EXPECT_EQ(g_vSamples[0].m_shSaved, 37);
-    EXPECT_EQ(g_vSamples[0].m_shAdditional, 9);
-    EXPECT_EQ(context.m_Heuristics.m_cQuickerMateNesting, 1);
-    EXPECT_EQ(context.m_Heuristics.m_shQuickerMateMovesCut, 2);
-    EXPECT_EQ(context.m_Heuristics.m_shQuickerMateAdditionalMoves, 4);
-    context.m_Heuristics.m_cQuickerMateNesting = 0;
-    context.m_Heuristics.m_shQuickerMateMovesCut = 0;
-    context.m_Heuristics.m_shQuickerMateAdditionalMoves = 0;
+    // A nested probe (an outer one has cut 2 moves, with an allowance of 4) at 19 plies, seen at
+    // its depth-9 step. The member of 9 cuts the outer 2 plus the step's own 5; the member of 11
+    // adds up the cuts of its steps, 2 + 9 + 8 + 7 + 6 + 5. Either widens the allowance by the
+    // step's own 5 only, and the entry values return when the probe ends.
+    const struct {
+        const char* m_sName;
+        bool (*m_pProbe)(TChessboard*);
+        int16_t m_shSaved;
+    } cases[] = {
+        {"member 9", &LookForQuickerMate<9>, 7},
+        {"member 11", &LookForQuickerMate<11>, 37},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.m_sName);
+        problem.m_pfnProgress = RecordProbe;
+        g_pProbeNode = &root;
+        SetUpFen("8/8/8/3k4/8/8/8/K7 w - - 0 1", 25);
+        problem.Solving().m_TemporaryRegister.Clear(0, true);
+        root.m_shPliesLeft = 19;
+        context.m_Heuristics.m_cQuickerMateNesting = 1;
+        context.m_Heuristics.m_shQuickerMateMovesCut = 2;
+        context.m_Heuristics.m_shQuickerMateAdditionalMoves = 4;
+        g_vSamples.clear();
+        EXPECT_FALSE(t.m_pProbe(&root));
+        problem.m_pfnProgress = nullptr;
+        ASSERT_EQ(g_vSamples.size(), 1u);
+        EXPECT_EQ(g_vSamples[0].m_shPlies, 9);
+        EXPECT_EQ(g_vSamples[0].m_shSaved, t.m_shSaved);
+        EXPECT_EQ(g_vSamples[0].m_shAdditional, 9);
+        EXPECT_EQ(context.m_Heuristics.m_cQuickerMateNesting, 1);
+        EXPECT_EQ(context.m_Heuristics.m_shQuickerMateMovesCut, 2);
+        EXPECT_EQ(context.m_Heuristics.m_shQuickerMateAdditionalMoves, 4);
+        context.m_Heuristics.m_cQuickerMateNesting = 0;
+        context.m_Heuristics.m_shQuickerMateMovesCut = 0;
+        context.m_Heuristics.m_shQuickerMateAdditionalMoves = 0;
+    }
 }
 
 TEST_F(FindMateTest, QuickerMateSingleDepth)

@@ -133,16 +133,16 @@ TEST(FanOutCombination, ResultsFoldToTheNodesResult)
         std::vector<std::pair<int8_t, uint16_t>> m_vWorkers; // result, repetition ply
         int m_nCollected;                                      // the first ones the wait saw ending
         int8_t m_cResult;
-        uint16_t m_shPly; // smallest collected ply (0xFFFF none)
+        uint16_t m_shPly; // smallest reported ply (0xFFFF none)
     };
     const std::vector<TCase> cases{
         {{{RESULT_REPETITION, 7}, {RESULT_NO_MATE, 0}}, 2, RESULT_REPETITION, 7},
         {{{RESULT_DOUBTFUL, 0}, {RESULT_REPETITION, 12}}, 2, RESULT_REPETITION, 12},
         {{{RESULT_DOUBTFUL, 0}, {RESULT_NO_MATE, 0}}, 2, RESULT_DOUBTFUL, 0xFFFF},
         {{{RESULT_REPETITION, 12}, {RESULT_REPETITION, 8}}, 2, RESULT_REPETITION, 8},
-        // A repetition first met in the final pass hands on no ply; a collected one still does.
-        {{{RESULT_NO_MATE, 0}, {RESULT_REPETITION, 9}}, 1, RESULT_REPETITION, 0xFFFF},
-        {{{RESULT_REPETITION, 9}, {RESULT_REPETITION, 4}}, 1, RESULT_REPETITION, 9},
+        // A repetition first met in the final pass hands its ply on as well.
+        {{{RESULT_NO_MATE, 0}, {RESULT_REPETITION, 9}}, 1, RESULT_REPETITION, 9},
+        {{{RESULT_REPETITION, 9}, {RESULT_REPETITION, 4}}, 1, RESULT_REPETITION, 4},
         {{{RESULT_REPETITION, 0xFFFF}, {RESULT_NO_MATE, 0}}, 0, RESULT_REPETITION, 0xFFFF},
         {{{RESULT_NO_MATE, 0}, {RESULT_NO_MATE, 0}, {RESULT_MATE, 0}}, 0, RESULT_MATE, 0xFFFF},
         // A failed worker's moves were not all searched: never "no mate", but a mate stands.
@@ -167,6 +167,8 @@ TEST(FanOutCombination, ResultsFoldToTheNodesResult)
         EXPECT_EQ(combination.Final(slots), c.m_cResult);
         if (c.m_cResult != RESULT_MATE) {
             EXPECT_EQ(combination.m_shSmallestRepetitionPly, c.m_shPly);
+            // What a repetition writes into the node's children entry: none reported gives 0.
+            EXPECT_EQ(combination.RepetitionPlyToHandOn(), c.m_shPly == 0xFFFF ? 0 : c.m_shPly);
         }
     }
     // A worker collected with "no mate" while a finished one holds a mate: the mate wins at once,

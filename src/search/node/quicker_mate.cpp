@@ -70,8 +70,11 @@ bool WasCapturedQueenPromoted(const TChessboard& board, uint8_t field)
 // with the one-time probe at its place; the board and the context come back as they were.
 // 1 for a mate; otherwise the deepest step's word: negative when that search could not tell
 // (a heuristic kept moves out, or it ran into its depth limit), else 0.
+// Inside another probe, bNestedCutsAddUp keeps each step's cut on top of the earlier steps'
+// until the call ends; without it a step cuts the outer probes' moves plus its own alone.
 template <class TProbe, class TSearch>
-int8_t DeepenForQuickerMate(TChessboard* board, int maxDepth, TProbe probe, TSearch search, bool bDeepestOnly = false)
+int8_t DeepenForQuickerMate(TChessboard* board, int maxDepth, TProbe probe, TSearch search, bool bDeepestOnly = false,
+                            bool bNestedCutsAddUp = true)
 {
     TAnalysisContext& c = *board->m_pAnalysisContext;
     const uint16_t p = board->m_shPliesLeft;
@@ -132,8 +135,11 @@ int8_t DeepenForQuickerMate(TChessboard* board, int maxDepth, TProbe probe, TSea
                 c.m_Heuristics.m_shQuickerMateAdditionalMoves = u;
             }
         } else {
-            // Each step adds its own cut and leaves it there: the sum lasts until the call ends.
-            c.m_Heuristics.m_shQuickerMateMovesCut = static_cast<int16_t>(c.m_Heuristics.m_shQuickerMateMovesCut + u);
+            // Either each step adds its own cut and leaves it there (the sum lasts until the call
+            // ends), or the step's cut stands beside the outer probes' alone, so that the king-route
+            // bounds match the node's real budget.
+            c.m_Heuristics.m_shQuickerMateMovesCut =
+                static_cast<int16_t>((bNestedCutsAddUp ? c.m_Heuristics.m_shQuickerMateMovesCut : savedMoves) + u);
             if (c.m_Heuristics.m_shQuickerMateAdditionalMoves != 0) {
                 stepAddition = u;
                 c.m_Heuristics.m_shQuickerMateAdditionalMoves = static_cast<uint16_t>(c.m_Heuristics.m_shQuickerMateAdditionalMoves + u);
@@ -166,8 +172,11 @@ template <int N>
 int8_t DeepenWithZugzwangProbe(TChessboard* board)
 {
     static_assert(N >= 1 && N <= 19 && N % 2 == 1);
+    // The members of 1, 3, 5 and 9 plies cut no more than the node's budget when nested; the
+    // deeper ones add up the cuts of their steps.
+    constexpr bool bNestedCutsAddUp = !(N == 1 || N == 3 || N == 5 || N == 9);
     return DeepenForQuickerMate(board, N, [](TChessboard* b) { return b->ProbeQueenTriangleZugzwang(nullptr); },
-                                [](TChessboard* b) { return FindMate(b, true); });
+                                [](TChessboard* b) { return FindMate(b, true); }, false, bNestedCutsAddUp);
 }
 
 } // namespace
@@ -187,7 +196,7 @@ int8_t LookForQuickerMateOrDoubt(TChessboard* board)
 bool LookForQuickerMateSingleDepth(TChessboard* board)
 {
     return DeepenForQuickerMate(board, 9, [](TChessboard* b) { return b->ProbeQueenTriangleZugzwang(nullptr); },
-                                [](TChessboard* b) { return FindMate(b, true); }, true) > 0;
+                                [](TChessboard* b) { return FindMate(b, true); }, true, false) > 0;
 }
 
 template bool LookForQuickerMate<1>(TChessboard*);
