@@ -77,9 +77,9 @@ void ThrowOnWorkerThreads(TChessboard*, const char*)
 
 } // namespace
 
-// The launcher does not wait for a new worker to run: the worker records its own id, also when
-// it is cancelled before its start.
-TEST(MultithreadingLevelWorker, RecordsItsOwnThreadIdBeforeItsStartSignal)
+// A worker cancelled before its start returns without touching its slot: the id is the one its
+// creation gave (here none), the result stays "none yet".
+TEST(MultithreadingLevelWorker, ACancelledWorkerLeavesItsSlotUntouched)
 {
     TFindMateMultithreadingLevelParams slot;
     SignalWorkerStatus(slot.m_cStatus, THREAD_STATUS_CANCEL);
@@ -87,9 +87,9 @@ TEST(MultithreadingLevelWorker, RecordsItsOwnThreadIdBeforeItsStartSignal)
     ASSERT_NE(slot.m_hThread, nullptr);
     CloseSearchThread(slot.m_hThread);
     slot.m_hThread = nullptr;
-    EXPECT_NE(slot.m_nThreadId, 0u);
-    EXPECT_NE(slot.m_nThreadId, GetCurrentThreadId());
-    EXPECT_EQ(slot.m_cResult, WORKER_RESULT_NONE); // cancelled: no search, no result
+    EXPECT_EQ(slot.m_nThreadId, 0u);
+    EXPECT_EQ(slot.m_cResult, WORKER_RESULT_NONE);
+    EXPECT_EQ(slot.m_cStatus.load(), THREAD_STATUS_CANCEL);
 }
 
 // A worker whose search stopped itself for a finished root move takes only that stop back at its

@@ -316,11 +316,8 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
 
     // 4-5. The workers.
     auto cancelStarted = [&] {
-        for (TFindMateMultithreadingLevelParams& slot : slots) {
-            slot.m_cStatus.exchange(THREAD_STATUS_CANCEL);
-            if (slot.m_hThread)
-                ResumeSearchThread(slot.m_hThread);
-        }
+        for (TFindMateMultithreadingLevelParams& slot : slots)
+            SignalWorkerStatus(slot.m_cStatus, THREAD_STATUS_CANCEL);
         WaitForAllSlots(slots);
         slots.clear();
     };
@@ -347,11 +344,10 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
             slot.m_cMoveCount = sizes[k];
             slot.m_pMoves = dealt.data() + static_cast<size_t>(k) * slice;
             keys.push_back(reinterpret_cast<const char*>(clone.m_pBoards));
-            // Suspended until the start signal: a worker that waited for it on its status word
-            // spun through yields while the launcher cloned the contexts of the others. The
-            // worker records its id.
-            slot.m_hThread = CreateSuspendedSearchThread(FindMateMultithreadingLevelThreadProc, &slot,
-                                                         SearchThreadStackSize(node->m_shPliesAtRoot), P.m_nThreadPriority);
+            // The worker runs at once and waits for the start signal on its status word.
+            slot.m_hThread = CreateSearchThread(FindMateMultithreadingLevelThreadProc, &slot,
+                                                SearchThreadStackSize(node->m_shPliesAtRoot), P.m_nThreadPriority,
+                                                &slot.m_nThreadId);
             if (!slot.m_hThread) {
                 cancelStarted();
                 return RESULT_NOT_SPLIT;
@@ -380,10 +376,8 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
                     callback(nullptr, key);
         }
     } forget{keys, P};
-    for (TFindMateMultithreadingLevelParams& slot : slots) {
-        slot.m_cStatus.exchange(THREAD_STATUS_RUN);
-        ResumeSearchThread(slot.m_hThread);
-    }
+    for (TFindMateMultithreadingLevelParams& slot : slots)
+        SignalWorkerStatus(slot.m_cStatus, THREAD_STATUS_RUN);
 
     // 7. Collection.
     int8_t combined = RESULT_NO_MATE;
