@@ -165,21 +165,24 @@ TEST(MultithreadingLevelDeal, EveryMoveOnceWithinItsSlice)
 
 TEST_F(MultithreadingLevelThreads, SplitNodesGiveTheAnswersOfTheWholeNodeThreads)
 {
-    int compared = 0;
-    for (const TLine& line : MateTable()) {
-        if (line.m_sFen.find(" - ") == std::string::npos || line.m_nMoves > 3)
-            continue; // no en-passant field; the short ones
-        SCOPED_TRACE(line.m_sFen + " #" + std::to_string(line.m_nMoves));
-        SetUpNode(line.m_sFen, line.m_nMoves, 4);
-        problem.Solving().m_TemporaryRegister.Clear(0, true);
-        const int8_t whole = FindMate(node, false);
-        problem.Solving().m_TemporaryRegister.Clear(0, true);
-        const int8_t split = Split();
-        EXPECT_EQ(split, whole);
-        EXPECT_EQ(split, line.m_bMate ? RESULT_MATE : RESULT_NO_MATE);
-        ++compared;
+    // One thread per level: a pool of one worker that takes every move of the node.
+    for (const int width : {4, 1}) {
+        int compared = 0;
+        for (const TLine& line : MateTable()) {
+            if (line.m_sFen.find(" - ") == std::string::npos || line.m_nMoves > 3)
+                continue; // no en-passant field; the short ones
+            SCOPED_TRACE(line.m_sFen + " #" + std::to_string(line.m_nMoves) + ", width " + std::to_string(width));
+            SetUpNode(line.m_sFen, line.m_nMoves, width);
+            problem.Solving().m_TemporaryRegister.Clear(0, true);
+            const int8_t whole = FindMate(node, false);
+            problem.Solving().m_TemporaryRegister.Clear(0, true);
+            const int8_t split = Split();
+            EXPECT_EQ(split, whole);
+            EXPECT_EQ(split, line.m_bMate ? RESULT_MATE : RESULT_NO_MATE);
+            ++compared;
+        }
+        EXPECT_GT(compared, 10);
     }
-    EXPECT_GT(compared, 10);
 }
 
 TEST_F(MultithreadingLevelThreads, WorkerCountIsCappedAtSixtyFourAndCreationFailureLeavesTheNodeUnsplit)

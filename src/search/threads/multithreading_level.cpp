@@ -289,8 +289,6 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
 
     // 2. Worker count and numbers; a fan-out whose numbers would not fit is not made.
     const int w = std::min<int>({n, static_cast<int>(node->GetFanOutWidth()), MAX_LEVEL_WORKERS});
-    if (w < 2)
-        return RESULT_NOT_SPLIT;
     const int64_t first = node->GetFirstThreadOfNextLevel();
     if (first + w - 1 > std::numeric_limits<int32_t>::max())
         return RESULT_NOT_SPLIT;
