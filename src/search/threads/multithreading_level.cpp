@@ -4,6 +4,7 @@
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/probe_searches.h"
+#include "search/threads/result_combination.h"
 #include "search/threads/split_worker.h"
 
 #include <algorithm>
@@ -378,8 +379,7 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
         SignalWorkerStatus(slot.m_cStatus, THREAD_STATUS_RUN);
 
     // 7. Collection.
-    int8_t combined = RESULT_NO_MATE;
-    uint16_t repetitionPly = 0xFFFF;
+    TCombinedResult combined;
     bool bMate = false;
     bool bOwnStop = false;
     while (!running.empty()) {
@@ -402,10 +402,8 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
             bMate = true;
             break;
         }
-        if (result == RESULT_REPETITION)
-            repetitionPly = std::min(repetitionPly, slot.m_shRepetitionPly.load());
         if (result != WORKER_RESULT_FAILED)
-            combined = std::min(combined, result);
+            combined.Add(result, slot.m_shRepetitionPly.load());
         running.erase(running.begin() + ended);
         owner.erase(owner.begin() + ended);
     }
@@ -429,15 +427,12 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
     // A failure whose reason could not be written down (no memory for it) fails all the same.
     const TFindMateMultithreadingLevelParams* failed = nullptr;
     for (TFindMateMultithreadingLevelParams& slot : slots) {
-        if (slot.m_cResult == RESULT_MATE)
-            return RESULT_MATE;
         if (slot.m_cResult == WORKER_RESULT_FAILED) {
             failed = &slot;
             continue;
         }
-        combined = std::min(combined, slot.m_cResult);
-        if (slot.m_cResult == RESULT_REPETITION)
-            repetitionPly = std::min(repetitionPly, slot.m_shRepetitionPly.load());
+        if (combined.Add(slot.m_cResult, slot.m_shRepetitionPly.load()))
+            return RESULT_MATE;
     }
     if (failed) {
         // A worker's moves were not all searched: the node is searched again on this thread,
@@ -448,9 +443,9 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
                          failed->m_sError.c_str());
         return RESULT_NOT_SPLIT;
     }
-    if (combined == RESULT_REPETITION)
-        C.m_Pass.m_shRepetitionPlies[p - 1] = repetitionPly == 0xFFFF ? 0 : repetitionPly;
-    return combined;
+    if (combined.m_cResult == RESULT_REPETITION)
+        C.m_Pass.m_shRepetitionPlies[p - 1] = combined.m_shRepetitionPly == 0xFFFF ? 0 : combined.m_shRepetitionPly;
+    return combined.m_cResult;
 }
 
 template int8_t StartMultithreadingLevel<0, false>(TChessboard*, uint8_t, const TMove*);
