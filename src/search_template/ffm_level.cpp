@@ -121,6 +121,9 @@ TFindMateFFMTuple SelectFindMateFFMInstance(const TMultithreadingLevelParams& bl
 uint32_t FindMateMultithreadingLevelThreadProcFFM(void* parameter)
 {
     TMultithreadingLevelParams& block = *static_cast<TMultithreadingLevelParams*>(parameter);
+    // The worker tells its own id: a launcher that waited for every new thread to be scheduled
+    // before it made the next one took turns with all the threads runnable at the time.
+    block.m_nThreadId = GetCurrentThreadId();
     return RunSplitWorker(block, [&block](TChessboard*) {
         return VisitDispatcher(block, [&block]<uint8_t nKind, int8_t nVerifyHeuristics, bool bLogMoves>() {
             return DispatchMultithreadingLevelFFM<nKind, nVerifyHeuristics, bLogMoves>(&block);

@@ -77,9 +77,9 @@ void ThrowOnWorkerThreads(TChessboard*, const char*)
 
 } // namespace
 
-// The launcher does not wait for a new worker to run: the worker records its own id, also when
-// it is cancelled before its start.
-TEST(MultithreadingLevelWorker, RecordsItsOwnThreadIdBeforeItsStartSignal)
+// A worker cancelled before its start returns without touching its slot: the id is the one its
+// creation gave (here none), the result stays "none yet".
+TEST(MultithreadingLevelWorker, ACancelledWorkerLeavesItsSlotUntouched)
 {
     TFindMateMultithreadingLevelParams slot;
     SignalWorkerStatus(slot.m_cStatus, THREAD_STATUS_CANCEL);
@@ -87,9 +87,9 @@ TEST(MultithreadingLevelWorker, RecordsItsOwnThreadIdBeforeItsStartSignal)
     ASSERT_NE(slot.m_hThread, nullptr);
     CloseSearchThread(slot.m_hThread);
     slot.m_hThread = nullptr;
-    EXPECT_NE(slot.m_nThreadId, 0u);
-    EXPECT_NE(slot.m_nThreadId, GetCurrentThreadId());
-    EXPECT_EQ(slot.m_cResult, WORKER_RESULT_NONE); // cancelled: no search, no result
+    EXPECT_EQ(slot.m_nThreadId, 0u);
+    EXPECT_EQ(slot.m_cResult, WORKER_RESULT_NONE);
+    EXPECT_EQ(slot.m_cStatus.load(), THREAD_STATUS_CANCEL);
 }
 
 // A worker whose search stopped itself for a finished root move takes only that stop back at its
@@ -165,21 +165,24 @@ TEST(MultithreadingLevelDeal, EveryMoveOnceWithinItsSlice)
 
 TEST_F(MultithreadingLevelThreads, SplitNodesGiveTheAnswersOfTheWholeNodeThreads)
 {
-    int compared = 0;
-    for (const TLine& line : MateTable()) {
-        if (line.m_sFen.find(" - ") == std::string::npos || line.m_nMoves > 3)
-            continue; // no en-passant field; the short ones
-        SCOPED_TRACE(line.m_sFen + " #" + std::to_string(line.m_nMoves));
-        SetUpNode(line.m_sFen, line.m_nMoves, 4);
-        problem.Solving().m_TemporaryRegister.Clear(0, true);
-        const int8_t whole = FindMate(node, false);
-        problem.Solving().m_TemporaryRegister.Clear(0, true);
-        const int8_t split = Split();
-        EXPECT_EQ(split, whole);
-        EXPECT_EQ(split, line.m_bMate ? RESULT_MATE : RESULT_NO_MATE);
-        ++compared;
+    // One thread per level: a pool of one worker that takes every move of the node.
+    for (const int width : {4, 1}) {
+        int compared = 0;
+        for (const TLine& line : MateTable()) {
+            if (line.m_sFen.find(" - ") == std::string::npos || line.m_nMoves > 3)
+                continue; // no en-passant field; the short ones
+            SCOPED_TRACE(line.m_sFen + " #" + std::to_string(line.m_nMoves) + ", width " + std::to_string(width));
+            SetUpNode(line.m_sFen, line.m_nMoves, width);
+            problem.Solving().m_TemporaryRegister.Clear(0, true);
+            const int8_t whole = FindMate(node, false);
+            problem.Solving().m_TemporaryRegister.Clear(0, true);
+            const int8_t split = Split();
+            EXPECT_EQ(split, whole);
+            EXPECT_EQ(split, line.m_bMate ? RESULT_MATE : RESULT_NO_MATE);
+            ++compared;
+        }
+        EXPECT_GT(compared, 10);
     }
-    EXPECT_GT(compared, 10);
 }
 
 TEST_F(MultithreadingLevelThreads, WorkerCountIsCappedAtSixtyFourAndCreationFailureLeavesTheNodeUnsplit)

@@ -258,6 +258,12 @@ bool TSolvingPassWorker::RunTasks()
         CountHeuristicsKeyUse(P, W);
         HoldDoubtfulResults(reg, W);
     }
+    // The progress counts the root moves of the pass as tasks (a solve from the shown position
+    // counts its legal root moves itself).
+    if (!P.m_bSolvingFromPosition) {
+        CCriticalSectionGuard guard(T.m_csTasks);
+        RelaxedStore(P.m_nProgressTotal, static_cast<uint64_t>(static_cast<uint8_t>(T.m_vTasks.size())));
+    }
 
     const uint16_t plies = W.m_shPliesLeft;
     uint8_t level = 0; // relaxation steps made since the pass started

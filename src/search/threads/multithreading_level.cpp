@@ -4,6 +4,7 @@
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/probe_searches.h"
+#include "search/threads/result_combination.h"
 #include "search/threads/split_worker.h"
 
 #include <algorithm>
@@ -289,8 +290,6 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
 
     // 2. Worker count and numbers; a fan-out whose numbers would not fit is not made.
     const int w = std::min<int>({n, static_cast<int>(node->GetFanOutWidth()), MAX_LEVEL_WORKERS});
-    if (w < 2)
-        return RESULT_NOT_SPLIT;
     const int64_t first = node->GetFirstThreadOfNextLevel();
     if (first + w - 1 > std::numeric_limits<int32_t>::max())
         return RESULT_NOT_SPLIT;
@@ -316,11 +315,8 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
 
     // 4-5. The workers.
     auto cancelStarted = [&] {
-        for (TFindMateMultithreadingLevelParams& slot : slots) {
-            slot.m_cStatus.exchange(THREAD_STATUS_CANCEL);
-            if (slot.m_hThread)
-                ResumeSearchThread(slot.m_hThread);
-        }
+        for (TFindMateMultithreadingLevelParams& slot : slots)
+            SignalWorkerStatus(slot.m_cStatus, THREAD_STATUS_CANCEL);
         WaitForAllSlots(slots);
         slots.clear();
     };
@@ -347,11 +343,10 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
             slot.m_cMoveCount = sizes[k];
             slot.m_pMoves = dealt.data() + static_cast<size_t>(k) * slice;
             keys.push_back(reinterpret_cast<const char*>(clone.m_pBoards));
-            // Suspended until the start signal: a worker that waited for it on its status word
-            // spun through yields while the launcher cloned the contexts of the others. The
-            // worker records its id.
-            slot.m_hThread = CreateSuspendedSearchThread(FindMateMultithreadingLevelThreadProc, &slot,
-                                                         SearchThreadStackSize(node->m_shPliesAtRoot), P.m_nThreadPriority);
+            // The worker runs at once and waits for the start signal on its status word.
+            slot.m_hThread = CreateSearchThread(FindMateMultithreadingLevelThreadProc, &slot,
+                                                SearchThreadStackSize(node->m_shPliesAtRoot), P.m_nThreadPriority,
+                                                &slot.m_nThreadId);
             if (!slot.m_hThread) {
                 cancelStarted();
                 return RESULT_NOT_SPLIT;
@@ -380,14 +375,11 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
                     callback(nullptr, key);
         }
     } forget{keys, P};
-    for (TFindMateMultithreadingLevelParams& slot : slots) {
-        slot.m_cStatus.exchange(THREAD_STATUS_RUN);
-        ResumeSearchThread(slot.m_hThread);
-    }
+    for (TFindMateMultithreadingLevelParams& slot : slots)
+        SignalWorkerStatus(slot.m_cStatus, THREAD_STATUS_RUN);
 
     // 7. Collection.
-    int8_t combined = RESULT_NO_MATE;
-    uint16_t repetitionPly = 0xFFFF;
+    TCombinedResult combined;
     bool bMate = false;
     bool bOwnStop = false;
     while (!running.empty()) {
@@ -410,10 +402,8 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
             bMate = true;
             break;
         }
-        if (result == RESULT_REPETITION)
-            repetitionPly = std::min(repetitionPly, slot.m_shRepetitionPly.load());
         if (result != WORKER_RESULT_FAILED)
-            combined = std::min(combined, result);
+            combined.Add(result, slot.m_shRepetitionPly.load());
         running.erase(running.begin() + ended);
         owner.erase(owner.begin() + ended);
     }
@@ -437,15 +427,12 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
     // A failure whose reason could not be written down (no memory for it) fails all the same.
     const TFindMateMultithreadingLevelParams* failed = nullptr;
     for (TFindMateMultithreadingLevelParams& slot : slots) {
-        if (slot.m_cResult == RESULT_MATE)
-            return RESULT_MATE;
         if (slot.m_cResult == WORKER_RESULT_FAILED) {
             failed = &slot;
             continue;
         }
-        combined = std::min(combined, slot.m_cResult);
-        if (slot.m_cResult == RESULT_REPETITION)
-            repetitionPly = std::min(repetitionPly, slot.m_shRepetitionPly.load());
+        if (combined.Add(slot.m_cResult, slot.m_shRepetitionPly.load()))
+            return RESULT_MATE;
     }
     if (failed) {
         // A worker's moves were not all searched: the node is searched again on this thread,
@@ -456,9 +443,9 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
                          failed->m_sError.c_str());
         return RESULT_NOT_SPLIT;
     }
-    if (combined == RESULT_REPETITION)
-        C.m_Pass.m_shRepetitionPlies[p - 1] = repetitionPly == 0xFFFF ? 0 : repetitionPly;
-    return combined;
+    if (combined.m_cResult == RESULT_REPETITION)
+        C.m_Pass.m_shRepetitionPlies[p - 1] = combined.m_shRepetitionPly == 0xFFFF ? 0 : combined.m_shRepetitionPly;
+    return combined.m_cResult;
 }
 
 template int8_t StartMultithreadingLevel<0, false>(TChessboard*, uint8_t, const TMove*);

@@ -17,12 +17,9 @@
 template <class TBlock, class TSearch>
 uint32_t RunSplitWorker(TBlock& block, TSearch search)
 {
-    // The worker tells its own id: a launcher that waited for every new thread to be scheduled
-    // before it made the next one took turns with all the threads runnable at the time.
-    block.m_nThreadId = GetCurrentThreadId();
     const int8_t status = WaitForStartSignal(block.m_cStatus);
     if (status == THREAD_STATUS_CANCEL)
-        return 1;
+        return 1; // the slot is left as it was: no result
     block.m_cStatus.exchange(THREAD_STATUS_RUN);
 
     TChessboard* start = block.m_pStartBoard;
