@@ -50,24 +50,47 @@ bool TChessProblem::AreAllSolutionsRequiredRegistersAvailable() const
     return AreRegistersAvailable(*this, m_setAllSolutionsRequires);
 }
 
-bool IsTablebaseRequirementMet(TChessProblem& problem)
+ETablebaseRequirement CheckTablebaseRequirementWithoutCache(TChessProblem& problem)
 {
     TChessboard* start = problem.m_pStartChessboard;
     if (!start)
-        return false;
+        return ETablebaseRequirement::NotMet;
     // With the online tablebase off nothing is asked of it: the clause holds.
     if (g_ProgramOptions.LichessLevels <= 0 && problem.m_shLichessLevelsOption <= 0)
-        return true;
+        return ETablebaseRequirement::Met;
     // Precalculated data answers the start position as the make-move routines find it.
     const uint16_t savedFlags = start->m_shNodeFlags;
     start->ProbeGlobalRegisterAfterMaterialChange<true>();
     const bool bPrecalculated = (start->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) != 0;
     start->m_shNodeFlags = savedFlags;
     if (bPrecalculated)
-        return true;
+        return ETablebaseRequirement::Met;
     if (CountLiChessMen(*start) > 7)
+        return ETablebaseRequirement::NotMet;
+    return ETablebaseRequirement::AskCache;
+}
+
+bool IsTablebaseAnswerCached(TChessProblem& problem)
+{
+    TChessboard* start = problem.m_pStartChessboard;
+    if (!start)
         return false;
+    // The shown problem's answers were read when it was shown, but the end of a regression
+    // solve empties the cache, and showing the same problem again reads nothing.
     LoadLiChessCacheFile(*start);
     TLiChessAnswer answer;
     return FindLiChessCacheAnswer(*start, answer) && answer.m_shMoveCount >= 0;
+}
+
+bool IsTablebaseRequirementMet(TChessProblem& problem)
+{
+    switch (CheckTablebaseRequirementWithoutCache(problem)) {
+    case ETablebaseRequirement::Met:
+        return true;
+    case ETablebaseRequirement::NotMet:
+        return false;
+    case ETablebaseRequirement::AskCache:
+        break;
+    }
+    return IsTablebaseAnswerCached(problem);
 }

@@ -288,12 +288,35 @@ void RegressionTestThreadProc(bool bMirror, bool bQuick)
             return problem ? static_cast<uint16_t>(problem->m_shOptions & (OPTION_REQUIRESSYZYGY | OPTION_ALLSOLUTIONSREQUIRESSYZYGY)) : uint16_t{0};
         });
         if (tablebaseClauses) {
-            // No answer file is read while a query may still be writing to it.
-            while (g_nLiChessQueries.load() != 0 && IsRequested())
-                std::this_thread::yield();
-            const bool bSkip = OnGui([number, tablebaseClauses] {
+            // 0 the clause holds, 1 it fails, 2 the answer file is to be asked.
+            const int verdict = OnGui([number] {
                 TChessProblem* problem = ShowAtStart(number);
-                if (!problem || IsTablebaseRequirementMet(*problem))
+                if (!problem)
+                    return 0;
+                switch (CheckTablebaseRequirementWithoutCache(*problem)) {
+                case ETablebaseRequirement::Met:
+                    return 0;
+                case ETablebaseRequirement::NotMet:
+                    return 1;
+                case ETablebaseRequirement::AskCache:
+                    break;
+                }
+                return 2;
+            });
+            bool bMet = verdict == 0;
+            if (verdict == 2) {
+                // No answer file is read while a query may still be writing to it; a withdrawn
+                // test does not wait for a query that does not end.
+                while (g_nLiChessQueries.load() != 0 && IsRequested())
+                    std::this_thread::yield();
+                bMet = OnGui([number] {
+                    TChessProblem* problem = GetCurrentProblem();
+                    return problem && problem->m_nNumber == static_cast<uint32_t>(number) && IsTablebaseAnswerCached(*problem);
+                });
+            }
+            const bool bSkip = !bMet && OnGui([number, tablebaseClauses] {
+                TChessProblem* problem = FindProblem(number);
+                if (!problem)
                     return false;
                 if (tablebaseClauses & OPTION_REQUIRESSYZYGY) {
                     AppendToRegressionLog("RequiresSyzygy not satisfied\n");
@@ -307,10 +330,13 @@ void RegressionTestThreadProc(bool bMirror, bool bQuick)
                 continue;
         }
         for (int i = 0; i <= (bMirror ? 1 : 0) && IsRequested(); ++i) {
-            const bool bStarted = OnGui([number, i] {
+            // The description as shown before the mirror image: it comes back as it was.
+            auto savedDescription = std::make_shared<std::wstring>();
+            const bool bStarted = OnGui([number, i, savedDescription] {
                 TChessProblem* problem = ShowAtStart(number);
                 if (!problem || !IsRequested())
                     return false;
+                *savedDescription = problem->m_sDescription;
                 if (i == 1 ? (problem->m_shOptions & OPTION_NOMIRROR) != 0 : (problem->m_shOptions & OPTION_MIRRORONLY) != 0)
                     return false;
                 if (i == 1)
@@ -345,7 +371,7 @@ void RegressionTestThreadProc(bool bMirror, bool bQuick)
             Sleep(100);
             while (!AllSolvesEnded())
                 Sleep(100);
-            OnGui([number, i, bVariantMirrored, savedVariant] {
+            OnGui([number, i, bVariantMirrored, savedVariant, savedDescription] {
                 // The problem is still the shown one: only the moves are taken back (a navigation
                 // would put the saved, unmirrored state back before the mirror is undone).
                 TChessProblem* problem = TakeBackToStart(number);
@@ -354,13 +380,8 @@ void RegressionTestThreadProc(bool bMirror, bool bQuick)
                 if (i == 1 && bVariantMirrored)
                     if (TVariant* variant = problem->GetMainVariant())
                         *variant = *savedVariant;
-                if (i == 1) {
-                    const std::wstring prefix = L"Mirror: ";
-                    std::wstring description = problem->m_sDescription;
-                    if (description.compare(0, prefix.size(), prefix) == 0)
-                        description.erase(0, prefix.size());
-                    MirrorProblem(*problem, false, description);
-                }
+                if (i == 1)
+                    MirrorProblem(*problem, false, *savedDescription);
                 problem->m_bMirrorPass = 0;
                 // The mirror image leaves nothing behind: the problem is as it was read.
                 SnapshotCurrentProblem(false);

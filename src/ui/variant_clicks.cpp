@@ -34,7 +34,7 @@ TVariantNameSet g_SelectedVariants;
 TVariantNameSet g_setVariantCandidates;
 // The item of the last variant click, its problem and the number of its candidates: a click on
 // the same item with as many candidates goes on to the next variant.
-int32_t g_nLastClickedVariantItem = -1;
+int32_t g_pLastClickedVariantItem = -1;
 uint32_t g_nLastClickedProblem = 0;
 size_t g_nLastCandidateCount = 0;
 
@@ -177,7 +177,7 @@ void ResetVariantChoice()
     g_nClickedVariantItem = -1;
     g_SelectedVariants.clear();
     g_setVariantCandidates.clear();
-    g_nLastClickedVariantItem = -1;
+    g_pLastClickedVariantItem = -1;
     g_nLastClickedProblem = 0;
     g_nLastCandidateCount = 0;
 }
@@ -188,7 +188,7 @@ bool HandleVariantMarkerClick(int x, int y)
     if (!FindVariantMarkerAt(x, y, variants))
         return false;
     TChessProblem* problem = GetCurrentProblem();
-    const bool bRepeated = g_nClickedVariantItem != -1 && g_nClickedVariantItem == g_nLastClickedVariantItem &&
+    const bool bRepeated = g_nClickedVariantItem != -1 && g_nClickedVariantItem == g_pLastClickedVariantItem &&
                            problem->m_nNumber == g_nLastClickedProblem && g_setVariantCandidates.size() == g_nLastCandidateCount;
     const TVariant* shown;
     if (bRepeated) {
@@ -196,7 +196,7 @@ bool HandleVariantMarkerClick(int x, int y)
     } else {
         shown = variants.front();
         StartShownVariantsCycle(*shown);
-        g_nLastClickedVariantItem = g_nClickedVariantItem;
+        g_pLastClickedVariantItem = g_nClickedVariantItem;
         g_nLastClickedProblem = problem->m_nNumber;
         g_nLastCandidateCount = g_setVariantCandidates.size();
     }

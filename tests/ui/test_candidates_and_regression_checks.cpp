@@ -7,6 +7,7 @@
 #include "board/locks.h"
 #include "platform/program_options.h"
 #include "platform/user_folders.h"
+#include "platform/window_services.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "problems/variant.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -189,6 +191,73 @@ TEST(RegressionChecks, TablebaseClausesAndTheBestDefenceAlongTheMainVariant)
     EXPECT_FALSE(g_ProblemCollection.m_mapProblems[2]->m_shOptions & OPTION_ALLSOLUTIONS);
     CloseWindow();
     PurgeLiChessCache();
+}
+
+// With the online tablebase off, or a start position too large for it, the tablebase clause is
+// settled without the answer file, so a tablebase query that is still running is not waited for.
+TEST(RegressionChecks, ATablebaseClauseSettledWithoutTheAnswerFileDoesNotWaitForARunningQuery)
+{
+    struct TCase {
+        int16_t levels;
+        const char* fen;
+        const char* line;
+    };
+    const TCase cases[] = {
+        {-1, "k7/8/1K6/8/8/8/7Q/8", "Prob.#1 M0"},                           // tablebase off: the clause holds
+        {1, "k7/8/1K6/8/8/8/PPPPPPPQ/8", "RequiresSyzygy not satisfied\n"}, // 10 men: it fails
+    };
+    const std::string path = TestDirectory() + "/regression_query_running.cp";
+    for (const TCase& c : cases) {
+        WriteTextFile(path, std::string("UTF-8\n1 #1 REQUIRESSYZYGY\n{\n\tFEN: ") + c.fen + "\n}\n");
+        std::filesystem::remove(GetUserDataFolder() + "/RegressionTest.log");
+        OpenWindow(NarrowToWide(path));
+        const int16_t savedLevels = g_ProgramOptions.LichessLevels;
+        g_ProgramOptions.LichessLevels = c.levels;
+        g_nLiChessQueries.fetch_add(1); // a query that has not ended
+        g_nBoxAnswer = 7;               // No: without the mirror images
+        ChooseMenuCommand(CMD_REGRESSION_TEST);
+        const bool bEnded = PumpUntil([] { return !g_bRegressionThreadActive.load(); }, 60000);
+        g_bRegressionRequested = false;
+        PumpUntil([] { return !g_bRegressionThreadActive.load(); }, 60000);
+        g_nLiChessQueries.fetch_sub(1);
+        g_nBoxAnswer = 1;
+        g_ProgramOptions.LichessLevels = savedLevels;
+        EXPECT_TRUE(bEnded) << c.fen;
+        const std::string log = ReadTextFile(GetUserDataFolder() + "/RegressionTest.log");
+        EXPECT_EQ(Count(log, c.line), 1u) << c.fen << "\n" << log;
+        CloseWindow();
+    }
+}
+
+// The mirror image's description goes back to the one the problem had before it, also when it
+// was edited while the mirrored solve ran.
+TEST(RegressionChecks, TheMirrorRunGivesTheDescriptionBackAsItWasBefore)
+{
+    const std::string path = TestDirectory() + "/regression_mirror_description.cp";
+    // A long solve (mate in nine from an open middle game, no castling), solved mirrored only.
+    WriteTextFile(path, "UTF-8\n1 #9 MIRRORONLY\n{\n\tDescription: Long one\n"
+                        "\tFEN: rnbq1bnr/ppppkppp/8/4p3/4P3/8/PPPPKPPP/RNBQ1BNR\n}\n");
+    std::filesystem::remove(GetUserDataFolder() + "/RegressionTest.log");
+    OpenWindow(NarrowToWide(path));
+    TChessProblem* problem = GetCurrentProblem();
+    ASSERT_EQ(problem->m_sDescription, L"Long one");
+    g_nBoxAnswer = MESSAGE_BOX_ANSWER_YES; // with the mirror images
+    ChooseMenuCommand(CMD_REGRESSION_TEST);
+    g_nBoxAnswer = 1;
+    ASSERT_TRUE(PumpUntil([problem] { return problem->m_bMirrorPass == 1 && IsCurrentProblemBeingSolved(); }, 60000));
+    EXPECT_EQ(problem->m_sDescription, L"Mirror: Long one");
+    ClickInWindow(DescriptionPoint());
+    ASSERT_TRUE(IsDescriptionEditorOpen());
+    auto* editor = dynamic_cast<wxTextCtrl*>(g_pMainWindow.load()->FindWindow(500));
+    ASSERT_NE(editor, nullptr);
+    editor->SetValue("Typed while solving");
+    PressKey(WXK_RETURN);
+    ASSERT_TRUE(PumpUntil([] { return !IsDescriptionEditorOpen(); }, 5000));
+    ChooseMenuCommand(CMD_STOP_SOLVING);
+    ASSERT_TRUE(PumpUntil([] { return !g_bRegressionThreadActive.load(); }, 60000));
+    EXPECT_EQ(problem->m_bMirrorPass, 0);
+    EXPECT_EQ(problem->m_sDescription, L"Long one");
+    CloseWindow();
 }
 
 TEST(HelpMenu, TheCustomizedItemMakesTheInitialPositionAndTheDataGenerationIsOffered)
