@@ -43,9 +43,10 @@ int WeightedReleaseGrade(int grade, uint8_t promotion)
     const TAnalysisContext& context = *node.m_pAnalysisContext;
     const int blockedCount = std::min<int>(context.m_Heuristics.m_cBlockedFigureCount, 8);
 
-    // With the heuristic narrowed away the make-move routine did not follow the moved figure.
+    // With the heuristic narrowed away the make-move routine did not follow the moved figure:
+    // its entry moves as that routine moves it, wherever in the list it stands.
     if (bNarrowed)
-        for (int i = 0; i < blockedCount; ++i)
+        for (int i = 0; i < 8; ++i)
             if (after.m_cBlockedFigures[i] == s.m_Reply.m_cFrom) {
                 after.m_cBlockedFigures[i] = s.m_Reply.m_cTo;
                 break;

@@ -319,9 +319,6 @@ private:
     uint32_t m_nSavedParams = 0;
 };
 
-// Without either heuristic the full set finds no shut-in figure and no doubt.
-constexpr uint32_t FULL_DOUBT_HEURISTICS = SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLETFIGUREUNBLOCK;
-
 // The reply was made under SH_FINDFORCEDMATE alone: the surrounded-king test asks the full
 // set, and the shut-in figure the reply moved is followed to its new field for good. The logging
 // copy names the heuristic as the reason for the doubtful line the log will show.
@@ -860,11 +857,9 @@ int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffRep
         !bFirstPass && (bBareKing || (bJudgedSteps && counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_ROOKS] + counts[COUNT_BLACK_BISHOPS] == 0));
     // The narrowed node's doubt test under the full set, in the first pass: the call's narrowing,
     // the search's forced-mate mode and the pass stay for the whole call, so each reply asks one
-    // flag, most of them only whether the narrowed set is written.
+    // flag.
     const bool bNarrowedDoubtTest =
         !bVerifyHeuristics && bFirstPass && call.IsNarrowed() && context.m_Heuristics.m_cFFMWithOtherHeuristics == -1 && !context.m_Heuristics.m_bFFMCustom;
-    const bool bFullDoubtTest = bNarrowedDoubtTest && (call.FullHeuristics() & FULL_DOUBT_HEURISTICS) != 0;
-    const bool bNarrowedSetOnly = bNarrowedDoubtTest && !bFullDoubtTest;
     // The replies the last pass's sort keeps: the dropped ones end the list.
     int kept = 0;
     for (;;) {
@@ -1017,10 +1012,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffRep
                         mainScore = fineScore = -2;
                     }
                 }
-            } else if (bNarrowedSetOnly) {
-                // Only the narrowed set is left written, as the full test leaves it.
-                after->m_nSpecialHeuristics = SH_FINDFORCEDMATE;
-            } else if (bFullDoubtTest &&
+            } else if (bNarrowedDoubtTest &&
                        IsDoubtfulUnderFullHeuristics<bLogMoves>(*after, call.FullHeuristics(), call.FullParams(), reply)) {
                 if constexpr (bLogMoves)
                     after->LogMove(nullptr, true);

@@ -175,3 +175,41 @@ TEST(BlockedFigureScores, WatchedUnderTheNarrowedForcedMate)
     EXPECT_EQ(watched[FIGURE_QUEEN] - plain[FIGURE_QUEEN], -8);
     EXPECT_EQ(watched[FIGURE_KNIGHT] - plain[FIGURE_KNIGHT], 0);
 }
+
+// A node that the 0/-1 copy narrowed to SH_FINDFORCEDMATE: the make-move routine left the
+// shut-in figures' entries alone, and the scoring moves the entry of the figure that moved as
+// that routine moves it, the first of all eight that holds its field. The node whose word keeps
+// SH_DONTLETFIGUREUNBLOCK shows the make-move routine's own walk.
+TEST(BlockedFigureScores, NarrowedNodeFollowsTheMovedFigureLikeTheMakeMove)
+{
+    struct TCase {
+        uint32_t m_nHeuristics;
+        int m_nIndex; // of the rook's entry; the count covers entry 0 only
+    };
+    const TCase cases[] = {
+        {SH_FINDFORCEDMATE, 0},
+        {SH_FINDFORCEDMATE, 1},
+        {SH_FINDFORCEDMATE | SH_DONTLETFIGUREUNBLOCK, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE("heuristics " + std::to_string(c.m_nHeuristics) + " entry " + std::to_string(c.m_nIndex));
+        TFilterLine line("Kh3 Nh1 ka8 ra2 pa3 pb2", 20);
+        ShutIn(line, c.m_nIndex == 0 ? A2 : A3);
+        TChessboard& node = *line.m_pLast;
+        node.m_cBlockedFigures[c.m_nIndex] = A2;
+        node.m_nSpecialHeuristics = c.m_nHeuristics;
+
+        TGroupRun run;
+        SetUpFilterDefences(node, run.m_Frame, false);
+        run.m_Frame.m_nEntryHeuristics = c.m_nHeuristics | SH_DONTLETFIGUREUNBLOCK;
+        StartFilterDefencesPass(node, run.m_Frame);
+        const TMove reply = MoveOf("a2a1");
+        TChessboard* after = node.CopyToNextSlot();
+        TMove made = reply;
+        ASSERT_GT(after->MakeBlackMove<false>(made), 0);
+        BeginDefenceScoring(run.m_Scoring, node, *after, run.m_Frame, reply, false, false);
+        ScoreBlockedFigureReplies(run.m_Scoring);
+        EXPECT_EQ(after->m_cBlockedFigures[c.m_nIndex], A1);
+        EXPECT_EQ(after->m_cBlockedFigures[1 - c.m_nIndex], c.m_nIndex == 0 ? NO_FIELD : A3);
+    }
+}

@@ -73,7 +73,7 @@ uint8_t TChessboard::ListWhiteCapturesOnFieldInclKing(uint8_t field, TMove* out)
         const uint8_t from = attackers[i];
         if (from != king && !IsWhiteMoveAllowedByPin(from, field))
             continue;
-        PutCapture(out, count, from, field, m_cFields[from] == WHITE_PAWN && field > 55);
+        PutCapture(out, count, from, field, IsWhitePawnFigure(m_cFields[from]) && field > 55);
     }
     return count;
 }
@@ -87,7 +87,7 @@ uint8_t TChessboard::ListWhiteCapturesOnField(uint8_t field, TMove* out) const
     const uint8_t n = ListWhiteAttackersOfFieldLegal(FileOf(field), RankOf(field), attackers);
     for (int i = 0; i < n; ++i)
         if (attackers[i] < 64 && IsWhiteMoveAllowedByPin(attackers[i], field))
-            PutCapture(out, count, attackers[i], field, m_cFields[attackers[i]] == WHITE_PAWN && field > 55);
+            PutCapture(out, count, attackers[i], field, IsWhitePawnFigure(m_cFields[attackers[i]]) && field > 55);
     return count;
 }
 
@@ -100,7 +100,7 @@ uint8_t TChessboard::ListBlackCapturesOnField(uint8_t field, TMove* out) const
     const uint8_t n = ListBlackAttackersOfFieldLegal(FileOf(field), RankOf(field), attackers);
     for (int i = 0; i < n; ++i)
         if (attackers[i] < 64 && IsBlackMoveAllowedByPin(attackers[i], field))
-            PutCapture(out, count, attackers[i], field, m_cFields[attackers[i]] == BLACK_PAWN && field < 8);
+            PutCapture(out, count, attackers[i], field, IsBlackPawnFigure(m_cFields[attackers[i]]) && field < 8);
     return count;
 }
 
@@ -127,10 +127,11 @@ bool TChessboard::SearchWhiteMaterialGain(uint8_t plies, int16_t threshold, int1
     const uint8_t n = GenerateBlackTrialMoves(*this, moves);
     const int made = TestBlackReplies(*this, moves, n, [&](TChessboard& after, const TMove& move) {
         const uint8_t to = move.m_cTo;
-        const uint8_t taken = m_cFields[to];
+        // En passant takes the pawn beside the destination: a pawn lost all the same.
+        const uint8_t taken = WhiteFigureTakenByBlackMove(*this, move);
         int loss = 0;
-        if (taken & FIGURE_WHITE)
-            loss = (taken & FIGURE_TYPE_MASK) == FIGURE_PAWN && to >= 48 && to < 56 ? 2 : FigureValue(taken);
+        if (taken)
+            loss = IsWhitePawnFigure(taken) && to >= 48 && to < 56 ? 2 : FigureValue(taken);
         const uint8_t promotion = move.m_cPromotion & FIGURE_TYPE_MASK;
         if (promotion)
             loss += FigureValue(promotion) - 1;

@@ -184,6 +184,61 @@ TEST(CaptureLists, CapturesOnAField)
     EXPECT_EQ(check->ListWhiteCapturesOnField(Field("e2"), out), 0);
 }
 
+// A pawn that takes onto its last rank promotes whether or not it carries the blocked mark: the
+// mark forbids only the step straight ahead. (White's attacker list names only plain pawns.)
+TEST(CaptureLists, PawnTakingOntoLastRankPromotesBlockedOrNot)
+{
+    struct TCase {
+        const char* m_pText;
+        uint16_t m_shPlies;
+        const char* m_pPawn;
+        uint8_t m_cCode;
+        const char* m_pTarget;
+    };
+    const TCase cases[] = {
+        {"Ka1 Pg7 rh8 kc6", 5, "g7", WHITE_PAWN, "h8"},
+        {"Kh1 Ra1 pb2 ke8", 6, "b2", BLACK_PAWN, "a1"},
+        {"Kh1 Ra1 pb2 ke8", 6, "b2", BLACK_BLOCKED_PAWN, "a1"},
+    };
+    for (const TCase& c : cases) {
+        auto board = Board(c.m_pText, c.m_shPlies);
+        ASSERT_NE(board, nullptr);
+        board->m_cFields[Field(c.m_pPawn)] = c.m_cCode;
+        const bool bWhite = (c.m_cCode & FIGURE_WHITE) != 0;
+        const uint8_t target = Field(c.m_pTarget);
+        TMove out[16];
+        const uint8_t n = bWhite ? board->ListWhiteCapturesOnField(target, out) : board->ListBlackCapturesOnField(target, out);
+        ASSERT_EQ(n, 1) << c.m_pText << " pawn code " << int(c.m_cCode);
+        EXPECT_EQ(out[0].m_cFrom, Field(c.m_pPawn));
+        EXPECT_EQ(out[0].m_cPromotion, FIGURE_KNIGHT) << c.m_pText << " pawn code " << int(c.m_cCode);
+        if (bWhite) {
+            ASSERT_EQ(board->ListWhiteCapturesOnFieldInclKing(target, out), 1);
+            EXPECT_EQ(out[0].m_cPromotion, FIGURE_KNIGHT) << "pawn code " << int(c.m_cCode);
+        }
+    }
+}
+
+// Black's pawn taken en passant is a pawn lost: after e2-e4 Black's only move is d4xe3, and the
+// rook that takes the pawn back only restores the balance.
+TEST(CaptureLists, MaterialSearchCountsAPawnTakenEnPassant)
+{
+    struct TCase {
+        int16_t m_shThreshold;
+        bool m_bGain;
+    };
+    const TCase cases[] = {
+        {1, false}, // d4xe3 costs White a pawn, Re1xe3 wins it back: no gain of one
+        {0, true},  // ... the balance is even again
+    };
+    for (const TCase& c : cases) {
+        auto root = Board("Kc7 Pa6 Nd3 Re1 Pe2 pd4 pa7 ka8", 5);
+        ASSERT_NE(root, nullptr);
+        TChessboard* after = Play(*root, "e2-e4");
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->SearchWhiteMaterialGain(2, c.m_shThreshold, 0), c.m_bGain) << "threshold " << c.m_shThreshold;
+    }
+}
+
 TEST(CaptureLists, ScansAndMaterial)
 {
     TMove out[8];
