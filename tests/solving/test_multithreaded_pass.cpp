@@ -395,12 +395,16 @@ TEST(MultithreadedPassThreads, AFailingWorkerSearchIsAnErrorNeverNoMate)
 
 TEST(MultithreadedPass, PassHeuristicsKeysCountOncePerSolve)
 {
-    TChessProblem problem;
-    problem.m_nPassCount = 1;
-    AddPassHeuristicsKey(problem, 4, 7);
-    AddPassHeuristicsKey(problem, 4, 7);
-    AddPassHeuristicsKey(problem, 4, 8);
-    EXPECT_EQ(problem.m_nPassCount.load(), 3u);
+    // From the shown position too: its progress divides by a total of its own.
+    for (const bool bFromPosition : {false, true}) {
+        TChessProblem problem;
+        problem.m_bSolvingFromPosition = bFromPosition;
+        problem.m_nPassCount = 1;
+        AddPassHeuristicsKey(problem, 4, 7);
+        AddPassHeuristicsKey(problem, 4, 7);
+        AddPassHeuristicsKey(problem, 4, 8);
+        EXPECT_EQ(problem.m_nPassCount.load(), 3u) << bFromPosition;
+    }
 }
 
 namespace {

@@ -130,7 +130,7 @@ TTaskPoll PollBetweenTasks(TChessProblem& problem, const TAnalysisContext& c)
 void AddPassHeuristicsKey(TChessProblem& problem, uint32_t specialHeuristics, uint32_t heuristicParams)
 {
     CCriticalSectionGuard guard(problem.Solving().m_csProblem);
-    if (problem.Solving().m_setPassHeuristicsKeys.insert({specialHeuristics, heuristicParams}).second && !problem.m_bSolvingFromPosition)
+    if (problem.Solving().m_setPassHeuristicsKeys.insert({specialHeuristics, heuristicParams}).second)
         ++problem.m_nPassCount;
 }
 
