@@ -14,7 +14,8 @@ constexpr uint8_t NO_SQUARE = 255;
 
 bool IsBlackOfficerCode(uint8_t code)
 {
-    return (code & FIGURE_BLACK) && code != BLACK_KING && code != BLACK_PAWN;
+    const uint8_t type = code & FIGURE_TYPE_MASK;
+    return (code & FIGURE_BLACK) && type != FIGURE_KING && type != FIGURE_PAWN;
 }
 
 bool CanBlackTakeOn(TChessboard& board, uint8_t field)
@@ -59,11 +60,11 @@ void ScorePawnCapture(TSecondScoringNode& node, TSecondScoringMove& m)
         m.AddFine(1);
 
     const uint8_t low = T < 24 ? 2 : 1;
-    if (m.m_cMovedFigure == WHITE_PAWN) {
+    if (IsWhitePawnFigure(m.m_cMovedFigure)) {
         const int below = m.m_cToRank - 1;
         if (b.IsBlackPawnPathFree(m.m_cToFile, below) || b.IsBlackPawnPathFree(m.m_cFromFile, below)) {
             m.m_cCapturedValue = static_cast<uint8_t>(m.m_cCapturedValue + low);
-            if (b.m_cFields[FieldOf(m.m_cFromFile, m.m_cToRank)] != BLACK_PAWN && lf.m_bAdvancedPawn)
+            if (!IsBlackPawnFigure(b.m_cFields[FieldOf(m.m_cFromFile, m.m_cToRank)]) && lf.m_bAdvancedPawn)
                 m.AddMain(-4);
         }
         return;
@@ -99,7 +100,7 @@ void ScoreFigureCapture(TSecondScoringNode& node, TSecondScoringMove& m)
     if (!lf.m_bFirstPromotionInTime && (n.CanWhitePromoteSafely() || n.IsPawnRaceWonAfterEveryReply()))
         m.AddMain(-2);
     const uint8_t now = n.m_cFields[T];
-    if (cf.m_cLoneQueenMode != 0 && T == lf.m_cBlackMinorField && (now & FIGURE_WHITE) && now != WHITE_KING && now != WHITE_PAWN &&
+    if (cf.m_cLoneQueenMode != 0 && T == lf.m_cBlackMinorField && (now & FIGURE_WHITE) && now != WHITE_KING && !IsWhitePawnFigure(now) &&
         !CanBlackTakeOn(n, T)) {
         if (m.m_cMovedFigure == WHITE_QUEEN) {
             m.AddFine(-2);
@@ -128,7 +129,7 @@ void ScoreAfterCapture(TSecondScoringNode& node, TSecondScoringMove& m)
             m.AddFine(-6);
     } else if (BlackOfficers(n) == 0 && n.CanWhitePromoteSafely()) {
         const bool bLowUnattackedPawn =
-            m.m_cCapturedFigure == BLACK_PAWN && T < 16 && !b.IsFieldAttackedByWhite(m.m_cToFile, m.m_cToRank);
+            IsBlackPawnFigure(m.m_cCapturedFigure) && T < 16 && !b.IsFieldAttackedByWhite(m.m_cToFile, m.m_cToRank);
         if (!bLowUnattackedPawn)
             m.AddMain(-6);
     }
@@ -309,7 +310,7 @@ void ScoreCapturesAndThreats(TSecondScoringNode& node, TSecondScoringMove& m)
         if (m.m_cMovedFigureRisk == 0 &&
             ((c[COUNT_WHITE_PAWNS] == 0 && cf.m_cWhiteOfficers < 2) || c[COUNT_WHITE_PAWNS] + cf.m_cWhiteOfficers < 2))
             m.m_cCapturedValue = static_cast<uint8_t>(3 * m.m_cCapturedValue);
-        if (m.m_cCapturedFigure == BLACK_PAWN)
+        if (IsBlackPawnFigure(m.m_cCapturedFigure))
             ScorePawnCapture(node, m);
         else
             ScoreFigureCapture(node, m);

@@ -349,3 +349,46 @@ TEST_F(SecondScoring, OrderIsStableBySignedValue)
         }
     }
 }
+
+TEST_F(FirstStage, BlockedPawnsScoreAsPawns)
+{
+    // The blocked mark stops only a pawn's straight step: a capture by or of a blocked pawn, and
+    // a blocked black pawn beside the capturing pawn, score as with a free pawn. (A blocked pawn
+    // that took stays blocked, so the rules on the board after the move may differ: only the
+    // captured value is compared there.)
+    struct Case {
+        const char* free;
+        const char* blocked;
+        const char* move;
+        bool bAdvancedPawn;
+        bool bSameAfter;
+    };
+    const Case cases[] = {
+        {"7k/8/8/8/3p4/8/P3N3/6K1 w - - 0 1", "7k/8/8/8/3x4/8/P3N3/6K1 w - - 0 1", "e2d4", false, true},  // a knight takes
+        {"7k/8/8/3p4/4P3/8/8/6K1 w - - 0 1", "7k/8/8/3p4/4X3/8/8/6K1 w - - 0 1", "e4d5", false, false},   // a pawn takes
+        {"7k/8/8/3pp3/4P3/8/8/6K1 w - - 0 1", "7k/8/8/3px3/4P3/8/8/6K1 w - - 0 1", "e4d5", true, true},   // a pawn beside
+    };
+    for (const Case& c : cases) {
+        loop.m_bAdvancedPawn = c.bAdvancedPawn;
+        SetUpFen(c.free, 9);
+        Run(c.move);
+        const uint8_t value = move.m_cCapturedValue;
+        const int8_t main = move.m_cMainScore;
+        const uint8_t fine = move.m_cFineScore;
+        SetUpFen(c.blocked, 9);
+        Run(c.move);
+        EXPECT_EQ(move.m_cCapturedValue, value) << c.blocked;
+        if (c.bSameAfter) {
+            EXPECT_EQ(move.m_cMainScore, main) << c.blocked;
+            EXPECT_EQ(move.m_cFineScore, fine) << c.blocked;
+        }
+    }
+    // A blocked pawn that takes is the moved pawn: the advanced-pawn term reaches it.
+    SetUpFen("7k/8/8/3p4/4X3/8/8/6K1 w - - 0 1", 9);
+    loop.m_bAdvancedPawn = false;
+    Run("e4d5");
+    const int8_t plain = move.m_cMainScore;
+    loop.m_bAdvancedPawn = true;
+    Run("e4d5");
+    EXPECT_EQ(move.m_cMainScore, plain - 4);
+}

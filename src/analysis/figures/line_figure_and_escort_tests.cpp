@@ -131,8 +131,6 @@ bool TChessboard::CanBlackFigureGetNextToBlackKing(int file, int rank)
         }
         return false;
     }
-    if (!(code & FIGURE_BLACK))
-        return false;
     if ((code & FIGURE_ROOK) && CanRookFigureGetNextToKing(*this, file, rank))
         return true;
     return (code & FIGURE_BISHOP) && CanBishopFigureGetNextToKing(*this, file, rank);
@@ -275,7 +273,7 @@ bool TChessboard::DoesWhiteKingEscortPawnToPromotion()
         before = m_LastMove.m_cFrom;
     for (int side : {-1, 1}) {
         const int pf = kf + side;
-        if (pf < 0 || pf > 7 || m_cFields[FieldOf(pf, 6)] != WHITE_PAWN || (m_cFields[FieldOf(pf, 7)] & FIGURE_WHITE))
+        if (pf < 0 || pf > 7 || !IsWhitePawnFigure(m_cFields[FieldOf(pf, 6)]) || (m_cFields[FieldOf(pf, 7)] & FIGURE_WHITE))
             continue;
         if (IsOnBoard(kf + 2 * side, 7) && !HoldsNoBlackFigure(*this, kf + 2 * side, 7))
             continue;

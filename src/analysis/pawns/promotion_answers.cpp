@@ -49,22 +49,25 @@ bool CaptureAnswers(TChessboard& board, int pawn, int target)
         return false;
     // The second pawn: the other one diagonally below the target.
     const int other = pawn == target - 9 ? target - 7 : target - 9;
-    if (other < 0 || std::abs(FileOf(other) - file) != 1 || board.m_cFields[other] != WHITE_PAWN)
+    if (other < 0 || std::abs(FileOf(other) - file) != 1 || !IsWhitePawnFigure(board.m_cFields[other]))
         return false;
+    const uint8_t otherCode = board.m_cFields[other];
     board.m_cFields[other] = 0;
     uint8_t attackers[64];
     const uint8_t count = board.ListBlackAttackersOfFieldInclKingWithXRay(file, rank, attackers);
-    board.m_cFields[other] = WHITE_PAWN;
+    board.m_cFields[other] = otherCode;
     return count < 2;
 }
 
-// Steps 2 to 4: a White pawn answers the Black move on this board (White to move).
+// Steps 2 to 4: a White pawn answers the Black move on this board (White to move). A blocked
+// pawn still takes; only its straight step is barred.
 bool HasPawnAnswer(TChessboard& board)
 {
     const bool bInCheck = board.m_cWhiteKingCheck != -1;
     for (int pawn = 48; pawn < 56; ++pawn) {
-        if (board.m_cFields[pawn] != WHITE_PAWN)
+        if (!IsWhitePawnFigure(board.m_cFields[pawn]))
             continue;
+        const bool bMayStep = board.m_cFields[pawn] == WHITE_PAWN;
         const int file = FileOf(pawn);
         if (bInCheck) {
             // Only a single checker on the promotion rank can be taken; a double check (64) has none.
@@ -76,7 +79,7 @@ bool HasPawnAnswer(TChessboard& board)
             continue;
         }
         const int ahead = pawn + 8;
-        if (board.m_cFields[ahead] == 0 && IsSafeTarget(board, pawn, ahead) && !IsWhiteFigureHeldByPin(board, pawn, ahead))
+        if (bMayStep && board.m_cFields[ahead] == 0 && IsSafeTarget(board, pawn, ahead) && !IsWhiteFigureHeldByPin(board, pawn, ahead))
             return true;
         if (file > 0 && CaptureAnswers(board, pawn, ahead - 1))
             return true;
@@ -86,7 +89,8 @@ bool HasPawnAnswer(TChessboard& board)
     if (bInCheck || board.m_shPliesLeft <= 1)
         return false;
     for (int pawn = 40; pawn < 48; ++pawn) {
-        if (board.m_cFields[pawn] != WHITE_PAWN)
+        const uint8_t code = board.m_cFields[pawn];
+        if (!IsWhitePawnFigure(code))
             continue;
         const int file = FileOf(pawn);
         // The black king beside the promotion field: both fields ahead held by White, none by Black.
@@ -96,8 +100,8 @@ bool HasPawnAnswer(TChessboard& board)
             const bool bHeld = board.IsFieldAttackedByWhite(file, 6) && board.IsFieldAttackedByWhite(file, 7) &&
                                !board.FindBlackAttackerOfFieldWithPinFlag(file, 6, &attacker) &&
                                !board.FindBlackAttackerOfFieldWithPinFlag(file, 7, &attacker);
-            board.m_cFields[pawn] = WHITE_PAWN;
-            if (bHeld && !IsWhiteFigureHeldByPin(board, pawn, pawn + 8))
+            board.m_cFields[pawn] = code;
+            if (code == WHITE_PAWN && bHeld && !IsWhiteFigureHeldByPin(board, pawn, pawn + 8))
                 return true;
         }
         for (int df : {-1, 1, 0}) {
@@ -107,7 +111,7 @@ bool HasPawnAnswer(TChessboard& board)
             const int to = pawn + 8 + df;
             if (board.m_cFields[to + 8] != 0)
                 continue;
-            if (df != 0 ? !(board.m_cFields[to] & FIGURE_BLACK) : board.m_cFields[to] != 0)
+            if (df != 0 ? !(board.m_cFields[to] & FIGURE_BLACK) : (board.m_cFields[to] != 0 || code != WHITE_PAWN))
                 continue;
             if (board.IsFieldAttackedByBlack(f, 6))
                 continue;

@@ -32,7 +32,8 @@ TEST(LineFigureTests, BlackFigureGetsNextToItsKing)
         {"Kh1 ke8 bb5 Pc6", "b5", false},      // stopped on c6
         {"Kh1 ke8 qb5 pc6", "b5", false},      // neither line leads there
         {"Kh1 ke8 qa7", "a7", true},           // a queen along the 7th rank
-        {"Kh1 ke8 Ra8", "a8", false},          // a White figure is not asked about
+        {"Kh1 ke8 Ra8", "a8", true},           // only the code's line bits count: a White rook too
+        {"Kh1 ke8 Ng6", "g6", false},          // a White knight has no line bit
     };
     for (const TFieldCase& c : cases) {
         auto board = MakeRootBoard(c.m_pBoard, 4);
@@ -97,6 +98,8 @@ TEST(LineFigureTests, WhiteKingEscortsPawn)
         {"Kg6 Pf7 ka1 ra8", "h5", false},      // the king is not on the 7th or 8th rank
         {"Kg7 Pf7 ka1 nf8", "h6", true},       // the knight on f8 is lost
         {"Kg7 Pf7 ka1 nf8 rb8", "h6", false},  // ... unless it is defended
+        {"Kg7 Xf7 ka1 ra8", "h6", true},       // a blocked pawn is a candidate as well
+        {"Kg7 Xf7 ka1 nf8", "h6", true},
     };
     for (const TCase& c : cases) {
         auto board = MakeRootBoard(c.m_pBoard, 4);

@@ -17,6 +17,9 @@ TEST(PromotionAnswers, Cases)
         {"Kc1 Pc7 kh3 be5", "g3", true},      // on the king's file the push keeps the line
         {"Kh1 Pc7 kh3 ra8", "c8", false},     // the rook steps in front of the pawn
         {"Kh1 Pc7 Pd7 kh3 ra8", "c8", true},  // d7xc8 promotes
+        {"Kh1 Xc7 kh3 ra8", "b8", true},      // a blocked pawn takes the rook on b8
+        {"Kh1 Xc6 kh3 rb8", "b7", true},      // ... or on b7, and b8 is free
+        {"Kh1 Pc7 Xe7 kh3 ra8 rh8", "d8", true},  // the blocked pawn retakes on d8
     };
     for (const TCase& c : cases) {
         auto board = MakeRootBoard(c.m_sBoard, 4);
