@@ -97,6 +97,8 @@ TEST(CandidatePanel, PointingAtTheFirstMoveShowsWhitesCandidatesOfTheRunningSolv
     wxUIActionSimulator sim;
     sim.MouseMove(Window()->ClientToScreen(point));
     int16_t hovered = -1;
+    // The panel comes with the next report after the pointer arrived; the pass reports after each
+    // root move it searched, which takes long on a slow (sanitized, loaded) machine.
     ASSERT_TRUE(PumpUntil(
         [&] {
             {
@@ -105,7 +107,7 @@ TEST(CandidatePanel, PointingAtTheFirstMoveShowsWhitesCandidatesOfTheRunningSolv
             }
             return g_CandidatePanel.m_bValid;
         },
-        20000))
+        90000))
         << "hovered " << hovered << " at " << point.x << "," << point.y;
     // White's moves at the root: every one from a white man of the initial position.
     TChessboard initial;
