@@ -33,6 +33,17 @@ struct TSeaSnakeRecord {
         m_cFigure = NO_FIELD;
         m_cPinnedRookField = m_cWalkingBishopField = -1;
     }
+    // The pass start: no pattern, while the field list stays as it was (it is read only under
+    // m_bUseFigureList, which goes back to 0, and is written with it).
+    void ResetForPass()
+    {
+        m_cSeaSnakePendulumField2 = m_cSeaSnakePendulumField1 = NO_FIELD;
+        m_cSeaSnakeApproachField = m_cSeaSnakeTurnBackField = NO_FIELD;
+        m_cFigure = NO_FIELD;
+        m_bQuickMateWithoutFigure = m_bUseFigureList = 0;
+        m_cPinnedRookField = m_cWalkingBishopField = -1;
+        m_bKingHemmedByPawns = 0;
+    }
     bool HasPattern() const { return m_cSeaSnakePendulumField2 != NO_FIELD; }
 };
 static_assert(sizeof(TSeaSnakeRecord) == 34 && offsetof(TSeaSnakeRecord, m_FigureFields) == 7 &&

@@ -278,21 +278,23 @@ void TGlobalRegisterContainer::ReleaseGlobalRegister(TGlobalRegister** reg)
 
 void TGlobalRegisterContainer::DeleteRegister(TGlobalRegister* reg, bool bForce)
 {
+    // A tool holding its types neither waits for users nor touches the use table.
     const bool bWait = !IsToolMode() || bForce;
-    for (;;) {
+    while (bWait) {
         {
             CCriticalSectionGuard guard(m_csUse);
             const auto it = m_mapUse.find(reg);
             if (it == m_mapUse.end())
                 break;
-            if (!bWait || it->second.m_nUseCount <= 0) {
+            if (it->second.m_nUseCount <= 0) {
                 m_mapUse.erase(it);
                 break;
             }
         }
         YieldThread();
     }
-    // Out of the map before it goes, so no look-up can meet a destroyed register.
+    // Out of the map before it goes: a caller without the map lock (the survey tool) would
+    // otherwise leave a freed register in the map for another thread's memory sum.
     {
         CCriticalSectionGuard guard(m_csRegisters);
         for (auto it = m_mapRegisters.begin(); it != m_mapRegisters.end();) {
@@ -349,8 +351,6 @@ void TGlobalRegisterContainer::Unload(bool bOnlyUnused)
                 CCriticalSectionGuard useGuard(m_csUse);
                 const auto use = m_mapUse.find(reg);
                 bUnused = use == m_mapUse.end() || use->second.m_nUseCount == 0;
-                if (bUnused && use != m_mapUse.end())
-                    m_mapUse.erase(use);
             }
             if (bUnused) {
                 it = m_mapRegisters.erase(it);
@@ -417,8 +417,8 @@ void TGlobalRegisterContainer::GetRegisterStatus(std::map<std::string, TRegister
     CCriticalSectionGuard useGuard(m_csUse);
     status.clear();
     for (const auto& [key, reg] : m_mapRegisters) {
-        // Custom keys decode to no name: their registers know theirs.
-        TRegisterStatus& row = status[reg && !reg->m_sPosType.empty() ? reg->m_sPosType : RegisterKeyToText(key)];
+        // Named by the key: two registers may carry one type name, their keys never coincide.
+        TRegisterStatus& row = status[RegisterKeyToText(key)];
         row.m_pRegister = reg;
         row.m_nMemoryUsed = reg ? static_cast<int64_t>(reg->GetMemoryUsed()) : -1;
         if (reg) {

@@ -270,9 +270,11 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
         return RESULT_NOT_SPLIT;
     }
 
-    auto startFailure = [&] {
-        for (TMultithreadingLevelParams& slot : slots)
-            SignalWorkerStatus(slot.m_cStatus, THREAD_STATUS_CANCEL);
+    // Workers 0..k-1 exist: they are cancelled and joined; the slots of the others have no
+    // thread (the teardown frees their boards).
+    auto startFailure = [&](int k) {
+        for (int i = 0; i < k; ++i)
+            SignalWorkerStatus(slots[static_cast<size_t>(i)].m_cStatus, THREAD_STATUS_CANCEL);
         WaitForAllSearchThreads(waitList.data(), waitList.size(), WAIT_NO_TIME_LIMIT);
         return RESULT_NOT_SPLIT;
     };
@@ -306,10 +308,10 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
                                                 SearchThreadStackSize(node->m_shPliesAtRoot), P.m_nThreadPriority,
                                                 nullptr); // the worker records its id
             if (!slot.m_hThread)
-                return startFailure();
+                return startFailure(k);
         } catch (const std::exception&) {
             // No memory for the worker's board or its clone.
-            return startFailure();
+            return startFailure(k);
         }
         waitList.push_back(slots[static_cast<size_t>(k)].m_hThread);
         slotIndex.push_back(static_cast<uint8_t>(k));

@@ -260,6 +260,7 @@ std::wstring FormatSolutionGroups(const TSolutionGroups& groups, bool bNoLabels)
     bool bFirst = true;
     uint16_t previous = 0;
     for (const auto& [depth, texts] : groups) {
+        // A group emptied by a key moving to a smaller depth gets no label of its own.
         if (texts.empty())
             continue;
         if (!bFirst) {
@@ -296,8 +297,6 @@ void RemoveSolutionText(TSolutionGroups& groups, const std::wstring& text, uint1
             it->second.erase(t);
             break;
         }
-    if (it->second.empty())
-        groups.erase(it);
 }
 
 void CollectSolutionMovesByDepth(const std::map<TMove, uint16_t, MoveIdentityLess>& foundDepth,

@@ -85,6 +85,24 @@ TEST_F(RegisterDirectoryTest, UsesAreCountedAndToolModeCountsNone)
     m_Container.ReleaseRegister(first);
 }
 
+TEST_F(RegisterDirectoryTest, ToolModeDeleteLeavesTheUseTableAlone)
+{
+    WriteKqkPlain();
+    auto board = Board("Kc3 Qd4 ka8");
+    TGlobalRegister* reg = m_Container.GetRegister(*board);
+    ASSERT_NE(reg, nullptr);
+    m_Container.HoldPositionType("Q", true);
+    m_Container.DeleteRegister(reg, false); // no wait for the use still counted
+    EXPECT_FALSE(IsKnown(m_Container, 2));
+    EXPECT_EQ(UseCount(m_Container, reg), 1);
+    m_Container.HoldPositionType("Q", false);
+    // A new load of the type starts its own use entry.
+    TGlobalRegister* again = m_Container.GetRegister(*board);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(UseCount(m_Container, again), 1);
+    m_Container.ReleaseRegister(again);
+}
+
 TEST_F(RegisterDirectoryTest, UnloadKeepsWhatIsInUse)
 {
     WriteKqkPlain();
@@ -98,6 +116,8 @@ TEST_F(RegisterDirectoryTest, UnloadKeepsWhatIsInUse)
     m_Container.Unload(true);
     EXPECT_TRUE(IsKnown(m_Container, 2));
     EXPECT_FALSE(IsKnown(m_Container, 4));
+    // Only the register and its map entry go; the use entry waits to be overwritten by a load.
+    EXPECT_EQ(UseCount(m_Container, rook), 0);
     EXPECT_TRUE(IsKnown(m_Container, 6)); // the recorded failure
     m_Container.Unload(false);
     EXPECT_TRUE(m_Container.m_mapRegisters.empty());
@@ -244,6 +264,18 @@ TEST_F(RegisterDirectoryTest, StatusListsNameEveryKey)
     m_Container.GetRegisterStatus(status);
     ASSERT_EQ(status.size(), 3u);
     EXPECT_EQ(status["Q"].m_pRegister, reg);
+    EXPECT_EQ(status["#f1"].m_nMemoryUsed, -1);
+    // A register whose type name is another key's still gets its own row.
+    auto* twin = new TGlobalRegister();
+    twin->m_sPosType = "Q";
+    m_Container.m_mapRegisters[4] = twin;
+    m_Container.GetRegisterStatus(status);
+    ASSERT_EQ(status.size(), 4u);
+    EXPECT_EQ(status["R"].m_pRegister, twin);
+    EXPECT_EQ(status["Q"].m_pRegister, reg);
+    m_Container.m_mapRegisters.erase(4);
+    delete twin;
+    m_Container.GetRegisterStatus(status);
     EXPECT_EQ(status["Q"].m_nMemoryUsed, 40960);
     EXPECT_EQ(status["Q"].m_nUseCount, 1);
     EXPECT_EQ(status["QRq"].m_nMemoryUsed, -1);

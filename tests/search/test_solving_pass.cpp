@@ -316,3 +316,36 @@ TEST_F(SolvingPassTest, TheForcedMateRootMoveOutlivesThePassStartAndTheDefenceSt
     context.m_Control.m_RootMove = key;
     EXPECT_EQ(SelectFindMateRootFFM<false>(&root), 0);
 }
+
+TEST_F(SolvingPassTest, ThePassStartEndsTheSeaSnakePatternButLeavesItsFieldList)
+{
+    TSeaSnakeRecord& record = context.SeaSnakeRecord();
+    record.m_cSeaSnakePendulumField2 = 62;
+    record.m_cSeaSnakePendulumField1 = 53;
+    record.m_cSeaSnakeApproachField = 45;
+    record.m_cSeaSnakeTurnBackField = 44;
+    record.m_cFigure = 0x84;
+    record.m_bQuickMateWithoutFigure = 1;
+    record.m_bUseFigureList = 1;
+    record.m_FigureFields.Clear();
+    for (uint8_t f : {62, 53, 44, 35})
+        record.m_FigureFields.Add(f);
+    record.m_cPinnedRookField = 9;
+    record.m_cWalkingBishopField = 10;
+    record.m_bKingHemmedByPawns = 1;
+
+    ResetAnalysisContextForPass(context, true);
+    EXPECT_FALSE(record.HasPattern());
+    EXPECT_EQ(record.m_cSeaSnakePendulumField1, NO_FIELD);
+    EXPECT_EQ(record.m_cSeaSnakeApproachField, NO_FIELD);
+    EXPECT_EQ(record.m_cSeaSnakeTurnBackField, NO_FIELD);
+    EXPECT_EQ(record.m_cFigure, NO_FIELD);
+    EXPECT_EQ(record.m_bQuickMateWithoutFigure, 0);
+    EXPECT_EQ(record.m_bUseFigureList, 0);
+    EXPECT_EQ(record.m_cPinnedRookField, -1);
+    EXPECT_EQ(record.m_cWalkingBishopField, -1);
+    EXPECT_EQ(record.m_bKingHemmedByPawns, 0);
+    // Unread while m_bUseFigureList is 0: the list stays for whoever writes it next.
+    ASSERT_EQ(record.m_FigureFields.m_cCount, 4);
+    EXPECT_EQ(record.m_FigureFields.m_cFields[3], 35);
+}

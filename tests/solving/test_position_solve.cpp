@@ -77,7 +77,9 @@ TEST_F(PositionSolveTest, SolutionTextsByDepth)
     EXPECT_EQ(StripMoveMarks(L"b8=Q"), L"b8");
     // A key found again at a smaller depth leaves its old group, compared without marks.
     RemoveSolutionText(groups, L"Nf3x", 11);
-    EXPECT_EQ(groups.count(11), 0u);
+    ASSERT_EQ(groups.count(11), 1u);
+    EXPECT_TRUE(groups[11].empty());
+    EXPECT_EQ(FormatSolutionGroups(groups, false), L"Qg8x (#1)  | Ra1+, Kb6");
     RemoveSolutionText(groups, L"Ra1x", 3);
     ASSERT_EQ(groups[3].size(), 1u);
     EXPECT_EQ(groups[3][0], L"Kb6");

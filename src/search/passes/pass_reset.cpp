@@ -6,7 +6,7 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_Pass.Reset(bKeepRoot);
     c.m_Heuristics.Reset();
     c.m_BlackMoves.Reset();
-    c.SeaSnakeRecord().Clear();
+    c.SeaSnakeRecord().ResetForPass();
     c.m_SeaSnake.Reset();
     c.m_Control.Reset();
     c.m_Evaluation.Reset();
