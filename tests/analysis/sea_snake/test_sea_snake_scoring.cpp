@@ -113,6 +113,10 @@ TEST(SeaSnakeScoring, BlockedBlackPawnsBelowArePawns)
         {"Kd1 kh8 pg5 pg4", "d1", "d2", "d2:-123", "d2:-122"},
         {"Kd1 kh8 pg5 xg4", "d1", "d2", "d2:-123", "d2:-122"},
         {"Kd1 kh8 pg5 xg4 Pg3", "d1", "d2", "d2:34", "d2:34"},
+        // g4 is a trap: a black pawn stands two ranks above it and the knight guards g4.
+        {"Kd1 kh8 pg4 Bg5 pg6", "d1", "d2", "d2:-124", "d2:-123"},
+        {"Kd1 kh8 pg4 Bg5 pg6 nh6", "d1", "d2", "d2:34", "d2:34"},
+        {"Kd1 kh8 pg4 Bg5 xg6 nh6", "d1", "d2", "d2:34", "d2:34"},
     };
     for (const TCase& c : cases)
         for (bool bExtended : {false, true}) {
