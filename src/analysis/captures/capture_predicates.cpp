@@ -264,18 +264,19 @@ uint8_t TChessboard::ListLegalWhiteMovesOntoField(uint8_t field, TMove* out)
                 write(field - 16, 0);
             // En passant right after the black double step past the field.
             if (rank == 5 && m_pPrevious && m_LastMove.m_cFrom == field + 8 && m_LastMove.m_cTo == field - 8 &&
-                m_cFields[field - 8] == BLACK_PAWN) {
+                IsBlackPawnFigure(m_cFields[field - 8])) {
                 for (const int from : {field - 9, field - 7}) {
-                    if (std::abs(FileOf(from) - file) != 1 || m_cFields[from] != WHITE_PAWN)
+                    if (std::abs(FileOf(from) - file) != 1 || !IsWhitePawnFigure(m_cFields[from]))
                         continue;
                     if (!IsWhiteMovePinnedWithFieldEmptied(FileOf(from), RankOf(from), file, rank, static_cast<uint8_t>(field - 8)))
                         write(from, 0);
                 }
             }
         } else if (m_cFields[field] & FIGURE_BLACK) {
-            if (file > 0 && m_cFields[field - 9] == WHITE_PAWN && !IsWhiteFigureHeldByPin(*this, field - 9, field))
+            // Only a pawn free to step pushes (above); a blocked one still takes.
+            if (file > 0 && IsWhitePawnFigure(m_cFields[field - 9]) && !IsWhiteFigureHeldByPin(*this, field - 9, field))
                 pawnMove(field - 9);
-            if (file < 7 && m_cFields[field - 7] == WHITE_PAWN && !IsWhiteFigureHeldByPin(*this, field - 7, field))
+            if (file < 7 && IsWhitePawnFigure(m_cFields[field - 7]) && !IsWhiteFigureHeldByPin(*this, field - 7, field))
                 pawnMove(field - 7);
         }
     }
@@ -301,17 +302,18 @@ bool TChessboard::CanWhitePawnCaptureOnFieldInclEnPassant(uint8_t field) const
     if (m_cWhiteKingCheck >= 0 && m_cWhiteKingCheck != field)
         return false;
     const int file = FileOf(field);
-    if (file > 0 && m_cFields[field - 9] == WHITE_PAWN && !IsWhiteFigureHeldByPin(*this, field - 9, field))
+    // A blocked pawn still takes.
+    if (file > 0 && IsWhitePawnFigure(m_cFields[field - 9]) && !IsWhiteFigureHeldByPin(*this, field - 9, field))
         return true;
-    if (file < 7 && m_cFields[field - 7] == WHITE_PAWN && !IsWhiteFigureHeldByPin(*this, field - 7, field))
+    if (file < 7 && IsWhitePawnFigure(m_cFields[field - 7]) && !IsWhiteFigureHeldByPin(*this, field - 7, field))
         return true;
     // En passant of a black pawn that has just made its double step; the removal of the taken
     // pawn is not part of the pin test.
-    if (RankOf(field) != 4 || m_cFields[field] != BLACK_PAWN || !m_pPrevious || m_LastMove.m_cFrom != field + 16 ||
+    if (RankOf(field) != 4 || !IsBlackPawnFigure(m_cFields[field]) || !m_pPrevious || m_LastMove.m_cFrom != field + 16 ||
         m_LastMove.m_cTo != field)
         return false;
     for (const int from : {field - 1, field + 1}) {
-        if (std::abs(FileOf(from) - file) != 1 || m_cFields[from] != WHITE_PAWN)
+        if (std::abs(FileOf(from) - file) != 1 || !IsWhitePawnFigure(m_cFields[from]))
             continue;
         if (!IsWhiteFigureHeldByPin(*this, from, field + 8))
             return true;

@@ -25,24 +25,24 @@ int Distance(int a, int b)
 
 bool InRegion(const int8_t* map, int field) { return field < 64 && map[field] >= 1; }
 
-// Below the field on its file, past black pawns, the first other field is empty or holds the
-// white king (the board's edge does not count).
+// Below the field on its file, past black pawns (blocked ones too), the first other field is
+// empty or holds the white king (the board's edge does not count).
 bool HasFreeWayDown(const uint8_t* fields, int field)
 {
     for (int below = field - 8; below >= 0; below -= 8) {
-        if (fields[below] == BLACK_PAWN)
+        if (IsBlackPawnFigure(fields[below]))
             continue;
         return fields[below] == 0 || fields[below] == WHITE_KING;
     }
     return false;
 }
 
-// The first black pawn on P's file from two ranks above P up to the seventh rank would catch
-// the white king on P.
+// The first black pawn (blocked or not) on P's file from two ranks above P up to the seventh
+// rank would catch the white king on P.
 bool IsPawnFieldATrap(TChessboard& board, int p)
 {
     for (int r = RankOf(p) + 2; r <= 6; ++r)
-        if (board.m_cFields[FieldOf(FileOf(p), r)] == BLACK_PAWN)
+        if (IsBlackPawnFigure(board.m_cFields[FieldOf(FileOf(p), r)]))
             return CanWhiteKingBeCaughtOnAnIsland(board, FileOf(p), RankOf(p));
     return false;
 }
@@ -141,7 +141,7 @@ uint8_t ScoreMoves(TChessboard& board, uint8_t count, TMove* list, uint8_t t, ui
                         const uint8_t detour = board.EstimateKingMovesWithTempoDetour(static_cast<uint8_t>(king), nearestPawn, t);
                         int x = detour == 255 ? 127 : d1 + detour;
                         const bool bLow = nearestPawn < 24 ||
-                                          (board.m_cFields[nearestPawn - 16] == BLACK_PAWN && board.m_cFields[nearestPawn - 24] != 0);
+                                          (IsBlackPawnFigure(board.m_cFields[nearestPawn - 16]) && board.m_cFields[nearestPawn - 24] != 0);
                         if (!bLow)
                             x -= 2;
                         uint8_t route[64];

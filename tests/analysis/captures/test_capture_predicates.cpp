@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -155,6 +157,45 @@ TEST(CapturePredicates, EnPassant)
     // In check from another figure: no capture.
     EXPECT_FALSE(MakeBoard("Ka1 kh8 Pd4 pe5 ra8")->CanWhitePawnCaptureOnFieldInclEnPassant(F("e5")));
     EXPECT_TRUE(MakeBoard("Ka1 kh8 Pd4 pe5")->CanWhitePawnCaptureOnFieldInclEnPassant(F("e5")));
+}
+
+// A blocked pawn may not step ahead but still takes, en passant too.
+TEST(CapturePredicates, BlockedPawnsTakeButDoNotPush)
+{
+    struct TCase {
+        const char* position;
+        const char* field;
+        bool bDoubleStep; // the black pawn on the field has just come two ranks down
+        bool bPawnTakes;  // CanWhitePawnCaptureOnFieldInclEnPassant
+        uint8_t moves;    // ListLegalWhiteMovesOntoField
+    };
+    const TCase cases[] = {
+        {"Ka1 kh8 Pd4 pe5", "e5", false, true, 1},
+        {"Ka1 kh8 Xd4 pe5", "e5", false, true, 1},
+        {"Ka1 kh8 Xf4 xe5", "e5", false, true, 1},
+        {"Ka1 kh8 Pe4", "e5", false, false, 1},
+        {"Ka1 kh8 Xe4", "e5", false, false, 0},
+        {"Ka1 kh8 Pd5 pe5", "e5", true, true, 0},
+        {"Ka1 kh8 Xd5 pe5", "e5", true, true, 0},
+        {"Ka1 kh8 Pd5 xe5", "e5", true, true, 0},
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeBoard(c.position);
+        std::unique_ptr<TChessboard> previous;
+        if (c.bDoubleStep) {
+            std::string before = c.position;
+            before.replace(before.size() - 1, 1, "7");
+            previous = MakeBoard(before.c_str());
+            board->m_LastMove = TMove{F("e7"), F("e5"), 0, 0};
+            board->m_pPrevious = previous.get();
+        }
+        EXPECT_EQ(board->CanWhitePawnCaptureOnFieldInclEnPassant(F(c.field)), c.bPawnTakes) << c.position;
+        TMove moves[32];
+        EXPECT_EQ(board->ListLegalWhiteMovesOntoField(F(c.field), moves), c.moves) << c.position;
+        if (c.bDoubleStep) {
+            EXPECT_EQ(board->ListLegalWhiteMovesOntoField(F("e6"), moves), 1) << c.position << " en passant";
+        }
+    }
 }
 
 TEST(CapturePredicates, PinsWithAFieldEmptied)

@@ -92,3 +92,36 @@ TEST(SeaSnakeScoring, KingOntoTheFieldBesideTheTarget)
     e.board->ScoreSeaSnakeWhiteMovesExtended(e.count, e.list, Field("b1"), Field("a1"), Field("c2"), e.map);
     EXPECT_EQ(static_cast<int8_t>(e.list[0].m_cValue), -127) << "no capturable pawn";
 }
+
+// A black pawn below the taken pawn, blocked or not, does not close the way down: the first
+// other field below decides.
+TEST(SeaSnakeScoring, BlockedBlackPawnsBelowArePawns)
+{
+    struct TCase {
+        const char* position;
+        const char* from;
+        const char* to;
+        const char* scored; // plain, then extended
+        const char* scoredExtended;
+    };
+    const TCase cases[] = {
+        // The king takes e4: below it e3 holds a black pawn, then e2 is empty.
+        {"Kd5 kh8 pe4 pe3", "d5", "e4", "e4:-128", "e4:-127"},
+        {"Kd5 kh8 pe4 xe3", "d5", "e4", "e4:-128", "e4:-127"},
+        {"Kd5 kh8 pe4 xe3 Pe2", "d5", "e4", "e4:16", "e4:16"},
+        // The king walks toward g5: below it g4 holds a black pawn, then g3 is empty.
+        {"Kd1 kh8 pg5 pg4", "d1", "d2", "d2:-123", "d2:-122"},
+        {"Kd1 kh8 pg5 xg4", "d1", "d2", "d2:-123", "d2:-122"},
+        {"Kd1 kh8 pg5 xg4 Pg3", "d1", "d2", "d2:34", "d2:34"},
+        // g4 is a trap: a black pawn stands two ranks above it and the knight guards g4.
+        {"Kd1 kh8 pg4 Bg5 pg6", "d1", "d2", "d2:-124", "d2:-123"},
+        {"Kd1 kh8 pg4 Bg5 pg6 nh6", "d1", "d2", "d2:34", "d2:34"},
+        {"Kd1 kh8 pg4 Bg5 xg6 nh6", "d1", "d2", "d2:34", "d2:34"},
+    };
+    for (const TCase& c : cases)
+        for (bool bExtended : {false, true}) {
+            TScoring s(c.position);
+            s.Add(c.from, c.to);
+            EXPECT_EQ(s.Scored(bExtended, "a8", "a8"), bExtended ? c.scoredExtended : c.scored) << c.position << " " << bExtended;
+        }
+}
