@@ -363,6 +363,7 @@ TEST(SelectionKingZone, SeaSnakeFieldsOnlyARemovalEndsTheHeuristic)
     EXPECT_EQ(board->m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK, SH_DONTLETFIGUREUNBLOCK);
     // A removal that leaves a figure keeps the bit; the key is the caller's to recompute.
     SetBlockedList(*board, {"b8", "c8"});
+    board->m_nSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK;
     board->m_nHeuristicParams = 0x1234;
     board->RemoveSeaSnakeFieldsFromBlockedList(pair);
     EXPECT_EQ(board->m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount, 1);
@@ -415,6 +416,18 @@ TEST(SelectionMobilityProbes, MovableMenAndMateProbes)
     EXPECT_EQ(Unchanged(*MakeRootBoard("Kb6 Qc1 ka8", 3), [](TChessboard& b) { return b.HasWhiteFigureMoveBlackCannotSpoil(); }), 1);
     auto mate = MakeRootBoard("Kb6 Qc1 ka8", 3);
     EXPECT_TRUE(Unchanged(*mate, [](TChessboard& b) { return b.HasWhiteMoveWithForcedMateInOne(); }));
+}
+
+// A figure escapes only where the near-leaves search proves there is no mate: a search that
+// could not look at every White move (the single-queen mate refuses some) proves nothing.
+TEST(SelectionMobilityProbes, OnlyAProvenNoMateIsAnEscape)
+{
+    for (const auto& [bits, nExpected] : {std::pair{0u, 1}, std::pair{uint32_t(SH_SINGLEQUEENMATE), 0}}) {
+        auto board = MakeRootBoard("Ka1 kh8 nd5", 8);
+        board->m_nSpecialHeuristics = bits;
+        board->m_nHeuristicParams = board->ComputeHeuristicParams();
+        EXPECT_EQ(Unchanged(*board, [](TChessboard& b) { return b.HasBlackFigureMoveEscapingNearLeavesMate(); }), nExpected) << bits;
+    }
 }
 
 // ---- Surrounded-king promotion test ----
