@@ -170,6 +170,16 @@ TEST(SelectionKingZone, CountTable)
         {"Ka1 Pa7 Pc7 Ph7 kf5 nb8", [](TChessboard& b) { return b.CountWhitePawnsOnSeventhRank(); }, 3, "seventh-rank pawns"},
         {"Ka1 Pa7 Pc7 Ph7 kf5 nb8 ra8 rc8 rh8", [](TChessboard& b) { return b.CountMobileWhitePawnsOnSeventhRank(); }, 2,
          "a7 takes b8, c7 takes b8; h7 is stuck"},
+        // A held-up pawn is a white pawn all the same.
+        {"Ka1 Xa7 Pc7 kf5 nb8", [](TChessboard& b) { return b.CountWhitePawnsOnSeventhRank(); }, 2, "a blocked pawn on a7 counts"},
+        {"Ka1 Xa7 Xh7 kf5 rh8", [](TChessboard& b) { return b.CountMobileWhitePawnsOnSeventhRank(); }, 1,
+         "blocked a7 has a8 free; blocked h7 is stuck"},
+        {"Ka1 Xd5 Rh6 ke7", [](TChessboard& b) {
+             TSmallFieldSet guards;
+             b.CollectWhiteGuardsOfBlackKingZone(guards);
+             return guards.m_cCount == 1 && guards.Contains(Field("h6")) ? 1 : 0;
+         },
+         1, "the blocked pawn guarding e6 is no guard; the rook is"},
         {"Ka1 Pc2 Pc3 Pg2 Pd6 Ph6 ke5", [](TChessboard& b) { return b.CountWhitePawnsInFrontOfBlackKing(); }, 4,
          "king on rank index 4: ranks 2 to 6 of files c-g (c2 included)"},
         {"Ka1 Pc2 Pc3 Pg2 Pd6 ke4", [](TChessboard& b) { return b.CountWhitePawnsInFrontOfBlackKing(); }, 3,
@@ -342,6 +352,26 @@ TEST(SelectionKingZone, SeaSnakeFieldsLeaveTheBlockedList)
     EXPECT_EQ(board->m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount, 2);
 }
 
+TEST(SelectionKingZone, SeaSnakeFieldsOnlyARemovalEndsTheHeuristic)
+{
+    auto board = MakeRootBoard("Kh1 Qd1 ka8 rb8 nc8", 9);
+    const uint8_t pair[2] = {Field("b8"), Field("b7")};
+    // An empty list with the heuristic on: nothing is removed, so the bit stays.
+    SetBlockedList(*board, {});
+    board->m_nSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK;
+    board->RemoveSeaSnakeFieldsFromBlockedList(pair);
+    EXPECT_EQ(board->m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK, SH_DONTLETFIGUREUNBLOCK);
+    // A removal that leaves a figure keeps the bit; the key is the caller's to recompute.
+    SetBlockedList(*board, {"b8", "c8"});
+    board->m_nSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK;
+    board->m_nHeuristicParams = 0x1234;
+    board->RemoveSeaSnakeFieldsFromBlockedList(pair);
+    EXPECT_EQ(board->m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount, 1);
+    EXPECT_EQ(board->m_cBlockedFigures[0], Field("c8"));
+    EXPECT_EQ(board->m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK, SH_DONTLETFIGUREUNBLOCK);
+    EXPECT_EQ(board->m_nHeuristicParams, 0x1234u);
+}
+
 TEST(SelectionKingZone, HeavyFigureReach)
 {
     RunBoolCases({{"Ka1 Rd1 ke6", 9, true, "the d-file runs beside the king and is open"},
@@ -386,6 +416,18 @@ TEST(SelectionMobilityProbes, MovableMenAndMateProbes)
     EXPECT_EQ(Unchanged(*MakeRootBoard("Kb6 Qc1 ka8", 3), [](TChessboard& b) { return b.HasWhiteFigureMoveBlackCannotSpoil(); }), 1);
     auto mate = MakeRootBoard("Kb6 Qc1 ka8", 3);
     EXPECT_TRUE(Unchanged(*mate, [](TChessboard& b) { return b.HasWhiteMoveWithForcedMateInOne(); }));
+}
+
+// A figure escapes only where the near-leaves search proves there is no mate: a search that
+// could not look at every White move (the single-queen mate refuses some) proves nothing.
+TEST(SelectionMobilityProbes, OnlyAProvenNoMateIsAnEscape)
+{
+    for (const auto& [bits, nExpected] : {std::pair{0u, 1}, std::pair{uint32_t(SH_SINGLEQUEENMATE), 0}}) {
+        auto board = MakeRootBoard("Ka1 kh8 nd5", 8);
+        board->m_nSpecialHeuristics = bits;
+        board->m_nHeuristicParams = board->ComputeHeuristicParams();
+        EXPECT_EQ(Unchanged(*board, [](TChessboard& b) { return b.HasBlackFigureMoveEscapingNearLeavesMate(); }), nExpected) << bits;
+    }
 }
 
 // ---- Surrounded-king promotion test ----

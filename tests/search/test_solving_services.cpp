@@ -304,9 +304,9 @@ TEST_F(SolvingServicesTest, HeuristicPreChecks)
     // A rook level with the lowest black pawn, capturing nothing and giving no check.
     EXPECT_TRUE(after("n3k3/8/8/p7/8/8/7R/K7 w - - 0 1", SH_SWEEPINGWHITEROOK, "h2h5")->FailsHeuristicPreChecks());
     EXPECT_FALSE(after("n3k3/8/8/p7/8/8/7R/K7 w - - 0 1", SH_SWEEPINGWHITEROOK, "h2h4")->FailsHeuristicPreChecks());
-    // The lowest pawn free to step sets the level: a held-up pawn below it does not, whatever
-    // the rook's rank.
-    for (const auto& [move, bRejected] : {std::pair{"h2h5", false}, std::pair{"h2h6", true}}) {
+    // The first black pawn sets the level, held up or not: the blocked a5 pawn rejects the rook
+    // on the fifth rank as it would free.
+    for (const auto& [move, bRejected] : {std::pair{"h2h5", true}, std::pair{"h2h6", true}, std::pair{"h2h4", false}}) {
         SetUpFen("n3k3/8/p7/p7/8/8/7R/K7 w - - 0 1", 5);
         root.m_cFields[F("a5")] = BLACK_BLOCKED_PAWN;
         root.m_nSpecialHeuristics = SH_SWEEPINGWHITEROOK;
@@ -316,6 +316,19 @@ TEST_F(SolvingServicesTest, HeuristicPreChecks)
     }
     // Without black pieces the rook rule never runs.
     EXPECT_FALSE(after("4k3/8/8/p7/8/8/7R/K7 w - - 0 1", SH_SWEEPINGWHITEROOK, "h2h5")->FailsHeuristicPreChecks());
+
+    // The surrounded king on the edge with a white rook and no queen: a white pawn on the
+    // seventh rank raises the allowance, held up or not.
+    for (const auto& [pawn, bRejected] : {std::pair{WHITE_PAWN, false}, std::pair{WHITE_BLOCKED_PAWN, false}, std::pair{uint8_t(0), true}}) {
+        SetUpFen("4k3/P2p1p2/8/8/8/8/8/K5R1 w - - 0 1", 5);
+        root.m_cFields[F("a7")] = 0;
+        if (pawn)
+            root.m_cFields[F("a7")] = pawn;
+        root.m_nSpecialHeuristics = SH_ASSERTBLACKKINGSURROUNDED;
+        TChessboard* moved = White(root, "g1g2");
+        ASSERT_NE(moved, nullptr) << int(pawn);
+        EXPECT_EQ(moved->FailsHeuristicPreChecks(), bRejected) << int(pawn);
+    }
 
     // The strict surrounded form: three flights (edge ones once) are too many, two are not.
     c = after("7K/8/8/8/8/8/7P/1k6 w - - 0 1", SH_ASSERTBLACKKINGSURROUNDED, "h2h3");

@@ -3,6 +3,7 @@
 // (a quiet mate threat, a forced mate in one after one move).
 #include "analysis/analysis_guards.h"
 #include "board/analysis_context.h"
+#include "board/search_results.h"
 #include "board/special_heuristic_bits.h"
 #include "heuristics/selection/selection.h"
 
@@ -104,7 +105,7 @@ uint8_t TChessboard::HasBlackFigureMoveEscapingNearLeavesMate()
             }
             TMove moves[MAX_MOVES];
             const uint8_t n = board.GenerateBlackFigureMoves(field, moves);
-            if (TestBlackReplies(board, moves, n, [](TChessboard& after, const TMove&) { return FindMateNearLeaves(&after); }) < 0)
+            if (TestBlackReplies(board, moves, n, [](TChessboard& after, const TMove&) { return FindMateNearLeavesDefence(&after) != RESULT_NO_MATE; }) < 0)
                 return 1;
         }
         return 0;

@@ -41,7 +41,7 @@ uint8_t TChessboard::CountWhitePawnsOnSeventhRank() const
         return 0;
     uint8_t count = 0;
     for (int s = A7; s <= H7; ++s)
-        count += m_cFields[s] == WHITE_PAWN;
+        count += IsWhitePawnFigure(m_cFields[s]);
     return count;
 }
 
@@ -51,7 +51,7 @@ uint8_t TChessboard::CountMobileWhitePawnsOnSeventhRank() const
         return 0;
     uint8_t count = 0;
     for (int s = A7; s <= H7; ++s) {
-        if (m_cFields[s] != WHITE_PAWN)
+        if (!IsWhitePawnFigure(m_cFields[s]))
             continue;
         const int f = FileOf(s);
         count += !m_cFields[s + 8] || (f > 0 && (m_cFields[s + 7] & FIGURE_BLACK)) || (f < 7 && (m_cFields[s + 9] & FIGURE_BLACK));
@@ -109,7 +109,7 @@ void TChessboard::CollectWhiteGuardsOfBlackKingZone(TSmallFieldSet& out) const
         uint8_t entries[32];
         const uint8_t n = ListWhiteAttackersWithPinFlags(f, r, entries);
         for (uint8_t i = 0; i < n; ++i)
-            if (entries[i] < 64 && m_cFields[entries[i]] != WHITE_PAWN)
+            if (entries[i] < 64 && !IsWhitePawnFigure(m_cFields[entries[i]]))
                 out.Add(entries[i]);
     });
 }
@@ -235,18 +235,15 @@ void TChessboard::RemoveSeaSnakeFieldsFromBlockedList(const uint8_t* pair)
     } else {
         return;
     }
-    bool bRemoved = false;
     for (uint8_t i = 0; i < c.m_Heuristics.m_cBlockedFigureCount && i < 8;) {
         const uint8_t field = m_cBlockedFigures[i];
         if (field != NO_FIELD && (field == fields[0] || field == fields[1])) {
             RemoveBlockedFigure(i);
-            bRemoved = true;
+            // Only the removal of the last blocked figure ends the heuristic; the caller rekeys.
+            if (c.m_Heuristics.m_cBlockedFigureCount == 0)
+                m_nSpecialHeuristics &= ~SH_DONTLETFIGUREUNBLOCK;
         } else {
             ++i;
         }
     }
-    if (c.m_Heuristics.m_cBlockedFigureCount == 0)
-        m_nSpecialHeuristics &= ~SH_DONTLETFIGUREUNBLOCK;
-    if (bRemoved)
-        m_nHeuristicParams = ComputeHeuristicParams();
 }

@@ -34,15 +34,6 @@ int FirstBlackPawn(const TChessboard& board)
     return -1;
 }
 
-// The first black pawn free to step (a held-up pawn does not count here), -1 when none.
-int FirstFreeBlackPawn(const TChessboard& board)
-{
-    for (int f = 0; f < 64; ++f)
-        if (IsBlackPawnFreeToStep(board.m_cFields[f]))
-            return f;
-    return -1;
-}
-
 enum class TSweep { Pass, Reject, Stop };
 
 } // namespace
@@ -157,7 +148,7 @@ bool LeavesMainDiagonal(const TChessboard& c)
                 if (x == 0) {
                     const bool bSpared = RankOf(t) == br && !c.IsLastMovedWhiteFigureEnPrise() && bProbe &&
                                          (c.m_cBlackKingCheck == t || c.HasWhiteMateThreat());
-                    const int pawn = FirstFreeBlackPawn(c);
+                    const int pawn = FirstBlackPawn(c);
                     if (!bSpared && pawn >= 0 && RankOf(pawn) <= RankOf(t))
                         return SH_SWEEPINGWHITEROOK;
                 }
@@ -211,7 +202,10 @@ bool LeavesMainDiagonal(const TChessboard& c)
                 a = 3;
             // Looked for only where it decides.
             auto hasWhitePawnHigh = [&c] {
-                return (BytesEqual(FieldWord(c.m_cFields, 48), WHITE_PAWN) | BytesEqual(FieldWord(c.m_cFields, 56), WHITE_PAWN)) != 0;
+                for (int s = A7; s <= H8; ++s)
+                    if (IsWhitePawnFigure(c.m_cFields[s]))
+                        return true;
+                return false;
             };
             if (wQ >= 2 || (c.m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING) ||
                 (wR >= 1 && edgeDistance == 0 && (wQ == 1 || (wQ == 0 && hasWhitePawnHigh())))) {
