@@ -12,9 +12,10 @@
 
 uint64_t TimeLimitWatchdogSleepMs(uint64_t elapsedMs, uint64_t limitMs)
 {
-    if (elapsedMs >= limitMs)
+    // The limit has run out only once the time spent is past it.
+    if (elapsedMs > limitMs)
         return 0;
-    return std::min(limitMs - elapsedMs, TIME_LIMIT_POLL_MS);
+    return std::min(limitMs - elapsedMs + 1, TIME_LIMIT_POLL_MS);
 }
 
 void SolvingTimeLimitWatchdog(TChessProblem* problem, const std::atomic<bool>* pDone, bool /*bWindow*/,
@@ -23,24 +24,23 @@ void SolvingTimeLimitWatchdog(TChessProblem* problem, const std::atomic<bool>* p
     if (pTimeLimitHit)
         pTimeLimitHit->store(false);
     const uint64_t start = GetTickCount64();
-    bool bRunOut = false;
+    bool bTimedOut = false;
+    uint64_t limitMs = 0;
     {
         std::unique_lock<std::mutex> lock(*pWakeMutex);
-        while (!pDone->load()) {
+        for (;;) {
             // -1 taken unsigned is a limit no pass reaches; read afresh so a change applies
             // within a poll.
-            const uint64_t limitMs =
-                static_cast<uint64_t>(static_cast<uint32_t>(g_nSolvingTimeLimit.load(std::memory_order_relaxed))) * 1000;
+            limitMs = static_cast<uint64_t>(static_cast<uint32_t>(g_nSolvingTimeLimit.load(std::memory_order_relaxed))) * 1000;
             const uint64_t sleepMs = TimeLimitWatchdogSleepMs(GetTickCount64() - start, limitMs);
-            if (sleepMs == 0) {
-                bRunOut = true;
+            if (sleepMs == 0 || pDone->load())
                 break;
-            }
             // Woken early by the end of the pass (or spuriously): the loop looks again.
-            pWake->wait_for(lock, std::chrono::milliseconds(sleepMs), [pDone] { return pDone->load(); });
+            bTimedOut = !pWake->wait_for(lock, std::chrono::milliseconds(sleepMs), [pDone] { return pDone->load(); });
         }
     }
-    if (bRunOut && !pDone->load()) {
+    // The limit ran out while the watchdog waited: the pass is cut even when it ends meanwhile.
+    if (bTimedOut && GetTickCount64() - start > limitMs) {
         if (pTimeLimitHit)
             pTimeLimitHit->store(true);
         // A stop for all threads is the highest state, so the raise always takes it.

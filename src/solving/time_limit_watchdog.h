@@ -15,8 +15,8 @@ class TChessboard;
 // The longest the watchdog sleeps at a time: a changed limit applies within it.
 constexpr uint64_t TIME_LIMIT_POLL_MS = 1000;
 
-// How long the watchdog sleeps next, elapsedMs into a limit of limitMs: never past the limit,
-// so the stop comes when the limit runs out, not up to a poll later. 0: the limit has run out.
+// How long the watchdog sleeps next, elapsedMs into a limit of limitMs: to just past the limit,
+// so the stop comes once the limit is exceeded, not up to a poll later. 0: the limit has run out.
 uint64_t TimeLimitWatchdogSleepMs(uint64_t elapsedMs, uint64_t limitMs);
 
 // Thread body: returns when *pDone is set (the driver sets it and signals pWake while holding

@@ -1,4 +1,4 @@
-// The watchdog's sleeps end where the limit runs out: the stop comes at the limit, never a
+// The watchdog's sleeps end just past the limit: the stop comes once the limit is exceeded, never a
 // whole poll after it.
 #include "solving/time_limit_watchdog.h"
 
@@ -13,12 +13,13 @@ TEST(TimeLimitWatchdog, NoSleepReachesPastTheLimit)
         uint64_t m_nElapsed, m_nLimit, m_nSleep;
     } cases[] = {
         {0, 64000, TIME_LIMIT_POLL_MS}, // far from the limit: a poll, so a changed limit applies
-        {63500, 64000, 500},            // the last sleep ends at the limit
-        {63999, 64000, 1},
-        {64000, 64000, 0},              // run out: stop now
+        {63500, 64000, 501},            // the last sleep ends just past the limit
+        {63999, 64000, 2},
+        {64000, 64000, 1},              // exactly the limit spent: not yet run out
+        {64001, 64000, 0},              // run out: stop now
         {70000, 64000, 0},              // the limit was lowered below the time spent
-        {0, 300, 300},
-        {0, 0, 0},
+        {0, 300, 301},
+        {0, 0, 1},
         {5000, noLimit, TIME_LIMIT_POLL_MS},
     };
     for (const auto& c : cases)
