@@ -235,3 +235,19 @@ TEST(BlockedFigureList, BlockadeAndTrapTests)
     ASSERT_NE(out, nullptr);
     EXPECT_TRUE(out->TestBlackFigureTrap(static_cast<uint16_t>(Field("b8") | Field("b6") << 8)));
 }
+
+TEST(LineHistory, OnlyAFreePawnPromotesOnTheLastMove)
+{
+    // b2-b1N just played: a promotion when a free pawn stood on b2, none when the figure there
+    // was a blocked one.
+    for (const bool bBlocked : {false, true}) {
+        SCOPED_TRACE(bBlocked);
+        auto root = MakeRootBoard("Kh1 Rd3 ka8 pb2 ph7", 10);
+        TChessboard* after = Play(*root, "h7-h6 Kh1-g1 b2-b1N");
+        ASSERT_NE(after, nullptr);
+        ASSERT_NE(after->m_pPrevious, nullptr);
+        if (bBlocked)
+            after->m_pPrevious->m_cFields[Field("b2")] |= FIGURE_BLOCKED;
+        EXPECT_EQ(after->IsPromotedBlackFigureNotReplacingQueen(static_cast<int8_t>(Field("b1"))), !bBlocked);
+    }
+}

@@ -158,28 +158,6 @@ bool HasMoreOpenNeighboursThan(const TChessboard& board, int file, int rank, int
     return false;
 }
 
-// Some field next to the given field: on the board, no black figure other than the king attacks
-// it, and at least two White figures, a queen among them, do.
-bool CanWhiteQueenLandSupportedNextTo(const TChessboard& board, int file, int rank)
-{
-    // A queen among the attackers stands on one of the field's lines: the fields no queen's line
-    // reaches need neither attack test.
-    const uint64_t queens = FieldsWithCode(board.m_cFields, WHITE_QUEEN) | FieldsWithCode(board.m_cFields, WHITE_QUEEN | FIGURE_BLOCKED);
-    for (const uint8_t neighbour : KING_NEIGHBOURS[FieldOf(file, rank)]) {
-        const int f = FileOf(neighbour), r = RankOf(neighbour);
-        if ((QUEEN_LINE_FIELDS[neighbour] & queens) == 0 || board.IsFieldAttackedByBlackExceptKing(f, r))
-            continue;
-        uint8_t attackers[16];
-        const uint8_t n = board.ListWhiteAttackersWithPinFlags(f, r, attackers);
-        if (n < 2)
-            continue;
-        for (int i = 0; i < n; ++i)
-            if ((board.m_cFields[attackers[i] & 63] & ~FIGURE_BLOCKED) == WHITE_QUEEN)
-                return true;
-    }
-    return false;
-}
-
 } // namespace
 
 // The flight list of the box count: neighbours of the (lifted) king that hold no black figure
@@ -434,7 +412,7 @@ uint8_t CountBoxFlights(TChessboard& board, uint8_t a, int8_t mode)
         const int f = FileOf(list[i]), rr = RankOf(list[i]);
         const uint8_t k = around.From<bEdgeWeighted>(f, rr);
         const bool bPasses =
-            k <= a || (k == a + 1 && ((wQ > 0 && CanWhiteQueenLandSupportedNextTo(board, f, rr)) ||
+            k <= a || (k == a + 1 && ((wQ > 0 && board.CanWhiteQueenLandSupportedNextTo(f, rr)) ||
                                       (IsEdgeField(list[i]) && wQ + wR >= 1 && WhitePieces(board) >= 3 &&
                                        BlackPieces(board) == 0)));
         if (!bPasses) {
@@ -602,7 +580,8 @@ bool TChessboard::IsPromotedBlackFigureNotReplacingQueen(int8_t field) const
     const TChessboard* promotionFrom = nullptr; // the board Black promoted from
     if (m_LastMove.m_cTo == t) {
         t = m_LastMove.m_cFrom;
-        if (m_pPrevious && IsBlackPawnFigure(m_pPrevious->m_cFields[t]))
+        // Only a free pawn on that field can have made this move as a promotion.
+        if (m_pPrevious && m_pPrevious->m_cFields[t] == BLACK_PAWN)
             promotionFrom = m_pPrevious;
     }
     for (const TChessboard* x = this; !promotionFrom;) {

@@ -74,24 +74,11 @@ int PlainDeadEnds(TChessboard& board, int allowance, bool bEdgeWeighted, int r, 
     const int wQ = n[COUNT_WHITE_QUEENS], wR = n[COUNT_WHITE_ROOKS];
     const int white = wQ + wR + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
     const int black = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
-    auto queenLands = [&](int flight) {
-        for (const uint8_t field : KING_NEIGHBOURS[flight]) {
-            uint8_t attackers[16];
-            const int f = FileOf(field), rr = RankOf(field);
-            if (board.IsFieldAttackedByBlackExceptKing(f, rr))
-                continue;
-            const uint8_t count = board.ListWhiteAttackersWithPinFlags(f, rr, attackers);
-            for (int i = 0; count >= 2 && i < count; ++i)
-                if ((board.m_cFields[attackers[i] & 63] & ~FIGURE_BLOCKED) == WHITE_QUEEN)
-                    return true;
-        }
-        return false;
-    };
     for (const uint8_t flight : flights) {
         const int f = FileOf(flight), rr = RankOf(flight);
         const int k = bEdgeWeighted ? board.CountFreeFieldsAroundWithEdgeHalf(f, rr) : board.CountBlackKingFlightFieldsFrom(f, rr);
         if (k <= allowance ||
-            (k == allowance + 1 && ((wQ > 0 && queenLands(flight)) || (IsEdge(flight) && wQ + wR >= 1 && white >= 3 && black == 0))))
+            (k == allowance + 1 && ((wQ > 0 && board.CanWhiteQueenLandSupportedNextTo(f, rr)) || (IsEdge(flight) && wQ + wR >= 1 && white >= 3 && black == 0))))
             continue;
         if (wQ + wR >= 3 && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] > 2 && board.CountFreeFieldsTwoFromBlackKingUpTo3() < 3)
             return 0;
@@ -205,4 +192,23 @@ TEST(FlightCountsAroundKing, SecondRingCountMatchesTheFieldWalk)
     }
     for (const int s : seen)
         EXPECT_GT(s, 20);
+}
+
+// The dead-end look spares a flight with one flight beyond it only when the queen can land next
+// to it with support. The queen f3 is pinned by the rook h3: with the knight e6 it attacks f8,
+// but it cannot go there, so g8 (onward only to h8) is no dead end and the count stays.
+TEST(BlackKingBoxFlights, PinnedQueenDoesNotMakeADeadEnd)
+{
+    struct TRow {
+        const char* position;
+        uint8_t expected;
+    };
+    const TRow rows[] = {
+        {"Ka3 Qf3 Ne6 kh8 pg7 ph7 rh3", 1}, // pinned queen: the flight stays
+        {"Ka2 Qf3 Ne6 kh8 pg7 ph7 rh3", 0}, // the same queen free: g8 leads nowhere
+    };
+    for (const TRow& row : rows) {
+        auto board = MakeBoard(row.position);
+        EXPECT_EQ(board->CountBlackKingBoxFlights(0, 1), row.expected) << row.position;
+    }
 }
