@@ -278,7 +278,7 @@ public:
                 m_nSavedHeuristics = node.m_nSpecialHeuristics;
                 m_nSavedParams = node.m_nHeuristicParams;
                 node.m_nSpecialHeuristics = SH_FINDFORCEDMATE;
-                node.m_nHeuristicParams = ForcedMateKey(context);
+                node.m_nHeuristicParams = node.ComputeHeuristicParams();
             }
         }
     }
@@ -286,7 +286,7 @@ public:
     {
         m_Context.m_Evaluation.m_bInFilterDefences = m_bSavedInFilter;
         if constexpr (!bVerifyHeuristics) {
-            if (m_bNarrowed && (m_Node.m_nSpecialHeuristics & SH_FINDFORCEDMATE)) {
+            if (m_bNarrowed) {
                 m_Node.m_nSpecialHeuristics = m_nSavedHeuristics;
                 m_Node.m_nHeuristicParams = m_nSavedParams;
             }
@@ -301,16 +301,6 @@ public:
     uint32_t FullParams() const { return m_nSavedParams; }
 
 private:
-    static uint32_t ForcedMateKey(const TAnalysisContext& context)
-    {
-        const int kind = context.m_Control.m_cFindForcedMateKind;
-        const int d = context.m_Heuristics.m_bApplyDLFUDynamically ? 8 : 0;
-        const int e = context.m_Heuristics.m_bFFMPreliminaryEdgePass ? 1 : 0;
-        const int key = context.m_Heuristics.m_bFFMCustom ? 16 * (kind + d) - 18 + e
-                                             : 16 * (kind + d) + 2 * context.m_Heuristics.m_cFFMWithOtherHeuristics - 28 + e;
-        return static_cast<uint32_t>(key);
-    }
-
     TChessboard& m_Node;
     TAnalysisContext& m_Context;
     uint8_t m_bSavedInFilter = 0;
@@ -325,14 +315,14 @@ private:
 template <bool bLogMoves>
 bool IsDoubtfulUnderFullHeuristics(TChessboard& after, uint32_t heuristics, uint32_t params, const TMove& reply)
 {
-    const uint32_t narrowedParams = after.m_nHeuristicParams;
+    const uint32_t narrowedSet = after.m_nSpecialHeuristics, narrowedParams = after.m_nHeuristicParams;
     after.m_nSpecialHeuristics = heuristics;
     after.m_nHeuristicParams = params;
     const uint8_t blocked = after.FindActiveBlockedFigureIndex(reply.m_cFrom);
     if (blocked < sizeof(after.m_cBlockedFigures))
         after.m_cBlockedFigures[blocked] = reply.m_cTo;
     const bool bDoubtful = after.IsMateDoubtfulByKingSurrounding();
-    after.m_nSpecialHeuristics = SH_FINDFORCEDMATE;
+    after.m_nSpecialHeuristics = narrowedSet;
     after.m_nHeuristicParams = narrowedParams;
     if constexpr (bLogMoves)
         if (bDoubtful)
@@ -855,11 +845,10 @@ int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffRep
     const uint8_t* const counts = node.m_cFigureCounts;
     const bool bUnreadSteps =
         !bFirstPass && (bBareKing || (bJudgedSteps && counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_ROOKS] + counts[COUNT_BLACK_BISHOPS] == 0));
-    // The narrowed node's doubt test under the full set, in the first pass: the call's narrowing,
-    // the search's forced-mate mode and the pass stay for the whole call, so each reply asks one
-    // flag.
+    // The doubt test under the node's full set, in the first pass: the search's forced-mate mode
+    // and the pass stay for the whole call, so each reply asks one flag.
     const bool bNarrowedDoubtTest =
-        !bVerifyHeuristics && bFirstPass && call.IsNarrowed() && context.m_Heuristics.m_cFFMWithOtherHeuristics == -1 && !context.m_Heuristics.m_bFFMCustom;
+        !bVerifyHeuristics && bFirstPass && context.m_Heuristics.m_cFFMWithOtherHeuristics < 0 && !context.m_Heuristics.m_bFFMCustom;
     // The replies the last pass's sort keeps: the dropped ones end the list.
     int kept = 0;
     for (;;) {
@@ -1013,7 +1002,8 @@ int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffRep
                     }
                 }
             } else if (bNarrowedDoubtTest &&
-                       IsDoubtfulUnderFullHeuristics<bLogMoves>(*after, call.FullHeuristics(), call.FullParams(), reply)) {
+                       IsDoubtfulUnderFullHeuristics<bLogMoves>(*after, call.IsNarrowed() ? call.FullHeuristics() : after->m_nSpecialHeuristics,
+                                                                call.IsNarrowed() ? call.FullParams() : after->m_nHeuristicParams, reply)) {
                 if constexpr (bLogMoves)
                     after->LogMove(nullptr, true);
                 return -1;

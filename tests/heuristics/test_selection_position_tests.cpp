@@ -217,6 +217,19 @@ TEST(SelectionDoubleCheck, CaseTable)
                  [](TChessboard& b) { return b.HasWhiteDoubleCheckConfiningBlackKing(0); });
 }
 
+TEST(SelectionDoubleCheck, ABlockedPawnIsAFrontMan)
+{
+    // g7xf8=N opens the a7 rook on h7: h6 and h8 are left, and Kh6 leaves g5 and h5 only.
+    // The plain and the blocked pawn give the same answer.
+    for (const uint8_t pawn : {WHITE_PAWN, WHITE_BLOCKED_PAWN}) {
+        auto board = MakeRootBoard("Ka1 Ra7 Pg7 kh7 bg8 nf8", 9);
+        ASSERT_TRUE(board);
+        board->m_cFields[FieldOf(6, 6)] = pawn;
+        EXPECT_TRUE(Unchanged(*board, [](TChessboard& b) { return b.HasWhiteDoubleCheckConfiningBlackKing(0); }))
+            << "pawn code " << int(pawn);
+    }
+}
+
 TEST(SelectionDoubleCheck, QueenRankFoundByTheScan)
 {
     auto board = MakeRootBoard("Ka1 Qa8 Nf8 kh8 pg7 ph7", 3);

@@ -125,7 +125,8 @@ private:
 
     bool Admits(uint8_t field, uint8_t code, uint8_t lineCode, bool bDiagonal) const
     {
-        switch (code) {
+        // A blocked pawn still captures: it is a pawn here like any other.
+        switch (IsWhitePawnFigure(code) ? WHITE_PAWN : code) {
         case WHITE_KNIGHT:
         case WHITE_ROOK:
         case WHITE_QUEEN: return true;
@@ -157,7 +158,7 @@ private:
             }
             const uint8_t beside = FieldOf(tf, pr);
             const TMove& last = m_Board.m_LastMove;
-            if (pr == 4 && !m_Board.m_cFields[target] && m_Board.m_cFields[beside] == BLACK_PAWN && m_Board.m_pPrevious &&
+            if (pr == 4 && !m_Board.m_cFields[target] && (m_Board.m_cFields[beside] & ~FIGURE_BLOCKED) == BLACK_PAWN && m_Board.m_pPrevious &&
                 last.m_cTo == beside && last.m_cFrom == beside + 16 &&
                 !m_Board.IsWhiteMovePinnedWithFieldEmptied(static_cast<int8_t>(pf), static_cast<int8_t>(pr), static_cast<int8_t>(tf),
                                                            static_cast<int8_t>(pr + 1), beside))
@@ -213,12 +214,13 @@ private:
         TMove list[MAX_MOVES];
         uint8_t count = 0;
         // 1. Moves after which the man checks itself.
-        if (code == WHITE_PAWN)
+        const bool bPawn = IsWhitePawnFigure(code);
+        if (bPawn)
             count = m_Board.GenerateWhitePawnMoves(FileOf(field), RankOf(field), list);
         else if (code != WHITE_BISHOP || FieldColour(field) == FieldColour(m_cKing))
             count = m_Board.GenerateWhiteFigureMoves(field, list);
         for (uint8_t i = 0; i < count; ++i)
-            if ((code == WHITE_PAWN && RankOf(field) == 6) || AttacksKingFrom(code, field, list[i].m_cTo))
+            if ((bPawn && RankOf(field) == 6) || AttacksKingFrom(code, field, list[i].m_cTo))
                 AddMove(list[i]);
         // 2. Every other move that opens the battery.
         if (code == WHITE_QUEEN || !StillHasBatteryBehind(man))
@@ -226,7 +228,7 @@ private:
         count = 0;
         if (code == WHITE_KNIGHT)
             count = m_Board.GenerateWhiteKnightMoves(FileOf(field), RankOf(field), list);
-        else if (code == WHITE_PAWN)
+        else if (bPawn)
             count = m_Board.GenerateWhitePawnMoves(FileOf(field), RankOf(field), list);
         else if (code == WHITE_ROOK && man.m_bDiagonal)
             count = m_Board.GenerateWhiteRookMoves(field, list);

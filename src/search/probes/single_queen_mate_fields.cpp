@@ -178,8 +178,8 @@ int8_t TChessboard::TestSingleQueenMateFields(uint8_t fieldIndex)
             continue;
         context.m_Pass.StartPlyMove(plies, static_cast<uint8_t>(i));
         bSearched = true;
-        // A mate field of 255 (pawn mode) has no distance to keep.
-        if (mateField < 64 && KingDistance(mateField, after->BlackKingField()) > after->m_shPliesLeft / 2) {
+        // In pawn mode a mate field of 255 has no distance to keep.
+        if (!(mateField == NO_FIELD && context.m_Analysis.m_bSingleQueenMatePawnMode) && KingDistance(mateField, after->BlackKingField()) > after->m_shPliesLeft / 2) {
             context.m_Pass.m_pPlyMoveList[plies] = nullptr;
             return SINGLE_QUEEN_CUT;
         }
@@ -346,7 +346,7 @@ bool TChessboard::AreAllBlackPawnsBlocked() const
             return false;
         if (RankOf(field) > 1) {
             const int file = FileOf(field);
-            if ((file > 0 && m_cFields[field - 9] == WHITE_PAWN) || (file < 7 && m_cFields[field - 7] == WHITE_PAWN))
+            if ((file > 0 && IsWhitePawnFigure(m_cFields[field - 9])) || (file < 7 && IsWhitePawnFigure(m_cFields[field - 7])))
                 return false;
         }
     }

@@ -90,6 +90,7 @@ TEST(SingleQueenMate, PawnPredicates)
         {"Ka1 kh8 pe5", false},
         {"Ka1 kh8 pe5 Pe4", true},
         {"Ka1 kh8 pe5 Pe4 Pd4", false}, // it can take
+        {"Ka1 kh8 pe5 Pe4 Xd4", false}, // a blocked pawn takes too
         {"Ka1 kh8 pe2 Ne1", true},
         {"Ka1 kh8 xe5", true},          // a blocked pawn is not looked at
     };
@@ -129,6 +130,19 @@ TEST(SingleQueenMate, BlackNodeCutsWhenTheKingIsTooFar)
     c.m_Control.m_cSingleQueenMateFields[1] = 0xFF;
     c.m_Heuristics.m_cSingleQueenMateFieldIndex = 0;
     EXPECT_EQ(board->TestSingleQueenMateFields(0), -1);
+}
+
+TEST(SingleQueenMate, NoFieldKeepsNoDistanceOnlyInPawnMode)
+{
+    // A mate field of 255 lies off the board: outside pawn mode it is out of reach and cuts.
+    auto board = MakeRootBoard("Ka1 Qd1 kh8", 4);
+    TAnalysisContext& c = *board->m_pAnalysisContext;
+    c.m_Control.m_cSingleQueenMateFields[0] = 0xFF;
+    c.m_Heuristics.m_cSingleQueenMateFieldIndex = 0;
+    c.m_Analysis.m_bSingleQueenMatePawnMode = 0;
+    EXPECT_EQ(board->TestSingleQueenMateFields(0), -1);
+    c.m_Analysis.m_bSingleQueenMatePawnMode = 1;
+    EXPECT_NE(board->TestSingleQueenMateFields(0), -1);
 }
 
 TEST(SingleQueenMate, WhiteMovesOrderedTowardTheField)
