@@ -101,6 +101,15 @@ int FirstFieldHolding(const uint8_t* fields, uint8_t code)
     return -1;
 }
 
+// A blocked pawn is still the pawn the ending is about: the mark only stops its straight step.
+int FirstWhitePawnField(const uint8_t* fields)
+{
+    for (int field = 0; field < 64; ++field)
+        if ((fields[field] & ~FIGURE_BLOCKED) == WHITE_PAWN)
+            return field;
+    return -1;
+}
+
 // The figure on `field` stands on an open line to the black king, and behind it (away from the
 // king) the first figure is a white slider of the line's kind: it masks a discovered check.
 bool MasksDiscoveredCheck(const uint8_t* fields, int field, int kingField, bool bDiagonalsToo)
@@ -199,7 +208,7 @@ bool TChessboard::AreWhitePawnsTooFarToPromote() const
 bool TChessboard::IsKingPawnEndgameDraw() const
 {
     // Without a pawn the h-file rule decides, as for a pawn on h1.
-    const int pawn = FirstFieldHolding(m_cFields, WHITE_PAWN);
+    const int pawn = FirstWhitePawnField(m_cFields);
     const int f = pawn < 0 ? 7 : FileOf(pawn), r = pawn < 0 ? 0 : RankOf(pawn);
     const int bkFile = m_cBlackKingFile, bkRank = m_cBlackKingRank;
     const int wkFile = m_cWhiteKingFile, wkRank = m_cWhiteKingRank;
@@ -235,7 +244,7 @@ bool TChessboard::IsKingPawnEndgameDraw() const
 
 bool TChessboard::IsWrongBishopRookPawnDraw() const
 {
-    const int pawn = FirstFieldHolding(m_cFields, WHITE_PAWN);
+    const int pawn = FirstWhitePawnField(m_cFields);
     const int file = pawn < 0 ? 7 : FileOf(pawn);
     const int rank = pawn < 0 ? 0 : RankOf(pawn);
     const int bkFile = m_cBlackKingFile, bkRank = m_cBlackKingRank;

@@ -517,3 +517,29 @@ TEST(KingPawnEndgameDraw, WithoutAPawnTheHFileRuleDecides)
         EXPECT_EQ(board->IsKingPawnEndgameDraw(), c.bDraw) << c.men;
     }
 }
+
+// A blocked pawn is still White's pawn: the rules read its file and rank, not the h-file's
+// stand-in for a missing pawn.
+TEST(KingPawnEndgameDraw, ABlockedPawnIsThePawn)
+{
+    const struct {
+        const char* men;
+        bool bKingPawnDraw, bWrongBishopDraw;
+    } cases[] = {
+        // black king on g5 draws against no pawn; in front of a blocked c-pawn it is far away
+        {"Kc3 Xc4 kg5", false, false},
+        {"Kc3 Pc4 kg5", false, false},
+        // a blocked a-pawn with the black king in its corner: the a-file rule holds the draw
+        {"Kc1 Xa5 kb8", true, true},
+        {"Kc1 Pa5 kb8", true, true},
+        // the wrong bishop with a blocked rook pawn
+        {"Kc1 Bd3 Xh5 kh8", true, true},
+        {"Kc1 Bd3 Xa5 ka8", true, false},
+    };
+    for (const auto& c : cases) {
+        auto board = MakeBoard(c.men);
+        ASSERT_NE(board, nullptr) << c.men;
+        EXPECT_EQ(board->IsKingPawnEndgameDraw(), c.bKingPawnDraw) << c.men;
+        EXPECT_EQ(board->IsWrongBishopRookPawnDraw(), c.bWrongBishopDraw) << c.men;
+    }
+}

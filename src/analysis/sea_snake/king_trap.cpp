@@ -101,7 +101,7 @@ bool CanWhiteKingBeCaughtOnAnIsland(TChessboard& board, int file, int rank)
         }
     }
     TAnalysisContext* context = board.m_pAnalysisContext;
-    if (!context || !board.m_pProblem || board.m_shPliesLeft < 2 || board.m_shPliesLeft >= POSITION_STACK_SLOTS)
+    if (!context || !board.m_pProblem || board.m_shPliesLeft >= POSITION_STACK_SLOTS)
         return false;
     for (int a = 0; a < count; ++a) {
         TChessboard* copy = board.CopyToNextSlot();
