@@ -11,7 +11,6 @@
 namespace {
 
 using probes::LIST_SIZE;
-using probes::HasMateInTwoCapped;
 using probes::PassesForcingScreen;
 constexpr uint16_t PROBE_PLIES = 9;
 
@@ -34,7 +33,7 @@ bool SucceedsAtPly4(TChessboard& w, bool bCheck, bool bCapturableCheck)
             return true;
         if (!s.CanWhiteCaptureCheckingFigure() && !bCapturableCheck)
             return false;
-        return HasMateInTwoCapped(s);
+        return s.HasWhiteMateInTwoWithinThreePlies();
     }) >= 0;
 }
 

@@ -108,17 +108,6 @@ inline bool CanWhitePromoteSoon(TChessboard& board)
     return (board.IsWhiteToMove() && board.CanWhitePromoteAtOnce()) || board.CanWhitePromoteSafely();
 }
 
-// Mate in two on a copy capped at three plies with the same previous board.
-inline bool HasMateInTwoCapped(TChessboard& board)
-{
-    if (board.m_shPliesLeft <= 3)
-        return board.HasWhiteMateInTwo();
-    TChessboard* copy = board.CopyToNextSlot();
-    copy->m_pPrevious = board.m_pPrevious;
-    copy->m_shPliesLeft = 3;
-    return copy->HasWhiteMateInTwo();
-}
-
 inline bool IsSliderCode(uint8_t code) { return (code & (FIGURE_BISHOP | FIGURE_ROOK)) != 0 && (code & FIGURE_KNIGHT) == 0; }
 
 // The ply-3 screen of a White move W made from `before` onto `after`: a check, a capture that

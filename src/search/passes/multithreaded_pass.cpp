@@ -154,20 +154,6 @@ bool IsLoneBlockableBlackRook(const TChessboard& board)
     return rooks == 1 && figures == 1;
 }
 
-// The root list of the pass at any plies: the check replies, else the pseudo-legal moves of
-// every white figure in field order. Illegal moves stay; their tasks close as no mate.
-uint8_t GeneratePassRootMoves(const TChessboard& root, TMove* out)
-{
-    if (root.m_cWhiteKingCheck >= 0)
-        return root.GenerateWhiteCheckReplies(out);
-    int count = 0;
-    for (uint8_t field = 0; field < 64; ++field)
-        if (root.m_cFields[field] & FIGURE_WHITE)
-            count += root.GenerateWhiteFigureMoves(field, out + count);
-    assert(count <= MAX_MOVES); // the validation refuses material that could give more
-    return static_cast<uint8_t>(count);
-}
-
 } // namespace
 
 TSolvingPassWorker& CopyBoardForPass(TSolvingPassWorker& worker, const TChessboard& board)

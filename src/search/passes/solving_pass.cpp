@@ -44,18 +44,6 @@ uint64_t NowTick()
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
-// Mate in two, on a copy held to three plies when more are left: what the test stores in the
-// register then claims no more than the two moves it searched.
-bool HasMateInTwoWithinThreePlies(TChessboard& board)
-{
-    if (board.m_shPliesLeft <= 3)
-        return board.HasWhiteMateInTwo();
-    TChessboard* copy = board.CopyToNextSlot();
-    copy->m_pPrevious = board.m_pPrevious;
-    copy->m_shPliesLeft = 3;
-    return copy->HasWhiteMateInTwo();
-}
-
 // The quick test of pass 0 on the position after a root move: is every Black reply refuted by
 // the register or a short mate? 1 mate, otherwise open.
 int8_t QuickTest(TChessboard& child)
@@ -85,7 +73,7 @@ int8_t QuickTest(TChessboard& child)
         if (!bRefuted)
             bRefuted = after.HasWhiteMateInOne();
         if (!bRefuted && p >= 3)
-            bRefuted = HasMateInTwoWithinThreePlies(after);
+            bRefuted = after.HasWhiteMateInTwoWithinThreePlies();
         if (!bRefuted && p > 3)
             bRefuted = FindMateNearLeaves(&after);
         return bRefuted;
@@ -474,11 +462,8 @@ uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove* list, int& 
     return static_cast<uint8_t>(out);
 }
 
-// The moves of every white figure in field order, or the check replies.
-uint8_t GenerateRootMoves(const TChessboard& root, uint16_t plies, TMove* out)
+uint8_t GeneratePassRootMoves(const TChessboard& root, TMove* out)
 {
-    if (plies == 1)
-        return root.GenerateAllWhiteMoves(out);
     if (root.m_cWhiteKingCheck != -1)
         return root.GenerateWhiteCheckReplies(out);
     int count = 0;
@@ -487,6 +472,13 @@ uint8_t GenerateRootMoves(const TChessboard& root, uint16_t plies, TMove* out)
             count += root.GenerateWhiteFigureMoves(field, out + count);
     assert(count <= MAX_MOVES); // the validation refuses material that could give more
     return static_cast<uint8_t>(count);
+}
+
+uint8_t GenerateRootMoves(const TChessboard& root, uint16_t plies, TMove* out)
+{
+    if (plies == 1)
+        return root.GenerateAllWhiteMoves(out);
+    return GeneratePassRootMoves(root, out);
 }
 
 template <bool bLogMoves>

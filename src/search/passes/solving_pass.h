@@ -74,6 +74,9 @@ bool LacksRequiredHeuristicParams(const TChessboard& root);
 // The root list of a pass: the moves of every white figure in field order, or the check
 // replies (with one ply, every White move).
 uint8_t GenerateRootMoves(const TChessboard& root, uint16_t plies, TMove* out);
+// The same list at any plies, as the multithreaded pass takes it: the check replies, else the
+// pseudo-legal moves of every white figure in field order (illegal ones close as no mate).
+uint8_t GeneratePassRootMoves(const TChessboard& root, TMove* out);
 // The root preparation of a pass: resets and selects its special heuristics from the answer
 // counts of the root moves, lets the user confirm them when asked, and orders the list (the
 // sea-snake list, the answer counts or the candidate evaluation). The first `settled` entries of
