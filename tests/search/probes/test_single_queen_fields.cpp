@@ -1,6 +1,7 @@
 // Single-queen mate fields, their packing and the move orderings of the field search; the black
 // two-move reach filter and the pin-on-line test it uses.
 #include "common/search_boards.h"
+#include "problems/chess_problem.h"
 #include "search/search_setup.h"
 
 #include <algorithm>
@@ -136,6 +137,9 @@ TEST(SingleQueenMate, NoFieldKeepsNoDistanceOnlyInPawnMode)
 {
     // A mate field of 255 lies off the board: outside pawn mode it is out of reach and cuts.
     auto board = MakeRootBoard("Ka1 Qd1 kh8", 4);
+    // In pawn mode the field is searched, which reads the problem record.
+    TChessProblem problem;
+    board->m_pProblem = &problem;
     TAnalysisContext& c = *board->m_pAnalysisContext;
     c.m_Control.m_cSingleQueenMateFields[0] = 0xFF;
     c.m_Heuristics.m_cSingleQueenMateFieldIndex = 0;
