@@ -12,7 +12,7 @@ bool IsBlackOfficerCode(uint8_t code)
 
 bool IsBlackPawnAt(const TChessboard& board, int file, int rank)
 {
-    return IsOnBoard(file, rank) && board.m_cFields[FieldOf(file, rank)] == BLACK_PAWN;
+    return IsOnBoard(file, rank) && IsBlackPawnFigure(board.m_cFields[FieldOf(file, rank)]);
 }
 
 } // namespace
@@ -46,7 +46,7 @@ bool TChessboard::CanWhiteWinLastBlackFigure(const TMove& move)
             continue; // pinned
         if (bKingNext && (entry == WhiteKingField() || count == 1))
             continue;
-        const bool bPromotes = m_cFields[entry] == WHITE_PAWN && RankOf(O) == 7;
+        const bool bPromotes = IsWhitePawnFigure(m_cFields[entry]) && RankOf(O) == 7;
         TMove capture{entry, static_cast<uint8_t>(O), bPromotes ? FIGURE_QUEEN : uint8_t{0}, 0};
         TChessboard* after = CopyToNextSlot();
         if (!after->MakeWhiteMove(capture))
@@ -65,9 +65,9 @@ bool TChessboard::DoesCaptureOpenWhitePawnPath()
     if (!before)
         return false;
     const int F = m_LastMove.m_cFrom, T = m_LastMove.m_cTo;
-    const bool bPawnCaptured = before->m_cFields[F] == WHITE_PAWN && m_cFields[T] == WHITE_PAWN;
+    const bool bPawnCaptured = IsWhitePawnFigure(before->m_cFields[F]) && IsWhitePawnFigure(m_cFields[T]);
     for (int s = 8; s < 56; ++s) {
-        if (m_cFields[s] != WHITE_PAWN)
+        if (!IsWhitePawnFigure(m_cFields[s]))
             continue;
         const bool bCapturer = bPawnCaptured && s == T;
         const int e = bCapturer ? F : s;
@@ -85,7 +85,7 @@ bool TChessboard::DoesCaptureOpenWhitePawnPath()
                 else
                     bBlocked = true;
             };
-            if ((code & FIGURE_BLACK) || code == WHITE_PAWN)
+            if ((code & FIGURE_BLACK) || IsWhitePawnFigure(code))
                 obstacle(h == T);
             if (file > 0 && IsBlackPawnAt(*before, file - 1, r))
                 obstacle(h - 1 == T);
@@ -105,7 +105,7 @@ bool TChessboard::DoesCaptureOpenWhitePawnPath()
         bool bFree = true;
         for (int r = RankOf(T) + 1; r <= 7 && bFree; ++r) {
             const uint8_t code = m_cFields[FieldOf(tf, r)];
-            bFree = !((code & FIGURE_BLACK) || code == WHITE_PAWN || IsBlackPawnAt(*this, tf - 1, r) ||
+            bFree = !((code & FIGURE_BLACK) || IsWhitePawnFigure(code) || IsBlackPawnAt(*this, tf - 1, r) ||
                       IsBlackPawnAt(*this, tf + 1, r) || IsFieldAttackedByBlack(tf, r));
         }
         if (bFree)

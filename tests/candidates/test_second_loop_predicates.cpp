@@ -537,6 +537,10 @@ TEST_F(SecondLoopPredicates, WinLastBlackFigureInstead)
     // The knight on a2 hangs to the rook while the pawn on h4 stays lost: true.
     TChessboard& hanging = Root("k7/8/8/8/7p/8/n7/R5KR w - - 0 1", 9);
     EXPECT_TRUE(hanging.CanWhiteWinLastBlackFigure(TMove{F("h1"), F("h4"), 0, 0}));
+    // The knight on b8 falls to the pawn on c7, which promotes as it takes. (A blocked pawn
+    // never gets here: the White attacker list leaves it out.)
+    TChessboard& promoting = Root("1n6/2P5/6k1/8/p6R/K7/8/8 w - - 0 1", 9);
+    EXPECT_TRUE(promoting.CanWhiteWinLastBlackFigure(TMove{F("h4"), F("a4"), 0, 0}));
 }
 
 TEST_F(SecondLoopPredicates, CaptureOpensWhitePawnPath)
@@ -560,6 +564,32 @@ TEST_F(SecondLoopPredicates, CaptureOpensWhitePawnPath)
         Root(c.fen, 9);
         TChessboard* after = Line({c.move});
         ASSERT_NE(after, nullptr) << c.why;
+        EXPECT_EQ(after->DoesCaptureOpenWhitePawnPath(), c.expected) << c.why;
+    }
+
+    // Blocked pawns are pawns here too: as runners, as obstacles and as beside pawns. The mark
+    // is set on both boards after the move is made.
+    struct BlockedCase {
+        const char* fen;
+        const char* move;
+        std::initializer_list<const char*> blocked;
+        bool expected;
+        const char* why;
+    };
+    const BlockedCase blockedCases[] = {
+        {"7k/8/3p4/3P1N2/8/8/8/K7 w - - 0 1", "f5d6", {"d5"}, true, "a blocked runner"},
+        {"7k/8/3P4/3p4/3P4/4N3/8/K7 w - - 0 1", "e3d5", {"d6"}, false, "a blocked White pawn on the path"},
+        {"7k/8/8/2pp4/2P5/1N6/8/K7 w - - 0 1", "b3c5", {"d5"}, false, "a blocked black pawn beside the path"},
+        {"7k/2p5/3p4/4P3/8/8/8/K7 w - - 0 1", "e5d6", {"c7"}, false, "a blocked black pawn beside the new file"},
+    };
+    for (const BlockedCase& c : blockedCases) {
+        Root(c.fen, 9);
+        TChessboard* after = Line({c.move});
+        ASSERT_NE(after, nullptr) << c.why;
+        for (const char* name : c.blocked) {
+            after->m_cFields[F(name)] |= FIGURE_BLOCKED;
+            after->m_pPrevious->m_cFields[F(name)] |= FIGURE_BLOCKED;
+        }
         EXPECT_EQ(after->DoesCaptureOpenWhitePawnPath(), c.expected) << c.why;
     }
 }
