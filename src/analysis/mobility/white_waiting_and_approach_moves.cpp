@@ -42,7 +42,7 @@ enum class TWaitKind { TEMPO, HARMLESS, LEGAL };
 bool PassesPawnRule(TChessboard& board, const TChessboard& after, const TMove& move)
 {
     const int to = move.m_cTo, f = FileOf(to), r = RankOf(to);
-    if (r >= 7 || after.m_cFields[to + 8] != BLACK_PAWN)
+    if (r >= 7 || !IsBlackPawnFigure(after.m_cFields[to + 8]))
         return true;
     const int p = to + 8;
     bool bSupport = false;
@@ -51,7 +51,7 @@ bool PassesPawnRule(TChessboard& board, const TChessboard& after, const TMove& m
             if (!IsOnBoard(f + side, r + 2))
                 continue;
             const int s = FieldOf(f + side, r + 2);
-            if (after.m_cFields[s] == BLACK_PAWN && after.IsBlackMoveAllowedByPin(static_cast<uint8_t>(s), static_cast<uint8_t>(p))) {
+            if (IsBlackPawnFigure(after.m_cFields[s]) && after.IsBlackMoveAllowedByPin(static_cast<uint8_t>(s), static_cast<uint8_t>(p))) {
                 bSupport = true;
                 break;
             }
@@ -143,7 +143,7 @@ uint8_t CountWaitingFigures(TChessboard& board, TFieldSet* list, TWaitKind kind)
         const bool bPawn = (code & FIGURE_TYPE_MASK) == FIGURE_PAWN;
         if (kind == TWaitKind::HARMLESS && bPawn)
             continue;
-        if (bFilters && RankOf(s) < 6 && board.m_cFields[s + 8] == BLACK_PAWN && board.m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount &&
+        if (bFilters && RankOf(s) < 6 && IsBlackPawnFigure(board.m_cFields[s + 8]) && board.m_pAnalysisContext->m_Heuristics.m_cBlockedFigureCount &&
             board.IsFieldCoveredFromSpecialList(static_cast<uint8_t>(s + 8)))
             continue;
         TMove moves[MAX_MOVES];

@@ -27,6 +27,31 @@ TEST(WhiteWaitingMoves, FiguresWithATempoMove)
     EXPECT_EQ(MakeRootBoard("Ka1 Nh1 qb2 kc3", 7)->CountWhiteFiguresWithLegalMove(), 0);
 }
 
+TEST(WhiteWaitingMoves, BlockedBlackPawnsKeepThePawnRule)
+{
+    // e3-e4 walks into the blockade of e5; nothing supports the pawn or stands beside it, so
+    // Black keeps the blockade and the step is no tempo. d6 supports e5 in the second position,
+    // which sends the step to the beside test even though the knight attacks e5. A blocked black
+    // pawn blockades and supports like a free one.
+    struct Case {
+        const char* position;
+        const char* blocked;
+        uint8_t tempo;
+    };
+    const Case cases[] = {
+        {"Ka1 Pe3 kh8 pe5", nullptr, 1},
+        {"Ka1 Pe3 kh8 pe5", "e5", 1},
+        {"Ka1 Pe3 Nf3 kh8 pe5 pd6", nullptr, 2},
+        {"Ka1 Pe3 Nf3 kh8 pe5 pd6", "d6", 2},
+    };
+    for (const Case& c : cases) {
+        auto board = MakeRootBoard(c.position, 7);
+        if (c.blocked)
+            board->m_cFields[Field(c.blocked)] |= FIGURE_BLOCKED;
+        EXPECT_EQ(board->ListWhiteFiguresWithTempoMove(nullptr), c.tempo) << c.position << " " << (c.blocked ? c.blocked : "");
+    }
+}
+
 TEST(WhiteWaitingMoves, MoveSafetyClasses)
 {
     auto castle = MakeRootBoard("Ke1 Rh1 kh8", 7);
