@@ -131,6 +131,13 @@ TEST(CutOffFrame, ParryWithoutKingMove)
         ASSERT_GE(s.root.m_cWhiteKingCheck, 0) << t.m_sFen;
         EXPECT_EQ(s.root.CanWhiteParryCheckWithoutKingMove(), t.m_bParry) << t.m_sFen;
     }
+    // En passant still takes the checker when either pawn carries the blocked mark.
+    for (const char* blocked : {"f5", "e5"}) {
+        TSearchSetup s;
+        s.SetUpFen("4k3/8/8/4pP2/3K4/8/8/8 w - e6 0 1", 11);
+        s.root.m_cFields[Field(blocked)] |= FIGURE_BLOCKED;
+        EXPECT_TRUE(s.root.CanWhiteParryCheckWithoutKingMove()) << blocked;
+    }
 }
 
 // The frame keeps the blocks of the last set it was asked with, a thread each: an answer must

@@ -51,6 +51,14 @@ TEST(ReplyProbes, BlackMoveForced)
     s.SetUpFen("k7/7p/1K6/4B3/8/8/8/8 b - - 0 1", 10);
     EXPECT_TRUE(s.root.IsBlackMoveForced(TMove{Field("h7"), Field("h6"), 0, 0}));
     EXPECT_FALSE(s.root.IsBlackMoveForced(TMove{Field("h7"), Field("h5"), 0, 0}));
+    // d4xe3 en passant is another move than the rook's, with or without the blocked mark on e4.
+    for (const bool bBlocked : {false, true}) {
+        s.SetUpFen("k6r/8/1K6/4B3/3pP3/3N4/8/8 b - e3 0 1", 10);
+        if (bBlocked)
+            s.root.m_cFields[Field("e4")] |= FIGURE_BLOCKED;
+        EXPECT_FALSE(s.root.IsBlackMoveForced(TMove{Field("h8"), Field("h5"), 0, 0})) << bBlocked;
+        EXPECT_TRUE(s.root.IsBlackMoveForced(TMove{Field("d4"), Field("e3"), 0, 0})) << bBlocked;
+    }
 }
 
 TEST(ReplyProbes, MateInTemporaryRegister)

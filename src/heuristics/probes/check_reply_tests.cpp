@@ -36,10 +36,10 @@ bool TChessboard::CanWhiteParryCheckWithoutKingMove()
         }
     }
     // En passant: the checking pawn has just made its double step beside a White pawn.
-    if (cr == 4 && m_cFields[check] == BLACK_PAWN && m_LastMove.m_cTo == check && m_LastMove.m_cFrom == check + 16) {
+    if (cr == 4 && IsBlackPawnFigure(m_cFields[check]) && m_LastMove.m_cTo == check && m_LastMove.m_cFrom == check + 16) {
         for (const int side : {-1, 1}) {
             const int f = cf + side;
-            if (f < 0 || f > 7 || m_cFields[FieldOf(f, 4)] != WHITE_PAWN)
+            if (f < 0 || f > 7 || !IsWhitePawnFigure(m_cFields[FieldOf(f, 4)]))
                 continue;
             // Steps 1, 2 and 4 of the pin rule: a capture off the pawn's line to its king.
             const int kdf = f - m_cWhiteKingFile, kdr = 4 - m_cWhiteKingRank;
@@ -108,7 +108,7 @@ uint8_t TChessboard::CanWhiteReplyLeaveBlackNearlyImmobile()
             if (from != WhiteKingField() && IsWhiteFigureHeldByPin(*this, from, to))
                 continue;
             TMove capture{from, to, 0, 0};
-            if (m_cFields[from] == WHITE_PAWN && RankOf(to) == 7)
+            if (IsWhitePawnFigure(m_cFields[from]) && RankOf(to) == 7)
                 capture.m_cPromotion = FIGURE_QUEEN;
             TChessboard* after = CopyToNextSlot();
             if (!after->MakeWhiteMove(capture))
@@ -171,7 +171,7 @@ bool TChessboard::IsBlackMoveForced(const TMove& move) const
                     return false;
                 // En passant from the fourth rank against a pawn that has just made its double step.
                 const int beside = s + side;
-                if (r == 3 && m_cFields[beside] == WHITE_PAWN && m_LastMove.m_cTo == beside && m_LastMove.m_cFrom == beside - 16 &&
+                if (r == 3 && IsWhitePawnFigure(m_cFields[beside]) && m_LastMove.m_cTo == beside && m_LastMove.m_cFrom == beside - 16 &&
                     m_cFields[target] == 0 && !isMove(s, target) &&
                     !const_cast<TChessboard*>(this)->IsBlackMovePinnedWithFieldEmptied(static_cast<int8_t>(f), static_cast<int8_t>(r),
                                                                                     static_cast<int8_t>(FileOf(target)),
