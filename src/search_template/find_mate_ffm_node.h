@@ -259,8 +259,9 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
             // The reply escaped: after White took the queen or Black's last officers, the
             // unrestricted search may still mate it. That answers this reply only; the replies
             // after it are still to be refuted before the White move counts as a mate. Its
-            // mate is proven over the reply's plies left, whatever the budget.
-            if (TryCaptureFallback<bLogMoves>(*node, *after, *reply)) {
+            // mate is proven over the reply's plies left, whatever the budget. A doubtful,
+            // repeated or cut reply is not an escape: it gives the White move up.
+            if (result == RESULT_NO_MATE && TryCaptureFallback<bLogMoves>(*node, *after, *reply)) {
                 bBeyondBudget = true;
                 continue;
             }
