@@ -793,14 +793,17 @@ int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffRep
     // A probe's answer k for a reply: the level copies record it as an answer and go on (a code
     // 3 still carries its ply one level up); the others settle the node with -k. The logging
     // copies write the reply, after its record. A code 3 of the quick probes while a skip request
-    // waits for this thread ends every copy at once, before any record or log line: the probe was
-    // cut off, it proved nothing about the reply. Returns the result, 0 to go on.
+    // waits for this thread ends every copy at once, before any record: the probe was cut off, it
+    // proved nothing about the reply. Returns the result, 0 to go on.
     auto answerOfProbe = [&](int code, const TChessboard& after, const TMove& refuting, bool bQuickProbe) {
+        // The basic copies write the reply's line before they look for the request.
+        if constexpr (bLogMoves && bBasic)
+            after.LogMove(nullptr, true);
         if (bQuickProbe && code == 3 && IsSkipRequestPending(node, context))
             return SETTLE_REPETITION;
         if constexpr (bLevelSearch)
             ReportLevelSearchRefutation(node, refuting);
-        if constexpr (bLogMoves)
+        if constexpr (bLogMoves && !bBasic)
             after.LogMove(nullptr, true);
         if (code == 3)
             CarryRepetitionPly(repetitionPlies, plies);
@@ -1147,8 +1150,11 @@ int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffRep
                         continue;
                     if (!bEveryReply) {
                         const uint8_t type = node.m_cFields[move.m_cFrom] & FIGURE_TYPE_MASK;
+                        // The basic copies probe a reply that takes a piece, the others one that
+                        // moves a piece.
+                        const uint8_t piece = node.m_cFields[bBasic ? move.m_cTo : move.m_cFrom] & FIGURE_TYPE_MASK;
                         const bool bPromising =
-                            IsPiece(type) || (move.m_cPromotion & FIGURE_TYPE_MASK) != 0 || after->IsLastMoveToBlockedFigureField() ||
+                            IsPiece(piece) || (move.m_cPromotion & FIGURE_TYPE_MASK) != 0 || after->IsLastMoveToBlockedFigureField() ||
                             (type == FIGURE_PAWN && after->TestPawnPathToPromotion(FileOf(move.m_cTo), RankOf(move.m_cTo)) != 0) ||
                             ((heuristics & SH_ASSERTBLACKKINGSURROUNDED) && type == FIGURE_KING &&
                              after->CanBlackKingWalkToOpenField(2, after->m_cBlackKingFile, after->m_cBlackKingRank));

@@ -405,9 +405,9 @@ TEST(FilterDefences, GroupSettleExitOfEveryCopy)
 }
 
 // A quick probe that answers 3 because a skip request waits for this thread below the probe's
-// board ends every copy at once with -3: no copy writes the reply to the moves log and no
-// repetition ply travels up. The same request for another thread lets the probes run and the
-// filter keep its replies.
+// board ends every copy at once with -3: no repetition ply travels up, and only the basic
+// logging copy has written the reply to the moves log by then. The same request for another
+// thread lets the probes run and the filter keep its replies.
 TEST(FilterDefences, AQuickProbeStoppedByASkipRequestSettlesWithoutATrace)
 {
     struct TCopy {
@@ -419,7 +419,10 @@ TEST(FilterDefences, AQuickProbeStoppedByASkipRequestSettlesWithoutATrace)
         {"VerifyHeuristics 1, log", FilterDefences<true, true, false>},
         {"level search", FilterDefences<true, false, true>},
         {"level search, log", FilterDefences<true, true, true>},
+        {"basic", FilterDefencesBasic<true, false>},
+        {"basic, log", FilterDefencesBasic<true, true>},
     };
+    const TFilter basicLog = FilterDefencesBasic<true, true>;
     for (const TCopy& copy : copies) {
         for (const int32_t thread : {-1, 0, 5}) {
             SCOPED_TRACE(std::string(copy.m_sName) + ", request for thread " + std::to_string(thread));
@@ -439,7 +442,7 @@ TEST(FilterDefences, AQuickProbeStoppedByASkipRequestSettlesWithoutATrace)
                 continue;
             }
             EXPECT_EQ(result, -3);
-            EXPECT_EQ(lines, 0);
+            EXPECT_EQ(lines, copy.m_pFilter == basicLog ? 1 : 0);
             EXPECT_EQ(repetition[20], 7);
         }
     }
