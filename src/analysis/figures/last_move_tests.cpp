@@ -99,14 +99,14 @@ bool TChessboard::CanBlackWinLastMovedWhiteFigure() const
         const int behind = FieldOf(file, 2);
         bool bMayTake = false;
         for (const int side : {file - 1, file + 1}) {
-            if (side < 0 || side > 7 || m_cFields[FieldOf(side, 3)] != BLACK_PAWN)
+            if (side < 0 || side > 7 || !IsBlackPawnFigure(m_cFields[FieldOf(side, 3)]))
                 continue;
             bMayTake = bMayTake || !IsBlackFigureHeldByPin(*this, FieldOf(side, 3), behind);
         }
         if (bMayTake && !CanWhitePawnCaptureOnField(static_cast<int8_t>(file), 2)) {
             if (!IsFieldAttackedByWhite(file, 2))
                 return true;
-            if (file >= 1 && file <= 6 && m_cFields[FieldOf(file - 1, 3)] == BLACK_PAWN && m_cFields[FieldOf(file + 1, 3)] == BLACK_PAWN)
+            if (file >= 1 && file <= 6 && IsBlackPawnFigure(m_cFields[FieldOf(file - 1, 3)]) && IsBlackPawnFigure(m_cFields[FieldOf(file + 1, 3)]))
                 return true;
         }
     }
@@ -207,7 +207,7 @@ bool TChessboard::DoesLastBlackMovePinWhiteFigure() const
         return false;
     const uint8_t first = m_cFields[s];
     const uint8_t kind = line.m_cSlider == BLACK_ROOK ? WHITE_ROOK : WHITE_BISHOP;
-    if (!(first & FIGURE_WHITE) || first == WHITE_PAWN || (first & kind) == kind)
+    if (!(first & FIGURE_WHITE) || IsWhitePawnFigure(first) || (first & kind) == kind)
         return false;
     for (s += step; s != king; s += step)
         if (m_cFields[s])

@@ -39,6 +39,15 @@ TEST_F(LastMoveTest, BlackWinsTheLastMovedPawn)
     EXPECT_TRUE(After("7k/8/8/8/3p4/8/4P3/K7 w - - 0 1", "e2e4")->CanBlackWinLastMovedWhiteFigure());
     // f2 covers e3: the capture branch decides, and nothing attacks e4.
     EXPECT_FALSE(After("7k/8/8/8/3p4/8/4PP2/K7 w - - 0 1", "e2e4")->CanBlackWinLastMovedWhiteFigure());
+    // A blocked pawn still takes en passant: beside e4 alone, or both beside it against the
+    // bishop's cover of e3.
+    TChessboard* alone = After("7k/8/8/8/3p4/8/4P3/K7 w - - 0 1", "e2e4");
+    alone->m_cFields[Field("d4")] |= FIGURE_BLOCKED;
+    EXPECT_TRUE(alone->CanBlackWinLastMovedWhiteFigure());
+    TChessboard* both = After("7k/8/8/8/3p1p2/8/4P3/K1B5 w - - 0 1", "e2e4");
+    EXPECT_TRUE(both->CanBlackWinLastMovedWhiteFigure());
+    both->m_cFields[Field("f4")] |= FIGURE_BLOCKED;
+    EXPECT_TRUE(both->CanBlackWinLastMovedWhiteFigure());
 }
 
 TEST_F(LastMoveTest, WhiteRecaptures)
@@ -55,6 +64,9 @@ TEST_F(LastMoveTest, LastBlackMovePins)
     EXPECT_TRUE(After("r6k/8/8/8/4B3/8/8/4K3 b - - 0 1", "a8e8")->DoesLastBlackMovePinWhiteFigure());
     EXPECT_FALSE(After("r6k/8/8/8/4R3/8/8/4K3 b - - 0 1", "a8e8")->DoesLastBlackMovePinWhiteFigure());
     EXPECT_FALSE(After("r6k/8/8/8/4P3/8/8/4K3 b - - 0 1", "a8e8")->DoesLastBlackMovePinWhiteFigure());
+    TChessboard* blocked = After("r6k/8/8/8/4P3/8/8/4K3 b - - 0 1", "a8e8");
+    blocked->m_cFields[Field("e4")] |= FIGURE_BLOCKED;
+    EXPECT_FALSE(blocked->DoesLastBlackMovePinWhiteFigure()) << "a blocked pawn is a pawn";
     EXPECT_FALSE(After("r6k/8/8/8/4B3/4N3/8/4K3 b - - 0 1", "a8e8")->DoesLastBlackMovePinWhiteFigure());
 }
 
