@@ -2830,9 +2830,6 @@ public:
     // say (callers cap a copy at 3, or 5, plies); with one ply left they are the mate in one.
     // Moves are made on the position stack; nothing is allocated and the board is not changed.
     bool HasWhiteMateInTwo();
-    // The mate in two on a copy held to three plies when more are left (the previous board
-    // kept): what the search stores then claims no more than the two moves it searched.
-    bool HasWhiteMateInTwoWithinThreePlies();
     bool HasWhiteMateInTwoAllMoves();
     bool HasWhiteMateInThree();
     // Black to move: every legal reply allows a mate in one or two (none legal: Black in check).

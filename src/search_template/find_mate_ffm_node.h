@@ -70,7 +70,7 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
         // the quicker-mate probes' positions stay out.
         if (c.m_Control.m_cUncountedNesting == 0)
             AddNodeToCount(c, *node->m_pProblem);
-        const bool bMate = node->HasWhiteMateInOne() || (reach == 3 && HasMateWithinThreePlies(node));
+        const bool bMate = node->HasWhiteMateInOne() || (reach == 3 && HasWhiteMateInTwoWithinThreePlies(*node));
         if constexpr (bLogMoves)
             node->LogResult(bMate || b >= p ? static_cast<int8_t>(bMate ? RESULT_MATE : RESULT_NO_MATE) : RESULT_END_OF_FFM_DEPTH);
         return bMate ? RESULT_MATE : RESULT_NO_MATE;

@@ -77,7 +77,7 @@ bool TChessboard::RateBlackFigureMoves(uint8_t field, TSmallFieldSet& answers, T
                 pushes.Add(static_cast<uint8_t>(to));
             bStored = true;
         } else if (after->m_shPliesLeft <= 1 ? after->HasWhiteMateInOne()
-                                             : MateCapped(*after, 5, [](TChessboard& b) { return FindMateShort(&b); })) {
+                                             : ProbeMateWithinPlies(*after, 5, [](TChessboard& b) { return FindMateShort(&b); })) {
             met = std::max<uint8_t>(met, 1);
         } else if (FindPunishingCapture(*after, stored)) {
             met = 2;

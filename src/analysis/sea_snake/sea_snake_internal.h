@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis/analysis_guards.h"
+#include "analysis/short_mates/mate_within_plies.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
@@ -32,36 +33,21 @@ inline bool IsStopRequested(const TChessboard& board)
     return TEngineStateView::Read(*board.m_pProblem).StopsThread(board.m_pAnalysisContext->m_Pass.m_nThreadNumber);
 }
 
-// The mate test run on a copy in the next slot whose plies left are lowered to the limit; the
-// board itself when it has no more than that.
-template <typename TTest>
-bool MateCapped(TChessboard& board, uint16_t limit, TTest test)
-{
-    if (board.m_shPliesLeft <= 1)
-        return board.HasWhiteMateInOne();
-    if (board.m_shPliesLeft <= limit)
-        return test(board);
-    TChessboard* copy = board.CopyToNextSlot();
-    copy->m_pPrevious = board.m_pPrevious;
-    copy->m_shPliesLeft = limit;
-    return test(*copy);
-}
-
 inline bool MateInTwoCapped(TChessboard& board)
 {
-    return MateCapped(board, 3, [](TChessboard& b) { return b.HasWhiteMateInTwo(); });
+    return ProbeMateWithinPlies(board, 3, [](TChessboard& b) { return b.HasWhiteMateInTwo(); });
 }
 inline bool MateInThreeCapped(TChessboard& board)
 {
-    return MateCapped(board, 5, [](TChessboard& b) { return b.HasWhiteMateInThree(); });
+    return ProbeMateWithinPlies(board, 5, [](TChessboard& b) { return b.HasWhiteMateInThree(); });
 }
 inline bool MateInFiveCapped(TChessboard& board)
 {
-    return MateCapped(board, 9, [](TChessboard& b) { return b.HasWhiteMateInFive(); });
+    return ProbeMateWithinPlies(board, 9, [](TChessboard& b) { return b.HasWhiteMateInFive(); });
 }
 inline bool MiniSearchCapped(TChessboard& board)
 {
-    return MateCapped(board, 9, [](TChessboard& b) { return FindMateMiniSearch(&b); });
+    return ProbeMateWithinPlies(board, 9, [](TChessboard& b) { return FindMateMiniSearch(&b); });
 }
 
 // A White capture that wins a piece (not a pawn).

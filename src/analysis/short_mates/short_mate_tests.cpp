@@ -285,16 +285,6 @@ bool TChessboard::HasWhiteMateInTwo()
     return SearchShortMate<MATE_IN_TWO>();
 }
 
-bool TChessboard::HasWhiteMateInTwoWithinThreePlies()
-{
-    if (m_shPliesLeft <= 3)
-        return HasWhiteMateInTwo();
-    TChessboard* copy = CopyToNextSlot();
-    copy->m_pPrevious = m_pPrevious;
-    copy->m_shPliesLeft = 3;
-    return copy->HasWhiteMateInTwo();
-}
-
 bool TChessboard::HasWhiteMateInTwoAllMoves()
 {
     return SearchShortMate<MATE_IN_TWO_ALL_MOVES>();

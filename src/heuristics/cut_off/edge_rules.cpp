@@ -12,7 +12,6 @@
 #include <algorithm>
 
 using namespace probes;
-using sea_snake::MateCapped;
 
 namespace {
 
@@ -196,27 +195,21 @@ bool IsInterpositionAtCheck(TChessboard& b, const TChessboard* b1)
     return !bAttacker;
 }
 
-bool MateInTwoByChecksCapped(TChessboard& b)
-{
-    // Its trial captures leave records in the context's free capture slots.
-    const probes::TProbeTraceKeep keep(*b.m_pAnalysisContext);
-    return MateCapped(b, 3, [](TChessboard& c) { return c.HasWhiteMateInTwoByChecks(); });
-}
 bool MateInFiveCapped(TChessboard& b)
 {
-    return MateCapped(b, 9, [](TChessboard& c) { return c.HasWhiteMateInFive(); });
+    return ProbeMateWithinPlies(b, 9, [](TChessboard& c) { return c.HasWhiteMateInFive(); });
 }
 bool MateInThreeSelectiveCapped(TChessboard& b)
 {
-    return MateCapped(b, 5, [](TChessboard& c) { return c.HasWhiteMateInThreeSelective(); });
+    return ProbeMateWithinPlies(b, 5, [](TChessboard& c) { return c.HasWhiteMateInThreeSelective(); });
 }
 bool MateInThreeCapped(TChessboard& b)
 {
-    return MateCapped(b, 5, [](TChessboard& c) { return c.HasWhiteMateInThree(); });
+    return ProbeMateWithinPlies(b, 5, [](TChessboard& c) { return c.HasWhiteMateInThree(); });
 }
 bool MateInTwoBySingleReplyCheckCapped(TChessboard& b)
 {
-    return MateCapped(b, 3, [](TChessboard& c) { return c.HasWhiteMateInTwoBySingleReplyCheck(); });
+    return ProbeMateWithinPlies(b, 3, [](TChessboard& c) { return c.HasWhiteMateInTwoBySingleReplyCheck(); });
 }
 
 int8_t AcceptIf(bool bMate) { return bMate ? RULE_ACCEPT : RULE_DOUBTFUL; }
@@ -342,7 +335,7 @@ int8_t TCutOffTest<bLogMoves>::KingOnTheEdgeInFull()
             }
         }
         if (n[COUNT_WHITE_QUEENS] == 0 && !PromotionScanFindsPawn(b))
-            return AcceptIf(MateInTwoByChecksCapped(b));
+            return AcceptIf(HasMateInTwoByChecksWithinThreePlies(b));
         if (BlackOfficers(b) == 0 || (edge == 0 && kingsApart == 2))
             return AcceptIf(MateInThreeSelectiveCapped(b));
         return AcceptIf(MateInTwoBySingleReplyCheckCapped(b));
@@ -483,7 +476,7 @@ int8_t TCutOffTest<bLogMoves>::KingWithinExtendedEdge()
         if (b.HasWhiteMateInOne())
             return RULE_ACCEPT;
         if (n[COUNT_WHITE_QUEENS] == 0 && !PromotionScanFindsPawn(b))
-            return AcceptIf(MateInTwoByChecksCapped(b));
+            return AcceptIf(HasMateInTwoByChecksWithinThreePlies(b));
         if (BlackOfficers(b) != 0)
             return AcceptIf(MateInTwoBySingleReplyCheckCapped(b));
         return AcceptIf(MateInThreeSelectiveCapped(b));

@@ -56,7 +56,7 @@ bool IsListedBlockedFigure(const TChessboard& b, int field)
 }
 
 // The clamped mate in two: a mate found lets the line go on for good, none cuts it.
-int8_t MateInTwoOrDoubtful(TChessboard& b) { return b.HasWhiteMateInTwoWithinThreePlies() ? RULE_ACCEPT : RULE_DOUBTFUL; }
+int8_t MateInTwoOrDoubtful(TChessboard& b) { return HasWhiteMateInTwoWithinThreePlies(b) ? RULE_ACCEPT : RULE_DOUBTFUL; }
 
 } // namespace
 

@@ -35,21 +35,6 @@ bool IsNonPawnFigureCode(uint8_t code)
     return code != 0 && type != FIGURE_PAWN && type != FIGURE_KING;
 }
 
-// White mates within three plies by a checking first move, the search capped there: the
-// previous board is kept.
-bool HasMateInTwoWithinThreePlies(TChessboard& b)
-{
-    const TProbeTraceKeep keep(*b.m_pAnalysisContext);
-    if (b.m_shPliesLeft <= 1)
-        return b.HasWhiteMateInOne();
-    if (b.m_shPliesLeft <= 3)
-        return b.HasWhiteMateInTwoByChecks();
-    TChessboard* copy = b.CopyToNextSlot();
-    copy->m_pPrevious = b.m_pPrevious;
-    copy->m_shPliesLeft = 3;
-    return copy->HasWhiteMateInTwoByChecks();
-}
-
 } // namespace
 
 template <bool bLogMoves>
@@ -172,7 +157,7 @@ int8_t TCutOffTest<bLogMoves>::BlackKingSurroundedInFull()
         return RULE_GO_ON;
 
     if (n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] > 2)
-        return HasMateInTwoWithinThreePlies(b) ? RULE_ACCEPT : RULE_DOUBTFUL;
+        return HasMateInTwoByChecksWithinThreePlies(b) ? RULE_ACCEPT : RULE_DOUBTFUL;
     if (n[COUNT_WHITE_QUEENS] != 0 && n[COUNT_BLACK_QUEENS] == 0) {
         if (IsQueenCode(previousCaptured) && (previousCaptured & FIGURE_BLACK))
             return RULE_GO_ON;

@@ -33,7 +33,7 @@ bool SucceedsAtPly4(TChessboard& w, bool bCheck, bool bCapturableCheck)
             return true;
         if (!s.CanWhiteCaptureCheckingFigure() && !bCapturableCheck)
             return false;
-        return s.HasWhiteMateInTwoWithinThreePlies();
+        return HasWhiteMateInTwoWithinThreePlies(s);
     }) >= 0;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis/analysis_guards.h"
+#include "analysis/short_mates/mate_within_plies.h"
 #include "board/analysis_context.h"
 #include "board/board_guards.h"
 #include "board/chessboard.h"
@@ -167,6 +168,14 @@ private:
     uint8_t m_cFigures[2][3];
     uint8_t m_cFields[2][3];
 };
+
+// White mates within three plies by a checking first move; its trial captures leave records
+// in the context's free capture slots.
+inline bool HasMateInTwoByChecksWithinThreePlies(TChessboard& b)
+{
+    const TProbeTraceKeep keep(*b.m_pAnalysisContext);
+    return ProbeMateWithinPlies(b, 3, [](TChessboard& c) { return c.HasWhiteMateInTwoByChecks(); });
+}
 
 // The open king's two rings with enough free fields (more than four of the first, twelve of the
 // second), from the fields that neither White attacks nor a black man holds with the king lifted.

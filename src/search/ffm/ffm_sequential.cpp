@@ -83,7 +83,7 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
     if (p <= 3 || b <= 3) {
         if (node->HasWhiteMateInOne())
             return RESULT_MATE;
-        return std::min(b, p) == 3 && HasMateWithinThreePlies(node) ? RESULT_MATE : RESULT_NO_MATE;
+        return std::min(b, p) == 3 && HasWhiteMateInTwoWithinThreePlies(*node) ? RESULT_MATE : RESULT_NO_MATE;
     }
 
     // 3. Kind widening; 6. the knight-check flag.

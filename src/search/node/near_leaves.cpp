@@ -12,19 +12,6 @@
 
 #include <algorithm>
 
-bool HasMateWithinThreePlies(TChessboard* board)
-{
-    const uint16_t p = board->m_shPliesLeft;
-    if (p == 1)
-        return board->HasWhiteMateInOne();
-    if (p <= 3)
-        return board->HasWhiteMateInTwo();
-    TChessboard* capped = board->CopyToNextSlot();
-    capped->m_shPliesLeft = 3;
-    capped->m_pPrevious = board->m_pPrevious;
-    return capped->HasWhiteMateInTwo();
-}
-
 namespace {
 
 // The look-up and the store use the main table only, and only where a search may use it.
@@ -47,7 +34,7 @@ int8_t SearchNearLeaves(TChessboard* board)
             return SearchNearLeaves<5>(board);
     } else {
         if (p < 5)
-            return HasMateWithinThreePlies(board) ? RESULT_MATE : RESULT_NO_MATE;
+            return HasWhiteMateInTwoWithinThreePlies(*board) ? RESULT_MATE : RESULT_NO_MATE;
     }
 
     const bool bRegister = MayAskRegister(*board);
@@ -87,7 +74,7 @@ int8_t SearchNearLeaves(TChessboard* board)
             if constexpr (nDepth == 7)
                 answer = SearchNearLeaves<5>(&answered);
             else
-                answer = HasMateWithinThreePlies(&answered) ? RESULT_MATE : RESULT_NO_MATE;
+                answer = HasWhiteMateInTwoWithinThreePlies(answered) ? RESULT_MATE : RESULT_NO_MATE;
             if (answer == RESULT_MATE)
                 return true;
             bUnproven |= answer != RESULT_NO_MATE;

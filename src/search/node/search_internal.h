@@ -1,6 +1,7 @@
 // Helpers the attacker's and the defender's steps share.
 #pragma once
 
+#include "analysis/short_mates/mate_within_plies.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/field_words.h"
@@ -391,10 +392,6 @@ int8_t FindMateDefenceAboveTwoPlies(TChessboard* board, TChessboard* replySlot, 
 // (index moves to the last of them), later ones leave the list; nothing changes when nothing
 // else follows them. The ply's shown move count follows the list.
 void DropRepeatedPromotions(TAnalysisContext& c, uint16_t p, const TMove& reply, TMove* list, int& count, int& index);
-
-// White to move: mate in one or two, held to three plies: a copy in the stack slot when more are
-// left (its previous board the board's own, so the line behind it reads the same).
-bool HasMateWithinThreePlies(TChessboard* board);
 
 enum class TStoreKind { Mate, NoMate, Doubtful };
 // Stores the node's result for the given plies, freeing room first when the register is full.

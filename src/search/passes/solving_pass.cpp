@@ -1,5 +1,6 @@
 #include "search/passes/solving_pass.h"
 
+#include "analysis/short_mates/mate_within_plies.h"
 #include "board/analysis_context.h"
 #include "board/geometry.h"
 #include "board/legal_replies.h"
@@ -73,7 +74,7 @@ int8_t QuickTest(TChessboard& child)
         if (!bRefuted)
             bRefuted = after.HasWhiteMateInOne();
         if (!bRefuted && p >= 3)
-            bRefuted = after.HasWhiteMateInTwoWithinThreePlies();
+            bRefuted = HasWhiteMateInTwoWithinThreePlies(after);
         if (!bRefuted && p > 3)
             bRefuted = FindMateNearLeaves(&after);
         return bRefuted;
