@@ -162,6 +162,8 @@ void RemoveFromProblemHistory(int32_t number);
 // Back and forward in the problem history (commands 167 and 168).
 void GoBackInProblemHistory();
 void GoForwardInProblemHistory();
+// The highest problem number of the open collection, -1 when it is empty.
+int GetLastProblemNumber();
 void AppendUsageHint(std::wstring& text);
 // "The opened file contains N chess problem(s)" and the usage hint: the status after an open or reload.
 std::wstring GetOpenedFileStatusText(size_t count);

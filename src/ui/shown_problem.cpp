@@ -21,6 +21,7 @@
 #include "search/engine_control.h"
 #include "solving/shown_board.h"
 #include "solving/solving_bookkeeping.h"
+#include "solving/solving_window.h"
 #include "tablebase/lichess_cache.h"
 
 #include <algorithm>
@@ -123,6 +124,9 @@ void OnCurrentProblemBoardReplaced(TChessProblem* problem, uint8_t)
             return;
         g_pDisplayedChessboard = problem->m_pStartChessboard;
     }
+    // The preparation of the new start board may have left the problem's progress to the
+    // console: the window reports it again.
+    problem->m_pfnProgress = ReportSolvingProgress;
     InvalidateMainWindow();
 }
 
@@ -227,6 +231,8 @@ bool g_bSavedStateIsNew = false;
 void SnapshotCurrentProblem(bool bNew)
 {
     TChessProblem* problem = GetCurrentProblem();
+    if (!bNew && !problem)
+        return;
     g_bSavedStateIsNew = bNew;
     if (bNew) {
         // Against a new problem's saved state every problem counts as changed.
@@ -234,8 +240,8 @@ void SnapshotCurrentProblem(bool bNew)
         g_sSnapshotText.clear();
         return;
     }
-    g_nSnapshotNumber = problem ? problem->m_nNumber : 0;
-    g_sSnapshotText = problem ? FormatOneProblem(problem) : std::string();
+    g_nSnapshotNumber = problem->m_nNumber;
+    g_sSnapshotText = FormatOneProblem(problem);
 }
 
 bool IsCurrentProblemModified()
@@ -327,12 +333,18 @@ bool RevertCurrentProblemChanges()
     return false;
 }
 
+int GetLastProblemNumber()
+{
+    const auto& problems = g_ProblemCollection.m_mapProblems;
+    return problems.empty() ? -1 : problems.rbegin()->first;
+}
+
 void AppendUsageHint(std::wstring& text)
 {
     if (g_ProblemCollection.m_mapProblems.size() < 10)
-        text += Tr(L"\nPrzykładowe kompozycje są w pliku sample_problems.cp (z menu: Plik->Otwórz przykładowe kompozycje)",
-                   L"\nYou can find sample compositions in file sample_problems.cp (from menu: File->Open sample compositions)",
-                   L"\nПриклади композицій є у файлі sample_problems.cp (з меню: Файл->Відкрити приклади композицій)");
+        text += Tr(L"\nPrzykładowe kompozycje są w pliku sample_problems.cp (Ctrl+O lub z menu: Plik->Otwórz plik...)",
+                   L"\nYou can find sample compositions in file sample_problems.cp (Ctrl+O or from menu: File->Open file...)",
+                   L"\nПриклади композицій є у файлі sample_problems.cp (Ctrl+O або з меню: Файл->Відкрити файл...)");
     else
         text += Tr(L"\nZawartość pliku można przeszukać przez Ctrl+F lub z menu: Problem -> Znajdź problem",
                    L"\nYou can search the contents of the file using Ctrl+F or from menu: Problem -> Find problem",
@@ -885,7 +897,7 @@ void CreateNewProblem()
     // or the window would stay on a saved problem the user takes for a new one.
     if (AskToSaveProblemChanges(solve == 1) == 1)
         return;
-    const uint32_t number = g_ProblemCollection.m_mapProblems.empty() ? 1 : g_ProblemCollection.m_mapProblems.rbegin()->first + 1;
+    const uint32_t number = static_cast<uint32_t>(std::max(GetLastProblemNumber(), 0) + 1);
     TChessProblem* problem = CreateKingsOnlyProblemNumbered(number);
     WaitForBoardMove();
     InsertAndShowNewProblem(problem, true);
