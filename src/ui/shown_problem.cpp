@@ -524,8 +524,11 @@ bool InstallProblemFile(const std::wstring& path, TChessProblemCollection&& coll
     const bool bKingsOnly = collection.m_mapProblems.empty();
     InstallCollection(std::move(collection), error.empty() ? path : std::wstring());
     SetProblemFileWindowTitle(g_ProblemCollection.m_sFilePath);
+    // The start-up's error box is captioned in English whatever the language.
     if (!error.empty())
-        ShowWindowMessageBox(error + (notes.empty() ? L"" : L"\n\n" + notes), ErrorOccurredCaption(), MESSAGE_BOX_ICON_WARNING);
+        ShowWindowMessageBox(error + (notes.empty() ? L"" : L"\n\n" + notes),
+                             g_bStartupDone.load(std::memory_order_relaxed) ? ErrorOccurredCaption() : L"An error occurred",
+                             MESSAGE_BOX_ICON_WARNING);
     else if (!notes.empty())
         ShowWindowMessageBox(notes, InformationCaption(), MESSAGE_BOX_ICON_WARNING);
     const size_t count = g_ProblemCollection.m_mapProblems.size();
