@@ -1,6 +1,6 @@
-// The saved state of the shown problem and the board-change callback of its solve: a snapshot
-// with no problem shown keeps the state taken before, and a start board replaced by the solve
-// reports its progress to the window again.
+// The saved state of the shown problem and the board-change callback of its solve: only what
+// the user edits counts as a change, a snapshot with no problem shown keeps the state taken
+// before, and a start board replaced by the solve reports its progress to the window again.
 #include "window_test_support.h"
 
 #include "board/locks.h"
@@ -11,6 +11,8 @@
 #include "ui/window_state.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -64,5 +66,35 @@ TEST(ShownProblemState, AReplacedStartBoardOfTheShownProblemReportsToTheWindowAg
         EXPECT_EQ(c.problem->m_pfnProgress, c.after);
     }
     EXPECT_EQ(GetShownBoard(), shown->m_pStartChessboard);
+    CloseWindow();
+}
+
+TEST(ShownProblemState, OnlyWhatTheUserEditsCountsAsAChange)
+{
+    OpenTwoProblems("what_counts.cp");
+    TChessProblem* problem = GetCurrentProblem();
+    ASSERT_FALSE(IsCurrentProblemModified());
+    struct Case {
+        const char* what;
+        std::function<void()> change, undo;
+        bool bModified;
+    };
+    const Case cases[] = {
+        // The regression test drops an option it cannot serve for its own run only.
+        {"the all-solutions option", [&] { problem->m_shOptions ^= OPTION_ALLSOLUTIONS; },
+         [&] { problem->m_shOptions ^= OPTION_ALLSOLUTIONS; }, false},
+        {"the description", [&] { problem->m_sDescription += L"x"; }, [&] { problem->m_sDescription.pop_back(); }, true},
+        {"a tag", [&] { problem->m_setTags.insert(L"miniature"); }, [&] { problem->m_setTags.erase(L"miniature"); }, true},
+        {"the stipulation", [&] { problem->m_shPlies += 2; }, [&] { problem->m_shPlies -= 2; }, true},
+        {"a start field", [&] { problem->m_pStartChessboard->m_cFields[0] = FIGURE_WHITE | FIGURE_ROOK; },
+         [&] { problem->m_pStartChessboard->m_cFields[0] = 0; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(IsCurrentProblemModified(), c.bModified);
+        c.undo();
+        EXPECT_FALSE(IsCurrentProblemModified());
+    }
     CloseWindow();
 }
