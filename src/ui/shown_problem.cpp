@@ -130,7 +130,9 @@ std::wstring ErrorText(const std::function<void()>& action)
 
 namespace {
 
-void ShowFirstProblem()
+// bReplayMainVariant: an open shows the main variant when the settings ask for it; a reload only
+// shows the first problem again.
+void ShowFirstProblem(bool bReplayMainVariant)
 {
     {
         // The progress callback reads the shown problem under the display lock.
@@ -152,7 +154,7 @@ void ShowFirstProblem()
         else
             shown->PrepareTask(shown->m_shPliesAtRoot, true, nullptr);
     });
-    if (error.empty() && g_ProgramOptions.ShowMainVariant)
+    if (bReplayMainVariant && error.empty() && g_ProgramOptions.ShowMainVariant)
         ReplayMainVariant(false, true, false, true);
 }
 
@@ -395,7 +397,7 @@ void AppendUsageHint(std::wstring& text)
 namespace {
 
 // Makes the collection the open one (the old problems are deleted) and shows its first problem.
-void InstallCollection(TChessProblemCollection&& collection, const std::wstring& path)
+void InstallCollection(TChessProblemCollection&& collection, const std::wstring& path, bool bReplayMainVariant)
 {
     {
         CCriticalSectionGuard display(g_csDisplay);
@@ -429,7 +431,7 @@ void InstallCollection(TChessProblemCollection&& collection, const std::wstring&
     }
     // A click on a mark of the new file repeats none made on the old one.
     ResetVariantChoice();
-    ShowFirstProblem();
+    ShowFirstProblem(bReplayMainVariant);
     if (TChessProblem* problem = GetCurrentProblem())
         AddToProblemHistory(static_cast<int32_t>(problem->m_nNumber));
 }
@@ -563,7 +565,7 @@ bool InstallProblemFile(const std::wstring& path, TChessProblemCollection&& coll
     }
     const std::wstring notes = ReadNotesText(collection);
     const bool bKingsOnly = collection.m_mapProblems.empty();
-    InstallCollection(std::move(collection), error.empty() ? path : std::wstring());
+    InstallCollection(std::move(collection), error.empty() ? path : std::wstring(), true);
     SetProblemFileWindowTitle(g_ProblemCollection.m_sFilePath);
     // The start-up's error box is captioned in English whatever the language.
     if (!error.empty())
@@ -621,8 +623,7 @@ void ReloadProblemFile()
         return;
     }
     const std::wstring notes = ReadNotesText(collection);
-    InstallCollection(std::move(collection), path);
-    g_bPositionAccepted = true;
+    InstallCollection(std::move(collection), path, false);
     if (!notes.empty())
         ShowWindowMessageBox(notes, InformationCaption(), MESSAGE_BOX_ICON_WARNING);
     const size_t count = g_ProblemCollection.m_mapProblems.size();
