@@ -357,6 +357,12 @@ TEST(WindowDriving, ReloadOfAnEmptiedFileKeepsTheProblems)
     const std::string path = TestDirectory() + "/emptied.cp";
     WriteTextFile(path, "UTF-8\n\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/3QK3\n}\n");
     OpenWindow(NarrowToWide(path));
+    // A move played and taken back waits to be redone.
+    ClickInWindow(SET_UP_TOOL);
+    DragInWindow(FieldCentre(3), FieldCentre(11)); // Qd1-d2
+    ClickInWindow(wxPoint(440, 105));              // take back
+    ASSERT_EQ(g_mapRedoLists[1].size(), 1u);
+    const std::vector<int32_t> history = g_vProblemHistory;
     // A file without problems ("File cannot be empty.") or with none readable fails alike.
     WriteTextFile(path, "UTF-8\n\n\n");
     g_vShownBoxes.clear();
@@ -366,6 +372,9 @@ TEST(WindowDriving, ReloadOfAnEmptiedFileKeepsTheProblems)
     EXPECT_EQ(g_ProblemCollection.m_mapProblems.size(), 1u);
     EXPECT_EQ(GetCurrentProblem()->m_pStartChessboard->m_cFields[3], FIGURE_WHITE | FIGURE_QUEEN);
     EXPECT_TRUE(IsCurrentProblemModified()); // so that it can still be saved
+    // The old problems stay with what was done on them.
+    EXPECT_EQ(g_mapRedoLists[1].size(), 1u);
+    EXPECT_EQ(g_vProblemHistory, history);
     CloseWindow();
 }
 
