@@ -1,7 +1,7 @@
 // Where a release of the left button ends up: the progress area, the halves of the thread-count
 // button, redo and take back while a replay owns the line, a paused presentation resumed by the
-// start button, a set-up drag dropped over the start button, and set-up edits that change only
-// the fields.
+// start button, a set-up drag dropped over the start button, set-up edits that change only the
+// fields, and the cursor after a drag.
 #include "window_test_support.h"
 
 #include "board/special_heuristic_bits.h"
@@ -151,6 +151,26 @@ TEST(ButtonRelease, SetUpEditsLeaveTheStartPositionsHeuristicsAlone)
         c.edit();
         ASSERT_TRUE(PumpUntil([&] { return start->m_cFields[c.field] == c.after; }, 90000));
         EXPECT_EQ(start->m_nSpecialHeuristics, SH_KEEPKINGONTHEEDGE);
+    }
+    CloseWindow();
+}
+
+TEST(ButtonRelease, TheEndOfASetUpDragGivesTheArrowBack)
+{
+    OpenProblem("setup_cursor.cp");
+    ASSERT_FALSE(g_bPositionAccepted);
+    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
+    struct Case {
+        int from, to;
+    };
+    // The queen onto another field, then dropped on its own; the mouse does not move after the
+    // release.
+    const Case cases[] = {{7, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        DragInWindow(FieldCentre(c.from), FieldCentre(c.to));
+        EXPECT_EQ(g_cDragSourceField, -1);
+        EXPECT_EQ(window->GetShownCursor(), wxCURSOR_ARROW);
     }
     CloseWindow();
 }
