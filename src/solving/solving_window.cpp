@@ -27,10 +27,10 @@ void SetSolvingWindowHandlers(const TSolvingWindowHandlers& handlers)
     g_Handlers = handlers;
 }
 
-void ShowChessboard(TChessboard* board, bool bResetView, bool bNoRepaint)
+void ShowChessboard(TChessboard* board, bool bClearSolveStarting, bool bNoRepaint)
 {
     if (g_Handlers.m_pfnShowChessboard)
-        g_Handlers.m_pfnShowChessboard(board, bResetView, bNoRepaint);
+        g_Handlers.m_pfnShowChessboard(board, bClearSolveStarting, bNoRepaint);
     else {
         CCriticalSectionGuard display(g_csDisplay); // solving threads read it under this lock
         g_pDisplayedChessboard = board;

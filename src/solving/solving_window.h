@@ -27,9 +27,9 @@ extern std::atomic<bool> g_bBlackDefenceQuick;
 // A play-a-move thread runs; a second one started meanwhile returns at once.
 extern std::atomic<bool> g_bPlayMoveRunning;
 
-// Shows the board (the shown problem's board or a position of it); bResetView clears the
+// Shows the board (the shown problem's board or a position of it); bClearSolveStarting clears the
 // solve-starting marks, bNoRepaint leaves the window as it is.
-void ShowChessboard(TChessboard* board, bool bResetView, bool bNoRepaint);
+void ShowChessboard(TChessboard* board, bool bClearSolveStarting, bool bNoRepaint);
 // Sets the problem's solving clock to 0; true while a regression test goes on.
 bool ResetProblemClock(uint32_t problemNumber);
 // Starts or stops the problem's one-second clock.
@@ -83,7 +83,7 @@ private:
 };
 
 struct TSolvingWindowHandlers {
-    void (*m_pfnShowChessboard)(TChessboard* board, bool bResetView, bool bNoRepaint) = nullptr;
+    void (*m_pfnShowChessboard)(TChessboard* board, bool bClearSolveStarting, bool bNoRepaint) = nullptr;
     bool (*m_pfnResetProblemClock)(uint32_t problemNumber) = nullptr;
     void (*m_pfnSetProblemClockTimer)(uint32_t problemNumber, bool bOn) = nullptr;
     // A progress report in two steps on the reporting thread: the window first sees the report's

@@ -156,12 +156,15 @@ TMoveOutcome MakeMoveOnShownBoard(TMove move, std::wstring& note, TChessboard*& 
         next = board->CopyToNextSlot();
         result = bWhite ? static_cast<int8_t>(next->MakeWhiteMove<true>(move)) : next->MakeBlackMove<false, true>(move);
     }
+    // Only Black's make-move refuses a move because Black could no longer be mated (-1); a move
+    // it does not make at all (0), or a White move it does not make, leaves a half-made slot
+    // with no position to describe.
+    const bool bRefused = !bWhite && result == -1;
+    if (result == 0)
+        return TMoveOutcome::NOT_MADE;
     // White's note describes the position as the make-move left it; Black's comes after the
     // state bit is cleared.
-    const bool bRefused = bWhite ? result == 0 : result == -1;
-    if (!bWhite && result == 0)
-        return TMoveOutcome::NOT_MADE; // half-made: there is no position to describe
-    if (bWhite && !bRefused)
+    if (bWhite)
         note = NoteAfterWhiteMove(*next, *problem);
     next->m_shState &= static_cast<uint16_t>(~STATE_NO_WHITE_MOVE_YET);
     if (bRefused) {
@@ -426,7 +429,6 @@ bool SetupEditing(int x, int y)
                 PushEditUndoSnapshot(start, true);
                 start->m_cFields[field] = start->m_cFields[source];
                 start->m_cFields[source] = 0;
-                start->TryRecountAndValidate(true);
             }
             g_cDragSourceField = -1;
             g_cHighlightedField = -1;
@@ -446,11 +448,11 @@ bool SetupEditing(int x, int y)
         } else if (g_cFigureInHand) {
             PushEditUndoSnapshot(start, true);
             start->m_cFields[field] = g_cFigureInHand;
-            start->TryRecountAndValidate(true);
             ShowGlobalRegisterInfo(*start);
+            // The save command follows the changed position at once.
+            UpdateMenusAndButtons();
         }
         InvalidateMainWindow();
-        UpdateMenusAndButtons();
         return true;
     }
     if (g_cDragSourceField >= 0) {
@@ -459,7 +461,6 @@ bool SetupEditing(int x, int y)
             if (!bPushed)
                 PushEditUndoSnapshot(start, true);
             start->m_cFields[g_cDragSourceField] = 0;
-            start->TryRecountAndValidate(true);
             ShowGlobalRegisterInfo(*start);
             g_cDragSourceField = -1;
             InvalidateMainWindow();

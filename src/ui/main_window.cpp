@@ -1069,6 +1069,8 @@ void TMainWindow::OnLeftDown(wxMouseEvent& event)
 void TMainWindow::OnLeftUp(wxMouseEvent& event)
 {
     HandleMouseButtonUp(event.GetX(), event.GetY(), false);
+    // A drag that ended gives the cursor of before the press back at once, not at the next move.
+    ShowCursorAt(event.GetPosition());
     ++m_nHandledReleases;
 }
 
@@ -1169,11 +1171,18 @@ void TMainWindow::OnMouseMove(wxMouseEvent& event)
     }
     if (HitTestProgressArea(event.GetX(), event.GetY()))
         return;
+    ShowCursorAt(event.GetPosition());
+    HandleMouseMove(event.GetX(), event.GetY(), event.LeftIsDown());
+}
+
+void TMainWindow::ShowCursorAt(const wxPoint& point)
+{
     bool bOnLink = false;
     for (const auto& [rect, address] : g_vDescriptionLinks)
-        bOnLink |= rect.Contains(event.GetPosition());
-    SetCursor(wxCursor(g_cDragSourceField >= 0 ? wxCURSOR_SIZING : bOnLink ? wxCURSOR_HAND : wxCURSOR_ARROW));
-    HandleMouseMove(event.GetX(), event.GetY(), event.LeftIsDown());
+        bOnLink |= rect.Contains(point);
+    const wxStockCursor cursor = g_cDragSourceField >= 0 ? wxCURSOR_SIZING : bOnLink ? wxCURSOR_HAND : wxCURSOR_ARROW;
+    m_eShownCursor = cursor;
+    SetCursor(wxCursor(cursor));
 }
 
 void TMainWindow::OnMenuCommand(wxCommandEvent& event)

@@ -43,6 +43,9 @@ public:
 
     // Mouse releases handled so far (left, middle and right button).
     uint64_t GetHandledReleases() const { return m_nHandledReleases; }
+    // The cursor the window shows now: the drag cursor while a figure is dragged, the hand over
+    // a link, else the arrow.
+    wxStockCursor GetShownCursor() const { return m_eShownCursor; }
     // Key presses (other than the modifier keys) that reached the window so far.
     uint64_t GetHandledKeys() const { return m_nHandledKeys; }
 
@@ -67,10 +70,13 @@ private:
     void OnClockTimer(wxTimerEvent& event);
     // The manual engine control popup of a move of the line under analysis.
     void ShowThreadPeekMenu(const wxPoint& point);
+    // The cursor for the point, after the drag state changed or the mouse moved.
+    void ShowCursorAt(const wxPoint& point);
 
     wxTimer m_FilePollTimer;
     uint64_t m_nHandledReleases = 0;
     uint64_t m_nHandledKeys = 0;
+    wxStockCursor m_eShownCursor = wxCURSOR_ARROW;
     // A menu of the menu bar is open: its arrow keys are the menu's, not the board's.
     int m_nOpenMenus = 0;
     wxCheckBox* m_pShowPliesLeft = nullptr;
@@ -162,6 +168,8 @@ void RemoveFromProblemHistory(int32_t number);
 // Back and forward in the problem history (commands 167 and 168).
 void GoBackInProblemHistory();
 void GoForwardInProblemHistory();
+// The highest problem number of the open collection, -1 when it is empty.
+int GetLastProblemNumber();
 void AppendUsageHint(std::wstring& text);
 // "The opened file contains N chess problem(s)" and the usage hint: the status after an open or reload.
 std::wstring GetOpenedFileStatusText(size_t count);

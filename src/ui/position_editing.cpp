@@ -13,6 +13,7 @@
 #include "problems/problem_collection.h"
 #include "solving/shown_board.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -255,7 +256,7 @@ void NewProblemFromInitialPosition()
         CCriticalSectionGuard collection(g_csProblemCollection);
         CCriticalSectionGuard display(g_csDisplay);
         TProblemMap& problems = g_ProblemCollection.m_mapProblems;
-        problem->m_nNumber = problems.empty() ? 1 : problems.rbegin()->first + 1;
+        problem->m_nNumber = static_cast<uint32_t>(std::max(GetLastProblemNumber(), 0) + 1);
         g_itCurrentProblem = problems.emplace(static_cast<int32_t>(problem->m_nNumber), problem).first;
     }
     ShowChessboard(&board, false, false);

@@ -14,6 +14,7 @@
 #include "problems/problem_file.h"
 #include "solving/shown_board.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -124,7 +125,7 @@ void AppendProblemsFromFile()
             ++it;
             continue;
         }
-        const int32_t number = problems.empty() ? 1 : problems.rbegin()->first + 1;
+        const int32_t number = std::max(GetLastProblemNumber(), 0) + 1;
         it = other.m_mapProblems.erase(it); // detached: the open file owns it now
         problem->m_nNumber = static_cast<uint32_t>(number);
         {

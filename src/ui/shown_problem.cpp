@@ -21,6 +21,7 @@
 #include "search/engine_control.h"
 #include "solving/shown_board.h"
 #include "solving/solving_bookkeeping.h"
+#include "solving/solving_window.h"
 #include "tablebase/lichess_cache.h"
 
 #include <algorithm>
@@ -28,19 +29,64 @@
 
 namespace {
 
-uint32_t g_nSnapshotNumber = 0;
-std::string g_sSnapshotText; // the shown problem as it was saved
+// The shown problem as it was last shown, opened or saved: what the user can change of it.
+struct TSavedProblemState {
+    int16_t m_shMoves = 0;      // (plies + 1) / 2
+    int32_t m_nProblemType = -1; // -1 for a new problem: no problem has that type
+    std::wstring m_sDescription;
+    uint8_t m_cStartFields[64] = {};
+    bool m_bSecondBoard = false; // the position a problem without stipulation has reached
+    uint8_t m_cSecondFields[64] = {};
+    std::set<std::wstring> m_setTags;
+    TVariantMap m_mapVariants;
+    TSortIndicationMap m_mapSortIndications;
+    // Given back by the revert; the moves above stand for them in the comparison.
+    uint16_t m_shPlies = 0;
+    int16_t m_shSolvePlies = 0;
+};
 
-std::string FormatOneProblem(TChessProblem* problem)
+TSavedProblemState g_SavedProblemState;
+
+// The position reached by a problem without stipulation; null for any other problem, or before
+// a move was played. Under g_csDisplay.
+const TChessboard* SecondBoardOf(const TChessProblem& problem)
 {
-    std::map<int32_t, TChessProblem*> one{{static_cast<int32_t>(problem->m_nNumber), problem}};
-    // The text is read from the start board, which a solve may replace and free meanwhile.
+    const TChessboard* current = problem.m_pCurrentChessboard;
+    if (problem.m_cProblemType != PROBLEM_NO_STIPULATION || !current || current == problem.m_pStartChessboard)
+        return nullptr;
+    return current;
+}
+
+TSavedProblemState SavedStateOf(const TChessProblem& problem)
+{
+    TSavedProblemState state;
+    state.m_shMoves = static_cast<int16_t>((problem.m_shPlies + 1) / 2);
+    state.m_nProblemType = problem.m_cProblemType;
+    state.m_sDescription = problem.m_sDescription;
+    state.m_setTags = problem.m_setTags;
+    state.m_mapVariants = problem.m_mapVariants;
+    state.m_mapSortIndications = problem.m_mapSortIndications;
+    state.m_shPlies = problem.m_shPlies;
+    state.m_shSolvePlies = problem.m_shSolvePlies;
+    // The boards are read under the display lock: a solve may replace and free the start board.
     CCriticalSectionGuard display(g_csDisplay);
-    try {
-        return FormatProblemFileText(one, true);
-    } catch (...) {
-        return std::string();
+    std::copy(std::begin(problem.m_pStartChessboard->m_cFields), std::end(problem.m_pStartChessboard->m_cFields),
+              state.m_cStartFields);
+    if (const TChessboard* second = SecondBoardOf(problem)) {
+        state.m_bSecondBoard = true;
+        std::copy(std::begin(second->m_cFields), std::end(second->m_cFields), state.m_cSecondFields);
     }
+    return state;
+}
+
+bool AreVariantsEqual(const TVariantMap& a, const TVariantMap& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+        if (i->first != j->first || !i->second.IsEqual(j->second))
+            return false;
+    return true;
 }
 
 // Problem 1: the two kings on e1 and e8, mate in two.
@@ -84,7 +130,9 @@ std::wstring ErrorText(const std::function<void()>& action)
 
 namespace {
 
-void ShowFirstProblem()
+// bReplayMainVariant: an open shows the main variant when the settings ask for it; a reload only
+// shows the first problem again.
+void ShowFirstProblem(bool bReplayMainVariant)
 {
     {
         // The progress callback reads the shown problem under the display lock.
@@ -106,7 +154,7 @@ void ShowFirstProblem()
         else
             shown->PrepareTask(shown->m_shPliesAtRoot, true, nullptr);
     });
-    if (error.empty() && g_ProgramOptions.ShowMainVariant)
+    if (bReplayMainVariant && error.empty() && g_ProgramOptions.ShowMainVariant)
         ReplayMainVariant(false, true, false, true);
 }
 
@@ -123,6 +171,9 @@ void OnCurrentProblemBoardReplaced(TChessProblem* problem, uint8_t)
             return;
         g_pDisplayedChessboard = problem->m_pStartChessboard;
     }
+    // The preparation of the new start board may have left the problem's progress to the
+    // console: the window reports it again.
+    problem->m_pfnProgress = ReportSolvingProgress;
     InvalidateMainWindow();
 }
 
@@ -227,15 +278,16 @@ bool g_bSavedStateIsNew = false;
 void SnapshotCurrentProblem(bool bNew)
 {
     TChessProblem* problem = GetCurrentProblem();
-    g_bSavedStateIsNew = bNew;
     if (bNew) {
-        // Against a new problem's saved state every problem counts as changed.
-        g_nSnapshotNumber = 0;
-        g_sSnapshotText.clear();
+        g_SavedProblemState = TSavedProblemState();
+        g_SavedProblemState.m_sDescription = L"New Problem";
+        g_bSavedStateIsNew = true;
         return;
     }
-    g_nSnapshotNumber = problem ? problem->m_nNumber : 0;
-    g_sSnapshotText = problem ? FormatOneProblem(problem) : std::string();
+    if (!problem)
+        return;
+    g_SavedProblemState = SavedStateOf(*problem);
+    g_bSavedStateIsNew = false;
 }
 
 bool IsCurrentProblemModified()
@@ -243,9 +295,15 @@ bool IsCurrentProblemModified()
     TChessProblem* problem = GetCurrentProblem();
     if (!problem)
         return false;
-    if (g_bSavedStateIsNew)
-        return true;
-    return problem->m_nNumber != g_nSnapshotNumber || FormatOneProblem(problem) != g_sSnapshotText;
+    const TSavedProblemState& saved = g_SavedProblemState;
+    const TSavedProblemState now = SavedStateOf(*problem);
+    return now.m_shMoves != saved.m_shMoves || now.m_nProblemType != saved.m_nProblemType ||
+           now.m_sDescription != saved.m_sDescription ||
+           !std::equal(std::begin(now.m_cStartFields), std::end(now.m_cStartFields), saved.m_cStartFields) ||
+           (now.m_bSecondBoard && (!saved.m_bSecondBoard || !std::equal(std::begin(now.m_cSecondFields),
+                                                                        std::end(now.m_cSecondFields), saved.m_cSecondFields))) ||
+           now.m_mapSortIndications != saved.m_mapSortIndications || !AreVariantsEqual(now.m_mapVariants, saved.m_mapVariants) ||
+           now.m_setTags != saved.m_setTags;
 }
 
 bool RevertCurrentProblemChanges()
@@ -297,20 +355,12 @@ bool RevertCurrentProblemChanges()
             ToggleProgressAreaSize(false);
         return true;
     }
-    // The saved state is the problem's text as it was saved: read back, it gives the
-    // stipulation, description, tags, variants, sort indications and the start fields.
-    TChessProblemCollection saved;
-    const std::wstring error = ErrorText([&saved] { ReadProblemFileText(g_sSnapshotText, saved); });
-    if (!error.empty() || saved.m_mapProblems.empty()) {
-        saved.Clear();
-        return false;
-    }
-    const TChessProblem& state = *saved.m_mapProblems.begin()->second;
+    const TSavedProblemState& state = g_SavedProblemState;
     if (GetShownBoard() != problem->m_pStartChessboard)
         ShowChessboard(problem->m_pStartChessboard, true, true);
     {
         CCriticalSectionGuard display(g_csDisplay);
-        problem->m_cProblemType = state.m_cProblemType;
+        problem->m_cProblemType = static_cast<uint8_t>(state.m_nProblemType);
         problem->m_shPlies = state.m_shPlies;
         problem->m_shSolvePlies = state.m_shSolvePlies;
         problem->m_sDescription = state.m_sDescription;
@@ -318,21 +368,26 @@ bool RevertCurrentProblemChanges()
         problem->m_mapVariants = state.m_mapVariants;
         problem->m_mapSortIndications = state.m_mapSortIndications;
         TChessboard& board = *problem->m_pStartChessboard;
-        std::copy(std::begin(state.m_pStartChessboard->m_cFields), std::end(state.m_pStartChessboard->m_cFields), board.m_cFields);
+        std::copy(std::begin(state.m_cStartFields), std::end(state.m_cStartFields), board.m_cFields);
         board.m_pProblem = problem;
         board.m_shPliesLeft = board.m_shPliesAtRoot = problem->m_shPlies;
     }
     problem->m_pStartChessboard->TryRecountAndValidate(true);
-    saved.Clear();
     return false;
+}
+
+int GetLastProblemNumber()
+{
+    const auto& problems = g_ProblemCollection.m_mapProblems;
+    return problems.empty() ? -1 : problems.rbegin()->first;
 }
 
 void AppendUsageHint(std::wstring& text)
 {
     if (g_ProblemCollection.m_mapProblems.size() < 10)
-        text += Tr(L"\nPrzykładowe kompozycje są w pliku sample_problems.cp (z menu: Plik->Otwórz przykładowe kompozycje)",
-                   L"\nYou can find sample compositions in file sample_problems.cp (from menu: File->Open sample compositions)",
-                   L"\nПриклади композицій є у файлі sample_problems.cp (з меню: Файл->Відкрити приклади композицій)");
+        text += Tr(L"\nPrzykładowe kompozycje są w pliku sample_problems.cp (Ctrl+O lub z menu: Plik->Otwórz plik...)",
+                   L"\nYou can find sample compositions in file sample_problems.cp (Ctrl+O or from menu: File->Open file...)",
+                   L"\nПриклади композицій є у файлі sample_problems.cp (Ctrl+O або з меню: Файл->Відкрити файл...)");
     else
         text += Tr(L"\nZawartość pliku można przeszukać przez Ctrl+F lub z menu: Problem -> Znajdź problem",
                    L"\nYou can search the contents of the file using Ctrl+F or from menu: Problem -> Find problem",
@@ -342,7 +397,7 @@ void AppendUsageHint(std::wstring& text)
 namespace {
 
 // Makes the collection the open one (the old problems are deleted) and shows its first problem.
-void InstallCollection(TChessProblemCollection&& collection, const std::wstring& path)
+void InstallCollection(TChessProblemCollection&& collection, const std::wstring& path, bool bReplayMainVariant)
 {
     {
         CCriticalSectionGuard display(g_csDisplay);
@@ -376,7 +431,7 @@ void InstallCollection(TChessProblemCollection&& collection, const std::wstring&
     }
     // A click on a mark of the new file repeats none made on the old one.
     ResetVariantChoice();
-    ShowFirstProblem();
+    ShowFirstProblem(bReplayMainVariant);
     if (TChessProblem* problem = GetCurrentProblem())
         AddToProblemHistory(static_cast<int32_t>(problem->m_nNumber));
 }
@@ -510,10 +565,13 @@ bool InstallProblemFile(const std::wstring& path, TChessProblemCollection&& coll
     }
     const std::wstring notes = ReadNotesText(collection);
     const bool bKingsOnly = collection.m_mapProblems.empty();
-    InstallCollection(std::move(collection), error.empty() ? path : std::wstring());
+    InstallCollection(std::move(collection), error.empty() ? path : std::wstring(), true);
     SetProblemFileWindowTitle(g_ProblemCollection.m_sFilePath);
+    // The start-up's error box is captioned in English whatever the language.
     if (!error.empty())
-        ShowWindowMessageBox(error + (notes.empty() ? L"" : L"\n\n" + notes), ErrorOccurredCaption(), MESSAGE_BOX_ICON_WARNING);
+        ShowWindowMessageBox(error + (notes.empty() ? L"" : L"\n\n" + notes),
+                             g_bStartupDone.load(std::memory_order_relaxed) ? ErrorOccurredCaption() : L"An error occurred",
+                             MESSAGE_BOX_ICON_WARNING);
     else if (!notes.empty())
         ShowWindowMessageBox(notes, InformationCaption(), MESSAGE_BOX_ICON_WARNING);
     const size_t count = g_ProblemCollection.m_mapProblems.size();
@@ -557,7 +615,7 @@ void ReloadProblemFile()
     if (!error.empty()) {
         // The old problems stay; the shown one counts as changed, so that it can still be saved.
         collection.Clear();
-        g_sSnapshotText += ' ';
+        g_SavedProblemState.m_sDescription += L' ';
         UpdateMenusAndButtons();
         ShowWindowMessageBox(error, ErrorOccurredCaption(), MESSAGE_BOX_ICON_WARNING);
         SetStatusText(std::wstring());
@@ -565,8 +623,7 @@ void ReloadProblemFile()
         return;
     }
     const std::wstring notes = ReadNotesText(collection);
-    InstallCollection(std::move(collection), path);
-    g_bPositionAccepted = true;
+    InstallCollection(std::move(collection), path, false);
     if (!notes.empty())
         ShowWindowMessageBox(notes, InformationCaption(), MESSAGE_BOX_ICON_WARNING);
     const size_t count = g_ProblemCollection.m_mapProblems.size();
@@ -885,7 +942,7 @@ void CreateNewProblem()
     // or the window would stay on a saved problem the user takes for a new one.
     if (AskToSaveProblemChanges(solve == 1) == 1)
         return;
-    const uint32_t number = g_ProblemCollection.m_mapProblems.empty() ? 1 : g_ProblemCollection.m_mapProblems.rbegin()->first + 1;
+    const uint32_t number = static_cast<uint32_t>(std::max(GetLastProblemNumber(), 0) + 1);
     TChessProblem* problem = CreateKingsOnlyProblemNumbered(number);
     WaitForBoardMove();
     InsertAndShowNewProblem(problem, true);

@@ -140,7 +140,7 @@ TChessProblem* GetCurrentProblem();
 // Makes the board the shown one (g_pDisplayedChessboard and the problem's current board),
 // refreshes menus and buttons and repaints unless told not to.
 // The window's ShowChessboard (installed as the solving threads' handler).
-void ShowChessboardInWindow(TChessboard* board, bool bResetView, bool bNoRepaint);
+void ShowChessboardInWindow(TChessboard* board, bool bClearSolveStarting, bool bNoRepaint);
 // What the window draws and tests of the shown board, copied under g_csDisplay: a solving
 // thread may replace and free the shown board (a new start board for another thread count) at
 // any time, so the window's thread never reads the board itself outside that lock.

@@ -1,8 +1,10 @@
 // Where a release of the left button ends up: the progress area, the halves of the thread-count
 // button, redo and take back while a replay owns the line, a paused presentation resumed by the
-// start button, and a set-up drag dropped over the start button.
+// start button, a set-up drag dropped over the start button, set-up edits that change only the
+// fields, and the cursor after a drag.
 #include "window_test_support.h"
 
+#include "board/special_heuristic_bits.h"
 #include "board/startup_tables.h"
 #include "problems/chess_problem.h"
 #include "solving/shown_board.h"
@@ -12,6 +14,8 @@
 #include "ui/window_state.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -115,5 +119,58 @@ TEST(ButtonRelease, ASetUpDragDroppedOnTheStartButtonOnlyRemovesTheFigure)
     EXPECT_EQ(CountRunningSolvingThreads(-1), 0);
     EXPECT_FALSE(g_bPositionAccepted);
     StopAllSolvingAndWait();
+    CloseWindow();
+}
+
+TEST(ButtonRelease, SetUpEditsLeaveTheStartPositionsHeuristicsAlone)
+{
+    OpenProblem("setup_heuristics.cp");
+    ASSERT_FALSE(g_bPositionAccepted);
+    TChessboard* start = GetCurrentProblem()->m_pStartChessboard;
+    const wxPoint WHITE_ROOK_IN_PALETTE(430 + 2 * 32 + 16, 44);
+    const wxPoint OFF_THE_BOARD(415, 200);
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        int field;     // the field the edit changes
+        uint8_t after; // what stands there afterwards
+    };
+    const Case cases[] = {
+        {"the queen dragged from h1 onto a1", [] { DragInWindow(FieldCentre(7), FieldCentre(0)); }, 0, FIGURE_WHITE | FIGURE_QUEEN},
+        {"a rook from the hand put on a2",
+         [&] {
+             ClickInWindow(WHITE_ROOK_IN_PALETTE);
+             ClickInWindow(FieldCentre(8));
+         },
+         8, FIGURE_WHITE | FIGURE_ROOK},
+        {"the queen dragged off the board", [&] { DragInWindow(FieldCentre(0), OFF_THE_BOARD); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start->m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+        c.edit();
+        ASSERT_TRUE(PumpUntil([&] { return start->m_cFields[c.field] == c.after; }, 90000));
+        EXPECT_EQ(start->m_nSpecialHeuristics, SH_KEEPKINGONTHEEDGE);
+    }
+    CloseWindow();
+}
+
+TEST(ButtonRelease, TheEndOfASetUpDragGivesTheArrowBack)
+{
+    OpenProblem("setup_cursor.cp");
+    ASSERT_FALSE(g_bPositionAccepted);
+    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
+    struct Case {
+        int from, to;
+    };
+    // The queen onto another field, then dropped on its own; the mouse does not move after the
+    // release.
+    const Case cases[] = {{7, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        DragInWindow(FieldCentre(c.from), FieldCentre(c.to));
+        EXPECT_EQ(g_cDragSourceField, -1);
+        EXPECT_EQ(window->GetShownCursor(), wxCURSOR_ARROW);
+    }
     CloseWindow();
 }

@@ -8,6 +8,7 @@
 #include "ui/board_mouse.h"
 
 #include "problems/chess_problem.h"
+#include "platform/program_options.h"
 #include "problems/problem_collection.h"
 #include "ui/progress_area.h"
 #include "board/startup_tables.h"
@@ -356,6 +357,12 @@ TEST(WindowDriving, ReloadOfAnEmptiedFileKeepsTheProblems)
     const std::string path = TestDirectory() + "/emptied.cp";
     WriteTextFile(path, "UTF-8\n\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/3QK3\n}\n");
     OpenWindow(NarrowToWide(path));
+    // A move played and taken back waits to be redone.
+    ClickInWindow(SET_UP_TOOL);
+    DragInWindow(FieldCentre(3), FieldCentre(11)); // Qd1-d2
+    ClickInWindow(wxPoint(440, 105));              // take back
+    ASSERT_EQ(g_mapRedoLists[1].size(), 1u);
+    const std::vector<int32_t> history = g_vProblemHistory;
     // A file without problems ("File cannot be empty.") or with none readable fails alike.
     WriteTextFile(path, "UTF-8\n\n\n");
     g_vShownBoxes.clear();
@@ -365,6 +372,28 @@ TEST(WindowDriving, ReloadOfAnEmptiedFileKeepsTheProblems)
     EXPECT_EQ(g_ProblemCollection.m_mapProblems.size(), 1u);
     EXPECT_EQ(GetCurrentProblem()->m_pStartChessboard->m_cFields[3], FIGURE_WHITE | FIGURE_QUEEN);
     EXPECT_TRUE(IsCurrentProblemModified()); // so that it can still be saved
+    // The old problems stay with what was done on them.
+    EXPECT_EQ(g_mapRedoLists[1].size(), 1u);
+    EXPECT_EQ(g_vProblemHistory, history);
+    CloseWindow();
+}
+
+TEST(WindowDriving, AReloadShowsTheFirstProblemInTheModeTheUserLeft)
+{
+    const std::string path = TestDirectory() + "/reloaded.cp";
+    const char* const text = "UTF-8\n\n\n1 #2\n//!VARIANTS\n//!{Main variant} Ra1-a7\n//!ENDVARIANTS\n"
+                             "{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n";
+    WriteTextFile(path, text);
+    OpenWindow(NarrowToWide(path));
+    ASSERT_FALSE(g_bPositionAccepted); // set-up mode, as after the start
+    ASSERT_TRUE(g_ProgramOptions.ShowMainVariant);
+    ASSERT_EQ(g_mapRedoLists[1].size(), 1u); // the open shows the main variant
+    WriteTextFile(path, std::string(text) + "2 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/3QK3\n}\n"); // another program's change
+    ReloadProblemFile();
+    ASSERT_EQ(g_ProblemCollection.m_mapProblems.size(), 2u);
+    EXPECT_FALSE(g_bPositionAccepted);
+    EXPECT_EQ(GetShownBoard(), GetCurrentProblem()->m_pStartChessboard);
+    EXPECT_TRUE(g_mapRedoLists[1].empty());
     CloseWindow();
 }
 

@@ -34,10 +34,13 @@ TEST(WindowFileCommandSteps, OpenShowsHowManyProblemsTheFileHolds)
         std::string path;
         std::wstring status; // the start of the status line
         size_t problems;     // in the window afterwards
+        int last;            // the highest problem number
     };
+    // Fewer than ten problems: the hint names the sample file and how to open it.
+    const std::wstring hint = L"\nYou can find sample compositions in file sample_problems.cp (Ctrl+O or from menu: File->Open file...)";
     const Case cases[] = {
-        {three, L"The opened file contains 3 chess problem(s)", 3},
-        {start, L"The opened file contains 2 chess problem(s)", 2},
+        {three, L"The opened file contains 3 chess problem(s)" + hint, 3, 5},
+        {start, L"The opened file contains 2 chess problem(s)" + hint, 2, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -45,6 +48,7 @@ TEST(WindowFileCommandSteps, OpenShowsHowManyProblemsTheFileHolds)
         g_sFileDialogAnswer = NarrowToWide(c.path);
         ASSERT_TRUE(ChooseMenuCommand(CMD_OPEN_FILE));
         EXPECT_EQ(g_ProblemCollection.m_mapProblems.size(), c.problems);
+        EXPECT_EQ(GetLastProblemNumber(), c.last);
         EXPECT_EQ(StatusText().rfind(c.status, 0), 0u) << WideToNarrow(StatusText());
     }
     ForgetShownDialogs(); // later file dialogs are cancelled again

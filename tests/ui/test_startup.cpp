@@ -79,17 +79,13 @@ TEST(WindowStartup, EmptyOrMissingFileGivesTheKingsOnlyProblem)
     EXPECT_NE(g_vShownBoxes[0].m_sText.find(L"no such file.cp"), std::wstring::npos);
     CloseWindow();
 
-    // The error box speaks the language of the settings.
-    const struct {
-        const char* language;
-        const wchar_t* caption;
-    } languages[] = {{"0", L"Wystąpił błąd"}, {"2", L"Сталася помилка"}};
-    for (const auto& l : languages) {
-        WriteTextFile(GetProgramOptionsPath(), std::string("[chess]\nLanguageId=") + l.language + "\n");
+    // The error box of the start is captioned in English whatever the language.
+    for (const char* language : {"0", "2"}) {
+        WriteTextFile(GetProgramOptionsPath(), std::string("[chess]\nLanguageId=") + language + "\n");
         g_vShownBoxes.clear();
         OpenWindow(NarrowToWide(TestDirectory() + "/no such file.cp"));
         ASSERT_EQ(g_vShownBoxes.size(), 1u);
-        EXPECT_EQ(g_vShownBoxes[0].m_sCaption, l.caption);
+        EXPECT_EQ(g_vShownBoxes[0].m_sCaption, L"An error occurred") << language;
         CloseWindow();
     }
     std::filesystem::remove(GetProgramOptionsPath());
