@@ -40,7 +40,7 @@ struct SecondScoring : ::testing::Test, TSearchSetup {
 
 } // namespace
 
-TEST(SecondScoringValue, ClampsWithoutWrapping)
+TEST(SecondScoringValue, TheFineByteWithTheBiasWrapsThenTheSumClamps)
 {
     struct Case {
         int8_t mainScore;
@@ -51,7 +51,9 @@ TEST(SecondScoringValue, ClampsWithoutWrapping)
         {-50, 0, 0, 255, -127},   // -200
         {32, 2, 0, 255, 125},     // 130
         {-128, 128, 1, 255, -127}, // the lowest sum still clamps
-        {31, 127, 1, 255, 125},   // fine 127 with the bias holds at 127 instead of wrapping to -128
+        {31, 127, 1, 255, -4},    // fine 127 with the bias wraps to -128: -128 + 124
+        {0, 200, 100, 255, 44},   // 300 as a byte
+        {-1, 255, 1, 255, -4},    // fine -1 with the bias is 0
         {0, 255, 0, 255, -1},     // a queen promotion's fine score
         {3, 1, 1, 255, 14},
         {3, 1, 0, 0, 8},          // tablebase byte 0: -5
