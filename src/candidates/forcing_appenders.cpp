@@ -94,14 +94,10 @@ uint8_t TChessboard::AppendForcingWhiteMovesFFM(uint8_t count, TMove* list)
         if (!bAccept && bNearKingCaptures && captured > 0x83 && KingDistance(m.m_cTo, king) <= 3)
             bAccept = !after->CanBlackCaptureOnField(FileOf(m.m_cTo), RankOf(m.m_cTo)) &&
                       !IsBlackFigureWalledIn(static_cast<int8_t>(FileOf(m.m_cTo)), static_cast<int8_t>(RankOf(m.m_cTo)));
-        if (!bAccept) {
-            // The threat-one list of the verifying flavour asks the threat test of the quicker-mate
-            // candidates: the deeper test for every move whose figure stands safe.
-            if constexpr (nKind == 3 && nFlavour == 1)
-                bAccept = PassesQuickerMateThreatTest(*this, *after, m);
-            else
-                bAccept = PassesForcingThreat<nKind>(*this, *after, m, captured);
-        }
+        // Both flavours ask the same threat test: the verifying one differs only by the moves
+        // that leave Black a single legal move.
+        if (!bAccept)
+            bAccept = PassesForcingThreat<nKind>(*this, *after, m, captured);
         if (!bAccept)
             bAccept = IsQuietSqueezeFFM(*this, *after, m);
         if (!bAccept)

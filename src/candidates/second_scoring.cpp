@@ -146,8 +146,9 @@ bool DoesSortIndicationMatchMove(const TSortIndication& item, const TSecondScori
 
 int8_t ComputeSecondLoopValue(int8_t mainScore, uint8_t fineScore, uint8_t valueBias, uint8_t tablebaseByte)
 {
-    // The fine part is a signed byte; with the bias it stays one (held at its ends, not wrapped).
-    int t = std::clamp(static_cast<int8_t>(fineScore) + valueBias, -128, 127) + 4 * mainScore;
+    // The fine part with the bias is an 8-bit sum read as a signed byte: 127 + 1 is -128. Only the
+    // order of the moves follows from it, and the whole value is held within its range below.
+    int t = static_cast<int8_t>(static_cast<uint8_t>(fineScore + valueBias)) + 4 * mainScore;
     if (tablebaseByte != 255)
         t += tablebaseByte - 5;
     return static_cast<int8_t>(std::clamp(t, SECOND_VALUE_MIN, SECOND_VALUE_MAX));

@@ -15,6 +15,7 @@
 #include "filters/black_king_scores.h"
 #include "filters/checking_replies.h"
 #include "filters/defence_scoring.h"
+#include "filters/filter_call.h"
 #include "filters/reply_sort.h"
 #include "global_register/global_register.h"
 #include "heuristics/cut_off_test.h"
@@ -260,54 +261,6 @@ int Material(const TChessboard& board, int colour)
 }
 
 // ---- Entry and exit ----
-
-// Marks the context as inside a filter for the call and, in the VerifyHeuristics 0/-1 copies,
-// narrows SH_FINDFORCEDMATE nodes to that heuristic alone; every exit undoes both.
-template <bool bVerifyHeuristics>
-class TFilterCall {
-public:
-    TFilterCall(TChessboard& node, TAnalysisContext& context) : m_Node(node), m_Context(context)
-    {
-        m_bSavedInFilter = context.m_Evaluation.m_bInFilterDefences;
-        if (!m_bSavedInFilter)
-            context.m_Evaluation.m_pFilterDefencesBoard = &node;
-        context.m_Evaluation.m_bInFilterDefences = 1;
-        if constexpr (!bVerifyHeuristics) {
-            if (node.m_nSpecialHeuristics & SH_FINDFORCEDMATE) {
-                m_bNarrowed = true;
-                m_nSavedHeuristics = node.m_nSpecialHeuristics;
-                m_nSavedParams = node.m_nHeuristicParams;
-                node.m_nSpecialHeuristics = SH_FINDFORCEDMATE;
-                node.m_nHeuristicParams = node.ComputeHeuristicParams();
-            }
-        }
-    }
-    ~TFilterCall()
-    {
-        m_Context.m_Evaluation.m_bInFilterDefences = m_bSavedInFilter;
-        if constexpr (!bVerifyHeuristics) {
-            if (m_bNarrowed) {
-                m_Node.m_nSpecialHeuristics = m_nSavedHeuristics;
-                m_Node.m_nHeuristicParams = m_nSavedParams;
-            }
-        }
-    }
-    TFilterCall(const TFilterCall&) = delete;
-    TFilterCall& operator=(const TFilterCall&) = delete;
-
-    // The node runs under SH_FINDFORCEDMATE alone; the full set and key are kept here.
-    bool IsNarrowed() const { return m_bNarrowed; }
-    uint32_t FullHeuristics() const { return m_nSavedHeuristics; }
-    uint32_t FullParams() const { return m_nSavedParams; }
-
-private:
-    TChessboard& m_Node;
-    TAnalysisContext& m_Context;
-    uint8_t m_bSavedInFilter = 0;
-    bool m_bNarrowed = false;
-    uint32_t m_nSavedHeuristics = 0;
-    uint32_t m_nSavedParams = 0;
-};
 
 // The reply was made under SH_FINDFORCEDMATE alone: the surrounded-king test asks the full
 // set, and the shut-in figure the reply moved is followed to its new field for good. The logging

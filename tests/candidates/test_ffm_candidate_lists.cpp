@@ -325,10 +325,10 @@ TEST_F(FFMListTest, KindThreeCaptureInTheSliderLineNotByAPawn)
     }
 }
 
-// The doubt-test flavour keeps every move of the plain one and adds the moves that leave Black
-// one legal move, and the quiet moves of a safe figure that threaten a mate in two: Kf6 threatens
-// a mate in two, not in one, and Black keeps Kg8 and Kh7.
-TEST_F(FFMListTest, KindThreeFlavoursDifferByOneReplyMovesAndSafeMateInTwoThreats)
+// The doubt-test flavour keeps every move of the plain one and adds only moves that leave Black
+// one legal move: Kf6 threatens a mate in two, not in one, and Black keeps Kg8 and Kh7, so it is
+// in neither list, although the king stands safe there.
+TEST_F(FFMListTest, KindThreeFlavoursDifferOnlyByTheOneReplyMoves)
 {
     for (const char* fen : {"7k/8/4K3/8/8/8/8/R7 w - - 0 1", "k7/8/1K6/8/8/8/8/7R w - - 0 1",
                             "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "7k/6pp/8/8/2B5/8/8/3QK3 w - - 0 1"}) {
@@ -339,21 +339,16 @@ TEST_F(FFMListTest, KindThreeFlavoursDifferByOneReplyMovesAndSafeMateInTwoThreat
             plainMoves.insert(Key(list[i]));
         EXPECT_FALSE(plainMoves.count(Key(TMove{Field("e6"), Field("f6"), 0, 0}))) << fen;
         const uint8_t n = root.AppendForcingWhiteMovesFFM<3, 1>(0, list);
-        std::set<std::string> extra;
         for (uint8_t i = 0; i < n; ++i) {
             if (plainMoves.erase(Key(list[i])))
                 continue;
-            extra.insert(Text(list[i]));
             TChessboard* after = root.CopyToNextSlot();
             TMove made = list[i];
             ASSERT_TRUE(after->MakeWhiteMove(made));
-            ASSERT_EQ(after->m_cBlackKingCheck, -1) << fen << " " << Text(list[i]);
-            EXPECT_TRUE(after->HasBlackExactlyOneLegalMove() || after->ThreatensMateInTwo()) << fen << " " << Text(list[i]);
+            EXPECT_TRUE(after->m_cBlackKingCheck == -1 && after->HasBlackExactlyOneLegalMove()) << fen << " " << Text(list[i]);
+            EXPECT_NE(Text(list[i]), "e6f6") << fen;
         }
         EXPECT_TRUE(plainMoves.empty()) << fen;
-        if (std::string(fen).rfind("7k/8/4K3", 0) == 0) {
-            EXPECT_TRUE(extra.count("e6f6")) << "the king stands safe and threatens a mate in two";
-        }
     }
 }
 

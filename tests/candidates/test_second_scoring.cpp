@@ -1,6 +1,7 @@
 // The second scoring path: value bytes and their clamps, the fixed verdicts of the loop head
 // (refused moves, repetitions, known mates), the tablebase bytes and the final order.
 #include "board/analysis_context.h"
+#include "board/tables.h"
 #include "candidates/candidate_evaluation.h"
 #include "candidates/node_features.h"
 #include "candidates/second_scoring.h"
@@ -40,7 +41,7 @@ struct SecondScoring : ::testing::Test, TSearchSetup {
 
 } // namespace
 
-TEST(SecondScoringValue, ClampsWithoutWrapping)
+TEST(SecondScoringValue, TheFineByteWithTheBiasWrapsThenTheSumClamps)
 {
     struct Case {
         int8_t mainScore;
@@ -51,7 +52,9 @@ TEST(SecondScoringValue, ClampsWithoutWrapping)
         {-50, 0, 0, 255, -127},   // -200
         {32, 2, 0, 255, 125},     // 130
         {-128, 128, 1, 255, -127}, // the lowest sum still clamps
-        {31, 127, 1, 255, 125},   // fine 127 with the bias holds at 127 instead of wrapping to -128
+        {31, 127, 1, 255, -4},    // fine 127 with the bias wraps to -128: -128 + 124
+        {0, 200, 100, 255, 44},   // 300 as a byte
+        {-1, 255, 1, 255, -4},    // fine -1 with the bias is 0
         {0, 255, 0, 255, -1},     // a queen promotion's fine score
         {3, 1, 1, 255, 14},
         {3, 1, 0, 0, 8},          // tablebase byte 0: -5
@@ -180,6 +183,8 @@ TEST_F(SecondScoring, RepetitionInSafeMode)
 
 namespace {
 
+constexpr int LONE_QUEEN_MODE_AS_COMPUTED = 99;
+
 struct FirstStage : ::testing::Test, TSearchSetup {
     TCandidateNodeFeatures features{};
     TSecondLoopFeatures loop;
@@ -187,9 +192,11 @@ struct FirstStage : ::testing::Test, TSearchSetup {
 
     // The stage for one move from the root, on the node's features (the second loop's own
     // features as the caller set them).
-    void Run(const char* text)
+    void Run(const char* text, int loneQueenMode = LONE_QUEEN_MODE_AS_COMPUTED)
     {
         ComputeCandidateNodeFeatures(&root, features, nullptr);
+        if (loneQueenMode != LONE_QUEEN_MODE_AS_COMPUTED)
+            features.m_cLoneQueenMode = static_cast<int8_t>(loneQueenMode);
         TSecondScoringNode node;
         node.m_pBoard = &root;
         node.m_pFeatures = &features;
@@ -391,4 +398,55 @@ TEST_F(FirstStage, BlockedPawnsScoreAsPawns)
     loop.m_bAdvancedPawn = true;
     Run("e4d5");
     EXPECT_EQ(move.m_cMainScore, plain - 4);
+}
+
+// A promotion while a White figure stands en prise to the one black attacker, with one black
+// officer left: when that attacker is an officer and nothing takes the new queen, the move gains
+// the smaller of the two values (the new queen on a8 guards d5 once the attacker is lifted). A
+// pawn attacker, blocked or not, is no officer.
+TEST_F(FirstStage, EnPriseFigureOfAPromotionAttackedByAnOfficerNotByAPawn)
+{
+    struct Case {
+        const char* fen;
+        int gain;
+    };
+    const Case cases[] = {
+        {"8/P5N1/5n1k/3R4/8/8/8/2K5 w - - 0 1", -5}, // the knight on f6 attacks d5
+        {"8/P5N1/4p2k/3R4/8/8/7b/2K5 w - - 0 1", 0},  // the pawn on e6 does
+        {"8/P5N1/4x2k/3R4/8/8/7b/2K5 w - - 0 1", 0},  // a blocked pawn on e6 does
+    };
+    loop.m_cWhiteFigureEnPriseField = Field("d5");
+    loop.m_cWhiteFigureEnPriseValue = 3;
+    for (const Case& c : cases) {
+        SetUpFen(c.fen, 9);
+        Run("a7a8q");
+        // The term of the figure en prise after the move comes first; the rule's gain follows it.
+        const uint8_t e = move.m_pAfter->FindWhiteFigureEnPrise();
+        const int term = (e < 64 && e != move.m_cTo ? FigureValue(move.m_pAfter->m_cFields[e]) : 0) - 3;
+        EXPECT_EQ(move.m_cMainScore - term, c.gain) << c.fen;
+    }
+}
+
+// In the lone-queen mode a White figure that takes the black minor figure and cannot be taken
+// back gains 2 fine points; a pawn that takes it gains nothing, blocked or not.
+TEST_F(FirstStage, LoneQueenModeMinorTakenByAFigureNotByAPawn)
+{
+    struct Case {
+        const char* fen;
+        const char* move;
+        int gain;
+    };
+    const Case cases[] = {
+        {"7k/8/8/3n4/8/8/8/3R2K1 w - - 0 1", "d1d5", -2}, // a rook takes
+        {"7k/8/8/3n4/4P3/8/8/6K1 w - - 0 1", "e4d5", 0},  // a pawn takes
+        {"7k/8/8/3n4/4X3/8/8/6K1 w - - 0 1", "e4d5", 0},  // a blocked pawn takes
+    };
+    loop.m_cBlackMinorField = Field("d5");
+    for (const Case& c : cases) {
+        SetUpFen(c.fen, 9);
+        Run(c.move, 0);
+        const int plain = static_cast<int8_t>(move.m_cFineScore);
+        Run(c.move, 1);
+        EXPECT_EQ(static_cast<int8_t>(move.m_cFineScore) - plain, c.gain) << c.fen;
+    }
 }

@@ -3,6 +3,7 @@
 // the node's words after every return, and the repetition table's entries.
 #include "board/special_heuristic_bits.h"
 #include "filter_test_util.h"
+#include "filters/filter_call.h"
 #include "filters/filter_defences.h"
 #include "search/engine_control.h"
 #include "search/search_setup.h"
@@ -297,6 +298,79 @@ TEST(FilterDefences, TheLoggingSurroundedKingTestNamesItsHeuristic)
         }
         EXPECT_EQ(result, -1);
         EXPECT_EQ(line.Context().m_Control.m_nDoubtfulReason, bLog ? static_cast<int32_t>(SH_ASSERTBLACKKINGSURROUNDED) : UNTOUCHED);
+    }
+}
+
+// The surrounded-king test of the forced-mate copies in pass 1 under "Partially" (any negative
+// value): it runs under the node's own set, whether or not the node carried SH_FINDFORCEDMATE and
+// was narrowed; the set and key the node had are there again after the call.
+TEST(FilterDefences, TheSurroundedKingTestRunsForNarrowedAndOwnSets)
+{
+    const struct {
+        uint32_t m_nHeuristics;
+        int8_t m_cOther;
+    } cases[] = {
+        {SH_FINDFORCEDMATE | SH_ASSERTBLACKKINGSURROUNDED, -1},
+        {SH_ASSERTBLACKKINGSURROUNDED, -1}, // not narrowed
+        {SH_FINDFORCEDMATE | SH_ASSERTBLACKKINGSURROUNDED, -2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.m_nHeuristics << std::dec << " other " << int(c.m_cOther));
+        TFilterLine line("Ka1 Rh2 kd5 pa7", 20);
+        TChessboard& node = *line.m_pLast;
+        node.m_cPass = 1;
+        node.m_nSpecialHeuristics = c.m_nHeuristics;
+        node.m_nHeuristicParams = 0x1234;
+        line.Context().m_Heuristics.m_cFFMWithOtherHeuristics = c.m_cOther;
+        EXPECT_EQ(FilterAll(&node, FilterDefences<false, false, false>), -1);
+        EXPECT_EQ(node.m_nSpecialHeuristics, c.m_nHeuristics);
+        EXPECT_EQ(node.m_nHeuristicParams, 0x1234u);
+    }
+}
+
+// The forced-mate copies narrow a node with SH_FINDFORCEDMATE to that heuristic alone, with the
+// key the key routine gives for it (the root quick-probe's mark included: its results live in a
+// register of their own), and give the node its set and key back at the exit, even when a step
+// inside took the heuristic away. The VerifyHeuristics-1 copies leave the node alone.
+TEST(FilterDefences, TheForcedMateBracketNarrowsToTheRoutinesKeyAndRestoresAtEveryExit)
+{
+    constexpr uint32_t FULL = SH_FINDFORCEDMATE | SH_KEEPKINGONTHEEDGE;
+    for (const uint8_t mark : {0, 1}) {
+        for (const bool bCleared : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "mark " << int(mark) << (bCleared ? ", bit cleared inside" : ""));
+            TFilterLine line("Ka1 Rh2 kd5 pa7", 20);
+            TChessboard& node = *line.m_pLast;
+            TAnalysisContext& context = line.Context();
+            context.m_Control.m_bEvaluationKeyMark = mark;
+            context.m_Heuristics.m_cFFMWithOtherHeuristics = -1;
+            node.m_nSpecialHeuristics = SH_FINDFORCEDMATE;
+            const uint32_t expected = node.ComputeHeuristicParams();
+            context.m_Control.m_bEvaluationKeyMark = 0;
+            if (mark) {
+                EXPECT_NE(expected, node.ComputeHeuristicParams());
+            }
+            context.m_Control.m_bEvaluationKeyMark = mark;
+            node.m_nSpecialHeuristics = FULL;
+            node.m_nHeuristicParams = 0x1234;
+            {
+                const TFilterCall<false> call(node, context);
+                EXPECT_TRUE(call.IsNarrowed());
+                EXPECT_EQ(node.m_nSpecialHeuristics, SH_FINDFORCEDMATE);
+                EXPECT_EQ(node.m_nHeuristicParams, expected);
+                if (bCleared) {
+                    node.m_nSpecialHeuristics = 0;
+                    node.m_nHeuristicParams = 7;
+                }
+            }
+            EXPECT_EQ(node.m_nSpecialHeuristics, FULL);
+            EXPECT_EQ(node.m_nHeuristicParams, 0x1234u);
+            {
+                const TFilterCall<true> call(node, context);
+                EXPECT_FALSE(call.IsNarrowed());
+                EXPECT_EQ(node.m_nSpecialHeuristics, FULL);
+                EXPECT_EQ(node.m_nHeuristicParams, 0x1234u);
+            }
+        }
     }
 }
 

@@ -357,6 +357,26 @@ TEST_F(FanOutRelayThreads, AStopForTheLaunchersOwnThreadEndsTheStopsAfterAMate)
     EXPECT_EQ(State().m_nThread, 5);
 }
 
+TEST_F(FanOutRelayThreads, AfterAMateASiblingThatEndsByItselfIsLeftWhileAnotherThreadsStopHoldsTheFields)
+{
+    // A stop of one thread from the thread popup stays in the fields after that thread has
+    // ended; nobody takes it back. The sibling the launcher waits to address ends by itself:
+    // the launcher is done with it and writes nothing, instead of waiting for fields that
+    // will never change.
+    StartWorkers(2, {0});
+    WriteEngineState(&problem, SCHEDULER_STOP, 99);
+    std::atomic<int> relay{-1};
+    std::thread launcher([&] { relay = static_cast<int>(StopOtherWorkersAfterMate(problem, context, slots, 0)); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(relay.load(), -1); // still waiting for the fields
+    slots[1].m_cStatus.exchange(THREAD_STATUS_DONE);
+    launcher.join();
+    EXPECT_EQ(relay.load(), static_cast<int>(TFanOutRelay::Done));
+    EXPECT_TRUE(g_Stops.empty());
+    EXPECT_EQ(State().m_cState, SCHEDULER_STOP);
+    EXPECT_EQ(State().m_nThread, 99);
+}
+
 TEST_F(FanOutThreads, SplitNodesGiveTheWholeNodesAnswers)
 {
     const struct {
