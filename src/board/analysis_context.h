@@ -353,7 +353,6 @@ struct TSearchControlFresh {
     // What runs on the thread: each routine raises its counter and restores it on every way out.
     uint8_t m_cHeuristicTestNesting = 0; // heuristic doubt tests: nothing is logged meanwhile
     uint8_t m_cCandidateEvaluationBase = 0;
-    uint8_t m_cEdgeHeuristicFirstNesting = 0;
     // A move list handed to the next FindMate node (2: dealt by a split, no store at that node).
     uint8_t m_cPresetMovesPending = 0;
     uint8_t m_bPromotionShortcut = 0;
