@@ -350,10 +350,12 @@ struct TSearchControlFresh {
     uint16_t m_shQuickerMateRootPlies = 0;
     uint8_t m_bLimitQuickerMateAdditionalMoves = 0;
     uint8_t m_cUncountedNesting = 0; // positions searched while non-zero stay out of the node counter
+    // Of those nestings, the ones that still count White's proof (m_nNodeCount2): its nodes
+    // count while both nestings are equal.
+    uint8_t m_cProofCountedNesting = 0;
     // What runs on the thread: each routine raises its counter and restores it on every way out.
     uint8_t m_cHeuristicTestNesting = 0; // heuristic doubt tests: nothing is logged meanwhile
     uint8_t m_cCandidateEvaluationBase = 0;
-    uint8_t m_cEdgeHeuristicFirstNesting = 0;
     // A move list handed to the next FindMate node (2: dealt by a split, no store at that node).
     uint8_t m_cPresetMovesPending = 0;
     uint8_t m_bPromotionShortcut = 0;

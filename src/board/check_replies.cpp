@@ -13,8 +13,10 @@
 
 namespace {
 
-// Pairs of the attacker and mover lists: pawns, eight knight jumps and eight rays at most.
-constexpr int MAX_PAIRS = 24;
+// Pairs of the attacker and mover lists. A field has at most eight knight jumps and eight rays
+// (a pawn stands on a ray's first field); the checker's ray toward the king, or the king on one of
+// its jumps, leaves at most 15 attackers, and a field between king and checker at most 14 movers.
+constexpr int MAX_PAIRS = 16;
 
 inline void PutMoveOrPromotions(TMove* out, uint8_t& count, int from, int to, bool bPromotes)
 {
@@ -139,7 +141,7 @@ bool TChessboard::CanBlackAnswerCheck()
         const int neighbour = std::countr_zero(neighbours);
         if (m_cFields[neighbour] & FIGURE_BLACK)
             continue;
-        if (!IsFieldIndexAttackedByWhite(neighbour)) {
+        if (!IsFieldAttackedByWhite(FileOf(neighbour), RankOf(neighbour))) {
             bFlight = true;
             break;
         }

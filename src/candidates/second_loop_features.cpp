@@ -230,7 +230,8 @@ bool ComputePromotionFlag(TChessboard& b)
                 if ((b.m_cFields[s] & FIGURE_BLACK))
                     count = static_cast<uint8_t>(count + b.GenerateBlackFigureMoves(s, replies + count));
         }
-        return TestBlackReplies(b, replies, count, [](TChessboard& next, const TMove&) { return next.CanWhitePromoteSafely(); }) > 0;
+        // Every legal reply must leave White a safe promotion; with none legal nothing refutes it.
+        return TestBlackReplies(b, replies, count, [](TChessboard& next, const TMove&) { return next.CanWhitePromoteSafely(); }) >= 0;
     }
     for (uint8_t F = 48; F < 56; ++F)
         if (IsWhitePawnFigure(b.m_cFields[F]) && DoesSeventhRankPawnPromote(b, F))

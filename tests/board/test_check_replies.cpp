@@ -418,3 +418,38 @@ TEST(CheckReplies, RepliesInTheirOrder)
 }
 
 } // namespace
+
+namespace {
+
+// The fullest answers a single check can have: fifteen captures of a knight checker (seven more
+// knights, the first figure of each of its eight rays) and fourteen figures stepping onto a field
+// between king and bishop (eight knights, six rays). Each list is whole and in the legal moves.
+TEST(CheckReplies, TheFullestAnswersToOneCheck)
+{
+    const struct {
+        const char* m_sPieces;
+        const char* m_sField;
+        int m_nAnswers;
+    } cases[] = {
+        {"Kh1 Nd4 ke6 nb3 nb5 nc2 nc6 ne2 nf3 nf5 rd5 rd3 rc4 re4 pc5 pe5 bc3 be3", "d4", 15},
+        {"Kh1 Ba1 kh8 nb3 nb5 nc2 nc6 ne2 ne6 nf3 nf5 rd5 rd3 rc4 re4 bc5 be3", "d4", 14},
+    };
+    for (const auto& c : cases) {
+        auto board = MakeRootBoard(c.m_sPieces, 20);
+        ASSERT_TRUE(board) << c.m_sPieces;
+        ASSERT_NE(board->m_cBlackKingCheck, -1) << c.m_sPieces;
+        TMove replies[MAX_MOVES];
+        const uint8_t count = board->GenerateBlackCheckReplies(replies);
+        int onto = 0;
+        for (int i = 0; i < count; ++i)
+            onto += replies[i].m_cTo == Field(c.m_sField);
+        int legal = 0;
+        for (const TBruteMove& move : BruteLegalMoves(board->m_cFields, true, board->m_LastMove, false))
+            legal += move.m_nTo == Field(c.m_sField);
+        EXPECT_EQ(onto, c.m_nAnswers) << c.m_sPieces;
+        EXPECT_EQ(legal, c.m_nAnswers) << c.m_sPieces;
+        EXPECT_TRUE(board->CanBlackAnswerCheck()) << c.m_sPieces;
+    }
+}
+
+} // namespace

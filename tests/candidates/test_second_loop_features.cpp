@@ -125,15 +125,27 @@ TEST_F(CandidateTest, SecondLoopPromotionFlag)
     struct TCase {
         const char* fen;
         bool bPromotion;
+        uint16_t plies = 9;
     } cases[] = {
         {"k7/4P3/8/8/8/8/8/K7 w - - 0 1", true},      // e8 free
         {"k3r3/4P3/8/8/8/8/8/K7 w - - 0 1", false},   // blocked, nothing to take
         {"k2r1r2/4P3/8/8/8/8/8/K7 w - - 0 1", false}, // e8 covered; each capture is taken back
         {"k2rn3/4P3/8/8/8/8/8/K7 w - - 0 1", true},   // exd8 and nothing takes back
         {"k7/8/8/8/8/8/8/K7 w - - 0 1", false},
+        // gxf8 would leave the king to the a7 rook, and g8 is no better.
+        {"5b2/r5PK/8/8/8/8/8/k7 w - - 0 1", false},
+        // gxh8 opens the e5-h8 diagonal: the new queen is taken at once.
+        {"7r/6P1/8/4b3/8/8/8/K1k5 w - - 0 1", false},
+        // Black to move: every reply leaves e8 to the pawn.
+        {"7k/4P3/8/8/8/8/8/K7 b - - 0 1", true, 8},
+        // Black to move with no legal reply (stalemate, mate): no reply stops the pawn.
+        {"k7/2Q5/8/8/8/8/4P3/K7 b - - 0 1", true, 8},
+        {"k7/1Q6/1K6/8/8/8/4P3/8 b - - 0 1", true, 8},
+        // Black to move without White pawns: nothing to promote.
+        {"k7/2Q5/8/8/8/8/8/K7 b - - 0 1", false, 8},
     };
     for (const TCase& c : cases) {
-        Root(c.fen, 9);
+        Root(c.fen, c.plies);
         TFeatures f = Compute(root);
         EXPECT_EQ(f->m_bPromotion, c.bPromotion) << c.fen;
     }

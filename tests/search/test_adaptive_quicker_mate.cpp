@@ -19,7 +19,8 @@ constexpr int MAX_TABLE_MOVES = 3; // unoptimised builds (the sanitizer run)
 #endif
 
 struct AdaptiveQuickerMateTest : ::testing::Test, TSearchSetup {
-    // The deepening must leave the node as it found it and count none of its positions.
+    // The deepening must leave the node as it found it and count none of its positions (variant
+    // 1 keeps White's proof it found in m_nNodeCount2).
     template <int nVariant>
     bool Deepen(TChessboard* node)
     {
@@ -29,8 +30,13 @@ struct AdaptiveQuickerMateTest : ::testing::Test, TSearchSetup {
         const bool bMate = LookForQuickerMateAdaptive<nVariant>(node);
         EXPECT_EQ(std::memcmp(before.data(), static_cast<const void*>(node), sizeof(TChessboard)), 0);
         EXPECT_EQ(problem.Solving().m_nNodeCount, count);
-        EXPECT_EQ(problem.Solving().m_nNodeCount2, proof);
+        if constexpr (nVariant == 2)
+            EXPECT_EQ(problem.Solving().m_nNodeCount2, proof);
+        else
+            EXPECT_GE(problem.Solving().m_nNodeCount2, proof);
         EXPECT_EQ(context.m_Heuristics.m_cQuickerMateNesting, 0);
+        EXPECT_EQ(context.m_Control.m_cUncountedNesting, 0);
+        EXPECT_EQ(context.m_Control.m_cProofCountedNesting, 0);
         return bMate;
     }
 };
@@ -145,4 +151,29 @@ TEST_F(AdaptiveQuickerMateTest, NothingWhileADeepeningProbeRuns)
     EXPECT_FALSE(Deepen<2>(&root));
     context.m_Evaluation.m_cDeepeningNesting = 0;
     EXPECT_TRUE(Deepen<2>(&root));
+}
+
+TEST_F(AdaptiveQuickerMateTest, OnlyVariantOneKeepsTheProofItFinds)
+{
+    // Mate in two (1. Kb6 Kb8 2. Rh8#): the depth of three plies mates through the defence step,
+    // whose White nodes count White's proof. Inside another probe that writes both counters back
+    // (an uncounted nesting around the call) nothing is kept either.
+    struct TCase {
+        int m_nVariant;
+        uint8_t m_cOuterNesting;
+        bool m_bProofGrows;
+    } cases[] = {{1, 0, true}, {2, 0, false}, {1, 1, false}};
+    for (const TCase& t : cases) {
+        SCOPED_TRACE(t.m_nVariant * 10 + t.m_cOuterNesting);
+        SetUpFen("k7/8/2K5/8/8/8/8/7R w - - 0 1", 5);
+        problem.m_bAdaptiveQuickerMateDepth = false;
+        context.m_Control.m_cUncountedNesting = t.m_cOuterNesting;
+        const uint64_t count = problem.Solving().m_nNodeCount, proof = problem.Solving().m_nNodeCount2;
+        EXPECT_TRUE(t.m_nVariant == 1 ? LookForQuickerMateAdaptive<1>(&root) : LookForQuickerMateAdaptive<2>(&root));
+        EXPECT_EQ(problem.Solving().m_nNodeCount, count);
+        EXPECT_EQ(problem.Solving().m_nNodeCount2 > proof, t.m_bProofGrows);
+        EXPECT_EQ(context.m_Control.m_cUncountedNesting, t.m_cOuterNesting);
+        EXPECT_EQ(context.m_Control.m_cProofCountedNesting, 0);
+        context.m_Control.m_cUncountedNesting = 0;
+    }
 }

@@ -856,10 +856,12 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
     // 3. The node counter and the last ply.
     if constexpr (bProof)
         pr.NodeCount2AtNodeEntry()[p / 2] = pr.Solving().m_nNodeCount2.load(std::memory_order_relaxed);
-    if (p <= 3 && c.m_Control.m_cUncountedNesting == 0) {
-        AddNodeToCount(c, pr);
+    if (p <= 3) {
+        if (c.m_Control.m_cUncountedNesting == 0)
+            AddNodeToCount(c, pr);
         if constexpr (bProof)
-            pr.Solving().m_nNodeCount2.fetch_add(1, std::memory_order_relaxed);
+            if (c.m_Control.m_cUncountedNesting == c.m_Control.m_cProofCountedNesting)
+                pr.Solving().m_nNodeCount2.fetch_add(1, std::memory_order_relaxed);
     }
     if (p <= 1) {
         if constexpr (bRecordMatingMove)

@@ -105,7 +105,6 @@ int8_t FindMateWithEdgeHeuristicFirst(TChessboard* node)
     const uint32_t savedBits = node->m_nSpecialHeuristics;
     const uint32_t savedKey = node->m_nHeuristicParams;
     const uint8_t savedStrict = c.m_Heuristics.m_bDontLetBlackKingMove;
-    ++c.m_Control.m_cEdgeHeuristicFirstNesting;
     node->m_nSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
     const uint8_t* n = node->m_cFigureCounts;
     TSmallFieldSet zone;
@@ -115,7 +114,6 @@ int8_t FindMateWithEdgeHeuristicFirst(TChessboard* node)
     c.m_Heuristics.m_bDontLetBlackKingMove = 1;
     node->m_nHeuristicParams = node->ComputeHeuristicParams();
     const int8_t r = FindMate<bLogMoves, nVariant>(node, true);
-    --c.m_Control.m_cEdgeHeuristicFirstNesting;
     node->m_nSpecialHeuristics = savedBits;
     node->m_nHeuristicParams = savedKey;
     c.m_Heuristics.m_bDontLetBlackKingMove = savedStrict;

@@ -327,8 +327,15 @@ bool LookForQuickerMateAdaptive(TChessboard* board)
         }
         return false;
     }
-    return DeepenForQuickerMate(board, d, [](TChessboard* b) { return ProbeQueenTriangleZugzwangVariant<nVariant>(b); },
-                                [](TChessboard* b) { return FindMate<false, nVariant>(b, true); }) > 0;
+    // Variant 1 keeps the node counter as it found it but not White's proof: a reply the probe
+    // mates is charged with the proof the probe found.
+    if constexpr (nVariant == 1)
+        ++c.m_Control.m_cProofCountedNesting;
+    const bool bMate = DeepenForQuickerMate(board, d, [](TChessboard* b) { return ProbeQueenTriangleZugzwangVariant<nVariant>(b); },
+                                            [](TChessboard* b) { return FindMate<false, nVariant>(b, true); }) > 0;
+    if constexpr (nVariant == 1)
+        --c.m_Control.m_cProofCountedNesting;
+    return bMate;
 }
 
 template bool LookForQuickerMateAdaptive<1>(TChessboard*);
