@@ -50,6 +50,8 @@ TEST(FFMRegisterAnswer, EveryAnswerByHeuristicAndPass)
         {0, false, 2, RESULT_NO_MATE},     {254, true, 1, REGISTER_OPEN},   {254, false, 2, REGISTER_OPEN},
         {255, true, 1, RESULT_NO_MATE},    {255, true, 0, RESULT_NO_MATE},  {255, true, 2, REGISTER_OPEN},
         {255, false, 1, REGISTER_OPEN},    {255, false, 3, REGISTER_OPEN},
+        // A sub-register's mate is no verdict at all, neither mate nor no mate.
+        {253, true, 1, REGISTER_OPEN},     {253, true, 2, REGISTER_OPEN},   {253, false, 1, REGISTER_OPEN},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MapTemporaryRegisterAnswerFFM(c.answer, c.bFFM, c.pass), c.expected)
