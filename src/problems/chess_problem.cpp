@@ -126,7 +126,6 @@ void TChessProblem::CopyFrom(const TChessProblem& source)
     m_nThreadPriority = source.m_nThreadPriority;
     m_pfnSolutionsText = source.m_pfnSolutionsText;
     m_pfnAnswerFound = source.m_pfnAnswerFound;
-    m_pfnProgress = source.m_pfnProgress;
     m_pfnBoardFollower = source.m_pfnBoardFollower;
     m_cStartBlackQueens = source.m_cStartBlackQueens;
     m_cStartWhiteFigures = source.m_cStartWhiteFigures;

@@ -158,7 +158,6 @@ public:
     // refuses them and stops the solve.
     THeuristicsDialogCallback m_pfnHeuristicsDialog = nullptr;
     uint8_t m_bHeuristicsPromptCancelled = 0;
-    TSearchProgressCallback m_pfnProgress = nullptr; // null: the searches report no progress
     TBoardFollowerCallback m_pfnBoardFollower = nullptr;
 
     // Mate search.
@@ -384,8 +383,3 @@ public:
 // The tags of every problem read since start-up.
 extern std::set<std::wstring> g_setAllTags;
 
-// Where a board's searches report progress: its problem's sink, none without a problem.
-inline TSearchProgressCallback ProgressSinkOf(const TChessboard& board)
-{
-    return board.m_pProblem ? board.m_pProblem->m_pfnProgress : nullptr;
-}

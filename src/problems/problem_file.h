@@ -112,7 +112,7 @@ std::wstring DecodeProblemText(const std::string& text, bool bUtf8);
 
 // One figure of a White or Black list ("Qd1", "e4" for a pawn, any case) put on an empty field;
 // throws the narrow texts "White figure specification is invalid: ", "... position is invalid: "
-// with the token, or "Field e4 already occupied.".
+// with the token upper-cased, or "Field e4 already occupied.".
 void PlaceListedFigure(TChessboard& board, const std::string& token, bool bWhite);
 
 // One "//!default #n Option" line at the cursor; false, cursor unchanged, for anything else.

@@ -94,7 +94,7 @@ void PlaceListedFigure(TChessboard& board, const std::string& token, bool bWhite
     } else if (spec.size() == 2) {
         fieldText = spec;
     } else {
-        throw std::string(side) + " figure specification is invalid: " + token;
+        throw std::string(side) + " figure specification is invalid: " + spec;
     }
     const int field = FieldOfText(fieldText);
     if (field < 0)

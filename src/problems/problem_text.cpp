@@ -115,9 +115,6 @@ void ReadProblemTextBody(TChessboard& board, const char*& p, std::wstring& descr
         line.resize(std::min(line.size(), line.find('\r')));
         p = lineEnd + 1;
         description = DecodeProblemText(TrimSpaces(line), true);
-        // Cut as the export cuts it; a blank left at the cut would not read back.
-        if (description.size() > PROBLEM_TEXT_DESCRIPTION_LIMIT)
-            description = TrimWideChar(description.substr(0, PROBLEM_TEXT_DESCRIPTION_LIMIT), L' ');
         id = Upper(NextIdentifier(p));
     }
 
@@ -273,8 +270,7 @@ void ImportProblemText(TChessboard& board, std::wstring& description, const char
     try {
         ImportProblemTextUnchecked(board, read, text ? text : "", newTags);
         if (problem) {
-            // "#n" stipulates a direct mate, whatever the problem was before.
-            problem->SetProblemType(PROBLEM_MATE);
+            // The number of moves only: the problem keeps its type.
             problem->SetMateMoves(board.m_shPliesAtRoot / 2 + 1);
             problem->Solving().m_SolvedProblemsRegister.LoadSolvedProblems(board);
         }

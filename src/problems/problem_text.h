@@ -8,7 +8,7 @@
 
 class TChessboard;
 
-// The longest description a problem text carries, in characters.
+// The longest description the export writes, in characters.
 constexpr std::size_t PROBLEM_TEXT_DESCRIPTION_LIMIT = 512;
 
 // The text of the board and its problem (board.m_pProblem): "#n", the tags (bWithTags), at the
@@ -27,8 +27,8 @@ void FormatPositionAsProblemText(std::wstring& out, uint16_t pliesPlayed, uint16
                                  const wchar_t* description, const uint8_t fields[64]);
 
 // Reads one problem text (UTF-8) into the board and, when it has one, into its problem (tags,
-// variants, sort indications, a direct mate in n moves, n from 1 to 300); description gets the
-// description clause (empty without one, at most PROBLEM_TEXT_DESCRIPTION_LIMIT characters).
+// variants, sort indications, plies 2n - 1 for "#n", n from 1 to 300, the problem's type kept);
+// description gets the description clause (empty without one, as long as its line).
 // Throws narrow texts, the wide text "Invalid chessboard definition" (in the user-interface
 // language) or ChessException; the board, the problem and description are then as they were.
 void ImportProblemText(TChessboard& board, std::wstring& description, const char* text);

@@ -7,7 +7,13 @@
 #include <exception>
 #include <new>
 
+std::atomic<TSearchProgressCallback> g_pProgressCallback{nullptr};
 std::atomic<int32_t> g_nSolvingTimeLimit{-1};
+
+void SetSearchProgressCallback(TSearchProgressCallback callback)
+{
+    g_pProgressCallback.store(callback);
+}
 
 bool SetEngineState(TChessProblem* problem, uint8_t state, int32_t thread)
 {

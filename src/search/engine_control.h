@@ -1,5 +1,5 @@
 // Engine control: the ways the searches and the user interface change the engine state under
-// the problem's byte spin lock, and the solving-time limit.
+// the problem's byte spin lock, the progress callback and the solving-time limit.
 #pragma once
 
 #include "problems/engine_state.h"
@@ -18,6 +18,13 @@ bool SetEngineState(TChessProblem* problem, uint8_t state, int32_t thread);
 bool RaiseEngineState(TChessProblem* problem, uint8_t state, int32_t thread);
 // Saves the current pair and writes a skip request (the user interface's skip command).
 void WriteSkipRequest(TChessProblem* problem, int32_t thread, uint16_t ply, uint8_t reorder);
+
+// The engine's one progress callback (node, or a null board and the key of a worker that has
+// gone); null while no solve reports progress. Every search reports through it, a board
+// without a problem too.
+extern std::atomic<TSearchProgressCallback> g_pProgressCallback;
+// Installs the callback (the solving front end, before each solve); null removes it.
+void SetSearchProgressCallback(TSearchProgressCallback callback);
 
 // The solving-time limit in whole seconds, -1 none: the pass drivers stop their threads when it
 // runs out, and so does the watchdog beside a main solve's passes.

@@ -12,8 +12,9 @@
 
 int8_t MapTemporaryRegisterAnswerFFM(uint8_t answer, bool bFindForcedMate, uint8_t pass)
 {
-    // Unknown: the node has to search.
-    if (answer == TEMPREG_NO_ENTRY)
+    // Unknown, or a mate under the heuristics of a sub-register: no answer for this node, which
+    // has to search.
+    if (answer == TEMPREG_NO_ENTRY || answer == TEMPREG_MATE_UNDER_HEURISTICS)
         return REGISTER_OPEN;
     // A sub-register's "no mate" was found under the first pass's heuristics; later passes
     // relax them and must look again.

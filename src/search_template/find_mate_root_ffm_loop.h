@@ -42,7 +42,7 @@ private:
 } // namespace root_ffm
 
 template <uint8_t nKind, int8_t nVerifyHeuristics, bool bLogMoves>
-uint8_t FindMateRootFFM(TChessboard* root, uint16_t shMoveBudget)
+uint8_t FindMateRootFFM(TChessboard* root, uint16_t)
 {
     static_assert(nKind <= 9);
     static_assert(nVerifyHeuristics >= -1 && nVerifyHeuristics <= 1);
@@ -53,9 +53,9 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t shMoveBudget)
 
     TAnalysisContext& c = *root->m_pAnalysisContext;
     const uint16_t P = root->m_shPliesLeft;
-    // The root move uses up one White move of the budget; the queen-capture search of kinds 7-9
-    // starts at the root itself.
-    const uint16_t shEntryBudget = static_cast<uint16_t>(shMoveBudget - 1);
+    // The loop's budget is not passed on: the entry searches get the widest budget a node's
+    // replies can have, the queen-capture search of kinds 7-9 the dispatchers' budget.
+    constexpr uint16_t shEntryBudget = ROOT_FFM_BUDGET - 1;
 
     // Entry: the preset list is taken once; the root move is read once.
     const bool bPreset = c.m_Control.m_cPresetMovesPending != 0;
@@ -68,7 +68,7 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t shMoveBudget)
         // Its own list is built: the preset flag is already clear.
         // The node's hand-over test: White's last move took the black queen.
         if (IsKindTwoSiblingSearchDue(*root) &&
-            FindMateFFM<2, false, nVerifyHeuristics, true, false, -11>(root, shMoveBudget) > 0)
+            FindMateFFM<2, false, nVerifyHeuristics, true, false, -11>(root, ROOT_FFM_BUDGET) > 0)
             return 1;
     }
 
@@ -104,7 +104,9 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t shMoveBudget)
 
         // White's root move.
         TChessboard* after = root->CopyToNextSlot();
-        TMove move = list[j];
+        // Made on the entry itself: a list shown at the root's ply carries the en-passant mark
+        // in the entry's value byte.
+        TMove& move = list[j];
         if (!after->MakeWhiteMove(move))
             continue;
         const bool bCheck = after->m_cBlackKingCheck != -1;

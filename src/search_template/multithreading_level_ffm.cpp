@@ -109,10 +109,10 @@ TFanOutRelay RelayStopToWorker(TChessProblem& P, const TAnalysisContext& node, T
     }
 }
 
-void ReportWorkersGone(const TChessProblem& problem, const std::vector<const char*>& keys)
+void ReportWorkersGone(const std::vector<const char*>& keys)
 {
     for (const char* key : keys)
-        if (const TSearchProgressCallback callback = problem.m_pfnProgress)
+        if (const TSearchProgressCallback callback = g_pProgressCallback.load())
             callback(nullptr, key);
 }
 
@@ -331,7 +331,7 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
             const TEngineStateView v = TEngineStateView::Read(P);
             if (v.m_cState >= SCHEDULER_STOP && v.m_nThread == C.m_Pass.m_nThreadNumber) {
                 ForwardStopToWorkers(P, C, slots);
-                ReportWorkersGone(P, keys);
+                ReportWorkersGone(keys);
                 return RESULT_NO_MATE;
             }
             ended = WaitForWorkerOrOwnStop(P, C.m_Pass.m_nThreadNumber, waitList.data(), waitList.size());
@@ -352,12 +352,12 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
         if (StopOtherWorkersAfterMate(P, C, slots, collected) == TFanOutRelay::OwnStop)
             ForwardStopToWorkers(P, C, slots);
         WaitUntilNoneRuns(slots);
-        ReportWorkersGone(P, keys);
+        ReportWorkersGone(keys);
         return RESULT_MATE;
     }
 
     const int8_t result = combination.Final(slots);
-    ReportWorkersGone(P, keys);
+    ReportWorkersGone(keys);
     if (result == RESULT_NOT_SPLIT) {
         // Some dealt moves were never searched: the node searches them itself, and the reason
         // is told (a lack of memory ends the solve instead, with its own error).

@@ -326,7 +326,7 @@ void BlackToMoveThreadProc()
             endThread();
             return;
         }
-        p.m_pfnProgress = ReportSolvingProgress;
+        SetSearchProgressCallback(ReportSolvingProgress);
         p.ClearDefenceMoves();
         bool bFromRegister = false;
         int8_t result = static_cast<int8_t>(-128); // undecided

@@ -605,7 +605,7 @@ void SolveFromPositionThreadProc()
         p.m_nProgressDone.store(0);
         board->UpdateGlobalRegisterFlag(false);
         p.m_bStartHeuristicsRestored = p.RestoreSolutionHeuristics(*board) ? 1 : 0;
-        p.m_pfnProgress = ReportSolvingProgress;
+        SetSearchProgressCallback(ReportSolvingProgress);
         PrepareHeuristicsPrompt(p);
         p.m_pfnSolutionsText = ReportSolutionFound;
         ReportSolutionFound(0, nullptr, number, nullptr);

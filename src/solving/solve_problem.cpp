@@ -336,7 +336,7 @@ TSolveResult SolveProblem(TChessProblem& p, const TSolveRequest& request)
     };
     TRestoreScope<uint32_t> requiredParams(p.m_nRequiredHeuristicParams, request.m_nRequiredHeuristicParams);
     // Kept after the solve: the window's searches after it (the threats) report there as well.
-    p.m_pfnProgress = request.m_pfnProgress;
+    SetSearchProgressCallback(request.m_pfnProgress);
 
     // Per-run state.
     p.m_bStoppedByUser.store(0);
@@ -397,8 +397,8 @@ TSolveResult SolveProblem(TChessProblem& p, const TSolveRequest& request)
         // Preparation (a windowed solve was prepared by its thread).
         if (!bWindow || forced != 0 || bRegression) {
             p.PrepareForSolving(forced);
-            if (!p.m_pfnProgress)
-                p.m_pfnProgress = ReportProgressToConsole;
+            if (!request.m_pfnProgress)
+                SetSearchProgressCallback(ReportProgressToConsole);
             // The window follows the new start board.
             if (bWindow && p.m_pfnShowBoardChange)
                 p.m_pfnShowBoardChange(&p, forced);

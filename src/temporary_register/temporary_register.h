@@ -37,6 +37,7 @@ constexpr uint8_t TEMPREG_MATE = 1;         // mate within the plies asked
 constexpr uint8_t TEMPREG_MATE_IN_RANGE = 2; // mate longer than the plies asked, within the upper bound
 constexpr uint8_t TEMPREG_NO_MATE_UNDER_HEURISTICS = 0xFF; // none found under the node's special heuristics
 constexpr uint8_t TEMPREG_NO_ENTRY = 0xFE;  // unknown: search on
+constexpr uint8_t TEMPREG_MATE_UNDER_HEURISTICS = 0xFD; // a mate found under a sub-register's heuristics
 
 // Bucket counts of the registers' tables.
 constexpr uint32_t REGISTER_BUCKETS_SMALL = 0x4000;

@@ -437,8 +437,6 @@ TMainWindow::TMainWindow()
             });
         event.Skip();
     });
-    Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) { ++m_nOpenMenus; event.Skip(); });
-    Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) { m_nOpenMenus = std::max(0, m_nOpenMenus - 1); event.Skip(); });
     Bind(wxEVT_CLOSE_WINDOW, &TMainWindow::OnClose, this);
     Bind(wxEVT_ICONIZE, [this](wxIconizeEvent& event) { HandleWindowIconized(this, event.IsIconized()); event.Skip(); });
     Bind(wxEVT_TIMER, &TMainWindow::OnFilePollTimer, this, TIMER_FILE_POLL);
@@ -1206,9 +1204,6 @@ void TMainWindow::OnCharHook(wxKeyEvent& event)
     int command = -1;
     if (!IsDescriptionEditorOpen() && !IsTagEditorOpen() && !IsVariantEditorOpen() && !IsCommentEditorOpen()) {
         command = AcceleratorCommandOfKey(key, modifiers);
-        // The menu offers the previous problem on the plain Left arrow too.
-        if (command == -1 && key == WXK_LEFT && modifiers == wxMOD_NONE && !IsProblemNumberEditorOpen() && m_nOpenMenus == 0)
-            command = CMD_PREVIOUS_PROBLEM_KEY;
     }
     if (command == -1) {
         event.Skip();
@@ -1412,7 +1407,6 @@ void TMainWindow::ExecuteCommand(int id)
         break;
     case CMD_ROTATE_BOARD_VIEW:
         g_bBoardFlipped = !g_bBoardFlipped;
-        UpdateMenusAndButtons();
         Refresh(false);
         break;
     case CMD_TOGGLE_PROGRESS_AREA:

@@ -77,8 +77,6 @@ private:
     uint64_t m_nHandledReleases = 0;
     uint64_t m_nHandledKeys = 0;
     wxStockCursor m_eShownCursor = wxCURSOR_ARROW;
-    // A menu of the menu bar is open: its arrow keys are the menu's, not the board's.
-    int m_nOpenMenus = 0;
     wxCheckBox* m_pShowPliesLeft = nullptr;
     std::wstring m_sToolTip; // the tip of the area under the mouse
     std::map<int, std::unique_ptr<wxTimer>> m_mapClockTimers; // timer id -> timer

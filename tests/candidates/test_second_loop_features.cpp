@@ -8,6 +8,7 @@
 #include "board/special_heuristic_bits.h"
 #include "platform/user_folders.h"
 #include "problems/engine_state.h"
+#include "search/engine_control.h"
 #include "temporary_register/solution_tree.h"
 #include "temporary_register/temporary_register.h"
 
@@ -491,10 +492,10 @@ TEST_F(QuickProbeTest, ProgressEntriesOutliveTheProbe)
     context.m_Pass.m_pPlyMoveList[19] = rootList;
     context.m_Pass.m_cPlyMoveCount[19] = 2;
     g_shSkipPly = 19;
-    problem.m_pfnProgress = RequestSkipAtRoot;
+    SetSearchProgressCallback(RequestSkipAtRoot);
     auto f = std::make_unique<TSecondLoopFeatures>();
     ProbeRootQuickMate(root, *f);
-    problem.m_pfnProgress = nullptr;
+    SetSearchProgressCallback(nullptr);
     ASSERT_EQ(g_shSkipPly, 0) << "a report came below the root";
     EXPECT_EQ(TEngineStateView::Read(problem).m_cState, SCHEDULER_RUN) << "the request was served";
     EXPECT_EQ(context.m_Pass.m_pPlyMoveList[19], rootList);

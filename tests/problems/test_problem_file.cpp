@@ -114,7 +114,7 @@ TEST(ProblemFileReader, ErrorsNameTheProblemAndTheFile)
         {"UTF-8\n1 #2 { W: Ke1 B: Ke8", "Error parsing problem 1: Unexpected end of file."},
         {"3 #2 { W: Kz9 B: Ke8 }", "Error parsing problem 3: White figure position is invalid: KZ9"},
         {"3 #2 { W: Ke1 B: Ke8, Xa1 }", "Error parsing problem 3: Unknown figure letter: X"},
-        {"3 #2 { W: Ke1 B: Ke8, Pa1a }", "Error parsing problem 3: Black figure specification is invalid: Pa1a"},
+        {"3 #2 { W: Ke1 B: Ke8, Pa1a }", "Error parsing problem 3: Black figure specification is invalid: PA1A"},
         {"3 #2 { W: Ke1 Ke8 }", "Error parsing problem 3: Black figures identifier expected (B, BL or BLACK)."},
         {"3 #2 { X: Ke1 }", "Error parsing problem 3: White figures identifier expected (W, WH or WHITE)."},
         {"3 #2 { FEN: 8/8/8 }", "Error parsing problem 3: Improper FEN code"},

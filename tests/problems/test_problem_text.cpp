@@ -216,22 +216,27 @@ TEST(ProblemTextImport, FigureListsAndFEN)
     board.GetFEN(placement, true);
     EXPECT_EQ(placement, ROOK_ENDING);
 
-    // CR LF line ends, the long clause names, a description cut to the export's length.
+    // CR LF line ends, the long clause names, a description longer than the export writes
+    // read whole.
     const std::string longText = "#2\r\n{ DESCRIPTION: " + std::string(700, 'd') + " \r\nWhite: Ke1\r\nBLACK: Ke8\r\n}";
     ASSERT_EQ(ImportError(board, description, longText), "");
-    EXPECT_EQ(description, std::wstring(512, L'd'));
+    EXPECT_EQ(description, std::wstring(700, L'd'));
 }
 
-TEST(ProblemTextImport, SelfmateBecomesDirectMate)
+// "#n" sets the number of moves only: a selfmate stays a selfmate, a direct mate a direct mate.
+TEST(ProblemTextImport, ProblemTypeIsKept)
 {
-    TChessProblem problem;
-    problem.SetProblemType(PROBLEM_SELFMATE);
-    problem.SetSelfmateMoves(3);
-    std::wstring description;
-    ASSERT_EQ(ImportError(*problem.m_pStartChessboard, description, "#4 { FEN: 4k3/8/8/8/8/8/8/4K2R }"), "");
-    EXPECT_EQ(problem.m_cProblemType, PROBLEM_MATE);
-    EXPECT_EQ(problem.m_shPlies, 7);
-    EXPECT_EQ(problem.m_shSolvePlies, 7);
+    for (const uint8_t type : {PROBLEM_SELFMATE, PROBLEM_MATE}) {
+        SCOPED_TRACE(int(type));
+        TChessProblem problem;
+        problem.SetProblemType(type);
+        problem.SetSelfmateMoves(3);
+        std::wstring description;
+        ASSERT_EQ(ImportError(*problem.m_pStartChessboard, description, "#4 { FEN: 4k3/8/8/8/8/8/8/4K2R }"), "");
+        EXPECT_EQ(problem.m_cProblemType, type);
+        EXPECT_EQ(problem.m_shPlies, 7);
+        EXPECT_EQ(problem.m_shSolvePlies, 7);
+    }
 }
 
 TEST(ProblemTextImport, AnnotationBlocks)
@@ -283,9 +288,10 @@ TEST(ProblemTextImport, ErrorsRestoreBoardAndProblem)
         {"#2 { FEN 4k3/8/8/8/8/8/8/4K2R }", "Colon ':' expected after FEN identifier."},
         {"#2 { W Ke1 B: ke8 }", "Colon ':' expected after white figures identifier."},
         {"#2 { W: Ke1, Qd1 ke8 }", "Black figures identifier expected (B, BL or BLACK)."},
-        {"#2 { W: Ke1x B: ke8 }", "White figure specification is invalid: Ke1x"},
+        {"#2 { W: Ke1x B: ke8 }", "White figure specification is invalid: KE1X"},
+        {"#2 { W: kee8 B: ke1 }", "White figure specification is invalid: KEE8"},
         {"#2 { W: KI1 B: ke8 }", "White figure position is invalid: KI1"},
-        {"#2 { W: Ke1 B: ke8x }", "Black figure specification is invalid: ke8x"},
+        {"#2 { W: Ke1 B: ke8x }", "Black figure specification is invalid: KE8X"},
         {"#2 { W: Ke1 B: KZ8 }", "Black figure position is invalid: KZ8"},
         {"#2 { X: Ke1 }", "White figures identifier expected (W, WH or WHITE)."},
         {"#2 { W: Ke1, Xd1 B: ke8 }", "Unknown figure letter: X"},

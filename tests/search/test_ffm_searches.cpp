@@ -334,7 +334,7 @@ void TakeOneReport(TChessboard* board, const char* text)
 {
     if (board && !text && board->m_shPliesLeft == 11) {
         ++g_nElevenPlyReports;
-        g_pReportingProblem->m_pfnProgress = nullptr;
+        SetSearchProgressCallback(nullptr);
     }
 }
 
@@ -342,17 +342,17 @@ void TakeOneReport(TChessboard* board, const char* text)
 
 TEST_F(FFMSearchTest, ProgressReportStampsTheTick)
 {
-    const TSearchProgressCallback previous = problem.m_pfnProgress;
+    const TSearchProgressCallback previous = g_pProgressCallback.load();
     SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 11);
     for (const bool bKind3 : {false, true}) {
         g_pReportingProblem = &problem;
         g_nElevenPlyReports = 0;
-        problem.m_pfnProgress = TakeOneReport;
+        SetSearchProgressCallback(TakeOneReport);
         context.m_Control.m_nLastProgressTick = 0;
         const int8_t r = bKind3 ? FindMateFFMSequential<3>(&root, 8) : FindMateFFMSequential<2>(&root, 8);
         EXPECT_EQ(r, RESULT_MATE);
         EXPECT_EQ(g_nElevenPlyReports, 1) << bKind3;
         EXPECT_NE(context.m_Control.m_nLastProgressTick, 0u) << bKind3;
     }
-    problem.m_pfnProgress = previous;
+    SetSearchProgressCallback(previous);
 }

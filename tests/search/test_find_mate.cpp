@@ -413,7 +413,7 @@ void RecordProbe(TChessboard* board, const char*)
 TEST_F(FindMateTest, QuickerMateAdditionalMoves)
 {
     // White without mating material: every depth is searched, quickly.
-    problem.m_pfnProgress = RecordProbe;
+    SetSearchProgressCallback(RecordProbe);
     g_pProbeNode = &root;
     SetUpFen("8/8/8/3k4/8/8/8/K7 w - - 0 1", 25);
     g_vSamples.clear();
@@ -429,7 +429,7 @@ TEST_F(FindMateTest, QuickerMateAdditionalMoves)
     EXPECT_FALSE(LookForQuickerMate<11>(&root));
     ASSERT_EQ(g_vSamples.size(), 1u);
     EXPECT_EQ(g_vSamples[0].m_shAdditional, 0); // 19 - 5 is not above 14
-    problem.m_pfnProgress = nullptr;
+    SetSearchProgressCallback(nullptr);
     EXPECT_EQ(context.m_Heuristics.m_shQuickerMateAdditionalMoves, 0);
 }
 
@@ -449,7 +449,7 @@ TEST_F(FindMateTest, NestedQuickerMateCutsByMember)
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.m_sName);
-        problem.m_pfnProgress = RecordProbe;
+        SetSearchProgressCallback(RecordProbe);
         g_pProbeNode = &root;
         SetUpFen("8/8/8/3k4/8/8/8/K7 w - - 0 1", 25);
         problem.Solving().m_TemporaryRegister.Clear(0, true);
@@ -459,7 +459,7 @@ TEST_F(FindMateTest, NestedQuickerMateCutsByMember)
         context.m_Heuristics.m_shQuickerMateAdditionalMoves = 4;
         g_vSamples.clear();
         EXPECT_FALSE(t.m_pProbe(&root));
-        problem.m_pfnProgress = nullptr;
+        SetSearchProgressCallback(nullptr);
         ASSERT_EQ(g_vSamples.size(), 1u);
         EXPECT_EQ(g_vSamples[0].m_shPlies, 9);
         EXPECT_EQ(g_vSamples[0].m_shSaved, t.m_shSaved);
@@ -477,12 +477,12 @@ TEST_F(FindMateTest, QuickerMateSingleDepth)
 {
     // One search at min(plies, 9), no allowance: its progress point shows 9 plies with the five
     // moves cut from 19.
-    problem.m_pfnProgress = RecordProbe;
+    SetSearchProgressCallback(RecordProbe);
     g_pProbeNode = &root;
     SetUpFen("8/8/8/3k4/8/8/8/K7 w - - 0 1", 19);
     g_vSamples.clear();
     EXPECT_FALSE(LookForQuickerMateSingleDepth(&root));
-    problem.m_pfnProgress = nullptr;
+    SetSearchProgressCallback(nullptr);
     ASSERT_EQ(g_vSamples.size(), 1u);
     EXPECT_EQ(g_vSamples[0].m_shPlies, 9);
     EXPECT_EQ(g_vSamples[0].m_shSaved, 5);

@@ -228,10 +228,10 @@ TEST_F(MultithreadingLevelThreads, AFailedWorkerLeavesTheNodeUnsplitNeverNoMate)
     // throws on the worker threads only.
     SetUpNode("k7/8/8/8/8/8/8/K6R w - - 0 1", 5, 4);
     g_TestThread = std::this_thread::get_id();
-    const TSearchProgressCallback previous = problem.m_pfnProgress;
-    problem.m_pfnProgress = ThrowOnWorkerThreads;
+    const TSearchProgressCallback previous = g_pProgressCallback.load();
+    SetSearchProgressCallback(ThrowOnWorkerThreads);
     const int8_t result = Split();
-    problem.m_pfnProgress = previous;
+    SetSearchProgressCallback(previous);
     EXPECT_EQ(result, RESULT_NOT_SPLIT);
 }
 
@@ -254,12 +254,12 @@ TEST_F(MultithreadingLevelThreads, AStopAddressedToThePoolsThreadIsPassedDownAnd
     SetUpNode("3r3k/8/8/8/8/8/8/KQ6 w - - 0 1", 8, 4);
     context.m_Pass.m_nThreadNumber = 3;
     g_bStopWritten = false;
-    const TSearchProgressCallback previous = problem.m_pfnProgress;
-    problem.m_pfnProgress = StopThreadThreeAtFirstReport;
+    const TSearchProgressCallback previous = g_pProgressCallback.load();
+    SetSearchProgressCallback(StopThreadThreeAtFirstReport);
     std::atomic<int> result{99};
     std::thread pool([&] { result = Split(); });
     pool.join();
-    problem.m_pfnProgress = previous;
+    SetSearchProgressCallback(previous);
     EXPECT_TRUE(g_bStopWritten.load());
     EXPECT_EQ(result.load(), RESULT_NO_MATE);
     const TEngineStateView v = TEngineStateView::Read(problem);
@@ -321,10 +321,10 @@ TEST_F(MultithreadingLevelThreads, ThePoolUnregistersEveryWorkerFromTheProgressD
         SetUpNode(fen, 2, 4);
         ASSERT_GE(count, 4);
         g_vForgotten.clear();
-        const TSearchProgressCallback previous = problem.m_pfnProgress;
-        problem.m_pfnProgress = RecordForgottenWorkers;
+        const TSearchProgressCallback previous = g_pProgressCallback.load();
+        SetSearchProgressCallback(RecordForgottenWorkers);
         Split();
-        problem.m_pfnProgress = previous;
+        SetSearchProgressCallback(previous);
         ASSERT_EQ(g_vForgotten.size(), 4u);
         for (const char* key : g_vForgotten) {
             EXPECT_NE(key, nullptr);
@@ -368,10 +368,10 @@ TEST_F(MultithreadingLevelThreads, OnlyTheFirstWorkerCarriesTheListsAboveTheNode
     const int64_t first = node->GetFirstThreadOfNextLevel();
     g_nAbovePly = p + 2;
     g_mapAbove.clear();
-    const TSearchProgressCallback previous = problem.m_pfnProgress;
-    problem.m_pfnProgress = RecordListsAboveNode;
+    const TSearchProgressCallback previous = g_pProgressCallback.load();
+    SetSearchProgressCallback(RecordListsAboveNode);
     Split();
-    problem.m_pfnProgress = previous;
+    SetSearchProgressCallback(previous);
     ASSERT_GE(g_mapAbove.size(), 2u);
     ASSERT_TRUE(g_mapAbove.count(static_cast<int32_t>(first)));
     for (const auto& [thread, seen] : g_mapAbove) {
@@ -414,10 +414,10 @@ TEST_F(MultithreadingLevelThreads, EachWorkerStartsFromTheRecordOfTheThreadsOwne
     root.m_cFields[G1] = WHITE_ROOK;
     g_pThreadOwner = &root;
     g_mapOwnerIsThreadOwner.clear();
-    const TSearchProgressCallback previous = problem.m_pfnProgress;
-    problem.m_pfnProgress = RecordOwnerBoard;
+    const TSearchProgressCallback previous = g_pProgressCallback.load();
+    SetSearchProgressCallback(RecordOwnerBoard);
     Split();
-    problem.m_pfnProgress = previous;
+    SetSearchProgressCallback(previous);
     ASSERT_GE(g_mapOwnerIsThreadOwner.size(), 2u);
     for (const auto& [thread, bCopy] : g_mapOwnerIsThreadOwner)
         EXPECT_TRUE(bCopy) << "worker " << thread;

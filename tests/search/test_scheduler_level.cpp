@@ -382,10 +382,10 @@ TEST_F(SchedulerLevelThreads, AFailedWorkerIsSearchedAgainNotTakenForNoMate)
     const char* fen = "8/8/8/8/4k3/8/8/K6Q w - - 0 1";
     g_TestThread = std::this_thread::get_id();
     g_nThrows.store(0);
-    const TSearchProgressCallback previous = problem.m_pfnProgress;
-    problem.m_pfnProgress = ThrowOnWorkerThreads;
+    const TSearchProgressCallback previous = g_pProgressCallback.load();
+    SetSearchProgressCallback(ThrowOnWorkerThreads);
     const int8_t result = Search(fen, 15, 6);
-    problem.m_pfnProgress = previous;
+    SetSearchProgressCallback(previous);
     EXPECT_EQ(result, RESULT_MATE);
     EXPECT_GE(g_nThrows.load(), 1);
     EXPECT_EQ(g_nSchedulerWorkers.load(), 0u);
@@ -457,10 +457,10 @@ TEST_F(SchedulerLevelThreads, EachWorkerStartsFromTheRecordOfTheThreadsOwnerBoar
     root.m_cFields[B1] = WHITE_KING;
     g_pThreadOwner = &root;
     g_mapOwnerIsThreadOwner.clear();
-    const TSearchProgressCallback previous = problem.m_pfnProgress;
-    problem.m_pfnProgress = RecordWorkerOwnerBoard;
+    const TSearchProgressCallback previous = g_pProgressCallback.load();
+    SetSearchProgressCallback(RecordWorkerOwnerBoard);
     EXPECT_NE(FindMate(node, true), RESULT_MATE);
-    problem.m_pfnProgress = previous;
+    SetSearchProgressCallback(previous);
     EXPECT_EQ(g_nSchedulerWorkers.load(), 0u);
     ASSERT_GE(g_mapOwnerIsThreadOwner.size(), 2u);
     for (const auto& [worker, bCopy] : g_mapOwnerIsThreadOwner)
@@ -506,8 +506,8 @@ TEST_F(SchedulerLevelThreads, AQuantumRunsOutWhileOnlyTheNodesThreadIsPaused)
     g_bRelease = false;
     g_bNodeThreadPaused = false;
     g_bArmed = false;
-    const TSearchProgressCallback previous = problem.m_pfnProgress;
-    problem.m_pfnProgress = PauseNodeThreadOnceResumed;
+    const TSearchProgressCallback previous = g_pProgressCallback.load();
+    SetSearchProgressCallback(PauseNodeThreadOnceResumed);
 
     TChessboard* child = node->CopyToNextSlot();
     TMove move = ParseMove("b1c2");
@@ -541,7 +541,7 @@ TEST_F(SchedulerLevelThreads, AQuantumRunsOutWhileOnlyTheNodesThreadIsPaused)
     }
     g_cvHold.notify_all();
     level.reset();
-    problem.m_pfnProgress = previous;
+    SetSearchProgressCallback(previous);
     EXPECT_EQ(g_nSchedulerWorkers.load(), 0u);
 }
 

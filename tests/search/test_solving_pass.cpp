@@ -212,13 +212,13 @@ TEST_F(SolvingPassTest, ProgressFollowsTheSearchedMovesAndCountsEveryRootMove)
     TUniqueMoveVector<TMove> keys;
     ResetEngineStateForSolve(&problem);
     SetUpFen("3K4/8/p2k4/5P1R/8/8/3P4/7B w - - 0 1", 3);
-    problem.m_pfnProgress = [](TChessboard* node, const char*) { s_vPasses.push_back(node->m_cPass); };
+    SetSearchProgressCallback([](TChessboard* node, const char*) { s_vPasses.push_back(node->m_cPass); });
     problem.m_nProgressDone = 0;
     problem.m_cSolutionMode = SOLVE_ALL_SOLUTIONS;
     problem.m_pfnSolutionsText = RecordReport;
     keys.m_bUnique = true;
     EXPECT_EQ(RunSolvingPass<false>(root, 3, &keys, {}).m_Verdict, TPassVerdict::Solution);
-    problem.m_pfnProgress = nullptr;
+    SetSearchProgressCallback(nullptr);
     ASSERT_EQ(keys.size(), 1u);
     const int64_t rootMoves = static_cast<int64_t>(RelaxedLoad(problem.m_nProgressTotal)); // the root list
     ASSERT_GT(rootMoves, 1);

@@ -28,7 +28,7 @@ void TakeListAndStop(TChessboard* board, const char*)
 
 class SolvingPassRootOrderTest : public ::testing::Test, public TSearchSetup {
 protected:
-    void TearDown() override { problem.m_pfnProgress = nullptr; }
+    void TearDown() override { SetSearchProgressCallback(nullptr); }
 
     std::vector<TMove> FirstList(bool bTriangleHeld)
     {
@@ -41,11 +41,11 @@ protected:
         std::memcpy(context.m_Heuristics.m_cZugzwangTriangleFields, fields, 4);
         context.m_Control.m_bQueenTriangleMoveOrdering = bTriangleHeld ? 1 : 0;
         g_vFirstPublishedList.clear();
-        problem.m_pfnProgress = TakeListAndStop;
+        SetSearchProgressCallback(TakeListAndStop);
         ResetEngineStateForSolve(&problem);
         TUniqueMoveVector<TMove> keys;
         RunSolvingPass<false>(root, 5, &keys, {.m_bClearRegister = true});
-        problem.m_pfnProgress = nullptr;
+        SetSearchProgressCallback(nullptr);
         return g_vFirstPublishedList;
     }
 };

@@ -43,9 +43,9 @@ struct FanOutNestedThreads : ::testing::Test, TSearchSetup {
     TChessboard* node = nullptr;
     TMove all[255];
     int count = 0;
-    TSearchProgressCallback m_pPrevious = problem.m_pfnProgress;
+    TSearchProgressCallback m_pPrevious = g_pProgressCallback.load();
 
-    ~FanOutNestedThreads() override { problem.m_pfnProgress = m_pPrevious; }
+    ~FanOutNestedThreads() override { SetSearchProgressCallback(m_pPrevious); }
 
     // One full move below the root of the line, with many figures: with 13 plies left (or 11)
     // the nodes two plies down may split again.
@@ -69,10 +69,10 @@ struct FanOutNestedThreads : ::testing::Test, TSearchSetup {
         context.m_Control.m_cThreadsPerLevel = static_cast<uint8_t>(threadsPerLevel);
         g_TopThread = std::this_thread::get_id();
         g_nTopCalls = g_nNestedCalls = 0;
-        problem.m_pfnProgress = CountSplitEnds;
+        SetSearchProgressCallback(CountSplitEnds);
         const int8_t result = StartMultithreadingLevelFFM<3, false, 0, true, false, 9>(
             node, static_cast<uint8_t>(count), all, 0x7FFF);
-        problem.m_pfnProgress = m_pPrevious;
+        SetSearchProgressCallback(m_pPrevious);
         return result;
     }
 };

@@ -50,6 +50,8 @@ TEST(FFMRegisterAnswer, EveryAnswerByHeuristicAndPass)
         {0, false, 2, RESULT_NO_MATE},     {254, true, 1, REGISTER_OPEN},   {254, false, 2, REGISTER_OPEN},
         {255, true, 1, RESULT_NO_MATE},    {255, true, 0, RESULT_NO_MATE},  {255, true, 2, REGISTER_OPEN},
         {255, false, 1, REGISTER_OPEN},    {255, false, 3, REGISTER_OPEN},
+        // A sub-register's mate is no verdict at all, neither mate nor no mate.
+        {253, true, 1, REGISTER_OPEN},     {253, true, 2, REGISTER_OPEN},   {253, false, 1, REGISTER_OPEN},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MapTemporaryRegisterAnswerFFM(c.answer, c.bFFM, c.pass), c.expected)
@@ -548,8 +550,8 @@ void RecordReport(TChessboard* board, const char* text)
 
 TEST_F(FFMPhasesTest, ProgressReportOnlyAtDepthsNineAndThree)
 {
-    const TSearchProgressCallback previous = problem.m_pfnProgress;
-    problem.m_pfnProgress = RecordReport;
+    const TSearchProgressCallback previous = g_pProgressCallback.load();
+    SetSearchProgressCallback(RecordReport);
     SetUpFen("7k/8/8/8/8/8/8/K6N w - - 0 1", 11);
     TFFMBuilderFlags flags;
     uint16_t bound;
@@ -594,7 +596,7 @@ TEST_F(FFMPhasesTest, ProgressReportOnlyAtDepthsNineAndThree)
     };
     for (const TickCase& t : ticks) {
         g_Reports.clear();
-        problem.m_pfnProgress = t.bCallback ? RecordReport : nullptr;
+        SetSearchProgressCallback(t.bCallback ? RecordReport : nullptr);
         root.m_pAnalysisContext->m_Control.m_nLastProgressTick = 0;
         RunQuickerMatePreCheckFFM<0, 9>(root, 0xFFFD, flags, bound, t.eTick);
         const std::string what = std::to_string(static_cast<int>(t.eTick)) + (t.bCallback ? " callback" : " none");
@@ -607,7 +609,23 @@ TEST_F(FFMPhasesTest, ProgressReportOnlyAtDepthsNineAndThree)
     root.m_pAnalysisContext->m_Control.m_nLastProgressTick = 0;
     RunQuickerMatePreCheckFFM<0, 9>(root, 7, flags, bound, TProgressTick::WhenDue);
     EXPECT_EQ(root.m_pAnalysisContext->m_Control.m_nLastProgressTick, 0u);
-    problem.m_pfnProgress = previous;
+    SetSearchProgressCallback(previous);
+}
+
+// The progress callback is the engine's one: a board with no problem reports through it as well.
+TEST_F(FFMPhasesTest, ABoardWithoutAProblemReportsThroughTheCallback)
+{
+    const TSearchProgressCallback previous = g_pProgressCallback.load();
+    SetSearchProgressCallback(RecordReport);
+    SetUpFen("7k/8/8/8/8/8/8/K6N w - - 0 1", 11);
+    TChessProblem* const owner = root.m_pProblem;
+    root.m_pProblem = nullptr;
+    g_Reports.clear();
+    const bool bReported = ReportProgressFFM(root);
+    root.m_pProblem = owner;
+    SetSearchProgressCallback(previous);
+    EXPECT_TRUE(bReported);
+    EXPECT_EQ(g_Reports, (std::vector<uint16_t>{11}));
 }
 
 // A node with 11 plies left: the logging entry searches of kinds 0-6 stamp the tick with no
@@ -635,18 +653,18 @@ TEST_F(FFMPhasesTest, LoggingEntrySearchesStampTheTickWithoutCallback)
         {"logging kind 9", FindMateFFM<9, true, 0, true, false, 9>, true, false},
         {"kind 9", FindMateFFM<9, false, 0, true, false, 9>, true, false},
     };
-    const TSearchProgressCallback previous = problem.m_pfnProgress;
+    const TSearchProgressCallback previous = g_pProgressCallback.load();
     for (const Case& c : cases) {
         const std::string what = std::string(c.what) + (c.bCallback ? ", callback" : ", none");
         SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 11);
         ClearRegister();
-        problem.m_pfnProgress = c.bCallback ? RecordReport : nullptr;
+        SetSearchProgressCallback(c.bCallback ? RecordReport : nullptr);
         g_Reports.clear();
         root.m_pAnalysisContext->m_Control.m_nLastProgressTick = 0;
         EXPECT_EQ(c.search(&root, 0x7FFF), RESULT_MATE) << what;
         EXPECT_EQ(root.m_pAnalysisContext->m_Control.m_nLastProgressTick != 0, c.bStamped) << what;
     }
-    problem.m_pfnProgress = previous;
+    SetSearchProgressCallback(previous);
 }
 
 // ---- Candidate list, evaluation and fan-out ----

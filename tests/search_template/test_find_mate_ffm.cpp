@@ -424,10 +424,10 @@ TEST_F(FindMateFFMThreads, ANestedFanOutOfRealNodesSplitsAgainAndEnds)
     g_pNestedTop = &context;
     g_nNestedStopAt = 3;
     g_NestedReports = 0;
-    const TSearchProgressCallback previous = problem.m_pfnProgress;
-    problem.m_pfnProgress = NoteNestedWorker;
+    const TSearchProgressCallback previous = g_pProgressCallback.load();
+    SetSearchProgressCallback(NoteNestedWorker);
     const int8_t result = FindMateFFM<0, false, -1, true, false, 9>(node, 0x7FFF);
-    problem.m_pfnProgress = previous;
+    SetSearchProgressCallback(previous);
     EXPECT_EQ(result, RESULT_NO_MATE);
     EXPECT_GE(g_NestedContexts.size(), 3u) << g_NestedReports.load() << " reports";
 }

@@ -4,6 +4,7 @@
 // and the moves log of the logging loops.
 #include "board/search_results.h"
 #include "board/special_heuristic_bits.h"
+#include "platform/relaxed.h"
 #include "search/engine_control.h"
 #include "search/moves_logger.h"
 #include "search/node/search_internal.h"
@@ -150,16 +151,16 @@ TEST_F(RootLoop, SameFieldsWithOtherValueByteAreTheRootMove)
     EXPECT_EQ(Run<3>("a1a8"), 1);
 }
 
-// The root move uses up one White move of the loop's budget: with plies to spare, a budget of
-// three moves still finds a mate in three and a budget of two finds none.
-TEST_F(RootLoop, TheRepliesAreSearchedWithTheBudgetLessOne)
+// The loop's budget is not passed on: a budget of 0, 2 or the selector's gives the same answer
+// for the key of every mate in three.
+TEST_F(RootLoop, TheBudgetChangesNoAnswer)
 {
     int keys = 0;
     for (const TTableLine& line : ReadMateTable()) {
         if (!line.m_bMate || line.m_nMoves != 3 || line.m_sKey.empty())
             continue;
         uint8_t results[3];
-        const uint16_t budgets[3] = {2, 3, ROOT_FFM_BUDGET};
+        const uint16_t budgets[3] = {0, 2, ROOT_FFM_BUDGET};
         for (int k = 0; k < 3; ++k) {
             Start(line.m_sFen, 7);
             ClearRegister();
@@ -171,11 +172,53 @@ TEST_F(RootLoop, TheRepliesAreSearchedWithTheBudgetLessOne)
             results[k] = FindMateRootFFM<3, 0, false>(&root, budgets[k]);
         }
         SCOPED_TRACE(line.m_sFen);
-        EXPECT_EQ(results[0], 0);
+        EXPECT_EQ(results[0], results[2]);
         EXPECT_EQ(results[1], results[2]);
         keys += results[2];
     }
     EXPECT_GT(keys, 2);
+}
+
+namespace {
+
+// What the first progress report below the root saw of the root list; it stops the search.
+const TAnalysisContext* g_pPeekedContext = nullptr;
+TChessProblem* g_pPeekedProblem = nullptr;
+uint16_t g_shPeekedPly = 0;
+int g_nPeekedValue = -1;
+
+void PeekRootListAndStop(TChessboard* board, const char*)
+{
+    if (!board)
+        return;
+    if (g_nPeekedValue < 0) {
+        const TMove* list = RelaxedLoad(g_pPeekedContext->m_Pass.m_pPlyMoveList[g_shPeekedPly]);
+        g_nPeekedValue = list ? list[0].m_cValue : 1000;
+    }
+    WriteEngineState(g_pPeekedProblem, SCHEDULER_STOP, -1);
+}
+
+} // namespace
+
+// A skip request at the root's ply swaps the task move forward and shows the loop's list there;
+// the move made on that entry carries its en-passant mark, seen by the progress report of the
+// search below it.
+TEST_F(RootLoop, TheShownRootListCarriesTheEnPassantMarkOfTheMoveMade)
+{
+    Start("4k3/8/8/3pP3/8/8/8/QR2K3 w - d6 0 1", 13);
+    const uint16_t P = root.m_shPliesLeft;
+    Preset({"e1d1", "e5d6"});
+    preset[0].m_cValue = preset[1].m_cValue = 77; // their ordering scores
+    WriteEngineState(&problem, SCHEDULER_RUN, -1);
+    WriteSkipRequest(&problem, 0, P, 1);
+    g_pPeekedContext = &context;
+    g_pPeekedProblem = &problem;
+    g_shPeekedPly = P;
+    g_nPeekedValue = -1;
+    SetSearchProgressCallback(&PeekRootListAndStop);
+    Run<3>("e5d6");
+    SetSearchProgressCallback(nullptr);
+    EXPECT_EQ(g_nPeekedValue, 1);
 }
 
 // Every White move of the position, one root move at a time, as the brute-force search sees it.

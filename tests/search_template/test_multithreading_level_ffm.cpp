@@ -77,15 +77,15 @@ void ThrowOnWorkerThreads(TChessboard* board, const char* key)
 
 struct TProgressRecorder {
     TChessProblem& m_Problem;
-    TSearchProgressCallback m_pPrevious = m_Problem.m_pfnProgress;
+    TSearchProgressCallback m_pPrevious = g_pProgressCallback.load();
     explicit TProgressRecorder(TChessProblem& problem, TSearchProgressCallback callback = CountWorkersGone)
         : m_Problem(problem)
     {
         g_Keys.clear();
         g_TestThread = std::this_thread::get_id();
-        m_Problem.m_pfnProgress = callback;
+        SetSearchProgressCallback(callback);
     }
-    ~TProgressRecorder() { m_Problem.m_pfnProgress = m_pPrevious; }
+    ~TProgressRecorder() { SetSearchProgressCallback(m_pPrevious); }
     size_t Calls() const { return g_Keys.size(); }
     size_t DistinctKeys() const { return std::set<const char*>(g_Keys.begin(), g_Keys.end()).size(); }
 };

@@ -28,7 +28,7 @@ void RecordForgotten(const char* key)
 }
 
 struct FanOutProgressThreads : ::testing::Test, TSearchSetup {
-    TSearchProgressCallback m_pPrevious = problem.m_pfnProgress;
+    TSearchProgressCallback m_pPrevious = g_pProgressCallback.load();
 
     FanOutProgressThreads()
     {
@@ -37,11 +37,11 @@ struct FanOutProgressThreads : ::testing::Test, TSearchSetup {
         TSolvingWindowHandlers handlers;
         handlers.m_pfnForgetProgressThread = RecordForgotten;
         SetSolvingWindowHandlers(handlers);
-        problem.m_pfnProgress = ReportSolvingProgress;
+        SetSearchProgressCallback(ReportSolvingProgress);
     }
     ~FanOutProgressThreads() override
     {
-        problem.m_pfnProgress = m_pPrevious;
+        SetSearchProgressCallback(m_pPrevious);
         SetSolvingWindowHandlers(TSolvingWindowHandlers{});
     }
 };

@@ -197,7 +197,7 @@ TEST(MultithreadedPassThreads, OnlyAPreparedRootListIsPublished)
         TPreparedPass pass("k7/8/1K6/8/8/8/8/6QR w - - 0 1", moves, 2);
         if (!pass.m_pBoard)
             GTEST_SKIP();
-        pass.m_pProblem->m_pfnProgress = NoteRootList;
+        SetSearchProgressCallback(NoteRootList);
         g_nRootListShown = -1;
         EXPECT_EQ(pass.Run(2, false).m_Verdict, TPassVerdict::Solution);
         EXPECT_EQ(g_nRootListShown, moves == 3 ? 1 : 0) << moves;
@@ -227,7 +227,7 @@ TEST(MultithreadedPassThreads, AFailedForcedMateSearchReportsNoProgress)
         GTEST_SKIP();
     pass.m_pBoard->m_nSpecialHeuristics = SH_FINDFORCEDMATE;
     pass.m_pBoard->m_nHeuristicParams = pass.m_pBoard->ComputeHeuristicParams();
-    pass.m_pProblem->m_pfnProgress = CountWorkerReports;
+    SetSearchProgressCallback(CountWorkerReports);
     g_nWorkerReports = 0;
     EXPECT_EQ(pass.Run(1, false).m_Verdict, TPassVerdict::NoSolution);
     // Kg1-f1, -f2, -g2, -h2 and Rh1-h2 .. -h8.

@@ -97,7 +97,7 @@ TEST(WindowDriving, ShortcutKeysReachTheirCommands)
         {'-', wxMOD_CONTROL, 2},                      {'+', wxMOD_CONTROL, 12},
         {WXK_HOME, wxMOD_CONTROL, 1},                 {WXK_RIGHT, wxMOD_CONTROL | wxMOD_SHIFT, 2},
         {WXK_LEFT, wxMOD_CONTROL | wxMOD_SHIFT, 1},   {WXK_RIGHT, wxMOD_CONTROL | wxMOD_SHIFT, 2},
-        {WXK_LEFT, wxMOD_NONE, 1},
+        {WXK_LEFT, wxMOD_NONE, 2}, // no shortcut: the shown problem stays
     };
     for (const TStep& step : steps) {
         PressKey(step.m_nKey, step.m_nModifiers);

@@ -315,7 +315,7 @@ bool ReportProgressFFM(TChessboard& node)
 {
     if (!IsProgressReportDueFFM(node))
         return false;
-    const TSearchProgressCallback callback = ProgressSinkOf(node);
+    const TSearchProgressCallback callback = g_pProgressCallback.load(std::memory_order_relaxed);
     if (!callback)
         return false;
     callback(&node, nullptr);

@@ -258,7 +258,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
 
     // 5. Progress report; a root move that another worker has finished stops this search.
     if (p % 16 == 9 && (p == 9 || R - p >= 9)) {
-        if (TSearchProgressCallback callback = ProgressSinkOf(*node)) {
+        if (TSearchProgressCallback callback = g_pProgressCallback.load(std::memory_order_relaxed)) {
             callback(node, nullptr);
             c.m_Control.m_nLastProgressTick = TickCount64();
         }

@@ -80,7 +80,7 @@ void HoldDoubtfulResults(TAggregatedTemporaryChessboardRegister& reg, const TChe
 // root board's context is shared by every worker).
 void ReportProgress(TChessboard& board, TAnalysisContext& reporter)
 {
-    if (TSearchProgressCallback callback = ProgressSinkOf(board)) {
+    if (TSearchProgressCallback callback = g_pProgressCallback.load(std::memory_order_relaxed)) {
         callback(&board, nullptr);
         reporter.m_Control.m_nLastProgressTick = GetTickCount64();
     }
@@ -567,7 +567,7 @@ TPassResult RunSolvingPassMultithreaded(TMultithreadedChessboard& board, uint16_
             if (B.m_shPliesLeft < POSITION_STACK_SLOTS)
                 RelaxedStore(context.m_Pass.m_cPlyMoveCount[B.m_shPliesLeft], count);
         }
-        if (TSearchProgressCallback callback = P.m_pfnProgress)
+        if (TSearchProgressCallback callback = g_pProgressCallback.load(std::memory_order_relaxed))
             callback(nullptr, reinterpret_cast<const char*>(context.m_pBoards));
     }
 

@@ -780,7 +780,7 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
             }
         afterMove:
             if (solutions && (bSearchedByDefence || state == RESULT_MATE)) {
-                if (TSearchProgressCallback callback = problem.m_pfnProgress) {
+                if (TSearchProgressCallback callback = g_pProgressCallback.load(std::memory_order_relaxed)) {
                     callback(&root, nullptr);
                     context.m_Control.m_nLastProgressTick = NowTick();
                 }

@@ -182,7 +182,7 @@ int8_t TChessboard::ProbeMateWhiteNode(uint16_t plies, TMove& move)
     }
 
     if ((static_cast<int>(m_shPliesLeft) - 5) % 6 == 0 && plies > 5) {
-        if (TSearchProgressCallback callback = ProgressSinkOf(*this))
+        if (TSearchProgressCallback callback = g_pProgressCallback.load(std::memory_order_relaxed))
             callback(this, nullptr);
         context.m_Control.m_nLastProgressTick = GetTickCount64();
     }

@@ -101,7 +101,7 @@ int8_t SearchField(TChessboard& b, uint8_t fieldIndex)
         return RESULT_DOUBTFUL;
     // 6. Progress, every 16 plies.
     if (p % 16 == 9) {
-        if (TSearchProgressCallback callback = ProgressSinkOf(b)) {
+        if (TSearchProgressCallback callback = g_pProgressCallback.load(std::memory_order_relaxed)) {
             callback(&b, nullptr);
             c.m_Control.m_nLastProgressTick = GetTickCount64();
         }

@@ -367,14 +367,13 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
     // display forgets them.
     struct TForgetWorkers {
         const std::vector<const char*>& m_vKeys;
-        const TChessProblem& m_Problem;
         ~TForgetWorkers()
         {
             for (const char* key : m_vKeys)
-                if (const TSearchProgressCallback callback = m_Problem.m_pfnProgress)
+                if (const TSearchProgressCallback callback = g_pProgressCallback.load())
                     callback(nullptr, key);
         }
-    } forget{keys, P};
+    } forget{keys};
     for (TFindMateMultithreadingLevelParams& slot : slots)
         SignalWorkerStatus(slot.m_cStatus, THREAD_STATUS_RUN);
 

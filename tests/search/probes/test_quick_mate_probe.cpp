@@ -328,10 +328,10 @@ TEST_F(ProbeTest, ProgressIsReportedOnItsPlies)
     TChessProblem problem;
     problem.Solving().m_TemporaryRegister.SetMemoryLimit();
     problem.Solving().m_TemporaryRegister.SetBucketCount(REGISTER_BUCKETS_SMALL);
-    problem.m_pfnProgress = [](TChessboard*, const char* text) {
+    SetSearchProgressCallback([](TChessboard*, const char* text) {
         EXPECT_EQ(text, nullptr);
         ++s_nCalls;
-    };
+    });
     auto root = MakeRootBoard("Kc6 Qd4 ka7", 11);
     root->m_pProblem = &problem;
     root->m_shNodeFlags = NODE_FLAG_GLOBAL_REGISTER;
@@ -342,4 +342,5 @@ TEST_F(ProbeTest, ProgressIsReportedOnItsPlies)
     root->m_shPliesLeft = root->m_shPliesAtRoot = 13;
     root->ProbeMateWhiteNode(5, move); // plies not above 5
     EXPECT_EQ(s_nCalls, 1);
+    SetSearchProgressCallback(nullptr);
 }
