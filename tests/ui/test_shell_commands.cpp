@@ -26,6 +26,8 @@
 #include <sched.h>
 
 #include <filesystem>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -239,6 +241,28 @@ TEST_F(ShellCommands, RemovingAsksKeepsTheShownProblemAndNoPutsThemBack)
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Removed problems: 0\nWarning: the current problem cannot be removed.");
     EXPECT_EQ(g_vShownBoxes[0].m_sCaption, L"Information");
+}
+
+TEST_F(ShellCommands, AppendingAndRemovingKeepTheTagsOfferedAndAddTheOtherFilesTags)
+{
+    OpenWindow(NarrowToWide(Write("tags_kept_open.cp", OPEN_FILE)));
+    // A tag name taken from a tag file, which no problem carries.
+    g_sFileDialogAnswer = NarrowToWide(Write("tags_kept_names.cp", "UTF-8\n//#TAGS\n//#outside\n"));
+    ChooseMenuCommand(CMD_APPEND_TAGS_FROM_FILE);
+    ASSERT_EQ(g_setAllTags, (std::set<std::wstring>{L"outside"}));
+    // 6 is new and comes in with its tag; 5 is the position of 8 and stays out, its tag offered too.
+    g_sFileDialogAnswer = NarrowToWide(Write("tags_kept_other.cp", "UTF-8\n5 #4\n//#TAGS\n//#twin\n{ W: Kc1, Qd1 B: Ke8 }\n"
+                                                                   "6 #2\n//#TAGS\n//#echo\n{ W: Ke1, Qh1 B: Ke8 }\n"));
+    g_nBoxAnswer = 6; // Yes: keep and save
+    ChooseMenuCommand(CMD_APPEND_PROBLEMS_FROM_FILE);
+    ASSERT_EQ(Numbers(), (std::vector<int32_t>{1, 3, 8, 9}));
+    EXPECT_EQ(g_ProblemCollection.m_mapProblems.at(9)->m_setTags, (std::set<std::wstring>{L"echo"}));
+    EXPECT_EQ(g_setAllTags, (std::set<std::wstring>{L"echo", L"outside", L"twin"}));
+    // Removing with a file of tagged problems offers its tags as well and drops none.
+    g_sFileDialogAnswer = NarrowToWide(Write("tags_kept_remove.cp", "UTF-8\n2 #3\n//#TAGS\n//#rook\n{ W: Ke1, Rh1 B: Ke8 }\n"));
+    ChooseMenuCommand(CMD_REMOVE_PROBLEMS_FOUND_IN_FILE);
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{1, 8, 9}));
+    EXPECT_EQ(g_setAllTags, (std::set<std::wstring>{L"echo", L"outside", L"rook", L"twin"}));
 }
 
 TEST_F(ShellCommands, TagBlocksOfAnotherFileJoinTheTagsOffered)
