@@ -13,7 +13,9 @@
 #include "solving/solving_bookkeeping.h"
 #include "temporary_register/register_files.h"
 #include "ui/menu_commands.h"
+#include "ui/options_dialog.h"
 #include "ui/shell_commands.h"
+#include "ui/window_state.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <vector>
@@ -74,6 +77,53 @@ public:
     void Exit(wxDialog*) override { m_pDialog = nullptr; }
 
 private:
+    wxDialog* m_pDialog = nullptr;
+    int m_nTicks = 0;
+    wxTimer m_Timer;
+};
+
+// Clicks, as the user does, the controls of the given ids in turn in the next modal dialog, a
+// few tenths of a second apart; a dialog still open 90 seconds later is ended by hand.
+class TClickInDialog : public wxModalDialogHook {
+public:
+    explicit TClickInDialog(std::vector<int> ids)
+        : m_vIds(std::move(ids))
+    {
+        Register();
+        m_Timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (!m_pDialog)
+                return;
+            ++m_nTicks;
+            if (m_nTicks >= 900) {
+                m_pDialog->EndModal(wxID_CANCEL);
+                return;
+            }
+            if (m_nTicks % 4 != 0 || m_nNext >= m_vIds.size())
+                return;
+            if (wxWindow* control = m_pDialog->FindWindow(m_vIds[m_nNext++])) {
+                const wxRect rect = control->GetScreenRect();
+                wxUIActionSimulator simulator;
+                simulator.MouseMove(rect.GetLeft() + std::min(8, rect.GetWidth() / 2), rect.GetTop() + rect.GetHeight() / 2);
+                simulator.MouseClick();
+            }
+        });
+        m_Timer.Start(100);
+    }
+    ~TClickInDialog() override
+    {
+        m_Timer.Stop();
+        Unregister();
+    }
+    int Enter(wxDialog* dialog) override
+    {
+        m_pDialog = dialog;
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override { m_pDialog = nullptr; }
+
+private:
+    std::vector<int> m_vIds;
+    size_t m_nNext = 0;
     wxDialog* m_pDialog = nullptr;
     int m_nTicks = 0;
     wxTimer m_Timer;
@@ -263,6 +313,27 @@ TEST_F(ShellCommands, AppendingAndRemovingKeepTheTagsOfferedAndAddTheOtherFilesT
     ChooseMenuCommand(CMD_REMOVE_PROBLEMS_FOUND_IN_FILE);
     EXPECT_EQ(Numbers(), (std::vector<int32_t>{1, 8, 9}));
     EXPECT_EQ(g_setAllTags, (std::set<std::wstring>{L"echo", L"outside", L"rook", L"twin"}));
+}
+
+TEST_F(ShellCommands, ManualEngineControlOffersOrGreysTheSkipCommandAtOnce)
+{
+    const bool bSaved = g_ProgramOptions.EnableManualEngineControl;
+    g_ProgramOptions.EnableManualEngineControl = false;
+    OpenWindow(NarrowToWide(Write("manual_control.cp", OPEN_FILE)));
+    ASSERT_FALSE(IsMenuItemEnabled(CMD_SKIP_MOVE)); // no solve runs
+    {
+        TClickInDialog clicks({IDC_MANUAL_CONTROL_YES, wxID_OK});
+        ChooseMenuCommand(CMD_OPTIONS);
+    }
+    EXPECT_TRUE(g_ProgramOptions.EnableManualEngineControl);
+    EXPECT_TRUE(IsMenuItemEnabled(CMD_SKIP_MOVE));
+    {
+        TClickInDialog clicks({IDC_MANUAL_CONTROL_NO, wxID_OK});
+        ChooseMenuCommand(CMD_OPTIONS);
+    }
+    EXPECT_FALSE(g_ProgramOptions.EnableManualEngineControl);
+    EXPECT_FALSE(IsMenuItemEnabled(CMD_SKIP_MOVE));
+    g_ProgramOptions.EnableManualEngineControl = bSaved;
 }
 
 TEST_F(ShellCommands, TagBlocksOfAnotherFileJoinTheTagsOffered)
