@@ -352,7 +352,22 @@ void BuildLocalizedMenus()
             break;
         }
     }
+    LocalizeThreadPeekMenu();
     bar->Refresh();
+}
+
+void LocalizeThreadPeekMenu()
+{
+    // The thread-peek popup is made at each right click, in the language and with the setting
+    // in force then: of the commands that change a running analysis by hand only the Advanced
+    // menu's skip stays between uses.
+    wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed);
+    wxMenuBar* bar = window ? window->GetMenuBar() : nullptr;
+    wxMenuItem* item = bar ? bar->FindItem(CMD_SKIP_MOVE) : nullptr;
+    if (!item)
+        return;
+    item->SetItemLabel(MenuLabelForToolkit(GetMenuItemText(CMD_SKIP_MOVE)));
+    item->Enable(g_ProgramOptions.EnableManualEngineControl);
 }
 
 std::wstring GetMenuItemText(int id)

@@ -487,7 +487,7 @@ bool TOptionsDialog::ApplyOptionsDialog(bool& bThreadSettingsChanged)
     const bool bManualChanged = bManual != o.EnableManualEngineControl;
     o.EnableManualEngineControl = bManual;
     if (bManualChanged)
-        UpdateMenusAndButtons();
+        LocalizeThreadPeekMenu(); // the commands take the new state at once
 
     o.QuickMode = IsChecked(IDC_QUICK_MODE_YES);
     o.PromptHeuristics = IsChecked(IDC_PROMPT_HEURISTICS);

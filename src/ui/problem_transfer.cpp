@@ -65,9 +65,8 @@ bool ReadOtherProblemFile(TChessProblemCollection& other)
     }
     g_vProblemHistory.clear();
     g_nProblemHistoryCursor = -1;
+    // The reader adds the tags it meets to the tags offered, as every file read does.
     const std::wstring error = ErrorText([&] { ReadProblemFile(path, other, false); });
-    // The reader adds the tags it meets to the tags offered: only the open file's stay.
-    RecollectAllTags();
     if (!error.empty()) {
         ShowWindowMessageBox(error, L"An error occurred", MESSAGE_BOX_OK | MESSAGE_BOX_ICON_WARNING);
         return false;

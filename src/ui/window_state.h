@@ -191,6 +191,9 @@ void RemoveWindowServices();
 
 // ---- Menus (menus.cpp) ----
 void BuildLocalizedMenus();
+// The skip command of the Advanced menu in the language in force, offered only with manual
+// engine control on; the state table of the next refresh sets it again.
+void LocalizeThreadPeekMenu();
 void UpdateMenusAndButtons();
 // The text the main menu shows for a command id, without the accelerator part; empty when the
 // id is no item of the menus.

@@ -75,6 +75,11 @@ TEST(MoveText, Move2StringForms)
         {52, 60, 12, WHITE_PAWN, false, "e7-e8Q"},
         {51, 58, 16, WHITE_PAWN, true, "d7:c8N"},
         {11, 2, 8 | PROMOTION_FLAG_SORT_INDICATION, BLACK_PAWN, false, "d2-c1R"},
+        // The list marks of the search's moves, which the moves log writes as they were made.
+        {6, 21, PROMOTION_FLAG_SORT_INDICATION, WHITE_KNIGHT, false, "Ng1-f3"},
+        {60, 59, MOVE_FLAG_DEFERRED_CHECK, BLACK_KING, false, "Ke8-d8"},
+        {51, 35, MOVE_FLAG_EXCEPTION, BLACK_PAWN, false, "d7-d5"},
+        {12, 28, PROMOTION_FLAG_ANSWER_SELECTED, WHITE_PAWN, false, "e2-e4"},
         {11, 3, 4, BLACK_PAWN, false, "d2-d1B"},
         {11, 3, 3, BLACK_PAWN, false, "d2-d1E"},
         {6, 21, 0, WHITE_KNIGHT, false, "Ng1-f3"},

@@ -13,7 +13,9 @@
 #include "solving/solving_bookkeeping.h"
 #include "temporary_register/register_files.h"
 #include "ui/menu_commands.h"
+#include "ui/options_dialog.h"
 #include "ui/shell_commands.h"
+#include "ui/window_state.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +27,10 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -72,6 +77,53 @@ public:
     void Exit(wxDialog*) override { m_pDialog = nullptr; }
 
 private:
+    wxDialog* m_pDialog = nullptr;
+    int m_nTicks = 0;
+    wxTimer m_Timer;
+};
+
+// Clicks, as the user does, the controls of the given ids in turn in the next modal dialog, a
+// few tenths of a second apart; a dialog still open 90 seconds later is ended by hand.
+class TClickInDialog : public wxModalDialogHook {
+public:
+    explicit TClickInDialog(std::vector<int> ids)
+        : m_vIds(std::move(ids))
+    {
+        Register();
+        m_Timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (!m_pDialog)
+                return;
+            ++m_nTicks;
+            if (m_nTicks >= 900) {
+                m_pDialog->EndModal(wxID_CANCEL);
+                return;
+            }
+            if (m_nTicks % 4 != 0 || m_nNext >= m_vIds.size())
+                return;
+            if (wxWindow* control = m_pDialog->FindWindow(m_vIds[m_nNext++])) {
+                const wxRect rect = control->GetScreenRect();
+                wxUIActionSimulator simulator;
+                simulator.MouseMove(rect.GetLeft() + std::min(8, rect.GetWidth() / 2), rect.GetTop() + rect.GetHeight() / 2);
+                simulator.MouseClick();
+            }
+        });
+        m_Timer.Start(100);
+    }
+    ~TClickInDialog() override
+    {
+        m_Timer.Stop();
+        Unregister();
+    }
+    int Enter(wxDialog* dialog) override
+    {
+        m_pDialog = dialog;
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override { m_pDialog = nullptr; }
+
+private:
+    std::vector<int> m_vIds;
+    size_t m_nNext = 0;
     wxDialog* m_pDialog = nullptr;
     int m_nTicks = 0;
     wxTimer m_Timer;
@@ -239,6 +291,49 @@ TEST_F(ShellCommands, RemovingAsksKeepsTheShownProblemAndNoPutsThemBack)
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Removed problems: 0\nWarning: the current problem cannot be removed.");
     EXPECT_EQ(g_vShownBoxes[0].m_sCaption, L"Information");
+}
+
+TEST_F(ShellCommands, AppendingAndRemovingKeepTheTagsOfferedAndAddTheOtherFilesTags)
+{
+    OpenWindow(NarrowToWide(Write("tags_kept_open.cp", OPEN_FILE)));
+    // A tag name taken from a tag file, which no problem carries.
+    g_sFileDialogAnswer = NarrowToWide(Write("tags_kept_names.cp", "UTF-8\n//#TAGS\n//#outside\n"));
+    ChooseMenuCommand(CMD_APPEND_TAGS_FROM_FILE);
+    ASSERT_EQ(g_setAllTags, (std::set<std::wstring>{L"outside"}));
+    // 6 is new and comes in with its tag; 5 is the position of 8 and stays out, its tag offered too.
+    g_sFileDialogAnswer = NarrowToWide(Write("tags_kept_other.cp", "UTF-8\n5 #4\n//#TAGS\n//#twin\n{ W: Kc1, Qd1 B: Ke8 }\n"
+                                                                   "6 #2\n//#TAGS\n//#echo\n{ W: Ke1, Qh1 B: Ke8 }\n"));
+    g_nBoxAnswer = 6; // Yes: keep and save
+    ChooseMenuCommand(CMD_APPEND_PROBLEMS_FROM_FILE);
+    ASSERT_EQ(Numbers(), (std::vector<int32_t>{1, 3, 8, 9}));
+    EXPECT_EQ(g_ProblemCollection.m_mapProblems.at(9)->m_setTags, (std::set<std::wstring>{L"echo"}));
+    EXPECT_EQ(g_setAllTags, (std::set<std::wstring>{L"echo", L"outside", L"twin"}));
+    // Removing with a file of tagged problems offers its tags as well and drops none.
+    g_sFileDialogAnswer = NarrowToWide(Write("tags_kept_remove.cp", "UTF-8\n2 #3\n//#TAGS\n//#rook\n{ W: Ke1, Rh1 B: Ke8 }\n"));
+    ChooseMenuCommand(CMD_REMOVE_PROBLEMS_FOUND_IN_FILE);
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{1, 8, 9}));
+    EXPECT_EQ(g_setAllTags, (std::set<std::wstring>{L"echo", L"outside", L"rook", L"twin"}));
+}
+
+TEST_F(ShellCommands, ManualEngineControlOffersOrGreysTheSkipCommandAtOnce)
+{
+    const bool bSaved = g_ProgramOptions.EnableManualEngineControl;
+    g_ProgramOptions.EnableManualEngineControl = false;
+    OpenWindow(NarrowToWide(Write("manual_control.cp", OPEN_FILE)));
+    ASSERT_FALSE(IsMenuItemEnabled(CMD_SKIP_MOVE)); // no solve runs
+    {
+        TClickInDialog clicks({IDC_MANUAL_CONTROL_YES, wxID_OK});
+        ChooseMenuCommand(CMD_OPTIONS);
+    }
+    EXPECT_TRUE(g_ProgramOptions.EnableManualEngineControl);
+    EXPECT_TRUE(IsMenuItemEnabled(CMD_SKIP_MOVE));
+    {
+        TClickInDialog clicks({IDC_MANUAL_CONTROL_NO, wxID_OK});
+        ChooseMenuCommand(CMD_OPTIONS);
+    }
+    EXPECT_FALSE(g_ProgramOptions.EnableManualEngineControl);
+    EXPECT_FALSE(IsMenuItemEnabled(CMD_SKIP_MOVE));
+    g_ProgramOptions.EnableManualEngineControl = bSaved;
 }
 
 TEST_F(ShellCommands, TagBlocksOfAnotherFileJoinTheTagsOffered)
