@@ -171,9 +171,9 @@ void OnCurrentProblemBoardReplaced(TChessProblem* problem, uint8_t)
             return;
         g_pDisplayedChessboard = problem->m_pStartChessboard;
     }
-    // The preparation of the new start board may have left the problem's progress to the
+    // The preparation of the new start board may have left the engine's progress to the
     // console: the window reports it again.
-    problem->m_pfnProgress = ReportSolvingProgress;
+    SetSearchProgressCallback(ReportSolvingProgress);
     InvalidateMainWindow();
 }
 

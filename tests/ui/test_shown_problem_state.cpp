@@ -6,6 +6,7 @@
 #include "board/locks.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
+#include "search/engine_control.h"
 #include "solving/solving_window.h"
 #include "ui/main_window.h"
 #include "ui/window_state.h"
@@ -53,7 +54,7 @@ TEST(ShownProblemState, AReplacedStartBoardOfTheShownProblemReportsToTheWindowAg
     ASSERT_EQ(shown, g_ProblemCollection.m_mapProblems.at(1));
     struct Case {
         TChessProblem* problem;
-        TSearchProgressCallback after; // the problem's progress callback afterwards
+        TSearchProgressCallback after; // the engine's progress callback afterwards
     };
     const Case cases[] = {
         {shown, ReportSolvingProgress},
@@ -61,9 +62,9 @@ TEST(ShownProblemState, AReplacedStartBoardOfTheShownProblemReportsToTheWindowAg
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.problem->m_nNumber);
-        c.problem->m_pfnProgress = nullptr; // as a preparation without the window leaves it
+        SetSearchProgressCallback(nullptr); // as a preparation without the window leaves it
         OnCurrentProblemBoardReplaced(c.problem, 2);
-        EXPECT_EQ(c.problem->m_pfnProgress, c.after);
+        EXPECT_EQ(g_pProgressCallback.load(), c.after);
     }
     EXPECT_EQ(GetShownBoard(), shown->m_pStartChessboard);
     CloseWindow();
