@@ -38,15 +38,18 @@ void AddSlidersOnRays(const uint8_t* fields, int to, uint8_t code, bool bDiagona
     }
 }
 
-// The pawns of the code that could take on `to` (diagonally from behind it).
-void AddPawnCapturers(const uint8_t* fields, int to, uint8_t code, bool bBlack, TSmallFieldSet& candidates)
+bool IsPawnOfColour(uint8_t field, bool bBlack) { return bBlack ? IsBlackPawnFigure(field) : IsWhitePawnFigure(field); }
+
+// The pawns of the colour that could take on `to` (diagonally from behind it); a blocked pawn
+// still takes.
+void AddPawnCapturers(const uint8_t* fields, int to, bool bBlack, TSmallFieldSet& candidates)
 {
     const int behind = bBlack ? to + 8 : to - 8;
     if (behind < 0 || behind >= 64)
         return;
-    if (FileOf(to) > 0 && fields[behind - 1] == code)
+    if (FileOf(to) > 0 && IsPawnOfColour(fields[behind - 1], bBlack))
         candidates.Add(static_cast<uint8_t>(behind - 1));
-    if (FileOf(to) < 7 && fields[behind + 1] == code)
+    if (FileOf(to) < 7 && IsPawnOfColour(fields[behind + 1], bBlack))
         candidates.Add(static_cast<uint8_t>(behind + 1));
 }
 
@@ -55,7 +58,7 @@ void AddPawnCandidates(const TChessboard& board, int to, uint8_t code, TSmallFie
     const uint8_t* fields = board.m_cFields;
     const bool bBlack = (code & FIGURE_BLACK) != 0;
     if (fields[to]) {
-        AddPawnCapturers(fields, to, code, bBlack, candidates);
+        AddPawnCapturers(fields, to, bBlack, candidates);
         return;
     }
     const int back = bBlack ? 8 : -8;
@@ -74,11 +77,10 @@ void AddPawnCandidates(const TChessboard& board, int to, uint8_t code, TSmallFie
         candidates.Add(static_cast<uint8_t>(behind + back));
         return;
     }
-    // En passant: the pawn behind the field made its double step with the last move.
-    const uint8_t enemyPawn = bBlack ? WHITE_PAWN : BLACK_PAWN;
+    // En passant: the pawn behind the field, blocked or not, made its double step with the last move.
     const TMove& last = board.m_LastMove;
-    if (RankOf(to) == enPassantRank && fields[behind] == enemyPawn && last.m_cTo == behind && last.m_cFrom == to - back)
-        AddPawnCapturers(fields, to, code, bBlack, candidates);
+    if (RankOf(to) == enPassantRank && IsPawnOfColour(fields[behind], !bBlack) && last.m_cTo == behind && last.m_cFrom == to - back)
+        AddPawnCapturers(fields, to, bBlack, candidates);
 }
 
 // The long form of a move: [letter] from '-' to [promotion].
@@ -108,12 +110,12 @@ uint8_t FindPosFrom(const TChessboard& board, uint8_t figure, uint8_t to, char d
     TSmallFieldSet candidates;
     switch (code & FIGURE_TYPE_MASK) {
     case FIGURE_KING: {
+        // There is one king: its field, whatever the text gives to pick a figure.
         const int file = bBlack ? board.m_cBlackKingFile : board.m_cWhiteKingFile;
         const int rank = bBlack ? board.m_cBlackKingRank : board.m_cWhiteKingRank;
         if (file < 0 || file > 7 || rank < 0 || rank > 7)
             throw std::string(FIND_POS_FROM_ERROR);
-        candidates.Add(FieldOf(file, rank));
-        break;
+        return FieldOf(file, rank);
     }
     case FIGURE_BISHOP: AddSlidersOnRays(fields, to, code, true, candidates); break;
     case FIGURE_ROOK: AddSlidersOnRays(fields, to, code, false, candidates); break;
@@ -132,8 +134,8 @@ uint8_t FindPosFrom(const TChessboard& board, uint8_t figure, uint8_t to, char d
     default: throw std::string(FIND_POS_FROM_ERROR);
     }
 
-    // A given file or rank must fit, also when there is only one candidate.
-    if (disambiguation != ' ') {
+    // A given file or rank picks one of several candidates; a single one needs no picking.
+    if (candidates.m_cCount > 1 && disambiguation != ' ') {
         TSmallFieldSet fitting;
         for (int i = 0; i < candidates.m_cCount; ++i) {
             const int field = candidates.m_cFields[i];
@@ -180,23 +182,22 @@ std::string TChessboard::ExpandShortMove(const char* text) const
     int target = -1;
     char disambiguation = ' ';
     if (bTwoFiles) {
-        // Only White's pawn taking a Black pawn is resolved, and only between neighbouring files.
+        // Only White's pawn taking a Black pawn is resolved; the first file only finds the rank.
         const int file1 = s[0] - 'a', file2 = s[1] - 'a';
-        if (!IsWhiteToMove() || std::abs(file1 - file2) != 1)
+        if (!IsWhiteToMove())
             return {};
         for (int rank = 1; rank <= 5 && target < 0; ++rank) {
-            if (m_cFields[FieldOf(file1, rank)] != WHITE_PAWN)
+            if (!IsWhitePawnFigure(m_cFields[FieldOf(file1, rank)]))
                 continue;
             const int ahead = FieldOf(file2, rank + 1), beside = FieldOf(file2, rank);
             if (IsBlackPawnFigure(m_cFields[ahead]))
                 target = ahead;
-            else if (rank == 4 && m_pPrevious && IsBlackPawnFigure(m_cFields[beside]) &&
-                     m_LastMove.m_cFrom == FieldOf(file2, 6) && m_LastMove.m_cTo == beside && m_cFields[ahead] == 0)
+            else if (rank == 4 && IsBlackPawnFigure(m_cFields[beside]) && m_LastMove.m_cFrom == FieldOf(file2, 6) &&
+                     m_LastMove.m_cTo == beside)
                 target = ahead;
         }
         if (target < 0)
             return {};
-        disambiguation = s[0];
     } else {
         if (s.size() < 2)
             return {};
@@ -206,8 +207,6 @@ std::string TChessboard::ExpandShortMove(const char* text) const
         target = FieldOf(s[digit - 1] - 'a', s[digit] - '1');
         if (digit >= 3 && (IsFileLetter(s[digit - 2]) || IsRankDigit(s[digit - 2])))
             disambiguation = s[digit - 2];
-        else if (bPawn)
-            disambiguation = letter; // a pawn move starts with its own file
     }
 
     const int from = FindPosFrom(*this, type, static_cast<uint8_t>(target), disambiguation);
@@ -291,11 +290,6 @@ TChessboard* MakeMove(TChessboard& board, const char* text, TMadeMoveCallback ca
         } else if (IsAsciiLetter(*rest)) {
             return nullptr;
         }
-        // Check and mate marks may follow; nothing else.
-        while (*rest == '+' || *rest == '#')
-            ++rest;
-        if (*rest)
-            return nullptr;
 
         if (!board.IsMoveLegal(move))
             return nullptr;

@@ -160,7 +160,7 @@ bool IsDescriptionEditorOpen()
 
 void OpenProblemNumberEditor(bool bList)
 {
-    if (!g_bProblemNumberEditorOpen && AskToSaveProblemChanges(false) != 0)
+    if (AskToSaveProblemChanges(false) != 0)
         return;
     if (g_bProblemNumberEditorOpen || !g_pMainWindow.load(std::memory_order_relaxed) || g_ProblemCollection.m_mapProblems.empty())
         return;

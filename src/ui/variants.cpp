@@ -659,7 +659,6 @@ void OpenCommentEditor()
         return;
     g_sCommentBeforeEdit = entry->m_sComment;
     g_VariantsBeforeEdit = problem->m_mapVariants;
-    g_bCommentBracketRemoved = false;
     g_pCommentEditor = new wxTextCtrl(g_pMainWindow.load(std::memory_order_relaxed), ID_COMMENT_EDITOR, wxString(entry->m_sComment),
                                       wxPoint(50, 470), wxSize(570, 23), wxBORDER_SIMPLE);
     g_pCommentEditor->Bind(wxEVT_TEXT, [](wxCommandEvent&) { UpdateCommentFromEditor(); });

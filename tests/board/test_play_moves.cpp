@@ -104,7 +104,7 @@ TEST(PlayMoves, MakeMoveRefusesWhatIsNoLegalMove)
     EXPECT_EQ(FieldsText(*castled), "Rf1 Kg1 ke8");
 
     auto initial = MakeInitialBoard(9);
-    for (const char* text : {"", "0", "0-0", "O-O", "zz", "e2-e9", "e2-e5", "Ke1-e2", "Ng1-f3Q", "Ng1-f3 x", "e2e4e4",
+    for (const char* text : {"", "0", "0-0", "O-O", "zz", "e2-e9", "e2-e5", "Ke1-e2", "Ng1-f3Q",
                              "Bf4", "Kxe2", "ed", "Qd1-h5", "e7-e5", "Nf3=", "1.e4", "Zg1-f3"})
         EXPECT_EQ(MakeMove(*initial, text, nullptr), nullptr) << text;
     auto noPlies = MakeInitialBoard(0);
@@ -122,13 +122,11 @@ TEST(PlayMoves, ShortNotationIsExpandedOnTheBoard)
     EXPECT_EQ(initial->ExpandShortMove("0-0"), "");
     EXPECT_EQ(initial->ExpandShortMove("N3"), "");
 
-    // Captures given by two files, the pawn picked by its file.
-    TChessboard* open = Play(*initial, "e4 d5 c4 a6");
+    // Captures given by two files.
+    TChessboard* open = Play(*initial, "e4 d5");
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->ExpandShortMove("ed"), "e4-d5");
-    EXPECT_EQ(open->ExpandShortMove("cd"), "c4-d5");
     EXPECT_EQ(open->ExpandShortMove("exd5"), "e4-d5");
-    EXPECT_EQ(open->ExpandShortMove("cxd5+"), "c4-d5");
     EXPECT_EQ(open->ExpandShortMove("ea"), "");
     TChessboard* taken = MakeMove(*open, "exd5", nullptr);
     ASSERT_NE(taken, nullptr);
@@ -274,4 +272,94 @@ TEST(PlayMoves, GarbageTextsNeverBreakTheBoard)
         board->IsStoredMoveValid(stored);
         ASSERT_EQ(FieldsText(*board), before) << text;
     }
+}
+
+namespace {
+
+// The long form ExpandShortMove gives, "" for none, or the error it throws.
+std::string ExpandedOrError(const TChessboard& board, const char* text)
+{
+    try {
+        return board.ExpandShortMove(text);
+    } catch (const std::string& e) {
+        return e;
+    }
+}
+
+// The board of a set-up text with a black pawn that has just made its double step.
+std::unique_ptr<TChessboard> AfterBlackDoubleStep(const char* setup, const char* from, const char* to)
+{
+    auto board = MakeRootBoard(setup, 9);
+    board->m_LastMove = TMove{Field(from), Field(to), 0, 0};
+    return board;
+}
+
+} // namespace
+
+// Short texts picking the moving figure: the file or rank picks one of several; a single
+// candidate is taken as it is; two files find the rank, not the pawn.
+TEST(PlayMoves, ShortTextsPickTheMovingFigure)
+{
+    const std::string error = "Error in FindPosFrom()";
+    struct Case {
+        const char* setup;
+        const char* text;
+        std::string expanded;
+    };
+    const Case cases[] = {
+        {"Ke1 Pc4 Pe4 pd5 ke8", "exd5", error}, // two pawns take on d5
+        {"Ke1 Pc4 Pe4 pd5 ke8", "ed", error},
+        {"Ke1 Pc4 Pe4 pd5 ke8", "cxd5+", error},
+        {"Ke1 Pc4 pd5 ke8", "exd5", "c4-d5"}, // one pawn takes on d5
+        {"Ke1 Pc4 pd5 ke8", "cd", "c4-d5"},
+        {"Ke1 Pa2 Pb2 pc3 ke8", "ac", "b2-c3"}, // the a-pawn finds the rank
+        {"Ke1 Nf3 ke8", "Nbd2", "Nf3-d2"},
+        {"Ke1 Pe2 ke8", "e2e4e4", "e2-e4"}, // the rank digit picks nothing among one
+        {"Ke1 Ng1 Nd2 ke8", "Nbf3", error},
+        {"Ke1 ke8", "Kaf2", "Ke1-f2"},
+        {"Ke1 ke8", "K3f2", "Ke1-f2"},
+    };
+    for (const Case& c : cases) {
+        auto board = MakeRootBoard(c.setup, 9);
+        EXPECT_EQ(ExpandedOrError(*board, c.text), c.expanded) << c.setup << " / " << c.text;
+    }
+
+    // En passant onto the sixth rank, also when the board is the root of its line.
+    auto passant = AfterBlackDoubleStep("Ke1 Pe5 pd5 ke8", "d7", "d5");
+    EXPECT_EQ(ExpandedOrError(*passant, "ed"), "e5-d6");
+    EXPECT_EQ(ExpandedOrError(*passant, "exd6"), "e5-d6");
+}
+
+// A blocked pawn may not step forward, but it still takes, and it can be taken en passant.
+TEST(PlayMoves, BlockedPawnsTakeAndAreTaken)
+{
+    auto blockedBlack = AfterBlackDoubleStep("Ke1 Pe5 pd5 ke8", "d7", "d5");
+    blockedBlack->m_cFields[Field("d5")] = BLACK_BLOCKED_PAWN;
+    EXPECT_EQ(FindPosFromOrError(*blockedBlack, FIGURE_PAWN, "d6", ' '), "e5");
+
+    auto blockedWhite = MakeRootBoard("Ke1 Pe4 pd5 ke8", 9);
+    blockedWhite->m_cFields[Field("e4")] = WHITE_BLOCKED_PAWN;
+    EXPECT_EQ(FindPosFromOrError(*blockedWhite, FIGURE_PAWN, "d5", ' '), "e4");
+    EXPECT_EQ(FindPosFromOrError(*blockedWhite, FIGURE_PAWN, "e5", ' '), "Error in FindPosFrom()");
+}
+
+// After the to field and the promotion letter the text is not read.
+TEST(PlayMoves, MakeMoveReadsNoFurtherThanTheMove)
+{
+    struct Case {
+        const char* text;
+        const char* from;
+        const char* to;
+    };
+    auto initial = MakeInitialBoard(9);
+    for (const Case& c : {Case{"e2-e4!", "e2", "e4"}, Case{"Ng1-f3 x", "g1", "f3"}, Case{"e2-e4?!", "e2", "e4"}, Case{"e2:e4 ", "e2", "e4"}}) {
+        TChessboard* after = MakeMove(*initial, c.text, nullptr);
+        ASSERT_NE(after, nullptr) << c.text;
+        EXPECT_EQ(after->m_LastMove.m_cFrom, Field(c.from)) << c.text;
+        EXPECT_EQ(after->m_LastMove.m_cTo, Field(c.to)) << c.text;
+    }
+    auto promotion = MakeRootBoard("Ka1 Pe7 kh6", 9);
+    TChessboard* queen = MakeMove(*promotion, "e7-e8Q+!", nullptr);
+    ASSERT_NE(queen, nullptr);
+    EXPECT_EQ(queen->m_cFields[Field("e8")], WHITE_QUEEN);
 }

@@ -57,6 +57,8 @@ public:
         m_Node.m_nSpecialHeuristics = m_nHeuristics;
         m_Node.m_nHeuristicParams = m_nParams;
         TAnalysisContext& c = *m_Node.m_pAnalysisContext;
+        // Also after a stop or skip: a problem can switch SH_USEBLOCKBLACKPAWNSLEVEL on for its
+        // whole pass, and a level left behind would refuse Black's pawn moves at that ply.
         c.m_BlackMoves.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
         c.m_Control.m_bQueenTriangleSearchActive = 0;
     }
@@ -213,12 +215,13 @@ bool ProbeQueenTriangleZugzwangVariant(TChessboard* node)
     const uint8_t queen = B.m_cWhiteQueen;
     if (queen >= 64 || B.m_cFields[queen] != WHITE_QUEEN || !IsQueenPinningRookOnDiagonal(B, queen))
         return false;
-    if (c.m_Control.m_bQueenTriangleSearchActive || IsBlackPawnBlockOn(c) || B.CanBlackPawnCaptureWhiteFigure() || B.CanBlackPawnMoveUnblockFigure())
+    if (c.m_Control.m_bQueenTriangleSearchActive || c.m_BlackMoves.m_shBlockBlackPawnsLevel != BLACK_PAWN_BLOCK_OFF ||
+        B.CanBlackPawnCaptureWhiteFigure() || B.CanBlackPawnMoveUnblockFigure())
         return false;
 
+    // B's key is recomputed only where B itself is searched: the inner boards get their own.
     TTriangleProbeRestore restore(B);
     B.m_nSpecialHeuristics &= ~SH_REDUCTIONTOGLOBREGPOS;
-    B.m_nHeuristicParams = B.ComputeHeuristicParams();
 
     const int d = (p / 3) | 1;
     const int count = d >= 3 ? std::min(d + 1, MAX_PROVING_DEPTH) : 4;

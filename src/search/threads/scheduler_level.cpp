@@ -87,12 +87,12 @@ struct TWorkerStart {
 template <bool bLogMoves>
 int8_t RunDefenceStep(TChessboard* start)
 {
-    // The defence step the node would run itself for this candidate.
+    // The edge-first defence is counted on the start board, Black to move.
     const TChessboard* node = start->m_pPrevious;
     const TAnalysisContext& c = *start->m_pAnalysisContext;
     const bool bStrictEdge = (node->m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && c.m_Heuristics.m_bDontLetBlackKingMove;
     const bool bBlackKingOnEdge = (node->m_shState & STATE_EDGE_DISTANCE) == 0;
-    if (node->m_shPliesLeft >= 17 && node->m_shPliesAtRoot - node->m_shPliesLeft <= 9 && !bStrictEdge &&
+    if (start->m_shPliesLeft >= 17 && start->m_shPliesAtRoot - start->m_shPliesLeft <= 9 && !bStrictEdge &&
         bBlackKingOnEdge && start->IsEdgeHeuristicFirstPromisingAfterWhiteMove())
         return FindMateDefenceWithEdgeHeuristicFirst<bLogMoves, 0>(start);
     return FindMateDefence<bLogMoves>(start);
@@ -461,7 +461,7 @@ uint32_t SchedulerLevelThreadProc(void* parameter)
     TAnalysisContext& C = *L.m_pBoard->m_pAnalysisContext;
     {
         TSectionGuard level(L.m_csLevel);
-        L.m_ashRepetitionPly[i].exchange(W.m_Pass.m_shRepetitionPlies[start->m_shPliesLeft]);
+        L.m_ashRepetitionPly[i].exchange(W.m_Pass.m_shRepetitionPlies[start->m_shPliesLeft - 1]);
         L.m_abFinished[i].store(1, std::memory_order_release);
         // The display that showed this worker goes on with the node's data (none when the
         // node is itself a worker, whose data goes with its own level).
@@ -632,8 +632,8 @@ void TSchedulerLevel::StampTime(uint64_t* history, uint64_t now)
 {
     for (int k = 7; k > 0; --k)
         history[k] = history[k - 1];
-    // Strictly newer than every earlier stamp, so that the order of events stays readable.
-    history[0] = std::max(now, std::max(m_tPauseTimes[0], m_tResumeTimes[0]) + 1);
+    // Equal stamps of a pause and a resume are told apart by the worker's control byte.
+    history[0] = now;
 }
 
 bool TSchedulerLevel::SetCandidatePaused(uint8_t i, bool bPause, bool bFromAncestor)

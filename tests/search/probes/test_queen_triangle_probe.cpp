@@ -177,3 +177,28 @@ TEST_F(QueenTriangleProbe, RegisteredMateNeedsTheRegisterConditions)
     EXPECT_EQ(out.m_cFrom | out.m_cTo, 0) << "en passant pending";
     root.m_pPrevious = nullptr;
 }
+
+TEST_F(QueenTriangleProbe, AdaptiveProbeRunsOnlyWithoutAPawnBlock)
+{
+    // The adaptive search's probe runs only with no pawn block at all (a level of 0 is one, and
+    // the probe leaves it as it is); a stop in its first search leaves no block behind.
+    struct TLevelCase {
+        uint16_t before, after;
+    };
+    for (const int form : {1, 2}) {
+        for (const TLevelCase& c : {TLevelCase{BLACK_PAWN_BLOCK_OFF, BLACK_PAWN_BLOCK_OFF}, TLevelCase{0, 0}, TLevelCase{7, 7}}) {
+            SCOPED_TRACE(testing::Message() << "form " << form << ", level " << c.before);
+            SetUpFen("7k/6r1/7K/4Q3/8/8/8/8 w - - 0 1", 21);
+            const uint32_t heuristics = root.m_nSpecialHeuristics, params = root.m_nHeuristicParams;
+            context.m_BlackMoves.m_shBlockBlackPawnsLevel = c.before;
+            SetEngineState(&problem, SCHEDULER_STOP, -1);
+            EXPECT_FALSE(form == 1 ? ProbeQueenTriangleZugzwangVariant<1>(&root) : ProbeQueenTriangleZugzwangVariant<2>(&root));
+            SetEngineState(&problem, SCHEDULER_RUN, -1);
+            EXPECT_EQ(context.m_BlackMoves.m_shBlockBlackPawnsLevel, c.after);
+            EXPECT_EQ(root.m_nSpecialHeuristics, heuristics);
+            EXPECT_EQ(root.m_nHeuristicParams, params);
+            EXPECT_EQ(root.m_shNodeFlags & NODE_FLAG_ZUGZWANG_QUEEN_FIELD, 0);
+            context.m_BlackMoves.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
+        }
+    }
+}
