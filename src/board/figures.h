@@ -35,6 +35,15 @@ constexpr uint8_t BLACK_BLOCKED_PAWN = BLACK_PAWN | FIGURE_BLOCKED; // 0xA2
 constexpr bool IsBlackPawnFigure(uint8_t code) { return (code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
 constexpr bool IsBlackPawnFreeToStep(uint8_t code) { return code == BLACK_PAWN; }
 constexpr bool IsWhitePawnFigure(uint8_t code) { return (code & ~FIGURE_BLOCKED) == WHITE_PAWN; }
+// A figure of one colour and type, whatever marks it carries (a marked queen is a queen).
+constexpr bool IsWhiteFigureOfType(uint8_t code, uint8_t type)
+{
+    return (code & (FIGURE_WHITE | FIGURE_BLACK)) == FIGURE_WHITE && (code & FIGURE_TYPE_MASK) == type;
+}
+constexpr bool IsBlackFigureOfType(uint8_t code, uint8_t type)
+{
+    return (code & (FIGURE_WHITE | FIGURE_BLACK)) == FIGURE_BLACK && (code & FIGURE_TYPE_MASK) == type;
+}
 
 // Indices into TChessboard::m_cFigureCounts: even white, odd black; kings are not counted.
 constexpr int COUNT_WHITE_QUEENS = 0;

@@ -311,6 +311,11 @@ void CollectSolutionMovesByDepth(const std::map<TMove, uint16_t, MoveIdentityLes
             solutions.PushUnique(move);
 }
 
+void UpdateRootGlobalRegisterFlag(TChessboard& board)
+{
+    board.UpdateGlobalRegisterFlag(false);
+}
+
 bool ClassifyRootMoves(TChessboard& board, std::map<uint16_t, std::vector<TMove>>& classes)
 {
     classes.clear();
@@ -514,7 +519,7 @@ void TChessProblem::SolveFromPositionByDepths(TChessboard& board, const TChessbo
                 board.m_pAnalysisContext->ResetPlyTables();
             const uint32_t savedHeuristics = board.m_nSpecialHeuristics;
             board.m_shNodeFlags = rootNodeFlags;
-            board.UpdateGlobalRegisterFlag(false);
+            UpdateRootGlobalRegisterFlag(board);
             if (board.m_pAnalysisContext)
                 board.m_pAnalysisContext->m_Control.m_cRelaxationNumber = 0;
             if (d >= 8 && !bPassTotalSet) {
@@ -603,7 +608,7 @@ void SolveFromPositionThreadProc()
                                                    board->LimitSchedulerLevels(g_ProgramOptions.SchedulerLevels))));
         p.m_fProgressPercent.store(0.0f);
         p.m_nProgressDone.store(0);
-        board->UpdateGlobalRegisterFlag(false);
+        UpdateRootGlobalRegisterFlag(*board);
         p.m_bStartHeuristicsRestored = p.RestoreSolutionHeuristics(*board) ? 1 : 0;
         SetSearchProgressCallback(ReportSolvingProgress);
         PrepareHeuristicsPrompt(p);

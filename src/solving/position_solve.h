@@ -34,6 +34,11 @@ void CollectSolutionMovesByDepth(const std::map<TMove, uint16_t, MoveIdentityLes
 // Every White move settled without a search: classes[plies] lists the moves mating within
 // that many plies, classes[0] the refuted ones. False when some move cannot be settled.
 bool ClassifyRootMoves(TChessboard& board, std::map<uint16_t, std::vector<TMove>>& classes);
+// Node flag 0x800 of a root board of the position solve: whether the precalculated data of its
+// material take part in the search. The root follows the rule of every search node: with 11
+// plies or more the data are fetched (those read from disk only from 13 plies on), below that
+// only data already loaded and in memory count.
+void UpdateRootGlobalRegisterFlag(TChessboard& board);
 // The text of the settled moves and of the moves that mate only beyond the plies left;
 // solutions gets the moves within them. O is the problem's largest odd stipulation.
 void FormatSettledClasses(const std::map<uint16_t, std::vector<TMove>>& classes, uint16_t x, uint16_t o,

@@ -180,8 +180,9 @@ bool TChessboardRegister<TValue>::LoadResultFile()
     if (m_Header.m_bResultStored && m_Header.m_nKeyMoveStored &&
         !IsMoveOnBoard(TMove{m_Header.m_cKeyMove[0], m_Header.m_cKeyMove[1], m_Header.m_cKeyMove[2], 0}))
         m_Header.m_bResultStored = 0;
-    // Moves of solutions not stored are no one's to read.
-    if (m_Header.m_nSolutionCount < 1 || !m_Header.m_bSolutionsStored)
+    // The moves are read whether or not the solutions count as stored: the flag alone says
+    // whether they answer.
+    if (m_Header.m_nSolutionCount < 1)
         return true;
     // Only the moves the file really holds: the count is checked against its size first.
     const size_t count = static_cast<size_t>(m_Header.m_nSolutionCount);

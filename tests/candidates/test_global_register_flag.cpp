@@ -8,6 +8,7 @@
 #include "problems/fen.h"
 #include "common/kqk_register.h"
 #include "search/search_setup.h"
+#include "solving/position_solve.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,40 @@ TEST_F(GlobalRegisterFlag, ManyMenAtTheRootWithoutSingleQueenPattern)
     g_ProgramOptions.MaxMemRatioForPrecalculatedData = 20;
     SetUpFen("7k/ppp5/8/8/3Q4/2K5/PP6/8 w - - 0 1", 13);
     EXPECT_FALSE(Decide(true));
+}
+
+TEST_F(GlobalRegisterFlag, RootOfAPositionSolve)
+{
+    // Ten plies with a queen: only the registers already loaded and in memory count, none is
+    // taken; from eleven plies on kings alone clear the flag, and data read from disk count
+    // from thirteen plies on.
+    g_ProgramOptions.MaxMemRatioForPrecalculatedData = 20;
+    TTestRegister plain(true, false), disk(true, true), unloaded(false, false);
+    const struct {
+        const char* fen;
+        uint16_t plies;
+        TTestRegister* reg;
+        bool flag;
+    } rows[] = {
+        {"7k/8/8/8/3Q4/2K5/8/8 w - - 0 1", 10, &plain, true},
+        {"7k/8/8/8/3Q4/2K5/8/8 w - - 0 1", 10, &disk, false},
+        {"7k/8/8/8/3Q4/2K5/8/8 w - - 0 1", 10, &unloaded, false},
+        {"7k/8/8/8/3Q4/2K5/8/8 w - - 0 1", 13, &disk, true},
+        {"7k/8/8/8/8/8/8/K7 w - - 0 1", 11, &plain, false},
+    };
+    for (const auto& row : rows) {
+        SetUpFen(row.fen, row.plies);
+        Offer(*row.reg);
+        if (row.flag)
+            root.m_shNodeFlags &= ~NODE_FLAG_GLOBAL_REGISTER;
+        else
+            root.m_shNodeFlags |= NODE_FLAG_GLOBAL_REGISTER;
+        UpdateRootGlobalRegisterFlag(root);
+        EXPECT_EQ(Flag(), row.flag) << row.fen << " " << row.plies;
+        EXPECT_EQ(container.m_mapUse[row.reg].m_nUseCount, 0) << row.fen << " " << row.plies;
+        container.m_mapRegisters.clear();
+        container.m_mapUse.clear();
+    }
 }
 
 TEST(GlobalRegisterFlagWithData, KingAndQueenInMemory)

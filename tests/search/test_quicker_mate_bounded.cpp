@@ -209,3 +209,37 @@ TEST_F(QuickerMateBoundedTest, DeepeningByDepthTableAndByBound)
         EXPECT_EQ(context.m_Heuristics.m_shQuickerMateAdditionalMoves, 0);
     }
 }
+
+TEST_F(QuickerMateBoundedTest, CapturedFigureCountsEnPassant)
+{
+    // Black has just played d7-d5: exd6 takes the pawn on d5 although d6 is empty.
+    SetUpFen("4k3/8/8/3pP3/8/8/8/R3K3 w - d6 0 1", 5);
+    const struct {
+        const char* move;
+        uint8_t captured;
+    } rows[] = {
+        {"e5d6", BLACK_PAWN}, // en passant
+        {"e5e6", 0},          // a step
+        {"a1a8", 0},          // a rook move onto an empty field
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(QuickerMateCapturedFigure(root, ParseMove(row.move)), row.captured) << row.move;
+}
+
+TEST_F(QuickerMateBoundedTest, CaptureAtTheOwnerBoardWasThereAlready)
+{
+    // The probe's node is the owner board itself: a safe capture there is one it already had.
+    const struct {
+        const char* fen;
+        const char* move;
+        bool available;
+    } rows[] = {
+        {"4k3/8/8/8/8/8/n7/R3K3 w - - 0 1", "a1a2", true},  // the rook is safe on a2
+        {"r3k3/8/8/8/8/8/n7/R3K3 w - - 0 1", "a1a2", false}, // the black rook takes back
+    };
+    for (const auto& row : rows) {
+        SetUpFen(row.fen, 19);
+        context.m_Pass.m_pOwnerBoard = &root;
+        EXPECT_EQ(WasCaptureAvailableAtOwnerBoard(root, ParseMove(row.move)), row.available) << row.fen;
+    }
+}

@@ -206,7 +206,8 @@ TEST_F(ResultFile, AStoredResultAnswersOnlyWhatItProves)
 }
 
 // Bytes that cannot be a stored result of this kind are refused on reading: the result (or the
-// solutions) count as not stored.
+// solutions) count as not stored. The moves of a header whose solutions do not count are read
+// all the same; they answer nothing.
 TEST_F(ResultFile, ForgedBytesAreRefused)
 {
     const struct {
@@ -215,13 +216,14 @@ TEST_F(ResultFile, ForgedBytesAreRefused)
         unsigned char m_cByte;
         bool m_bResult;
         bool m_bSolutions;
+        size_t m_nMoves;
     } cases[] = {
-        {"unchanged", 24, 6, true, true},
-        {"key from outside the board", 24, 200, false, true},
-        {"key to outside the board", 25, 250, false, true},
-        {"key to its own field", 25, 6, false, true},
-        {"no plies", 0, 0, false, false},
-        {"a solution to outside the board", 48 + 4 + 1, 64, true, false},
+        {"unchanged", 24, 6, true, true, 2},
+        {"key from outside the board", 24, 200, false, true, 2},
+        {"key to outside the board", 25, 250, false, true, 2},
+        {"key to its own field", 25, 6, false, true, 2},
+        {"no plies", 0, 0, false, false, 2},
+        {"a solution to outside the board", 48 + 4 + 1, 64, true, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_sName);
@@ -241,6 +243,6 @@ TEST_F(ResultFile, ForgedBytesAreRefused)
         loaded.LoadSolvedProblems(*again->m_pStartChessboard);
         EXPECT_EQ(loaded.HasStoredResult(13), c.m_bResult);
         EXPECT_EQ(loaded.HasStoredSolutions(13), c.m_bSolutions);
-        EXPECT_EQ(loaded.m_vSolutionMoves.size(), c.m_bSolutions ? 2u : 0u);
+        EXPECT_EQ(loaded.m_vSolutionMoves.size(), c.m_nMoves);
     }
 }

@@ -33,12 +33,13 @@ protected:
         return reg;
     }
 
-    static std::string Header(int16_t plies, int32_t count, uint8_t resultStored = 1, uint32_t keyStored = 1)
+    static std::string Header(int16_t plies, int32_t count, uint8_t resultStored = 1, uint32_t keyStored = 1,
+                              uint8_t solutionsStored = 1)
     {
         std::string h(48, '\0');
         std::memcpy(h.data(), &plies, 2);
         h[2] = static_cast<char>(resultStored);
-        h[3] = 1; // solutions stored
+        h[3] = static_cast<char>(solutionsStored);
         std::memcpy(h.data() + 20, &keyStored, 4);
         h[24] = 12;
         h[25] = 28;
@@ -210,4 +211,13 @@ TEST_F(SolvedProblemsTest, TheResultFileIsReadWithItsSizesChecked)
     WriteTextFile(path, moves);
     EXPECT_TRUE(reg->LoadResultFile());
     EXPECT_EQ(reg->m_vSolutionMoves.size(), 2u);
+    // The same moves under a header whose solutions do not count: read all the same, and they
+    // answer nothing; too few of them make the read fail.
+    WriteTextFile(path, Header(7, 2, 1, 1, 0) + moves.substr(48));
+    EXPECT_TRUE(reg->LoadResultFile());
+    EXPECT_EQ(reg->m_vSolutionMoves.size(), 2u);
+    EXPECT_FALSE(reg->HasStoredSolutions(-1));
+    WriteTextFile(path, Header(7, 3, 1, 1, 0) + moves.substr(48));
+    EXPECT_FALSE(reg->LoadResultFile());
+    EXPECT_TRUE(reg->m_vSolutionMoves.empty());
 }

@@ -99,8 +99,14 @@ bool TChessboard::IsLastMovedFigureHanging()
     const uint8_t code = m_cFields[t];
     if (code == BLACK_KING || !(code & FIGURE_BLACK))
         return false;
-    if (m_pPrevious && m_LastMove.m_cFrom != t && ValueOf(m_pPrevious->m_cFields[t]) >= ValueOf(code))
-        return false;
+    if (m_pPrevious && m_LastMove.m_cFrom != t) {
+        uint8_t captured = m_pPrevious->m_cFields[t];
+        // En passant: the White pawn taken stood beside the to-field.
+        if (captured == 0 && IsBlackPawnFigure(code) && FileOf(m_LastMove.m_cFrom) != FileOf(t) && t + 8 < 64)
+            captured = m_pPrevious->m_cFields[t + 8];
+        if (ValueOf(captured) >= ValueOf(code))
+            return false;
+    }
     uint8_t attackers[40];
     const uint8_t n = ListWhiteAttackersOfFieldInclKing(FileOf(t), RankOf(t), attackers);
     if (n == 0)
@@ -187,6 +193,7 @@ uint8_t TChessboard::GetMaxBlackPromotionGain()
             if (judged[0])
                 best = std::max(best, judged[1] + ValueOf(target));
         }
+        // A blocked pawn takes but never steps straight ahead.
         if (code == BLACK_PAWN && m_cFields[s - 8] == 0 && best < 8) {
             EvaluateBlackPawnMove(judged, file, 1, file, 0);
             if (judged[0])
@@ -224,7 +231,7 @@ uint8_t TChessboard::CountRookLineNeighbours(uint8_t field, uint16_t direction)
         const uint8_t code = m_cFields[n];
         if (code & FIGURE_BLACK)
             continue;
-        if (code == WHITE_ROOK || code == WHITE_QUEEN || code == WHITE_KNIGHT) {
+        if (IsWhiteFigureOfType(code, FIGURE_ROOK) || IsWhiteFigureOfType(code, FIGURE_QUEEN) || IsWhiteFigureOfType(code, FIGURE_KNIGHT)) {
             ++count;
             continue;
         }
@@ -248,7 +255,7 @@ uint8_t TChessboard::CountQueenLineNeighbours(uint8_t field, uint16_t direction)
         const uint8_t code = m_cFields[n];
         if (code & FIGURE_BLACK)
             continue;
-        if (code == WHITE_QUEEN) {
+        if (IsWhiteFigureOfType(code, FIGURE_QUEEN)) {
             ++count;
             continue;
         }
@@ -256,7 +263,7 @@ uint8_t TChessboard::CountQueenLineNeighbours(uint8_t field, uint16_t direction)
             continue;
         for (int wf = f + df, wr = r + dr; IsOnBoard(wf, wr); wf += df, wr += dr) {
             const uint8_t beyond = m_cFields[FieldOf(wf, wr)];
-            if (beyond == WHITE_QUEEN) {
+            if (IsWhiteFigureOfType(beyond, FIGURE_QUEEN)) {
                 ++count;
                 break;
             }
@@ -268,7 +275,7 @@ uint8_t TChessboard::CountQueenLineNeighbours(uint8_t field, uint16_t direction)
                 break;
             }
             if (IsFieldAttackedByBlackExceptKing(wf, wr) &&
-                GetCheapestWhiteAttackerOfField(static_cast<int8_t>(wf), static_cast<int8_t>(wr)) == WHITE_QUEEN) {
+                IsWhiteFigureOfType(GetCheapestWhiteAttackerOfField(static_cast<int8_t>(wf), static_cast<int8_t>(wr)), FIGURE_QUEEN)) {
                 ++count;
                 break;
             }

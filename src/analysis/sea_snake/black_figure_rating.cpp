@@ -64,7 +64,6 @@ bool TChessboard::RateBlackFigureMoves(uint8_t field, TSmallFieldSet& answers, T
         TChessboard* after = CopyToNextSlot();
         if (after->MakeBlackMove<false>(move) != 1)
             continue;
-        bool bStored = false;
         if (FindMatingMove(after)) {
             // The mate is played after Black's move: its guards and the pawns below its field
             // are those of that board.
@@ -75,21 +74,18 @@ bool TChessboard::RateBlackFigureMoves(uint8_t field, TSmallFieldSet& answers, T
             const uint8_t* now = after->m_cFields;
             if (RankOf(to) >= 2 && (IsWhitePawnFigure(now[to - 8]) || IsWhitePawnFigure(now[to - 16])))
                 pushes.Add(static_cast<uint8_t>(to));
-            bStored = true;
         } else if (after->m_shPliesLeft <= 1 ? after->HasWhiteMateInOne()
                                              : ProbeMateWithinPlies(*after, 5, [](TChessboard& b) { return FindMateShort(&b); })) {
             met = std::max<uint8_t>(met, 1);
         } else if (FindPunishingCapture(*after, stored)) {
             met = 2;
-            bStored = true;
         } else {
             return false;
         }
-        if (bStored) {
-            if (stored.m_cFrom == whiteKing && stored.m_cTo == move.m_cTo)
-                return false;
-            collected.Add(stored.m_cFrom);
-        }
+        // Every punished move, the short mate too, is answered by the stored White move.
+        if (stored.m_cFrom == whiteKing && stored.m_cTo == move.m_cTo)
+            return false;
+        collected.Add(stored.m_cFrom);
     }
     answers.Merge(collected);
     if (collected.m_cCount == 0) {

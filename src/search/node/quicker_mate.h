@@ -62,3 +62,8 @@ bool LookForQuickerMateBounded(TChessboard* board);
 // That bound, in plies; the OrEnd form answers -1 where the probe ends without a search.
 uint16_t QuickerMateBound(const TChessboard& board);
 int QuickerMateBoundOrEnd(const TChessboard& board);
+// The figure a White move takes (an en-passant capture takes the pawn beside), 0 for none.
+uint8_t QuickerMateCapturedFigure(const TChessboard& before, const TMove& move);
+// The capture stood on the board already at the context's owner board (the board itself may be
+// the owner): same figures on both fields, no move of the line to either, the capturer safe.
+bool WasCaptureAvailableAtOwnerBoard(const TChessboard& board, const TMove& move);

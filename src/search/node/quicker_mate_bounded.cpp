@@ -59,19 +59,20 @@ bool TookQueenRecently(const TChessboard& board)
     const TChessboard* after = board.m_pPrevious;
     for (int k = 0; k < 3 && after && after->m_pPrevious; ++k) {
         const uint8_t to = after->m_LastMove.m_cTo;
-        if (to < 64 && after->m_pPrevious->m_cFields[to] == BLACK_QUEEN)
+        if (to < 64 && IsBlackFigureOfType(after->m_pPrevious->m_cFields[to], FIGURE_QUEEN))
             return true;
         after = after->m_pPrevious->m_pPrevious;
     }
     return false;
 }
 
-// The capture was already there at the context's owner board: same figures on both fields, no
-// move of the line went to either, and the capturer would have been safe there too.
-bool WasCaptureAvailableAtOwner(const TChessboard& board, const TMove& m)
+} // namespace
+
+// At the owner board itself every capture is one that was there already.
+bool WasCaptureAvailableAtOwnerBoard(const TChessboard& board, const TMove& m)
 {
     const TChessboard* owner = board.m_pAnalysisContext->m_Pass.m_pOwnerBoard;
-    if (!owner || owner == &board || owner->m_cFields[m.m_cFrom] != board.m_cFields[m.m_cFrom] ||
+    if (!owner || owner->m_cFields[m.m_cFrom] != board.m_cFields[m.m_cFrom] ||
         owner->m_cFields[m.m_cTo] != board.m_cFields[m.m_cTo])
         return false;
     bool bReached = false;
@@ -92,17 +93,26 @@ bool WasCaptureAvailableAtOwner(const TChessboard& board, const TMove& m)
     return IsMovedWhiteFigureSafe(copy, m.m_cTo);
 }
 
-} // namespace
+uint8_t QuickerMateCapturedFigure(const TChessboard& before, const TMove& m)
+{
+    if (m.m_cTo >= 64 || m.m_cFrom >= 64)
+        return 0;
+    const uint8_t target = before.m_cFields[m.m_cTo];
+    // En passant: the pawn taken stands beside the capturer, not on the field it goes to.
+    if (target == 0 && IsWhitePawnFigure(before.m_cFields[m.m_cFrom]) && FileOf(m.m_cFrom) != FileOf(m.m_cTo) && m.m_cTo >= 8)
+        return before.m_cFields[m.m_cTo - 8];
+    return target;
+}
 
 bool PassesQuickerMateThreatTest(const TChessboard& before, TChessboard& after, const TMove& m)
 {
-    const uint8_t captured = before.m_cFields[m.m_cTo];
+    const uint8_t captured = QuickerMateCapturedFigure(before, m);
     const uint8_t* n = after.m_cFigureCounts;
     if (captured && n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] > 0 && BlackFigureCount(after) <= 4 && FigureValue(captured) <= 3 &&
         before.m_cFigureCounts[COUNT_BLACK_QUEENS] > 0) {
         TChessboard& b = const_cast<TChessboard&>(before);
         for (int s = 0; s < 64; ++s)
-            if (b.m_cFields[s] == BLACK_QUEEN && b.CanWhiteCaptureOnField(static_cast<uint8_t>(s)))
+            if (IsBlackFigureOfType(b.m_cFields[s], FIGURE_QUEEN) && b.CanWhiteCaptureOnField(static_cast<uint8_t>(s)))
                 return after.ThreatensMateInOne();
     }
     return IsMovedWhiteFigureSafe(after, m.m_cTo) ? after.ThreatensMateInTwo() : after.ThreatensMateInOne();
@@ -117,7 +127,7 @@ bool PassesMaterialGripTest(const TChessboard& before, TChessboard& after, const
         TFieldRestore lifted(after, static_cast<uint8_t>(after.BlackKingField()), 0);
         flights = after.CountBlackKingFlightFieldsFrom(after.m_cBlackKingFile, after.m_cBlackKingRank);
     }
-    const uint8_t captured = before.m_cFields[m.m_cTo];
+    const uint8_t captured = QuickerMateCapturedFigure(before, m);
     if (flights > 1)
         return false;
     if (flights == 1 && !(captured && (FigureValue(captured) >= 3 ||
@@ -221,7 +231,7 @@ uint8_t TChessboard::AppendWhiteCapturesThreateningMate(uint8_t field, uint8_t c
         TMove move = m;
         if (!next->MakeWhiteMove(move))
             continue;
-        if (!bPawn && code != WHITE_KING && !IsMovedWhiteFigureSafe(*next, field))
+        if (!bPawn && !IsWhiteFigureOfType(code, FIGURE_KING) && !IsMovedWhiteFigureSafe(*next, field))
             continue;
         if (next->ThreatensMateInTwo())
             list[total++] = m;
@@ -293,7 +303,7 @@ bool RunQuickerMatePostProbes(TChessboard* board, int e)
                 TMove replies[MAX_MOVES];
                 uint8_t r = next->GenerateAllBlackMoves(replies);
                 r = next->RemoveIllegalBlackMoves(replies, r);
-                const bool bQueenCheck = o != 0 && b.m_cFields[m.m_cFrom] == WHITE_QUEEN && m.m_cTo == o;
+                const bool bQueenCheck = o != 0 && IsWhiteFigureOfType(b.m_cFields[m.m_cFrom], FIGURE_QUEEN) && m.m_cTo == o;
                 if (!bQueenCheck && r > 0) {
                     bool bKingOnly = true, bNearerEdge = true, bSmaller = true;
                     for (uint8_t j = 0; j < r; ++j) {
@@ -336,7 +346,7 @@ bool RunQuickerMatePostProbes(TChessboard* board, int e)
     if (p > 21) {
         if (n[COUNT_BLACK_QUEENS] == 1) {
             for (uint8_t s = 0; s < 64; ++s)
-                if (b.m_cFields[s] == BLACK_QUEEN) {
+                if (IsBlackFigureOfType(b.m_cFields[s], FIGURE_QUEEN)) {
                     count = b.AppendWhiteCapturesThreateningMate(s, count, candidates);
                     break;
                 }
@@ -373,16 +383,16 @@ bool RunQuickerMatePostProbes(TChessboard* board, int e)
                 }
             }
         }
-        if (b.m_cFields[m.m_cTo] == 0)
+        if (QuickerMateCapturedFigure(b, m) == 0)
             continue;
         TChessboard* next = b.CopyToNextSlot();
         TMove move = m;
         if (!next->MakeWhiteMove(move))
             continue;
         const uint8_t mover = b.m_cFields[m.m_cFrom];
-        if ((mover & FIGURE_TYPE_MASK) != FIGURE_PAWN && mover != WHITE_KING && !IsMovedWhiteFigureSafe(*next, m.m_cTo))
+        if ((mover & FIGURE_TYPE_MASK) != FIGURE_PAWN && !IsWhiteFigureOfType(mover, FIGURE_KING) && !IsMovedWhiteFigureSafe(*next, m.m_cTo))
             continue;
-        if (WasCaptureAvailableAtOwner(b, m))
+        if (WasCaptureAvailableAtOwnerBoard(b, m))
             continue;
         bool x = false;
         if (p >= 22 && WhiteFigureCount(*next) <= 3) {
@@ -391,7 +401,7 @@ bool RunQuickerMatePostProbes(TChessboard* board, int e)
                 TFieldRestore lifted(*next, static_cast<uint8_t>(next->BlackKingField()), 0);
                 flights = next->CountBlackKingFlightFieldsFrom(next->m_cBlackKingFile, next->m_cBlackKingRank);
             }
-            const bool bOnlyQueen = b.m_cFields[m.m_cTo] == BLACK_QUEEN && n[COUNT_BLACK_QUEENS] == 1;
+            const bool bOnlyQueen = IsBlackFigureOfType(b.m_cFields[m.m_cTo], FIGURE_QUEEN) && n[COUNT_BLACK_QUEENS] == 1;
             const bool bPromotedThere = (b.m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) != 0 && b.m_LastMove.m_cTo == m.m_cTo;
             x = flights == 0 || (flights == 1 && f3) || bOnlyQueen || bPromotedThere;
         }

@@ -62,3 +62,15 @@ TEST_F(BlackFigureRating, RookMobility)
     EXPECT_EQ(root.RateBlackRookMobility(7, 0, set, tied, escapes, figures), 0) << "the rook roams";
     EXPECT_TRUE(set.Contains(Field("h1")));
 }
+
+TEST_F(BlackFigureRating, AShortMateIsAPunishedMoveToo)
+{
+    // a6-a5, the pawn's one move, allows no mate in one but Kf7 and Rh1 mate: rating 1, and the
+    // stored White move's from-field is collected as after any punished move.
+    SetUpFen("7k/8/p4K2/8/8/8/8/R7 w - - 0 1", 11);
+    context.m_Analysis.m_MatingMove = TMove{Field("c3"), Field("c4"), 0, 0};
+    EXPECT_TRUE(root.RateBlackFigureMoves(Field("a6"), answers, targets, pushes, rating));
+    EXPECT_EQ(rating, 1);
+    EXPECT_EQ(answers.m_cCount, 1);
+    EXPECT_TRUE(answers.Contains(context.m_Analysis.m_MatingMove.m_cFrom));
+}

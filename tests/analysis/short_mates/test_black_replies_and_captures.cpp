@@ -274,3 +274,32 @@ TEST(BlackMobility, RookLineNeighbours)
     EXPECT_EQ(MakeBoard("Ka1 kh8 Re5 pd4")->CountRookLineNeighbours(Field("e4"), right), 2);
     EXPECT_EQ(MakeBoard("Ka1 kh8")->CountRookLineNeighbours(Field("b1"), right), 1);
 }
+
+TEST(BlackMobility, EnPassantCaptureDoesNotHang)
+{
+    // d4xe3 e.p. took a pawn as good as itself: the knight's attack on e3 does not make it hang;
+    // the same pawn stepping to e3 does hang.
+    auto before = MakeBoard("Ka1 kh8 pd4 Pe4 Nc2");
+    auto after = MakeBoard("Ka1 kh8 pe3 Nc2");
+    after->m_pPrevious = before.get();
+    after->m_LastMove = TMove{Field("d4"), Field("e3"), 0, 0};
+    EXPECT_FALSE(after->IsLastMovedFigureHanging());
+    auto stepBefore = MakeBoard("Ka1 kh8 pe4 Nc2");
+    auto step = MakeBoard("Ka1 kh8 pe3 Nc2");
+    step->m_pPrevious = stepBefore.get();
+    step->m_LastMove = TMove{Field("e4"), Field("e3"), 0, 0};
+    EXPECT_TRUE(step->IsLastMovedFigureHanging());
+}
+
+TEST(BlackMobility, LineNeighboursCountAMarkedQueenAsAQueen)
+{
+    // e5 holds a White queen, covered by the king on f6: a queen counts at once, marked or not.
+    const uint16_t right = 0x0001;
+    for (const uint8_t queen : {WHITE_QUEEN, uint8_t(WHITE_QUEEN | FIGURE_BLOCKED)}) {
+        auto board = MakeBoard("Kf6 kh8 Qe5");
+        board->m_cFields[Field("e5")] = queen;
+        EXPECT_EQ(board->CountRookLineNeighbours(Field("e4"), right), 3) << int(queen);
+        auto plain = MakeBoard("Kf6 kh8 Qe5");
+        EXPECT_EQ(board->CountQueenLineNeighbours(Field("e4"), right), plain->CountQueenLineNeighbours(Field("e4"), right)) << int(queen);
+    }
+}
