@@ -638,6 +638,14 @@ public:
     bool IsWhiteMoveMate(uint8_t from, uint8_t to);
     bool IsWhiteMoveMate(uint8_t from, uint8_t to, uint8_t promotion);
     bool IsWhiteMoveMate(uint8_t kingTarget); // castling from e1
+    // The probes of FindMatingMoveOrForcedCheck, each move made with the full make-move on a
+    // copy in the position stack. TryWhiteMoveMates: the move checks and Black has no answer.
+    // TryWhiteMoveMatesOrForces: that, or, more than one ply left, every Black reply to the
+    // check allows a mate in one; the one-field form is castling from e1 to that field.
+    bool TryWhiteMoveMates(int fromFile, int fromRank, int toFile, int toRank);
+    bool TryWhiteMoveMatesOrForces(uint8_t from, uint8_t to);
+    bool TryWhiteMoveMatesOrForces(uint8_t from, uint8_t to, uint8_t promotion);
+    bool TryWhiteMoveMatesOrForces(uint8_t kingTarget);
     // Mate in two by trying every White move and every Black reply; plies left capped at 3.
     bool HasWhiteMateInTwoExhaustive();
 
