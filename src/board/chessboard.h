@@ -455,8 +455,8 @@ public:
     // -- Legality filters, check replies and Black moves (figures_moving_to_field.cpp) --
     // Figures of one side that can step onto an empty field without capturing (king aside, pins
     // not considered), as (file, rank) pairs; the count is returned.
-    uint8_t ListBlackFiguresMovingToField(int file, int rank, uint8_t* pairs) const;
-    uint8_t ListWhiteFiguresMovingToField(int file, int rank, uint8_t* pairs) const;
+    uint8_t ListBlackFiguresReachingField(int file, int rank, uint8_t* pairs) const;
+    uint8_t ListWhiteFiguresReachingField(int file, int rank, uint8_t* pairs) const;
     // Walking from the field (exclusive) by the steps, the first figure met is a black rook or
     // queen / bishop or queen.
     bool IsBlackRookOrQueenFirstOnLine(int file, int rank, int fileStep, int rankStep) const;
