@@ -72,9 +72,10 @@ void ScoreCornerKnights(TDefenceScoring& s)
             score(node.m_cWhiteKnights[i]);
         return;
     }
-    // Only a knight in a corner scores: the four corners stand for the scan of the board.
+    // Only a knight in a corner scores: the four corners stand for the scan of the board. A
+    // knight with the blocked mark is a knight.
     for (const uint8_t corner : {A1, H1, A8, H8})
-        if (node.m_cFields[corner] == WHITE_KNIGHT)
+        if ((node.m_cFields[corner] & ~FIGURE_BLOCKED) == WHITE_KNIGHT)
             score(corner);
 }
 
