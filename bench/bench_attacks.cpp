@@ -220,13 +220,13 @@ void BM_ListAttackersOfField(benchmark::State& state)
 
 // The black men that can step onto each empty field, as the check replies list the blocks of
 // a line: the pawn's step, the knights, the first slider of each ray.
-void BM_ListBlackFiguresMovingToField(benchmark::State& state)
+void BM_ListBlackFiguresReachingField(benchmark::State& state)
 {
     uint8_t pairs[2 * 24];
     OverAllFields(state, [&](const TChessboard& b, int f, int r) {
         if (b.m_cFields[f + 8 * r])
             return 0;
-        const uint8_t count = b.ListBlackFiguresMovingToField(f, r, pairs);
+        const uint8_t count = b.ListBlackFiguresReachingField(f, r, pairs);
         benchmark::DoNotOptimize(pairs);
         return static_cast<int>(count);
     });
@@ -407,7 +407,7 @@ BENCHMARK(BM_IsFieldAttackedByWhiteBare);
 BENCHMARK(BM_IsFieldAttackedByWhitePawns);
 BENCHMARK(BM_ListWhiteAttackersWithPinFlags);
 BENCHMARK(BM_ListAttackersOfField)->Arg(1)->Arg(0);
-BENCHMARK(BM_ListBlackFiguresMovingToField);
+BENCHMARK(BM_ListBlackFiguresReachingField);
 BENCHMARK(BM_MovedFigureSafetyByList);
 BENCHMARK(BM_MovedFigureSafety);
 BENCHMARK(BM_ListBoxFlights);

@@ -70,8 +70,8 @@ uint8_t PutCheckAnswersBesideKing(const TChessboard& board, TMove* out, uint8_t 
     }
 
     ForEachFieldBetween(king, checker, [&](int field) {
-        const uint8_t movers = bBlack ? board.ListBlackFiguresMovingToField(FileOf(field), RankOf(field), pairs)
-                                      : board.ListWhiteFiguresMovingToField(FileOf(field), RankOf(field), pairs);
+        const uint8_t movers = bBlack ? board.ListBlackFiguresReachingField(FileOf(field), RankOf(field), pairs)
+                                      : board.ListWhiteFiguresReachingField(FileOf(field), RankOf(field), pairs);
         for (int i = 0; i < movers; ++i) {
             const int from = pairs[2 * i] + 8 * pairs[2 * i + 1];
             PutMoveOrPromotions(out, count, from, field, fields[from] == pawn && RankOf(field) == promotionRank);

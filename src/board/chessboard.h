@@ -455,8 +455,8 @@ public:
     // -- Legality filters, check replies and Black moves (figures_moving_to_field.cpp) --
     // Figures of one side that can step onto an empty field without capturing (king aside, pins
     // not considered), as (file, rank) pairs; the count is returned.
-    uint8_t ListBlackFiguresMovingToField(int file, int rank, uint8_t* pairs) const;
-    uint8_t ListWhiteFiguresMovingToField(int file, int rank, uint8_t* pairs) const;
+    uint8_t ListBlackFiguresReachingField(int file, int rank, uint8_t* pairs) const;
+    uint8_t ListWhiteFiguresReachingField(int file, int rank, uint8_t* pairs) const;
     // Walking from the field (exclusive) by the steps, the first figure met is a black rook or
     // queen / bishop or queen.
     bool IsBlackRookOrQueenFirstOnLine(int file, int rank, int fileStep, int rankStep) const;
@@ -638,6 +638,14 @@ public:
     bool IsWhiteMoveMate(uint8_t from, uint8_t to);
     bool IsWhiteMoveMate(uint8_t from, uint8_t to, uint8_t promotion);
     bool IsWhiteMoveMate(uint8_t kingTarget); // castling from e1
+    // The probes of FindMatingMoveOrForcedCheck, each move made with the full make-move on a
+    // copy in the position stack. TryWhiteMoveMates: the move checks and Black has no answer.
+    // TryWhiteMoveMatesOrForces: that, or, more than one ply left, every Black reply to the
+    // check allows a mate in one; the one-field form is castling from e1 to that field.
+    bool TryWhiteMoveMates(int fromFile, int fromRank, int toFile, int toRank);
+    bool TryWhiteMoveMatesOrForces(uint8_t from, uint8_t to);
+    bool TryWhiteMoveMatesOrForces(uint8_t from, uint8_t to, uint8_t promotion);
+    bool TryWhiteMoveMatesOrForces(uint8_t kingTarget);
     // Mate in two by trying every White move and every Black reply; plies left capped at 3.
     bool HasWhiteMateInTwoExhaustive();
 

@@ -87,12 +87,12 @@ bool IsFirstOnLine(const uint8_t* fields, int file, int rank, int fileStep, int 
 
 } // namespace
 
-uint8_t TChessboard::ListBlackFiguresMovingToField(int file, int rank, uint8_t* pairs) const
+uint8_t TChessboard::ListBlackFiguresReachingField(int file, int rank, uint8_t* pairs) const
 {
     return ListFiguresMovingToField<true, false>(*this, file, rank, pairs);
 }
 
-uint8_t TChessboard::ListWhiteFiguresMovingToField(int file, int rank, uint8_t* pairs) const
+uint8_t TChessboard::ListWhiteFiguresReachingField(int file, int rank, uint8_t* pairs) const
 {
     if (m_bWhiteFigureListsValid)
         return ListFiguresMovingToField<false, true>(*this, file, rank, pairs);

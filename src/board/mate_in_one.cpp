@@ -419,20 +419,6 @@ template <bool bScreens = false, bool bStepGuardsKnown = false>
     return (fileAndRank & 0xF8F8) == 0;
 }
 
-// The twin's probe: the move made with the full make-move on a copy; a mate, or (bForcing, and
-// plies left for the reply and the mate) a check after which every Black reply allows a mate in
-// one.
-bool ProbeMateOrForcedCheck(TChessboard& board, int from, int to, uint8_t promotion, bool bForcing)
-{
-    TChessboard* copy = board.CopyToNextSlot();
-    TMove move{static_cast<uint8_t>(from), static_cast<uint8_t>(to), promotion, 0};
-    if (!copy->MakeWhiteMove(move) || copy->m_cBlackKingCheck == -1)
-        return false;
-    if (!copy->CanBlackAnswerCheck())
-        return true;
-    return bForcing && board.m_shPliesLeft >= 3 && copy->DoesEveryBlackMoveAllowMateInOne();
-}
-
 // The flight count behind the test below, out of line: most boards fail the material test.
 [[gnu::noinline]] bool AreFlightsTooMany(const TChessboard& b, int pieces, bool& bPawnsOnly)
 {
@@ -578,8 +564,9 @@ private:
             return (!bPawnsOnly && KingChecks(s)) || DiscoveredChecks<bScreens>(s, FIGURE_KING);
         if (code & FIGURE_BISHOP)
             return code == WHITE_BISHOP && ((!bPawnsOnly && BishopChecks(s)) || DiscoveredChecks<bScreens>(s, FIGURE_BISHOP));
+        // A blocked pawn is visited too: it still takes, with check or uncovering one.
         if (code & FIGURE_PAWN)
-            return code == WHITE_PAWN && ((MayPawnCheck(s) && PawnChecks(s)) || DiscoveredChecks<bScreens>(s, FIGURE_PAWN));
+            return IsWhitePawnFigure(code) && ((MayPawnCheck(s) && PawnChecks(s)) || DiscoveredChecks<bScreens>(s, FIGURE_PAWN));
         return code == WHITE_KNIGHT && ((!bPawnsOnly && KnightChecks(s)) || DiscoveredChecks<bScreens>(s, FIGURE_KNIGHT));
     }
 
@@ -595,7 +582,7 @@ private:
     bool Probe(int from, int to, uint8_t promotion = 0)
     {
         if constexpr (bOrForcedCheck)
-            return Mates(from, to, promotion, ProbeMateOrForcedCheck(m_Board, from, to, promotion, false));
+            return Mates(from, to, promotion, m_Board.TryWhiteMoveMates(FileOf(from), RankOf(from), FileOf(to), RankOf(to)));
         if (bFlightTest && !MayMate<kType>(from, to, promotion))
             return false;
         return Mates(from, to, promotion,
@@ -864,7 +851,8 @@ private:
     bool ProbeForcing(int from, int to, uint8_t promotion = 0)
     {
         if constexpr (bOrForcedCheck)
-            return Mates(from, to, promotion, ProbeMateOrForcedCheck(m_Board, from, to, promotion, true));
+            return Mates(from, to, promotion,
+                         m_Board.TryWhiteMoveMatesOrForces(static_cast<uint8_t>(from), static_cast<uint8_t>(to), promotion));
         return Probe<kType>(from, to, promotion);
     }
 
@@ -897,7 +885,10 @@ private:
     template <bool bShort>
     [[gnu::noinline]] bool CastlingChecks()
     {
-        return CanWhiteCastle<bShort>(m_Board) && ProbeForcing(4, bShort ? 6 : 2);
+        constexpr uint8_t target = bShort ? 6 : 2;
+        if constexpr (bOrForcedCheck)
+            return CanWhiteCastle<bShort>(m_Board) && Mates(4, target, 0, m_Board.TryWhiteMoveMatesOrForces(target));
+        return CanWhiteCastle<bShort>(m_Board) && ProbeForcing(4, target);
     }
 
     // The black pawn that has just made its double step onto the field beside the pawn on s, or -1.
@@ -928,6 +919,8 @@ private:
     {
         const int file = FileOf(s), rank = RankOf(s);
         const int victim = EnPassantVictim(s);
+        // A blocked pawn has its captures only: no step, double step or promotion ahead.
+        const bool bMaySteps = m_pFields[s] == WHITE_PAWN;
 
         // En passant that opens a diagonal or the fifth rank through the taken pawn.
         if (victim >= 0) {
@@ -951,8 +944,8 @@ private:
 
         // Direct checks onto the rank below the king.
         if (m_nKingRank - rank == 2) {
-            if (std::abs(m_nKingFile - file) == 1 && !m_pFields[s + 8]) {
-                if (Probe<FIGURE_PAWN>(s, s + 8))
+            if (std::abs(m_nKingFile - file) == 1) {
+                if (bMaySteps && !m_pFields[s + 8] && Probe<FIGURE_PAWN>(s, s + 8))
                     return true;
             } else {
                 if (m_nKingFile == file) {
@@ -971,18 +964,18 @@ private:
         }
 
         // Double step.
-        if (rank == 1 && m_nKingRank == 4 && std::abs(m_nKingFile - file) == 1 && !m_pFields[s + 8] && !m_pFields[s + 16] &&
+        if (bMaySteps && rank == 1 && m_nKingRank == 4 && std::abs(m_nKingFile - file) == 1 && !m_pFields[s + 8] && !m_pFields[s + 16] &&
             Probe<FIGURE_PAWN>(s, s + 16))
             return true;
 
-        // Promotions that check, in the checking-move generator's order: straight, then taking
-        // toward file + 1, then toward file - 1.
+        // Promotions that check: straight, then taking toward file - 1, then toward file + 1,
+        // so that of two mating captures the one to the left is the move stored.
         if (rank == 6) {
-            if (!m_pFields[s + 8] && PromotionChecks(s, s + 8))
-                return true;
-            if (file < 7 && IsBlackFigure(m_pFields[s + 9]) && PromotionChecks(s, s + 9))
+            if (bMaySteps && !m_pFields[s + 8] && PromotionChecks(s, s + 8))
                 return true;
             if (file > 0 && IsBlackFigure(m_pFields[s + 7]) && PromotionChecks(s, s + 7))
+                return true;
+            if (file < 7 && IsBlackFigure(m_pFields[s + 9]) && PromotionChecks(s, s + 9))
                 return true;
         }
         return false;
@@ -1302,9 +1295,14 @@ private:
         case FIGURE_BISHOP: count = m_Board.GenerateWhiteBishopMoves(static_cast<uint8_t>(s), moves); break;
         default: count = m_Board.GenerateWhiteKnightMoves(file, rank, moves); break;
         }
-        for (int i = 0; i < count; ++i)
+        // A blocked pawn's straight steps are no moves of it.
+        const bool bBlockedPawn = type == FIGURE_PAWN && m_pFields[s] != WHITE_PAWN;
+        for (int i = 0; i < count; ++i) {
+            if (bBlockedPawn && FileOf(moves[i].m_cTo) == file)
+                continue;
             if (ProbeForcing(moves[i].m_cFrom, moves[i].m_cTo, moves[i].m_cPromotion & FIGURE_TYPE_MASK))
                 return true;
+        }
         return false;
     }
 
@@ -1546,6 +1544,50 @@ bool TChessboard::HasWhiteMateInOne()
 bool TChessboard::FindWhiteMateInOne()
 {
     return SearchWhiteMateInOne<true>();
+}
+
+namespace {
+
+// The twin's probes: the move made with the full make-move on a copy; the copy when it checks,
+// else null.
+TChessboard* MakeCheckingWhiteMoveOnCopy(TChessboard& board, uint8_t from, uint8_t to, uint8_t promotion)
+{
+    if (!board.m_pAnalysisContext || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= POSITION_STACK_SLOTS)
+        return nullptr;
+    TChessboard* copy = board.CopyToNextSlot();
+    TMove move{from, to, promotion, 0};
+    if (!copy->MakeWhiteMove(move) || copy->m_cBlackKingCheck == -1)
+        return nullptr;
+    return copy;
+}
+
+} // namespace
+
+bool TChessboard::TryWhiteMoveMates(int fromFile, int fromRank, int toFile, int toRank)
+{
+    TChessboard* after = MakeCheckingWhiteMoveOnCopy(*this, FieldOf(fromFile, fromRank), FieldOf(toFile, toRank), 0);
+    return after && !after->CanBlackAnswerCheck();
+}
+
+bool TChessboard::TryWhiteMoveMatesOrForces(uint8_t from, uint8_t to, uint8_t promotion)
+{
+    TChessboard* after = MakeCheckingWhiteMoveOnCopy(*this, from, to, promotion);
+    if (!after)
+        return false;
+    if (!after->CanBlackAnswerCheck())
+        return true;
+    // A forced line needs Black's reply and White's mate after it.
+    return m_shPliesLeft > 1 && after->DoesEveryBlackMoveAllowMateInOne();
+}
+
+bool TChessboard::TryWhiteMoveMatesOrForces(uint8_t from, uint8_t to)
+{
+    return TryWhiteMoveMatesOrForces(from, to, 0);
+}
+
+bool TChessboard::TryWhiteMoveMatesOrForces(uint8_t kingTarget)
+{
+    return TryWhiteMoveMatesOrForces(4, kingTarget, 0);
 }
 
 bool TChessboard::IsWhiteMoveMate(uint8_t from, uint8_t to, uint8_t promotion)

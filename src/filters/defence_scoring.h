@@ -235,7 +235,7 @@ inline bool MayScoreFigureReplies(const TDefenceScoring& s)
 {
     // Beyond the four piece types only the field in front of a running pawn counts.
     const uint8_t type = s.m_cMover & FIGURE_TYPE_MASK;
-    return s.m_cMover != BLACK_PAWN && (type == FIGURE_BISHOP || type == FIGURE_KNIGHT || type == FIGURE_ROOK ||
+    return !IsBlackPawnFigure(s.m_cMover) && (type == FIGURE_BISHOP || type == FIGURE_KNIGHT || type == FIGURE_ROOK ||
                                         type == FIGURE_QUEEN || s.m_pFrame->m_BlackPawns.m_cCount != 0);
 }
 // The bishop's scores beyond the corner knights and the running pawn's front: only the node

@@ -72,9 +72,10 @@ void ScoreCornerKnights(TDefenceScoring& s)
             score(node.m_cWhiteKnights[i]);
         return;
     }
-    // Only a knight in a corner scores: the four corners stand for the scan of the board.
+    // Only a knight in a corner scores: the four corners stand for the scan of the board. A
+    // knight with the blocked mark is a knight.
     for (const uint8_t corner : {A1, H1, A8, H8})
-        if (node.m_cFields[corner] == WHITE_KNIGHT)
+        if ((node.m_cFields[corner] & ~FIGURE_BLOCKED) == WHITE_KNIGHT)
             score(corner);
 }
 
@@ -510,13 +511,14 @@ template void ScorePieceReply<FIGURE_QUEEN>(TDefenceScoring& s);
 
 void ScoreFigureReplies(TDefenceScoring& s)
 {
-    if (s.m_cMover == BLACK_PAWN)
+    // A pawn's replies, a blocked pawn's captures too, are the pawn group's.
+    if (IsBlackPawnFigure(s.m_cMover))
         return;
     switch (s.m_cMover & FIGURE_TYPE_MASK) {
     case FIGURE_BISHOP: return ScorePieceReply<FIGURE_BISHOP>(s);
     case FIGURE_KNIGHT: return ScorePieceReply<FIGURE_KNIGHT>(s);
     case FIGURE_ROOK: return ScorePieceReply<FIGURE_ROOK>(s);
     case FIGURE_QUEEN: return ScorePieceReply<FIGURE_QUEEN>(s);
-    default: return ScoreRunningPawnFront(s); // the king, a blocked pawn: nothing beyond the running pawn
+    default: return ScoreRunningPawnFront(s); // the king: nothing beyond the running pawn
     }
 }

@@ -123,8 +123,10 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
 
     TMove list[LIST_ROOM];
     uint8_t count = BuildCandidateListFFM<nKind, nVerifyHeuristics>(*node, flags, bKnightCheckRepetition, preset, list);
-    if (!preset.m_bPending && count == 0)
-        c.m_Control.m_nDoubtfulReason = static_cast<int32_t>(SH_FINDFORCEDMATE);
+    // The reason is the moves log's: only the logging members write it.
+    if constexpr (bLogMoves)
+        if (!preset.m_bPending && count == 0)
+            c.m_Control.m_nDoubtfulReason = static_cast<int32_t>(SH_FINDFORCEDMATE);
     if constexpr (bEvaluates) {
         if (reach >= 13 && EvaluateCandidateListFFM(*node, b, list, count)) {
             // The tablebase proved a mate within the plies left, not within the budget.

@@ -372,12 +372,12 @@ TEST(MateInOne, PromotionWithDirectAndDiscoveredCheck)
     EXPECT_FALSE(board->IsWhiteMoveMate(F("c7"), F("c8"), FIGURE_QUEEN));
 }
 
-TEST(MateInOne, CapturingPromotionsInTheGeneratorsOrder)
+TEST(MateInOne, CapturingPromotionToTheLeftFirst)
 {
     // exd8=Q mates along the d-file, exf8=Q along the diagonal; Nb8 takes d7 from the king. The
-    // walk tries the capture toward file + 1 first, as the checking-move generator lists it.
+    // walk tries the capture toward file - 1 first: e7-d8 is the move stored.
     auto board = Position("Kh1 Nb8 Pe7 kd6 nd8 bf8 pc5 pd5 pe5 pc6 pe6 pc7", 5);
-    ExpectFirstMate(*board, "two mating captures", "e7", "f8");
+    ExpectFirstMate(*board, "two mating captures", "e7", "d8");
     board->m_shPliesLeft = 1;
     EXPECT_TRUE(board->IsWhiteMoveMate(F("e7"), F("d8"), FIGURE_QUEEN));
     EXPECT_TRUE(board->IsWhiteMoveMate(F("e7"), F("f8"), FIGURE_QUEEN));
@@ -595,4 +595,55 @@ TEST(MateInOne, FieldDefendedByBlack)
     EXPECT_FALSE(Position("Kh1 Rd7 Bb5 ke8", 5)->IsFieldDefendedByBlack(3, 6));
     EXPECT_TRUE(Position("Kh1 Rd7 Bb5 ke8 nb8", 5)->IsFieldDefendedByBlack(3, 6));
     EXPECT_FALSE(Position("Kh1 Rd4 ke8", 5)->IsFieldDefendedByBlack(3, 3));
+}
+
+TEST(MateInOne, BlockedPawnStillTakesWithMate)
+{
+    // A blocked pawn may not step ahead, but it takes: a mate that only its capture gives is found
+    // by both walks and by the twin, and its steps are never tried.
+    const struct {
+        const char* pieces;
+        const char* pawn;     // the White pawn that is blocked
+        const char* lastFrom; // Black's last move, a double step to the fifth rank, or ""
+        const char* lastTo;
+        const char* mateFrom; // "" where White has no mate in one
+        const char* mateTo;
+    } cases[] = {
+        {"Kf8 Pf6 kh8 bg8 ph7 ng7", "f6", "", "", "f6", "g7"},                          // fxg7, Kf8 guards g7
+        {"Kh1 Nb8 Pe7 kd6 nd8 bf8 pc5 pd5 pe5 pc6 pe6 pc7", "e7", "", "", "e7", "d8"}, // exd8=Q
+        {"Kg1 Rb8 Pf7 kh8 ph7 pg7 qe8", "f7", "", "", "f7", "e8"},                     // fxe8 uncovers the rank
+        {"Kc1 Ba2 Pe5 kg8 rd8 bf8 bh8 pg7 ph7 pd5", "e5", "d7", "d5", "e5", "d6"},     // exd6 e.p. opens a2-g8
+        {"Ka1 Qb2 Pe5 kh8 ph7 bg8", "e5", "", "", "", ""},                              // e6 would open b2-h8
+        {"Kf7 Pg6 kh8 ph7", "g6", "", "", "", ""},                                      // g7 would mate
+    };
+    TChessboard previous;
+    for (const auto& c : cases) {
+        auto board = Position(c.pieces, 5);
+        board->m_cFields[F(c.pawn)] = WHITE_BLOCKED_PAWN;
+        if (*c.lastFrom)
+            AfterDoubleStep(*board, previous, c.lastFrom, c.lastTo);
+        const bool bMate = *c.mateFrom != 0;
+        TMove found{}, reference{};
+        EXPECT_EQ(board->SearchWhiteMateInOne<false>(&found), bMate) << c.pieces;
+        EXPECT_EQ(SearchWhiteMateInOneByEveryProbe(*board, &reference), bMate) << c.pieces;
+        if (bMate) {
+            EXPECT_TRUE(FindMatingMoveOrForcedCheck(board.get())) << c.pieces;
+            EXPECT_EQ(found.m_cFrom, F(c.mateFrom)) << c.pieces;
+            EXPECT_EQ(found.m_cTo, F(c.mateTo)) << c.pieces;
+            EXPECT_EQ(reference.m_cTo, F(c.mateTo)) << c.pieces;
+        }
+    }
+}
+
+TEST(MateInOne, TwinProbesMateOrForce)
+{
+    // Rc8 mates: Kg6 takes the seventh rank's fields; Rc7 gives no check at all.
+    auto board = Position("Kg6 Rc1 kg8 pa7", 3);
+    EXPECT_TRUE(board->TryWhiteMoveMates(2, 0, 2, 7));
+    EXPECT_TRUE(board->TryWhiteMoveMatesOrForces(F("c1"), F("c8")));
+    EXPECT_FALSE(board->TryWhiteMoveMates(2, 0, 2, 6));
+    EXPECT_FALSE(board->TryWhiteMoveMatesOrForces(F("c1"), F("c7"), 0));
+    // O-O mates along the open f-file; the castling form is the king's move from e1.
+    auto castle = Position("Ke1 Rh1 kf8 pe7 pg7 re8 rg8", 3);
+    EXPECT_TRUE(castle->TryWhiteMoveMatesOrForces(uint8_t{6}));
 }

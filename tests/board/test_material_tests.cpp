@@ -259,8 +259,8 @@ TEST(MaterialTests, FiguresMovingToFieldAgreeWithBruteForce)
                 continue;
             for (bool bBlack : {false, true}) {
                 uint8_t pairs[64];
-                const uint8_t count = bBlack ? board->ListBlackFiguresMovingToField(FileOf(target), RankOf(target), pairs)
-                                             : board->ListWhiteFiguresMovingToField(FileOf(target), RankOf(target), pairs);
+                const uint8_t count = bBlack ? board->ListBlackFiguresReachingField(FileOf(target), RankOf(target), pairs)
+                                             : board->ListWhiteFiguresReachingField(FileOf(target), RankOf(target), pairs);
                 std::multiset<int> got;
                 for (int i = 0; i < count; ++i)
                     got.insert(pairs[2 * i] + 8 * pairs[2 * i + 1]);
@@ -325,7 +325,7 @@ TEST(MaterialTests, BlackFiguresMovingToFieldKeepTheirOrder)
             if (board->m_cFields[target])
                 continue;
             uint8_t pairs[64];
-            const uint8_t count = board->ListBlackFiguresMovingToField(FileOf(target), RankOf(target), pairs);
+            const uint8_t count = board->ListBlackFiguresReachingField(FileOf(target), RankOf(target), pairs);
             std::vector<int> got;
             for (int i = 0; i < count; ++i)
                 got.push_back(pairs[2 * i] + 8 * pairs[2 * i + 1]);
@@ -349,7 +349,7 @@ TEST(MaterialTests, BlackFiguresMovingToFieldKeepTheirOrder)
     for (const TCase& c : cases) {
         uint8_t pairs[64];
         const int target = Field(c.m_szTarget);
-        const uint8_t count = crowded->ListBlackFiguresMovingToField(FileOf(target), RankOf(target), pairs);
+        const uint8_t count = crowded->ListBlackFiguresReachingField(FileOf(target), RankOf(target), pairs);
         std::vector<int> got;
         for (int i = 0; i < count; ++i)
             got.push_back(pairs[2 * i] + 8 * pairs[2 * i + 1]);

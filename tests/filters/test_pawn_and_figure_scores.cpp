@@ -321,6 +321,39 @@ TEST(FigureScores, PassKeepsTheNodesWhiteFigures)
     EXPECT_GE(rookSets, 4u);
 }
 
+// A blocked pawn's capture is a pawn's reply: no figure score, not even the one for standing in
+// front of a running pawn, which the king's step onto the same field gets.
+TEST(FigureScores, BlockedPawnCaptureIsNoFigureReply)
+{
+    TFilterLine line("Kh8 Qh5 Nd2 kb2 pc3 pd3", 20);
+    line.m_pLast->m_cFields[Field("c3")] |= FIGURE_BLOCKED;
+    auto run = RunScoringGroup(line, "c3d2", NoGroup);
+    ASSERT_TRUE(run->m_bMade);
+    run->m_Frame.m_nBlackPawnFronts |= uint64_t{1} << Field("d2"); // the running pawn on d3
+    EXPECT_FALSE(MayScoreFigureReplies(run->m_Scoring));
+    ScoreFigureReplies(run->m_Scoring);
+    EXPECT_EQ(run->m_Scoring.m_nMainScore, 0);
+    EXPECT_EQ(run->m_Scoring.m_nFineScore, 0);
+}
+
+// The corner knight found on the board, without the figure lists, scores with the blocked mark
+// as without it: the bishop onto d1 shuts the a1 knight in.
+TEST(FigureScores, BlockedCornerKnightOnTheBoard)
+{
+    int main[2] = {};
+    for (const bool bBlocked : {false, true}) {
+        SCOPED_TRACE(bBlocked ? "blocked" : "plain");
+        TFilterLine line("Kh2 Na1 kh8 bc2", 20);
+        line.m_pLast->m_bWhiteFigureListsValid = 0;
+        if (bBlocked)
+            line.m_pLast->m_cFields[Field("a1")] |= FIGURE_BLOCKED;
+        auto run = RunScoringGroup(line, "c2d1", ScoreFigureReplies);
+        ASSERT_TRUE(run->m_bMade);
+        main[bBlocked] = run->m_Scoring.m_nMainScore;
+    }
+    EXPECT_EQ(main[1], main[0]);
+}
+
 // The blocked-figure sum of an earlier group turns the en-prise bishop's main +2 into fine +1.
 TEST(FigureScores, EnPriseBishopWithBlockedFigures)
 {

@@ -127,6 +127,28 @@ TEST(BlockedFigureRules, NeverReadsBeyondTheList)
     }
 }
 
+TEST(BlockedFigureRules, TheSlotUnderTestStaysWritten)
+{
+    // The knight of slot 1 gets loose; the context keeps the slot of the figure last tested.
+    TSearchSetup s;
+    s.SetUpFen(KNIGHT, 7);
+    s.CountStartFiguresAtRoot();
+    std::memset(s.root.m_cBlockedFigures, 0xFF, sizeof s.root.m_cBlockedFigures);
+    s.root.m_nSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK;
+    s.context.m_Heuristics.m_bUseBoardBlockedFigures = true;
+    s.context.m_Heuristics.m_cBlockedFigureCount = 2;
+    s.context.m_Heuristics.m_cBlockedFigureFields[0] = Field("h8");
+    s.context.m_Heuristics.m_cBlockedFigureFields[1] = Field("d4");
+    s.root.m_cBlockedFigures[1] = Field("d4");
+    s.context.m_Heuristics.m_cBlockedFigureSlot = 0;
+    TChessboard* b = s.Black(*s.White(s.root, "a1a2"), "d4f5");
+    ASSERT_NE(b, nullptr);
+    TMove reply = b->m_LastMove;
+    TCutOffTest<false> test(*b, &reply);
+    EXPECT_EQ(test.BlockedFigures(), RULE_DOUBTFUL);
+    EXPECT_EQ(s.context.m_Heuristics.m_cBlockedFigureSlot, 1);
+}
+
 TEST(BlockedFigureRules, UnstoppablePawnAfterHangingMove)
 {
     struct TCase {

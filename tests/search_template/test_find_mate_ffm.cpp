@@ -513,18 +513,20 @@ TEST_F(FindMateFFMLogTest, AReplyLeftOpenAfterKnightChecksIsRetriedAsKindThree)
 }
 
 // An empty candidate list records its reason in every member, with or without the log.
-TEST_F(FindMateFFMLogTest, AnEmptyCandidateListRecordsItsReason)
+TEST_F(FindMateFFMLogTest, AnEmptyCandidateListRecordsItsReasonWhenLogging)
 {
-    // White is stalemated: kind 3 builds from every move and finds none.
+    // White is stalemated: kind 3 builds from every move and finds none. The reason is the log's:
+    // the member without the log leaves the one already there.
+    constexpr int32_t UNTOUCHED = 7;
     for (const bool bLog : {false, true}) {
         SCOPED_TRACE(bLog ? "logging" : "plain");
         SetUpSearch("k7/8/8/8/8/1q6/8/K7 w - - 0 1", 7, 3);
-        context.m_Control.m_nDoubtfulReason = 0;
+        context.m_Control.m_nDoubtfulReason = UNTOUCHED;
         if (bLog)
             EnableLog();
         EXPECT_EQ(bLog ? (Search<3, true>(&root)) : Search<3>(&root), RESULT_NO_MATE);
         if (bLog)
             CloseLog();
-        EXPECT_EQ(context.m_Control.m_nDoubtfulReason, static_cast<int32_t>(SH_FINDFORCEDMATE));
+        EXPECT_EQ(context.m_Control.m_nDoubtfulReason, bLog ? static_cast<int32_t>(SH_FINDFORCEDMATE) : UNTOUCHED);
     }
 }

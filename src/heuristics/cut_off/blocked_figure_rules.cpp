@@ -16,19 +16,6 @@ constexpr uint8_t NO_SLOT = 255;
 // What a figure test decided: the figure is tolerated (next slot), or the whole test ends.
 enum class TFigureVerdict { Tolerated, Accept, Doubtful };
 
-// The slot under test goes back to the context's value on every exit.
-class TSlotRestore {
-public:
-    explicit TSlotRestore(uint8_t& slot) : m_rSlot(slot), m_cSaved(slot) {}
-    ~TSlotRestore() { m_rSlot = m_cSaved; }
-    TSlotRestore(const TSlotRestore&) = delete;
-    TSlotRestore& operator=(const TSlotRestore&) = delete;
-
-private:
-    uint8_t& m_rSlot;
-    uint8_t m_cSaved;
-};
-
 bool IsCornerField(int field) { return (FileOf(field) == 0 || FileOf(field) == 7) && (RankOf(field) == 0 || RankOf(field) == 7); }
 
 bool IsWhitePieceCode(uint8_t code) { return IsWhiteCode(code) && code != WHITE_KING && (code & ~FIGURE_BLOCKED) != WHITE_PAWN; }
@@ -327,11 +314,11 @@ int8_t TCutOffTest<bLogMoves>::BlockedFigures()
         return RULE_GO_ON;
     }
 
-    TSlotRestore slotRestore(context.m_Heuristics.m_cBlockedFigureSlot);
     for (uint8_t i = 0; i < count; ++i) {
         const uint8_t initial = context.m_Heuristics.m_cBlockedFigureFields[i];
         if (b.m_cBlockedFigures[i] != to || initial >= 64)
             continue;
+        // The probes below read the slot; the last one written stays for the context.
         context.m_Heuristics.m_cBlockedFigureSlot = i;
         const uint8_t figure = b.m_cFields[to];
         const bool bAttackedByWhite = b.IsFieldAttackedByWhite(FileOf(to), RankOf(to));
