@@ -15,6 +15,16 @@ bool TVariant::IsEqual(const TVariant& other) const
     return true;
 }
 
+bool AreVariantsEqual(const TVariantMap& a, const TVariantMap& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+        if (i->first != j->first || !i->second.IsEqual(j->second))
+            return false;
+    return true;
+}
+
 bool TVariant::IsSameText(const TVariant& other, bool bCompareNames) const
 {
     if (bCompareNames && m_sName != other.m_sName)

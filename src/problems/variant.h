@@ -51,6 +51,9 @@ public:
 
 using TVariantMap = std::map<std::wstring, TVariant>;
 
+// The same names holding equal variants (TVariant::IsEqual).
+bool AreVariantsEqual(const TVariantMap& a, const TVariantMap& b);
+
 // The main variant's name in a user-interface language (any unknown language: English).
 const std::wstring& GetMainVariantName(int languageId);
 

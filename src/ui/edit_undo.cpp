@@ -29,16 +29,6 @@ std::unique_ptr<TEditUndoSnapshot> SnapshotOf(const TChessProblem& problem, cons
     return snapshot;
 }
 
-bool AreVariantsEqual(const TVariantMap& a, const TVariantMap& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
-        if (i->first != j->first || !i->second.IsEqual(j->second))
-            return false;
-    return true;
-}
-
 // The snapshot leaves the position, the stipulation and the variants alone: a solve of the
 // problem may go on while it is restored.
 bool IsRestorableWhileSolving(const std::deque<std::unique_ptr<TEditUndoSnapshot>>& stack)

@@ -79,16 +79,6 @@ TSavedProblemState SavedStateOf(const TChessProblem& problem)
     return state;
 }
 
-bool AreVariantsEqual(const TVariantMap& a, const TVariantMap& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
-        if (i->first != j->first || !i->second.IsEqual(j->second))
-            return false;
-    return true;
-}
-
 // Problem 1: the two kings on e1 and e8, mate in two.
 TChessProblem* CreateKingsOnlyProblem()
 {
