@@ -52,19 +52,19 @@ uint32_t Shown()
     return GetCurrentProblem() ? GetCurrentProblem()->m_nNumber : 0;
 }
 
-// Takes any modal dialog with Enter (its default button), as a user accepting its defaults.
-class TAcceptDialogsByEnter : public wxModalDialogHook {
+// A hook on the next modal dialogs with a timer of a tenth of a second that acts on the open one.
+class TTimedDialogHook : public wxModalDialogHook {
 public:
-    TAcceptDialogsByEnter()
+    TTimedDialogHook()
     {
         Register();
         m_Timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            if (m_pDialog && ++m_nTicks % 5 == 0)
-                wxUIActionSimulator().Char(WXK_RETURN);
+            if (m_pDialog)
+                Tick(*m_pDialog, ++m_nTicks);
         });
         m_Timer.Start(100);
     }
-    ~TAcceptDialogsByEnter() override
+    ~TTimedDialogHook() override
     {
         m_Timer.Stop();
         Unregister();
@@ -75,6 +75,9 @@ public:
         return wxID_NONE;
     }
     void Exit(wxDialog*) override { m_pDialog = nullptr; }
+
+protected:
+    virtual void Tick(wxDialog& dialog, int ticks) = 0;
 
 private:
     wxDialog* m_pDialog = nullptr;
@@ -82,51 +85,43 @@ private:
     wxTimer m_Timer;
 };
 
+// Takes any modal dialog with Enter (its default button), as a user accepting its defaults.
+class TAcceptDialogsByEnter : public TTimedDialogHook {
+    void Tick(wxDialog&, int ticks) override
+    {
+        if (ticks % 5 == 0)
+            wxUIActionSimulator().Char(WXK_RETURN);
+    }
+};
+
 // Clicks, as the user does, the controls of the given ids in turn in the next modal dialog, a
 // few tenths of a second apart; a dialog still open 90 seconds later is ended by hand.
-class TClickInDialog : public wxModalDialogHook {
+class TClickInDialog : public TTimedDialogHook {
 public:
     explicit TClickInDialog(std::vector<int> ids)
         : m_vIds(std::move(ids))
     {
-        Register();
-        m_Timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            if (!m_pDialog)
-                return;
-            ++m_nTicks;
-            if (m_nTicks >= 900) {
-                m_pDialog->EndModal(wxID_CANCEL);
-                return;
-            }
-            if (m_nTicks % 4 != 0 || m_nNext >= m_vIds.size())
-                return;
-            if (wxWindow* control = m_pDialog->FindWindow(m_vIds[m_nNext++])) {
-                const wxRect rect = control->GetScreenRect();
-                wxUIActionSimulator simulator;
-                simulator.MouseMove(rect.GetLeft() + std::min(8, rect.GetWidth() / 2), rect.GetTop() + rect.GetHeight() / 2);
-                simulator.MouseClick();
-            }
-        });
-        m_Timer.Start(100);
     }
-    ~TClickInDialog() override
-    {
-        m_Timer.Stop();
-        Unregister();
-    }
-    int Enter(wxDialog* dialog) override
-    {
-        m_pDialog = dialog;
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override { m_pDialog = nullptr; }
 
 private:
+    void Tick(wxDialog& dialog, int ticks) override
+    {
+        if (ticks >= 900) {
+            dialog.EndModal(wxID_CANCEL);
+            return;
+        }
+        if (ticks % 4 != 0 || m_nNext >= m_vIds.size())
+            return;
+        if (wxWindow* control = dialog.FindWindow(m_vIds[m_nNext++])) {
+            const wxRect rect = control->GetScreenRect();
+            wxUIActionSimulator simulator;
+            simulator.MouseMove(rect.GetLeft() + std::min(8, rect.GetWidth() / 2), rect.GetTop() + rect.GetHeight() / 2);
+            simulator.MouseClick();
+        }
+    }
+
     std::vector<int> m_vIds;
     size_t m_nNext = 0;
-    wxDialog* m_pDialog = nullptr;
-    int m_nTicks = 0;
-    wxTimer m_Timer;
 };
 
 const wchar_t* const SAVE_OR_REJECT = L"\n\nDo you want to save changes? (select 'No' to reject them)";
