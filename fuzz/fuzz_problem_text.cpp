@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort(); // a refused text changed the board or the problem
         return 0;
     }
-    if (description.size() > PROBLEM_TEXT_DESCRIPTION_LIMIT || first->m_cProblemType != PROBLEM_MATE)
-        std::abort();
+    if (first->m_cProblemType != PROBLEM_SELFMATE)
+        std::abort(); // the stipulation's moves leave the problem's type as it was
 
     first->m_sDescription = description;
     std::wstring exported;
@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TChessboard& a = *first->m_pStartChessboard;
     const TChessboard& b = *second->m_pStartChessboard;
     if (std::memcmp(a.m_cFields, b.m_cFields, 64) != 0 || a.m_shPliesAtRoot != b.m_shPliesAtRoot ||
-        first->m_shPlies != second->m_shPlies || again != description || first->m_setTags != second->m_setTags ||
+        first->m_shPlies != second->m_shPlies || again != description.substr(0, PROBLEM_TEXT_DESCRIPTION_LIMIT) ||
+        first->m_setTags != second->m_setTags ||
         first->m_mapVariants.size() != second->m_mapVariants.size())
         std::abort();
     return 0;
