@@ -207,9 +207,9 @@ void ScoreBlackPawnReplies(TDefenceScoring& s)
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     if (frame.m_bBlackPawnCaptureFlags && frame.m_BlackPawns.m_cCount != 0) [[unlikely]] {
         ScoreRunningPawns(s);
-        if (s.m_cMover == BLACK_PAWN)
+        if (IsScoredBlackPawn(s, s.m_cMover))
             ScorePawnMove(s);
-    } else if (s.m_cMover == BLACK_PAWN) {
+    } else if (IsScoredBlackPawn(s, s.m_cMover)) {
         ScorePawnMove(s);
     }
 }

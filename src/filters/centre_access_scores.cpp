@@ -71,7 +71,7 @@ bool IsCentreAccessTakenBack(TDefenceScoring& s, int stepsBefore)
 {
     TChessboard& node = *s.m_pNode;
     TChessboard& after = *s.m_pAfter;
-    if (s.m_cMover == BLACK_PAWN) {
+    if (IsScoredBlackPawn(s, s.m_cMover)) {
         const bool bCapture = FileOf(s.m_Reply.m_cFrom) != FileOf(s.m_Reply.m_cTo);
         if (after.m_cWhiteKingCheck != -1 || bCapture)
             return;

@@ -178,8 +178,7 @@ void ScoreCheckAndAttackReplies(TDefenceScoring& s)
 
     // A black figure leaves the first-rank field below its own pawn: the pawn's promotion field
     // is open again.
-    if (RankOf(from) == 0 && node.m_cFields[from + 8] == BLACK_PAWN &&
-        !(RankOf(to) == 0 && node.m_cFields[to + 8] == BLACK_PAWN)) {
+    if (LeavesFieldBelowOwnPawn(s) && !(RankOf(to) == 0 && IsScoredBlackPawn(s, node.m_cFields[to + 8]))) {
         s.m_nFineScore -= 7;
         if (!frame.m_bReduced && after.TestKeepKingOnTheEdgeAtFile(static_cast<uint8_t>(FileOf(from)), 1) <= 0)
             s.m_nFineScore -= 1;

@@ -177,6 +177,19 @@ TDefenceAction ScoreDefence(TDefenceScoring& s);
 // first run on each reply skips the place's test.
 TDefenceAction ScoreNewDefence(TDefenceScoring& s);
 
+// A black pawn for the first-rank, pawn and queen-attack terms. The reduced form reads a blocked
+// pawn as a pawn too: it still captures, and its promotion field is as open as a free pawn's.
+// The full filter's terms were tuned on the free pawn only.
+inline bool IsScoredBlackPawn(const TDefenceScoring& s, uint8_t code)
+{
+    return s.m_bBasic ? IsBlackPawnFigure(code) : code == BLACK_PAWN;
+}
+// The reply leaves a first-rank field below its own pawn.
+inline bool LeavesFieldBelowOwnPawn(const TDefenceScoring& s)
+{
+    return RankOf(s.m_Reply.m_cFrom) == 0 && IsScoredBlackPawn(s, s.m_pNode->m_cFields[s.m_Reply.m_cFrom + 8]);
+}
+
 // The gates of the groups: a few loads the runner tests before the call. A gate is closed only
 // when its group would leave the reply, the frame and the boards as they are.
 inline bool MayScoreKingThreatReplies(const TDefenceScoring& s) { return !s.m_pFrame->m_bShallow; }
@@ -186,7 +199,7 @@ inline bool MayScoreCheckAndAttackReplies(const TDefenceScoring& s)
     const TChessboard& after = *s.m_pAfter;
     return after.m_cWhiteKingCheck != -1 ||
            (s.m_pFrame->m_bMaterial && (after.m_cFields[s.m_Reply.m_cTo] & (FIGURE_BISHOP | FIGURE_ROOK)) != 0) ||
-           (RankOf(s.m_Reply.m_cFrom) == 0 && s.m_pNode->m_cFields[s.m_Reply.m_cFrom + 8] == BLACK_PAWN);
+           LeavesFieldBelowOwnPawn(s);
 }
 inline bool MayScoreBlockedFigureReplies(const TDefenceScoring& s)
 {
@@ -229,7 +242,7 @@ inline bool HasBlackPawnCaptureFlags(const TFilterDefencesFrame& frame)
 }
 inline bool MayScoreBlackPawnReplies(const TDefenceScoring& s)
 {
-    return HasBlackPawnCaptureFlags(*s.m_pFrame) || s.m_cMover == BLACK_PAWN;
+    return HasBlackPawnCaptureFlags(*s.m_pFrame) || IsScoredBlackPawn(s, s.m_cMover);
 }
 inline bool MayScoreFigureReplies(const TDefenceScoring& s)
 {

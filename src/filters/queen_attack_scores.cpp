@@ -109,8 +109,9 @@ void ScoreQueenAttackReplies(TDefenceScoring& s)
         }
         break;
     case FIGURE_PAWN:
-        // A blocked pawn's capture counts as no pawn reply here, as in the pawn scores.
-        if (s.m_cMover == BLACK_PAWN && IsQueenAttackStep<FIGURE_PAWN>(to, queen) && isHeld()) {
+        // The full filter counts a blocked pawn's capture as no pawn reply here, as in the pawn
+        // scores.
+        if (IsScoredBlackPawn(s, s.m_cMover) && IsQueenAttackStep<FIGURE_PAWN>(to, queen) && isHeld()) {
             ScoreQueenAttack(s);
             ScoreTrappedQueen(s, queen);
         }

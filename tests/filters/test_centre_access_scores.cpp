@@ -63,6 +63,21 @@ TEST(CentreAccessScores, SweepingRook)
     }
 }
 
+// In the reduced filter a blocked pawn's capture onto the king's file is a pawn's capture and
+// scores nothing; the full filter reads it as a figure that defends the king's line.
+TEST(CentreAccessScores, SweepingRookBlockedPawnCapture)
+{
+    for (const bool bBasic : {false, true}) {
+        SCOPED_TRACE(bBasic ? "reduced" : "full");
+        TFilterLine line("Ka3 Ra1 Ne5 Pd5 ke8 xd6", 20);
+        line.m_pRoot->m_nSpecialHeuristics = SH_SWEEPINGWHITEROOK;
+        const auto run = RunScoringGroup(line, "d6e5", ScoreCentreAccessReplies, bBasic);
+        ASSERT_TRUE(run->m_bMade);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, bBasic ? 0 : 3);
+        EXPECT_EQ(run->m_Scoring.m_nFineScore, 0);
+    }
+}
+
 // The bishop on h2 shuts the king on a8 in; a rook that blocks the diagonal opens b8. The bishop
 // takes a lone blocker and shuts the king in again; a blocker the f6 pawn guards stays.
 TEST(CentreAccessScores, KingWayToTheCentre)

@@ -83,6 +83,26 @@ TEST(BlackPawnScores, BlockedPawnCaptureIsNoPawnRun)
     }
 }
 
+// The reduced filter scores a blocked pawn's capture as the free pawn's, and its gate lets it in.
+TEST(BlackPawnScores, ReducedFilterScoresABlockedPawnCapture)
+{
+    int scores[2][2] = {};
+    for (const bool bBlocked : {false, true}) {
+        SCOPED_TRACE(bBlocked ? "blocked" : "plain");
+        TFilterLine line("Kh8 Qh5 Nd2 kb2 pc3", 20);
+        if (bBlocked)
+            line.m_pLast->m_cFields[Field("c3")] |= FIGURE_BLOCKED;
+        const auto run = RunScoringGroup(line, "c3d2", ScoreBlackPawnReplies, true);
+        ASSERT_TRUE(run->m_bMade);
+        EXPECT_TRUE(MayScoreBlackPawnReplies(run->m_Scoring));
+        scores[bBlocked][0] = run->m_Scoring.m_nMainScore;
+        scores[bBlocked][1] = run->m_Scoring.m_nFineScore;
+    }
+    EXPECT_LT(scores[0][1], 0);
+    EXPECT_EQ(scores[1][0], scores[0][0]);
+    EXPECT_EQ(scores[1][1], scores[0][1]);
+}
+
 // A blocked pawn's capture is a pawn move for the running pawns: leaving the field in front of
 // the followed c4 pawn scores nothing, where a figure leaving it scores -2.
 TEST(BlackPawnScores, BlockedPawnCaptureIsAPawnMoveInFront)

@@ -90,6 +90,22 @@ TEST(QueenAttackScores, BlockedPawnCaptureIsNoPawnAttack)
     }
 }
 
+// The reduced filter counts a blocked pawn's capture beside the queen on the rank above it as a
+// pawn attack, as the free pawn's.
+TEST(QueenAttackScores, ReducedFilterCountsABlockedPawnAttack)
+{
+    for (const bool bBlocked : {false, true}) {
+        SCOPED_TRACE(bBlocked ? "blocked" : "plain");
+        TFilterLine line("Kh1 Qd4 Ne5 ka8 pf6 pd6", 20);
+        if (bBlocked)
+            line.m_pLast->m_cFields[Field("f6")] |= FIGURE_BLOCKED;
+        const auto run = RunScoringGroup(line, "f6e5", ScoreQueenAttackReplies, true);
+        ASSERT_TRUE(run->m_bMade);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, 0);
+        EXPECT_EQ(run->m_Scoring.m_nFineScore, -2);
+    }
+}
+
 TEST(QueenAttackScores, NeedsWhiteFigureLists)
 {
     TFilterLine line("Kh1 Qd4 Ra1 kg6 bh8", 20);

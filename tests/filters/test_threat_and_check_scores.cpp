@@ -259,6 +259,35 @@ TEST(CheckAndAttackScores, VacatedPromotionFieldFarFromTheLeaves)
     EXPECT_LE(run->m_Scoring.m_nFineScore, -7);
 }
 
+// The reduced filter reads a blocked pawn above the first rank as a pawn: its promotion field is
+// as open as a free pawn's. The full filter reads only the free pawn.
+TEST(CheckAndAttackScores, ReducedFilterReadsABlockedPawnAboveTheFirstRank)
+{
+    struct TRow {
+        const char* m_sPieces;
+        bool m_bBasic;
+        int m_nFine;
+    };
+    const TRow rows[] = {
+        {"Kh8 Qh7 ke5 ra1 xa2", true, -7},
+        {"Kh8 Qh7 ke5 ra1 pa2", true, -7},
+        {"Kh8 Qh7 ke5 ra1 xa2 xb2", true, 0}, // to the field below another blocked pawn
+        {"Kh8 Qh7 ke5 ra1 pa2 xb2", true, 0},
+        {"Kh8 Qh7 ke5 ra1 xa2", false, 0},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::string(row.m_sPieces) + (row.m_bBasic ? " reduced" : " full"));
+        TFilterLine line(row.m_sPieces, 12);
+        const auto run = RunScoringGroup(line, "a1b1", ScoreCheckAndAttackReplies, row.m_bBasic);
+        ASSERT_TRUE(run->m_bMade);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, 0);
+        EXPECT_EQ(run->m_Scoring.m_nFineScore, row.m_nFine);
+        if (row.m_nFine != 0) {
+            EXPECT_TRUE(MayScoreCheckAndAttackReplies(run->m_Scoring));
+        }
+    }
+}
+
 // A list of one knight's moves away from its king is scored again on the retry pass, where the
 // knight's checks go far ahead of its other moves.
 TEST(CheckAndAttackScores, RetryPassPutsTheKnightChecksFirst)
