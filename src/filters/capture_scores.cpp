@@ -163,7 +163,10 @@ void ScorePawnCapture(TDefenceScoring& s)
         if (!promotes)
             s.m_nMainScore -= weight;
     }
-    if ((heuristics & SH_ASSERTBLACKKINGSURROUNDED) && frame.m_cWhitePieces <= 3 && KingDistance(s.m_Reply.m_cTo, node.BlackKingField()) <= 2) {
+    // The reduced filter takes the hemmed-in king's score only where the count above was not
+    // asked: the two together put a near capture too far ahead of its other replies.
+    if ((!s.m_bBasic || promotes < 0) && (heuristics & SH_ASSERTBLACKKINGSURROUNDED) && frame.m_cWhitePieces <= 3 &&
+        KingDistance(s.m_Reply.m_cTo, node.BlackKingField()) <= 2) {
         if (promotes < 0)
             promotes = after.CanSeventhRankPawnPromoteSafely() ? 1 : 0;
         if (!promotes)

@@ -70,6 +70,33 @@ TEST(CaptureScores, Table)
     }
 }
 
+// A knight taken beside a hemmed-in king with no safe promotion left: the reduced filter takes
+// the near-king score only where Black's material was not judged ahead; the full filter takes both.
+TEST(CaptureScores, NearSurroundedKingAfterTheMaterialTest)
+{
+    struct TRow {
+        uint16_t m_shNodeFlags;
+        bool m_bBasic;
+        int m_nMain;
+    };
+    const TRow rows[] = {
+        {NODE_FLAG_SMALL_WHITE_MATERIAL, true, -4},
+        {NODE_FLAG_SMALL_WHITE_MATERIAL, false, -9},
+        {0, true, -7},
+        {0, false, -7},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::to_string(row.m_shNodeFlags) + (row.m_bBasic ? " reduced" : " full"));
+        TFilterLine line("Kh1 Ne7 Pa2 kg8 rd7", 20);
+        line.m_pRoot->m_nSpecialHeuristics = SH_ASSERTBLACKKINGSURROUNDED;
+        line.m_pRoot->m_shNodeFlags = row.m_shNodeFlags;
+        auto run = RunScoringGroup(line, "d7e7", ScoreCaptureReplies, row.m_bBasic);
+        ASSERT_TRUE(run->m_bMade);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, row.m_nMain);
+        EXPECT_EQ(run->m_Scoring.m_nCapturedWeight, 2);
+    }
+}
+
 // White's only queen taken under the forced mate: a blocked g7 pawn still checks by taking on f8,
 // but not by a step to g8.
 TEST(CaptureScores, BlockedPawnChecksOnlyByCapture)
