@@ -103,6 +103,33 @@ TEST(BlackPawnScores, ReducedFilterScoresABlockedPawnCapture)
     EXPECT_EQ(scores[1][1], scores[0][1]);
 }
 
+// A knight takes a bishop: with White's queen on the board the bishop weighs 2, and the reduced
+// filter scores the knight's way to the centre as for a quiet step; without queens and rooks it
+// weighs 3, and the full filter scores the way only after a pawn capture or none.
+TEST(FigureScores, ReducedFilterKnightCaptureOfALightFigure)
+{
+    struct TRow {
+        const char* m_sPieces;
+        bool m_bBasic;
+        int m_nFine;
+    };
+    const TRow rows[] = {
+        {"Kh1 Qa1 Bd4 kg8 nf5", true, -1}, // from f5 (centre distance 1) to d4 (0)
+        {"Kh1 Qa1 Bd4 kg8 nf5", false, 0},
+        {"Kh1 Bd4 Pa2 kg8 nf5", true, 0},
+        {"Kh1 Qa1 Pd4 kg8 nf5", true, -1},
+        {"Kh1 Qa1 Pd4 kg8 nf5", false, -1},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::string(row.m_sPieces) + (row.m_bBasic ? " reduced" : " full"));
+        TFilterLine line(row.m_sPieces, 20);
+        const auto run = RunScoringGroup(line, "f5d4", ScoreFigureReplies, row.m_bBasic);
+        ASSERT_TRUE(run->m_bMade);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, 0);
+        EXPECT_EQ(run->m_Scoring.m_nFineScore, row.m_nFine);
+    }
+}
+
 // A blocked pawn's capture is a pawn move for the running pawns: leaving the field in front of
 // the followed c4 pawn scores nothing, where a figure leaving it scores -2.
 TEST(BlackPawnScores, BlockedPawnCaptureIsAPawnMoveInFront)
