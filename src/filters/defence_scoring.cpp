@@ -89,7 +89,8 @@ template <uint8_t I, uint8_t M, bool bRareClosed>
         return ((M & FIGURE_KNIGHT) != 0 ? s.m_bWhiteQueenListed : s.m_bQueenListedWithLines) &&
                s.m_pAfter->m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 &&
                (IsQueenAttackStepOnBoard<M>(s.m_Reply.m_cTo, s.m_pAfter->m_cWhiteQueen) ||
-                (HasLittleBesidesQueen(*s.m_pAfter) && ((M & FIGURE_KNIGHT) == 0 || s.m_bQueenListedWithLines)));
+                (HasLittleBesidesQueen(*s.m_pAfter) && ((M & FIGURE_KNIGHT) == 0 || s.m_bQueenListedWithLines)) ||
+                (M == FIGURE_ROOK && s.m_bBasic && s.m_pAfter->m_cWhiteKingCheck != -1));
     else if constexpr (M == MOVER_KING && I == 1)
         // The king on its to-field is no line figure.
         return s.m_pAfter->m_cWhiteKingCheck != -1 || LeavesFieldBelowOwnPawn(s);

@@ -93,6 +93,9 @@ void ScoreQueenAttackReplies(TDefenceScoring& s)
                 ScoreTrappedQueen(s, queen);
             }
             ScoreCheck(s, 2);
+        } else if (s.m_bBasic) {
+            // The reduced filter puts every checking rook early while the queen stands.
+            ScoreCheck(s, 2);
         }
         break;
     case FIGURE_BISHOP:
