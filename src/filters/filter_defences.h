@@ -43,6 +43,10 @@ constexpr uint8_t ReplyValueByte(int mainScore, int fineScore)
     return static_cast<uint8_t>(sum < VALUE_FIRST ? VALUE_FIRST : static_cast<int8_t>(VALUE_HIGHEST));
 }
 
+// Black's move into `after` took a white piece or, in the surrounded-king case, a white pawn
+// beside which the king then stood with a flight: the deepening pass then probes every reply.
+bool IsBlackCaptureWorthProbing(const TChessboard& after, bool bSurroundedCase, bool bBasic);
+
 // The repetition ply of a line travels up in the context's table (one entry per plies left):
 // an entry is only raised, never lowered, and indices outside the table are passed over.
 void RaiseRepetitionPly(uint16_t* table, int index, uint16_t ply);
