@@ -125,7 +125,9 @@ uint8_t ScoreCheck(TDefenceScoring& s, bool* pSkewerTested)
     } else {
         s.m_nFineScore -= 6;
     }
-    if (after.m_cWhiteKingCheck != s.m_Reply.m_cTo)
+    // The reduced filter leaves out a double check (check state 64): the moved figure checks
+    // there itself.
+    if (after.m_cWhiteKingCheck != s.m_Reply.m_cTo && !(s.m_bBasic && after.m_cWhiteKingCheck == 64))
         ScoreDiscoveredCheck(s);
     if (frame.m_bShallow)
         return NO_FIELD;

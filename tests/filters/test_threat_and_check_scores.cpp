@@ -288,6 +288,22 @@ TEST(CheckAndAttackScores, ReducedFilterReadsABlockedPawnAboveTheFirstRank)
     }
 }
 
+// Nd4xf3 gives a double check with the bishop it uncovers and attacks the e1 rook: the full
+// filter adds the discovered check's scores (the pawn taken, the rook attacked), the reduced
+// filter leaves them out because the knight itself checks.
+TEST(CheckAndAttackScores, ReducedFilterLeavesOutTheDoubleCheck)
+{
+    for (const bool bBasic : {false, true}) {
+        SCOPED_TRACE(bBasic ? "reduced" : "full");
+        TFilterLine line("Kg1 Re1 Pf3 ka8 ba7 nd4", 20);
+        const auto run = RunScoringGroup(line, "d4f3", ScoreCheckAndAttackReplies, bBasic);
+        ASSERT_TRUE(run->m_bMade);
+        ASSERT_EQ(run->m_Scoring.m_pAfter->m_cWhiteKingCheck, 64);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, bBasic ? 0 : -3);
+        EXPECT_EQ(run->m_Scoring.m_nFineScore, bBasic ? -6 : -7);
+    }
+}
+
 // A list of one knight's moves away from its king is scored again on the retry pass, where the
 // knight's checks go far ahead of its other moves.
 TEST(CheckAndAttackScores, RetryPassPutsTheKnightChecksFirst)
