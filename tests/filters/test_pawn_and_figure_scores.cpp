@@ -103,6 +103,33 @@ TEST(BlackPawnScores, ReducedFilterScoresABlockedPawnCapture)
     EXPECT_EQ(scores[1][1], scores[0][1]);
 }
 
+// A promotion far from the leaves: the reduced filter scores it as a running pawn's step to the
+// first rank, the full filter leaves it to the promotion scores.
+TEST(BlackPawnScores, ReducedFilterScoresAPromotionAsARun)
+{
+    struct TRow {
+        uint16_t m_shNodeFlags;
+        bool m_bBasic;
+        int m_nMain;
+        int m_nFine;
+    };
+    const TRow rows[] = {
+        {0, true, 0, -2},
+        {FLAG_2, true, -1, 0},
+        {0, false, 0, 0},
+        {FLAG_2, false, 0, 0},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::to_string(row.m_shNodeFlags) + (row.m_bBasic ? " reduced" : " full"));
+        TFilterLine line("Ka8 Rb7 kg4 pe2", 14);
+        line.m_pLast->m_shNodeFlags = row.m_shNodeFlags;
+        const auto run = RunScoringGroup(line, "e2e1q", ScoreBlackPawnReplies, row.m_bBasic);
+        ASSERT_TRUE(run->m_bMade);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, row.m_nMain);
+        EXPECT_EQ(run->m_Scoring.m_nFineScore, row.m_nFine);
+    }
+}
+
 // A knight takes a bishop: with White's queen on the board the bishop weighs 2, and the reduced
 // filter scores the knight's way to the centre as for a quiet step; without queens and rooks it
 // weighs 3, and the full filter scores the way only after a pawn capture or none.
