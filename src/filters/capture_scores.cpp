@@ -89,7 +89,9 @@ void ScoreMajorCapture(TDefenceScoring& s)
     const bool bForcedMate = (node.m_nSpecialHeuristics & SH_FINDFORCEDMATE) != 0;
     if (bForcedMate) {
         if (s.m_cCapturedType == FIGURE_QUEEN) {
-            if (!CanWhitePromoteWithCheckNow(after)) {
+            // The full filter asks for a promotion with check, the reduced one for any safe
+            // promotion, as after a rook.
+            if (!(s.m_bBasic ? after.CanSeventhRankPawnPromoteSafely() : CanWhitePromoteWithCheckNow(after))) {
                 s.m_nMainScore -= 11;
                 return;
             }

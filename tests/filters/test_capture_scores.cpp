@@ -97,6 +97,33 @@ TEST(CaptureScores, NearSurroundedKingAfterTheMaterialTest)
     }
 }
 
+// White's only queen taken under the forced mate, the c7 pawn promoting safely on c8 without a
+// check: the full filter asks for a checking promotion and moves the capture far ahead, the
+// reduced filter asks for a safe one. A checking promotion on g8 answers both.
+TEST(CaptureScores, QueenTakenUnderTheForcedMateBySafePromotion)
+{
+    struct TRow {
+        const char* m_sPieces;
+        bool m_bBasic;
+        int m_nMain;
+    };
+    const TRow rows[] = {
+        {"Kh1 Qb6 Pc7 kh6 ra6", true, -4},
+        {"Kh1 Qb6 Pc7 kh6 ra6", false, -15},
+        {"Kh1 Qb6 Pg7 ka8 ra6", true, -4},
+        {"Kh1 Qb6 Pg7 ka8 ra6", false, -4},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::string(row.m_sPieces) + (row.m_bBasic ? " reduced" : " full"));
+        TFilterLine line(row.m_sPieces, 20);
+        line.m_pRoot->m_nSpecialHeuristics = SH_FINDFORCEDMATE;
+        auto run = RunScoringGroup(line, "a6b6", ScoreCaptureReplies, row.m_bBasic);
+        ASSERT_TRUE(run->m_bMade);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, row.m_nMain);
+        EXPECT_EQ(run->m_Scoring.m_nCapturedWeight, 4);
+    }
+}
+
 // White's only queen taken under the forced mate: a blocked g7 pawn still checks by taking on f8,
 // but not by a step to g8.
 TEST(CaptureScores, BlockedPawnChecksOnlyByCapture)
