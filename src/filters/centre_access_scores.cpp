@@ -65,7 +65,7 @@ bool IsCentreAccessTakenBack(TDefenceScoring& s, int stepsBefore)
         s.m_bCentreAccess = true;
 }
 
-// Under SH_SWEEPINGWHITEROOK: pawn steps only feed the rook; a figure that stands in its way
+// On a sweeping-rook node (IsSweepingRookNode): pawn steps only feed the rook; a figure in its way
 // next to the king defends.
 [[gnu::noinline]] void ScoreSweepingRook(TDefenceScoring& s)
 {
@@ -125,7 +125,7 @@ void ScoreCentreAccessReplies(TDefenceScoring& s)
         if ((heuristics & SH_KEEPKINGWITHINEXTEDGE) && !s.m_pFrame->m_bReduced && n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] == 0 &&
             !(node.m_shState & STATE_WRONG_BISHOP))
             ScoreCentreAccess(s);
-        if (heuristics & SH_SWEEPINGWHITEROOK)
+        if (IsSweepingRookNode(heuristics, node.m_shNodeFlags, s.m_bBasic))
             ScoreSweepingRook(s);
     }
     if (s.m_pFrame->m_cMainDiagonalFigure != NO_FIELD && s.m_pFrame->m_cMainDiagonalFigure == s.m_Reply.m_cFrom)

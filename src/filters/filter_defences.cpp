@@ -439,6 +439,7 @@ namespace {
     const uint32_t heuristics = node.m_nSpecialHeuristics;
     const int plies = node.m_shPliesLeft;
 
+    frame.m_bBasic = bBasic;
     frame.m_cKeyPinField = NO_FIELD;
     frame.m_bKeyPinFlag = 0;
     if (heuristics & SH_KEYWHITEFIGURE) {

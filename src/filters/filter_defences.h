@@ -63,6 +63,7 @@ struct TFilterDefencesFrame {
     uint8_t m_cEnPriseFlags[16];
     bool m_bShallow; // near the leaves or inside a probe: the costly analyses are left out
     bool m_bReduced; // implied by m_bShallow
+    bool m_bBasic;   // the reduced filter's own scoring gates
     uint8_t m_cWhitePieces; // queens, rooks, bishops and knights
     uint8_t m_cBlackPieces;
     uint8_t m_cBlackKingStepsToCentre;
