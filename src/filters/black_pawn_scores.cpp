@@ -192,7 +192,9 @@ bool NodeHasBlackKingFlight(TChessboard& node, TFilterDefencesFrame& frame)
     } else {
         bLeaves = IsKingStepAway(from, king) && !IsKingStepAway(to, king);
     }
-    const bool bRun = rank != 0 && rank + 1 <= s.m_pAfter->m_shPliesLeft / 2;
+    // The reduced filter scores a promotion as a run too; the full filter has its own promotion
+    // scores for it.
+    const bool bRun = (rank != 0 || s.m_bBasic) && rank + 1 <= s.m_pAfter->m_shPliesLeft / 2;
     if (bLeaves) [[unlikely]]
         ScoreLeftKingSide(s, bRun);
     else if (bRun)
@@ -207,9 +209,9 @@ void ScoreBlackPawnReplies(TDefenceScoring& s)
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     if (frame.m_bBlackPawnCaptureFlags && frame.m_BlackPawns.m_cCount != 0) [[unlikely]] {
         ScoreRunningPawns(s);
-        if (s.m_cMover == BLACK_PAWN)
+        if (IsScoredBlackPawn(s, s.m_cMover))
             ScorePawnMove(s);
-    } else if (s.m_cMover == BLACK_PAWN) {
+    } else if (IsScoredBlackPawn(s, s.m_cMover)) {
         ScorePawnMove(s);
     }
 }

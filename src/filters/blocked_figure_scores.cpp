@@ -85,8 +85,8 @@ int WeightedReleaseGrade(int grade, uint8_t promotion)
     s.m_nMainScore += sum;
 }
 
-// Under SH_DONTLOSEANYFIGURES with SH_ASSERTBLACKKINGSURROUNDED: attacks on White's figures and
-// a king that keeps its room.
+// Under the figure-loss heuristics (FigureLossHeuristics): attacks on White's figures and a
+// king that keeps its room.
 [[gnu::noinline]] void ScoreFigureLoss(TDefenceScoring& s)
 {
     TChessboard& node = *s.m_pNode;
@@ -159,7 +159,8 @@ void ScoreBlockedFigureReplies(TDefenceScoring& s)
     if (!s.m_bBasic && ((heuristics & SH_DONTLETFIGUREUNBLOCK) || bNarrowed) && s.m_pNode->m_shPliesLeft > 2)
         ScoreBlockedFigures(s, bNarrowed);
 
-    if ((heuristics & SH_DONTLOSEANYFIGURES) && (heuristics & SH_ASSERTBLACKKINGSURROUNDED))
+    const uint32_t loss = FigureLossHeuristics(s.m_bBasic);
+    if ((heuristics & loss) == loss)
         ScoreFigureLoss(s);
 
     if (heuristics & SH_SEASNAKE)

@@ -89,7 +89,9 @@ void ScoreMajorCapture(TDefenceScoring& s)
     const bool bForcedMate = (node.m_nSpecialHeuristics & SH_FINDFORCEDMATE) != 0;
     if (bForcedMate) {
         if (s.m_cCapturedType == FIGURE_QUEEN) {
-            if (!CanWhitePromoteWithCheckNow(after)) {
+            // The full filter asks for a promotion with check, the reduced one for any safe
+            // promotion, as after a rook.
+            if (!(s.m_bBasic ? after.CanSeventhRankPawnPromoteSafely() : CanWhitePromoteWithCheckNow(after))) {
                 s.m_nMainScore -= 11;
                 return;
             }
@@ -163,7 +165,10 @@ void ScorePawnCapture(TDefenceScoring& s)
         if (!promotes)
             s.m_nMainScore -= weight;
     }
-    if ((heuristics & SH_ASSERTBLACKKINGSURROUNDED) && frame.m_cWhitePieces <= 3 && KingDistance(s.m_Reply.m_cTo, node.BlackKingField()) <= 2) {
+    // The reduced filter takes the hemmed-in king's score only where the count above was not
+    // asked: the two together put a near capture too far ahead of its other replies.
+    if ((!s.m_bBasic || promotes < 0) && (heuristics & SH_ASSERTBLACKKINGSURROUNDED) && frame.m_cWhitePieces <= 3 &&
+        KingDistance(s.m_Reply.m_cTo, node.BlackKingField()) <= 2) {
         if (promotes < 0)
             promotes = after.CanSeventhRankPawnPromoteSafely() ? 1 : 0;
         if (!promotes)

@@ -65,13 +65,13 @@ bool IsCentreAccessTakenBack(TDefenceScoring& s, int stepsBefore)
         s.m_bCentreAccess = true;
 }
 
-// Under SH_SWEEPINGWHITEROOK: pawn steps only feed the rook; a figure that stands in its way
+// On a sweeping-rook node (IsSweepingRookNode): pawn steps only feed the rook; a figure in its way
 // next to the king defends.
 [[gnu::noinline]] void ScoreSweepingRook(TDefenceScoring& s)
 {
     TChessboard& node = *s.m_pNode;
     TChessboard& after = *s.m_pAfter;
-    if (s.m_cMover == BLACK_PAWN) {
+    if (IsScoredBlackPawn(s, s.m_cMover)) {
         const bool bCapture = FileOf(s.m_Reply.m_cFrom) != FileOf(s.m_Reply.m_cTo);
         if (after.m_cWhiteKingCheck != -1 || bCapture)
             return;
@@ -125,7 +125,7 @@ void ScoreCentreAccessReplies(TDefenceScoring& s)
         if ((heuristics & SH_KEEPKINGWITHINEXTEDGE) && !s.m_pFrame->m_bReduced && n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] == 0 &&
             !(node.m_shState & STATE_WRONG_BISHOP))
             ScoreCentreAccess(s);
-        if (heuristics & SH_SWEEPINGWHITEROOK)
+        if (IsSweepingRookNode(heuristics, node.m_shNodeFlags, s.m_bBasic))
             ScoreSweepingRook(s);
     }
     if (s.m_pFrame->m_cMainDiagonalFigure != NO_FIELD && s.m_pFrame->m_cMainDiagonalFigure == s.m_Reply.m_cFrom)

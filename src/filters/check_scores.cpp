@@ -125,7 +125,9 @@ uint8_t ScoreCheck(TDefenceScoring& s, bool* pSkewerTested)
     } else {
         s.m_nFineScore -= 6;
     }
-    if (after.m_cWhiteKingCheck != s.m_Reply.m_cTo)
+    // The reduced filter leaves out a double check (check state 64): the moved figure checks
+    // there itself.
+    if (after.m_cWhiteKingCheck != s.m_Reply.m_cTo && !(s.m_bBasic && after.m_cWhiteKingCheck == 64))
         ScoreDiscoveredCheck(s);
     if (frame.m_bShallow)
         return NO_FIELD;
@@ -178,8 +180,7 @@ void ScoreCheckAndAttackReplies(TDefenceScoring& s)
 
     // A black figure leaves the first-rank field below its own pawn: the pawn's promotion field
     // is open again.
-    if (RankOf(from) == 0 && node.m_cFields[from + 8] == BLACK_PAWN &&
-        !(RankOf(to) == 0 && node.m_cFields[to + 8] == BLACK_PAWN)) {
+    if (LeavesFieldBelowOwnPawn(s) && !(RankOf(to) == 0 && IsScoredBlackPawn(s, node.m_cFields[to + 8]))) {
         s.m_nFineScore -= 7;
         if (!frame.m_bReduced && after.TestKeepKingOnTheEdgeAtFile(static_cast<uint8_t>(FileOf(from)), 1) <= 0)
             s.m_nFineScore -= 1;

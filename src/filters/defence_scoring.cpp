@@ -71,7 +71,7 @@ template <uint8_t I, uint8_t M, bool bRareClosed>
     else if constexpr (bPiece && I == 1)
         // A piece keeps its type on its to-field: the copy's type answers for the board's.
         return s.m_pAfter->m_cWhiteKingCheck != -1 || ((M & (FIGURE_BISHOP | FIGURE_ROOK)) != 0 && s.m_pFrame->m_bMaterial) ||
-               (RankOf(s.m_Reply.m_cFrom) == 0 && s.m_pNode->m_cFields[s.m_Reply.m_cFrom + 8] == BLACK_PAWN);
+               LeavesFieldBelowOwnPawn(s);
     else if constexpr (bPiece && I == 5)
         return (s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK) != 0 || IsToBlackKingSide(s);
     else if constexpr (bPiece && I == 6)
@@ -89,10 +89,11 @@ template <uint8_t I, uint8_t M, bool bRareClosed>
         return ((M & FIGURE_KNIGHT) != 0 ? s.m_bWhiteQueenListed : s.m_bQueenListedWithLines) &&
                s.m_pAfter->m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 &&
                (IsQueenAttackStepOnBoard<M>(s.m_Reply.m_cTo, s.m_pAfter->m_cWhiteQueen) ||
-                (HasLittleBesidesQueen(*s.m_pAfter) && ((M & FIGURE_KNIGHT) == 0 || s.m_bQueenListedWithLines)));
+                (HasLittleBesidesQueen(*s.m_pAfter) && ((M & FIGURE_KNIGHT) == 0 || s.m_bQueenListedWithLines)) ||
+                (M == FIGURE_ROOK && s.m_bBasic && s.m_pAfter->m_cWhiteKingCheck != -1));
     else if constexpr (M == MOVER_KING && I == 1)
         // The king on its to-field is no line figure.
-        return s.m_pAfter->m_cWhiteKingCheck != -1 || (RankOf(s.m_Reply.m_cFrom) == 0 && s.m_pNode->m_cFields[s.m_Reply.m_cFrom + 8] == BLACK_PAWN);
+        return s.m_pAfter->m_cWhiteKingCheck != -1 || LeavesFieldBelowOwnPawn(s);
     else if constexpr (M == MOVER_KING && I == 5)
         return (s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK) != 0;
     else if constexpr (M == MOVER_KING && I == 6)

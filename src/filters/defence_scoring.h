@@ -177,6 +177,32 @@ TDefenceAction ScoreDefence(TDefenceScoring& s);
 // first run on each reply skips the place's test.
 TDefenceAction ScoreNewDefence(TDefenceScoring& s);
 
+// A black pawn for the first-rank, pawn and queen-attack terms. The reduced form reads a blocked
+// pawn as a pawn too: it still captures, and its promotion field is as open as a free pawn's.
+// The full filter's terms were tuned on the free pawn only.
+inline bool IsScoredBlackPawn(const TDefenceScoring& s, uint8_t code)
+{
+    return s.m_bBasic ? IsBlackPawnFigure(code) : code == BLACK_PAWN;
+}
+// The reply leaves a first-rank field below its own pawn.
+inline bool LeavesFieldBelowOwnPawn(const TDefenceScoring& s)
+{
+    return RankOf(s.m_Reply.m_cFrom) == 0 && IsScoredBlackPawn(s, s.m_pNode->m_cFields[s.m_Reply.m_cFrom + 8]);
+}
+
+// The figure-loss scores around a hemmed-in king: with the full filter's heuristic pair, or, in
+// the reduced filter, where one-colour play is possible.
+constexpr uint32_t FigureLossHeuristics(bool bBasic)
+{
+    return (bBasic ? SH_ONECOLORPLAYPOSSIBLE : SH_DONTLOSEANYFIGURES) | SH_ASSERTBLACKKINGSURROUNDED;
+}
+// The pawn-step and king-line scores of the sweeping rook: the full filter asks its heuristic,
+// the reduced filter any heuristic on a node whose material was judged.
+inline bool IsSweepingRookNode(uint32_t heuristics, uint16_t nodeFlags, bool bBasic)
+{
+    return bBasic ? heuristics != 0 && (nodeFlags & NODE_FLAG_MATERIAL_JUDGED) != 0 : (heuristics & SH_SWEEPINGWHITEROOK) != 0;
+}
+
 // The gates of the groups: a few loads the runner tests before the call. A gate is closed only
 // when its group would leave the reply, the frame and the boards as they are.
 inline bool MayScoreKingThreatReplies(const TDefenceScoring& s) { return !s.m_pFrame->m_bShallow; }
@@ -186,7 +212,7 @@ inline bool MayScoreCheckAndAttackReplies(const TDefenceScoring& s)
     const TChessboard& after = *s.m_pAfter;
     return after.m_cWhiteKingCheck != -1 ||
            (s.m_pFrame->m_bMaterial && (after.m_cFields[s.m_Reply.m_cTo] & (FIGURE_BISHOP | FIGURE_ROOK)) != 0) ||
-           (RankOf(s.m_Reply.m_cFrom) == 0 && s.m_pNode->m_cFields[s.m_Reply.m_cFrom + 8] == BLACK_PAWN);
+           LeavesFieldBelowOwnPawn(s);
 }
 inline bool MayScoreBlockedFigureReplies(const TDefenceScoring& s)
 {
@@ -229,7 +255,7 @@ inline bool HasBlackPawnCaptureFlags(const TFilterDefencesFrame& frame)
 }
 inline bool MayScoreBlackPawnReplies(const TDefenceScoring& s)
 {
-    return HasBlackPawnCaptureFlags(*s.m_pFrame) || s.m_cMover == BLACK_PAWN;
+    return HasBlackPawnCaptureFlags(*s.m_pFrame) || IsScoredBlackPawn(s, s.m_cMover);
 }
 inline bool MayScoreFigureReplies(const TDefenceScoring& s)
 {
@@ -330,10 +356,11 @@ inline void PlanScoringGates(const TChessboard& node, TFilterDefencesFrame& fram
 {
     // Every answer is taken before the first store: a byte store may alias any field read here.
     const uint32_t heuristics = node.m_nSpecialHeuristics;
-    constexpr uint32_t LOSS = SH_DONTLOSEANYFIGURES | SH_ASSERTBLACKKINGSURROUNDED;
-    const bool bBlocked = (heuristics & (SH_DONTLETFIGUREUNBLOCK | SH_SEASNAKE)) != 0 || (heuristics & LOSS) == LOSS;
+    const uint32_t loss = FigureLossHeuristics(frame.m_bBasic);
+    const bool bBlocked = (heuristics & (SH_DONTLETFIGUREUNBLOCK | SH_SEASNAKE)) != 0 || (heuristics & loss) == loss;
     const bool bNarrowedBlocked = (heuristics & SH_FINDFORCEDMATE) && (frame.m_nEntryHeuristics & SH_DONTLETFIGUREUNBLOCK);
-    const bool bCentreAccess = (heuristics & (SH_KEEPKINGWITHINEXTEDGE | SH_SWEEPINGWHITEROOK)) != 0;
+    const bool bCentreAccess = (heuristics & SH_KEEPKINGWITHINEXTEDGE) != 0 ||
+                               IsSweepingRookNode(node.m_nSpecialHeuristics, node.m_shNodeFlags, frame.m_bBasic);
     const bool bLeadingPawn =
         ((node.m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) && frame.m_cLeadingWhitePawn < 64) || frame.m_bWhitePromotionThreat;
     const bool bEdgeEscape = (heuristics & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE)) != 0;

@@ -271,7 +271,11 @@ inline uint64_t WhiteLineFigureFields(const uint8_t* fields)
     for (uint64_t lines = KNIGHT_JUMP_FIELDS[to] & frame.m_nKnightLineFigures; lines != 0; lines &= lines - 1)
         s.m_nFineScore -= 1;
     const bool bWasEnPrise = frame.m_cEnPriseFromField == from && frame.m_bEnPriseFrom;
-    if ((s.m_cCapturedType == 0 || s.m_cCapturedType == FIGURE_PAWN) && after.m_cWhiteKingCheck == -1 && !bWasEnPrise) {
+    // The reduced filter asks the weight of the figure taken: with a queen or rook on the board a
+    // bishop or knight weighs less than a rook, and its capture is a step like any other.
+    const uint8_t taken = s.m_cCapturedType;
+    const bool bLightCapture = taken == 0 || (s.m_bBasic ? FigureWeight(taken, HasNoQueenOrRook(node)) < 3 : taken == FIGURE_PAWN);
+    if (bLightCapture && after.m_cWhiteKingCheck == -1 && !bWasEnPrise) {
         s.m_nFineScore += CentreDistance(to) - CentreDistance(from);
         if (node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED)
             ScoreKnightKingDistance(s);

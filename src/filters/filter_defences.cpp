@@ -319,28 +319,8 @@ bool IsRecentMaterialChange(const TChessboard& node)
     return false;
 }
 
-// The capture by Black's move into `after` (the board before it is after->m_pPrevious) takes a
-// white piece, or, in the surrounded-king case, a white pawn near the black king.
-bool IsBlackCaptureWorthProbing(const TChessboard& after, bool bSurroundedCase)
-{
-    if (!after.m_pPrevious || after.m_LastMove.m_cTo >= 64)
-        return false;
-    const uint8_t to = after.m_LastMove.m_cTo;
-    const uint8_t captured = after.m_pPrevious->m_cFields[to];
-    if (!(captured & FIGURE_WHITE))
-        return false;
-    if (IsPiece(captured & FIGURE_TYPE_MASK))
-        return true;
-    if (!bSurroundedCase || (captured & FIGURE_TYPE_MASK) != FIGURE_PAWN)
-        return false;
-    const int king = after.BlackKingField();
-    const int rankAbove = RankOf(king) - RankOf(to);
-    return std::abs(FileOf(king) - FileOf(to)) <= 2 && rankAbove >= 0 && rankAbove <= 2 &&
-           const_cast<TChessboard&>(after).HasBlackKingFlightFieldFrom(FileOf(king), RankOf(king));
-}
-
 // Every reply is probed by the deepening pass, not only the promising ones.
-bool ShouldProbeEveryReply(const TChessboard& node)
+bool ShouldProbeEveryReply(const TChessboard& node, bool bBasic)
 {
     const uint8_t* n = node.m_cFigureCounts;
     const int heavyWhite = n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS];
@@ -354,15 +334,37 @@ bool ShouldProbeEveryReply(const TChessboard& node)
     const TChessboard* beforeWhite = node.m_pPrevious;
     if (!beforeWhite || !beforeWhite->m_pPrevious)
         return false;
-    if (IsBlackCaptureWorthProbing(*beforeWhite, bSurroundedCase) || IsPromotion(*beforeWhite))
+    if (IsBlackCaptureWorthProbing(*beforeWhite, bSurroundedCase, bBasic) || IsPromotion(*beforeWhite))
         return true;
     // Black's move one full move further back, made while Black was in check just before.
     const TChessboard* earlierBlack = beforeWhite->m_pPrevious->m_pPrevious;
     return earlierBlack && beforeWhite->m_pPrevious->m_cBlackKingCheck != -1 &&
-           IsBlackCaptureWorthProbing(*earlierBlack, bSurroundedCase);
+           IsBlackCaptureWorthProbing(*earlierBlack, bSurroundedCase, bBasic);
 }
 
 } // namespace
+
+// The capture by Black's move into `after` (the board before it is after->m_pPrevious) takes a
+// white piece, or, in the surrounded-king case, a white pawn near the black king: the full filter
+// looks up to two ranks above the pawn's field, the reduced one a rank either side of it.
+bool IsBlackCaptureWorthProbing(const TChessboard& after, bool bSurroundedCase, bool bBasic)
+{
+    if (!after.m_pPrevious || after.m_LastMove.m_cTo >= 64)
+        return false;
+    const uint8_t to = after.m_LastMove.m_cTo;
+    const uint8_t captured = after.m_pPrevious->m_cFields[to];
+    if (!(captured & FIGURE_WHITE))
+        return false;
+    if (IsPiece(captured & FIGURE_TYPE_MASK))
+        return true;
+    if (!bSurroundedCase || (captured & FIGURE_TYPE_MASK) != FIGURE_PAWN)
+        return false;
+    const int king = after.BlackKingField();
+    const int rankAbove = RankOf(king) - RankOf(to);
+    const bool bNear = bBasic ? std::abs(rankAbove) <= 1 : rankAbove >= 0 && rankAbove <= 2;
+    return std::abs(FileOf(king) - FileOf(to)) <= 2 && bNear &&
+           const_cast<TChessboard&>(after).HasBlackKingFlightFieldFrom(FileOf(king), RankOf(king));
+}
 
 // A lower ply seen later must not shorten a repetition already known; plies 0 (no child entry)
 // and beyond the position stack carry nothing.
@@ -390,6 +392,7 @@ namespace {
     const uint32_t heuristics = node.m_nSpecialHeuristics;
     const int plies = node.m_shPliesLeft;
 
+    frame.m_bBasic = bBasic;
     frame.m_cKeyPinField = NO_FIELD;
     frame.m_bKeyPinFlag = 0;
     if (heuristics & SH_KEYWHITEFIGURE) {
@@ -1090,7 +1093,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffRep
                                           SH_ONECOLORPLAYPOSSIBLE | SH_SWEEPINGWHITEROOK;
         if (plies > 13 && context.m_Evaluation.m_cEvaluationNesting == 0 && !(heuristics & NO_DEEPENING) &&
             (!bForcedMate || context.m_Heuristics.m_bFFMPreliminaryEdgePass || context.m_Heuristics.m_cFFMWithOtherHeuristics > 0 || context.m_Heuristics.m_bFFMCustom)) {
-            const bool bEveryReply = ShouldProbeEveryReply(node);
+            const bool bEveryReply = ShouldProbeEveryReply(node, bBasic);
             if (plies < 21 || bForcedMate)
                 frame.m_cDeepeningLimit = 6;
             const int last = frame.m_cDeepeningLimit;

@@ -43,6 +43,10 @@ constexpr uint8_t ReplyValueByte(int mainScore, int fineScore)
     return static_cast<uint8_t>(sum < VALUE_FIRST ? VALUE_FIRST : static_cast<int8_t>(VALUE_HIGHEST));
 }
 
+// Black's move into `after` took a white piece or, in the surrounded-king case, a white pawn
+// beside which the king then stood with a flight: the deepening pass then probes every reply.
+bool IsBlackCaptureWorthProbing(const TChessboard& after, bool bSurroundedCase, bool bBasic);
+
 // The repetition ply of a line travels up in the context's table (one entry per plies left):
 // an entry is only raised, never lowered, and indices outside the table are passed over.
 void RaiseRepetitionPly(uint16_t* table, int index, uint16_t ply);
@@ -59,6 +63,7 @@ struct TFilterDefencesFrame {
     uint8_t m_cEnPriseFlags[16];
     bool m_bShallow; // near the leaves or inside a probe: the costly analyses are left out
     bool m_bReduced; // implied by m_bShallow
+    bool m_bBasic;   // the reduced filter's own scoring gates
     uint8_t m_cWhitePieces; // queens, rooks, bishops and knights
     uint8_t m_cBlackPieces;
     uint8_t m_cBlackKingStepsToCentre;

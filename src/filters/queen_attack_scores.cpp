@@ -93,6 +93,9 @@ void ScoreQueenAttackReplies(TDefenceScoring& s)
                 ScoreTrappedQueen(s, queen);
             }
             ScoreCheck(s, 2);
+        } else if (s.m_bBasic) {
+            // The reduced filter puts every checking rook early while the queen stands.
+            ScoreCheck(s, 2);
         }
         break;
     case FIGURE_BISHOP:
@@ -109,8 +112,9 @@ void ScoreQueenAttackReplies(TDefenceScoring& s)
         }
         break;
     case FIGURE_PAWN:
-        // A blocked pawn's capture counts as no pawn reply here, as in the pawn scores.
-        if (s.m_cMover == BLACK_PAWN && IsQueenAttackStep<FIGURE_PAWN>(to, queen) && isHeld()) {
+        // The full filter counts a blocked pawn's capture as no pawn reply here, as in the pawn
+        // scores.
+        if (IsScoredBlackPawn(s, s.m_cMover) && IsQueenAttackStep<FIGURE_PAWN>(to, queen) && isHeld()) {
             ScoreQueenAttack(s);
             ScoreTrappedQueen(s, queen);
         }

@@ -121,6 +121,32 @@ TEST(BlockedFigureScores, FigureLossRoundSurroundedKing)
     }
 }
 
+// The reduced filter takes the figure-loss scores where one-colour play is possible, the full
+// filter where no figure may be lost; both with the hemmed-in king.
+TEST(BlockedFigureScores, FigureLossHeuristicsOfTheReducedFilter)
+{
+    struct TRow {
+        uint32_t m_nHeuristics;
+        bool m_bBasic;
+        int m_nFine;
+    };
+    const TRow rows[] = {
+        {SH_ONECOLORPLAYPOSSIBLE | SH_ASSERTBLACKKINGSURROUNDED, true, -2},
+        {SH_ONECOLORPLAYPOSSIBLE | SH_ASSERTBLACKKINGSURROUNDED, false, 0},
+        {SH_DONTLOSEANYFIGURES | SH_ASSERTBLACKKINGSURROUNDED, true, 0},
+        {SH_DONTLOSEANYFIGURES | SH_ASSERTBLACKKINGSURROUNDED, false, -2},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::to_string(row.m_nHeuristics) + (row.m_bBasic ? " reduced" : " full"));
+        TFilterLine line("Kh1 Ra4 ke6 bb7", 20); // the bishop attacks the rook from c6
+        line.m_pRoot->m_nSpecialHeuristics = row.m_nHeuristics;
+        auto run = RunScoringGroup(line, "b7c6", ScoreBlockedFigureReplies, row.m_bBasic);
+        ASSERT_TRUE(run->m_bMade);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, 0);
+        EXPECT_EQ(run->m_Scoring.m_nFineScore, row.m_nFine);
+    }
+}
+
 // The sea snake: a checking capture of a White piece, the pendulum's own swing, and that swing
 // once the White king stands on its approach field.
 TEST(BlockedFigureScores, SeaSnake)

@@ -70,6 +70,60 @@ TEST(CaptureScores, Table)
     }
 }
 
+// A knight taken beside a hemmed-in king with no safe promotion left: the reduced filter takes
+// the near-king score only where Black's material was not judged ahead; the full filter takes both.
+TEST(CaptureScores, NearSurroundedKingAfterTheMaterialTest)
+{
+    struct TRow {
+        uint16_t m_shNodeFlags;
+        bool m_bBasic;
+        int m_nMain;
+    };
+    const TRow rows[] = {
+        {NODE_FLAG_SMALL_WHITE_MATERIAL, true, -4},
+        {NODE_FLAG_SMALL_WHITE_MATERIAL, false, -9},
+        {0, true, -7},
+        {0, false, -7},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::to_string(row.m_shNodeFlags) + (row.m_bBasic ? " reduced" : " full"));
+        TFilterLine line("Kh1 Ne7 Pa2 kg8 rd7", 20);
+        line.m_pRoot->m_nSpecialHeuristics = SH_ASSERTBLACKKINGSURROUNDED;
+        line.m_pRoot->m_shNodeFlags = row.m_shNodeFlags;
+        auto run = RunScoringGroup(line, "d7e7", ScoreCaptureReplies, row.m_bBasic);
+        ASSERT_TRUE(run->m_bMade);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, row.m_nMain);
+        EXPECT_EQ(run->m_Scoring.m_nCapturedWeight, 2);
+    }
+}
+
+// White's only queen taken under the forced mate, the c7 pawn promoting safely on c8 without a
+// check: the full filter asks for a checking promotion and moves the capture far ahead, the
+// reduced filter asks for a safe one. A checking promotion on g8 answers both.
+TEST(CaptureScores, QueenTakenUnderTheForcedMateBySafePromotion)
+{
+    struct TRow {
+        const char* m_sPieces;
+        bool m_bBasic;
+        int m_nMain;
+    };
+    const TRow rows[] = {
+        {"Kh1 Qb6 Pc7 kh6 ra6", true, -4},
+        {"Kh1 Qb6 Pc7 kh6 ra6", false, -15},
+        {"Kh1 Qb6 Pg7 ka8 ra6", true, -4},
+        {"Kh1 Qb6 Pg7 ka8 ra6", false, -4},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::string(row.m_sPieces) + (row.m_bBasic ? " reduced" : " full"));
+        TFilterLine line(row.m_sPieces, 20);
+        line.m_pRoot->m_nSpecialHeuristics = SH_FINDFORCEDMATE;
+        auto run = RunScoringGroup(line, "a6b6", ScoreCaptureReplies, row.m_bBasic);
+        ASSERT_TRUE(run->m_bMade);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, row.m_nMain);
+        EXPECT_EQ(run->m_Scoring.m_nCapturedWeight, 4);
+    }
+}
+
 // White's only queen taken under the forced mate: a blocked g7 pawn still checks by taking on f8,
 // but not by a step to g8.
 TEST(CaptureScores, BlockedPawnChecksOnlyByCapture)

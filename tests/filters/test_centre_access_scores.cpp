@@ -63,6 +63,50 @@ TEST(CentreAccessScores, SweepingRook)
     }
 }
 
+// In the reduced filter a blocked pawn's capture onto the king's file is a pawn's capture and
+// scores nothing; the full filter reads it as a figure that defends the king's line.
+TEST(CentreAccessScores, SweepingRookBlockedPawnCapture)
+{
+    for (const bool bBasic : {false, true}) {
+        SCOPED_TRACE(bBasic ? "reduced" : "full");
+        TFilterLine line("Ka3 Ra1 Ne5 Pd5 ke8 xd6", 20);
+        line.m_pRoot->m_nSpecialHeuristics = SH_SWEEPINGWHITEROOK;
+        const auto run = RunScoringGroup(line, "d6e5", ScoreCentreAccessReplies, bBasic);
+        ASSERT_TRUE(run->m_bMade);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, bBasic ? 0 : 3);
+        EXPECT_EQ(run->m_Scoring.m_nFineScore, 0);
+    }
+}
+
+// The reduced filter takes the pawn-step scores on any heuristic node whose material was judged
+// (node flag 0x2), the full filter under the sweeping rook alone.
+TEST(CentreAccessScores, SweepingRookNodeOfTheReducedFilter)
+{
+    struct TRow {
+        uint32_t m_nHeuristics;
+        uint16_t m_shNodeFlags;
+        bool m_bBasic;
+        int m_nMain;
+    };
+    const TRow rows[] = {
+        {SH_KEEPKINGONTHEEDGE, NODE_FLAG_MATERIAL_JUDGED, true, 7},
+        {SH_KEEPKINGONTHEEDGE, NODE_FLAG_MATERIAL_JUDGED, false, 0},
+        {SH_SWEEPINGWHITEROOK, 0, true, 0},
+        {SH_SWEEPINGWHITEROOK, 0, false, 7},
+        {0, NODE_FLAG_MATERIAL_JUDGED, true, 0},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::to_string(row.m_nHeuristics) + " " + std::to_string(row.m_shNodeFlags) + (row.m_bBasic ? " reduced" : " full"));
+        TFilterLine line("Ka3 Ra1 Nd5 ke8 rb8 bg4 pb7 pc6 pf2", 20);
+        line.m_pRoot->m_nSpecialHeuristics = row.m_nHeuristics;
+        line.m_pRoot->m_shNodeFlags = row.m_shNodeFlags;
+        const auto run = RunScoringGroup(line, "b7b5", ScoreCentreAccessReplies, row.m_bBasic);
+        ASSERT_TRUE(run->m_bMade);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, row.m_nMain);
+        EXPECT_EQ(MayScoreCentreAccessReplies(run->m_Scoring), row.m_nMain != 0);
+    }
+}
+
 // The bishop on h2 shuts the king on a8 in; a rook that blocks the diagonal opens b8. The bishop
 // takes a lone blocker and shuts the king in again; a blocker the f6 pawn guards stays.
 TEST(CentreAccessScores, KingWayToTheCentre)

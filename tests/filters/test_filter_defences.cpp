@@ -672,3 +672,31 @@ TEST(FilterDefencesSetUp, BlackKingFlightsCountedAtTheFirstAsk)
 }
 
 } // namespace
+
+// Black's pawn capture opens the deepening pass to every reply when the king then stands beside
+// the pawn's field with a flight: the reduced filter takes the files up to two aside and a rank
+// either side, the full filter up to two ranks above it.
+TEST(FilterDefences, PawnCaptureNearTheKingOpensEveryReplyToTheProbe)
+{
+    struct TRow {
+        const char* m_sPieces;
+        bool m_bBasic;
+        bool m_bWorth;
+    };
+    const TRow rows[] = {
+        {"Kh1 Rb1 Pe4 kf3 pd5", true, true}, // a rank below the pawn's field
+        {"Kh1 Rb1 Pe4 kf3 pd5", false, false},
+        {"Kh1 Rb1 Pe4 kf6 pd5", true, false}, // two ranks above it
+        {"Kh1 Rb1 Pe4 kf6 pd5", false, true},
+        {"Kh1 Rb1 Pe4 kg5 pd5", true, true},
+        {"Kh1 Rb1 Pe4 kg5 pd5", false, true},
+        {"Kh1 Rb1 Pe4 kh5 pd5", true, false}, // three files aside
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::string(row.m_sPieces) + (row.m_bBasic ? " reduced" : " full"));
+        TFilterLine line(row.m_sPieces, 20);
+        ASSERT_TRUE(line.Play("d5e4"));
+        EXPECT_EQ(IsBlackCaptureWorthProbing(*line.m_pLast, true, row.m_bBasic), row.m_bWorth);
+        EXPECT_FALSE(IsBlackCaptureWorthProbing(*line.m_pLast, false, row.m_bBasic));
+    }
+}

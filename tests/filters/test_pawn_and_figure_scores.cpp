@@ -83,6 +83,80 @@ TEST(BlackPawnScores, BlockedPawnCaptureIsNoPawnRun)
     }
 }
 
+// The reduced filter scores a blocked pawn's capture as the free pawn's, and its gate lets it in.
+TEST(BlackPawnScores, ReducedFilterScoresABlockedPawnCapture)
+{
+    int scores[2][2] = {};
+    for (const bool bBlocked : {false, true}) {
+        SCOPED_TRACE(bBlocked ? "blocked" : "plain");
+        TFilterLine line("Kh8 Qh5 Nd2 kb2 pc3", 20);
+        if (bBlocked)
+            line.m_pLast->m_cFields[Field("c3")] |= FIGURE_BLOCKED;
+        const auto run = RunScoringGroup(line, "c3d2", ScoreBlackPawnReplies, true);
+        ASSERT_TRUE(run->m_bMade);
+        EXPECT_TRUE(MayScoreBlackPawnReplies(run->m_Scoring));
+        scores[bBlocked][0] = run->m_Scoring.m_nMainScore;
+        scores[bBlocked][1] = run->m_Scoring.m_nFineScore;
+    }
+    EXPECT_LT(scores[0][1], 0);
+    EXPECT_EQ(scores[1][0], scores[0][0]);
+    EXPECT_EQ(scores[1][1], scores[0][1]);
+}
+
+// A promotion far from the leaves: the reduced filter scores it as a running pawn's step to the
+// first rank, the full filter leaves it to the promotion scores.
+TEST(BlackPawnScores, ReducedFilterScoresAPromotionAsARun)
+{
+    struct TRow {
+        uint16_t m_shNodeFlags;
+        bool m_bBasic;
+        int m_nMain;
+        int m_nFine;
+    };
+    const TRow rows[] = {
+        {0, true, 0, -2},
+        {FLAG_2, true, -1, 0},
+        {0, false, 0, 0},
+        {FLAG_2, false, 0, 0},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::to_string(row.m_shNodeFlags) + (row.m_bBasic ? " reduced" : " full"));
+        TFilterLine line("Ka8 Rb7 kg4 pe2", 14);
+        line.m_pLast->m_shNodeFlags = row.m_shNodeFlags;
+        const auto run = RunScoringGroup(line, "e2e1q", ScoreBlackPawnReplies, row.m_bBasic);
+        ASSERT_TRUE(run->m_bMade);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, row.m_nMain);
+        EXPECT_EQ(run->m_Scoring.m_nFineScore, row.m_nFine);
+    }
+}
+
+// A knight takes a bishop: with White's queen on the board the bishop weighs 2, and the reduced
+// filter scores the knight's way to the centre as for a quiet step; without queens and rooks it
+// weighs 3, and the full filter scores the way only after a pawn capture or none.
+TEST(FigureScores, ReducedFilterKnightCaptureOfALightFigure)
+{
+    struct TRow {
+        const char* m_sPieces;
+        bool m_bBasic;
+        int m_nFine;
+    };
+    const TRow rows[] = {
+        {"Kh1 Qa1 Bd4 kg8 nf5", true, -1}, // from f5 (centre distance 1) to d4 (0)
+        {"Kh1 Qa1 Bd4 kg8 nf5", false, 0},
+        {"Kh1 Bd4 Pa2 kg8 nf5", true, 0},
+        {"Kh1 Qa1 Pd4 kg8 nf5", true, -1},
+        {"Kh1 Qa1 Pd4 kg8 nf5", false, -1},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::string(row.m_sPieces) + (row.m_bBasic ? " reduced" : " full"));
+        TFilterLine line(row.m_sPieces, 20);
+        const auto run = RunScoringGroup(line, "f5d4", ScoreFigureReplies, row.m_bBasic);
+        ASSERT_TRUE(run->m_bMade);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, 0);
+        EXPECT_EQ(run->m_Scoring.m_nFineScore, row.m_nFine);
+    }
+}
+
 // A blocked pawn's capture is a pawn move for the running pawns: leaving the field in front of
 // the followed c4 pawn scores nothing, where a figure leaving it scores -2.
 TEST(BlackPawnScores, BlockedPawnCaptureIsAPawnMoveInFront)

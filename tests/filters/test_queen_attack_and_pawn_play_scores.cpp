@@ -90,6 +90,47 @@ TEST(QueenAttackScores, BlockedPawnCaptureIsNoPawnAttack)
     }
 }
 
+// The reduced filter counts a blocked pawn's capture beside the queen on the rank above it as a
+// pawn attack, as the free pawn's.
+TEST(QueenAttackScores, ReducedFilterCountsABlockedPawnAttack)
+{
+    for (const bool bBlocked : {false, true}) {
+        SCOPED_TRACE(bBlocked ? "blocked" : "plain");
+        TFilterLine line("Kh1 Qd4 Ne5 ka8 pf6 pd6", 20);
+        if (bBlocked)
+            line.m_pLast->m_cFields[Field("f6")] |= FIGURE_BLOCKED;
+        const auto run = RunScoringGroup(line, "f6e5", ScoreQueenAttackReplies, true);
+        ASSERT_TRUE(run->m_bMade);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, 0);
+        EXPECT_EQ(run->m_Scoring.m_nFineScore, -2);
+    }
+}
+
+// A checking rook off the queen's lines: the reduced filter scores the check, the full filter
+// only a rook that lands on the queen's rank or file.
+TEST(QueenAttackScores, ReducedFilterScoresEveryCheckingRook)
+{
+    struct TRow {
+        const char* m_sReply;
+        bool m_bBasic;
+        int m_nMain;
+    };
+    const TRow rows[] = {
+        {"e8e2", true, -3}, // the e-file check, the queen alone beside the king
+        {"e8e2", false, 0},
+        {"e8e3", true, -3},
+        {"e8e7", true, -3},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::string(row.m_sReply) + (row.m_bBasic ? " reduced" : " full"));
+        TFilterLine line("Ke1 Qa1 Pa2 Pb2 ka8 re8", 20);
+        const auto run = RunScoringGroup(line, row.m_sReply, ScoreQueenAttackReplies, row.m_bBasic);
+        ASSERT_TRUE(run->m_bMade);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, row.m_nMain);
+        EXPECT_EQ(run->m_Scoring.m_nFineScore, 0);
+    }
+}
+
 TEST(QueenAttackScores, NeedsWhiteFigureLists)
 {
     TFilterLine line("Kh1 Qd4 Ra1 kg6 bh8", 20);

@@ -686,7 +686,9 @@ TEST(ScoringGates, QueenAttackStepsScoreAsEveryGateAsked)
                 const uint8_t mover = node.m_cFields[reply.m_cFrom];
                 const uint8_t type = mover == BLACK_PAWN ? FIGURE_PAWN : mover & FIGURE_TYPE_MASK;
                 const int queen = after->m_cWhiteQueen, to = reply.m_cTo;
-                const bool bStep = type == FIGURE_ROOK     ? IsQueenAttackStep<FIGURE_ROOK>(to, queen)
+                // The reduced filter scores a checking rook anywhere.
+                const bool bRookCheck = config.m_bBasic && after->m_cWhiteKingCheck != -1;
+                const bool bStep = type == FIGURE_ROOK     ? IsQueenAttackStep<FIGURE_ROOK>(to, queen) || bRookCheck
                                    : type == FIGURE_BISHOP ? IsQueenAttackStep<FIGURE_BISHOP>(to, queen)
                                    : type == FIGURE_KNIGHT ? IsQueenAttackStep<FIGURE_KNIGHT>(to, queen)
                                    : type == FIGURE_PAWN   ? IsQueenAttackStep<FIGURE_PAWN>(to, queen)

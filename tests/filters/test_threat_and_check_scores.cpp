@@ -259,6 +259,51 @@ TEST(CheckAndAttackScores, VacatedPromotionFieldFarFromTheLeaves)
     EXPECT_LE(run->m_Scoring.m_nFineScore, -7);
 }
 
+// The reduced filter reads a blocked pawn above the first rank as a pawn: its promotion field is
+// as open as a free pawn's. The full filter reads only the free pawn.
+TEST(CheckAndAttackScores, ReducedFilterReadsABlockedPawnAboveTheFirstRank)
+{
+    struct TRow {
+        const char* m_sPieces;
+        bool m_bBasic;
+        int m_nFine;
+    };
+    const TRow rows[] = {
+        {"Kh8 Qh7 ke5 ra1 xa2", true, -7},
+        {"Kh8 Qh7 ke5 ra1 pa2", true, -7},
+        {"Kh8 Qh7 ke5 ra1 xa2 xb2", true, 0}, // to the field below another blocked pawn
+        {"Kh8 Qh7 ke5 ra1 pa2 xb2", true, 0},
+        {"Kh8 Qh7 ke5 ra1 xa2", false, 0},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::string(row.m_sPieces) + (row.m_bBasic ? " reduced" : " full"));
+        TFilterLine line(row.m_sPieces, 12);
+        const auto run = RunScoringGroup(line, "a1b1", ScoreCheckAndAttackReplies, row.m_bBasic);
+        ASSERT_TRUE(run->m_bMade);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, 0);
+        EXPECT_EQ(run->m_Scoring.m_nFineScore, row.m_nFine);
+        if (row.m_nFine != 0) {
+            EXPECT_TRUE(MayScoreCheckAndAttackReplies(run->m_Scoring));
+        }
+    }
+}
+
+// Nd4xf3 gives a double check with the bishop it uncovers and attacks the e1 rook: the full
+// filter adds the discovered check's scores (the pawn taken, the rook attacked), the reduced
+// filter leaves them out because the knight itself checks.
+TEST(CheckAndAttackScores, ReducedFilterLeavesOutTheDoubleCheck)
+{
+    for (const bool bBasic : {false, true}) {
+        SCOPED_TRACE(bBasic ? "reduced" : "full");
+        TFilterLine line("Kg1 Re1 Pf3 ka8 ba7 nd4", 20);
+        const auto run = RunScoringGroup(line, "d4f3", ScoreCheckAndAttackReplies, bBasic);
+        ASSERT_TRUE(run->m_bMade);
+        ASSERT_EQ(run->m_Scoring.m_pAfter->m_cWhiteKingCheck, 64);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, bBasic ? 0 : -3);
+        EXPECT_EQ(run->m_Scoring.m_nFineScore, bBasic ? -6 : -7);
+    }
+}
+
 // A list of one knight's moves away from its king is scored again on the retry pass, where the
 // knight's checks go far ahead of its other moves.
 TEST(CheckAndAttackScores, RetryPassPutsTheKnightChecksFirst)
