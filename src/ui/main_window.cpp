@@ -1139,11 +1139,12 @@ void TMainWindow::ShowThreadPeekMenu(const wxPoint& point)
     menu.Append(CMD_PEEK_SHIFT_TO_END, Tr(L"Przesuń bieżący ruch na koniec analizy", L"Shift current move to be analyzed as the last one", L"Перемістити поточний хід в кінець аналізу"));
     menu.Append(CMD_PEEK_SWAP_WITH_NEXT_MOVE, Tr(L"Zamień kolejność analizy z następnym ruchem", L"Swap order of analysis with the next move", L"Поміняти порядок аналізу з наступним ходом"));
     menu.Append(CMD_PEEK_SKIP_TO_NEXT_MOVE, Tr(L"Przejdź do analizy następnego ruchu", L"Skip to analysis of next move", L"Перейти до аналізу наступного ходу"));
-    // Skipping to the next move is always offered (a skip asked of a problem no longer being
-    // solved does nothing). Reordering needs the manual control; the first move of the line and
-    // White's moves within the scheduler levels are not reordered.
-    const bool bThreadCommands = g_ProgramOptions.EnableManualEngineControl && pliesPlayed != 1 &&
+    // The three skip commands need the manual control; the reorderings are also not offered for
+    // the first move of the line nor for White's moves within the scheduler levels.
+    const bool bManualControl = g_ProgramOptions.EnableManualEngineControl;
+    const bool bThreadCommands = bManualControl && pliesPlayed != 1 &&
                                  !(pliesPlayed % 2 == 1 && pliesPlayed <= 2 * problem->m_cSchedulerLevels + 1);
+    menu.Enable(CMD_PEEK_SKIP_TO_NEXT_MOVE, bManualControl);
     menu.Enable(CMD_PEEK_SWAP_WITH_NEXT_MOVE, bThreadCommands);
     menu.Enable(CMD_PEEK_SHIFT_TO_END, bThreadCommands);
     const int command = GetPopupMenuSelectionFromUser(menu, point);

@@ -126,10 +126,10 @@ wxPoint PeekedMovePoint()
 
 } // namespace
 
-// Menu 110 of a peeked move: the skip to the next move is always offered; the two reorderings
-// need the manual engine control, and are not offered for the line's first move nor for White's
-// moves within the scheduler levels.
-TEST_F(WindowRightButton, ThePeekMenuAlwaysOffersTheSkipAndTheReorderingsByTheirRule)
+// Menu 110 of a peeked move: the skip to the next move and the two reorderings need the manual
+// engine control; the reorderings are not offered for the line's first move nor for White's moves
+// within the scheduler levels.
+TEST_F(WindowRightButton, ThePeekMenuOffersTheSkipAndTheReorderingsByTheirRule)
 {
     struct TCase {
         bool m_bManualControl;
@@ -158,7 +158,7 @@ TEST_F(WindowRightButton, ThePeekMenuAlwaysOffersTheSkipAndTheReorderingsByTheir
         }
         const TPopupChoice popup = ChoosePopupMenuItem(PeekedMovePoint(), wxID_NONE);
         ASSERT_TRUE(popup.m_bOpened);
-        EXPECT_TRUE(popup.m_setEnabled.count(CMD_PEEK_SKIP_TO_NEXT_MOVE));
+        EXPECT_EQ(popup.m_setEnabled.count(CMD_PEEK_SKIP_TO_NEXT_MOVE) == 1, c.m_bManualControl);
         EXPECT_EQ(popup.m_setEnabled.count(CMD_PEEK_SWAP_WITH_NEXT_MOVE) == 1, c.m_bReorderings);
         EXPECT_EQ(popup.m_setEnabled.count(CMD_PEEK_SHIFT_TO_END) == 1, c.m_bReorderings);
     }
