@@ -353,6 +353,8 @@ struct TSearchControlFresh {
     // Of those nestings, the ones that still count White's proof (m_nNodeCount2): its nodes
     // count while both nestings are equal.
     uint8_t m_cProofCountedNesting = 0;
+    bool CountsNodes() const { return m_cUncountedNesting == 0; }
+    bool CountsProof() const { return m_cUncountedNesting == m_cProofCountedNesting; }
     // What runs on the thread: each routine raises its counter and restores it on every way out.
     uint8_t m_cHeuristicTestNesting = 0; // heuristic doubt tests: nothing is logged meanwhile
     uint8_t m_cCandidateEvaluationBase = 0;

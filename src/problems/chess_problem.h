@@ -207,13 +207,18 @@ public:
     void RecordMatePosition(const uint8_t fields[64], uint16_t mateLength);
     void StoreKnownMatesInTemporaryRegister(const TChessboard& board);
     void RecordAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params, uint64_t startCount);
-    bool AddNodeCountOfAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params);
+    // Whether the position is recorded under the key; a recorded one adds its node count to
+    // m_nNodeCount and to m_nNodeCount2, as a search of it again would: bCounted and
+    // bProofCounted say whether the asking thread's positions count in them now (a probe that
+    // leaves its positions out leaves these out too).
+    bool AddNodeCountOfAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params, bool bCounted,
+                                        bool bProofCounted);
     // Finds the move in m_vAnswer (from, to and promotion type equal) and sets its selection
     // bit to bSelected, or appends it with that bit. Takes no lock.
     void SelectAnswerMove(const TMove& move, bool bSelected);
     // Whether the position is recorded under the key; a recorded one adds its node count to
-    // m_nNodeCount.
-    bool FindAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params);
+    // m_nNodeCount when bCounted (as AddNodeCountOfAnalysedPosition).
+    bool FindAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params, bool bCounted);
     // A root move (or, from = to, the pass) after which Black is in zugzwang: the position after it
     // and the fields go to the move map under the move.
     void AddRootMoveEntry(const TChessboard& board, TMove move, const TSmallFieldSet& fields);

@@ -225,7 +225,8 @@ void TChessProblem::RecordAnalysedPosition(const uint8_t fields[64], uint32_t he
     Solving().m_mapAnalysedPositions[HeuristicsKey(heuristics, params)][FieldsOf(fields)] = nodes;
 }
 
-bool TChessProblem::AddNodeCountOfAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params)
+bool TChessProblem::AddNodeCountOfAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params,
+                                                    bool bCounted, bool bProofCounted)
 {
     uint64_t nodes;
     {
@@ -236,8 +237,10 @@ bool TChessProblem::AddNodeCountOfAnalysedPosition(const uint8_t fields[64], uin
             return false;
         nodes = found->second;
     }
-    Solving().m_nNodeCount.fetch_add(nodes, std::memory_order_relaxed);
-    Solving().m_nNodeCount2.fetch_add(nodes, std::memory_order_relaxed);
+    if (bCounted)
+        Solving().m_nNodeCount.fetch_add(nodes, std::memory_order_relaxed);
+    if (bProofCounted)
+        Solving().m_nNodeCount2.fetch_add(nodes, std::memory_order_relaxed);
     return true;
 }
 
@@ -257,7 +260,7 @@ void TChessProblem::SelectAnswerMove(const TMove& move, bool bSelected)
     m_vAnswer.push_back(entry);
 }
 
-bool TChessProblem::FindAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params)
+bool TChessProblem::FindAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params, bool bCounted)
 {
     uint64_t nodes;
     {
@@ -270,7 +273,8 @@ bool TChessProblem::FindAnalysedPosition(const uint8_t fields[64], uint32_t heur
             return false;
         nodes = found->second;
     }
-    Solving().m_nNodeCount.fetch_add(nodes, std::memory_order_relaxed);
+    if (bCounted)
+        Solving().m_nNodeCount.fetch_add(nodes, std::memory_order_relaxed);
     return true;
 }
 

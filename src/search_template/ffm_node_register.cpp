@@ -12,20 +12,17 @@
 
 int8_t MapTemporaryRegisterAnswerFFM(uint8_t answer, bool bFindForcedMate, uint8_t pass)
 {
-    // Unknown, or a mate under the heuristics of a sub-register: no answer for this node, which
-    // has to search.
-    if (answer == TEMPREG_NO_ENTRY || answer == TEMPREG_MATE_UNDER_HEURISTICS)
-        return REGISTER_OPEN;
-    // A sub-register's "no mate" was found under the first pass's heuristics; later passes
-    // relax them and must look again.
-    if (answer == TEMPREG_NO_MATE_UNDER_HEURISTICS && pass >= 2)
-        return REGISTER_OPEN;
-    const int8_t value = static_cast<int8_t>(answer);
-    if (bFindForcedMate)
-        return value > 0 ? RESULT_MATE : RESULT_NO_MATE;
-    if (value < 0)
-        return REGISTER_OPEN;
-    return value != 0 ? RESULT_MATE : RESULT_NO_MATE;
+    if (answer == TEMPREG_MATE)
+        return RESULT_MATE;
+    if (answer == TEMPREG_NO_MATE)
+        return RESULT_NO_MATE;
+    // A sub-register's "no mate" was found under the first pass's heuristics: it ends the
+    // forced-mate search there, while later passes relax them and must look again.
+    if (answer == TEMPREG_NO_MATE_UNDER_HEURISTICS && bFindForcedMate && pass < 2)
+        return RESULT_NO_MATE;
+    // Anything else proves nothing within the plies asked (unknown, a sub-register's mate, a mate
+    // longer than the plies): the node searches.
+    return REGISTER_OPEN;
 }
 
 int8_t LookUpTemporaryRegisterFFM(TChessboard& node, uint16_t pliesBudget)

@@ -1,5 +1,6 @@
 #include "filters/filter_defences.h"
 #include "search/node/find_mate.h"
+#include "search/node/level_searches.h"
 #include "search_setup.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,82 @@ TEST_F(FindMateVariantsTest, RegisterAnswersOnlyForRecordedPositions)
     proof = Proof();
     EXPECT_EQ(Search<0>(&root), RESULT_MATE);
     EXPECT_EQ(Proof(), proof);
+}
+
+TEST_F(FindMateVariantsTest, RecountOfARecordedPositionCountsWhereTheThreadsPositionsCount)
+{
+    SetUpFen("3K4/8/p2k4/5P1R/8/8/3P4/7B w - - 0 1", 11);
+    root.m_shPliesLeft = 3;
+    problem.m_bBlackDefenceRunning = 1;
+    uint64_t proof = Proof();
+    ASSERT_EQ(Search<2>(&root), RESULT_MATE);
+    const uint64_t growth = Proof() - proof;
+    ASSERT_GT(growth, 0u);
+
+    // The register answers the recorded position each time; the recount goes where a search of
+    // it would count. A probe that leaves its positions out of both counters (the long-line probe
+    // of a variant-2 deepening runs with no quicker-mate nesting) leaves the recount out of both;
+    // the variant-1 deepening still counts the proof.
+    struct TCase {
+        int nVariant;
+        uint8_t uncounted, proofCounted;
+        uint64_t count, proof;
+    };
+    const TCase cases[] = {
+        {2, 0, 0, growth, growth}, {2, 1, 0, 0, 0}, {2, 1, 1, 0, growth}, {0, 0, 0, growth, 0}, {0, 1, 0, 0, 0},
+    };
+    for (const TCase& t : cases) {
+        context.m_Control.m_cUncountedNesting = t.uncounted;
+        context.m_Control.m_cProofCountedNesting = t.proofCounted;
+        const uint64_t count = problem.Solving().m_nNodeCount;
+        proof = Proof();
+        EXPECT_EQ(t.nVariant == 2 ? Search<2>(&root) : Search<0>(&root), RESULT_MATE);
+        EXPECT_EQ(problem.Solving().m_nNodeCount - count, t.count) << t.nVariant << " " << int(t.uncounted);
+        EXPECT_EQ(Proof() - proof, t.proof) << t.nVariant << " " << int(t.uncounted);
+    }
+    context.m_Control.m_cUncountedNesting = 0;
+    context.m_Control.m_cProofCountedNesting = 0;
+}
+
+TEST_F(FindMateVariantsTest, DefenceStepRecountsOnlyWhereTheThreadsPositionsCount)
+{
+    // After the key of a mate in 3 every reply is mated; the first defence step stores and
+    // records the replies' positions, so a second one finds them in the register.
+    int checked = 0;
+    for (const TTableLine& line : ReadMateTable()) {
+        if (!line.m_bMate || line.m_nMoves != 3 || checked >= 2)
+            continue;
+        SetUpFen(line.m_sFen, 11);
+        root.m_shPliesLeft = 5;
+        problem.m_bBlackDefenceRunning = 1;
+        TMove moves[MAX_MOVES];
+        const int count = root.GenerateAllWhiteMoves(moves);
+        for (int i = 0; i < count; ++i) {
+            TChessboard* child = root.CopyToNextSlot();
+            TMove move = moves[i];
+            if (!child->MakeWhiteMove(move) || FindMateDefenceVariant<2, false>(child) != RESULT_MATE)
+                continue;
+            const uint64_t proof = Proof();
+            ASSERT_EQ((FindMateDefenceVariant<2, false>(child)), RESULT_MATE) << line.m_sFen;
+            if (Proof() == proof)
+                continue; // no reply's position was recorded
+            // Inside a probe that counts none of its positions the same step counts nothing.
+            context.m_Control.m_cUncountedNesting = 1;
+            const uint64_t nodes = problem.Solving().m_nNodeCount, proofInProbe = Proof();
+            EXPECT_EQ((FindMateDefenceVariant<2, false>(child)), RESULT_MATE) << line.m_sFen;
+            EXPECT_EQ(problem.Solving().m_nNodeCount, nodes) << line.m_sFen;
+            EXPECT_EQ(Proof(), proofInProbe) << line.m_sFen;
+            // So does variant 0's step, whose recount goes to the node counter alone.
+            EXPECT_EQ((FindMateDefence<false, 0>(child)), RESULT_MATE) << line.m_sFen;
+            EXPECT_EQ(problem.Solving().m_nNodeCount, nodes) << line.m_sFen;
+            context.m_Control.m_cUncountedNesting = 0;
+            ++checked;
+            break;
+        }
+        problem.Solving().m_TemporaryRegister.Clear(1, true);
+        problem.Solving().m_mapAnalysedPositions.clear();
+    }
+    EXPECT_GE(checked, 1);
 }
 
 TEST_F(FindMateVariantsTest, LevelSearchFilterKeepsEveryRefutingReply)

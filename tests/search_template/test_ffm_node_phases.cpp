@@ -52,6 +52,8 @@ TEST(FFMRegisterAnswer, EveryAnswerByHeuristicAndPass)
         {255, false, 1, REGISTER_OPEN},    {255, false, 3, REGISTER_OPEN},
         // A sub-register's mate is no verdict at all, neither mate nor no mate.
         {253, true, 1, REGISTER_OPEN},     {253, true, 2, REGISTER_OPEN},   {253, false, 1, REGISTER_OPEN},
+        // A mate longer than the plies asked is no mate within them, nor a proof of none.
+        {2, true, 1, REGISTER_OPEN},       {2, false, 1, REGISTER_OPEN},    {2, true, 2, REGISTER_OPEN},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MapTemporaryRegisterAnswerFFM(c.answer, c.bFFM, c.pass), c.expected)

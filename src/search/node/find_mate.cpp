@@ -834,12 +834,16 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
                 : node->LookUpTemporaryRegisterUnguarded(p));
         bool bUse = answer >= -1 && !(answer == -1 && node->m_cPass >= 2);
         // The best-defence analysis takes an answer only for a position it searched itself, and
-        // counts that search again (variant 2 in both counters).
+        // counts that search again (variant 2 in both counters) where this thread's positions
+        // count: a probe that leaves its own out, the long-line probe of a deepening among them,
+        // leaves the recount out too.
         if (bUse && pr.m_bBlackDefenceRunning && !bQuickerMate) {
             if constexpr (bProof)
-                bUse = pr.AddNodeCountOfAnalysedPosition(node->m_cFields, node->m_nSpecialHeuristics, node->m_nHeuristicParams);
+                bUse = pr.AddNodeCountOfAnalysedPosition(node->m_cFields, node->m_nSpecialHeuristics, node->m_nHeuristicParams,
+                                                         c.m_Control.CountsNodes(), c.m_Control.CountsProof());
             else
-                bUse = pr.FindAnalysedPosition(node->m_cFields, node->m_nSpecialHeuristics, node->m_nHeuristicParams);
+                bUse = pr.FindAnalysedPosition(node->m_cFields, node->m_nSpecialHeuristics, node->m_nHeuristicParams,
+                                               c.m_Control.CountsNodes());
         }
         if (bUse) {
             const int8_t result = answer == 2 ? RESULT_MATE : answer;

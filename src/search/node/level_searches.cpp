@@ -259,7 +259,8 @@ int8_t FindMateDefenceVariant(TChessboard* board)
                             }
                             if (!bAfresh && (c.m_Heuristics.m_cQuickerMateNesting != 0 ||
                                              P.AddNodeCountOfAnalysedPosition(copy->m_cFields, copy->m_nSpecialHeuristics,
-                                                                              copy->m_nHeuristicParams))) {
+                                                                              copy->m_nHeuristicParams, c.m_Control.CountsNodes(),
+                                                                              c.m_Control.CountsProof()))) {
                                 bMated = true;
                                 bSearch = false;
                                 bStoredMate = true;

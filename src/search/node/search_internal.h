@@ -581,10 +581,11 @@ template <bool bLogMoves, int nVariant, bool bLastPly, bool bSlotHasContext = fa
                     if (bTrusted && pr.m_bBlackDefenceRunning && c.m_Heuristics.m_cQuickerMateNesting == 0) {
                         if constexpr (nVariant == 2)
                             bTrusted = pr.AddNodeCountOfAnalysedPosition(copy->m_cFields, copy->m_nSpecialHeuristics,
-                                                                         copy->m_nHeuristicParams);
+                                                                         copy->m_nHeuristicParams, c.m_Control.CountsNodes(),
+                                                                         c.m_Control.CountsProof());
                         else
                             bTrusted = pr.FindAnalysedPosition(copy->m_cFields, copy->m_nSpecialHeuristics,
-                                                               copy->m_nHeuristicParams);
+                                                               copy->m_nHeuristicParams, c.m_Control.CountsNodes());
                     }
                     if (bTrusted) {
                         bSettledByRegister = true;

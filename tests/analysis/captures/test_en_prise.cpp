@@ -27,6 +27,14 @@ TEST(EnPrise, WhiteFigureBlackCanTake)
         {"Ka1 kh8 Pd4 pe5", ""}, // pawns do not count
         // Queens come first.
         {"Ka1 kh8 Bd4 pe5 Qg4 ph5", "g4"},
+        // A blocked pawn still takes. Against a bishop or knight it ranks as an equal, so only
+        // an undefended one (here after a7-a8=Q, the queen covers d5); below a rook or queen it
+        // takes whatever guards the figure.
+        {"Kc1 kh6 Qa8 Nd5 xe6 bh2", ""},
+        {"Kc1 kh6 Qa8 Nd5 pe6 bh2", "d5"},
+        {"Kc1 kh6 Nd5 xe6 bh2", "d5"},
+        {"Kc1 kh6 Rd5 xe6 Qa8", "d5"},
+        {"Kc1 kh6 Qd5 xe6 Rd1", "d5"},
     };
     for (const TCase& c : cases) {
         auto board = MakeBoard(c.position);
