@@ -450,7 +450,7 @@ namespace {
     }
 
     // The edge weight and the plain steps' row read the same place.
-    const TKingPlace kingPlace = KingPlaceOf(node);
+    const TKingPlace kingPlace = KingPlaceOf(node, frame.m_bBasic);
     frame.m_cKingEdgeWeight = KingEdgeWeightAt(kingPlace);
     frame.m_nWhiteQueensRooksBishops = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS];
     // Only the line changes of a black queen's node read the caches (a rook's too, beside a queen).
