@@ -1564,6 +1564,9 @@ public:
     bool IsSeventhRankPromotionUnstoppable();
     bool CanWhitePromoteSafely();
     bool CanWhitePromoteSafelyIgnoringBlackChecks();
+    // As CanWhitePromoteSafely, with a 6th-rank pawn counted only on a file beside the black king
+    // standing on the 8th rank (the reduced reply filter's trapped-queen resource).
+    bool CanWhitePromoteSafelyBesideBlackKing();
     // White to move: the 6th-rank white pawn on the field steps to the 7th rank, after which
     // Black can neither stop the promotion nor give check.
     bool DoesWhiteSixthRankPawnRunThrough(uint8_t pawn);

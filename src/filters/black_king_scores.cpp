@@ -83,27 +83,28 @@ constexpr int8_t EdgeWeightOfPlace(uint16_t nodeFlags, int d, bool bCorner)
 }
 
 // 5. for a king step from a place of weight `before` to one of edge distance d: the edge delta
-// and the main score's change. bFewHeavy: White has fewer than two rooks and queens.
+// and the main score's change. bFewHeavy: White has fewer than two rooks and queens. Where the
+// material was judged the delta grows and a step along the edge costs; the full filter leaves
+// that out beside black figures around the king, the reduced filter (bBasic) keeps it there.
 struct TKingStepEdge {
     int m_nDelta;
     int m_nMain;
 };
-constexpr TKingStepEdge EdgeScoresOfKingStep(uint16_t flags, int before, int d, bool bCorner, bool bFewHeavy,
+constexpr TKingStepEdge EdgeScoresOfKingStep(uint16_t flags, bool bBasic, int before, int d, bool bCorner, bool bFewHeavy,
                                              int capturedWeight, bool bRoomOutweighsEdge)
 {
     TKingStepEdge e{EdgeWeightOfPlace(flags, d, bCorner) - before, 0};
-    if (!(flags & NODE_FLAG_BLACK_NEAR_KING)) {
-        if (bRoomOutweighsEdge)
-            e.m_nDelta = 0;
-        if (flags & NODE_FLAG_MATERIAL_JUDGED) {
-            if (e.m_nDelta == 0) {
-                if (d == 0 && bFewHeavy)
-                    e.m_nMain = -2;
-            } else {
-                e.m_nDelta += e.m_nDelta >= 4 ? 8 : e.m_nDelta <= -4 ? -8 : 0; // 8 x the sign of delta / 4
-                if (e.m_nDelta > 0 && capturedWeight >= 2)
-                    e.m_nDelta = 0;
-            }
+    const bool bNearKing = (flags & NODE_FLAG_BLACK_NEAR_KING) != 0;
+    if (!bNearKing && bRoomOutweighsEdge)
+        e.m_nDelta = 0;
+    if ((flags & NODE_FLAG_MATERIAL_JUDGED) && (bBasic || !bNearKing)) {
+        if (e.m_nDelta == 0) {
+            if (d == 0 && bFewHeavy)
+                e.m_nMain = -2;
+        } else {
+            e.m_nDelta += e.m_nDelta >= 4 ? 8 : e.m_nDelta <= -4 ? -8 : 0; // 8 x the sign of delta / 4
+            if (e.m_nDelta > 0 && capturedWeight >= 2)
+                e.m_nDelta = 0;
         }
     }
     return e;
@@ -112,19 +113,21 @@ constexpr TKingStepEdge EdgeScoresOfKingStep(uint16_t flags, int before, int d, 
 // The plain king steps' shares of the value byte, 4 x main + edge delta, by the node's king place
 // (mode and class as KingPlaceOf gives them), whether White has few heavy pieces, and the new
 // place's class; beside them the edge weight of each place. A quiet step captures nothing:
-// weight 0.
-constexpr uint16_t KING_STEP_FLAGS[3] = {0, NODE_FLAG_MATERIAL_JUDGED, NODE_FLAG_BLACK_NEAR_KING};
+// weight 0. The last mode is the reduced filter's with both flags.
+constexpr uint16_t KING_STEP_FLAGS[KING_PLACE_MODES] = {0, NODE_FLAG_MATERIAL_JUDGED, NODE_FLAG_BLACK_NEAR_KING,
+                                                        NODE_FLAG_BLACK_NEAR_KING | NODE_FLAG_MATERIAL_JUDGED};
 constexpr TKingPlaceTables MakeKingPlaceTables()
 {
     TKingPlaceTables tables{};
-    for (int mode = 0; mode < 3; ++mode)
+    for (int mode = 0; mode < KING_PLACE_MODES; ++mode)
         for (int from = 0; from < 8; ++from) {
             const uint16_t flags = KING_STEP_FLAGS[mode];
+            const bool bBasic = mode == KING_PLACE_MODE_BASIC_NEAR_KING_JUDGED;
             const int before = EdgeWeightOfPlace(flags, from / 2, from % 2 != 0);
             tables.m_cEdgeWeights[mode][from] = static_cast<int8_t>(before);
             for (int few = 0; few < 2; ++few)
                 for (int to = 0; to < 8; ++to) {
-                    const TKingStepEdge e = EdgeScoresOfKingStep(flags, before, to / 2, to % 2 != 0, few != 0, 0, false);
+                    const TKingStepEdge e = EdgeScoresOfKingStep(flags, bBasic, before, to / 2, to % 2 != 0, few != 0, 0, false);
                     tables.m_cStepValues[mode][from][few][to] = static_cast<int8_t>(4 * e.m_nMain + e.m_nDelta);
                 }
         }
@@ -241,7 +244,8 @@ inline int EdgeDeltaOfKingMove(TDefenceScoring& s, uint16_t flags, bool bRoomOut
     const TChessboard& after = *s.m_pAfter;
     const uint8_t* n = s.m_pNode->m_cFigureCounts;
     const int d = EdgeDistanceOfState(after);
-    const TKingStepEdge e = EdgeScoresOfKingStep(flags, s.m_pFrame->m_cKingEdgeWeight, d, d == 0 && IsCorner(after.BlackKingField()),
+    const TKingStepEdge e = EdgeScoresOfKingStep(flags, s.m_bBasic, s.m_pFrame->m_cKingEdgeWeight, d,
+                                                 d == 0 && IsCorner(after.BlackKingField()),
                                                  n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] < 2, s.m_nCapturedWeight,
                                                  bRoomOutweighsEdge);
     s.m_nMainScore += e.m_nMain;
@@ -378,6 +382,6 @@ void ScoreBlackKingReplies(TDefenceScoring& s)
         ScorePlainKingStepOntoEdge(s);
         return;
     }
-    EndPlainKingReply(s, EdgeScoresOfKingStep(s.m_pNode->m_shNodeFlags, frame.m_cKingEdgeWeight, d, false, false,
+    EndPlainKingReply(s, EdgeScoresOfKingStep(s.m_pNode->m_shNodeFlags, s.m_bBasic, frame.m_cKingEdgeWeight, d, false, false,
                                               s.m_nCapturedWeight, false).m_nDelta);
 }

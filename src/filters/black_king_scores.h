@@ -42,19 +42,25 @@ constexpr uint8_t KING_WAY_ANSWERS = 4;
 uint8_t PlanBlackKingReplies(TChessboard& node, TFilterDefencesFrame& frame);
 
 // The black king's place in the node as the edge weights read it: the mode of the node's flags
-// (0 none, 1 material judged, 2 black figures near the king, which wins) and the place's class,
-// 2 x its edge distance plus 1 in a corner.
+// (0 none, 1 material judged, 2 black figures near the king, which wins for the weights; 3 both
+// in the reduced filter, whose steps also take the judged material's terms) and the place's
+// class, 2 x its edge distance plus 1 in a corner.
+constexpr int KING_PLACE_MODES = 4;
+constexpr uint8_t KING_PLACE_MODE_BASIC_NEAR_KING_JUDGED = 3;
 struct TKingPlace {
     uint8_t m_cMode;
     uint8_t m_cClass;
 };
-inline TKingPlace KingPlaceOf(const TChessboard& node)
+inline TKingPlace KingPlaceOf(const TChessboard& node, bool bBasic)
 {
     const uint16_t flags = node.m_shNodeFlags;
     const unsigned d2 = static_cast<unsigned>((node.m_shState & STATE_EDGE_DISTANCE) >> (STATE_EDGE_DISTANCE_SHIFT - 1));
     const bool bCorner = d2 == 0 && IsCorner(node.BlackKingField());
-    return {static_cast<uint8_t>((flags & NODE_FLAG_BLACK_NEAR_KING) ? 2 : (flags & NODE_FLAG_MATERIAL_JUDGED) ? 1 : 0),
-            static_cast<uint8_t>(d2 | (bCorner ? 1u : 0u))};
+    const bool bJudged = (flags & NODE_FLAG_MATERIAL_JUDGED) != 0;
+    uint8_t mode = bJudged ? 1 : 0;
+    if (flags & NODE_FLAG_BLACK_NEAR_KING)
+        mode = bBasic && bJudged ? KING_PLACE_MODE_BASIC_NEAR_KING_JUDGED : 2;
+    return {mode, static_cast<uint8_t>(d2 | (bCorner ? 1u : 0u))};
 }
 
 // By mode and class: the king-edge weight of the place (high on the edge and in a corner,
@@ -62,8 +68,8 @@ inline TKingPlace KingPlaceOf(const TChessboard& node)
 // (4 x main + fine) by whether White has few heavy pieces and the new place's class; a share
 // stays inside the value bytes' range, so it is its own byte.
 struct TKingPlaceTables {
-    int8_t m_cEdgeWeights[3][8];
-    int8_t m_cStepValues[3][8][2][8];
+    int8_t m_cEdgeWeights[KING_PLACE_MODES][8];
+    int8_t m_cStepValues[KING_PLACE_MODES][8][2][8];
 };
 extern const TKingPlaceTables KING_PLACE_TABLES;
 

@@ -26,7 +26,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
@@ -38,7 +37,6 @@ namespace {
 constexpr int SETTLE_REPETITION = -3;
 
 bool IsWhiteNonKing(uint8_t code) { return (code & FIGURE_WHITE) && (code & FIGURE_TYPE_MASK) != FIGURE_KING; }
-bool IsBlackNonKing(uint8_t code) { return (code & FIGURE_BLACK) && (code & FIGURE_TYPE_MASK) != FIGURE_KING; }
 
 // The level-search copies record a reply that refutes the node's White move as an answer of
 // the problem (selection bit clear) and report it, when the line is judged without special
@@ -177,53 +175,15 @@ void StudyLoneBlackPiece(TChessboard& node, TFilterDefencesFrame& frame)
     }
 }
 
-// A white pawn of the 7th rank can promote without Black winning the new figure.
+// A white pawn of the 7th rank can promote without Black winning the new figure: the board's
+// own 7th-rank test, so that the filter judges a promotion as the other tests do (with Black in
+// check from elsewhere only its king may take, where White's cover holds once it has left).
 bool HasWhitePromotionThreat(TChessboard& node)
 {
-    if (node.m_cFigureCounts[COUNT_WHITE_PAWNS] == 0)
+    // Most nodes have no pawn on the 7th rank: one word says so.
+    if (WhitePawnBytes(FieldWord(node.m_cFields, 48)) == 0)
         return false;
-    uint8_t* fields = node.m_cFields;
-    // The seventh rank's pawns as one word's marks, read once: the tests below put back every
-    // field they empty, so the rank is the same at each pawn.
-    for (uint64_t marks = WhitePawnBytes(FieldWord(fields, 48)); marks != 0; marks &= marks - 1) {
-        const int pawn = 48 + std::countr_zero(marks) / 8;
-        const uint8_t code = fields[pawn];
-        const int file = FileOf(pawn);
-        int targets[3];
-        int count = 0;
-        if (!(code & FIGURE_BLOCKED) && fields[pawn + 8] == 0)
-            targets[count++] = pawn + 8;
-        if (file > 0 && IsBlackNonKing(fields[pawn + 7]))
-            targets[count++] = pawn + 7;
-        if (file < 7 && IsBlackNonKing(fields[pawn + 9]))
-            targets[count++] = pawn + 9;
-        for (int i = 0; i < count; ++i) {
-            const int target = targets[i];
-            if (IsWhiteFigureHeldByPin(node, pawn, target))
-                continue;
-            fields[pawn] = 0;
-            uint8_t attacker;
-            const bool bKingWins = KingDistance(node.BlackKingField(), target) == 1 &&
-                                   !node.IsFieldAttackedByWhite(FileOf(target), RankOf(target));
-            bool bSafe = !bKingWins && !node.FindBlackAttackerOfField(FileOf(target), RankOf(target), &attacker);
-            if (!bSafe && FileOf(target) != file) {
-                // Another white pawn covers the promotion field against a single attacker.
-                const int second = pawn + 2 * (FileOf(target) - file);
-                if (node.CanWhitePawnCaptureOnField(static_cast<int8_t>(FileOf(target)), static_cast<int8_t>(RankOf(target))) && second >= 48 &&
-                    second < 56) {
-                    const uint8_t secondCode = fields[second];
-                    fields[second] = 0;
-                    uint8_t list[32];
-                    bSafe = node.ListBlackAttackersOfFieldInclKingWithXRay(FileOf(target), RankOf(target), list) <= 1;
-                    fields[second] = secondCode;
-                }
-            }
-            fields[pawn] = code;
-            if (bSafe)
-                return true;
-        }
-    }
-    return false;
+    return node.CanSeventhRankPawnPromoteSafely();
 }
 
 // The black first moves that win White's single piece, when Black can hope to.
@@ -490,7 +450,7 @@ namespace {
     }
 
     // The edge weight and the plain steps' row read the same place.
-    const TKingPlace kingPlace = KingPlaceOf(node);
+    const TKingPlace kingPlace = KingPlaceOf(node, frame.m_bBasic);
     frame.m_cKingEdgeWeight = KingEdgeWeightAt(kingPlace);
     frame.m_nWhiteQueensRooksBishops = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS];
     // Only the line changes of a black queen's node read the caches (a rook's too, beside a queen).

@@ -48,12 +48,13 @@ namespace {
 }
 
 // White has almost nothing besides the queen, the queen no safe line move and no pawn a safe
-// promotion instead. The tests run from cheap to costly.
+// promotion instead. The tests run from cheap to costly. The reduced filter lets a 6th-rank
+// pawn count only beside the black king on its last rank.
 [[gnu::noinline]] void ScoreTrappedQueen(TDefenceScoring& s, int queen)
 {
     TChessboard& after = *s.m_pAfter;
     if (HasLittleBesidesQueen(after) && !HasWhiteQueenSafeLineMoveByFields(after, static_cast<uint8_t>(queen)) &&
-        !after.CanWhitePromoteSafely())
+        !(s.m_bBasic ? after.CanWhitePromoteSafelyBesideBlackKing() : after.CanWhitePromoteSafely()))
         s.m_nMainScore -= 7;
 }
 

@@ -149,6 +149,84 @@ TEST(BlackKingScores, NotedValues)
     EXPECT_EQ(run->m_Scoring.m_nFineScore, 0);
 }
 
+// Beside black figures (flag 0x8) the weights are 3, 1 and 1 - edge distance; where the material
+// was also judged (0x2) the reduced filter still takes that flag's terms, the full filter does
+// not: a step along the edge against fewer than two heavy pieces costs the main score 2, and a
+// rise of the weight is dropped for a capture worth 2 or more (b7xa8: 0 to 3).
+TEST(BlackKingScores, ReducedFormKeepsTheJudgedTermsBesideBlackFigures)
+{
+    constexpr uint16_t BOTH = NODE_FLAG_BLACK_NEAR_KING | NODE_FLAG_MATERIAL_JUDGED;
+    struct TCase {
+        const char* m_sPieces;
+        const char* m_sReply;
+        int m_nCapturedWeight;
+        bool m_bBasic;
+        int m_nMain;
+        int m_nFine;
+    };
+    const TCase cases[] = {
+        {"Kh1 Rh2 kb8", "b8c8", 0, true, -2, 0},  {"Kh1 Rh2 kb8", "b8c8", 0, false, 0, 0},
+        {"Kh1 Rh2 kb8", "b8a8", 0, true, 0, 2},   {"Kh1 Rh2 kb8", "b8a8", 0, false, 0, 2},
+        {"Kh1 Rh2 kb8", "b8b7", 0, true, 0, -1},  {"Kh1 Rh2 kb8", "b8b7", 0, false, 0, -1},
+        {"Kh1 Rh2 Na8 kb7", "b7a8", 2, true, 0, 0}, {"Kh1 Rh2 Na8 kb7", "b7a8", 2, false, 0, 3},
+        {"Kh1 Rh2 Na8 kb7", "b7a8", 0, true, 0, 3}, // a light capture keeps the rise
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.m_sPieces) + " " + c.m_sReply + (c.m_bBasic ? " reduced" : " full"));
+        TFilterLine line(c.m_sPieces, 6);
+        line.m_pLast->m_shNodeFlags = BOTH;
+        auto run = RunScoringGroup(line, c.m_sReply, [](TDefenceScoring&) {}, c.m_bBasic);
+        ASSERT_TRUE(run->m_bMade);
+        TDefenceScoring& s = run->m_Scoring;
+        s.m_nCapturedWeight = c.m_nCapturedWeight;
+        ScoreBlackKingReplies(s);
+        EXPECT_EQ(s.m_nMainScore, c.m_nMain);
+        EXPECT_EQ(s.m_nFineScore, c.m_nFine);
+    }
+
+    // The whole filter near the leaves, where the plain steps read the pass's row of shares: the
+    // reduced copy's row has the steps along the edge at 4 x -2, the full copy's at 0.
+    struct TCopy {
+        int (*m_pFilter)(TChessboard*, int, TMove*);
+        uint16_t m_shPlies;
+        int m_nAlongTheEdge;
+    };
+    {
+        TFilterLine line("Kh1 Rh2 kb8", 20);
+        line.m_pLast->m_shNodeFlags = BOTH;
+        auto frame = std::make_unique<TFilterDefencesFrame>();
+        SetUpFilterDefences(*line.m_pLast, *frame, true);
+        StartFilterDefencesPass(*line.m_pLast, *frame);
+        ASSERT_NE(frame->m_pKingStepValues, nullptr);
+        const TChessboard* after = MakeReplyOnNextSlot(*line.m_pLast, MoveOf("b8c8"));
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(KingStepValue(frame->m_pKingStepValues, *after, Field("c8")), -8);
+    }
+    const TCopy copies[] = {
+        {FilterDefencesBasic<true, false>, 20, -8},
+        {FilterDefencesBasic<true, true>, 20, -8},
+        {FilterDefences<true, false, false>, 6, 0},
+    };
+    for (const TCopy& copy : copies) {
+        SCOPED_TRACE(copy.m_shPlies);
+        TFilterLine line("Kh1 Rh2 kb8", copy.m_shPlies);
+        line.m_pLast->m_shNodeFlags = BOTH;
+        std::vector<TMove> list = MovesOf("b8a8 b8c8 b8a7 b8b7 b8c7");
+        ASSERT_EQ(copy.m_pFilter(line.m_pLast, static_cast<int>(list.size()), list.data()), 5);
+        auto valueOf = [&list](const char* to) {
+            for (const TMove& m : list)
+                if (m.m_cTo == Field(to))
+                    return static_cast<int>(static_cast<int8_t>(m.m_cValue));
+            return 1000;
+        };
+        EXPECT_EQ(valueOf("c8"), copy.m_nAlongTheEdge);
+        EXPECT_EQ(valueOf("a7"), copy.m_nAlongTheEdge);
+        EXPECT_EQ(valueOf("a8"), 2);
+        EXPECT_EQ(valueOf("b7"), -1);
+        EXPECT_EQ(valueOf("c7"), -1);
+    }
+}
+
 // Under SH_SAVEQUEEN/ROOK, far from the leaves: White with only its king and a blocked pawn has
 // no safe move when Black passes: fine -3, or main -2 while Black has a queen; a White rook has
 // one. The step from the corner to the edge costs 4 of weight in each.

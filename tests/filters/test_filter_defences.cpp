@@ -622,6 +622,11 @@ TEST(FilterDefencesSetUp, WhitePromotionThreatAndMaterial)
         {"Ka1 Pe7 kh1 ne8 bf8", true},   // the push is blocked, the capture is safe
         {"Ka3 Pe7 kh1 bf8", true},       // pinned: only the capture of the pinner
         {"Ka3 Pe7 kh1 bf8 nd7", false},  // which the knight punishes
+        // Black in check from elsewhere: only its king may take, and the king cannot step into
+        // the bishop's line (the field covered once the king has left d7), nor reach e8 from a5.
+        {"Kh1 Ba4 Pe7 kd7", true},
+        {"Kh1 Ra1 Pe7 ka5 bb5", true},
+        {"Kh1 Ba3 Pd7 ke7", false},      // off the checking line the king takes on d8
     };
     for (const TCase& c : cases) {
         TFilterLine line(c.m_sPieces, 20);

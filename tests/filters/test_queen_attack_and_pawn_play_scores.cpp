@@ -131,6 +131,36 @@ TEST(QueenAttackScores, ReducedFilterScoresEveryCheckingRook)
     }
 }
 
+// The shut-in queen attacked by Nb3 (no check) keeps a resource in a 6th-rank pawn that runs
+// through; the reduced filter counts such a pawn only on a file beside the black king standing
+// on the 8th rank. a6-a7-a8 against the king on e8: the full filter's resource, not the reduced
+// filter's (-7); b6xa7 beside the king on c8: both filters' resource.
+TEST(QueenAttackScores, ReducedFilterCountsARunningPawnOnlyBesideTheKing)
+{
+    struct TRow {
+        const char* m_sPieces;
+        bool m_bBasic;
+        int m_nMain;
+    };
+    const TRow rows[] = {
+        {"Ke1 Qa1 Nb1 Pa2 Pb2 Pa6 ke8 nd4", true, -7},
+        {"Ke1 Qa1 Nb1 Pa2 Pb2 Pa6 ke8 nd4", false, 0},
+        {"Ke1 Qa1 Nb1 Pa2 Pb2 Pb6 kc8 nd4 pa7", true, 0},
+        {"Ke1 Qa1 Nb1 Pa2 Pb2 Pb6 kc8 nd4 pa7", false, 0},
+        {"Ke1 Qa1 Nb1 Pa2 Pb2 ke8 nd4", true, -7},
+        {"Ke1 Qa1 Nb1 Pa2 Pb2 ke8 nd4", false, -7},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::string(row.m_sPieces) + (row.m_bBasic ? " reduced" : " full"));
+        // Near the leaves the full filter too takes the knight's attack from a field White covers.
+        TFilterLine line(row.m_sPieces, row.m_bBasic ? 20 : 6);
+        const auto run = RunScoringGroup(line, "d4b3", ScoreQueenAttackReplies, row.m_bBasic);
+        ASSERT_TRUE(run->m_bMade);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, row.m_nMain);
+        EXPECT_EQ(run->m_Scoring.m_nFineScore, -2);
+    }
+}
+
 TEST(QueenAttackScores, NeedsWhiteFigureLists)
 {
     TFilterLine line("Kh1 Qd4 Ra1 kg6 bh8", 20);

@@ -72,7 +72,9 @@ bool CanSeventhRankPawnPromoteNow(TChessboard& board, uint8_t pawn)
 }
 
 // The run of a 6th-rank pawn: a step to the 7th rank after which Black cannot stop the promotion.
-template <bool bIgnoreBlackChecks>
+// bBesideKingOnly: only a pawn on a file beside the black king on the 8th rank may run, by
+// either way.
+template <bool bIgnoreBlackChecks, bool bBesideKingOnly>
 bool DoesSixthRankPawnRunThrough(TChessboard& board, uint8_t pawn)
 {
     // Every run ends with a step straight onto the last rank, and a blocked pawn keeps its mark
@@ -81,7 +83,10 @@ bool DoesSixthRankPawnRunThrough(TChessboard& board, uint8_t pawn)
         return false;
     const int file = FileOf(pawn);
     const int kf = board.m_cBlackKingFile, kr = board.m_cBlackKingRank;
-    if (kr == 7 && std::abs(kf - file) == 1) {
+    const bool bBesideKing = kr == 7 && std::abs(kf - file) == 1;
+    if (bBesideKingOnly && !bBesideKing)
+        return false;
+    if (bBesideKing) {
         TFieldRestore lifted(board, pawn, 0);
         const uint8_t front = static_cast<uint8_t>(pawn + 8), last = static_cast<uint8_t>(pawn + 16);
         uint8_t black;
@@ -149,7 +154,7 @@ bool CanSeventhRankPawnPromoteAtOnce(TChessboard& board)
     return false;
 }
 
-template <bool bIgnoreBlackChecks>
+template <bool bIgnoreBlackChecks, bool bBesideKingOnly = false>
 bool CanWhitePromoteSafelyWhiteToMove(TChessboard& board)
 {
     const int check = board.m_cWhiteKingCheck;
@@ -160,22 +165,22 @@ bool CanWhitePromoteSafelyWhiteToMove(TChessboard& board)
     if (board.m_shPliesLeft == 1 || !HasTrialSlot(board))
         return false;
     for (uint8_t pawn = 40; pawn < 48; ++pawn)
-        if (IsWhitePawnFigure(board.m_cFields[pawn]) && DoesSixthRankPawnRunThrough<bIgnoreBlackChecks>(board, pawn))
+        if (IsWhitePawnFigure(board.m_cFields[pawn]) && DoesSixthRankPawnRunThrough<bIgnoreBlackChecks, bBesideKingOnly>(board, pawn))
             return true;
     return false;
 }
 
-template <bool bIgnoreBlackChecks>
+template <bool bIgnoreBlackChecks, bool bBesideKingOnly = false>
 bool CanWhitePromoteSafelyOf(TChessboard& board)
 {
     if (board.IsWhiteToMove())
-        return CanWhitePromoteSafelyWhiteToMove<bIgnoreBlackChecks>(board);
+        return CanWhitePromoteSafelyWhiteToMove<bIgnoreBlackChecks, bBesideKingOnly>(board);
     if (board.m_cFigureCounts[COUNT_WHITE_PAWNS] == 0 || !HasTrialSlot(board))
         return false;
     TMove moves[MAX_MOVES];
     const uint8_t n = GenerateBlackTrialMoves(board, moves);
     return TestBlackReplies(board, moves, n, [](TChessboard& after, const TMove&) {
-               return CanWhitePromoteSafelyWhiteToMove<bIgnoreBlackChecks>(after);
+               return CanWhitePromoteSafelyWhiteToMove<bIgnoreBlackChecks, bBesideKingOnly>(after);
            }) > 0;
 }
 
@@ -216,7 +221,7 @@ bool TChessboard::DoesWhiteSixthRankPawnRunThrough(uint8_t pawn)
     // A blocked pawn is asked too: the run itself turns it away.
     if (pawn < 40 || pawn >= 48 || !IsWhitePawnFigure(m_cFields[pawn]) || !HasTrialSlot(*this))
         return false;
-    return DoesSixthRankPawnRunThrough<false>(*this, pawn);
+    return DoesSixthRankPawnRunThrough<false, false>(*this, pawn);
 }
 
 bool TChessboard::CanWhitePromoteAtOnce()
@@ -242,6 +247,11 @@ bool TChessboard::CanWhitePromoteSafely()
 bool TChessboard::CanWhitePromoteSafelyIgnoringBlackChecks()
 {
     return CanWhitePromoteSafelyOf<true>(*this);
+}
+
+bool TChessboard::CanWhitePromoteSafelyBesideBlackKing()
+{
+    return CanWhitePromoteSafelyOf<false, true>(*this);
 }
 
 bool TChessboard::IsSingleQueenMatePositionWithPromotion(bool bStrict)
