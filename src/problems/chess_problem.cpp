@@ -150,6 +150,7 @@ void TChessProblem::CopyFrom(const TChessProblem& source)
         state.m_nSchedulerStateAndThread.store(from->m_nSchedulerStateAndThread.load());
         state.m_nNextSchedulerStateAndThread.store(from->m_nNextSchedulerStateAndThread.load());
         state.m_shSchedulerPly.store(from->m_shSchedulerPly.load());
+        state.m_pfnIsPauseRequested.store(from->m_pfnIsPauseRequested.load());
         *state.m_pMoveMap = *from->m_pMoveMap;
         state.m_PreferredSecondMoves = from->m_PreferredSecondMoves;
     }

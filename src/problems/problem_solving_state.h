@@ -109,6 +109,11 @@ struct TProblemSolvingState {
     std::atomic<uint64_t> m_nNextSchedulerStateAndThread{0};
     std::atomic<uint16_t> m_shSchedulerPly{0};
     std::atomic<uint8_t> m_cSchedulerReorder{0};
+    // Answers whether the user's pause of all threads holds (the solving layer's record, which
+    // a resume clears before it writes SCHEDULER_RUN); null where nobody can pause. A fan-out
+    // that stopped its workers over a pending pause asks it before giving the pause back: the
+    // fields alone cannot tell the user's resume from the SCHEDULER_RUN a worker leaves behind.
+    std::atomic<bool (*)(const TChessProblem&)> m_pfnIsPauseRequested{nullptr};
     // The node counters, on their own line: threads add to them only now and then (their own
     // counts are kept on their contexts, TSearchControl::m_nNodeCount).
     alignas(64) std::atomic<uint64_t> m_nNodeCount{0};

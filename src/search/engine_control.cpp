@@ -67,6 +67,7 @@ void ResetEngineStateForSolve(TChessProblem* problem, bool (*pfnIsPaused)(const 
     TSchedulerLockGuard guard(problem);
     // Asked under the lock: a pause written after the answer is not overwritten by the reset.
     const bool bPaused = pfnIsPaused && pfnIsPaused(*problem);
+    problem->Solving().m_pfnIsPauseRequested.store(pfnIsPaused, std::memory_order_relaxed);
     StoreEngineStateLocked(problem, bPaused ? SCHEDULER_WAIT : SCHEDULER_RUN, -1);
 }
 

@@ -46,5 +46,6 @@ constexpr const char* TEXT_CANNOT_ALLOCATE_MEMORY = "Cannot allocate memory";
 void NoteSearchThreadFailure(TChessProblem& problem, std::string* reason) noexcept;
 
 // A new solve starts from SCHEDULER_RUN for all threads, whatever an earlier solve left; with
-// pfnIsPaused answering true (asked under the scheduler lock) it starts paused instead.
+// pfnIsPaused answering true (asked under the scheduler lock) it starts paused instead. The
+// solve keeps pfnIsPaused (m_pfnIsPauseRequested) for the fan-outs that stop workers over a pause.
 void ResetEngineStateForSolve(TChessProblem* problem, bool (*pfnIsPaused)(const TChessProblem&) = nullptr);

@@ -32,15 +32,26 @@ void WaitUntilNoneRuns(const TMultithreadingLevelParamsDeque& slots)
 }
 
 // Closes the stop of worker w after a mate: the engine runs again, or goes back to the pause
-// or skip request that was pending before the stop (saved).
+// or skip request that was pending before the stop or given while it held (saved).
 void EndStopRelay(TChessProblem& P, int32_t w, const TEngineStateView& saved)
 {
     TSchedulerLockGuard lock(&P);
     const TEngineStateView now = TEngineStateView::Read(P);
     // Only this launcher's stop (or what the worker's end left of it) is given back; a stop or
     // request somebody else wrote meanwhile stays.
-    if ((now.m_cState == SCHEDULER_STOP && now.m_nThread == w) || now.m_cState == SCHEDULER_RUN)
-        StoreEngineStateLocked(&P, saved.m_cState, saved.m_nThread);
+    if (!((now.m_cState == SCHEDULER_STOP && now.m_nThread == w) || now.m_cState == SCHEDULER_RUN))
+        return;
+    TEngineStateView give = saved;
+    // SCHEDULER_RUN over the stop may be the user's resume or what a worker's end left: the
+    // user's own record of the pause of all threads tells, and it is newer than the fields.
+    if (bool (*const pfnIsPaused)(const TChessProblem&) = P.Solving().m_pfnIsPauseRequested.load(std::memory_order_relaxed)) {
+        const bool bPaused = pfnIsPaused(P);
+        if (!bPaused && give.IsPauseOfAll())
+            give = {SCHEDULER_RUN, now.m_nThread};
+        else if (bPaused && give.m_cState == SCHEDULER_RUN)
+            give = {SCHEDULER_WAIT, -1};
+    }
+    StoreEngineStateLocked(&P, give.m_cState, give.m_nThread);
 }
 
 // Stops the worker of one slot with a stop addressed to its thread and waits for its end.
@@ -51,7 +62,6 @@ TFanOutRelay RelayStopToWorker(TChessProblem& P, const TAnalysisContext& node, T
 {
     const int32_t w = slot.m_nThreadNumber;
     int32_t h = bMateForm ? w : holder;
-    bool bWritten = false;
     TEngineStateView saved{SCHEDULER_RUN, w};
     for (;;) {
         // A stop for another single thread is somebody's hand-over: wait for it to pass.
@@ -80,22 +90,33 @@ TFanOutRelay RelayStopToWorker(TChessProblem& P, const TAnalysisContext& node, T
             bRetry = bMateForm ? now.m_cState > SCHEDULER_STOP || (now.m_cState == SCHEDULER_STOP && now.m_nThread != w)
                                : now.IsStopOfAll();
             if (!bRetry) {
-                // A pause or skip request pending before the first stop is given back after it.
-                if (!bWritten && (now.m_cState == SCHEDULER_WAIT || now.m_cState == SCHEDULER_SWITCH))
+                // A pause or skip request, pending before the stop or given over it (only the
+                // user writes them), is given back after it: the latest one.
+                if (now.m_cState == SCHEDULER_WAIT || now.m_cState == SCHEDULER_SWITCH) {
+                    // A skip given over the stop saved the stop as the pair to restore once it is
+                    // served; by then the worker has ended, so it restores what the stop covered.
+                    if (bMateForm && now.m_cState == SCHEDULER_SWITCH &&
+                        P.Solving().m_nNextSchedulerStateAndThread.load(std::memory_order_relaxed) ==
+                            PackEngineState(SCHEDULER_STOP, w))
+                        P.Solving().m_nNextSchedulerStateAndThread.store(PackEngineState(saved.m_cState, saved.m_nThread),
+                                                                         std::memory_order_relaxed);
                     saved = now;
+                }
                 StoreEngineStateLocked(&P, SCHEDULER_STOP, w);
             }
         }
         if (bRetry)
             continue;
-        bWritten = true;
         h = holder = w;
         // The worker may hand the stop on to its own workers and back: while it runs with the
         // fields addressed elsewhere, wait for them to come back to it. Its status is asked again
-        // once the target has moved: a worker that ended meanwhile needs no second stop.
+        // once the target has moved: a worker that ended meanwhile needs no second stop. After a
+        // mate, SCHEDULER_RUN written over the stop (a resume, or a worker's end) would leave
+        // the worker searching on: it is stopped again, and the resume told apart at the end.
         bool bReaddress = false;
         while (!HasEnded(slot)) {
-            if (TEngineStateView::Read(P).m_nThread != w && IsRunning(slot)) {
+            const TEngineStateView f = TEngineStateView::Read(P);
+            if ((f.m_nThread != w || (bMateForm && f.m_cState == SCHEDULER_RUN)) && IsRunning(slot)) {
                 bReaddress = true;
                 break;
             }

@@ -96,9 +96,10 @@ enum class TFanOutRelay {
 void ForwardStopToWorkers(TChessProblem& problem, const TAnalysisContext& node, TMultithreadingLevelParamsDeque& slots);
 
 // After a mate in slot `collected`: every other running worker is stopped in turn by a stop
-// addressed to its thread; once it has ended the fields get back what they held before (a pause
-// or skip request), else SCHEDULER_RUN. OwnStop when a stop for the launcher's own thread came
-// in meanwhile (the caller then forwards it).
+// addressed to its thread; once it has ended the fields get back the user's latest request (a
+// pause or skip request pending before the stop or given over it; a resume ends a pause), else
+// SCHEDULER_RUN. OwnStop when a stop for the launcher's own thread came in meanwhile (the caller
+// then forwards it).
 TFanOutRelay StopOtherWorkersAfterMate(TChessProblem& problem, const TAnalysisContext& node,
                                        TMultithreadingLevelParamsDeque& slots, size_t collected);
 

@@ -31,13 +31,15 @@ public:
 
     // Writes the data (flag byte, then moves to mate by index) as "Q.precalc" and loads it into
     // memory; the load's own use is given back.
-    void Load(const std::vector<uint8_t>& data = DataFile())
+    void Load(const std::vector<uint8_t>& data = DataFile()) { Load(data, "Q", "Kc3 Qd4 ka8"); }
+    // The same for the type `name`, loaded through a board of that type.
+    void Load(const std::vector<uint8_t>& data, const std::string& name, const std::string& typeBoard)
     {
         char pattern[] = "/tmp/velmora_kqk_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_sDir = pattern;
         std::filesystem::create_directory(m_sDir + "/Precalc");
-        ASSERT_TRUE(WriteFile(m_sDir + "/Precalc/Q.precalc", data.data(), data.size()));
+        ASSERT_TRUE(WriteFile(m_sDir + "/Precalc/" + name + ".precalc", data.data(), data.size()));
         SetStartupDirectory(m_sDir);
         g_ProgramOptions.GlobalRegisterForceDiskAccess = false;
         g_nPrecalcQuota = uint64_t{1} << 30;
@@ -48,7 +50,7 @@ public:
             return MESSAGE_BOX_ANSWER_OK;
         });
         m_bHandlerSet = true;
-        auto board = MakeBoard("Kc3 Qd4 ka8");
+        auto board = MakeBoard(typeBoard);
         m_pRegister = m_Container.GetRegister(*board);
         ASSERT_NE(m_pRegister, nullptr);
         m_Container.ReleaseRegister(m_pRegister);

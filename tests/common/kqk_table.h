@@ -1,5 +1,6 @@
-// King and queen against king, solved by a plain retrograde pass with a mover of its own: the
-// distance to mate of every position with White to move, and small data files built from it.
+// King and queen (or rook) against king, solved by a plain retrograde pass with a mover of its
+// own: the distance to mate of every position with White to move, and small data files built
+// from it.
 #pragma once
 
 #include "board/chessboard.h"
@@ -14,7 +15,7 @@
 
 namespace kqk {
 
-// A position: the white king, the black king and the white queen, 64 x 64 x 64.
+// A position: the white king, the black king and the white queen (or rook), 64 x 64 x 64.
 constexpr int STATES = 64 * 64 * 64;
 inline int StateOf(int wk, int bk, int q) { return (wk * 64 + bk) * 64 + q; }
 inline int WhiteKingOf(int s) { return s / 4096; }
@@ -26,11 +27,12 @@ inline bool Adjacent(int a, int b)
     return std::abs(a % 8 - b % 8) <= 1 && std::abs(a / 8 - b / 8) <= 1;
 }
 
-// The queen on q attacks target; the white king (and `other`, when not -1) block its lines.
-inline bool QueenAttacks(int q, int target, int wk, int other)
+// The queen (a rook with bRook) on q attacks target; the white king (and `other`, when not -1)
+// block its lines.
+inline bool QueenAttacks(int q, int target, int wk, int other, bool bRook = false)
 {
     const int df = target % 8 - q % 8, dr = target / 8 - q / 8;
-    if (q == target || !(df == 0 || dr == 0 || std::abs(df) == std::abs(dr)))
+    if (q == target || !(df == 0 || dr == 0 || (!bRook && std::abs(df) == std::abs(dr))))
         return false;
     const int step = ((df > 0) - (df < 0)) + 8 * ((dr > 0) - (dr < 0));
     for (int f = q + step; f != target; f += step)
@@ -39,9 +41,9 @@ inline bool QueenAttacks(int q, int target, int wk, int other)
     return true;
 }
 
-inline bool IsLegalWhiteToMove(int wk, int bk, int q)
+inline bool IsLegalWhiteToMove(int wk, int bk, int q, bool bRook = false)
 {
-    return wk != bk && wk != q && bk != q && !Adjacent(wk, bk) && !QueenAttacks(q, bk, wk, -1);
+    return wk != bk && wk != q && bk != q && !Adjacent(wk, bk) && !QueenAttacks(q, bk, wk, -1, bRook);
 }
 
 constexpr int STEPS[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
@@ -61,7 +63,7 @@ public:
     // Moves to mate of every position with White to move; 0 for none and for illegal ones.
     std::vector<uint8_t> m_Dtm;
 
-    TTable() : m_Dtm(STATES, 0)
+    explicit TTable(bool bRook = false) : m_Dtm(STATES, 0)
     {
         // White moves of each legal position, and the Black replies of each position with
         // Black to move, as flat lists.
@@ -75,12 +77,14 @@ public:
             blackStart[s] = static_cast<uint32_t>(blackReplies.size());
             if (wk == bk || wk == q || bk == q || Adjacent(wk, bk))
                 continue;
-            if (!QueenAttacks(q, bk, wk, -1)) {
+            if (!QueenAttacks(q, bk, wk, -1, bRook)) {
                 ForEachKingStep(wk, [&](int to) {
                     if (to != q && !Adjacent(to, bk))
                         whiteMoves.push_back(StateOf(to, bk, q));
                 });
                 for (const auto& step : STEPS) {
+                    if (bRook && step[0] != 0 && step[1] != 0)
+                        continue;
                     for (int f = q % 8 + step[0], r = q / 8 + step[1]; f >= 0 && f < 8 && r >= 0 && r < 8;
                          f += step[0], r += step[1]) {
                         const int to = f + 8 * r;
@@ -96,13 +100,13 @@ public:
                     return;
                 if (to == q)
                     bEscape = true;
-                else if (!QueenAttacks(q, to, wk, -1))
+                else if (!QueenAttacks(q, to, wk, -1, bRook))
                     blackReplies.push_back(StateOf(wk, to, q));
             });
             if (bEscape)
                 blackVerdict[s] = -2;
             else if (blackReplies.size() == blackStart[s])
-                blackVerdict[s] = QueenAttacks(q, bk, wk, -1) ? -1 : -2;
+                blackVerdict[s] = QueenAttacks(q, bk, wk, -1, bRook) ? -1 : -2;
         }
         whiteStart[STATES] = static_cast<uint32_t>(whiteMoves.size());
         blackStart[STATES] = static_cast<uint32_t>(blackReplies.size());
@@ -181,6 +185,35 @@ inline const std::vector<uint8_t>& DataFile()
         for (int s : LegalStates()) {
             SetUp(board, s);
             bytes[reg.GetIndexWithoutPawns(board)] = Table().m_Dtm[s];
+        }
+        bytes[0] = 0;
+        return bytes;
+    }();
+    return data;
+}
+
+// The same for king and rook against king: the data file of type R.
+inline const std::vector<uint8_t>& RookDataFile()
+{
+    static const std::vector<uint8_t> data = [] {
+        const TTable table(true);
+        std::string name;
+        uint64_t key = 0;
+        while (name != "R" && key < 64)
+            DecodeRegisterKey(++key, name);
+        TGlobalRegister reg(key);
+        std::vector<uint8_t> bytes(reg.GetPositionCount(), 0);
+        TChessboard board(false);
+        for (int s = 0; s < STATES; ++s) {
+            const int wk = WhiteKingOf(s), bk = BlackKingOf(s), r = QueenOf(s);
+            if (!IsLegalWhiteToMove(wk, bk, r, true))
+                continue;
+            std::fill(board.m_cFields, board.m_cFields + 64, uint8_t{0});
+            board.m_cFields[wk] = WHITE_KING;
+            board.m_cFields[bk] = BLACK_KING;
+            board.m_cFields[r] = WHITE_ROOK;
+            board.TryRecountAndValidate(false);
+            bytes[reg.GetIndexWithoutPawns(board)] = table.m_Dtm[s];
         }
         bytes[0] = 0;
         return bytes;

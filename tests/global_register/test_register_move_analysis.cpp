@@ -76,3 +76,35 @@ TEST(RegisterMoveAnalysis, BlackMatesFromTheSwappedData)
         EXPECT_TRUE(key < 0 || key == REGISTER_KEY_NO_MATE) << key << " " << moves.begin()->second;
     EXPECT_EQ(loaded.UseCount(), 0);
 }
+
+TEST(RegisterMoveAnalysis, TheSwappedPositionsHaveNoCastlingOfTheirOwn)
+{
+    kqk::TLoadedRegister loaded;
+    loaded.Load(kqk::RookDataFile(), "R", "Kc3 Rd4 ka8");
+    // 1. Ra6 Rxa6 2. Ke2 Ra8 3. Ke3: nobody can castle. After Kd8-e8 the colour-swapped image
+    // has its white king on e1 and rook on a1, where the line's root had White's own: they
+    // came there by the swap, not from the start, and the data decide the image. Black mates
+    // with king and rook; the analysis rests on exact data alone.
+    auto root = MakeRootBoard("Ke1 Ra1 kd8 ra7", 9);
+    ASSERT_NE(root, nullptr);
+    ASSERT_FALSE(root->HasNoCastlingOrEnPassantRights()) << "White may castle at the start";
+    TChessboard* board = root.get();
+    const char* const line[][2] = {{"a1", "a6"}, {"a7", "a6"}, {"e1", "e2"}, {"a6", "a8"}, {"e2", "e3"}};
+    for (const auto& move : line) {
+        TChessboard* next = board->CopyToNextSlot();
+        TMove made{Field(move[0]), Field(move[1]), 0, 0};
+        const bool bMade = board->IsWhiteToMove() ? next->MakeWhiteMove<true>(made) : next->MakeBlackMove<false, true>(made) > 0;
+        ASSERT_TRUE(bMade) << move[0] << "-" << move[1];
+        board = next;
+    }
+    ASSERT_FALSE(board->IsWhiteToMove());
+    ASSERT_TRUE(board->HasNoCastlingOrEnPassantRights());
+
+    TRegisterMoveAnalysis analysis;
+    EXPECT_EQ(board->AnalyseMovesWithGlobalRegister(nullptr, analysis), 1);
+    EXPECT_FALSE(Lists(analysis, REGISTER_KEY_NO_MATE, "d8", "e8"));
+    for (const auto& [key, moves] : analysis)
+        for (const auto& [move, text] : moves)
+            EXPECT_LT(key, 0) << text << ": king and rook mate the lone king";
+    EXPECT_EQ(loaded.UseCount(), 0);
+}

@@ -213,6 +213,8 @@ std::mutex g_StopsLock;
 std::vector<int32_t> g_Stops;
 int32_t g_nStopAllFrom = -1; // this worker, once stopped, turns its stop into one for all threads
 std::atomic<bool> g_bDeafToStopOfAll{false}; // keeps the workers running through a stop for all
+std::atomic<int32_t> g_nEndWorker{-1}; // this worker ends by itself, as if its search were done
+std::atomic<bool> g_bHoldStops{false}; // a worker goes on through its stop until this is cleared
 
 uint32_t FakeWorker(void* parameter)
 {
@@ -228,7 +230,9 @@ uint32_t FakeWorker(void* parameter)
         const TEngineStateView v = TEngineStateView::Read(P);
         if (v.IsStopOfAll() && !g_bDeafToStopOfAll)
             break;
-        if (v.m_cState == SCHEDULER_STOP && v.m_nThread == slot.m_nThreadNumber) {
+        if (g_nEndWorker.load() == slot.m_nThreadNumber)
+            break;
+        if (v.m_cState == SCHEDULER_STOP && v.m_nThread == slot.m_nThreadNumber && !g_bHoldStops) {
             std::lock_guard<std::mutex> lock(g_StopsLock);
             g_Stops.push_back(slot.m_nThreadNumber);
             if (slot.m_nThreadNumber == g_nStopAllFrom)
@@ -375,6 +379,88 @@ TEST_F(FanOutRelayThreads, AfterAMateASiblingThatEndsByItselfIsLeftWhileAnotherT
     EXPECT_TRUE(g_Stops.empty());
     EXPECT_EQ(State().m_cState, SCHEDULER_STOP);
     EXPECT_EQ(State().m_nThread, 99);
+}
+
+namespace {
+
+// The window's record of the pause of all threads, as the solving layer keeps it.
+std::atomic<bool> g_bUserPaused{false};
+bool IsUserPaused(const TChessProblem&) { return g_bUserPaused.load(); }
+
+} // namespace
+
+TEST_F(FanOutRelayThreads, AfterAMateARequestGivenWhileASiblingIsStoppedIsKept)
+{
+    // The user's request comes while the launcher's stop holds the fields for sibling 11; the
+    // solve must end up where the user left it once 11 has ended. The window records a pause
+    // of all (or its end) before it writes the fields, so the record is set first here too.
+    const struct {
+        const char* m_sName;
+        bool m_bPausedBefore; // a pause of all pending when the mate came
+        int m_nRequest;       // 0 the user's resume, 1 a pause of all, 2 a skip for thread 99, 3 none
+        bool m_bEndByItself;  // the sibling ends by itself (it never sees a stop once RUN is written)
+        uint8_t m_cState;     // the fields at the end
+        int32_t m_nThread;    // -2: any
+    } cases[] = {
+        {"resume over a pending pause", true, 0, true, SCHEDULER_RUN, -2},
+        {"the sibling's own SCHEDULER_RUN over a pending pause", true, 3, true, SCHEDULER_WAIT, -1},
+        {"pause while stopping", false, 1, false, SCHEDULER_WAIT, -1},
+        {"skip while stopping", false, 2, false, SCHEDULER_SWITCH, 99},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_sName);
+        slots.clear();
+        g_nEndWorker = -1;
+        StartWorkers(2, {0});
+        problem.Solving().m_pfnIsPauseRequested.store(IsUserPaused);
+        g_bUserPaused = c.m_bPausedBefore;
+        if (c.m_bPausedBefore)
+            WriteEngineState(&problem, SCHEDULER_WAIT, -1);
+        // The sibling is being stopped (the stop is addressed to it) when the request comes.
+        g_bHoldStops = true;
+        std::atomic<int> relay{-1};
+        std::thread launcher([&] { relay = static_cast<int>(StopOtherWorkersAfterMate(problem, context, slots, 0)); });
+        while (!(State().m_cState == SCHEDULER_STOP && State().m_nThread == 11))
+            YieldThread();
+        switch (c.m_nRequest) {
+        case 0: {
+            // As the resume command writes it: only the state changes.
+            g_bUserPaused = false;
+            TSchedulerLockGuard guard(&problem);
+            StoreEngineStateLocked(&problem, SCHEDULER_RUN, TEngineStateView::Read(problem).m_nThread);
+            break;
+        }
+        case 1:
+            g_bUserPaused = true;
+            WriteEngineState(&problem, SCHEDULER_WAIT, -1);
+            break;
+        case 2:
+            WriteSkipRequest(&problem, 99, 3, 0);
+            break;
+        default: {
+            // What a worker that raised a stop of its own leaves at its end.
+            TSchedulerLockGuard guard(&problem);
+            StoreEngineStateLocked(&problem, SCHEDULER_RUN, TEngineStateView::Read(problem).m_nThread);
+            break;
+        }
+        }
+        g_bHoldStops = false;
+        if (c.m_bEndByItself)
+            g_nEndWorker = 11;
+        launcher.join();
+        EXPECT_EQ(relay.load(), static_cast<int>(TFanOutRelay::Done));
+        EXPECT_EQ(State().m_cState, c.m_cState);
+        if (c.m_nThread != -2) {
+            EXPECT_EQ(State().m_nThread, c.m_nThread);
+        }
+        if (c.m_nRequest == 2) {
+            // Served, the skip gives back what the stop covered, not the ended sibling's stop.
+            EXPECT_EQ(TEngineStateView::ReadSaved(problem).m_cState, SCHEDULER_RUN);
+        }
+        problem.Solving().m_pfnIsPauseRequested.store(nullptr);
+        g_nEndWorker = -1;
+        EndAll();
+    }
 }
 
 TEST_F(FanOutThreads, SplitNodesGiveTheWholeNodesAnswers)
