@@ -82,7 +82,9 @@ bool TChessboard::ProbeMovesRecursivelyB2(int16_t moves)
         return true;
     if (moves == 1)
         return HasWhiteSafeMove();
-    // A White move, a reply and the next level's test need three plies.
+    // White to move has an odd number of plies left. With one, Black's replies would be made
+    // past the end of the line: the make-move routine refuses them all, and any check would
+    // read as mate.
     if (m_shPliesLeft < 3)
         return false;
     TMove candidates[LIST_SIZE];

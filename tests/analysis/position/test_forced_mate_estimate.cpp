@@ -106,6 +106,7 @@ TEST(ForcedMateEstimate, PromotionBonusAndRegion)
     EXPECT_EQ(MakeRootBoard("Kh8 ka8 pb2 Nb1", 5)->AddBlackPromotingPawnsBonus(10), 10);
     EXPECT_EQ(MakeRootBoard("Kh8 ka8 pb2 Nb1 Ra1", 5)->AddBlackPromotingPawnsBonus(10), 12); // the capture on a1
     EXPECT_EQ(MakeRootBoard("Kh8 ka8 pb3", 5)->AddBlackPromotingPawnsBonus(10), 10);
+    EXPECT_EQ(MakeRootBoard("Ka1 Nb1 kh8 pb2", 5)->AddBlackPromotingPawnsBonus(10), 10); // the king cannot be taken
 
     auto board = MakeRootBoard("Ka1 kh8", 5);
     uint8_t region[65] = {};
@@ -113,6 +114,23 @@ TEST(ForcedMateEstimate, PromotionBonusAndRegion)
     EXPECT_EQ(region[64], 60); // all but the White king's field and a2, b1, b2
     EXPECT_EQ(std::find(region, region + region[64], Field("b2")), region + region[64]);
     EXPECT_EQ(board->m_cFields[Field("h8")], BLACK_KING);
+}
+
+// White to move, a pawn on the sixth rank: it may take a black figure on the seventh with the
+// eighth-rank field above it free and out of Black's reach; taking a pawn there does not count.
+TEST(ForcedMateEstimate, WhitePromotionProspectByCapture)
+{
+    const struct {
+        const char* m_pPieces;
+        bool m_bProspect;
+    } cases[] = {
+        {"Ka1 Pe6 kh5 nd7 pe7", true},  // exd7 and d8 is free
+        {"Ka1 Pe6 kh5 pd7 pe7", false}, // the pawn d7 is no figure, e7 blocks the advance
+        {"Ka1 Pe6 kh5 pe7 bf7", true},  // exf7
+        {"Ka1 Pe6 kh5 pe7 pf7", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MakeRootBoard(c.m_pPieces, 5)->HasWhitePromotionProspect(), c.m_bProspect) << c.m_pPieces;
 }
 
 TEST(ForcedMateEstimate, EarlyAnswers)

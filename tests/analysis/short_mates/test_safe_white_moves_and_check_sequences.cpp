@@ -242,6 +242,12 @@ TEST(CheckSequences, HoldingProbe)
     EXPECT_TRUE(mate->ProbeMovesRecursivelyB2(2));
     mate->m_pProblem = nullptr;
 
+    // Three moves asked on the line's last ply: no reply can be made there, so a check that
+    // Black answers must not pass for mate.
+    for (const char* pieces : {"Kh1 Ra1 ke8", "Kh1 Qd1 ke8"})
+        EXPECT_FALSE(MakeRootBoard(pieces, 1)->ProbeMovesRecursivelyB2(3)) << pieces;
+    EXPECT_TRUE(MakeRootBoard("Kg6 Qa1 kg8", 3)->ProbeMovesRecursivelyB2(3)); // Qa8 mates
+
     auto quiet = MakeRootBoard("Kh1 Ra1 ke8", 5);
     EXPECT_EQ(quiet->ProbeMovesRecursivelyB2(1), quiet->HasWhiteSafeMove());
     EXPECT_TRUE(quiet->ProbeMovesRecursivelyB2(2));
