@@ -143,8 +143,8 @@ std::string TSortIndication::Format() const
     if (m_shMoveNumber != 0)
         text += std::to_string(m_shMoveNumber) + ".";
     if (m_cFigure != 0)
-        // A blocked white pawn is a white pawn; a pawn of the other colour gets a blank.
-        text += IsWhitePawnFigure(m_cFigure) ? 'p' : TypeLetter(m_cFigure, ' ');
+        // Only the white pawn's own code, the one the parser makes, is written p.
+        text += TypeLetter(m_cFigure, m_cFigure == WHITE_PAWN ? 'p' : ' ');
     if (m_cFrom != 255)
         AppendField(text, m_cFrom);
     if (m_cCapture == 1)
@@ -155,7 +155,9 @@ std::string TSortIndication::Format() const
         text += '-';
     AppendField(text, m_cTo);
     if (m_cPromotion != 0)
-        text += TypeLetter(m_cPromotion, 'P'); // the letter the parser took it from
+        // The letter the parser took it from: a blank would be trimmed away when a stored file
+        // is read back, and the item would lose its promotion.
+        text += TypeLetter(m_cPromotion, 'P');
     if (m_cCheck == 1)
         text += '+';
     else if (m_cCheck >= 2)

@@ -44,6 +44,8 @@ TEST(SortIndication, ItemsAndTheirText)
         {"e7-e8Q++", {0, 52, 60, 255, 2, FIGURE_QUEEN, 0, 0, 0}, "e7-e8Q++"},
         {"  2. Nb1:c3 ", {WHITE_KNIGHT, 1, 18, 1, 0, 0, 2, 0, 0}, "2.Nb1:c3"},
         {"Pe2>E4", {WHITE_PAWN, 12, 28, 0, 0, 0, 0, 0, 0}, "pe2>e4"},
+        // A pawn promotion keeps its letter: a file stores the item and reads it back.
+        {"e7-e8P", {0, 52, 60, 255, 0, FIGURE_PAWN, 0, 0, 0}, "e7-e8P"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -55,15 +57,16 @@ TEST(SortIndication, ItemsAndTheirText)
     }
 }
 
-// The figure letter by code: a blocked white pawn is a white pawn; a pawn promotion is written
-// with the letter the parser takes it from.
+// The figure letter by code: only the white pawn's own code is written p, a blocked pawn of
+// either colour gets a blank; a pawn promotion is written with the letter the parser takes it
+// from.
 TEST(SortIndication, FigureAndPromotionLetters)
 {
     const struct {
         uint8_t m_cFigure, m_cPromotion;
         const char* m_szText;
     } cases[] = {
-        {WHITE_PAWN, 0, "pe2-e4"},         {WHITE_BLOCKED_PAWN, 0, "pe2-e4"}, {WHITE_KING, 0, "Ke2-e4"},
+        {WHITE_PAWN, 0, "pe2-e4"},         {WHITE_BLOCKED_PAWN, 0, " e2-e4"}, {WHITE_KING, 0, "Ke2-e4"},
         {WHITE_BISHOP, 0, "Be2-e4"},       {WHITE_ROOK, 0, "Re2-e4"},         {WHITE_QUEEN, 0, "Qe2-e4"},
         {WHITE_KNIGHT, 0, "Ne2-e4"},       {FIGURE_WHITE, 0, "Ee2-e4"},       {BLACK_PAWN, 0, " e2-e4"},
         {BLACK_BLOCKED_PAWN, 0, " e2-e4"}, {0, FIGURE_PAWN, "e2-e4P"},       {0, FIGURE_KNIGHT, "e2-e4N"},

@@ -1,5 +1,6 @@
 // White's mating moves, threats after a Black pass and the threats of a White move, against the
 // tests' brute-force mate search and a few hand-made positions.
+#include "board/special_heuristic_bits.h"
 #include "search/search_setup.h"
 #include "solving/solution_texts.h"
 
@@ -204,4 +205,22 @@ TEST_F(Threats, MateLengthsAgreeWithStockfish)
         EXPECT_EQ(FindMateNearLeaves(&root), moves != 0) << fen;
     }
     EXPECT_GT(inThree, 10);
+}
+
+TEST_F(Threats, AHeuristicLeftOnTheBoardHidesNoMate)
+{
+    // Each king step off the long diagonal uncovers Qa1 onto h8: mate, for the bishop cannot
+    // block. A single-queen heuristic that a solve left on the board bars the king's steps from
+    // c3 and d4 in the search; it hides neither the key Kc3-d4 nor the mates after it.
+    SetUpFen("6bk/7p/8/8/8/2K5/8/Q7 w - - 0 1", 5);
+    root.m_nSpecialHeuristics |= SH_SINGLEQUEENMATE;
+    context.m_Heuristics.m_SingleQueenMateWhiteFields.Add(Field("c3"));
+    context.m_Heuristics.m_SingleQueenMateWhiteFields.Add(Field("d4"));
+    const std::set<std::string> mates{"c3b4", "c3c2", "c3d2", "c3d3"};
+    EXPECT_EQ(root.FindWhiteMatingMoves(5, m_Threats), mates.size());
+    EXPECT_EQ(Moves(1), mates);
+    EXPECT_EQ(Moves(1), BruteMatingMoves(BruteFrom(root), 1));
+    m_Threats.clear();
+    EXPECT_EQ(root.FindThreatsAfterWhiteMove(ParseMove("c3d4"), m_Threats), 4);
+    EXPECT_EQ(Moves(1), (std::set<std::string>{"d4c5", "d4d3", "d4e3", "d4e4"}));
 }

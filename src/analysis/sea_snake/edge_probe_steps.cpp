@@ -115,11 +115,11 @@ bool TChessboard::DoesWhiteMovePinBlackFigure(const TMove& move, uint8_t a, uint
         const int d1 = DirectionBetween(king, f), d2 = DirectionBetween(king, a);
         return d1 >= 0 && d1 == d2;
     };
+    // Taking the figure on A pins nothing, whatever stands behind it.
     const bool bByMover = onOneLine(move.m_cTo) && (m_cFields[move.m_cFrom] & 0x0C) && move.m_cTo != a && IsLineEmptyBetween(m_cFields, move.m_cTo, a);
     const bool bByUncovering = onOneLine(move.m_cFrom) && move.m_cFrom != a && IsLineEmptyBetween(m_cFields, move.m_cFrom, a);
     if (!bByMover && !bByUncovering)
         return false;
-    TPositionRestore restore(*this);
     const uint8_t type = move.m_cPromotion & FIGURE_TYPE_MASK;
     TTemporaryMove trial(*this, move.m_cFrom, move.m_cTo, type);
     return !IsBlackMoveAllowedByPin(a, b);

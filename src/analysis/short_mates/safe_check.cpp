@@ -1,7 +1,7 @@
 // Safe checks: can White give a check that does not cost the figure giving it? With Black to
 // move, Black passes first and the question is asked of the position that results. The checking
-// moves come from the geometric checking-move generator and are made on the position stack; the
-// board asked about is left as it was.
+// moves come from the geometric checking-move generator and, but for the one-figure question, are
+// made on the position stack; the board asked about is left as it was.
 #include "analysis/analysis_guards.h"
 #include "board/geometry.h"
 
@@ -18,16 +18,16 @@ enum class ESafeCheck {
 // builds the list.
 constexpr int CHECK_LIST_SIZE = MAX_MOVES + 32;
 
-// Does the figure on the field have a safe check? Each candidate is made on the position stack, so
-// a check the make-move refuses (illegal, or barred by an active heuristic) does not count.
+// Does the figure on the field have a legal check onto a field Black does not attack, the figure
+// lifted? Nothing is made: a make-move would also refuse legal checks that an active heuristic
+// bars, and the answer is about the position, not about the search's rules. Only Black's pass
+// uses a slot of the position stack.
 bool HasSafeFigureCheck(TChessboard& board, uint8_t field)
 {
     if (field >= 64 || !(board.m_cFields[field] & FIGURE_WHITE))
         return false;
-    if (!HasTrialSlot(board))
-        return false;
     if (!board.IsWhiteToMove()) {
-        if (board.m_cBlackKingCheck != -1)
+        if (board.m_cBlackKingCheck != -1 || !HasTrialSlot(board))
             return false;
         TChessboard* passed = board.CopyToNextSlot();
         return passed->MakeBlackPass() && HasSafeFigureCheck(*passed, field);
@@ -35,16 +35,18 @@ bool HasSafeFigureCheck(TChessboard& board, uint8_t field)
     // Castling is judged against the board the context belongs to.
     const TChessboard* owner = board.m_pAnalysisContext ? board.m_pAnalysisContext->m_Pass.m_pOwnerBoard : nullptr;
     TMove moves[CHECK_LIST_SIZE];
-    const uint8_t count = board.GenerateWhiteFigureCheckingMoves(field, moves, true, owner);
+    uint8_t count = board.GenerateWhiteFigureCheckingMoves(field, moves, true, owner);
+    count = board.RemoveIllegalWhiteMoves(moves, count);
     const uint8_t whiteKing = static_cast<uint8_t>(board.WhiteKingField());
     for (uint8_t i = 0; i < count; ++i) {
         const TMove& move = moves[i];
         // A king step checks only by uncovering a line figure behind the king.
         if (move.m_cFrom == whiteKing && KingDistance(move.m_cFrom, move.m_cTo) == 1 && !DoesWhiteKingStepUncoverLine(board, move))
             continue;
-        TChessboard* after = board.CopyToNextSlot();
-        TMove made = move;
-        if (after->MakeWhiteMove(made) && IsArrivalFieldSafeForWhite(*after, move.m_cTo))
+        // Black's attack on the arrival field, the black king's included even where White covers
+        // it, and a discovered check does not make an attacked field safe.
+        TFieldRestore lifted(board, move.m_cFrom, 0);
+        if (!board.IsFieldAttackedByBlack(FileOf(move.m_cTo), RankOf(move.m_cTo)))
             return true;
     }
     return false;

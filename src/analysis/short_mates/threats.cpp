@@ -42,8 +42,8 @@ bool DoesMoveMateIn(TChessboard& afterMove, uint16_t d)
     for (uint8_t i = 0; i < count; ++i) {
         TChessboard* answered = afterMove.CopyToNextSlot();
         TMove reply = replies[i];
-        // The interface copy: a heuristic refusal of a reply would name a false threat.
-        const int8_t result = answered->MakeBlackMove<true, true>(reply);
+        // The engine's copy: a material verdict (-1) ends the move's test as an unmated reply would.
+        const int8_t result = answered->MakeBlackMove<true>(reply);
         if (result < 0)
             return false;
         if (result == 0)
@@ -72,6 +72,8 @@ uint8_t TChessboard::FindWhiteMatingMoves(uint16_t maxPlies, TThreatMap& out)
         for (uint8_t i = 0; i < count; ++i) {
             TChessboard* after = CopyToNextSlot();
             TMove move = moves[i];
+            // The interface copy: a heuristic a solve left on the board (a king barred from its
+            // field, a black bishop taken off at the root) would hide or invent a threat.
             if (!after->MakeWhiteMove<true>(move))
                 continue;
             if (DoesMoveMateIn(*after, d))
@@ -109,6 +111,7 @@ uint8_t TChessboard::FindThreatsAfterWhiteMove(const TMove& move, TThreatMap& ou
         return 0;
     TChessboard* after = CopyToNextSlot();
     TMove copy = move;
+    // The interface copy, as for the mating moves.
     if (!after->MakeWhiteMove<true>(copy) || after->IsCheckmate(false) != 0)
         return 0;
     return after->FindWhiteThreats(7, out);

@@ -19,6 +19,8 @@ bool TChessboard::HasDefenceWithUniqueContinuation()
         // White can no longer force mate after this defence: no unique line to show.
         if (result < 0)
             return false;
+        // A later pass may prove a key again (a forced-mate pass decides every root move anew):
+        // it is still one solution.
         TUniqueMoveVector<TMove> solutions;
         solutions.m_bUnique = true;
         if (RunSolvingPass<false>(*after, after->m_shPliesLeft, &solutions, {.m_bFinalReport = true}).m_Verdict !=

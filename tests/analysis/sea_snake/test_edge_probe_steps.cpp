@@ -44,6 +44,14 @@ TEST(EdgeProbeSteps, UnmaskingAndPins)
     EXPECT_EQ(std::memcmp(before, static_cast<const void*>(pin.get()), sizeof before), 0);
     // A pawn pinned on the file may still step along it.
     EXPECT_FALSE(MakeRootBoard("Ka1 Rd1 pe5 ke8", 3)->DoesWhiteMovePinBlackFigure(Mv("d1", "e1"), Field("e5"), Field("e4")));
+    // Taking the figure pins nothing, whatever stands behind it on the king's line; the board
+    // is left as it was, the order of the rook list included.
+    for (const char* position : {"Ka1 Ra5 ne5 ke8", "Ka1 Ra5 Re1 ne5 ke8", "Ka1 Ra5 Qe2 ne5 ke8", "Ka1 Ra5 Rh7 Re1 ne5 ke8"}) {
+        auto capture = MakeRootBoard(position, 3);
+        std::memcpy(before, static_cast<const void*>(capture.get()), sizeof before);
+        EXPECT_FALSE(capture->DoesWhiteMovePinBlackFigure(Mv("a5", "e5"), Field("e5"), Field("c4"))) << position;
+        EXPECT_EQ(std::memcmp(before, static_cast<const void*>(capture.get()), sizeof before), 0) << position;
+    }
 
     // 13 plies left or fewer: false.
     EXPECT_FALSE(MakeRootBoard("Ka1 Rd1 pe2 kd3", 13)->CanBlackKingSupportPawnAfterWhiteMove(Mv("d1", "c1"), Field("e2"), Field("e1")));

@@ -29,10 +29,12 @@ TEST(SafeCheck, ByFigure)
         {"Ka1 ke8 Qd1 pb5 pg6", "d1", true},  // the d-file check Qd7 is covered, Qe2 is not
         {"Ka1 ke8 Bd1", "d1", true},          // the diagonals meet on a4 and h5
         {"Ka1 ke8 Bc1", "c1", false},         // a bishop of the other colour
-        {"Ka1 kh8 ph7 Rg1 Nf6", "g1", true},  // Rg8 beside the king, covered by the knight
-        {"Ka1 kh8 ph7 Qg1 Nf6", "g1", true},  // Qg8 covered, Qg7 not
+        {"Ka1 kh8 ph7 Rg1 Nf6", "g1", false}, // Rg8 is covered by the knight, but the black king attacks g8
+        {"Ka1 kh8 ph7 Qg1 Nf6", "g1", false}, // Qg8 and Qg7: the king attacks both
         {"Ka1 kh8 ph7 pe5 Qg1", "g1", false}, // Qg8 and Qg7 uncovered, the king takes
         {"Ka1 ke8 Re1 Ne4 pd6 pf6", "e4", true}, // the knight uncovers the rook wherever it goes
+        {"Ka1 kh8 Rh1 Nh2 be2", "h2", false},    // it uncovers the rook, but only onto fields the bishop sees
+        {"Ka1 kd5 Pb7 ra8", "b7", true},         // b7xa8=Q (or B) sees d5 over the field the pawn left
     };
     for (const TCase& c : cases) {
         auto board = MakeRootBoard(c.position, 5);
@@ -69,13 +71,14 @@ TEST(SafeCheck, CastlingFollowsTheOwnerBoard)
     context.m_Pass.m_pOwnerBoard = castle.get();
 }
 
-// Each check is made: a move the make-move refuses under an active heuristic does not count.
-TEST(SafeCheck, ByFigureSkipsRefusedMoves)
+// The figure's checks are judged on the position: no move is made, so a heuristic that would
+// refuse the move in the search does not hide a legal check; the count makes its moves.
+TEST(SafeCheck, ByFigureMakesNoMove)
 {
-    // One-colour play on the light fields bars Nf6 and Ng7.
+    // One-colour play on the light fields bars Nf6 and Ng7 in the search, not on the board.
     auto oneColour = MakeRootBoard("Ka1 ke8 Nh5", 5);
     oneColour->m_cCaptures = static_cast<uint8_t>(oneColour->m_cCaptures | ONE_COLOR_WHITE_FIELDS_ONLY);
-    EXPECT_FALSE(oneColour->CanWhiteFigureGiveSafeCheck(Field("h5")));
+    EXPECT_TRUE(oneColour->CanWhiteFigureGiveSafeCheck(Field("h5")));
     EXPECT_EQ(oneColour->CountWhiteFigureSafeChecks(Field("h5")), 0);
     // The king in front of its rook on the first rank uncovers a check by its steps only, which
     // the black rook covers; castling is no candidate here.
@@ -180,7 +183,7 @@ TEST(SafeCheck, AgreesWithBruteForce)
             continue;
         const std::set<TBruteMove> legal = BruteLegalMoves(b.m_cFields, false, b.m_LastMove, true);
         int perField[64] = {};
-        bool anyCheck[64] = {};
+        bool anyCheck[64] = {}, unattacked[64] = {};
         for (const TBruteMove& m : legal) {
             uint8_t after[64];
             std::copy(b.m_cFields, b.m_cFields + 64, after);
@@ -188,6 +191,11 @@ TEST(SafeCheck, AgreesWithBruteForce)
             if (!BruteIsAttacked(after, BruteKingField(after, true), FIGURE_WHITE))
                 continue;
             anyCheck[m.m_nFrom] = true;
+            // One figure's safe check: Black does not attack the field, the figure lifted.
+            uint8_t lifted[64];
+            std::copy(b.m_cFields, b.m_cFields + 64, lifted);
+            lifted[m.m_nFrom] = 0;
+            unattacked[m.m_nFrom] |= !BruteIsAttacked(lifted, m.m_nTo, FIGURE_BLACK);
             bool bTaken = false;
             for (const TBruteMove& r : BruteLegalMoves(after, true, ToMove(m), false))
                 bTaken |= r.m_nTo == m.m_nTo;
@@ -203,7 +211,7 @@ TEST(SafeCheck, AgreesWithBruteForce)
                 continue;
             const uint8_t f = static_cast<uint8_t>(s);
             ASSERT_EQ(b.CountWhiteFigureSafeChecks(f), perField[s]) << BoardText(b) << " figure " << s;
-            ASSERT_EQ(b.CanWhiteFigureGiveSafeCheck(f), perField[s] > 0) << BoardText(b) << " figure " << s;
+            ASSERT_EQ(b.CanWhiteFigureGiveSafeCheck(f), unattacked[s]) << BoardText(b) << " figure " << s;
             ASSERT_EQ(b.CanWhiteFigureGiveSafeCheckWithoutRepetition(f), perField[s] > 0) << BoardText(b);
             ASSERT_EQ(b.CanWhiteFigureGiveCheck(f), anyCheck[s]) << BoardText(b) << " figure " << s;
             if (blackToMove && blackToMove->m_cWhiteKingCheck == -1) {
