@@ -22,12 +22,12 @@ void Repetition(benchmark::State& state, const std::vector<std::string>& pieces,
         state.SkipWithError("no line");
         return;
     }
-    if ((FindRepeatedPosition(*line->m_pEnd) != nullptr) != bFound) {
+    if ((line->m_pEnd->GetRepetitionPly() != 0) != bFound) {
         state.SkipWithError("unexpected answer");
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(FindRepeatedPosition(*line->m_pEnd));
+        benchmark::DoNotOptimize(line->m_pEnd->GetRepetitionPly());
 }
 
 // Nineteen quiet plies: the child is compared with the boards 4, 6, ... 18 plies back.
@@ -75,7 +75,7 @@ void RepetitionOfChildren(benchmark::State& state)
             if constexpr (bOnceForChildren)
                 benchmark::DoNotOptimize(test.Find(*child));
             else
-                benchmark::DoNotOptimize(FindRepeatedPosition(*child));
+                benchmark::DoNotOptimize(child->GetRepetitionPly());
             ++children;
         }
     }

@@ -3136,6 +3136,15 @@ public:
     // h-rook, each still on its field as at the root beside the king, none of them moved.
     uint8_t GetWhiteCastlingRights() const;
     uint8_t GetBlackCastlingRights() const;
+
+    // ---- The repetition tests (board/reversible_plies.h, problems/repetition.h) ----
+    // The move into the board put a pawn on its to-field or took a figure there, so no earlier
+    // board of the line comes back across it; a board without a previous one counts as so reached.
+    bool IsLastMoveIrreversible() const;
+    // The plies left of the nearest earlier board of the line that this position repeats (same
+    // fields, side to move and Black's castling rights, only reversible moves in between, inside
+    // the solve's plies), 0 when there is none.
+    uint16_t GetRepetitionPly() const;
     // May the position be looked up in the temporary register (at least 10 plies at the root, 3
     // left or a quicker-mate check deepening, the position given by its fields, one-colour mode
     // 0 or 3)? May a result be stored (also no skip, stop or cancel for this thread)?

@@ -18,14 +18,14 @@ inline bool IsReversibleMoveOnto(const TChessboard& board)
            before->m_cFields[m.m_cTo] == 0;
 }
 
-// The move that led to the board can be undone: no pawn moved (a blocked pawn counts as a
-// figure: it only captures) and nothing was taken.
-inline bool IsReversibleMoveInto(const TChessboard& board)
+inline bool TChessboard::IsLastMoveIrreversible() const
 {
-    const uint8_t to = board.m_LastMove.m_cTo;
-    if (to >= 64 || !board.m_pPrevious)
-        return false;
-    return (board.m_cFields[to] & 0x3F) != FIGURE_PAWN && board.m_pPrevious->m_cFields[to] == 0;
+    // The figure now on the to-field: a blocked pawn (it only captures) counts as a figure, and
+    // so does a promoted one; a pass lands on the king's own field.
+    const uint8_t to = m_LastMove.m_cTo;
+    if (to >= 64 || !m_pPrevious)
+        return true;
+    return (m_cFields[to] & 0x3F) == FIGURE_PAWN || m_pPrevious->m_cFields[to] != 0;
 }
 
 // The run counted board by board, taking over the kept count of the first board that has one
@@ -71,7 +71,7 @@ template <class Visit>
 {
     auto isReversible = [&known](const TChessboard& b) {
         if (known == 0)
-            return IsReversibleMoveInto(b);
+            return !b.IsLastMoveIrreversible();
         --known;
         return true;
     };

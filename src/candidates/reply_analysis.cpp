@@ -124,7 +124,7 @@ int16_t TChessboard::AnalyseReplies(TReplyAnalysis& R, bool bQuickFirst, bool bC
     }
 
     // 5. In safe mode a move back into a position of the line is not analysed.
-    if (pr.m_bSafeMode && FindRepeatedPosition(*A)) {
+    if (pr.m_bSafeMode && A->GetRepetitionPly() != 0) {
         R.m_bRepetition = true;
         return 127;
     }
@@ -212,7 +212,7 @@ int16_t TChessboard::AnalyseReplies(TReplyAnalysis& R, bool bQuickFirst, bool bC
             }
         }
 
-        if (FindRepeatedPosition(*N))
+        if (N->GetRepetitionPly() != 0)
             return doubtful();
         if (m_cPass < 2 && IsMateDoubtfulByHeuristics(N, nullptr) > 0)
             return doubtful();

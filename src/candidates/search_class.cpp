@@ -31,7 +31,7 @@ bool IsUnpinnedFor(const TChessboard& after, uint8_t pawn, uint8_t target)
 // at the root or above it counts its own move as reversible.
 bool IsReversible(const TChessboard& b)
 {
-    return b.m_shPliesLeft >= b.m_shPliesAtRoot || IsReversibleMoveInto(b);
+    return b.m_shPliesLeft >= b.m_shPliesAtRoot || !b.IsLastMoveIrreversible();
 }
 
 bool IsSamePosition(const TChessboard& a, const TChessboard& b)

@@ -13,20 +13,21 @@
 #include <cstdint>
 #include <cstring>
 
-// The test below for a child whose run of reversible moves (GetReversiblePlies) is 4 or more.
+// The earlier board that GetRepetitionPly's test finds for a board whose run of reversible moves
+// (GetReversiblePlies) is 4 or more, or null.
 const TChessboard* FindRepeatedPositionInRun(const TChessboard& child, uint16_t reversible);
 
-// The repetition test after a White move: the earlier board whose position the child repeats
-// (same side to move, reversible moves in between, the nearest such board inside the solve's
-// plies), or null. Most children end their run
-// within four moves: that test is made at the call.
-inline const TChessboard* FindRepeatedPosition(const TChessboard& child)
+// Most boards end their run within four moves: that test is made at the call.
+inline uint16_t TChessboard::GetRepetitionPly() const
 {
-    const uint16_t reversible = GetReversiblePlies(child);
-    return reversible < 4 ? nullptr : FindRepeatedPositionInRun(child, reversible);
+    const uint16_t reversible = GetReversiblePlies(*this);
+    if (reversible < 4)
+        return 0;
+    const TChessboard* earlier = FindRepeatedPositionInRun(*this, reversible);
+    return earlier ? earlier->m_shPliesLeft : 0;
 }
 
-// The repetition test of FindRepeatedPosition for the children of one White node, the walk made
+// The repetition test of GetRepetitionPly for the children of one White node, the walk made
 // once for all of them. Every child compares with the same earlier boards (the node's 3rd, 5th,
 // ... previous boards). A child inside a run of reversible moves, made by a move other than
 // castling, is the node with one figure moved to an empty field: it can equal only an earlier
@@ -34,7 +35,7 @@ inline const TChessboard* FindRepeatedPosition(const TChessboard& child)
 // child with a run of four or more on, the earlier boards of that kind are filed under the
 // field the figure went to; a child whose to-field holds none repeats nothing, a castling
 // child, and every child in one-colour play, takes the plain test. The answers are
-// FindRepeatedPosition's, board for board.
+// GetRepetitionPly's, board for board.
 class TChildrenRepetitionTest {
 public:
     explicit TChildrenRepetitionTest(const TChessboard& node) : m_pNode(&node) {}
@@ -199,7 +200,7 @@ public:
     explicit TRepetitionCandidates(const TChessboard& node) : m_Node(node) {}
 
     // The same answer as FindEarlierOccurrence(after) for a position after a reply to the node,
-    // linked to it (as the reply loop makes each): the move into it is IsReversibleMoveInto's
+    // linked to it (as the reply loop makes each): the move into it is IsLastMoveIrreversible's
     // test with the node for the board before.
     const TChessboard* FindAfterReply(const TChessboard& after)
     {
@@ -250,7 +251,7 @@ private:
         // A sibling walked the line behind the White node already: only this child's move and
         // its landed field are its own.
         if (TReplyRepetitionLine* line = TReplyRepetitionLine::Of(m_Node); line && line->Walk()) {
-            if (known == 0 && !IsReversibleMoveInto(m_Node))
+            if (known == 0 && m_Node.IsLastMoveIrreversible())
                 return;
             Take(*line);
             return;

@@ -62,13 +62,6 @@ auto VisitDispatcher(const TMultithreadingLevelParams& block, TVisit visit)
 template <uint8_t nKind, bool bLogMoves, int8_t nVerifyHeuristics, bool bRegister, bool bClamp, class TVisit>
 auto VisitByDepth(int16_t depth, TVisit& visit)
 {
-    if constexpr (nKind == 2 && !bLogMoves && bRegister && !bClamp) {
-        // The kind-2 root node (depth -11) splits only below the search root; its workers
-        // search their slices as that node would (no pre-check, replies at depth 11), never
-        // answering an unsearched "no mate".
-        if (depth == -11)
-            return visit.template operator()<2, false, nVerifyHeuristics, true, false, -11>();
-    }
     if (depth == 9)
         return visit.template operator()<nKind, bLogMoves, nVerifyHeuristics, bRegister, bClamp, 9>();
     if (depth == 11)

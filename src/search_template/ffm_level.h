@@ -50,9 +50,8 @@ uint32_t FindMateMultithreadingLevelThreadProcFFM(void* block);
 
 // The dispatcher of one kind, VerifyHeuristics value and moves-log flag: runs the instance the
 // block's register flag, queen clamp and quicker-mate depth (9 or 11) select, with the move
-// budget no search exhausts. Throws std::runtime_error for another depth; the one exception is
-// depth -11 of the kind-2 root node (moves log off, register on, clamp off), whose workers run
-// that root node's own instance.
+// budget no search exhausts. Throws std::runtime_error for another depth, -11 of the kind-2 root
+// node included: a split of that node fails and the node searches its moves itself.
 template <uint8_t nKind, int8_t nVerifyHeuristics, bool bLogMoves>
 int8_t DispatchMultithreadingLevelFFM(TMultithreadingLevelParams* block);
 

@@ -181,7 +181,7 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
             c.m_Pass.StartPlyMove(p, static_cast<uint8_t>(i));
         if constexpr (bLogMoves)
             after->LogMove(&list[i], true);
-        if (FindRepeatedPosition(*after))
+        if (after->GetRepetitionPly() != 0)
             continue;
 
         if (bCheck && !after->CanBlackAnswerCheck()) {
@@ -232,7 +232,7 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
                 reply->LogMove(&replies[j], true);
             if constexpr (bLimitDepthAfterQueenMove)
                 childBudget = GetReplyBudgetAfterWhiteMove(*node, *after, shMoveBudget);
-            if (FindRepeatedPosition(*reply)) {
+            if (reply->GetRepetitionPly() != 0) {
                 bFails = true;
                 break;
             }

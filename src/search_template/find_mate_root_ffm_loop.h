@@ -116,7 +116,7 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t)
         }
         if constexpr (bLogMoves)
             after->LogMove(&move, true);
-        if (FindRepeatedPosition(*after))
+        if (after->GetRepetitionPly() != 0)
             continue;
         if (bCheck && !after->CanBlackAnswerCheck()) {
             RecordMateInTemporaryRegister(*root, P);
@@ -159,7 +159,7 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t)
             c.m_Pass.StartPlyMove(q, static_cast<uint8_t>(r));
             if constexpr (bLogMoves)
                 reply->LogMove(&answer, true);
-            if (FindRepeatedPosition(*reply)) {
+            if (reply->GetRepetitionPly() != 0) {
                 bFails = true;
                 break;
             }

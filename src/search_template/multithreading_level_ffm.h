@@ -122,7 +122,7 @@ VELMORA_FOR_EACH_FAN_OUT_KIND0(VELMORA_FAN_OUT_KIND0_EXTERN)
 
 // The launchers of every other node that may split, X(kind, log, VerifyHeuristics, register,
 // queen clamp, depth): the regular tuples of kinds 1-9 and the three root nodes of the kind-2
-// search (depth -11, whose workers the dispatcher hands to the root node's own instance). The
+// search (depth -11, whose workers no dispatcher serves: such a split answers RESULT_NOT_SPLIT). The
 // bounded heuristic probes (depths 0 and 3) never split and have none.
 #define VELMORA_FOR_EACH_FAN_OUT_ABOVE_KIND0(X)                                                                 \
     VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(X, 1) VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(X, 2)                            \

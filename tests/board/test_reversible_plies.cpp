@@ -126,7 +126,7 @@ TEST(ReversiblePlies, KeptRunAndBoundedRepetitionTestAnswerAsTheWalk)
                 const uint16_t walked = WalkedReversiblePlies(*board);
                 ASSERT_EQ(GetReversiblePlies(*board), walked) << "seed " << seed << ", ply " << ply;
                 const TChessboard* expected = WalkedRepetition(*board);
-                ASSERT_EQ(FindRepeatedPosition(*board), expected) << "seed " << seed << ", ply " << ply;
+                ASSERT_EQ(board->GetRepetitionPly(), expected ? expected->m_shPliesLeft : 0) << "seed " << seed << ", ply " << ply;
                 repetitions += expected != nullptr;
                 longRuns += walked >= 20;
             }
@@ -185,4 +185,73 @@ TEST(ReversiblePlies, CopyWithoutLinkMakesTheSameBlackMoves)
         }
     }
     EXPECT_GT(made, 1000);
+}
+
+// The move into a board is irreversible when a pawn stands on its to-field or it took a figure
+// there: castling and a promotion without capture are not, a pass is.
+TEST(ReversiblePlies, LastMoveIrreversibleByTheFiguresOnItsToField)
+{
+    struct TCase {
+        const char* m_pSetup;
+        uint16_t m_shPlies; // odd: White moves
+        const char* m_pFrom;
+        const char* m_pTo;
+        uint8_t m_cPromotion;
+        bool m_bIrreversible;
+    } cases[] = {
+        {"Ke1 Ra1 kh8", 25, "a1", "a5", 0, false},
+        {"Ke1 Pe2 kh8", 25, "e2", "e4", 0, true},
+        {"Ke1 Ra1 kh8 na8", 25, "a1", "a8", 0, true},
+        {"Ke1 Rh1 kh8", 25, "e1", "g1", 0, false},
+        {"Ke1 Pb7 kh8", 25, "b7", "b8", FIGURE_QUEEN, false},
+        {"Ke1 Pb7 kh8 nc8", 25, "b7", "c8", FIGURE_QUEEN, true},
+        {"Ke1 kh8 ra5", 24, "a5", "a1", 0, false},
+        {"Ke1 kh8 pa5", 24, "a5", "a4", 0, true},
+    };
+    for (const TCase& t : cases) {
+        SCOPED_TRACE(std::string(t.m_pSetup) + " " + t.m_pFrom + "-" + t.m_pTo);
+        auto root = MakeRootBoard(t.m_pSetup, t.m_shPlies);
+        ASSERT_NE(root, nullptr);
+        EXPECT_TRUE(root->IsLastMoveIrreversible()); // nothing before the root
+        TChessboard* after = root->CopyToNextSlot();
+        TMove move{Field(t.m_pFrom), Field(t.m_pTo), t.m_cPromotion, 0};
+        ASSERT_TRUE(t.m_shPlies % 2 ? after->MakeWhiteMove(move) : after->MakeBlackMove<false>(move) > 0);
+        EXPECT_EQ(after->IsLastMoveIrreversible(), t.m_bIrreversible);
+    }
+
+    // A pass lands on the king's own field.
+    auto root = MakeRootBoard("Ke1 kh8 ra5", 24);
+    ASSERT_NE(root, nullptr);
+    TChessboard* passed = root->CopyToNextSlot();
+    ASSERT_TRUE(passed->MakeBlackPass());
+    EXPECT_TRUE(passed->IsLastMoveIrreversible());
+    // A blocked pawn only captures: on an empty field it stands for a figure.
+    TChessboard* blocked = root->CopyToNextSlot();
+    blocked->m_cFields[Field("c4")] = BLACK_PAWN | FIGURE_BLOCKED;
+    blocked->m_LastMove = TMove{Field("c5"), Field("c4"), 0, 0};
+    EXPECT_FALSE(blocked->IsLastMoveIrreversible());
+}
+
+// The repetition ply is the plies left of the earlier board, within the solve's plies only.
+TEST(ReversiblePlies, RepetitionPlyIsThePliesLeftOfTheEarlierBoard)
+{
+    for (const uint16_t solvePlies : {25, 23}) {
+        SCOPED_TRACE(solvePlies);
+        TChessProblem problem;
+        problem.m_shSolvePlies = solvePlies;
+        auto root = MakeRootBoard("Ke1 Ra1 kh8", 25);
+        ASSERT_NE(root, nullptr);
+        root->m_pProblem = &problem;
+        TChessboard* board = root.get();
+        const char* line[][2] = {{"a1", "a2"}, {"h8", "g8"}, {"a2", "a1"}, {"g8", "h8"}};
+        for (const auto& m : line) {
+            EXPECT_EQ(board->GetRepetitionPly(), 0);
+            TChessboard* next = board->CopyToNextSlot();
+            TMove move{Field(m[0]), Field(m[1]), 0, 0};
+            ASSERT_TRUE(board->IsWhiteToMove() ? next->MakeWhiteMove(move) : next->MakeBlackMove<false>(move) > 0);
+            board = next;
+        }
+        // Four plies back: the root, at 25 plies left, counts only inside a solve of 25 plies.
+        EXPECT_EQ(board->GetRepetitionPly(), solvePlies == 25 ? 25 : 0);
+    }
 }

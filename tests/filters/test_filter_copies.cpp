@@ -391,6 +391,11 @@ TEST(FilterDefences, RepetitionPliesAreRaisedInsideTheTable)
     entries[18] = 30;
     CarryRepetitionPly(entries, 18);
     EXPECT_EQ(entries[18], 21);
+    // The White node above (19) gathers its own children's plies there: a carry leaves it.
+    entries[19] = 25;
+    CarryRepetitionPly(entries, 18);
+    EXPECT_EQ(entries[19], 25);
+    entries[19] = 0;
     RaiseRepetitionPly(entries, -1, 50);
     RaiseRepetitionPly(entries, POSITION_STACK_SLOTS, 50);
     CarryRepetitionPly(entries, 0);

@@ -4,6 +4,7 @@
 #include "board/analysis_context.h"
 #include "common/board_setup.h"
 #include "common/move_text_setup.h"
+#include "common/repeated_board.h"
 #include "common/search_boards.h"
 #include "filters/filter_defences.h"
 #include "problems/chess_problem.h"
@@ -90,7 +91,7 @@ TEST(ChildrenRepetitionTest, AnswerAsThePlainTestForEveryChild)
                 TMove move = moves[i];
                 if (!child->MakeWhiteMove(move))
                     continue;
-                const TChessboard* expected = FindRepeatedPosition(*child);
+                const TChessboard* expected = RepeatedBoardOf(*child);
                 ASSERT_EQ(candidates.Find(*child), expected) << "seed " << seed << ", ply " << ply << ", move " << i;
                 repeated += expected != nullptr;
                 ++children;
@@ -228,7 +229,7 @@ TEST(RepeatedPosition, TheNearestEqualBoardDecides)
                 EXPECT_EQ(children.Find(*child), nullptr);
                 continue;
             }
-            EXPECT_EQ(FindRepeatedPosition(*child), expected);
+            EXPECT_EQ(RepeatedBoardOf(*child), expected);
             EXPECT_EQ(children.Find(*child), expected);
         }
         root->m_pProblem = nullptr;

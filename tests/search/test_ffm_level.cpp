@@ -170,7 +170,7 @@ std::string ErrorOf(const TKey& key)
 
 TEST(FFMLevelDispatch, EveryBlockALauncherWritesReachesTheInstanceOfItsOwnTuple)
 {
-    // The 480 tuples the dispatchers serve, and the kind-2 root nodes' own depth -11.
+    // The 480 tuples the dispatchers serve.
     std::vector<TKey> keys;
     for (int kind = 0; kind <= 9; ++kind)
         for (bool bLog : {false, true})
@@ -179,8 +179,6 @@ TEST(FFMLevelDispatch, EveryBlockALauncherWritesReachesTheInstanceOfItsOwnTuple)
                     for (bool bClamp : {false, true})
                         for (int depth : {9, 11})
                             keys.emplace_back(kind, bLog, verify, bRegister, bClamp, depth);
-    for (int verify : {-1, 0, 1})
-        keys.emplace_back(2, false, verify, true, false, -11);
     for (const TKey& key : keys) {
         const TFindMateFFMTuple expected{static_cast<uint8_t>(std::get<0>(key)), std::get<1>(key),
                                          static_cast<int8_t>(std::get<2>(key)), std::get<3>(key), std::get<4>(key),
@@ -206,30 +204,26 @@ TEST(FFMLevelDispatch, BlocksNoInstanceServesFailWithTheirText)
         {{0, false, 0, true, false, 0}, "m_shLookForQuickerMateDepth"},
         {{3, false, 0, true, false, 3}, "m_shLookForQuickerMateDepth"},   // the probes never split
         {{9, false, 1, true, false, -9}, "m_shLookForQuickerMateDepth"},  // a fresh block's depth
-        {{7, false, 0, true, false, -11}, "m_shLookForQuickerMateDepth"}, // -11 is kind 2's alone
-        {{2, true, 0, true, false, -11}, "m_shLookForQuickerMateDepth"},  // and never logs,
-        {{2, false, 0, false, false, -11}, "m_shLookForQuickerMateDepth"}, // keeps the register
-        {{2, false, 0, true, true, -11}, "m_shLookForQuickerMateDepth"},  // and has no clamp
+        {{7, false, 0, true, false, -11}, "m_shLookForQuickerMateDepth"}, // -11: the kind-2 root
+        {{2, true, 0, true, false, -11}, "m_shLookForQuickerMateDepth"},  // node's depth, served
+        {{2, false, 0, false, false, -11}, "m_shLookForQuickerMateDepth"}, // by no dispatcher
+        {{2, false, 0, true, true, -11}, "m_shLookForQuickerMateDepth"},
+        {{2, false, -1, true, false, -11}, "m_shLookForQuickerMateDepth"},
+        {{2, false, 0, true, false, -11}, "m_shLookForQuickerMateDepth"},
+        {{2, false, 1, true, false, -11}, "m_shLookForQuickerMateDepth"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ErrorOf(c.m_Key), prefix + c.m_sText) << std::get<0>(c.m_Key) << " " << std::get<5>(c.m_Key);
 }
 
-TEST_F(FFMLevelThreads, WorkersOfTheKindTwoRootNodeSearchTheirSlices)
+TEST_F(FFMLevelThreads, WorkersOfTheKindTwoRootNodeFail)
 {
-    // Formerly refused by every dispatcher, so the split came back unsplit: now the workers run
-    // the root node's own instance, with real answers either way.
-    const struct {
-        const char* m_sFen;
-        int8_t m_cResult;
-    } positions[] = {
-        {"k7/8/1K6/8/8/8/8/6QR w - - 0 1", RESULT_MATE},
-        {"k7/8/8/8/8/8/8/K6R w - - 0 1", RESULT_NO_MATE}, // the lone rook needs more than two moves
-    };
-    for (const auto& position : positions)
+    // No dispatcher serves depth -11: a worker of the kind-2 root node fails, mate or not, and
+    // never answers "no mate" for a slice it did not search.
+    for (const char* fen : {"k7/8/1K6/8/8/8/8/6QR w - - 0 1", "k7/8/8/8/8/8/8/K6R w - - 0 1"})
         for (int8_t verify : {-1, 0, 1}) {
             TMultithreadingLevelParams block;
-            Fill(block, position.m_sFen);
+            Fill(block, fen);
             block.m_cFindForcedMateKind = 2;
             block.m_cVerifyHeuristics = verify;
             block.m_bLogMoves = false;
@@ -238,8 +232,8 @@ TEST_F(FFMLevelThreads, WorkersOfTheKindTwoRootNodeSearchTheirSlices)
             block.m_shLookForQuickerMateDepth = -11;
             problem.Solving().m_TemporaryRegister.Clear(0, true);
             Run(block);
-            EXPECT_EQ(block.m_cResult, position.m_cResult) << position.m_sFen << " " << int(verify);
-            EXPECT_EQ(block.m_sError, "");
+            EXPECT_EQ(block.m_cResult, WORKER_RESULT_FAILED) << fen << " " << int(verify);
+            EXPECT_EQ(block.m_sError, "Error: no implementation in FindMateMultithreadingLevelThreadProcFFM for m_shLookForQuickerMateDepth");
             EXPECT_EQ(block.m_cStatus.load(), THREAD_STATUS_DONE);
         }
 }

@@ -1,6 +1,7 @@
 // The mate search that reports its move: the answers of FindMate, the first move of the mate in
 // the context, no look-ups on entry.
 #include "board/special_heuristic_bits.h"
+#include "common/repeated_board.h"
 #include "problems/repetition.h"
 #include "search_setup.h"
 
@@ -218,7 +219,7 @@ TEST_F(MatingMoveSearchTest, SafeModeRepetitionAtFifteenPlies)
         ASSERT_NE(child, nullptr) << t.m_sWhat;
         const TChessboard& node = *child->m_pPrevious;
         ASSERT_EQ(node.m_shPliesLeft, 15);
-        const TChessboard* earlier = FindRepeatedPosition(*child);
+        const TChessboard* earlier = RepeatedBoardOf(*child);
         ASSERT_EQ(earlier, child->m_pPrevious->m_pPrevious->m_pPrevious->m_pPrevious) << t.m_sWhat;
         context.m_Heuristics.m_cQuickerMateNesting = t.m_cQuickerMateNesting;
         EXPECT_EQ(IsRepetitionAccepted(node, *child, *earlier), t.m_bAccepted) << t.m_sWhat;
@@ -242,7 +243,7 @@ TEST_F(MatingMoveSearchTest, SafeModeRepetitionAtFifteenPlies)
         line.back().m_pPrevious = line.size() > 1 ? &line[line.size() - 2] : &root;
     }
     const TChessboard& child = line.back();
-    const TChessboard* earlier = FindRepeatedPosition(child);
+    const TChessboard* earlier = RepeatedBoardOf(child);
     ASSERT_EQ(earlier, &line[line.size() - 5]);
     TChessboard& slot = context.m_pBoards[earlier->m_shPliesLeft + 1];
     ASSERT_EQ(slot.m_shPliesLeft, earlier->m_shPliesLeft);

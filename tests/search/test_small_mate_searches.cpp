@@ -564,3 +564,45 @@ TEST_F(SmallMateSearchesTest, MovesInTheSetComeFirst)
         EXPECT_EQ(AreMovesEqual(many[i], b), i < 133) << i;
     SortMovesInSetFirst(many, 0, set);
 }
+
+TEST_F(SmallMateSearchesTest, KnownMatesAfterRepliesCountWithinTheBudgetGiven)
+{
+    // Ka8 has the one move Ka7, after which the rook mates in three moves and not in two. The
+    // register's entry of that mate answers a budget of five plies, also where fewer are left.
+    SetUpFen("k7/8/2K5/8/8/8/8/1R6 b - - 0 1", 12);
+    root.m_shPliesLeft = 6;
+    TChessboard* a7 = Black(root, "a8a7");
+    ASSERT_NE(a7, nullptr);
+    ASSERT_FALSE(BruteWhiteMates(BruteFrom(*a7), 3));
+    ASSERT_TRUE(BruteWhiteMates(BruteFrom(*a7), 5));
+    Register().Insert(5, *a7, true);
+    root.m_shPliesLeft = 4;
+    EXPECT_EQ(root.IsMateKnownAfterEveryBlackReply(5), 1);
+    // Within three plies the mate is not known (the mate-in-two test may keep its "no mate").
+    EXPECT_NE(root.IsMateKnownAfterEveryBlackReply(3), 1);
+    EXPECT_NE(root.IsMateKnownAfterEveryBlackReply(0), 1); // plies left - 1
+}
+
+TEST_F(SmallMateSearchesTest, KnownMatesAfterADoubleStepBesideAWhitePawn)
+{
+    // Black has only its pawn's two steps. After ...g5 White may take en passant: the register,
+    // which keeps positions whose fields tell all, has a mate of those fields, which holds with
+    // the capture added too, but its "no mate" may lack that capture. The budget of two plies
+    // leaves the quick tests out.
+    SetUpFen("5N1k/5Kp1/8/5P2/8/8/8/8 b - - 0 1", 12);
+    root.m_shPliesLeft = 4;
+    TChessboard* g6 = Black(root, "g7g6");
+    ASSERT_NE(g6, nullptr);
+    Register().Insert(1, *g6, true);
+    TChessboard* g5 = Black(root, "g7g5");
+    ASSERT_NE(g5, nullptr);
+    ASSERT_FALSE(g5->IsUnambiguousForRegister());
+    Register().Insert(1, *g5, true);
+    EXPECT_EQ(root.IsMateKnownAfterEveryBlackReply(2), 1);
+    ClearRegister();
+    g6 = Black(root, "g7g6");
+    Register().Insert(1, *g6, true);
+    g5 = Black(root, "g7g5");
+    Register().Insert(3, *g5, false);
+    EXPECT_EQ(root.IsMateKnownAfterEveryBlackReply(2), -1);
+}

@@ -3,6 +3,7 @@
 // kind 8), the kind-2 search first after White took a black queen, and the repetition test that
 // compares Black's castling rights alone. Mates are checked against the exhaustive searches.
 #include "board/special_heuristic_bits.h"
+#include "common/repeated_board.h"
 #include "problems/repetition.h"
 #include "search/engine_control.h"
 #include "search/ffm/ffm_search.h"
@@ -226,6 +227,6 @@ TEST_F(FFMKindRulesTest, ARepetitionComparesBlacksCastlingRightsOnly)
         TChessboard* after = Line(c.m_Moves);
         ASSERT_NE(after, nullptr);
         ASSERT_EQ(std::memcmp(after->m_cFields, root.m_cFields, 64), 0);
-        EXPECT_EQ(FindRepeatedPosition(*after) == &root, c.m_bRepeats);
+        EXPECT_EQ(RepeatedBoardOf(*after) == &root, c.m_bRepeats);
     }
 }

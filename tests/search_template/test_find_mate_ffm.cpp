@@ -382,13 +382,13 @@ TEST_F(FindMateFFMThreads, WorkersOfRealInstancesAnswerTheMateInThree)
     }
 }
 
-TEST_F(FindMateFFMThreads, ASplitOfTheKindTwoRootAnswersAsTheNode)
+TEST_F(FindMateFFMThreads, ASplitOfTheKindTwoRootIsSearchedByTheNode)
 {
-    // Its workers run the root node's own instance on their slices: the split gives the node's
-    // answer, neither "not split" nor an unsearched "no mate".
+    // No dispatcher serves its workers' depth: the split answers "not split", never an
+    // unsearched "no mate", and the node itself gives the answer.
     SetUpNode("k7/8/1K6/8/8/8/8/7R w - - 0 1", 5, 2, 3);
     EXPECT_EQ((StartMultithreadingLevelFFM<2, false, -1, true, false, -11>(node, static_cast<uint8_t>(count), list, 0x7FFF)),
-              RESULT_MATE);
+              RESULT_NOT_SPLIT);
     SetUpNode("k7/8/1K6/8/8/8/8/7R w - - 0 1", 5, 2, 3);
     EXPECT_EQ((FindMateFFM<2, false, -1, true, false, -11>(node, 0x7FFF)), RESULT_MATE);
 }

@@ -146,7 +146,7 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
         if (!after->MakeWhiteMove(move))
             continue;
         c.m_Pass.StartPlyMove(p, static_cast<uint8_t>(i));
-        if (FindRepeatedPosition(*after))
+        if (after->GetRepetitionPly() != 0)
             continue;
 
         // 10.4
@@ -189,7 +189,7 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
                 break;
             }
             c.m_Pass.StartPlyMove(q, static_cast<uint8_t>(j));
-            if (FindRepeatedPosition(*reply)) {
+            if (reply->GetRepetitionPly() != 0) {
                 bFails = true;
                 break;
             }

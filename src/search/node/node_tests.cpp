@@ -215,8 +215,8 @@ uint8_t TChessboard::CollectKeyFigureWaitingMoves(TMove* out) const
         }
         const bool bDropped = TestBlackReplies(*child, replies, static_cast<uint8_t>(replyCount), [&](TChessboard& after, const TMove& reply) {
             if (reply.m_cFrom == m_LastMove.m_cTo && reply.m_cTo == m_LastMove.m_cFrom) {
-                const TChessboard* earlier = FindRepeatedPosition(after);
-                return !(earlier != nullptr && earlier->m_shPliesLeft != 0 && earlier->m_shPliesLeft <= m_pProblem->m_shSolvePlies);
+                const uint16_t earlier = after.GetRepetitionPly();
+                return !(earlier != 0 && earlier <= m_pProblem->m_shSolvePlies);
             }
             if (reply.m_cTo != m_LastMove.m_cFrom || after.m_shPliesLeft <= 1)
                 return false;

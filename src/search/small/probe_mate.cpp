@@ -239,9 +239,9 @@ uint8_t ProbeMate(TChessboard* node, uint16_t depth)
             continue;
         bMade = true;
 
-        if (const TChessboard* earlier = FindRepeatedPosition(*child)) {
+        if (const uint16_t earlier = child->GetRepetitionPly()) {
             bRepetition = true;
-            minRep = std::min(minRep, earlier->m_shPliesLeft);
+            minRep = std::min(minRep, earlier);
             continue;
         }
 
@@ -351,8 +351,8 @@ uint8_t ProbeMateDefence(TChessboard* node, uint16_t depth)
 
         if (depth <= 1) {
             // The last Black ply: a reply that is neither mated nor doubtful counts as answered.
-            if (const TChessboard* earlier = FindRepeatedPosition(*after)) {
-                repetition[L] = earlier->m_shPliesLeft;
+            if (const uint16_t earlier = after->GetRepetitionPly()) {
+                repetition[L] = earlier;
                 return PROBE_INTERRUPTED;
             }
             const int code = IsMateDoubtfulByHeuristics(after, nullptr);

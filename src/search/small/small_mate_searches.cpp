@@ -194,20 +194,21 @@ int8_t TChessboard::IsMateKnownAfterEveryBlackReply(uint16_t budget)
     if (!HasTrialSlot(*this) || IsWhiteToMove())
         return -1;
     const uint16_t p = m_shPliesLeft;
-    // No mate of the budget may reach past the plies left.
-    const uint16_t C = static_cast<uint16_t>(std::min<int>(budget == 0 ? p - 1 : budget, p - 1));
+    const uint16_t C = budget == 0 ? static_cast<uint16_t>(p - 1) : budget;
     TAnalysisContext& c = *m_pAnalysisContext;
     const bool bTemporary = MayUseTemporaryRegister();
     TMove moves[MAX_MOVES];
     const uint8_t count = GenerateBlackTrialMoves(*this, moves);
     bool bUndecided = false;
     const int made = TestBlackReplies(*this, moves, count, [&](TChessboard& P, const TMove&) {
-        // The position looked up must itself fix its en-passant rights.
-        if (bTemporary && P.IsUnambiguousForRegister()) {
+        if (bTemporary) {
             const uint8_t known = P.LookUpTemporaryRegisterUnguarded(C);
             if (known == TEMPREG_MATE)
                 return true;
-            if (known == TEMPREG_NO_MATE || known == TEMPREG_NO_MATE_UNDER_HEURISTICS)
+            // The register keeps positions whose fields tell all. A reply that opens an en-passant
+            // capture or leaves Black's castling rights short of what the fields show gives
+            // White more than the stored position had: its mate holds here, its "no mate" not.
+            if ((known == TEMPREG_NO_MATE || known == TEMPREG_NO_MATE_UNDER_HEURISTICS) && P.IsUnambiguousForRegister())
                 return false;
         }
         if (C >= 3 && sea_snake::MateInTwoCapped(P))
