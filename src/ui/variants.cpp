@@ -223,12 +223,13 @@ bool ReplayVariant(const TVariant& variant, bool bRewind, bool bAnimate, bool bC
             InvalidateMainWindow();
             break;
         }
-        // The full legality test stands for the variant-move check: a variant from a file may
-        // hold any move.
+        // The stored move must fit the position, its figure letter too; and be legal, since the
+        // make-move routines below take the move's shape on trust (a variant from a file may
+        // hold any move).
         bool bLegal;
         {
             CCriticalSectionGuard display(g_csDisplay);
-            bLegal = on->IsMoveLegal(entry.m_Move);
+            bLegal = on->IsStoredMoveValid(entry) && on->IsMoveLegal(entry.m_Move);
         }
         if (!bLegal) {
             RunOnGuiThreadAndWait([&] { ShowInvalidVariantMove(entry); });
