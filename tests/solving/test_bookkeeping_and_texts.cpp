@@ -226,3 +226,56 @@ TEST(SolutionTexts, AnimatedMovesOnTheShownBoard)
     g_pDisplayedChessboard = nullptr;
     g_mapRedoLists.erase(77);
 }
+
+namespace {
+
+// The window's way of showing a board: the shown board is also its problem's current board.
+void ShowAsTheWindowDoes(TChessboard* board, bool, bool)
+{
+    g_pDisplayedChessboard = board;
+    if (board && board->m_pProblem)
+        board->m_pProblem->m_pCurrentChessboard = board;
+}
+
+} // namespace
+
+TEST(SolutionTexts, AnAnimatedMoveThatIsRefusedLeavesTheBoardAndTheRedoList)
+{
+    TSolvingWindowHandlers handlers = TTestWindow::Handlers();
+    handlers.m_pfnShowChessboard = ShowAsTheWindowDoes;
+    const TTestWindow window(handlers);
+    auto problem = MakeMateProblem("k7/8/2K5/8/8/8/8/3Q3R w - - 0 1", 3, 78);
+    TChessboard& start = *problem->m_pStartChessboard;
+    start.PrepareTask(problem->m_shPlies, true, nullptr);
+    ShowAsTheWindowDoes(&start, false, false);
+    const TMove check{FieldOf(3, 0), FieldOf(3, 7), 0, 0}; // Qd8+
+    const TMoveWithText redo{check, "Qd1-d8"};
+    struct Case {
+        const char* name;
+        bool bAfterCheck; // played after Qd8+, else from the start
+        TMove move;
+    };
+    const Case cases[] = {
+        {"White Kc6-b7 next to the black king", false, {FieldOf(2, 5), FieldOf(1, 6), 0, 0}},
+        {"Black Ka8-b8 into the queen's check", true, {FieldOf(0, 7), FieldOf(1, 7), 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowAsTheWindowDoes(&start, false, false);
+        if (c.bAfterCheck) {
+            g_mapRedoLists[78] = {redo};
+            AnimateMove(check, 0);
+            ASSERT_TRUE(AreMovesEqual(g_pDisplayedChessboard->m_LastMove, check));
+        }
+        TChessboard* before = g_pDisplayedChessboard;
+        g_mapRedoLists[78] = {redo};
+        AnimateMove(c.move, 0);
+        EXPECT_EQ(g_pDisplayedChessboard, before);
+        EXPECT_EQ(problem->m_pCurrentChessboard, before);
+        ASSERT_EQ(g_mapRedoLists[78].size(), 1u);
+        EXPECT_TRUE(AreMovesEqual(g_mapRedoLists[78][0].m_Move, check));
+    }
+    EXPECT_FALSE(TTestWindow::s_bBoardMoveInProgress.load());
+    g_pDisplayedChessboard = nullptr;
+    g_mapRedoLists.erase(78);
+}
