@@ -478,8 +478,9 @@ void CommitVariantEditor()
         if (g_cVariantEditorMode == 2) {
             g_pVariantToAnimate = std::make_shared<const TVariant>(it->second);
             StartPresentationThread(AnimateVariantThreadProc);
-        } else
+        } else {
             ReplayVariant(it->second, true, false, true);
+        }
         return;
     }
     case 3: {
