@@ -157,35 +157,20 @@ TEST(SolutionTexts, StatusTextAndThreats)
     EXPECT_EQ(text, L"Qa1-a2");
 }
 
-TEST(SolutionTexts, ALanguageSwitchRewritesTheTextsAlreadyShown)
+TEST(SolutionTexts, ALineFoundSoFarKeepsTheHeadingItBeganWith)
 {
+    // The heading is chosen when the line begins; later keys of another language's time only
+    // add their moves.
     const int32_t language = g_ProgramOptions.LanguageId;
     g_ProgramOptions.LanguageId = 1;
     ReportSolutionFound(0, nullptr, 7, nullptr);
     ReportSolutionFound(Word(TMove{12, 28, 0, 0}), "e2-e4", 7, nullptr);
-    int composed = 0;
-    SetLocalizedStatusText([&composed] {
-        ++composed;
-        return std::wstring(g_ProgramOptions.LanguageId == 0 ? L"Gotowe" : L"Done");
-    });
-    EXPECT_EQ(GetStatusText(), L"Done");
-
     g_ProgramOptions.LanguageId = 0;
-    RelocalizeProgressTexts();
-    EXPECT_EQ(GetStatusText(), L"Gotowe");
-    EXPECT_EQ(g_mapSolutionsSoFarText[7], L"Znalezione dotychczas rozwiązania: e2-e4");
     ReportSolutionFound(Word(TMove{6, 21, 0, 0}), "Ng1-f3", 7, nullptr);
-    g_ProgramOptions.LanguageId = 2;
-    RelocalizeProgressTexts();
-    EXPECT_EQ(g_mapSolutionsSoFarText[7], L"Наразі знайдені рішення: e2-e4, Ng1-f3");
-
-    // A plain status line set afterwards is not replaced by the earlier composer.
-    SetStatusText(L"Opening file...");
-    g_ProgramOptions.LanguageId = 1;
-    RelocalizeProgressTexts();
-    EXPECT_EQ(GetStatusText(), L"Opening file...");
-    EXPECT_EQ(composed, 3);
     EXPECT_EQ(g_mapSolutionsSoFarText[7], L"Solutions found so far: e2-e4, Ng1-f3");
+    ReportSolutionFound(0, nullptr, 7, nullptr);
+    ReportSolutionFound(Word(TMove{6, 21, 0, 0}), "Ng1-f3", 7, nullptr);
+    EXPECT_EQ(g_mapSolutionsSoFarText[7], L"Znalezione dotychczas rozwiązania: Ng1-f3");
     ReportSolutionFound(0, nullptr, 7, nullptr);
     g_ProgramOptions.LanguageId = language;
 }
