@@ -296,13 +296,12 @@ void PlayMoveThreadProc()
         }
     } catch (const ChessException& e) {
         errorBox(e.what(), true);
-    } catch (const std::exception& e) {
-        errorBox(e.what(), false);
     } catch (const std::string& text) {
         errorBox(text, false);
     } catch (const std::wstring& text) {
         errorBox(WideToNarrow(text), false);
     } catch (...) {
+        // Any other failure (a standard exception among them) ends the move without a box.
         UnmarkProblem(number);
     }
     g_bPlayMoveRunning.store(false);

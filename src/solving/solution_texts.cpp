@@ -33,11 +33,6 @@ namespace {
 // The problem file writer reads start boards that a solve replaces under the display lock.
 [[maybe_unused]] const bool s_bProblemFileReadLockInstalled = (SetProblemFileReadLock(&g_csDisplay), true);
 
-// The composer of the status line when it has one, and a count of the status lines set, so that a
-// line composed again never replaces one set meanwhile; both guarded by g_csDisplay.
-std::function<std::wstring()> g_fnStatusTextComposer;
-uint64_t g_nStatusTextSerial = 0;
-
 // The headings of the lines of key moves found so far: solutions, then refutations; each in
 // Polish, English and Ukrainian.
 const wchar_t* const SOLUTIONS_HEADINGS[2][3] = {
@@ -49,17 +44,6 @@ const wchar_t* SolutionsHeading(bool bRefutations)
 {
     const wchar_t* const* texts = SOLUTIONS_HEADINGS[bRefutations ? 1 : 0];
     return SelectTextByLanguage(texts[0], texts[1], texts[2]);
-}
-
-// Gives a line of key moves found so far the heading of the language in force.
-void RelocalizeHeading(std::wstring& line)
-{
-    for (int kind = 0; kind < 2; ++kind)
-        for (const wchar_t* heading : SOLUTIONS_HEADINGS[kind])
-            if (line.starts_with(heading)) {
-                line = SolutionsHeading(kind == 1) + line.substr(std::wcslen(heading));
-                return;
-            }
 }
 
 // The problems whose progress is frozen, by number: the keys their solves report are refutations
@@ -110,50 +94,13 @@ std::wstring GetSolutionsFoundText(uint32_t problemNumber)
     return it == g_mapSolutionsSoFarText.end() ? std::wstring() : it->second;
 }
 
-namespace {
-
-void SetStatusTextWith(const std::wstring& text, const std::function<std::wstring()>& compose)
+void SetStatusText(const std::wstring& text)
 {
     CCriticalSectionGuard guard(g_csDisplay);
     g_bStatusTextShown.store(true);
     g_bStatusEntryHover.store(false);
     g_sStatusText = text;
     g_vStatusEntries.clear();
-    g_fnStatusTextComposer = compose;
-    ++g_nStatusTextSerial;
-}
-
-} // namespace
-
-void SetStatusText(const std::wstring& text)
-{
-    SetStatusTextWith(text, nullptr);
-}
-
-void SetLocalizedStatusText(const std::function<std::wstring()>& compose)
-{
-    // Composed before the lock is taken: composers may read the shown board under it.
-    SetStatusTextWith(compose(), compose);
-}
-
-void RelocalizeProgressTexts()
-{
-    std::function<std::wstring()> compose;
-    uint64_t serial;
-    {
-        CCriticalSectionGuard guard(g_csDisplay);
-        compose = g_fnStatusTextComposer;
-        serial = g_nStatusTextSerial;
-    }
-    if (compose) {
-        const std::wstring text = compose();
-        CCriticalSectionGuard guard(g_csDisplay);
-        if (serial == g_nStatusTextSerial)
-            g_sStatusText = text;
-    }
-    CCriticalSectionGuard guard(g_csProgressTexts);
-    for (auto& [number, line] : g_mapSolutionsSoFarText)
-        RelocalizeHeading(line);
 }
 
 std::wstring GetStatusText()

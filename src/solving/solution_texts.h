@@ -52,12 +52,7 @@ extern std::atomic<bool> g_bStatusEntryHover;
 
 // Sets the status line and empties its entries; never repaints (callers invalidate the window).
 void SetStatusText(const std::wstring& text);
-// The same with a text that RelocalizeProgressTexts composes again after a language switch.
-void SetLocalizedStatusText(const std::function<std::wstring()>& compose);
 std::wstring GetStatusText();
-// After a language switch: the status line set with SetLocalizedStatusText is composed again and
-// the lines of key moves found so far get the new language's heading. Never repaints.
-void RelocalizeProgressTexts();
 
 
 // Appends "threat: " (after "; " with bSeparator, when out is empty at that moment), then per

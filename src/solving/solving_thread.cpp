@@ -410,12 +410,7 @@ void SolveProblemThreadProc()
             const int moveCount = p.m_pStartChessboard->m_shPliesLeft / 2 + 1;
             LogResult(*p.m_pStartChessboard, bStopped,
                       FormatSolveResultText(keysText, moveCount, elapsed, threatText, bStopped, true), bAllSolutions);
-            // Composed again in the new language after a switch; the moves keep the marks of now.
-            SetLocalizedStatusText([keysText, moveCount, elapsed, threats, bStopped] {
-                std::wstring shownThreats;
-                FormatThreatText(shownThreats, threats, true);
-                return FormatSolveResultText(keysText, moveCount, elapsed, shownThreats, bStopped, false);
-            });
+            SetStatusText(FormatSolveResultText(keysText, moveCount, elapsed, threatText, bStopped, false));
         }
         SetProblemSolving(false, static_cast<int32_t>(number));
         RepaintMainWindow();

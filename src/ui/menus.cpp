@@ -315,14 +315,6 @@ void BuildLocalizedMenus()
             RenameMainVariantForLanguage(problem->m_mapVariants, language);
         if (!bModified)
             SnapshotCurrentProblem();
-        // What the progress area already shows is written again in the new language.
-        RelocalizeProgressTexts();
-        {
-            CCriticalSectionGuard display(g_csDisplay);
-            const TChessProblem* shown = GetCurrentProblem();
-            if (shown && !g_sDisplayedSolutionsText.empty())
-                g_sDisplayedSolutionsText = GetSolutionsFoundText(shown->m_nNumber);
-        }
         InvalidateMainWindow();
     }
     int submenuPosition = -1;

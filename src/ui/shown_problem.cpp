@@ -567,19 +567,17 @@ bool InstallProblemFile(const std::wstring& path, TChessProblemCollection&& coll
     const size_t count = g_ProblemCollection.m_mapProblems.size();
     // Start-up counts the problems in words of its own.
     if (g_bStartupDone.load(std::memory_order_relaxed)) {
-        SetLocalizedStatusText([count] { return GetOpenedFileStatusText(count); });
+        SetStatusText(GetOpenedFileStatusText(count));
     } else {
         const bool bSecondInstanceLine = g_ProgramOptions.WarnAboutSecondInstanceOfProgram == 1 && g_bSecondInstance;
-        SetLocalizedStatusText([bSecondInstanceLine, count] {
-            std::wstring status;
-            if (bSecondInstanceLine)
-                status += L"WARNING: This is not the first instance of the program running.\n";
-            status += Tr(L"Liczba problemów w tym pliku: ", L"Number of chess problems in this file: ",
-                         L"Кількість проблем у цьому файлі: ") +
-                      std::to_wstring(count);
-            AppendUsageHint(status);
-            return status;
-        });
+        std::wstring status;
+        if (bSecondInstanceLine)
+            status += L"WARNING: This is not the first instance of the program running.\n";
+        status += Tr(L"Liczba problemów w tym pliku: ", L"Number of chess problems in this file: ",
+                     L"Кількість проблем у цьому файлі: ") +
+                  std::to_wstring(count);
+        AppendUsageHint(status);
+        SetStatusText(status);
     }
     // The first solve validates the start position shown after start-up and that of the
     // kings-only problem; another file leaves the mode as the user had it.
@@ -617,7 +615,7 @@ void ReloadProblemFile()
     if (!notes.empty())
         ShowWindowMessageBox(notes, InformationCaption(), MESSAGE_BOX_ICON_WARNING);
     const size_t count = g_ProblemCollection.m_mapProblems.size();
-    SetLocalizedStatusText([count] { return GetOpenedFileStatusText(count); });
+    SetStatusText(GetOpenedFileStatusText(count));
     UpdateMenusAndButtons();
     InvalidateMainWindow();
 }

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <optional>
 #include <thread>
 
 std::atomic<uint8_t> g_cVariantAnimationState{0};
@@ -42,7 +43,9 @@ wxComboBox* g_pVariantEditor = nullptr;
 uint8_t g_cVariantEditorMode = 0;
 // The variant the rename editor renames, by name: the map may change meanwhile.
 std::wstring g_sVariantToRename;
-const TVariant* g_pVariantToAnimate = nullptr;
+// The variant the editor chose to present, as a copy: an edit of the problem's variants during
+// the presentation leaves it whole.
+std::atomic<std::shared_ptr<const TVariant>> g_pVariantToAnimate;
 
 TChessProblem* CurrentProblemLocked()
 {
@@ -132,28 +135,34 @@ std::wstring TrimBlanks(const std::wstring& text)
     return text.substr(first, text.find_last_not_of(L' ') - first + 1);
 }
 
-// The state was set running before the thread started: a pause given meanwhile holds. The
-// thread presents its own copy: an edit of the variants meanwhile leaves it whole.
-void PresentVariantThread(std::shared_ptr<const TVariant> variant)
+void EndPresentation()
 {
-    ReplayVariant(*variant, false, true, true);
     g_cVariantAnimationState = 0;
     RunOnGuiThread([] { UpdateMenusAndButtons(); });
 }
 
-// The chosen variant, or with none the main variant of the shown problem.
-void StartPresentation(const TVariant* variant)
+// Command 275's presentation.
+void AnimateMainVariantThreadProc()
 {
-    if (!variant) {
-        TChessProblem* problem = CurrentProblemLocked();
-        variant = problem ? problem->GetMainVariant() : nullptr;
-        if (!variant)
-            return;
-    }
+    ReplayMainVariant(true, false, true, true);
+    EndPresentation();
+}
+
+// The variant editor's presentation.
+void AnimateVariantThreadProc()
+{
+    if (const std::shared_ptr<const TVariant> variant = g_pVariantToAnimate.load())
+        ReplayVariant(*variant, false, true, true);
+    EndPresentation();
+}
+
+// The state is set running here, before the thread starts: a pause given before the thread's
+// first step holds.
+void StartPresentationThread(void (*threadProc)())
+{
     g_bStopVariantAnimation = false;
-    g_pVariantToAnimate = variant;
     g_cVariantAnimationState = 1;
-    std::thread(PresentVariantThread, std::make_shared<const TVariant>(*variant)).detach();
+    std::thread(threadProc).detach();
     UpdateMenusAndButtons();
 }
 
@@ -223,12 +232,13 @@ bool ReplayVariant(const TVariant& variant, bool bRewind, bool bAnimate, bool bC
             InvalidateMainWindow();
             break;
         }
-        // The full legality test stands for the variant-move check: a variant from a file may
-        // hold any move.
+        // The stored move must fit the position, its figure letter too; and be legal, since the
+        // make-move routines below take the move's shape on trust (a variant from a file may
+        // hold any move).
         bool bLegal;
         {
             CCriticalSectionGuard display(g_csDisplay);
-            bLegal = on->IsMoveLegal(entry.m_Move);
+            bLegal = on->IsStoredMoveValid(entry) && on->IsMoveLegal(entry.m_Move);
         }
         if (!bLegal) {
             RunOnGuiThreadAndWait([&] { ShowInvalidVariantMove(entry); });
@@ -273,24 +283,30 @@ bool ReplayVariant(const TVariant& variant, bool bRewind, bool bAnimate, bool bC
 
 void ReplayMainVariant(bool bForce, bool bRewind, bool bAnimate, bool bClearStatus)
 {
-    TChessProblem* problem = CurrentProblemLocked();
-    if (!problem)
-        return;
-    const TVariant* main = problem->GetMainVariant();
-    if (!main)
-        return;
-    if (!bForce) {
-        CCriticalSectionGuard display(g_csDisplay);
-        const auto it = g_mapRedoLists.find(problem->m_nNumber);
-        if (g_pDisplayedChessboard != problem->m_pStartChessboard || (it != g_mapRedoLists.end() && !it->second.empty()))
+    // The main variant is looked up on the window's thread, which alone changes the variants, and
+    // replayed as a copy: a language switch during a presentation renames it, which erases the
+    // variant of the old name.
+    std::optional<TVariant> main;
+    RunOnGuiThreadAndWait([&] {
+        TChessProblem* problem = CurrentProblemLocked();
+        const TVariant* found = problem ? problem->GetMainVariant() : nullptr;
+        if (!found)
             return;
-    }
-    ReplayVariant(*main, bRewind, bAnimate, bClearStatus);
+        if (!bForce) {
+            CCriticalSectionGuard display(g_csDisplay);
+            const auto it = g_mapRedoLists.find(problem->m_nNumber);
+            if (g_pDisplayedChessboard != problem->m_pStartChessboard || (it != g_mapRedoLists.end() && !it->second.empty()))
+                return;
+        }
+        main = *found;
+    });
+    if (main)
+        ReplayVariant(*main, bRewind, bAnimate, bClearStatus);
 }
 
 void PresentMainVariant()
 {
-    StartPresentation(nullptr);
+    StartPresentationThread(AnimateMainVariantThreadProc);
 }
 
 void StopVariantPresentation()
@@ -459,10 +475,12 @@ void CommitVariantEditor()
         CloseVariantEditor();
         if (it == variants.end())
             return;
-        if (g_cVariantEditorMode == 2)
-            StartPresentation(&it->second);
-        else
+        if (g_cVariantEditorMode == 2) {
+            g_pVariantToAnimate = std::make_shared<const TVariant>(it->second);
+            StartPresentationThread(AnimateVariantThreadProc);
+        } else {
             ReplayVariant(it->second, true, false, true);
+        }
         return;
     }
     case 3: {

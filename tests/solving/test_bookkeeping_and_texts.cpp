@@ -157,35 +157,20 @@ TEST(SolutionTexts, StatusTextAndThreats)
     EXPECT_EQ(text, L"Qa1-a2");
 }
 
-TEST(SolutionTexts, ALanguageSwitchRewritesTheTextsAlreadyShown)
+TEST(SolutionTexts, ALineFoundSoFarKeepsTheHeadingItBeganWith)
 {
+    // The heading is chosen when the line begins; later keys of another language's time only
+    // add their moves.
     const int32_t language = g_ProgramOptions.LanguageId;
     g_ProgramOptions.LanguageId = 1;
     ReportSolutionFound(0, nullptr, 7, nullptr);
     ReportSolutionFound(Word(TMove{12, 28, 0, 0}), "e2-e4", 7, nullptr);
-    int composed = 0;
-    SetLocalizedStatusText([&composed] {
-        ++composed;
-        return std::wstring(g_ProgramOptions.LanguageId == 0 ? L"Gotowe" : L"Done");
-    });
-    EXPECT_EQ(GetStatusText(), L"Done");
-
     g_ProgramOptions.LanguageId = 0;
-    RelocalizeProgressTexts();
-    EXPECT_EQ(GetStatusText(), L"Gotowe");
-    EXPECT_EQ(g_mapSolutionsSoFarText[7], L"Znalezione dotychczas rozwiązania: e2-e4");
     ReportSolutionFound(Word(TMove{6, 21, 0, 0}), "Ng1-f3", 7, nullptr);
-    g_ProgramOptions.LanguageId = 2;
-    RelocalizeProgressTexts();
-    EXPECT_EQ(g_mapSolutionsSoFarText[7], L"Наразі знайдені рішення: e2-e4, Ng1-f3");
-
-    // A plain status line set afterwards is not replaced by the earlier composer.
-    SetStatusText(L"Opening file...");
-    g_ProgramOptions.LanguageId = 1;
-    RelocalizeProgressTexts();
-    EXPECT_EQ(GetStatusText(), L"Opening file...");
-    EXPECT_EQ(composed, 3);
     EXPECT_EQ(g_mapSolutionsSoFarText[7], L"Solutions found so far: e2-e4, Ng1-f3");
+    ReportSolutionFound(0, nullptr, 7, nullptr);
+    ReportSolutionFound(Word(TMove{6, 21, 0, 0}), "Ng1-f3", 7, nullptr);
+    EXPECT_EQ(g_mapSolutionsSoFarText[7], L"Znalezione dotychczas rozwiązania: Ng1-f3");
     ReportSolutionFound(0, nullptr, 7, nullptr);
     g_ProgramOptions.LanguageId = language;
 }
@@ -225,4 +210,57 @@ TEST(SolutionTexts, AnimatedMovesOnTheShownBoard)
     EXPECT_EQ(TTestWindow::s_nMoveAnimations.load(), 0u);
     g_pDisplayedChessboard = nullptr;
     g_mapRedoLists.erase(77);
+}
+
+namespace {
+
+// The window's way of showing a board: the shown board is also its problem's current board.
+void ShowAsTheWindowDoes(TChessboard* board, bool, bool)
+{
+    g_pDisplayedChessboard = board;
+    if (board && board->m_pProblem)
+        board->m_pProblem->m_pCurrentChessboard = board;
+}
+
+} // namespace
+
+TEST(SolutionTexts, AnAnimatedMoveThatIsRefusedLeavesTheBoardAndTheRedoList)
+{
+    TSolvingWindowHandlers handlers = TTestWindow::Handlers();
+    handlers.m_pfnShowChessboard = ShowAsTheWindowDoes;
+    const TTestWindow window(handlers);
+    auto problem = MakeMateProblem("k7/8/2K5/8/8/8/8/3Q3R w - - 0 1", 3, 78);
+    TChessboard& start = *problem->m_pStartChessboard;
+    start.PrepareTask(problem->m_shPlies, true, nullptr);
+    ShowAsTheWindowDoes(&start, false, false);
+    const TMove check{FieldOf(3, 0), FieldOf(3, 7), 0, 0}; // Qd8+
+    const TMoveWithText redo{check, "Qd1-d8"};
+    struct Case {
+        const char* name;
+        bool bAfterCheck; // played after Qd8+, else from the start
+        TMove move;
+    };
+    const Case cases[] = {
+        {"White Kc6-b7 next to the black king", false, {FieldOf(2, 5), FieldOf(1, 6), 0, 0}},
+        {"Black Ka8-b8 into the queen's check", true, {FieldOf(0, 7), FieldOf(1, 7), 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowAsTheWindowDoes(&start, false, false);
+        if (c.bAfterCheck) {
+            g_mapRedoLists[78] = {redo};
+            AnimateMove(check, 0);
+            ASSERT_TRUE(AreMovesEqual(g_pDisplayedChessboard->m_LastMove, check));
+        }
+        TChessboard* before = g_pDisplayedChessboard;
+        g_mapRedoLists[78] = {redo};
+        AnimateMove(c.move, 0);
+        EXPECT_EQ(g_pDisplayedChessboard, before);
+        EXPECT_EQ(problem->m_pCurrentChessboard, before);
+        ASSERT_EQ(g_mapRedoLists[78].size(), 1u);
+        EXPECT_TRUE(AreMovesEqual(g_mapRedoLists[78][0].m_Move, check));
+    }
+    EXPECT_FALSE(TTestWindow::s_bBoardMoveInProgress.load());
+    g_pDisplayedChessboard = nullptr;
+    g_mapRedoLists.erase(78);
 }

@@ -2,6 +2,7 @@
 // run headless on the shown board: the texts they leave in the status line and the moves they
 // play.
 #include "board/analysis_context.h"
+#include "board/chess_exception.h"
 #include "board/text_utils.h"
 #include "platform/program_options.h"
 #include "platform/window_services.h"
@@ -16,6 +17,10 @@
 #include "solving/solving_window.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -249,4 +254,71 @@ TEST_F(PositionSolveThreads, AllSolutionsFromTheShownPositionInSafeMode)
     const std::wstring text = GetStatusText();
     for (const wchar_t* key : {L"Qe7-a7", L"Qe7-g7", L"Qe7-h7", L"Qe7-b7", L"a2-a4"})
         EXPECT_NE(text.find(key), std::wstring::npos) << WideToNarrow(text);
+}
+
+namespace {
+
+// The menu refresh once the move is chosen (the problem is no longer being solved) fails with
+// the exception of the case, once.
+int g_nPlayFailure = -1;
+std::vector<std::string> g_vPlayBoxes;
+
+void FailFirstMenuRefresh()
+{
+    if (IsProblemBeingSolved(7, false))
+        return;
+    const int kind = g_nPlayFailure;
+    g_nPlayFailure = -1;
+    switch (kind) {
+    case 0: throw ChessException("Bad board");
+    case 1: throw std::string("Narrow failure");
+    case 2: throw std::wstring(L"Wide failure");
+    case 3: throw std::runtime_error("Cannot allocate memory");
+    case 4: throw 4;
+    default: break;
+    }
+}
+
+int RecordPlayBox(const std::string& text, const std::string& caption, unsigned)
+{
+    g_vPlayBoxes.push_back(caption + ": " + text);
+    return 1;
+}
+
+} // namespace
+
+TEST_F(PositionSolveThreads, PlayMoveFailuresOnTheShownProblem)
+{
+    // Errors of the chess code and text errors are shown; anything else ends the move quietly.
+    struct Case {
+        int kind;
+        const char* box; // nullptr: none
+    };
+    const Case cases[] = {
+        {0, "An error has occurred: Bad board"},
+        {1, "An error has occurred: Narrow failure"},
+        {2, "An error has occurred: Wide failure"},
+        {3, nullptr},
+        {4, nullptr},
+    };
+    const TMessageBoxHandler previous = SetMessageBoxHandler(RecordPlayBox);
+    SetMenuRefreshHandler(FailFirstMenuRefresh);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        SetUpFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", 255);
+        Show();
+        g_vPlayBoxes.clear();
+        g_nPlayFailure = c.kind;
+        PlayMoveThreadProc();
+        EXPECT_EQ(g_nPlayFailure, -1);
+        if (c.box)
+            EXPECT_EQ(g_vPlayBoxes, std::vector<std::string>{c.box});
+        else
+            EXPECT_TRUE(g_vPlayBoxes.empty()) << g_vPlayBoxes[0];
+        // No move is played and the next command may run.
+        EXPECT_EQ(g_pDisplayedChessboard, &root);
+        EXPECT_FALSE(g_bPlayMoveRunning.load());
+        EXPECT_FALSE(IsProblemBeingSolved(7, false));
+    }
+    SetMessageBoxHandler(previous);
 }

@@ -165,7 +165,7 @@ TEST_F(ProblemSolvingThreads, TheResultTextNamesTheThreatOfAQuietKey)
     EXPECT_EQ(TTestWindow::s_cMarkedField.load(), 255);
 }
 
-TEST_F(ProblemSolvingThreads, TheShownResultSpeaksTheLanguageAndIsRewrittenAfterASwitch)
+TEST_F(ProblemSolvingThreads, TheShownResultSpeaksTheLanguage)
 {
     const int32_t language = g_ProgramOptions.LanguageId;
     g_ProgramOptions.LanguageId = 0;
@@ -176,11 +176,6 @@ TEST_F(ProblemSolvingThreads, TheShownResultSpeaksTheLanguageAndIsRewrittenAfter
     EXPECT_TRUE(std::regex_match(status, std::regex("Nh2-f3 \\([0-9.]+ sek\\.\\); grozi Rg4-g1 \\(#1\\)"))) << status;
     // The log keeps the form its readers look for.
     EXPECT_NE(Log().find(" sec.); grozi Rg4-g1 (#1)\n"), std::string::npos) << Log();
-
-    g_ProgramOptions.LanguageId = 2;
-    RelocalizeProgressTexts();
-    status = WideToNarrow(GetStatusText());
-    EXPECT_TRUE(std::regex_match(status, std::regex("Nh2-f3 \\([0-9.]+ сек\\.\\); загроза: Rg4-g1 \\(#1\\)"))) << status;
     g_ProgramOptions.LanguageId = language;
 }
 

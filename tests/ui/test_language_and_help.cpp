@@ -5,6 +5,7 @@
 #include "platform/program_options.h"
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
+#include "solving/solution_texts.h"
 #include "solving/solving_bookkeeping.h"
 #include "ui/shell_commands.h"
 
@@ -173,4 +174,30 @@ TEST(HelpFiles, WithoutAProgramForTheFileTheBoxSaysWhereItIs)
         EXPECT_EQ(g_vShownBoxes[i].m_sText, L"No program was found to open this file. The file is here:\n" + NarrowToWide(tried[i]));
         EXPECT_EQ(g_vShownBoxes[i].m_sCaption, L"Information");
     }
+}
+
+// Texts shown before a switch stay as they were written: the status line and the line of keys
+// found so far keep their language; only what is written afterwards follows the new one.
+TEST_F(LanguageTexts, TextsShownBeforeASwitchStay)
+{
+    const std::string path = TestDirectory() + "/switch_texts.cp";
+    WriteTextFile(path, "UTF-8\n\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/4K3\n}\n");
+    g_ProgramOptions.LanguageId = 1;
+    OpenWindow(NarrowToWide(path));
+    const uint32_t number = GetCurrentProblem()->m_nNumber;
+    const std::wstring status = GetStatusText();
+    ASSERT_NE(status.find(L"Number of chess problems in this file: 1"), std::wstring::npos);
+    ReportSolutionFound(0, nullptr, number, nullptr);
+    ReportSolutionFound(TMove{4, 12, 0, 0}, "Ke1-e2", number, nullptr);
+    ASSERT_EQ(GetSolutionsFoundText(number), L"Solutions found so far: Ke1-e2");
+    ASSERT_TRUE(ChooseMenuCommand(CMD_LANGUAGE_POLISH));
+    ASSERT_EQ(g_ProgramOptions.LanguageId, 0);
+    EXPECT_EQ(GetStatusText(), status);
+    EXPECT_EQ(GetSolutionsFoundText(number), L"Solutions found so far: Ke1-e2");
+    ReportSolutionFound(TMove{4, 3, 0, 0}, "Ke1-d1", number, nullptr);
+    EXPECT_EQ(GetSolutionsFoundText(number), L"Solutions found so far: Ke1-e2, Ke1-d1");
+    ReportSolutionFound(0, nullptr, number, nullptr);
+    ReportSolutionFound(TMove{4, 3, 0, 0}, "Ke1-d1", number, nullptr);
+    EXPECT_EQ(GetSolutionsFoundText(number), L"Znalezione dotychczas rozwiązania: Ke1-d1");
+    ReportSolutionFound(0, nullptr, number, nullptr);
 }

@@ -147,7 +147,7 @@ TEST(WindowStartup, TheProgramsOwnFilesGoToTheUserFolderAndAFileNamedIsTakenFrom
     CloseWindow();
 }
 
-TEST(WindowLanguage, ChosenFromTheMenuItRewritesWhatIsShownAndIsRemembered)
+TEST(WindowLanguage, ChosenFromTheMenuItRewritesTheMenusAndIsRemembered)
 {
     const std::string options = GetProgramOptionsPath();
     WriteTextFile(options, "[chess]\nLanguageId=1\n");
@@ -169,7 +169,8 @@ TEST(WindowLanguage, ChosenFromTheMenuItRewritesWhatIsShownAndIsRemembered)
     PumpFor(200);
 
     EXPECT_EQ(g_pMainWindow.load()->GetMenuBar()->GetMenuLabel(0), "&Plik");
-    EXPECT_EQ(StatusText().rfind(L"Liczba problemów w tym pliku: 2", 0), 0u) << WideToNarrow(StatusText());
+    // The status line shown before keeps the language it was written in.
+    EXPECT_EQ(StatusText().rfind(L"Number of chess problems in this file: 2", 0), 0u) << WideToNarrow(StatusText());
     EXPECT_EQ(ToolTipTextAt(540, 100), L"Opcje programu");
     // Only the language is written: the unsaved setting stays unsaved.
     const std::string text = ReadTextFile(options);

@@ -372,3 +372,52 @@ TEST_F(WindowVariants, NewProblemFromTheInitialPosition)
     EXPECT_EQ(problem->m_pStartChessboard->m_cFields[4] & 0x1F, FIGURE_KING);
     EXPECT_FALSE(g_bPositionAccepted);
 }
+
+// Stored moves are checked against the position before they are shown or presented: the figure
+// on the from field must be the one the text names, and the move must be legal.
+TEST(WindowVariantMoveCheck, MovesThatDoNotFitThePositionAreRefused)
+{
+    const std::string path = TestDirectory() + "/variant_move_check.cp";
+    WriteTextFile(path, "UTF-8\n\n\n1 #3\n//!VARIANTS\n"
+                        "//!{Castling} 0-0\n//!{Letter} Nd1-d2 Kh8-g8\n//!{Rook} Rd1-d2 Kh8-g8\n"
+                        "//!{Straight} e4-e5\n//!ENDVARIANTS\n"
+                        "{\n\tFEN: 7k/8/8/4p3/4P3/8/8/3RK3\n}\n");
+    OpenWindow(NarrowToWide(path));
+    TChessProblem* problem = GetCurrentProblem();
+    ASSERT_NE(problem, nullptr);
+    struct Case {
+        const wchar_t* name;
+        int command;
+        const wchar_t* box; // nullptr: shown without a box
+        size_t redoMoves;
+    };
+    const Case cases[] = {
+        // The rook on d1 may go to d2, but the text names a knight.
+        {L"Letter", CMD_SHOW_VARIANT, L"Move Nd1-d2 in the stored variant is invalid", 0},
+        {L"Letter", CMD_ANIMATE_VARIANT, L"Move Nd1-d2 in the stored variant is invalid", 0},
+        // The king's side has no rook; a pawn does not take straight ahead.
+        {L"Castling", CMD_SHOW_VARIANT, L"Move 0-0 in the stored variant is invalid", 0},
+        {L"Straight", CMD_SHOW_VARIANT, L"Move e4-e5 in the stored variant is invalid", 0},
+        {L"Rook", CMD_SHOW_VARIANT, nullptr, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << WideToNarrow(c.name) << " by command " << c.command);
+        g_vShownBoxes.clear();
+        ASSERT_TRUE(ChooseMenuCommand(c.command));
+        ASSERT_TRUE(IsVariantEditorOpen());
+        auto* editor = dynamic_cast<wxComboBox*>(g_pMainWindow.load()->FindWindow(504));
+        ASSERT_NE(editor, nullptr);
+        editor->SetValue(c.name);
+        PressKey(WXK_RETURN);
+        ASSERT_TRUE(PumpUntil([] { return !IsVariantEditorOpen() && g_cVariantAnimationState == 0; }, 10000));
+        if (c.box) {
+            ASSERT_EQ(g_vShownBoxes.size(), 1u);
+            EXPECT_EQ(g_vShownBoxes[0].m_sText, c.box);
+        } else {
+            EXPECT_TRUE(g_vShownBoxes.empty());
+        }
+        EXPECT_EQ(GetShownBoard(), problem->m_pStartChessboard);
+        EXPECT_EQ(g_mapRedoLists[problem->m_nNumber].size(), c.redoMoves);
+    }
+    CloseWindow();
+}
