@@ -218,7 +218,7 @@ template <bool bInterface>
     } else if (bOnlyOneBishop && n[COUNT_WHITE_PAWNS] > 0) {
         int pawnFile = 0;
         for (int f = 0; f < 64; ++f)
-            if (board.m_cFields[f] == WHITE_PAWN) {
+            if (IsWhitePawnFigure(board.m_cFields[f])) { // blocked or not, its file decides
                 pawnFile = FileOf(f);
                 break;
             }

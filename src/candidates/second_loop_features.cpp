@@ -7,7 +7,6 @@
 #include "board/board_guards.h"
 #include "board/geometry.h"
 #include "board/legal_replies.h"
-#include "board/pin_rule.h"
 #include "board/special_heuristic_bits.h"
 #include "board/tables.h"
 
@@ -164,8 +163,6 @@ bool DoesSeventhRankPawnPromote(TChessboard& b, uint8_t F)
         const uint8_t target = static_cast<uint8_t>(F + step);
         if (!(b.m_cFields[target] & FIGURE_BLACK) || (bInCheck && target != checker))
             continue;
-        if (IsWhiteFigureHeldByPin(b, F, target))
-            continue;
         TTemporaryFigureRemoval lifted(b, F);
         if (IsSeventhRankCaptureSafe(b, target))
             return true;
@@ -221,15 +218,10 @@ bool ComputePromotionFlag(TChessboard& b)
     if (!b.IsWhiteToMove()) {
         if (b.m_cFigureCounts[COUNT_WHITE_PAWNS] == 0)
             return false;
-        TMove replies[MAX_MOVES];
-        uint8_t count = 0;
-        if (b.m_cBlackKingCheck != -1) {
-            count = b.GenerateBlackCheckReplies(replies);
-        } else {
-            for (uint8_t s = 0; s < 64 && count <= MAX_MOVES - 28; ++s)
-                if ((b.m_cFields[s] & FIGURE_BLACK))
-                    count = static_cast<uint8_t>(count + b.GenerateBlackFigureMoves(s, replies + count));
-        }
+        // Every figure's moves (or the check replies): a reply left out would go untried. The
+        // validation keeps them within MAX_MOVES.
+        TMove replies[MAX_MOVES + 32];
+        const uint8_t count = b.GenerateAllBlackMoves(replies);
         // Every legal reply must leave White a safe promotion; with none legal nothing refutes it.
         return TestBlackReplies(b, replies, count, [](TChessboard& next, const TMove&) { return next.CanWhitePromoteSafely(); }) >= 0;
     }

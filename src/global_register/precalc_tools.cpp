@@ -233,14 +233,18 @@ void InformBox(const std::string& text)
 }
 
 // Decodes the index into the shown board; a failed decoding leaves the board as it was, so
-// that it always holds a whole position of its type.
+// that it always holds a whole position of its type. A decoded position is shown as it is,
+// checks included (a solve refuses what it cannot start from); its lists and check states are
+// recounted for the tools that read them.
 bool DecodeIntoShownBoard(const TGlobalRegister& reg, uint64_t index, TChessboard& shown)
 {
     uint8_t fields[64] = {};
     std::memcpy(fields, shown.m_cFields, 64);
     const int8_t kings[4] = {shown.m_cWhiteKingFile, shown.m_cWhiteKingRank, shown.m_cBlackKingFile, shown.m_cBlackKingRank};
-    if (DecodePosition(reg, index, shown) && shown.TryRecountAndValidate(false))
+    if (DecodePosition(reg, index, shown)) {
+        shown.TryRecountAndValidate(false);
         return true;
+    }
     std::memcpy(shown.m_cFields, fields, 64);
     shown.m_cWhiteKingFile = kings[0];
     shown.m_cWhiteKingRank = kings[1];

@@ -500,3 +500,27 @@ TEST(MakeWhiteMove, QuietCopyAgreesWithTheFullCopy)
         EXPECT_GT(capturesByKind[kind], 50) << int(kind);
     EXPECT_GT(refusedKingSteps, 500);
 }
+
+// A capture by the lone bishop with White's pawns on one rook file: the mark follows the first
+// pawn's file, blocked or not (h8 is dark, so only a light bishop is the wrong one there).
+TEST_F(MakeWhiteMoveTest, WrongBishopMarkReadsABlockedPawnsFile)
+{
+    const struct {
+        const char* pieces;
+        const char* from;
+        const char* to;
+        bool bWrongBishop;
+    } cases[] = {
+        {"Kc1 Bd3 Ph5 kb8 nf5", "d3", "f5", true},  // light bishop, dark h8
+        {"Kc1 Be3 Ph5 kb8 ng5", "e3", "g5", false}, // dark bishop covers h8
+    };
+    for (const auto& c : cases)
+        for (const bool bBlocked : {false, true}) {
+            SetUpRoot(c.pieces);
+            if (bBlocked)
+                root.m_cFields[F("h5")] |= FIGURE_BLOCKED;
+            TChessboard* after = White(root, c.from, c.to);
+            ASSERT_NE(after, nullptr) << c.pieces;
+            EXPECT_EQ((after->m_shState & STATE_WRONG_BISHOP) != 0, c.bWrongBishop) << c.pieces << " blocked " << bBlocked;
+        }
+}

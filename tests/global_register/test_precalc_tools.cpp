@@ -182,6 +182,41 @@ TEST_F(ToolsTest, AdjacentPositionsSkipIndexesThatAreNoPosition)
     EXPECT_TRUE(board->TryRecountAndValidate(false));
 }
 
+// A decoded position is a position of the type, whatever checks it holds: the next, the
+// previous and a pasted index show it with its check states counted.
+TEST_F(ToolsTest, DecodedPositionsAreShownWithTheirChecks)
+{
+    std::vector<uint8_t> data(640 * 64 * 64, 0);
+    ASSERT_TRUE(kqk::WriteFile(m_sPrecalc + PosTypeToFileName("Qr") + ".precalc", data.data(), data.size()));
+    // The white king's places d1, b2, c2 follow each other in the index; on b2 the rook checks it
+    // while the queen checks the black king.
+    const auto expectKingOnB2 = [](const TChessboard& board) {
+        EXPECT_EQ(board.m_cFields[Field("b2")], WHITE_KING);
+        EXPECT_EQ(board.m_cWhiteKingFile, 1);
+        EXPECT_EQ(board.m_cWhiteKingRank, 1);
+        EXPECT_EQ(board.m_cWhiteKingCheck, Field("b8"));
+        EXPECT_EQ(board.m_cBlackKingCheck, Field("h1"));
+    };
+    const struct {
+        const char* men;
+        int step;
+    } cases[] = {{"Kd1 Qh1 kh8 rb8", 1}, {"Kc2 Qh1 kh8 rb8", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.men);
+        auto board = register_test::Board(c.men);
+        GoToAdjacentPositionOfType(*board, c.step);
+        expectKingOnB2(*board);
+    }
+    auto board = register_test::Board("Kd1 Qh1 kh8 rb8");
+    TGlobalRegister* reg = m_Container.GetRegister(*board);
+    ASSERT_NE(reg, nullptr);
+    const uint64_t index = reg->GetIndexWithoutPawns(*board) + 1;
+    m_Container.ReleaseRegister(reg);
+    PastePositionByIndex(*board, std::to_string(index));
+    expectKingOnB2(*board);
+    EXPECT_TRUE(ToolBoxes().empty());
+}
+
 TEST_F(ToolsTest, LongestMatesAreSteppedThrough)
 {
     WriteKqkPlain();
