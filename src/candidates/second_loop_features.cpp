@@ -7,6 +7,7 @@
 #include "board/board_guards.h"
 #include "board/geometry.h"
 #include "board/legal_replies.h"
+#include "board/pin_rule.h"
 #include "board/special_heuristic_bits.h"
 #include "board/tables.h"
 
@@ -162,6 +163,9 @@ bool DoesSeventhRankPawnPromote(TChessboard& b, uint8_t F)
             continue;
         const uint8_t target = static_cast<uint8_t>(F + step);
         if (!(b.m_cFields[target] & FIGURE_BLACK) || (bInCheck && target != checker))
+            continue;
+        // A capture off the pin line is no move at all: it would leave the king in check.
+        if (IsWhiteFigureHeldByPin(b, F, target))
             continue;
         TTemporaryFigureRemoval lifted(b, F);
         if (IsSeventhRankCaptureSafe(b, target))

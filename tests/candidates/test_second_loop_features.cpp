@@ -133,9 +133,8 @@ TEST_F(CandidateTest, SecondLoopPromotionFlag)
         {"k2r1r2/4P3/8/8/8/8/8/K7 w - - 0 1", false}, // e8 covered; each capture is taken back
         {"k2rn3/4P3/8/8/8/8/8/K7 w - - 0 1", true},   // exd8 and nothing takes back
         {"k7/8/8/8/8/8/8/K7 w - - 0 1", false},
-        // The advance to g8 is held by the a7 rook's pin; a capture is not asked about pins, so
-        // gxf8 counts.
-        {"5b2/r5PK/8/8/8/8/8/k7 w - - 0 1", true},
+        // gxf8 would leave the king to the a7 rook, and g8 is no better.
+        {"5b2/r5PK/8/8/8/8/8/k7 w - - 0 1", false},
         // gxh8 opens the e5-h8 diagonal: the new queen is taken at once.
         {"7r/6P1/8/4b3/8/8/8/K1k5 w - - 0 1", false},
         // bxc8 opens the a6-c8 diagonal, and the rook covers b8.
