@@ -69,8 +69,8 @@ bool TChessboard::IsLinePathUsable(int fromFile, int fromRank, int toFile, int t
             return false;
         bBlocker = true;
         if (code & FIGURE_BLACK) {
-            // The black king itself cannot be taken out of the way.
-            if (code == BLACK_KING || IsFieldAttackedByBlackExceptKing(f, r))
+            // A black king here stands in check from the line figure and has to leave the line.
+            if (IsFieldAttackedByBlackExceptKing(f, r))
                 return false;
             uint8_t attackers[64];
             if (KingDistance(field, BlackKingField()) <= 1 && ListWhiteAttackersWithPinFlags(f, r, attackers) == 0)

@@ -290,7 +290,8 @@ uint8_t TChessboard::CountWhiteFiguresNearBlackKing(uint8_t radius) const
         for (int f = m_cBlackKingFile - radius; f <= m_cBlackKingFile + radius; ++f)
             if (IsOnBoard(f, r)) {
                 const uint8_t code = m_cFields[FieldOf(f, r)];
-                count += IsWhiteCode(code) && code != WHITE_PAWN; // a blocked pawn counts with the figures
+                // The near box leaves out only the plain pawn code; the wide box leaves out every pawn.
+                count += IsWhiteCode(code) && (radius == 4 ? !IsWhitePawnFigure(code) : code != WHITE_PAWN);
             }
     return count;
 }

@@ -20,7 +20,9 @@ TEST(LinePaths, UsableLines)
         {"Ka1 Ra3 Pd3 kh8", "a3", "h3", true},            // on a rank the advance clears the path
         {"Ka1 Rd1 Pd3 kh8 pe4", "d1", "d7", true},        // the pawn takes off the file
         {"Kd1 Ra3 Bd3 kh8 qd8", "a3", "h3", false},       // the bishop is pinned on the file
-        {"Ka1 Rd1 Bb6 kd4", "d1", "d8", false},           // the black king is never taken out of the way
+        {"Ka1 Rd1 Bb6 kd4", "d1", "d8", true},            // the checked black king has to leave the file
+        {"Ka1 Rd1 kd4 ne6", "d1", "d8", false},           // unless a black figure covers its field
+        {"Kh3 Ra1 kc1", "a1", "h1", true},                // the same on a rank
     };
     for (const auto& c : cases) {
         auto board = MakeRootBoard(c.position, 7);

@@ -101,10 +101,12 @@ TEST(BlackKingCounts, ZoneAttackersAndBox)
     EXPECT_EQ(corner->CountFreeFieldsTwoFromBlackKing(), 2);
     EXPECT_EQ(MakeBoard("Ka1 ke8 Qe4 Pe5 Nh1")->CountWhiteFiguresNearBlackKing(4), 1);
     EXPECT_EQ(MakeBoard("Ka1 ke8 Qe4 Pe5 Nh1")->CountWhiteFiguresNearBlackKing(1), 0);
-    // Only the plain pawn code is left out: a blocked pawn counts with the figures.
+    // Within radius 3 only the plain pawn code is left out, so a blocked pawn counts with the
+    // figures there; the radius-4 count leaves out every pawn, blocked or not.
     auto blocked = MakeBoard("Ka1 ke8 Qe4 Pe5 Nh1");
     blocked->m_cFields[Field("e5")] = WHITE_BLOCKED_PAWN;
-    EXPECT_EQ(blocked->CountWhiteFiguresNearBlackKing(4), 2);
+    EXPECT_EQ(blocked->CountWhiteFiguresNearBlackKing(3), 1);
+    EXPECT_EQ(blocked->CountWhiteFiguresNearBlackKing(4), 1);
 }
 
 TEST(BlackKingCounts, LineFigureCutOff)
