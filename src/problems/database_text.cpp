@@ -129,8 +129,7 @@ std::wstring NameOfReversedLine(const std::wstring& line)
         return {};
     for (std::wstring& piece : pieces) {
         piece = TrimWideChar(piece, L' ');
-        // A name has both parts.
-        if (piece.empty() || IsDigit(piece[0]))
+        if (!piece.empty() && IsDigit(piece[0]))
             return {};
     }
     return pieces[1] + L" " + pieces[0];
@@ -172,7 +171,8 @@ std::wstring ExtractDatabaseId(const std::wstring& line)
 bool HasFENInParentheses(const std::wstring& line)
 {
     const std::size_t open = line.find(L'(');
-    if (open == std::wstring::npos || open > line.find(L')'))
+    const std::size_t close = line.find(L')');
+    if (open == std::wstring::npos || close == std::wstring::npos || open > close)
         return false;
     return IsValidFEN(WideToNarrow(line.substr(open + 1)));
 }
@@ -181,9 +181,9 @@ std::wstring GetWordAfterColon(const std::wstring& line)
 {
     const std::size_t colon = line.find(L':');
     std::size_t start = colon == std::wstring::npos ? 0 : colon + 1;
-    while (start < line.size() && (line[start] == L' ' || line[start] == L'\t'))
+    while (start < line.size() && line[start] == L' ')
         ++start;
-    const std::size_t end = line.find_first_of(L" \t", start);
+    const std::size_t end = line.find(L' ', start);
     return line.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
 }
 

@@ -32,9 +32,9 @@ bool ParseDatabaseSourceLabel(const std::wstring& line, std::wstring& id);
 // The id a first line names: its last word as a Pdb ("P" and digits) or Yacpdb (digits) id, or
 // a Meson id before a FEN in parentheses; empty for none.
 std::wstring ExtractDatabaseId(const std::wstring& line);
-// A "(" before the first ")" and a valid FEN from behind it to the end of the line.
+// A "(" before the first ")" and a valid FEN from behind the "(" to the end of the line.
 bool HasFENInParentheses(const std::wstring& line);
-// The word after the first ":" (from the start without one), blanks skipped.
+// The word after the first ":" (from the start without one), blanks skipped; only a blank ends it.
 std::wstring GetWordAfterColon(const std::wstring& line);
 // The index of the delimiter (blank, tab, "|", "(" or "/") of the first possible year at or
 // after start; -1 when there is none.

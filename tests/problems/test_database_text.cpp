@@ -154,3 +154,25 @@ TEST(DatabaseTextImport, BoundedResults)
     const TProblemDatabaseInfo fen = ParseProblemDatabaseText(L"x\n4k3/8/8/8/8/8/8/4K2R " + std::wstring(10000, L'-'));
     EXPECT_LT(fen.m_sFEN.size(), 100u);
 }
+
+TEST(DatabaseTextImport, EdgesOfTheLineRules)
+{
+    // A reversed name with an empty part still is one: the second part, a blank and the first.
+    const std::pair<const wchar_t*, const wchar_t*> names[] = {
+        {L", Given", L"Given "},
+        {L"Surname, \t", L" Surname"}, // the tab is trimmed before the blank, the blank stays
+        {L"Surname, Given", L"Given Surname"},
+        {L"Surname, 2nd", L""},
+    };
+    for (const auto& [line, author] : names)
+        EXPECT_EQ(ParseProblemDatabaseText(std::wstring(L"x\n") + line).m_sAuthors, author) << WideToNarrow(line);
+
+    // Without a ")" there is no "(" before it.
+    EXPECT_FALSE(HasFENInParentheses(L"x (4k3/8/8/8/8/8/8/4K3 w - - 0 1"));
+    EXPECT_EQ(ExtractDatabaseId(L"Meson: 123 (4k3/8/8/8/8/8/8/4K3 w - -"), L"");
+    EXPECT_EQ(ExtractDatabaseId(L"Meson: 123 (4k3/8/8/8/8/8/8/4K3 w - -)"), L"M123");
+
+    // Only blanks are skipped and end the word.
+    EXPECT_EQ(GetWordAfterColon(L"Meson:\t123 (4k3/8/8/8/8/8/8/4K3 w - - 0 1)"), L"\t123");
+    EXPECT_EQ(GetWordAfterColon(L"Meson: 12\t3 rest"), L"12\t3");
+}
