@@ -1,6 +1,6 @@
 // libFuzzer target: any text read as a problem database shows it gives bounded results, and
-// putting them into a problem never crashes nor leaves a stipulation the position stack cannot
-// hold.
+// putting them into a problem never crashes and puts in exactly the stipulations the position
+// stack can hold.
 #include "board/text_utils.h"
 #include "problems/chess_problem.h"
 #include "problems/database_text.h"
@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::wstring text = NarrowToWide(std::string(reinterpret_cast<const char*>(data), size));
     const TProblemDatabaseInfo info = ParseProblemDatabaseText(text);
     const bool bYear = info.m_nYear == 0 || (info.m_nYear >= 1000 && info.m_nYear < 3000);
-    const bool bMoves = info.m_nMoves >= 0 && info.m_nMoves <= MAX_STIPULATION_MOVES;
-    if (!bYear || !bMoves || info.m_nAward < 0 || info.m_nAward > 3 || info.m_sAuthors.size() > DATABASE_TEXT_LIMIT ||
+    if (!bYear || info.m_nAward < 0 || info.m_nAward > 3 || info.m_sAuthors.size() > DATABASE_TEXT_LIMIT ||
         info.m_sIds.size() > DATABASE_TEXT_LIMIT || info.m_sFEN.size() > 4 * 90)
         std::abort();
     if (!info.m_bRecognised && (info.m_nYear || info.m_nMoves || info.m_nAward || !info.m_sFEN.empty() ||
@@ -29,8 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     board.m_shPliesAtRoot = board.m_shPliesLeft = 5;
     problem->m_setTags.clear();
     ApplyProblemDatabaseInfo(board, info);
-    if (problem->m_sDescription.size() > DATABASE_TEXT_LIMIT || board.m_shPliesAtRoot > 2 * MAX_STIPULATION_MOVES ||
-        problem->m_setTags.size() > 1)
+    const bool bStipulation = info.m_nMoves >= 1 && info.m_nMoves <= MAX_STIPULATION_MOVES;
+    const uint16_t plies = bStipulation ? static_cast<uint16_t>(2 * info.m_nMoves - 1) : 5;
+    if (problem->m_sDescription.size() > DATABASE_TEXT_LIMIT || board.m_shPliesAtRoot != plies ||
+        board.m_shPliesLeft != plies || problem->m_setTags.size() > 1)
         std::abort();
     return 0;
 }

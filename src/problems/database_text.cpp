@@ -245,9 +245,9 @@ TProblemDatabaseInfo ParseProblemDatabaseText(const std::wstring& text)
             }
         }
         if (!line.empty() && line[0] == L'#') {
-            // Only a stipulation the position stack can hold.
+            // Kept as written: the paste command refuses a stipulation the position stack cannot hold.
             const int32_t moves = WideAtoi(line, 1);
-            if (moves >= 1 && moves <= MAX_STIPULATION_MOVES) {
+            if (moves != 0) {
                 info.m_nMoves = moves;
                 info.m_bRecognised = true;
                 continue;
@@ -287,7 +287,8 @@ TProblemDatabaseInfo ParseProblemDatabaseText(const std::wstring& text)
 void ApplyProblemDatabaseInfo(TChessboard& board, const TProblemDatabaseInfo& info)
 {
     TChessProblem* problem = board.m_pProblem;
-    if (info.m_nMoves != 0) {
+    // Plies the position stack cannot hold are never written (the paste command refuses them).
+    if (info.m_nMoves >= 1 && info.m_nMoves <= MAX_STIPULATION_MOVES) {
         const uint16_t plies = static_cast<uint16_t>(2 * info.m_nMoves - 1);
         board.m_shPliesAtRoot = board.m_shPliesLeft = plies;
         if (problem) {

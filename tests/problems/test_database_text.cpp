@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cwchar>
 #include <string>
 
@@ -131,13 +132,38 @@ TEST(DatabaseTextImport, NothingRecognised)
     EXPECT_FALSE(ParseProblemDatabaseText(L"hello world\nno pattern here\n#0\n#abc").m_bRecognised);
 }
 
+TEST(DatabaseTextImport, StipulationIsTakenAsWrittenAndOnlyAHoldableOneIsPutIn)
+{
+    struct TCase {
+        const wchar_t* m_sLine;
+        int32_t m_nMoves;   // as read
+        uint16_t m_shPlies; // put in by the apply; 0 = none, the problem keeps its stipulation
+    };
+    const TCase cases[] = {
+        {L"#4", 4, 7},         {L"#300", 300, 599}, {L"#-3", -3, 0}, {L"#301", 301, 0},
+        {L"#99999999999", INT32_MAX, 0},            {L"#0", 0, 0},   {L"#abc", 0, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(WideToNarrow(c.m_sLine));
+        // The stipulation line ends there: the year behind it is not read.
+        const TProblemDatabaseInfo info = ParseProblemDatabaseText(std::wstring(L"x\n") + c.m_sLine + L" 1998");
+        EXPECT_EQ(info.m_nMoves, c.m_nMoves);
+        EXPECT_EQ(info.m_nYear, c.m_nMoves != 0 ? 0 : 1998);
+        EXPECT_TRUE(info.m_bRecognised);
+
+        TChessProblem problem;
+        TChessboard& board = *problem.m_pStartChessboard;
+        ApplyProblemDatabaseInfo(board, info);
+        // A new record: the board has 5 plies, the problem 3.
+        EXPECT_EQ(board.m_shPliesAtRoot, c.m_shPlies ? c.m_shPlies : 5);
+        EXPECT_EQ(board.m_shPliesLeft, c.m_shPlies ? c.m_shPlies : 5);
+        EXPECT_EQ(problem.m_shPlies, c.m_shPlies ? c.m_shPlies : 3);
+        EXPECT_EQ(problem.m_shSolvePlies, c.m_shPlies ? c.m_shPlies : 3);
+    }
+}
+
 TEST(DatabaseTextImport, BoundedResults)
 {
-    // Stipulations the position stack cannot hold are no stipulation.
-    for (const wchar_t* line : {L"#0", L"#-5", L"#301", L"#99999999999"})
-        EXPECT_EQ(ParseProblemDatabaseText(std::wstring(L"x\n") + line).m_nMoves, 0);
-    EXPECT_EQ(ParseProblemDatabaseText(L"x\n#300").m_nMoves, 300);
-
     std::wstring text = L"Problem P1\n";
     for (int i = 0; i < 5000; ++i)
         text += L"Given Surname\nPDB: P0001234\n";
