@@ -106,16 +106,12 @@ int32_t FindYear(const std::wstring& line)
     }
 }
 
-// Appends part after ", " (none in front of the first part), while the text is below the limit.
+// Appends part after ", " (none in front of the first part).
 void AppendPart(std::wstring& text, const std::wstring& part)
 {
-    if (text.size() >= DATABASE_TEXT_LIMIT)
-        return;
     if (!text.empty())
         text += L", ";
     text += part;
-    if (text.size() > DATABASE_TEXT_LIMIT)
-        text.resize(DATABASE_TEXT_LIMIT);
 }
 
 // "Surname, Given" as "Given Surname"; empty when the line is no such name.
@@ -238,7 +234,7 @@ TProblemDatabaseInfo ParseProblemDatabaseText(const std::wstring& text)
         if (index == 0) {
             const std::wstring id = ExtractDatabaseId(line);
             if (!id.empty()) {
-                info.m_sIds = id.substr(0, DATABASE_TEXT_LIMIT);
+                info.m_sIds = id;
                 info.m_bRecognised = true;
                 bPdbMode = id[0] == L'P';
                 continue;
@@ -257,8 +253,7 @@ TProblemDatabaseInfo ParseProblemDatabaseText(const std::wstring& text)
         if (!info.m_sIds.empty() && ParseDatabaseSourceLabel(line, sourceId))
             AppendPart(info.m_sIds, sourceId);
         if (IsFENPlacementText(line)) {
-            // The full FEN is the longest text the reader takes.
-            info.m_sFEN = WideToNarrow(line.substr(0, FEN_BUFFER_SIZE - 1));
+            info.m_sFEN = WideToNarrow(line);
             info.m_bRecognised = true;
             continue;
         }

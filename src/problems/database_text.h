@@ -18,9 +18,6 @@ struct TProblemDatabaseInfo {
     int32_t m_nMoves = 0;       // the n of "#n" as written (any but 0), 0 when none
 };
 
-// The authors and the ids stop growing at this length, the description it gives is cut there.
-constexpr std::size_t DATABASE_TEXT_LIMIT = 512;
-
 // Never fails; m_bRecognised false tells that nothing was found.
 TProblemDatabaseInfo ParseProblemDatabaseText(const std::wstring& text);
 // Puts the stipulation, the description (authors, year, ids), the award tag and the position

@@ -2,6 +2,8 @@
 #include "board/text_utils.h"
 #include "problems/chess_problem.h"
 #include "problems/database_text.h"
+#include "problems/problem_collection.h"
+#include "problems/problem_file.h"
 
 #include <gtest/gtest.h>
 
@@ -162,23 +164,36 @@ TEST(DatabaseTextImport, StipulationIsTakenAsWrittenAndOnlyAHoldableOneIsPutIn)
     }
 }
 
-TEST(DatabaseTextImport, BoundedResults)
+TEST(DatabaseTextImport, LongTextsAreKeptWhole)
 {
     std::wstring text = L"Problem P1\n";
-    for (int i = 0; i < 5000; ++i)
+    std::wstring authors, ids = L"P1";
+    for (int i = 0; i < 5000; ++i) {
         text += L"Given Surname\nPDB: P0001234\n";
+        authors += (i ? L", " : L"") + std::wstring(L"Given Surname");
+        ids += L", P0001234";
+    }
+    text += L"4k3/8/8/8/8/8/8/4K2R\n";
     const TProblemDatabaseInfo info = ParseProblemDatabaseText(text);
-    EXPECT_LE(info.m_sAuthors.size(), DATABASE_TEXT_LIMIT);
-    EXPECT_LE(info.m_sIds.size(), DATABASE_TEXT_LIMIT);
-    EXPECT_EQ(info.m_sAuthors.rfind(L"Given Surname, Given Surname", 0), 0u);
+    // Compared whole, told by size: a failure would print some 100 KB.
+    EXPECT_EQ(info.m_sAuthors.size(), authors.size());
+    EXPECT_TRUE(info.m_sAuthors == authors);
+    EXPECT_EQ(info.m_sIds.size(), ids.size());
+    EXPECT_TRUE(info.m_sIds == ids);
 
     TChessProblem problem;
     ApplyProblemDatabaseInfo(*problem.m_pStartChessboard, info);
-    EXPECT_EQ(problem.m_sDescription.size(), DATABASE_TEXT_LIMIT);
+    EXPECT_TRUE(problem.m_sDescription == authors + L", " + ids);
+    // The problem file keeps it whole too.
+    problem.m_nNumber = 1;
+    TChessProblemCollection again;
+    ReadProblemFileText(FormatProblemFileText({{1, &problem}}, true), again);
+    ASSERT_EQ(again.m_mapProblems.size(), 1u);
+    EXPECT_TRUE(again.m_mapProblems.begin()->second->m_sDescription == problem.m_sDescription);
 
-    // A FEN line with a long tail keeps only what the FEN reader takes.
-    const TProblemDatabaseInfo fen = ParseProblemDatabaseText(L"x\n4k3/8/8/8/8/8/8/4K2R " + std::wstring(10000, L'-'));
-    EXPECT_LT(fen.m_sFEN.size(), 100u);
+    // The FEN line is kept as written, its tail too.
+    const std::wstring line = L"4k3/8/8/8/8/8/8/4K2R w K - 0 1 " + std::wstring(200, L'-');
+    EXPECT_EQ(ParseProblemDatabaseText(L"x\n" + line).m_sFEN, WideToNarrow(line));
 }
 
 TEST(DatabaseTextImport, EdgesOfTheLineRules)
