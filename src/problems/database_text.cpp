@@ -106,16 +106,12 @@ int32_t FindYear(const std::wstring& line)
     }
 }
 
-// Appends part after ", " (none in front of the first part), while the text is below the limit.
+// Appends part after ", " (none in front of the first part).
 void AppendPart(std::wstring& text, const std::wstring& part)
 {
-    if (text.size() >= DATABASE_TEXT_LIMIT)
-        return;
     if (!text.empty())
         text += L", ";
     text += part;
-    if (text.size() > DATABASE_TEXT_LIMIT)
-        text.resize(DATABASE_TEXT_LIMIT);
 }
 
 // "Surname, Given" as "Given Surname"; empty when the line is no such name.
@@ -129,8 +125,7 @@ std::wstring NameOfReversedLine(const std::wstring& line)
         return {};
     for (std::wstring& piece : pieces) {
         piece = TrimWideChar(piece, L' ');
-        // A name has both parts.
-        if (piece.empty() || IsDigit(piece[0]))
+        if (!piece.empty() && IsDigit(piece[0]))
             return {};
     }
     return pieces[1] + L" " + pieces[0];
@@ -172,7 +167,8 @@ std::wstring ExtractDatabaseId(const std::wstring& line)
 bool HasFENInParentheses(const std::wstring& line)
 {
     const std::size_t open = line.find(L'(');
-    if (open == std::wstring::npos || open > line.find(L')'))
+    const std::size_t close = line.find(L')');
+    if (open == std::wstring::npos || close == std::wstring::npos || open > close)
         return false;
     return IsValidFEN(WideToNarrow(line.substr(open + 1)));
 }
@@ -181,9 +177,9 @@ std::wstring GetWordAfterColon(const std::wstring& line)
 {
     const std::size_t colon = line.find(L':');
     std::size_t start = colon == std::wstring::npos ? 0 : colon + 1;
-    while (start < line.size() && (line[start] == L' ' || line[start] == L'\t'))
+    while (start < line.size() && line[start] == L' ')
         ++start;
-    const std::size_t end = line.find_first_of(L" \t", start);
+    const std::size_t end = line.find(L' ', start);
     return line.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
 }
 
@@ -238,16 +234,16 @@ TProblemDatabaseInfo ParseProblemDatabaseText(const std::wstring& text)
         if (index == 0) {
             const std::wstring id = ExtractDatabaseId(line);
             if (!id.empty()) {
-                info.m_sIds = id.substr(0, DATABASE_TEXT_LIMIT);
+                info.m_sIds = id;
                 info.m_bRecognised = true;
                 bPdbMode = id[0] == L'P';
                 continue;
             }
         }
         if (!line.empty() && line[0] == L'#') {
-            // Only a stipulation the position stack can hold.
+            // Kept as written: the paste command refuses a stipulation the position stack cannot hold.
             const int32_t moves = WideAtoi(line, 1);
-            if (moves >= 1 && moves <= MAX_STIPULATION_MOVES) {
+            if (moves != 0) {
                 info.m_nMoves = moves;
                 info.m_bRecognised = true;
                 continue;
@@ -257,8 +253,7 @@ TProblemDatabaseInfo ParseProblemDatabaseText(const std::wstring& text)
         if (!info.m_sIds.empty() && ParseDatabaseSourceLabel(line, sourceId))
             AppendPart(info.m_sIds, sourceId);
         if (IsFENPlacementText(line)) {
-            // The full FEN is the longest text the reader takes.
-            info.m_sFEN = WideToNarrow(line.substr(0, FEN_BUFFER_SIZE - 1));
+            info.m_sFEN = WideToNarrow(line);
             info.m_bRecognised = true;
             continue;
         }
@@ -287,7 +282,8 @@ TProblemDatabaseInfo ParseProblemDatabaseText(const std::wstring& text)
 void ApplyProblemDatabaseInfo(TChessboard& board, const TProblemDatabaseInfo& info)
 {
     TChessProblem* problem = board.m_pProblem;
-    if (info.m_nMoves != 0) {
+    // Plies the position stack cannot hold are never written (the paste command refuses them).
+    if (info.m_nMoves >= 1 && info.m_nMoves <= MAX_STIPULATION_MOVES) {
         const uint16_t plies = static_cast<uint16_t>(2 * info.m_nMoves - 1);
         board.m_shPliesAtRoot = board.m_shPliesLeft = plies;
         if (problem) {

@@ -14,6 +14,7 @@
 #include "problems/database_text.h"
 #include "problems/fen.h"
 #include "problems/position_reading.h"
+#include "problems/problem_file.h"
 #include "problems/problem_text.h"
 #include "solving/shown_board.h"
 #include "tablebase/lichess_cache.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -485,6 +487,12 @@ void PasteFromClipboard(TChessProblem& problem, bool bMirror)
                         SetStatusText(std::wstring());
                         InvalidateMainWindow();
                         throw;
+                    }
+                    // Refused, not dropped: the problem would keep a stipulation the text does not give.
+                    if (listing.m_nMoves < 0 || listing.m_nMoves > MAX_STIPULATION_MOVES) {
+                        SetStatusText(std::wstring());
+                        throw "Number of moves out of range (1 to " + std::to_string(MAX_STIPULATION_MOVES) +
+                            "): " + std::to_string(listing.m_nMoves);
                     }
                     ApplyProblemDatabaseInfo(*start, listing);
                 }

@@ -2,9 +2,12 @@
 #include "board/text_utils.h"
 #include "problems/chess_problem.h"
 #include "problems/database_text.h"
+#include "problems/problem_collection.h"
+#include "problems/problem_file.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cwchar>
 #include <string>
 
@@ -131,26 +134,86 @@ TEST(DatabaseTextImport, NothingRecognised)
     EXPECT_FALSE(ParseProblemDatabaseText(L"hello world\nno pattern here\n#0\n#abc").m_bRecognised);
 }
 
-TEST(DatabaseTextImport, BoundedResults)
+TEST(DatabaseTextImport, StipulationIsTakenAsWrittenAndOnlyAHoldableOneIsPutIn)
 {
-    // Stipulations the position stack cannot hold are no stipulation.
-    for (const wchar_t* line : {L"#0", L"#-5", L"#301", L"#99999999999"})
-        EXPECT_EQ(ParseProblemDatabaseText(std::wstring(L"x\n") + line).m_nMoves, 0);
-    EXPECT_EQ(ParseProblemDatabaseText(L"x\n#300").m_nMoves, 300);
+    struct TCase {
+        const wchar_t* m_sLine;
+        int32_t m_nMoves;   // as read
+        uint16_t m_shPlies; // put in by the apply; 0 = none, the problem keeps its stipulation
+    };
+    const TCase cases[] = {
+        {L"#4", 4, 7},         {L"#300", 300, 599}, {L"#-3", -3, 0}, {L"#301", 301, 0},
+        {L"#99999999999", INT32_MAX, 0},            {L"#0", 0, 0},   {L"#abc", 0, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(WideToNarrow(c.m_sLine));
+        // The stipulation line ends there: the year behind it is not read.
+        const TProblemDatabaseInfo info = ParseProblemDatabaseText(std::wstring(L"x\n") + c.m_sLine + L" 1998");
+        EXPECT_EQ(info.m_nMoves, c.m_nMoves);
+        EXPECT_EQ(info.m_nYear, c.m_nMoves != 0 ? 0 : 1998);
+        EXPECT_TRUE(info.m_bRecognised);
 
+        TChessProblem problem;
+        TChessboard& board = *problem.m_pStartChessboard;
+        ApplyProblemDatabaseInfo(board, info);
+        // A new record: the board has 5 plies, the problem 3.
+        EXPECT_EQ(board.m_shPliesAtRoot, c.m_shPlies ? c.m_shPlies : 5);
+        EXPECT_EQ(board.m_shPliesLeft, c.m_shPlies ? c.m_shPlies : 5);
+        EXPECT_EQ(problem.m_shPlies, c.m_shPlies ? c.m_shPlies : 3);
+        EXPECT_EQ(problem.m_shSolvePlies, c.m_shPlies ? c.m_shPlies : 3);
+    }
+}
+
+TEST(DatabaseTextImport, LongTextsAreKeptWhole)
+{
     std::wstring text = L"Problem P1\n";
-    for (int i = 0; i < 5000; ++i)
+    std::wstring authors, ids = L"P1";
+    for (int i = 0; i < 5000; ++i) {
         text += L"Given Surname\nPDB: P0001234\n";
+        authors += (i ? L", " : L"") + std::wstring(L"Given Surname");
+        ids += L", P0001234";
+    }
+    text += L"4k3/8/8/8/8/8/8/4K2R\n";
     const TProblemDatabaseInfo info = ParseProblemDatabaseText(text);
-    EXPECT_LE(info.m_sAuthors.size(), DATABASE_TEXT_LIMIT);
-    EXPECT_LE(info.m_sIds.size(), DATABASE_TEXT_LIMIT);
-    EXPECT_EQ(info.m_sAuthors.rfind(L"Given Surname, Given Surname", 0), 0u);
+    // Compared whole, told by size: a failure would print some 100 KB.
+    EXPECT_EQ(info.m_sAuthors.size(), authors.size());
+    EXPECT_TRUE(info.m_sAuthors == authors);
+    EXPECT_EQ(info.m_sIds.size(), ids.size());
+    EXPECT_TRUE(info.m_sIds == ids);
 
     TChessProblem problem;
     ApplyProblemDatabaseInfo(*problem.m_pStartChessboard, info);
-    EXPECT_EQ(problem.m_sDescription.size(), DATABASE_TEXT_LIMIT);
+    EXPECT_TRUE(problem.m_sDescription == authors + L", " + ids);
+    // The problem file keeps it whole too.
+    problem.m_nNumber = 1;
+    TChessProblemCollection again;
+    ReadProblemFileText(FormatProblemFileText({{1, &problem}}, true), again);
+    ASSERT_EQ(again.m_mapProblems.size(), 1u);
+    EXPECT_TRUE(again.m_mapProblems.begin()->second->m_sDescription == problem.m_sDescription);
 
-    // A FEN line with a long tail keeps only what the FEN reader takes.
-    const TProblemDatabaseInfo fen = ParseProblemDatabaseText(L"x\n4k3/8/8/8/8/8/8/4K2R " + std::wstring(10000, L'-'));
-    EXPECT_LT(fen.m_sFEN.size(), 100u);
+    // The FEN line is kept as written, its tail too.
+    const std::wstring line = L"4k3/8/8/8/8/8/8/4K2R w K - 0 1 " + std::wstring(200, L'-');
+    EXPECT_EQ(ParseProblemDatabaseText(L"x\n" + line).m_sFEN, WideToNarrow(line));
+}
+
+TEST(DatabaseTextImport, EdgesOfTheLineRules)
+{
+    // A reversed name with an empty part still is one: the second part, a blank and the first.
+    const std::pair<const wchar_t*, const wchar_t*> names[] = {
+        {L", Given", L"Given "},
+        {L"Surname, \t", L" Surname"}, // the tab is trimmed before the blank, the blank stays
+        {L"Surname, Given", L"Given Surname"},
+        {L"Surname, 2nd", L""},
+    };
+    for (const auto& [line, author] : names)
+        EXPECT_EQ(ParseProblemDatabaseText(std::wstring(L"x\n") + line).m_sAuthors, author) << WideToNarrow(line);
+
+    // Without a ")" there is no "(" before it.
+    EXPECT_FALSE(HasFENInParentheses(L"x (4k3/8/8/8/8/8/8/4K3 w - - 0 1"));
+    EXPECT_EQ(ExtractDatabaseId(L"Meson: 123 (4k3/8/8/8/8/8/8/4K3 w - -"), L"");
+    EXPECT_EQ(ExtractDatabaseId(L"Meson: 123 (4k3/8/8/8/8/8/8/4K3 w - -)"), L"M123");
+
+    // Only blanks are skipped and end the word.
+    EXPECT_EQ(GetWordAfterColon(L"Meson:\t123 (4k3/8/8/8/8/8/8/4K3 w - - 0 1)"), L"\t123");
+    EXPECT_EQ(GetWordAfterColon(L"Meson: 12\t3 rest"), L"12\t3");
 }

@@ -144,6 +144,35 @@ TEST_F(Clipboard, FenAndMovesAreTakenAnIllegalPositionIsRefused)
     }
 }
 
+TEST_F(Clipboard, AListingOfAProblemDatabaseIsTakenWithItsStipulationOrRefusedWithIt)
+{
+    Open("listing.cp", "UTF-8\n1 #2\n{\n\tDescription: Keep\n\tFEN: 4k3/8/8/8/8/8/8/4K2R\n}\n");
+    TChessProblem* problem = GetCurrentProblem();
+
+    // A stipulation the position stack cannot hold is refused with its number: dropping it would
+    // leave the problem the old stipulation beside the new position and authors.
+    for (const char* moves : {"-3", "301"}) {
+        SCOPED_TRACE(moves);
+        g_vShownBoxes.clear();
+        PutOnClipboard(std::string("Surname, Given\nJournal 1998\n#") + moves + "\n4k3/8/8/8/8/8/8/R3K3\n");
+        PressKey('V', wxMOD_CONTROL);
+        ASSERT_EQ(g_vShownBoxes.size(), 1u);
+        EXPECT_EQ(WideToNarrow(g_vShownBoxes[0].m_sText),
+                  std::string("Operation failed:\nNumber of moves out of range (1 to 300): ") + moves);
+        EXPECT_EQ(StartPlacement(), "4k3/8/8/8/8/8/8/4K2R");
+        EXPECT_EQ(problem->m_sDescription, L"Keep");
+        EXPECT_EQ(problem->m_shPlies, 3);
+    }
+
+    g_vShownBoxes.clear();
+    PutOnClipboard("Surname, Given\nJournal 1998\n#300\n4k3/8/8/8/8/8/8/R3K3\n");
+    PressKey('V', wxMOD_CONTROL);
+    EXPECT_TRUE(g_vShownBoxes.empty());
+    EXPECT_EQ(StartPlacement(), "4k3/8/8/8/8/8/8/R3K3");
+    EXPECT_EQ(problem->m_sDescription, L"Given Surname, 1998");
+    EXPECT_EQ(problem->m_shPlies, 599);
+}
+
 TEST_F(Clipboard, AnUnreadablePictureChangesNothing)
 {
     Open("picture.cp", "UTF-8\n1 #2\n{\n\tDescription: Keep\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n");
