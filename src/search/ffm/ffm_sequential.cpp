@@ -136,7 +136,7 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
         if (!after->MakeWhiteMove(move))
             continue;
         c.m_Pass.StartPlyMove(p, static_cast<uint8_t>(i));
-        if (after->GetRepetitionPly() != 0)
+        if (IsRepetitionWithinStipulation(*after))
             continue;
 
         // 10.4
@@ -179,7 +179,7 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
                 break;
             }
             c.m_Pass.StartPlyMove(q, static_cast<uint8_t>(j));
-            if (reply->GetRepetitionPly() != 0) {
+            if (IsRepetitionWithinStipulation(*reply)) {
                 bFails = true;
                 break;
             }
