@@ -37,13 +37,17 @@ bool AreFieldsEqual(const uint8_t* a, const uint8_t* b)
     return !bCastlingFields || a.GetBlackCastlingRights() == b.GetBlackCastlingRights();
 }
 
-// An earlier board with the child's position counts: same side to move, inside the problem's
-// plies.
+// An earlier board with the child's position counts: same side to move, within maxPlies.
+bool IsOccurrenceCounted(const TChessboard& child, const TChessboard& b, uint16_t maxPlies)
+{
+    const uint16_t plies = b.m_shPliesLeft;
+    return ((plies ^ child.m_shPliesLeft) & 1) == 0 && plies != 0 && plies <= maxPlies;
+}
+
+// ... inside the problem's solving plies.
 bool IsOccurrenceCounted(const TChessboard& child, const TChessboard& b)
 {
-    const uint16_t solvingPlies = static_cast<uint16_t>(child.m_pProblem ? child.m_pProblem->m_shSolvePlies : 0);
-    const uint16_t plies = b.m_shPliesLeft;
-    return ((plies ^ child.m_shPliesLeft) & 1) == 0 && plies != 0 && plies <= solvingPlies;
+    return IsOccurrenceCounted(child, b, static_cast<uint16_t>(child.m_pProblem ? child.m_pProblem->m_shSolvePlies : 0));
 }
 
 // The earlier board counts: same position, same side to move, inside the problem's plies.
@@ -128,6 +132,11 @@ int BlackCastlingRightsOfLine(const TChessboard& board)
 
 const TChessboard* FindRepeatedPositionInRun(const TChessboard& child, uint16_t reversible)
 {
+    return FindRepeatedPositionInRun(child, reversible, static_cast<uint16_t>(child.m_pProblem ? child.m_pProblem->m_shSolvePlies : 0));
+}
+
+const TChessboard* FindRepeatedPositionInRun(const TChessboard& child, uint16_t reversible, uint16_t maxPlies)
+{
     // The four moves back to the first candidate, and the two between candidates, must all be
     // reversible: the candidates are the boards 4, 6, ... plies back inside the run.
     const TChessboard* b = child.m_pPrevious->m_pPrevious->m_pPrevious->m_pPrevious;
@@ -137,7 +146,7 @@ const TChessboard* FindRepeatedPositionInRun(const TChessboard& child, uint16_t 
     // count ends the walk.
     for (int later = (reversible - 4) / 2;; --later) {
         if (b->m_cFields[to] == onTo && IsSamePosition(child, *b))
-            return IsOccurrenceCounted(child, *b) ? b : nullptr;
+            return IsOccurrenceCounted(child, *b, maxPlies) ? b : nullptr;
         if (later == 0)
             return nullptr;
         b = b->m_pPrevious->m_pPrevious;

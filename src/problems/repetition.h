@@ -16,6 +16,8 @@
 // The earlier board that GetRepetitionPly's test finds for a board whose run of reversible moves
 // (GetReversiblePlies) is 4 or more, or null.
 const TChessboard* FindRepeatedPositionInRun(const TChessboard& child, uint16_t reversible);
+// The same walk, an earlier board counted when its plies left are within maxPlies.
+const TChessboard* FindRepeatedPositionInRun(const TChessboard& child, uint16_t reversible, uint16_t maxPlies);
 
 // Most boards end their run within four moves: that test is made at the call.
 inline uint16_t TChessboard::GetRepetitionPly() const
@@ -25,6 +27,16 @@ inline uint16_t TChessboard::GetRepetitionPly() const
         return 0;
     const TChessboard* earlier = FindRepeatedPositionInRun(*this, reversible);
     return earlier ? earlier->m_shPliesLeft : 0;
+}
+
+// GetRepetitionPly's test with the stipulation's plies for bound: the sequential FindForcedMate
+// search counts the moves played before a shown board too.
+inline bool IsRepetitionWithinStipulation(const TChessboard& board)
+{
+    const uint16_t reversible = GetReversiblePlies(board);
+    if (reversible < 4)
+        return false;
+    return FindRepeatedPositionInRun(board, reversible, board.m_pProblem ? board.m_pProblem->m_shPlies : 0) != nullptr;
 }
 
 // The repetition test of GetRepetitionPly for the children of one White node, the walk made

@@ -98,12 +98,12 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
     uint16_t shPreCheckBound = 0;
     // The logging entry searches of kinds 0-6 note the tick wherever a report is due, so it marks
     // the search's own progress even without a display; the other logging instances and those of
-    // kinds 1 and 3 note it only when they reported. The kind-9 workers never note it: their
-    // logging copies differ from the others only by the log.
+    // kinds 1 and 3 note it only when they reported. The kind-4 and kind-9 workers never note it:
+    // their logging copies differ from the others only by the log.
     constexpr bool bLoggingEntry =
         bLogMoves && nKind <= 6 && bUseTemporaryRegister && !bLimitDepthAfterQueenMove && nQuickerMateDepth == 9;
     constexpr TProgressTick eTick = bLoggingEntry                              ? TProgressTick::WhenDue
-                                    : (bLogMoves && nKind != 9) || nKind == 1 || nKind == 3 ? TProgressTick::WhenReported
+                                    : (bLogMoves && nKind != 4 && nKind != 9) || nKind == 1 || nKind == 3 ? TProgressTick::WhenReported
                                                                             : TProgressTick::Never;
     if (RunQuickerMatePreCheckFFM<nVerifyHeuristics, nQuickerMateDepth>(*node, b, flags, shPreCheckBound, eTick))
         return storeMate(shPreCheckBound);

@@ -77,16 +77,17 @@ bool TChessboard::IsEnPassantCaptureOpen() const
     const TChessboard& board = *this;
     const uint8_t from = board.m_LastMove.m_cFrom, to = board.m_LastMove.m_cTo;
     const bool bWhiteToMove = board.IsWhiteToMove();
-    // The exact pawn codes, as the move generators ask them: a blocked pawn has no moves there,
-    // en passant included, and cannot have made the double step.
-    const uint8_t mover = bWhiteToMove ? BLACK_PAWN : WHITE_PAWN, taker = bWhiteToMove ? WHITE_PAWN : BLACK_PAWN;
+    // Pawns by their type: a blocked pawn still captures, and the mate-in-one test takes en
+    // passant with one.
+    auto isMover = [&](uint8_t code) { return bWhiteToMove ? IsBlackPawnFigure(code) : IsWhitePawnFigure(code); };
+    auto isTaker = [&](uint8_t code) { return bWhiteToMove ? IsWhitePawnFigure(code) : IsBlackPawnFigure(code); };
     const int first = bWhiteToMove ? 32 : 24;
     const int check = bWhiteToMove ? board.m_cWhiteKingCheck : board.m_cBlackKingCheck;
-    if (to < first || to >= first + 8 || from != (bWhiteToMove ? to + 16 : to - 16) || board.m_cFields[to] != mover)
+    if (to < first || to >= first + 8 || from != (bWhiteToMove ? to + 16 : to - 16) || !isMover(board.m_cFields[to]))
         return false;
     if (check != -1 && check != to)
         return false;
-    return (FileOf(to) > 0 && board.m_cFields[to - 1] == taker) || (FileOf(to) < 7 && board.m_cFields[to + 1] == taker);
+    return (FileOf(to) > 0 && isTaker(board.m_cFields[to - 1])) || (FileOf(to) < 7 && isTaker(board.m_cFields[to + 1]));
 }
 
 bool TChessboard::IsUnambiguousForRegister() const

@@ -4,6 +4,7 @@
 #include "board/special_heuristic_bits.h"
 #include "filter_test_util.h"
 #include "filters/filter_defences.h"
+#include "problems/repetition.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,30 @@ TEST(Repetition, PositionAboveTheSolveDoesNotCount)
     ASSERT_TRUE(line.Play(KNIGHT_LINE));
     std::vector<TMove> list = MovesOf("a7a6 g8h8 g8f8");
     EXPECT_EQ(Filter(line.m_pLast, list), 3);
+}
+
+// A solve from the board after b1c3 h8g8: the line's return to the root position lies above
+// the solve's plies but within the stipulation's. The searches' own test passes it over; the
+// sequential FindForcedMate search counts it.
+TEST(Repetition, StipulationBoundCountsTheMovesBeforeTheShownBoard)
+{
+    struct TCase {
+        uint16_t m_shStipulationPlies;
+        bool bCounted;
+    };
+    for (const TCase& c : {TCase{21, true}, TCase{23, true}, TCase{19, false}}) {
+        SCOPED_TRACE(c.m_shStipulationPlies);
+        TFilterLine line(KNIGHT_SHUFFLE, 21);
+        line.m_Problem.m_shPlies = c.m_shStipulationPlies;
+        line.m_Problem.m_shSolvePlies = 19;
+        ASSERT_TRUE(line.Play("b1c3 h8g8 c3b1 g8h8"));
+        EXPECT_EQ(line.m_pLast->GetRepetitionPly(), 0);
+        EXPECT_EQ(IsRepetitionWithinStipulation(*line.m_pLast), c.bCounted);
+        // Inside the solve both tests count it.
+        line.m_Problem.m_shSolvePlies = 21;
+        EXPECT_EQ(line.m_pLast->GetRepetitionPly(), 21);
+        EXPECT_EQ(IsRepetitionWithinStipulation(*line.m_pLast), c.bCounted);
+    }
 }
 
 // The rook went a8-b8-a8: the fields are those of the root, but Black's castling rights are

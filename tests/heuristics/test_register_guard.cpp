@@ -46,9 +46,8 @@ TEST(RegisterGuard, RootDepth)
 
 TEST(RegisterGuard, EnPassantKeepsThePositionOut)
 {
-    // Only a double step of a pawn of the exact code beside a pawn of the exact code opens en
-    // passant: a blocked pawn (0x20 added) has no moves at all, so a blocked taker or a blocked
-    // pawn on the double step's field leaves the fields telling the whole position.
+    // A pawn's double step beside an enemy pawn opens en passant, blocked pawns (0x20 added)
+    // included: a blocked pawn still captures.
     struct TCase {
         const char* m_sFen;
         const char* m_sMove;
@@ -63,10 +62,11 @@ TEST(RegisterGuard, EnPassantKeepsThePositionOut)
         {"4k3/7p/8/6P1/8/8/8/4K3 b - - 0 1", "h7h5", nullptr, nullptr, false},
         {"4k3/7p/8/P7/8/8/8/4K3 b - - 0 1", "h7h5", nullptr, nullptr, true},
         {"4k3/4p3/8/3P4/8/8/8/4K3 b - - 0 1", "e7e6", nullptr, nullptr, true},
-        {"4k3/4p3/8/3P4/8/8/8/4K3 b - - 0 1", "e7e5", "d5", nullptr, true},
-        {"4k3/4p3/8/3P4/8/8/8/4K3 b - - 0 1", "e7e5", nullptr, "e5", true},
+        {"4k3/4p3/8/3P4/8/8/8/4K3 b - - 0 1", "e7e5", "d5", nullptr, false},
+        {"4k3/4p3/8/3P4/8/8/8/4K3 b - - 0 1", "e7e5", nullptr, "e5", false},
+        {"4k3/4p3/8/1P6/8/8/8/4K3 b - - 0 1", "e7e5", "b5", nullptr, true},
         {"4k3/8/8/8/5p2/8/4P3/4K3 w - - 0 1", "e2e4", nullptr, nullptr, false},
-        {"4k3/8/8/8/5p2/8/4P3/4K3 w - - 0 1", "e2e4", "f4", nullptr, true},
+        {"4k3/8/8/8/5p2/8/4P3/4K3 w - - 0 1", "e2e4", "f4", nullptr, false},
     };
     for (const TCase& t : cases) {
         TSearchSetup s;
@@ -77,17 +77,39 @@ TEST(RegisterGuard, EnPassantKeepsThePositionOut)
         ASSERT_NE(node, nullptr) << t.m_sFen;
         if (t.m_sBlockedAfter)
             node->m_cFields[Field(t.m_sBlockedAfter)] |= FIGURE_BLOCKED;
-        // The moves of the side to move hold an en-passant capture exactly when the guard says no.
+        // Without blocked pawns the moves of the side to move hold an en-passant capture exactly
+        // when the guard says no (the move generators give a blocked pawn no moves).
         TMove moves[MAX_MOVES];
         const int count = node->IsWhiteToMove() ? node->GenerateAllWhiteMoves(moves) : node->GenerateAllBlackMoves(moves);
         bool bEnPassant = false;
         for (int i = 0; i < count; ++i)
             bEnPassant |= FileOf(moves[i].m_cFrom) != FileOf(moves[i].m_cTo) && node->m_cFields[moves[i].m_cTo] == 0 &&
                           (IsWhitePawnFigure(node->m_cFields[moves[i].m_cFrom]) || IsBlackPawnFigure(node->m_cFields[moves[i].m_cFrom]));
-        EXPECT_EQ(bEnPassant, !t.m_bAllowed) << t.m_sFen << " " << t.m_sMove;
+        if (!t.m_sBlocked && !t.m_sBlockedAfter) {
+            EXPECT_EQ(bEnPassant, !t.m_bAllowed) << t.m_sFen << " " << t.m_sMove;
+        }
         EXPECT_EQ(node->MayUseTemporaryRegister(), t.m_bAllowed) << t.m_sFen << " " << t.m_sMove;
         EXPECT_EQ(node->MayStoreInTemporaryRegister(), t.m_bAllowed) << t.m_sFen << " " << t.m_sMove;
     }
+}
+
+// The blocked pawn on e5 mates by taking en passant (exd6 opens the fifth rank to the rook on
+// h5): the same fields without the double step are no mate in one, so they may not be stored.
+TEST(RegisterGuard, BlockedPawnTakesEnPassantToMate)
+{
+    TSearchSetup s;
+    s.SetUpFen("2N5/3p4/8/k3P2R/2B5/1K6/8/8 b - - 0 1", 12);
+    s.root.m_cFields[Field("e5")] |= FIGURE_BLOCKED;
+    TChessboard* node = PlayLine(s, {"d7d5"});
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->HasWhiteMateInOne());
+    EXPECT_FALSE(node->MayUseTemporaryRegister());
+    EXPECT_FALSE(node->MayStoreInTemporaryRegister());
+
+    TSearchSetup same;
+    same.SetUpFen("2N5/8/8/k2pP2R/2B5/1K6/8/8 w - - 0 1", 11);
+    same.root.m_cFields[Field("e5")] |= FIGURE_BLOCKED;
+    EXPECT_FALSE(same.root.HasWhiteMateInOne());
 }
 
 TEST(RegisterGuard, CastlingRightsOfTheLine)

@@ -162,16 +162,19 @@ TEST_F(FFMSearchTest, FullRegisterStillGivesMate)
     EXPECT_EQ(Register().IsMate(11, root, 0, 0), TEMPREG_NO_ENTRY);
 }
 
-TEST_F(FFMSearchTest, StoppedSearchAnswersUnknownAndStoresNothing)
+TEST_F(FFMSearchTest, StoppedSearchAnswersNoMateAndStoresNothing)
 {
+    // Its caller acts on mates only: a stop ends the search with no mate, never with another
+    // code, and a level's stop, which the poll does not see, lets the mate be found unstored.
     struct TCase {
         const char* what;
         void (*arrange)(TSearchSetup&);
+        bool bSearchesOn;
     };
     const TCase cases[] = {
-        {"stop of all threads", [](TSearchSetup& s) { ASSERT_TRUE(RaiseEngineState(&s.problem, SCHEDULER_STOP, -1)); }},
-        {"paused out", [](TSearchSetup& s) { s.context.m_Control.m_cThreadControl = 2; }},
-        {"stopped by its level", [](TSearchSetup& s) { s.context.m_Control.m_cSchedulerStopCount = 1; }},
+        {"stop of all threads", [](TSearchSetup& s) { ASSERT_TRUE(RaiseEngineState(&s.problem, SCHEDULER_STOP, -1)); }, false},
+        {"paused out", [](TSearchSetup& s) { s.context.m_Control.m_cThreadControl = 2; }, false},
+        {"stopped by its level", [](TSearchSetup& s) { s.context.m_Control.m_cSchedulerStopCount = 1; }, true},
     };
     // Without a stop: a mate, and no mate.
     SetUpFen("8/8/8/8/8/8/R7/k1K5 w - - 0 1", 11);
@@ -190,10 +193,7 @@ TEST_F(FFMSearchTest, StoppedSearchAnswersUnknownAndStoresNothing)
             ResetEngineStateForSolve(&problem);
             context.m_Control.m_cThreadControl = 0;
             context.m_Control.m_cSchedulerStopCount = 0;
-            EXPECT_NE(r, RESULT_NO_MATE) << c.what << " " << bMate;
-            if (!bMate) {
-                EXPECT_EQ(r, RESULT_DOUBTFUL) << c.what;
-            }
+            EXPECT_EQ(r, bMate && c.bSearchesOn ? RESULT_MATE : RESULT_NO_MATE) << c.what << " " << bMate;
             for (const uint16_t plies : {3, 5})
                 EXPECT_EQ(Register().IsMate(plies, root, 0, 0), TEMPREG_NO_ENTRY) << c.what << " " << bMate;
         }

@@ -652,6 +652,8 @@ TEST_F(FFMPhasesTest, LoggingEntrySearchesStampTheTickWithoutCallback)
         {"kind 1", FindMateFFM<1, false, 0, true, false, 9>, false, false},
         {"kind 1", FindMateFFM<1, false, 0, true, false, 9>, true, true},
         {"logging entry kind 7", FindMateFFM<7, true, 0, true, false, 11>, false, false},
+        {"logging kind 4 without register", FindMateFFM<4, true, 0, false, false, 9>, true, false},
+        {"logging kind 4 with the clamp", FindMateFFM<4, true, 1, true, true, 9>, true, false},
         {"logging kind 9", FindMateFFM<9, true, 0, true, false, 9>, true, false},
         {"kind 9", FindMateFFM<9, false, 0, true, false, 9>, true, false},
     };

@@ -52,16 +52,6 @@ bool FindsQuickerMate(TChessboard& node, uint16_t b, uint16_t& depth)
     return bMate;
 }
 
-// A stop or skip for this thread, or its scheduler level's stop: what the search found since
-// then proves nothing.
-bool IsCutOff(const TChessboard& node)
-{
-    const TAnalysisContext& c = *node.m_pAnalysisContext;
-    const TEngineStateView v = TEngineStateView::Read(*node.m_pProblem);
-    return (v.m_cState >= SCHEDULER_SWITCH && v.IsForThread(c.m_Pass.m_nThreadNumber)) || RelaxedLoad(c.m_Control.m_cThreadControl) >= 2 ||
-           RelaxedLoad(c.m_Control.m_cSchedulerStopCount) != 0;
-}
-
 } // namespace
 
 template <uint8_t nKind>
@@ -127,18 +117,18 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
     if (n == 0)
         return RESULT_NO_MATE;
 
-    // A White move left undecided (a deeper search stopped) makes the node's "no mate" unknown.
-    bool bUndecided = false;
+    // Its "no mate" is never proof: the caller acts on mates only. So a stopped search answers
+    // no mate, and the mates it proved before the stop still count.
     for (int i = 0; i < n; ++i) {
         // 10.1 The node poll.
         if (RelaxedLoad(c.m_Control.m_cThreadControl) >= 2)
-            return RESULT_DOUBTFUL;
+            return RESULT_NO_MATE;
         // Like every FindForcedMate search, it waits out a pause in 10-ms steps.
         const int poll = PollEngineState(node, list, n, i, true, true, 10);
         if (poll == POLL_MATE)
             return RESULT_MATE;
         if (poll == POLL_NO_MATE)
-            return RESULT_DOUBTFUL;
+            return RESULT_NO_MATE;
 
         // 10.2-10.3
         TChessboard* after = node->CopyToNextSlot();
@@ -146,7 +136,7 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
         if (!after->MakeWhiteMove(move))
             continue;
         c.m_Pass.StartPlyMove(p, static_cast<uint8_t>(i));
-        if (after->GetRepetitionPly() != 0)
+        if (IsRepetitionWithinStipulation(*after))
             continue;
 
         // 10.4
@@ -189,7 +179,7 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
                 break;
             }
             c.m_Pass.StartPlyMove(q, static_cast<uint8_t>(j));
-            if (reply->GetRepetitionPly() != 0) {
+            if (IsRepetitionWithinStipulation(*reply)) {
                 bFails = true;
                 break;
             }
@@ -213,8 +203,7 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
                 continue;
             }
             if (result != RESULT_NO_MATE) {
-                bUndecided = true;
-                bFails = true;
+                bFails = true; // an unproven mate answers no reply
             } else if (TryCaptureFallback<false>(*node, *after, *reply)) {
                 // This reply is mated (over its plies left); the ones after it still have to be.
                 bBeyondBudget = true;
@@ -229,7 +218,7 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
         }
         // Otherwise refuted, or stalemate.
     }
-    return bUndecided || IsCutOff(*node) ? RESULT_DOUBTFUL : RESULT_NO_MATE;
+    return RESULT_NO_MATE;
 }
 
 template int8_t FindMateFFMSequential<2>(TChessboard*, uint16_t);
