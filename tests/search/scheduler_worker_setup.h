@@ -16,9 +16,12 @@ struct TSchedulerWorkerSetup : TSearchSetup {
     TMove list[255];
 
     // The candidates are the key and the queen sacrifice.
-    void SetUpWorker(int16_t schedulerNodePlies)
+    void SetUpWorker(int16_t schedulerNodePlies) { SetUpWorker(schedulerNodePlies, QUEEN_BISHOP, 7, "f5d3", "f5b1"); }
+
+    // Another position, with its plies left and its two candidates.
+    void SetUpWorker(int16_t schedulerNodePlies, const char* fen, uint16_t plies, const char* first, const char* second)
     {
-        SetUpFen(QUEEN_BISHOP, 7);
+        SetUpFen(fen, plies);
         root.m_shPliesAtRoot = static_cast<uint16_t>(root.m_shPliesLeft + 10);
         node = &context.m_pBoards[root.m_shPliesLeft + 1];
         *node = root;
@@ -27,8 +30,8 @@ struct TSchedulerWorkerSetup : TSearchSetup {
         context.m_Control.m_cThreadsPerLevel = 2;
         context.m_Pass.m_nThreadNumber = 3;
         context.m_Pass.m_shSchedulerNodePlies = schedulerNodePlies;
-        list[0] = ParseMove("f5d3");
-        list[1] = ParseMove("f5b1");
+        list[0] = ParseMove(first);
+        list[1] = ParseMove(second);
         ClearRegister();
         WriteEngineState(&problem, SCHEDULER_RUN, -1);
     }
