@@ -1,5 +1,5 @@
-// The console progress line of a node ten plies into a line: made through a whole report, as the
-// window takes it, and written straight from the node, as the console callback writes it.
+// The console progress line of a node ten plies into a line, written straight from the node, as
+// the console callback writes it.
 #include "bench_line.h"
 #include "search/passes/progress_report.h"
 #include "solving/console_texts.h"
@@ -19,23 +19,12 @@ std::unique_ptr<TBenchLine> ProgressBenchLine()
     return line;
 }
 
-void BM_ProgressLineFromReport(benchmark::State& state)
-{
-    const auto line = ProgressBenchLine();
-    char text[2048];
-    for (auto _ : state) {
-        FormatProgressLine(MakeProgressReport(*line->m_pEnd, false), text);
-        benchmark::DoNotOptimize(text);
-    }
-}
-BENCHMARK(BM_ProgressLineFromReport);
-
 void BM_ProgressLineFromNode(benchmark::State& state)
 {
     const auto line = ProgressBenchLine();
     char text[2048];
     for (auto _ : state) {
-        FormatNodeProgressLine(*line->m_pEnd, text);
+        line->m_pEnd->FormatProgressLine(text);
         benchmark::DoNotOptimize(text);
     }
 }

@@ -739,6 +739,11 @@ public:
     // left, " (AllSolutions) " for an all-solutions solve, ": " and the format with the text.
     void LogSolveResult(const char* resultFormat, const char* text, bool bAllSolutions) const;
 
+    // -- Console progress line (solving/console_texts.cpp) --
+    // "Pass 1SH:204h,TR:12(10), 5. Qg1-g2, Ka8-b8, 0.0% 1234" and blanks up to a carriage
+    // return, for this board: the line to it, its counts; out has room for at least 2048 bytes.
+    void FormatProgressLine(char* out) const;
+
     // ---- Register use (global_register/, temporary_register/, board/) ----
     // -- Position type and register key (global_register/position_type.cpp) --
     // The standard position-type name of the material: all men, kings implied.

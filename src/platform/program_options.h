@@ -15,8 +15,6 @@ struct TProgramOptions {
     bool CustomScheduler = true;
     int16_t ObserverLevels = 0;
     int16_t LichessLevels = 1;
-    // The online tablebase service asked (host name with an optional ":port"; always HTTPS).
-    std::wstring LichessHost = L"tablebase.lichess.ovh";
     uint8_t WarnAboutSecondInstanceOfProgram = 2;
     bool PromptHeuristics = false;
     uint8_t MaxMemRatioForTempReg = 20;
@@ -43,16 +41,16 @@ struct TProgramOptions {
 
     // Derived from the ratios and the physical memory when the settings are loaded.
     uint32_t TempRegisterLimitMB = 0;
+    // The cap of the scheduler-level workers running at a time: 20 % of the physical memory in
+    // MB (a worker clones a whole position stack). Read by running searches: loaded and stored
+    // through std::atomic_ref.
+    uint32_t SchedulerWorkerLimit = 0;
     uint64_t PrecalculatedDataQuota = 0;
 
     bool operator==(const TProgramOptions&) const = default;
 };
 
 extern TProgramOptions g_ProgramOptions;
-
-// The cap of the scheduler-level workers running at a time: 20 % of the physical memory in MB
-// (a worker clones a whole position stack). Set with the derived limits.
-extern std::atomic<uint32_t> g_nSchedulerWorkerCap;
 
 // The derived limits from the ratios and the physical memory in bytes.
 void ComputeDerivedProgramOptions(TProgramOptions& options, uint64_t physicalMemory);

@@ -86,23 +86,15 @@ void WriteLineTail(TLineWriter& line, const TProgressReport& report)
 
 } // namespace
 
-void FormatProgressLine(const TProgressReport& report, char* out)
-{
-    TLineWriter line(out);
-    WriteLineHead(line, report);
-    for (size_t i = 0; i < report.m_vLine.size(); ++i)
-        WriteLineMove(line, i, report.m_vLine[i].m_shSkipPly, report.m_vLine[i].m_sConsoleText.c_str());
-    WriteLineTail(line, report);
-}
-
-void FormatNodeProgressLine(const TChessboard& node, char* out)
+// Written straight from the boards of the line into the buffer: no report, no strings.
+void TChessboard::FormatProgressLine(char* out) const
 {
     TProgressReport head;
-    TakeProgressReportHead(node, head);
+    TakeProgressReportHead(*this, head);
     TLineWriter line(out);
     WriteLineHead(line, head);
     const TChessboard* boards[REPORTED_LINE_ROOM];
-    const int length = CollectReportedLine(node, boards);
+    const int length = CollectReportedLine(*this, boards);
     for (int i = 0; i < length; ++i) {
         char text[MOVE_TEXT_SIZE + 1];
         WriteLineMoveText(*boards[i], true, text);
@@ -117,7 +109,7 @@ void ReportProgressToConsole(TChessboard* board, const char*)
         return;
     // Written straight from the board: a line per report, and no report built for it.
     char line[PROGRESS_LINE_ROOM];
-    FormatNodeProgressLine(*board, line);
+    board->FormatProgressLine(line);
     std::fputs(line, stdout);
     // A line that ends in a carriage return shows on a terminal only when flushed: one report in
     // an interval flushes the lines written since. Into a pipe or a file the buffer carries the
@@ -134,7 +126,7 @@ void ReportSparseProgressToConsole(TChessboard* board, const char*)
     if (!board || !turns.Take(GetTickCount64()))
         return;
     char line[PROGRESS_LINE_ROOM];
-    FormatNodeProgressLine(*board, line);
+    board->FormatProgressLine(line);
     // Out at once: whoever follows the file sees the solve go on.
     std::fputs(line, stdout);
     std::fflush(stdout);

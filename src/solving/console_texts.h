@@ -9,13 +9,9 @@
 class TChessboard;
 struct TProgressReport;
 
-// "Pass 1SH:204h,TR:12(10), 5. Qg1-g2, Ka8-b8, 0.0% 1234" and blanks up to a carriage return;
-// out has room for at least 2048 bytes.
-void FormatProgressLine(const TProgressReport& report, char* out);
-// The same line for a node, written straight from its boards without making a report.
-void FormatNodeProgressLine(const TChessboard& node, char* out);
+// The progress line of a board is TChessboard::FormatProgressLine (board/chessboard.h).
 // The progress callback of solves without a window: the reporting node's progress line on
-// stdout, from the report the reporting thread makes of it.
+// stdout, written by the reporting thread from its own node.
 void ReportProgressToConsole(TChessboard* board, const char* text);
 // The turns of the reporting threads to flush the progress line onto a terminal: at most one in
 // an interval. Flushed at every report, the lines of 16 threads (tens of thousands a second)

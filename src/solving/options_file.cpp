@@ -5,7 +5,6 @@
 #include "platform/system_info.h"
 #include "platform/user_folders.h"
 #include "platform/window_services.h"
-#include "tablebase/lichess_http.h"
 
 #include <algorithm>
 #include <charconv>
@@ -15,19 +14,25 @@
 
 namespace {
 
-// A whole decimal integer with an optional sign inside [min, max]; anything else is no value.
+// A key's integer: none for a missing key; 0 for a value that is not a whole decimal integer
+// with an optional sign; none for a number outside [min, max], what the member cannot hold or
+// a share of more memory than the machine has.
 std::optional<int64_t> ReadInteger(const CIniFile& file, const char* key, int64_t min, int64_t max)
 {
     const std::optional<std::string> text = file.Get(PROGRAM_OPTIONS_SECTION, key);
-    if (!text || text->empty())
+    if (!text)
         return std::nullopt;
     const char* begin = text->data();
     const char* end = begin + text->size();
-    if (*begin == '+')
+    if (begin != end && *begin == '+')
         ++begin;
     int64_t value = 0;
     const auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec != std::errc() || ptr != end || value < min || value > max)
+    if (ec == std::errc::result_out_of_range)
+        return std::nullopt;
+    if (begin == end || ec != std::errc() || ptr != end)
+        return 0;
+    if (value < min || value > max)
         return std::nullopt;
     return value;
 }
@@ -57,12 +62,12 @@ void VisitProgramOptionKeys(TProgramOptions& o, TVisitor&& v)
     v.Flag("QuickMode", o.QuickMode, true);
     v.Flag("WarningOnLichessDataRepetition", o.WarningOnLichessDataRepetition, false);
     // The file holds the levels minus 1: -1 switches them off.
-    v.Number("SchedulerLevels", o.SchedulerLevels, int16_t{6}, 0, std::numeric_limits<int16_t>::max(), 1);
+    v.Number("SchedulerLevels", o.SchedulerLevels, int16_t{6}, std::numeric_limits<int16_t>::min(),
+             std::numeric_limits<int16_t>::max(), 1);
     v.Flag("CheckTempRegCoherency", o.CheckTempRegCoherency, true);
     v.Flag("CustomScheduler", o.CustomScheduler, true);
     v.Number("ObserverLevels", o.ObserverLevels, int16_t{0});
     v.Number("LichessLevels", o.LichessLevels, int16_t{1});
-    v.Text("LichessHost", o.LichessHost, 253);
     // Any value above 2 means what 2 means and is written so.
     v.Number("WarnAboutSecondInstanceOfProgram", o.WarnAboutSecondInstanceOfProgram, uint8_t{2}, 0, 255, 0, 2);
     v.Flag("PromptHeuristics", o.PromptHeuristics, false);
@@ -90,7 +95,8 @@ void VisitProgramOptionKeys(TProgramOptions& o, TVisitor&& v)
     v.Flag("ScalingWarningDismissed", o.ScalingWarningDismissed, false);
 }
 
-// Fills the members from the file; a missing key or a value it may not hold gives the default.
+// Fills the members from the file; a missing key or a number the member may not hold gives the
+// default.
 struct TOptionReader {
     const CIniFile& m_File;
 
@@ -150,9 +156,6 @@ void LoadProgramOptions(const std::string& path)
     TProgramOptions& o = g_ProgramOptions;
     // The language comes first in the list, so the warnings below speak it.
     VisitProgramOptionKeys(o, TOptionReader{file});
-    // A missing host, or one that names more than a server, is the public service.
-    if (!IsValidLiChessHost(WideToNarrow(o.LichessHost)))
-        o.LichessHost = NarrowToWide(DEFAULT_LICHESS_HOST);
     if (o.AskForGlobalRegisterRecompression > o.UseDataPackedForRandomAccess) {
         Warn("Value of parameter AskForGlobalRegisterRecompression should not be greater than UseDataPackedForRandomAccess.",
              "Wartość parametru AskForGlobalRegisterRecompression nie powinna być większa niż UseDataPackedForRandomAccess.");

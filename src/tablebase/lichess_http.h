@@ -133,7 +133,7 @@ int8_t ParseLiChessCategory(const char* value);
 // that cannot be read.
 uint8_t ParseLiChessDtz(const char* value);
 
-// The session of the process, configured at start-up from the setting LichessHost; it lives
+// The session of the process, configured at start-up for the public service; it lives
 // until the process ends (detached query threads may still use it then).
 extern TChessboard::CLiChess& g_LiChess;
 void InitLiChessSession(const std::string& host);

@@ -10,6 +10,7 @@
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "solving/options_file.h"
+#include "tablebase/lichess_http.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -28,10 +29,10 @@ wxDialog* g_pOptionsDialog = nullptr;
 
 namespace {
 
-// The online tablebase service the tablebase levels refer to (the setting LichessHost).
+// The online tablebase service the tablebase levels refer to.
 std::wstring TablebaseServiceAddress()
 {
-    return g_ProgramOptions.LichessHost;
+    return NarrowToWide(DEFAULT_LICHESS_HOST);
 }
 
 uint64_t TotalPhysicalMemory()

@@ -95,7 +95,7 @@ bool StartProgram(const std::wstring& commandLinePath)
             pick(L"Informacja", L"Information", L"Інформація"), MESSAGE_BOX_ICON_INFORMATION);
     }
     LoadProgramOptions();
-    InitLiChessSession(WideToNarrow(g_ProgramOptions.LichessHost));
+    InitLiChessSession(DEFAULT_LICHESS_HOST);
     // Below normal: the solver keeps the machine usable.
     SetProcessNiceness(NICENESS_BELOW_NORMAL);
     if (g_nPhysicalCores >= 8 || (g_nPhysicalCores >= 6 && g_nLogicalProcessors >= 12)) {

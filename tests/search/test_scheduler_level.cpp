@@ -69,8 +69,9 @@ const char* const KQK = "k7/8/1K6/8/8/8/8/7Q w - - 0 1";
 // The cap of the workers, restored after the test.
 class TWorkerCapScope {
 public:
-    explicit TWorkerCapScope(uint32_t cap) : m_nPrevious(g_nSchedulerWorkerCap.exchange(cap)) {}
-    ~TWorkerCapScope() { g_nSchedulerWorkerCap.store(m_nPrevious); }
+    explicit TWorkerCapScope(uint32_t cap)
+        : m_nPrevious(std::atomic_ref<uint32_t>(g_ProgramOptions.SchedulerWorkerLimit).exchange(cap)) {}
+    ~TWorkerCapScope() { std::atomic_ref<uint32_t>(g_ProgramOptions.SchedulerWorkerLimit).store(m_nPrevious); }
     TWorkerCapScope(const TWorkerCapScope&) = delete;
     TWorkerCapScope& operator=(const TWorkerCapScope&) = delete;
 
@@ -183,11 +184,12 @@ TEST_F(SchedulerLevelTest, TakeFinishedCandidateWeighsTheTimeGiven)
 
 TEST(SchedulerLevelServices, WorkerCapAndThreadPriorities)
 {
-    const uint32_t previous = g_nSchedulerWorkerCap.load();
+    // The cap is the member of the options record the limits are computed for, and nothing else.
+    const uint32_t previous = g_ProgramOptions.SchedulerWorkerLimit;
     TProgramOptions options;
     ComputeDerivedProgramOptions(options, uint64_t{8192} << 20);
-    EXPECT_EQ(g_nSchedulerWorkerCap.load(), 1638u);
-    g_nSchedulerWorkerCap.store(previous);
+    EXPECT_EQ(options.SchedulerWorkerLimit, 1638u);
+    EXPECT_EQ(g_ProgramOptions.SchedulerWorkerLimit, previous);
 
     const int32_t steps[][2] = {{15, 2}, {2, 1}, {1, 0}, {0, -1}, {-1, -2}, {-2, -15}, {-15, -15}, {7, 7}};
     for (const auto& s : steps)

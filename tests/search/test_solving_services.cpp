@@ -235,7 +235,7 @@ TEST_F(SolvingServicesTest, ProgressLineListsTheLineAboveTheBoard)
     TChessboard* w2 = White(*b1, "g2g3");
     ASSERT_NE(w2, nullptr);
     char line[2048];
-    FormatProgressLine(MakeProgressReport(*w2, false), line);
+    w2->FormatProgressLine(line);
     EXPECT_EQ(std::string(line).rfind("Pass 1, 5. Qg1-g2, Ka8-b8, 0.0% ", 0), 0u) << line;
 }
 

@@ -80,7 +80,7 @@ TEST_F(ProgramOptions, MissingFileGivesTheDefaults)
     EXPECT_EQ(o.PrecalculatedDataQuota, 20 * memory / 100);
 }
 
-TEST_F(ProgramOptions, ValuesAreNormalisedAndBadOnesTakeTheirDefaults)
+TEST_F(ProgramOptions, ValuesAreReadAsTheyStandAndTextsReadAsZero)
 {
     struct Case {
         const char* line;
@@ -88,21 +88,26 @@ TEST_F(ProgramOptions, ValuesAreNormalisedAndBadOnesTakeTheirDefaults)
         uint8_t tempRatio;
         int16_t lichess;
         bool quickMode;
+        int32_t language;
     };
     const Case cases[] = {
-        {"SchedulerLevels=0", 1, 20, 1, true},
-        {"SchedulerLevels=-1", 0, 20, 1, true},
-        {"SchedulerLevels=-2", 6, 20, 1, true},     // below "off": the default
-        {"SchedulerLevels=abc", 6, 20, 1, true},    // no number: the default, not 0
-        {"SchedulerLevels= 3 ", 4, 20, 1, true},
-        {"MaxMemRatioForTempReg=150", 6, 20, 1, true}, // more than all memory
-        {"MaxMemRatioForTempReg=35", 6, 35, 1, true},
-        {"MaxMemRatioForTempReg=12x", 6, 20, 1, true},
-        {"LichessLevels=-1", 6, 20, -1, true},
-        {"LichessLevels=99999", 6, 20, 1, true},
-        {"QuickMode=0", 6, 20, 1, false},
-        {"QuickMode=7", 6, 20, 1, true},
-        {"QuickMode=", 6, 20, 1, true},
+        {"SchedulerLevels=0", 1, 20, 1, true, 1},
+        {"SchedulerLevels=-1", 0, 20, 1, true, 1},
+        {"SchedulerLevels=-2", -1, 20, 1, true, 1},   // stored as read, plus 1
+        {"SchedulerLevels=abc", 1, 20, 1, true, 1},   // no number: 0, stored plus 1
+        {"SchedulerLevels= 3 ", 4, 20, 1, true, 1},
+        {"SchedulerLevels=99999", 6, 20, 1, true, 1}, // more than the member holds: the default
+        {"MaxMemRatioForTempReg=150", 6, 20, 1, true, 1}, // more than all memory: the default
+        {"MaxMemRatioForTempReg=35", 6, 35, 1, true, 1},
+        {"MaxMemRatioForTempReg=12x", 6, 0, 1, true, 1},
+        {"LichessLevels=-1", 6, 20, -1, true, 1},
+        {"LichessLevels=99999", 6, 20, 1, true, 1},
+        {"QuickMode=0", 6, 20, 1, false, 1},
+        {"QuickMode=7", 6, 20, 1, true, 1},
+        {"QuickMode=abc", 6, 20, 1, false, 1},
+        {"QuickMode=", 6, 20, 1, false, 1},
+        {"LanguageId=English", 6, 20, 1, true, 0},
+        {"LanguageId=+2", 6, 20, 1, true, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -111,8 +116,19 @@ TEST_F(ProgramOptions, ValuesAreNormalisedAndBadOnesTakeTheirDefaults)
         EXPECT_EQ(g_ProgramOptions.MaxMemRatioForTempReg, c.tempRatio);
         EXPECT_EQ(g_ProgramOptions.LichessLevels, c.lichess);
         EXPECT_EQ(g_ProgramOptions.QuickMode, c.quickMode);
+        EXPECT_EQ(g_ProgramOptions.LanguageId, c.language);
         EXPECT_EQ(g_ProgramOptions.MultithreadingLevels, 3); // the other settings are read as usual
     }
+}
+
+// The settings are the keys of the list and nothing else: a key of another build is left in the
+// file and changes nothing in memory.
+TEST_F(ProgramOptions, KeysOutsideTheListChangeNothing)
+{
+    Load("[chess]\nLichessHost=example.org:8443\nSomeFutureKey=3\n");
+    TProgramOptions expected;
+    ComputeDerivedProgramOptions(expected, GetMemoryStatus().m_nTotalPhysical);
+    EXPECT_EQ(g_ProgramOptions, expected);
 }
 
 TEST_F(ProgramOptions, KeysOutsideTheSectionAreNotRead)

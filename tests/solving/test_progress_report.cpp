@@ -27,11 +27,22 @@ void KeepReport(const TProgressReport& report)
     g_vReports.push_back(report);
 }
 
-std::string ConsoleLine(const TProgressReport& report)
+std::string ConsoleLine(const TChessboard& node)
 {
     char line[2048];
-    FormatProgressLine(report, line);
+    node.FormatProgressLine(line);
     return line;
+}
+
+// The start of the console line the report's line gives: "Pass 1, 5. Qg1-g2, Ka8-b8, " (the
+// texts of the progress area, the same as the console's outside one-colour play).
+std::string LineStartOfReport(const TProgressReport& report)
+{
+    std::string start = "Pass " + std::to_string(report.m_cPass) + ", ";
+    for (size_t i = 0; i < report.m_vLine.size(); ++i)
+        start += (i % 2 == 0 ? std::to_string(report.m_vLine[i].m_shSkipPly) + ". " : std::string()) +
+                 report.m_vLine[i].m_sText + ", ";
+    return start;
 }
 
 struct ProgressReport : ::testing::Test, TSearchSetup {
@@ -70,7 +81,7 @@ TEST_F(ProgressReport, KeepsTheLineAndItsPanelsAsTheyStoodWhenTheWorkerMovesOn)
     ReportSolvingProgress(w2, nullptr);
     ASSERT_EQ(g_vReports.size(), 1u);
     const TProgressReport& report = g_vReports[0];
-    const std::string line = ConsoleLine(report);
+    const std::string line = ConsoleLine(*w2);
 
     // The worker goes on: another line on the same stack slots, another candidate list.
     firstPly[0] = ParseMove("h1h2");
@@ -84,7 +95,6 @@ TEST_F(ProgressReport, KeepsTheLineAndItsPanelsAsTheyStoodWhenTheWorkerMovesOn)
     } expected[] = {{"Qg1-g2", 5, 1}, {"Ka8-b8", 4, 2}};
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(report.m_vLine[i].m_sText, expected[i].m_szText) << i;
-        EXPECT_EQ(report.m_vLine[i].m_sConsoleText, expected[i].m_szText) << i;
         EXPECT_EQ(report.m_vLine[i].m_shSkipPly, expected[i].m_shSkipPly) << i;
         EXPECT_EQ(report.m_vLine[i].m_shPliesPlayed, expected[i].m_shPliesPlayed) << i;
     }
@@ -96,9 +106,9 @@ TEST_F(ProgressReport, KeepsTheLineAndItsPanelsAsTheyStoodWhenTheWorkerMovesOn)
     ASSERT_EQ(panel.m_vMoves.size(), 2u);
     EXPECT_TRUE(AreMovesEqual(panel.m_vMoves[0], ParseMove("g1g2")));
     EXPECT_TRUE(AreMovesEqual(panel.m_vMoves[1], ParseMove("h1h8")));
-    // The console line of the kept report is the one of the moment of the report.
+    // The console line of the moment of the report lists the report's line.
     EXPECT_EQ(line.rfind("Pass 1, 5. Qg1-g2, Ka8-b8, 0.0% ", 0), 0u) << line;
-    EXPECT_EQ(ConsoleLine(report), line);
+    EXPECT_EQ(line.rfind(LineStartOfReport(report), 0), 0u) << line;
 }
 
 TEST_F(ProgressReport, KeepsTheRootsHeuristicsText)
@@ -108,6 +118,7 @@ TEST_F(ProgressReport, KeepsTheRootsHeuristicsText)
     const std::string text = GetSpecialHeuristicsText(&root);
     ASSERT_FALSE(text.empty());
     ReportSolvingProgress(&root, nullptr);
+    const std::string line = ConsoleLine(root);
     root.m_nSpecialHeuristics = 0; // the worker's set changes after the report
 
     ASSERT_EQ(g_vReports.size(), 1u);
@@ -119,7 +130,7 @@ TEST_F(ProgressReport, KeepsTheRootsHeuristicsText)
     EXPECT_EQ(text.rfind(report.m_vPassLineItems[0].m_sText, 0), 0u) << text;
     char bits[32];
     std::snprintf(bits, sizeof(bits), "Pass 1SH:%xh, 0.0%% ", SH_KEEPKINGNEARCORNER);
-    EXPECT_EQ(ConsoleLine(report).rfind(bits, 0), 0u) << ConsoleLine(report);
+    EXPECT_EQ(line.rfind(bits, 0), 0u) << line;
 }
 
 // The console line written straight from a node is the line of the node's report, move by move:
@@ -142,13 +153,12 @@ TEST_F(ProgressReport, NodeLineIsTheReportsLine)
         for (size_t i = 0; i < c.m_vMoves.size(); ++i) {
             node = i % 2 == 0 ? White(*node, c.m_vMoves[i]) : Black(*node, c.m_vMoves[i]);
             ASSERT_NE(node, nullptr) << c.m_szFen << " " << c.m_vMoves[i];
-            char direct[2048];
-            FormatNodeProgressLine(*node, direct);
-            EXPECT_EQ(std::string(direct), ConsoleLine(MakeProgressReport(*node, false))) << c.m_szFen << " " << i;
+            const std::string direct = ConsoleLine(*node);
+            EXPECT_EQ(direct.rfind(LineStartOfReport(MakeProgressReport(*node, false)) + "0.0% ", 0), 0u)
+                << c.m_szFen << " " << i << " " << direct;
         }
-        char direct[2048];
-        FormatNodeProgressLine(*node, direct);
-        EXPECT_EQ(std::string(direct).rfind(c.m_szStart, 0), 0u) << direct;
+        const std::string direct = ConsoleLine(*node);
+        EXPECT_EQ(direct.rfind(c.m_szStart, 0), 0u) << direct;
     }
 
     // 30 plies of 39: the line shows its first 24 moves.
@@ -163,10 +173,9 @@ TEST_F(ProgressReport, NodeLineIsTheReportsLine)
         if (i < 24)
             expected += (i % 2 == 0 ? std::to_string(39 - i) + ". " : std::string()) + texts[i % 4] + ", ";
     }
-    char direct[2048];
-    FormatNodeProgressLine(*node, direct);
-    EXPECT_EQ(std::string(direct).rfind(expected + "0.0% ", 0), 0u) << direct;
-    EXPECT_EQ(std::string(direct), ConsoleLine(MakeProgressReport(*node, false)));
+    const std::string direct = ConsoleLine(*node);
+    EXPECT_EQ(direct.rfind(expected + "0.0% ", 0), 0u) << direct;
+    EXPECT_EQ(direct.rfind(LineStartOfReport(MakeProgressReport(*node, false)) + "0.0% ", 0), 0u) << direct;
 }
 
 // A node whose workers take its moves has earlier moves still open: the panel colours from the
@@ -288,4 +297,24 @@ TEST_F(ProgressReport, IsAcceptedBuiltAndTakenUnderBothDisplayLocks)
     // Both are let go at the end.
     EXPECT_TRUE(IsFreeForAnotherThread(g_csDisplay));
     EXPECT_TRUE(IsFreeForAnotherThread(g_csProgressTexts));
+}
+
+// A worker three levels down a fan-out of 64 threads per level has a number past 16 bits
+// (64 x 65 x 65 = 270400 and up): the line keeps it whole, so a pause or skip from the line
+// addresses that worker and no other.
+TEST_F(ProgressReport, TheLineKeepsThreadNumbersPastSixteenBits)
+{
+    SetUpFen("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 5);
+    const int32_t numbers[] = {0, 32767, 65536 + 5, 270400 + 63};
+    for (const int32_t number : numbers) {
+        context.m_Pass.m_nThreadNumber = number;
+        TChessboard* w2 = Line({"g1g2", "a8b8", "g2g3"});
+        ASSERT_NE(w2, nullptr);
+        const TProgressReport report = MakeProgressReport(*w2, false);
+        ASSERT_EQ(report.m_vLine.size(), 2u);
+        for (const TPeekLineItem& item : report.m_vLine)
+            EXPECT_EQ(item.m_nThreadNumber, number);
+        EXPECT_EQ(report.m_nThreadNumber, number);
+    }
+    context.m_Pass.m_nThreadNumber = 0;
 }

@@ -33,7 +33,7 @@ TEST(SchedulerSolveThreads, AStopEndsEveryWorkerOfALongSolve)
 
     const int16_t levels = g_ProgramOptions.SchedulerLevels;
     g_ProgramOptions.SchedulerLevels = 6;
-    const uint32_t cap = g_nSchedulerWorkerCap.exchange(64);
+    const uint32_t cap = std::atomic_ref<uint32_t>(g_ProgramOptions.SchedulerWorkerLimit).exchange(64);
     std::atomic<bool> bDone{false};
     std::atomic<uint32_t> most{0};
     // Stops the solve once scheduler workers run (or leaves it alone when it ends first).
@@ -57,7 +57,7 @@ TEST(SchedulerSolveThreads, AStopEndsEveryWorkerOfALongSolve)
     bDone.store(true);
     watcher.join();
     g_ProgramOptions.SchedulerLevels = levels;
-    g_nSchedulerWorkerCap.store(cap);
+    std::atomic_ref<uint32_t>(g_ProgramOptions.SchedulerWorkerLimit).store(cap);
 
     EXPECT_GE(most.load(), 2u);
     EXPECT_EQ(outcome.m_Verdict, TSolveVerdict::Stopped);

@@ -231,8 +231,6 @@ void TakeProgressReportLine(const TChessboard& node, TProgressReport& report, bo
             char buffer[MOVE_TEXT_SIZE + 1];
             WriteLineMoveText(after, false, buffer);
             item.m_sText = buffer;
-            WriteLineMoveText(after, true, buffer);
-            item.m_sConsoleText = buffer;
             item.m_shSkipPly = static_cast<uint16_t>(after.m_shPliesLeft + 1);
             item.m_shPliesPlayed = static_cast<uint16_t>(node.m_shPliesAtRoot - after.m_shPliesLeft);
             item.m_nThreadNumber = after.m_pAnalysisContext ? after.m_pAnalysisContext->m_Pass.m_nThreadNumber : 0;

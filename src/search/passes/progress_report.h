@@ -20,10 +20,9 @@ extern std::atomic<uint64_t> g_nAllocationFailures;
 struct TPeekLineItem {
     TMove m_Move;
     std::string m_sText;        // as the progress area shows it
-    std::string m_sConsoleText; // as the console line writes it: an emptied to-field is no pawn
     uint16_t m_shSkipPly;       // plies left before the move
     uint16_t m_shPliesPlayed;   // plies played from the root when it was made
-    int32_t m_nThreadNumber;
+    int32_t m_nThreadNumber;    // the context's number: past 16 bits on deep fan-outs
     uint8_t m_cFields[64];      // after the move
     int32_t m_rcItem[4];        // screen rectangle, filled by the drawing code
 };

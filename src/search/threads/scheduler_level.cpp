@@ -343,7 +343,7 @@ TChessboard* TSchedulerLevel::MakeWorkerBoard(TChessboard* candidate, uint8_t i)
 
 CSearchThread* TSchedulerLevel::StartWorkerThread(TChessboard* candidate, uint8_t i, uint8_t n)
 {
-    if (g_nSchedulerWorkers.load(std::memory_order_acquire) >= g_nSchedulerWorkerCap.load(std::memory_order_relaxed))
+    if (g_nSchedulerWorkers.load(std::memory_order_acquire) >= std::atomic_ref<uint32_t>(g_ProgramOptions.SchedulerWorkerLimit).load(std::memory_order_relaxed))
         return nullptr;
     if (IsStarted(i) || m_apWorkerBoards[i])
         return nullptr; // a candidate has one worker at most

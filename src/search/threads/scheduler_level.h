@@ -17,7 +17,7 @@ constexpr int MAX_THREAD_SCHEDULER_LEVELS = 12; // a line with this many open le
 constexpr int8_t SCHEDULER_NO_RESULT = -2;    // a candidate without a result (yet)
 
 // Scheduler workers running in the process (shown by the progress display as "+n"); the cap is
-// g_nSchedulerWorkerCap (platform/program_options.h).
+// TProgramOptions::SchedulerWorkerLimit (platform/program_options.h).
 extern std::atomic<uint32_t> g_nSchedulerWorkers;
 // Scheduler workers started since the program began: a worker may end before anyone sees it run.
 extern std::atomic<uint64_t> g_nSchedulerWorkersStarted;
