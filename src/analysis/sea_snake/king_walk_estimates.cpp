@@ -37,12 +37,12 @@ uint8_t RouteOverRegion(const TChessboard& board, int from, int to, const TKingR
                                &region.m_StepMap, NONE);
 }
 
-// Walking down the file from below the field, past black pawns, the first other field is empty or
-// holds the white king.
+// Walking down the file from below the field, past black pawns (blocked ones too), the first other
+// field is empty or holds the white king.
 bool HasFreeWayDownFrom(const uint8_t* fields, int field)
 {
     for (int below = field - 8; below >= 0; below -= 8) {
-        if (fields[below] == BLACK_PAWN)
+        if (IsBlackPawnFigure(fields[below]))
             continue;
         return fields[below] == 0 || fields[below] == WHITE_KING;
     }
@@ -230,7 +230,7 @@ uint8_t* TChessboard::FindNearestCapturableBlackPawnInRegion(uint8_t out[2], int
                 if (j < 5) {
                     bool bCaught = false;
                     for (int r = j + 2; r <= 6; ++r)
-                        if (m_cFields[FieldOf(i, r)] == BLACK_PAWN) {
+                        if (IsBlackPawnFigure(m_cFields[FieldOf(i, r)])) {
                             bCaught = CanWhiteKingBeCaughtOnAnIsland(*this, i, j);
                             break;
                         }

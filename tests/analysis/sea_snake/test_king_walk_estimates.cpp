@@ -50,6 +50,20 @@ TEST(KingWalkEstimates, NearestCapturablePawn)
         EXPECT_EQ(out[1], 127);
     }
     {
+        // A blocked pawn below is still a pawn of the file's chain; d3 below it is empty.
+        TRegionBoard r("Kc2 kh8 pd5 xd4", 21);
+        r.board->FindNearestCapturableBlackPawnInRegion(out, 2, 1);
+        EXPECT_EQ(out[0], Field("d5")) << "the walk down passes a blocked pawn";
+        EXPECT_EQ(out[1], 3);
+    }
+    {
+        // The blocked pawn d5 above d3 calls the island test, which e4's guard of d3 answers.
+        TRegionBoard r("Kc2 kh8 pd3 xd5 pe4", 21);
+        r.board->FindNearestCapturableBlackPawnInRegion(out, 2, 1);
+        EXPECT_EQ(out[0], Field("e4")) << "d3 would trap the king";
+        EXPECT_EQ(out[1], 3);
+    }
+    {
         TRegionBoard r("Kc2 kh8 pb3", 21, false);
         r.board->FindNearestCapturableBlackPawnInRegion(out, 2, 1);
         EXPECT_EQ(out[0], NO_FIELD) << "no region";
