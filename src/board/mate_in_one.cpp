@@ -968,14 +968,15 @@ private:
             Probe<FIGURE_PAWN>(s, s + 16))
             return true;
 
-        // Promotions that check: straight, then taking toward file - 1, then toward file + 1,
-        // so that of two mating captures the one to the left is the move stored.
+        // Promotions that check: straight, then taking toward file + 1, then toward file - 1, as
+        // the checking-move generator lists them, so that of two mating captures the one to the
+        // right is the move stored.
         if (rank == 6) {
             if (bMaySteps && !m_pFields[s + 8] && PromotionChecks(s, s + 8))
                 return true;
-            if (file > 0 && IsBlackFigure(m_pFields[s + 7]) && PromotionChecks(s, s + 7))
-                return true;
             if (file < 7 && IsBlackFigure(m_pFields[s + 9]) && PromotionChecks(s, s + 9))
+                return true;
+            if (file > 0 && IsBlackFigure(m_pFields[s + 7]) && PromotionChecks(s, s + 7))
                 return true;
         }
         return false;

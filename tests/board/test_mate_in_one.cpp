@@ -372,12 +372,13 @@ TEST(MateInOne, PromotionWithDirectAndDiscoveredCheck)
     EXPECT_FALSE(board->IsWhiteMoveMate(F("c7"), F("c8"), FIGURE_QUEEN));
 }
 
-TEST(MateInOne, CapturingPromotionToTheLeftFirst)
+TEST(MateInOne, CapturingPromotionsInTheGeneratorsOrder)
 {
     // exd8=Q mates along the d-file, exf8=Q along the diagonal; Nb8 takes d7 from the king. The
-    // walk tries the capture toward file - 1 first: e7-d8 is the move stored.
+    // walk tries the capture toward file + 1 first, as the checking-move generator lists it:
+    // e7-f8 is the move stored.
     auto board = Position("Kh1 Nb8 Pe7 kd6 nd8 bf8 pc5 pd5 pe5 pc6 pe6 pc7", 5);
-    ExpectFirstMate(*board, "two mating captures", "e7", "d8");
+    ExpectFirstMate(*board, "two mating captures", "e7", "f8");
     board->m_shPliesLeft = 1;
     EXPECT_TRUE(board->IsWhiteMoveMate(F("e7"), F("d8"), FIGURE_QUEEN));
     EXPECT_TRUE(board->IsWhiteMoveMate(F("e7"), F("f8"), FIGURE_QUEEN));
@@ -610,7 +611,7 @@ TEST(MateInOne, BlockedPawnStillTakesWithMate)
         const char* mateTo;
     } cases[] = {
         {"Kf8 Pf6 kh8 bg8 ph7 ng7", "f6", "", "", "f6", "g7"},                          // fxg7, Kf8 guards g7
-        {"Kh1 Nb8 Pe7 kd6 nd8 bf8 pc5 pd5 pe5 pc6 pe6 pc7", "e7", "", "", "e7", "d8"}, // exd8=Q
+        {"Kh1 Nb8 Pe7 kd6 nd8 bf8 pc5 pd5 pe5 pc6 pe6 pc7", "e7", "", "", "e7", "f8"}, // exf8=Q before exd8=Q
         {"Kg1 Rb8 Pf7 kh8 ph7 pg7 qe8", "f7", "", "", "f7", "e8"},                     // fxe8 uncovers the rank
         {"Kc1 Ba2 Pe5 kg8 rd8 bf8 bh8 pg7 ph7 pd5", "e5", "d7", "d5", "e5", "d6"},     // exd6 e.p. opens a2-g8
         {"Ka1 Qb2 Pe5 kh8 ph7 bg8", "e5", "", "", "", ""},                              // e6 would open b2-h8
