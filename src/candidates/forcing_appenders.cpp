@@ -88,8 +88,9 @@ uint8_t TChessboard::AppendForcingWhiteMovesFFM(uint8_t count, TMove* list)
         bool bAccept = after->m_cBlackKingCheck != -1;
         if constexpr (nFlavour == 1)
             bAccept = bAccept || after->HasBlackExactlyOneLegalMove();
-        // The mover is read on its from-field: a pawn that takes and promotes is still a pawn.
-        if (!bAccept && captured && (m_cFields[m.m_cFrom] & ~FIGURE_BLOCKED) != WHITE_PAWN)
+        // The capturer is read on the to-field of the child: a pawn that takes and promotes
+        // stands there as its new figure and passes.
+        if (!bAccept && captured && after->m_cFields[m.m_cTo] != WHITE_PAWN)
             bAccept = after->IsFieldBetweenBlackKingAndWhiteSlider(m.m_cTo);
         if (!bAccept && bNearKingCaptures && captured > 0x83 && KingDistance(m.m_cTo, king) <= 3)
             bAccept = !after->CanBlackCaptureOnField(FileOf(m.m_cTo), RankOf(m.m_cTo)) &&

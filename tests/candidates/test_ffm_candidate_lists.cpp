@@ -302,15 +302,16 @@ TEST_F(FFMListTest, FirstForcingMoveIsTheFullListsFirst)
         EXPECT_NE(Text(list[i]), "a1a8");
 }
 
-// A capture onto a field between the black king and a white slider is forcing for a figure, not
-// for a pawn, even one that promotes on the capture (to a piece that gives no check).
-TEST_F(FFMListTest, KindThreeCaptureInTheSliderLineNotByAPawn)
+// A capture onto a field between the black king and a white slider is forcing for a figure; a
+// pawn that promotes on the capture stands there as a figure, also as one that gives no check.
+TEST_F(FFMListTest, KindThreeCaptureInTheSliderLineByAFigure)
 {
     const struct {
         const char* fen;
         std::vector<std::string> in, out;
     } cases[] = {
-        {"R2n3k/2P5/8/8/8/8/6q1/4K3 w - - 0 1", {"c7d8q", "c7d8r"}, {"c7d8b", "c7d8n"}},
+        {"R2n3k/2P5/8/8/8/8/6q1/4K3 w - - 0 1", {"c7d8q", "c7d8r", "c7d8b", "c7d8n"}, {}},
+        {"8/R2n3k/2P5/8/8/8/6q1/4K3 w - - 0 1", {}, {"c6d7"}},
         {"R2n3k/1N6/8/8/8/8/6q1/4K3 w - - 0 1", {"b7d8"}, {}},
     };
     for (const auto& t : cases) {
