@@ -2404,6 +2404,9 @@ public:
     // The Black moves that end on the field (pseudo-legal; in check only the king's step or an
     // interposition or capture of the checker); a pawn move onto the first rank four times.
     uint8_t GenerateBlackMovesOntoField(uint8_t target, TMove* out) const;
+    // The legal Black moves onto the field, leaving out a move from the excluded field (NO_FIELD:
+    // none left out).
+    uint8_t GenerateLegalBlackMovesToField(int file, int rank, TMove* out, uint8_t excluded);
     // Some black figure other than the one on the field can move there legally: pawns by their
     // own steps, captures and en passant, the king by a step.
     bool CanBlackFigureMoveToField(int file, int rank);

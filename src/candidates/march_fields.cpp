@@ -8,13 +8,6 @@
 
 namespace {
 
-// The legal black moves that end on the field.
-uint8_t GenerateLegalBlackMovesOntoField(TChessboard& board, uint8_t field, TMove* out)
-{
-    const uint8_t count = board.GenerateBlackMovesOntoField(field, out);
-    return board.RemoveIllegalBlackMoves(out, count);
-}
-
 // Black to move on after: the fields a black figure holds under its eye there, judged from the
 // black king's field on before.
 void CollectFieldsAfterWhiteMove(TChessboard& after, const TChessboard& before, TFieldSet& buffer)
@@ -35,7 +28,7 @@ void CollectFieldsAfterWhiteMove(TChessboard& after, const TChessboard& before, 
             bAdd = isNearKingOrNoPawn(static_cast<uint8_t>(capturers[i] & 0x3F), after.m_cFields);
         if (!bAdd && KingDistance(j, blackKing) > 3) {
             TMove moves[MAX_MOVES + 32];
-            const uint8_t m = GenerateLegalBlackMovesOntoField(after, j, moves);
+            const uint8_t m = after.GenerateLegalBlackMovesToField(FileOf(j), RankOf(j), moves, NO_FIELD);
             for (int i = 0; i < m && !bAdd; ++i)
                 bAdd = isNearKingOrNoPawn(moves[i].m_cFrom, before.m_cFields);
         }

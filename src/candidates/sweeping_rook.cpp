@@ -114,7 +114,7 @@ bool TChessboard::CanBlackReachFieldWithoutMate(uint8_t field)
             return false;
     }
     TMove moves[MAX_MOVES];
-    const uint8_t n = board->GenerateBlackMovesOntoField(field, moves);
+    const uint8_t n = board->GenerateLegalBlackMovesToField(FileOf(field), RankOf(field), moves, NO_FIELD);
     return TestBlackReplies(*board, moves, n, [](TChessboard& after, const TMove&) { return after.HasWhiteMateInOne(); }) < 0;
 }
 
@@ -234,12 +234,13 @@ int8_t TChessboard::GetSweepingRookValue()
         return 0;
     if (!m_bWhiteFigureListsValid)
         for (int s = 0; s < 64; ++s)
-            if (m_cFields[s] == WHITE_ROOK) {
+            // A rook with a mark on its code is still the rook.
+            if (IsWhiteFigureOfType(m_cFields[s], FIGURE_ROOK)) {
                 m_cWhiteRooks[0] = static_cast<uint8_t>(s);
                 break;
             }
     const uint8_t rook = m_cWhiteRooks[0];
-    if (rook >= 64 || m_cFields[rook] != WHITE_ROOK)
+    if (rook >= 64 || !IsWhiteFigureOfType(m_cFields[rook], FIGURE_ROOK))
         return 0;
     const TSweepPawns pawns = ListSweepPawns(*this);
     if (!pawns.m_nCount)

@@ -125,9 +125,8 @@ uint8_t ScoreCheck(TDefenceScoring& s, bool* pSkewerTested)
     } else {
         s.m_nFineScore -= 6;
     }
-    // The reduced filter leaves out a double check (check state 64): the moved figure checks
-    // there itself.
-    if (after.m_cWhiteKingCheck != s.m_Reply.m_cTo && !(s.m_bBasic && after.m_cWhiteKingCheck == 64))
+    // A discovered or a double check, in the reduced filter too.
+    if (after.m_cWhiteKingCheck != s.m_Reply.m_cTo)
         ScoreDiscoveredCheck(s);
     if (frame.m_bShallow)
         return NO_FIELD;

@@ -764,10 +764,11 @@ int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffRep
     const uint8_t* const counts = node.m_cFigureCounts;
     const bool bUnreadSteps =
         !bFirstPass && (bBareKing || (bJudgedSteps && counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_ROOKS] + counts[COUNT_BLACK_BISHOPS] == 0));
-    // The doubt test under the node's full set, in the first pass: the search's forced-mate mode
-    // and the pass stay for the whole call, so each reply asks one flag.
-    const bool bNarrowedDoubtTest =
-        !bVerifyHeuristics && bFirstPass && context.m_Heuristics.m_cFFMWithOtherHeuristics < 0 && !context.m_Heuristics.m_bFFMCustom;
+    // The doubt test under the node's full set, in the first pass, only on a node the call
+    // narrowed to SH_FINDFORCEDMATE: the search's forced-mate mode and the pass stay for the whole
+    // call, so each reply asks one flag.
+    const bool bNarrowedDoubtTest = !bVerifyHeuristics && call.IsNarrowed() && bFirstPass &&
+                                    context.m_Heuristics.m_cFFMWithOtherHeuristics < 0 && !context.m_Heuristics.m_bFFMCustom;
     // The replies the last pass's sort keeps: the dropped ones end the list.
     int kept = 0;
     for (;;) {
@@ -921,8 +922,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffRep
                     }
                 }
             } else if (bNarrowedDoubtTest &&
-                       IsDoubtfulUnderFullHeuristics<bLogMoves>(*after, call.IsNarrowed() ? call.FullHeuristics() : after->m_nSpecialHeuristics,
-                                                                call.IsNarrowed() ? call.FullParams() : after->m_nHeuristicParams, reply)) {
+                       IsDoubtfulUnderFullHeuristics<bLogMoves>(*after, call.FullHeuristics(), call.FullParams(), reply)) {
                 if constexpr (bLogMoves)
                     after->LogMove(nullptr, true);
                 return -1;

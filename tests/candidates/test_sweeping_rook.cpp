@@ -3,6 +3,9 @@
 #include "candidates/candidate_setup.h"
 #include "board/special_heuristic_bits.h"
 
+#include <algorithm>
+#include <vector>
+
 TEST_F(CandidateTest, SweepingRookValue)
 {
     struct TCase {
@@ -40,6 +43,13 @@ TEST_F(CandidateTest, SweepingRookListsTheFirstRookWithoutFigureLists)
     root.m_cWhiteRooks[0] = NO_FIELD;
     EXPECT_EQ(root.GetSweepingRookValue(), -A5);
     EXPECT_EQ(root.m_cWhiteRooks[0], A1);
+    // A marked rook code is found as the rook all the same.
+    Root("8/8/8/p6k/8/8/8/R3K3 w - - 0 1", 15);
+    root.m_bWhiteFigureListsValid = 0;
+    root.m_cWhiteRooks[0] = NO_FIELD;
+    root.m_cFields[A1] = WHITE_ROOK | FIGURE_BLOCKED;
+    EXPECT_EQ(root.GetSweepingRookValue(), -A5);
+    EXPECT_EQ(root.m_cWhiteRooks[0], A1);
 }
 
 TEST_F(CandidateTest, BlackReachesFieldWithoutMate)
@@ -50,6 +60,34 @@ TEST_F(CandidateTest, BlackReachesFieldWithoutMate)
     Root("7k/8/5K2/8/8/8/8/R7 b - - 0 1", 8);
     EXPECT_TRUE(root.CanBlackReachFieldWithoutMate(G8));
     EXPECT_FALSE(root.CanBlackReachFieldWithoutMate(A8)); // nothing of Black's gets there
+}
+
+TEST_F(CandidateTest, LegalBlackMovesToFieldLeaveOutPinnedAndExcludedFigures)
+{
+    // Onto d7: Kd8-d7 and Nb8-d7 are legal; Re7-d7 is listed by the plain generator but the
+    // rook is pinned by Re1.
+    Root("1n2k3/4r3/8/8/8/8/8/K3R3 b - - 0 1", 9);
+    TMove moves[MAX_MOVES];
+    EXPECT_EQ(root.GenerateBlackMovesOntoField(D7, moves), 3);
+    struct TCase {
+        uint8_t m_cExcluded;
+        std::vector<uint8_t> m_vFrom;
+    };
+    const TCase cases[] = {
+        {NO_FIELD, {B8, E8}},
+        {B8, {E8}},
+        {E7, {B8, E8}},
+    };
+    for (const TCase& c : cases) {
+        const uint8_t n = root.GenerateLegalBlackMovesToField(3, 6, moves, c.m_cExcluded);
+        std::vector<uint8_t> from;
+        for (uint8_t i = 0; i < n; ++i) {
+            EXPECT_EQ(moves[i].m_cTo, D7);
+            from.push_back(moves[i].m_cFrom);
+        }
+        std::sort(from.begin(), from.end());
+        EXPECT_EQ(from, c.m_vFrom) << "excluded " << int(c.m_cExcluded);
+    }
 }
 
 TEST_F(CandidateTest, BlackAttacksFieldSafely)

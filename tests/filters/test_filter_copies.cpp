@@ -302,17 +302,19 @@ TEST(FilterDefences, TheLoggingSurroundedKingTestNamesItsHeuristic)
 }
 
 // The surrounded-king test of the forced-mate copies in pass 1 under "Partially" (any negative
-// value): it runs under the node's own set, whether or not the node carried SH_FINDFORCEDMATE and
-// was narrowed; the set and key the node had are there again after the call.
-TEST(FilterDefences, TheSurroundedKingTestRunsForNarrowedAndOwnSets)
+// value): it runs under the node's full set, and only on a node that carried SH_FINDFORCEDMATE and
+// was narrowed; without that heuristic the line is not doubted here. The set and key the node had
+// are there again after the call.
+TEST(FilterDefences, TheSurroundedKingTestRunsOnlyOnNarrowedNodes)
 {
     const struct {
         uint32_t m_nHeuristics;
         int8_t m_cOther;
+        bool m_bDoubtful;
     } cases[] = {
-        {SH_FINDFORCEDMATE | SH_ASSERTBLACKKINGSURROUNDED, -1},
-        {SH_ASSERTBLACKKINGSURROUNDED, -1}, // not narrowed
-        {SH_FINDFORCEDMATE | SH_ASSERTBLACKKINGSURROUNDED, -2},
+        {SH_FINDFORCEDMATE | SH_ASSERTBLACKKINGSURROUNDED, -1, true},
+        {SH_ASSERTBLACKKINGSURROUNDED, -1, false}, // not narrowed: no test
+        {SH_FINDFORCEDMATE | SH_ASSERTBLACKKINGSURROUNDED, -2, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.m_nHeuristics << std::dec << " other " << int(c.m_cOther));
@@ -322,7 +324,11 @@ TEST(FilterDefences, TheSurroundedKingTestRunsForNarrowedAndOwnSets)
         node.m_nSpecialHeuristics = c.m_nHeuristics;
         node.m_nHeuristicParams = 0x1234;
         line.Context().m_Heuristics.m_cFFMWithOtherHeuristics = c.m_cOther;
-        EXPECT_EQ(FilterAll(&node, FilterDefences<false, false, false>), -1);
+        const int result = FilterAll(&node, FilterDefences<false, false, false>);
+        if (c.m_bDoubtful)
+            EXPECT_EQ(result, -1);
+        else
+            EXPECT_GT(result, 0);
         EXPECT_EQ(node.m_nSpecialHeuristics, c.m_nHeuristics);
         EXPECT_EQ(node.m_nHeuristicParams, 0x1234u);
     }

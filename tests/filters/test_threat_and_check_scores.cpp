@@ -289,9 +289,9 @@ TEST(CheckAndAttackScores, ReducedFilterReadsABlockedPawnAboveTheFirstRank)
 }
 
 // Nd4xf3 gives a double check with the bishop it uncovers and attacks the e1 rook: the full
-// filter adds the discovered check's scores (the pawn taken, the rook attacked), the reduced
-// filter leaves them out because the knight itself checks.
-TEST(CheckAndAttackScores, ReducedFilterLeavesOutTheDoubleCheck)
+// and the reduced filter alike add the discovered check's scores (the pawn taken, the rook
+// attacked).
+TEST(CheckAndAttackScores, BothFiltersScoreTheDoubleCheckAsDiscovered)
 {
     for (const bool bBasic : {false, true}) {
         SCOPED_TRACE(bBasic ? "reduced" : "full");
@@ -299,8 +299,8 @@ TEST(CheckAndAttackScores, ReducedFilterLeavesOutTheDoubleCheck)
         const auto run = RunScoringGroup(line, "d4f3", ScoreCheckAndAttackReplies, bBasic);
         ASSERT_TRUE(run->m_bMade);
         ASSERT_EQ(run->m_Scoring.m_pAfter->m_cWhiteKingCheck, 64);
-        EXPECT_EQ(run->m_Scoring.m_nMainScore, bBasic ? 0 : -3);
-        EXPECT_EQ(run->m_Scoring.m_nFineScore, bBasic ? -6 : -7);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, -3);
+        EXPECT_EQ(run->m_Scoring.m_nFineScore, -7);
     }
 }
 

@@ -99,6 +99,19 @@ uint8_t TChessboard::GenerateBlackMovesOntoField(uint8_t target, TMove* out) con
     return kingStep();
 }
 
+uint8_t TChessboard::GenerateLegalBlackMovesToField(int file, int rank, TMove* out, uint8_t excluded)
+{
+    uint8_t count = GenerateBlackMovesOntoField(FieldOf(file, rank), out);
+    if (excluded < 64) {
+        uint8_t kept = 0;
+        for (uint8_t i = 0; i < count; ++i)
+            if (out[i].m_cFrom != excluded)
+                out[kept++] = out[i];
+        count = kept;
+    }
+    return RemoveIllegalBlackMoves(out, count);
+}
+
 bool TChessboard::CanBlackFigureMoveToField(int file, int rank)
 {
     if (!IsOnBoard(file, rank))
