@@ -269,7 +269,9 @@ void BlackToMoveThreadProc()
     // stays for the problem's later solves until an analysis sets it again.
     p.m_bAdaptiveQuickerMateDepth = bQuick ? 1 : 0;
     g_RememberedHeuristics.m_cKind = 0; // a choice made for another solve is not this one's
-    p.m_bSafeMode = p.IsSafeModeRun(!bQuick) ? 1 : 0; // the exact analysis asks every reply's mate
+    // Safe mode as the setting and the problem's option ask, in both modes: the exact analysis
+    // differs by its classifications and its deepening, not by the register's mode.
+    p.m_bSafeMode = p.IsSafeModeRun(false) ? 1 : 0;
     g_nDialogMilliseconds = 0;
     ForgetPeekedThread();
     p.m_cSchedulerLevels = static_cast<uint8_t>(

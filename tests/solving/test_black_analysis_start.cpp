@@ -2,6 +2,7 @@
 // its searches leave of the board's search data.
 #include "board/analysis_context.h"
 #include "board/special_heuristic_bits.h"
+#include "platform/program_options.h"
 #include "search/engine_control.h"
 #include "search/search_setup.h"
 #include "solving/black_analysis.h"
@@ -75,6 +76,36 @@ TEST_F(BlackAnalysisStart, QuickOrExactSetsTheAdaptiveDepthRulesAndForgetsTheRem
         EXPECT_EQ(problem.m_bAdaptiveQuickerMateDepth, bQuick ? 1 : 0) << bQuick;
         EXPECT_EQ(g_RememberedHeuristics.m_cKind, 0) << bQuick;
     }
+}
+
+// Safe mode follows the QuickMode setting and the problem's SAFEMODE option alone: the exact
+// analysis (Shift+F5) runs in quick mode like the quick one when the setting asks for it.
+TEST_F(BlackAnalysisStart, SafeModeFollowsTheSettingAndTheOptionInBothModes)
+{
+    struct TCase {
+        bool bQuickModeSetting;
+        bool bSafeModeOption;
+        bool bQuickAnalysis;
+        uint8_t expected;
+    };
+    const TCase cases[] = {
+        {true, false, false, 0}, {true, false, true, 0}, {true, true, false, 1},
+        {true, true, true, 1},   {false, false, false, 1}, {false, false, true, 1},
+    };
+    const bool bQuickModeBefore = g_ProgramOptions.QuickMode;
+    const uint16_t optionsBefore = problem.m_shOptions;
+    for (const TCase& c : cases) {
+        SetUpFen("k7/7p/NK6/8/8/8/8/6R1 b - - 0 1", 2);
+        g_ProgramOptions.QuickMode = c.bQuickModeSetting;
+        problem.m_shOptions = c.bSafeModeOption ? (optionsBefore | OPTION_SAFEMODE) : (optionsBefore & ~OPTION_SAFEMODE);
+        problem.m_bSafeMode = 1 - c.expected;
+        g_pDisplayedChessboard = &root;
+        g_bBlackDefenceQuick = c.bQuickAnalysis;
+        BlackToMoveThreadProc();
+        EXPECT_EQ(problem.m_bSafeMode, c.expected) << c.bQuickModeSetting << c.bSafeModeOption << c.bQuickAnalysis;
+    }
+    g_ProgramOptions.QuickMode = bQuickModeBefore;
+    problem.m_shOptions = optionsBefore;
 }
 
 // A stop during the search with heuristics: every later search answers at once, the loop
