@@ -121,6 +121,8 @@ int PriorityItemOfNiceness(int niceness);
 void SnapshotCurrentProblem(bool bNew = false);
 extern bool g_bSavedStateIsNew;
 bool IsCurrentProblemModified();
+// Gives the main variant of the shown problem's saved state the name of the language.
+void RenameSavedMainVariant(int languageId);
 // Puts the saved state back into the shown problem; a new, never-saved problem is removed and
 // the problem with the highest number shown instead (true then).
 bool RevertCurrentProblemChanges();
