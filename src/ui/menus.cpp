@@ -413,7 +413,6 @@ void UpdateMenusAndButtons()
         RunOnGuiThread(UpdateMenusAndButtons);
         return;
     }
-    RefreshWindowTitle();
     BuildLocalizedMenus();
     wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed);
     wxMenuBar* bar = window ? window->GetMenuBar() : nullptr;
