@@ -121,6 +121,8 @@ int PriorityItemOfNiceness(int niceness);
 void SnapshotCurrentProblem(bool bNew = false);
 extern bool g_bSavedStateIsNew;
 bool IsCurrentProblemModified();
+// Gives the main variant of the shown problem's saved state the name of the language.
+void RenameSavedMainVariant(int languageId);
 // Puts the saved state back into the shown problem; a new, never-saved problem is removed and
 // the problem with the highest number shown instead (true then).
 bool RevertCurrentProblemChanges();
@@ -208,11 +210,8 @@ std::wstring FormatFileDialogFilter(const std::wstring& extension);
 // Tests answer the file dialogs through this hook (bSave, the filter) instead of a modal dialog.
 using TFileDialogHook = std::function<std::wstring(bool bSave, const std::wstring& filter)>;
 void SetFileDialogHook(TFileDialogHook hook);
-// "Velmora - Zerur Areduzidud", followed by " - " and the path when there is one, and by the
-// note of the solves that run on other problems than the shown one.
+// "Velmora - Zerur Areduzidud", followed by " - " and the path when there is one.
 void SetProblemFileWindowTitle(const std::wstring& path);
-// Puts the title in step with the solves (on the GUI thread).
-void RefreshWindowTitle();
 
 // The problem whose position was last made the shown one (another one: its tablebase answers
 // are read).
@@ -388,9 +387,6 @@ void StopAllSolvingAndWait();
 std::size_t StackSizeForStipulation(uint16_t plies);
 // Solving threads that have not ended yet (for one problem, or all with -1).
 int CountRunningSolvingThreads(int64_t problemNumber);
-// "solving in the background: problem 6" for the problems being solved other than the shown
-// one; empty when there are none.
-std::wstring BackgroundSolvesNote();
 class TChessProblem;
 // The problem and the request of the main solve being started; its thread takes them over.
 constexpr uint16_t SKIP_DEPTH_ROOT = 599;

@@ -308,13 +308,11 @@ void BuildLocalizedMenus()
         g_nAppliedLanguageId = language;
         // Only the language: settings applied in the options dialog without saving stay unsaved.
         WriteProgramOption("LanguageId", std::to_string(language));
-        // The main variant goes by the name of the new language; a renaming alone is no change
-        // of the shown problem.
-        const bool bModified = IsCurrentProblemModified();
+        // The main variant goes by the name of the new language, in the shown problem's saved
+        // state too: a renaming alone is no change, and the user's own changes stay changes.
+        RenameSavedMainVariant(language);
         for (auto& [number, problem] : g_ProblemCollection.m_mapProblems)
             RenameMainVariantForLanguage(problem->m_mapVariants, language);
-        if (!bModified)
-            SnapshotCurrentProblem();
         InvalidateMainWindow();
     }
     int submenuPosition = -1;
@@ -415,7 +413,6 @@ void UpdateMenusAndButtons()
         RunOnGuiThread(UpdateMenusAndButtons);
         return;
     }
-    RefreshWindowTitle();
     BuildLocalizedMenus();
     wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed);
     wxMenuBar* bar = window ? window->GetMenuBar() : nullptr;

@@ -59,29 +59,12 @@ std::wstring ShowFileDialog(bool bSave, const std::wstring& extension)
 
 } // namespace
 
-namespace {
-
-std::wstring g_sTitlePath; // the GUI thread's
-
-} // namespace
-
 void SetProblemFileWindowTitle(const std::wstring& path)
-{
-    g_sTitlePath = path;
-    RefreshWindowTitle();
-}
-
-void RefreshWindowTitle()
 {
     wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed);
     if (!window)
         return;
-    std::wstring title = g_sTitlePath.empty() ? std::wstring(WINDOW_TITLE) : std::wstring(WINDOW_TITLE) + L" - " + g_sTitlePath;
-    const std::wstring note = BackgroundSolvesNote();
-    if (!note.empty())
-        title += L" - " + note;
-    if (window->GetTitle().ToStdWstring() != title)
-        window->SetTitle(title);
+    window->SetTitle(path.empty() ? std::wstring(WINDOW_TITLE) : std::wstring(WINDOW_TITLE) + L" - " + path);
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include "problems/problem_collection.h"
 #include "problems/problem_search.h"
 #include "problems/problem_file.h"
+#include "problems/variant.h"
 #include "global_register/global_register.h"
 #include "search/engine_control.h"
 #include "solving/shown_board.h"
@@ -278,6 +279,11 @@ void SnapshotCurrentProblem(bool bNew)
         return;
     g_SavedProblemState = SavedStateOf(*problem);
     g_bSavedStateIsNew = false;
+}
+
+void RenameSavedMainVariant(int languageId)
+{
+    RenameMainVariantForLanguage(g_SavedProblemState.m_mapVariants, languageId);
 }
 
 bool IsCurrentProblemModified()

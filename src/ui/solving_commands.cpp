@@ -102,25 +102,6 @@ int CountRunningSolvingThreads(int64_t problemNumber)
     return it == g_mapRunningSolvingThreads.end() ? 0 : it->second;
 }
 
-std::wstring BackgroundSolvesNote()
-{
-    const TChessProblem* shown = GetCurrentProblem();
-    std::wstring numbers;
-    int count = 0;
-    for (const int32_t number : g_setProblemsBeingSolved.Numbers()) {
-        if (shown && static_cast<int32_t>(shown->m_nNumber) == number)
-            continue;
-        numbers += (count++ == 0 ? L"" : L", ") + std::to_wstring(number);
-    }
-    if (count == 0)
-        return std::wstring();
-    if (count == 1)
-        return Tr(L"rozwiązywanie w tle: problem ", L"solving in the background: problem ", L"розв'язування у фоні: задача ") +
-               numbers;
-    return Tr(L"rozwiązywanie w tle: problemy ", L"solving in the background: problems ", L"розв'язування у фоні: задачі ") +
-           numbers;
-}
-
 void RequestStartSolvingInWindow(bool bAllSolutions)
 {
     RunOnGuiThread([bAllSolutions] {

@@ -114,6 +114,33 @@ TEST_F(WindowMenus, MainVariantTakesTheNameOfTheNewLanguage)
     EXPECT_EQ(problem->m_mapVariants.count(L"Основний варіант"), 1u);
 }
 
+// The saved state takes the new name as well: a change made before the language change and
+// taken back afterwards leaves the problem unchanged.
+TEST_F(WindowMenus, ChangesTakenBackAfterALanguageChangeLeaveTheProblemUnchanged)
+{
+    const std::string path = TestDirectory() + "/variants.cp";
+    WriteTextFile(path, "UTF-8\n\n\n1 #2\n//!VARIANTS\n//!{Main variant} Qd1-d5 Ke8-f8 Qd5-f7\n//!ENDVARIANTS\n"
+                        "{\n\tFEN: 4k3/8/8/8/8/8/8/3QK3\n}\n");
+    OpenWindow(NarrowToWide(path));
+    TChessProblem* problem = GetCurrentProblem();
+    ClickInWindow(StipulationUpArrow()); // mate in three
+    ASSERT_EQ(problem->m_shPlies, 5);
+    ASSERT_TRUE(IsCurrentProblemModified());
+    ASSERT_TRUE(ChooseMenuCommand(285)); // Polish
+    EXPECT_EQ(problem->m_mapVariants.count(L"Wariant główny"), 1u);
+    EXPECT_TRUE(IsCurrentProblemModified());
+    ClickInWindow(StipulationUpArrow() + wxSize(0, 17)); // mate in two again
+    ASSERT_EQ(problem->m_shPlies, 3);
+    EXPECT_FALSE(IsCurrentProblemModified());
+    // Taking the changes back keeps the main variant under the Polish name.
+    ClickInWindow(StipulationUpArrow());
+    RevertCurrentProblemChanges();
+    EXPECT_EQ(problem->m_shPlies, 3);
+    EXPECT_EQ(problem->m_mapVariants.count(L"Wariant główny"), 1u);
+    EXPECT_EQ(problem->m_mapVariants.count(L"Main variant"), 0u);
+    ASSERT_TRUE(ChooseMenuCommand(286));
+}
+
 TEST_F(WindowMenus, StatesWhileIdleSolvingAndPaused)
 {
     OpenWindow(NarrowToWide(LongSolveFile()));

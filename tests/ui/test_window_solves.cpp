@@ -132,7 +132,7 @@ TEST_F(WindowSolves, CancelledHeuristicsDialogOfASolveFromThePositionShowsNoTime
     EXPECT_EQ(GetShownBoard(), position);
 }
 
-TEST_F(WindowSolves, ASolveLeftRunningIsShownInTheTitleAndItsResultNamesProblemAndSearch)
+TEST_F(WindowSolves, ASolveLeftRunningKeepsTheTitleAndItsResultNamesProblemAndSearch)
 {
     // Problem 1 has no mate in six from the initial position (a few seconds of search);
     // problem 2 is Morphy's mate in two.
@@ -142,7 +142,9 @@ TEST_F(WindowSolves, ASolveLeftRunningIsShownInTheTitleAndItsResultNamesProblemA
     OpenWindow(NarrowToWide(path));
     ClickInWindow(SET_UP_TOOL); // accept the start position
     std::filesystem::remove(ProgramLogPath());
-    EXPECT_EQ(WindowTitle().find(L"solving in the background"), std::wstring::npos);
+    // The title names the file only, whatever runs.
+    const std::wstring fileTitle = L"Velmora - Zerur Areduzidud - " + NarrowToWide(path);
+    EXPECT_EQ(WindowTitle(), fileTitle);
     PressKey(WXK_F5);
     ASSERT_TRUE(IsCurrentProblemBeingSolved());
     g_vShownBoxes.clear();
@@ -154,8 +156,7 @@ TEST_F(WindowSolves, ASolveLeftRunningIsShownInTheTitleAndItsResultNamesProblemA
     ASSERT_EQ(GetCurrentProblem()->m_nNumber, 2u);
     ASSERT_TRUE(IsProblemBeingSolved(1, false)) << "solved before the test looked";
     PumpFor(200);
-    const std::wstring title = WindowTitle();
-    EXPECT_NE(title.find(L" - solving in the background: problem 1"), std::wstring::npos) << WideToNarrow(title);
+    EXPECT_EQ(WindowTitle(), fileTitle);
 
     ASSERT_TRUE(PumpUntil(SolvesEnded, 120000));
     PumpFor(300);
@@ -167,7 +168,7 @@ TEST_F(WindowSolves, ASolveLeftRunningIsShownInTheTitleAndItsResultNamesProblemA
     EXPECT_NE(log.find("RNBQKBNR #6: Engine has completed: Not found any solutions for #6 ("), std::string::npos) << log;
     EXPECT_EQ(log.find("\n\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("(AllSolutions)"), std::string::npos) << log;
-    EXPECT_EQ(WindowTitle().find(L"solving in the background"), std::wstring::npos) << WideToNarrow(WindowTitle());
+    EXPECT_EQ(WindowTitle(), fileTitle);
     // The problem shown was left alone.
     EXPECT_EQ(GetCurrentProblem()->m_nNumber, 2u);
     EXPECT_EQ(GetStatusText().find(L"No solution"), std::wstring::npos);
