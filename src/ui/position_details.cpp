@@ -153,10 +153,10 @@ TPaintingRegister::~TPaintingRegister()
         m_pContainer->ReleaseGlobalRegister(&m_pRegister);
 }
 
-std::string FormatPositionDetailsValue(uint16_t value)
+std::string FormatPositionDetailsValue(uint16_t value, bool bTablebase)
 {
     switch (value) {
-    case 0: return "Draw";
+    case 0: return bTablebase ? "Draw" : "No #";
     case 0x7FFF: return "Win";
     case 0x8001: return "Lose";
     case 0x8000: return "n.a.";
@@ -210,6 +210,7 @@ bool DrawPositionDetails(wxDC& dc, const TGlobalRegister* reg)
 {
     TPositionDetailsEntries entries;
     bool bDetails = false;
+    bool bTablebase = false;
     bool bWhiteToMove = true;
     int pliesLeft = 0;
     {
@@ -224,7 +225,7 @@ bool DrawPositionDetails(wxDC& dc, const TGlobalRegister* reg)
         if (board && reg && !IsCurrentProblemBeingSolved())
             bDetails = BuildPrecalculatedMoveList(*reg, entries, *board);
         if (!bDetails && board && CountLiChessMen(*board) <= 7 && FindLiChessCacheAnswer(*board, answer))
-            bDetails = BuildTablebaseMoveList(answer, entries, *board);
+            bDetails = bTablebase = BuildTablebaseMoveList(answer, entries, *board);
         if (board) {
             bWhiteToMove = board->IsWhiteToMove();
             pliesLeft = board->m_shPliesLeft;
@@ -245,12 +246,13 @@ bool DrawPositionDetails(wxDC& dc, const TGlobalRegister* reg)
     if (!bWhiteToMove)
         std::reverse(order.begin(), order.end());
     std::vector<TPositionDetailsItem> items;
-    for (size_t k = 0; k < order.size() && k < 42; ++k) {
+    // Entries past the panel's bottom are clipped by the window, not dropped: their rectangles stay.
+    for (size_t k = 0; k < order.size(); ++k) {
         const auto& [value, entry] = order[k];
         const wxRect rect(440 + 96 * static_cast<int>(k / 21), 130 + 16 * static_cast<int>(k % 21), 95, 15);
         std::string text = entry->m_sMoveText;
         text.push_back(' ');
-        text.append(FormatPositionDetailsValue(value));
+        text.append(FormatPositionDetailsValue(value, bTablebase));
         dc.SetTextForeground(ValueColour(value, bWhiteToMove, pliesLeft));
         dc.DrawText(wxString::FromUTF8(text), rect.x, rect.y);
         items.push_back({rect, entry->m_Move, text});

@@ -34,8 +34,9 @@ bool BuildTablebaseMoveList(const TLiChessAnswer& answer, TPositionDetailsEntrie
 // (a position of another type after the move is not known to it); false when none was made. Uses
 // the board's position stack.
 bool BuildPrecalculatedMoveList(const TGlobalRegister& reg, TPositionDetailsEntries& out, const TChessboard& board);
-// The value as the list shows it: "#n", "L#n", "Win", "Lose", "Draw" or "n.a.".
-std::string FormatPositionDetailsValue(uint16_t value);
+// The value as the list shows it: "#n", "L#n", "Win", "Lose", "Draw", "No #" or "n.a.".
+// A value of 0 is a draw in a tablebase answer, but only "no mate" in the precalculated data.
+std::string FormatPositionDetailsValue(uint16_t value, bool bTablebase);
 
 // An entry as painted last: its rectangle, its move and its text (under g_csDisplay).
 struct TPositionDetailsItem {

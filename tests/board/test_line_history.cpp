@@ -194,6 +194,31 @@ TEST(BlockedFigureList, BelowTheRootAndKnights)
     EXPECT_EQ(knights[1], Field("b8"));
 }
 
+// The context's own list passed with a count of its first entries only: the knight leaves the
+// key fields and the board's list too, not the passed list alone.
+TEST(BlockedFigureList, AKnightDroppedFromTheContextsListLeavesAllThree)
+{
+    auto root = MakeRootBoard("Kh1 Ra1 ka8 pb7 nc6 ne6", 9);
+    TChessboard* below = Play(*root, "Ra1-b1 Nc6-b8");
+    ASSERT_NE(below, nullptr);
+    TAnalysisContext& c = *below->m_pAnalysisContext;
+    ASSERT_EQ(below->AddBlockedFigure(Field("b7")), 0);
+    ASSERT_EQ(below->AddBlockedFigure(Field("b8")), 1);
+    ASSERT_EQ(below->AddBlockedFigure(Field("e6")), 2);
+    uint8_t n = 2; // the knight on e6 is not asked about
+    below->DropFarthestBlockedKnight(c.m_Heuristics.m_cBlockedFigureFields, n);
+    EXPECT_EQ(n, 1);
+    ASSERT_EQ(c.m_Heuristics.m_cBlockedFigureCount, 2);
+    const uint8_t fields[] = {Field("b7"), Field("e6")};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(c.m_Heuristics.m_cBlockedFigureFields[i], fields[i]) << i;
+        EXPECT_EQ(c.m_Heuristics.m_cBlockedFigureKeyFields[i], fields[i]) << i;
+        EXPECT_EQ(below->m_cBlockedFigures[i], fields[i]) << i;
+    }
+    EXPECT_EQ(below->m_cBlockedFigures[2], NO_FIELD);
+    c.m_Heuristics.m_cBlockedFigureCount = 0;
+}
+
 TEST(BlockedFigureList, BlockadeAndTrapTests)
 {
     // A rook in the corner hemmed in by its own figures; a bishop steps in beside it.

@@ -11,7 +11,9 @@
 #include "solving/shown_board.h"
 #include "solving/solving_window.h"
 #include "tablebase/lichess_cache.h"
+#include "ui/main_window.h"
 #include "ui/position_details.h"
+#include "ui/progress_area.h"
 
 #include <wx/uiaction.h>
 
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -185,6 +188,72 @@ TEST(WindowTablebase, AMoveDroppedOnTheTabsEndsTheDrag)
     EXPECT_EQ(g_cDragSourceField, -1);
     EXPECT_FALSE(g_bShowPositionDetails);
     EXPECT_EQ(GetShownBoard(), start);
+    CloseWindow();
+    PurgeLiChessCache();
+}
+
+// A value of 0 is a draw only where the tablebase says so; the precalculated data know only
+// that there is no mate.
+TEST(WindowTablebase, ZeroReadsDrawFromTheTablebaseAndNoMateFromThePrecalculatedData)
+{
+    struct Case {
+        uint16_t value;
+        bool bTablebase;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, true, "Draw"}, {0, false, "No #"}, {1, false, "#1"}, {3, true, "#2"}, {0xFFFE, true, "L#1"},
+        {0x7FFF, true, "Win"}, {0x8001, true, "Lose"}, {0x8000, false, "n.a."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatPositionDetailsValue(c.value, c.bTablebase), c.text) << c.value << " " << c.bTablebase;
+}
+
+// An answer of 50 moves lists all 50, the third column starting again at the top; an empty
+// description leaves its line empty.
+TEST(WindowTablebase, EveryMoveOfALongAnswerIsListed)
+{
+    const std::string path = TestDirectory() + "/tablebase_long.cp";
+    WriteTextFile(path, PROBLEMS);
+    {
+        TChessProblemCollection collection;
+        ReadProblemFile(NarrowToWide(path), collection, false);
+        const TChessboard& start = *collection.m_mapProblems.at(1)->m_pStartChessboard;
+        TChessboard shown;
+        shown = start;
+        shown.m_shPliesLeft = shown.m_shPliesAtRoot = 5;
+        TLiChessAnswer answer;
+        answer.m_cResult = 0;
+        answer.m_shDtm = LICHESS_NO_DTM;
+        std::vector<TLiChessMove> moves;
+        for (uint8_t to = 0; moves.size() < 50; ++to)
+            if (to != 27)
+                moves.push_back({27, to, 0, 0, 0, 0, 0}); // the queen's moves, all drawn
+        answer.SetMoves(moves.data(), static_cast<int16_t>(moves.size()));
+        PurgeLiChessCache();
+        ASSERT_TRUE(SaveLiChessCacheRecord(KeyOf(shown, 64).c_str(), answer, start));
+        collection.Clear();
+    }
+    OpenWindow(NarrowToWide(path));
+    ASSERT_TRUE(PumpUntil([] { return g_nLiChessQueries.load() == 0; }));
+    g_bPositionAccepted = true;
+    g_bShowPositionDetails = true;
+    const std::vector<std::string> texts = PaintedDetails();
+    ASSERT_EQ(texts.size(), 50u);
+    for (const std::string& text : texts)
+        EXPECT_EQ(text.substr(text.size() - 5), " Draw") << text;
+    EXPECT_EQ(g_PositionDetailsItems[42].m_Rect, wxRect(440 + 2 * 96, 130, 95, 15));
+    EXPECT_EQ(g_PositionDetailsItems[49].m_Rect, wxRect(440 + 2 * 96, 130 + 7 * 16, 95, 15));
+
+    // Nothing is written in the empty description's place: no grey text pixel there.
+    const wxImage image = TakeScreenshot();
+    int grey = 0;
+    for (int y = 1; y < 29; ++y)
+        for (int x = StipulationArrowsRect().m_nRight + 2; x < 580; ++x)
+            grey += image.GetRed(x, y) == image.GetGreen(x, y) && image.GetGreen(x, y) == image.GetBlue(x, y) &&
+                    image.GetRed(x, y) >= 110 && image.GetRed(x, y) <= 190;
+    EXPECT_EQ(grey, 0);
+    g_bShowPositionDetails = false;
     CloseWindow();
     PurgeLiChessCache();
 }

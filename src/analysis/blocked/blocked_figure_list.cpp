@@ -133,14 +133,23 @@ void TChessboard::DropFarthestBlockedKnight(uint8_t* fields, uint8_t& count)
     if (chosen < 0)
         return;
     TAnalysisContext& c = *m_pAnalysisContext;
-    if (fields == c.m_Heuristics.m_cBlockedFigureFields && count == c.m_Heuristics.m_cBlockedFigureCount) {
-        RemoveBlockedFigure(static_cast<uint8_t>(chosen));
-        count = c.m_Heuristics.m_cBlockedFigureCount;
-        return;
-    }
-    for (int j = chosen; j + 1 < count; ++j)
+    // The count may be the context's own: both are read before either is written.
+    const uint8_t remaining = static_cast<uint8_t>(count - 1);
+    const int listed = c.m_Heuristics.m_cBlockedFigureCount;
+    const bool bContextList = fields == c.m_Heuristics.m_cBlockedFigureFields;
+    for (int j = chosen; j + 1 < (bContextList ? std::max<int>(count, listed) : count); ++j)
         fields[j] = fields[j + 1];
-    --count;
+    // The context's own list keeps its key fields and the board's list in step, whatever count
+    // the caller passed.
+    if (bContextList && chosen < listed) {
+        for (int j = chosen; j + 1 < listed; ++j) {
+            c.m_Heuristics.m_cBlockedFigureKeyFields[j] = c.m_Heuristics.m_cBlockedFigureKeyFields[j + 1];
+            m_cBlockedFigures[j] = m_cBlockedFigures[j + 1];
+        }
+        m_cBlockedFigures[listed - 1] = NO_FIELD;
+        c.m_Heuristics.m_cBlockedFigureCount = static_cast<uint8_t>(listed - 1);
+    }
+    count = remaining;
 }
 
 bool TChessboard::IsFieldNextToBlockedFigure(uint8_t field) const
