@@ -619,6 +619,14 @@ void DrawDescriptionLine(wxDC& dc, const TChessProblem& problem)
             x += size.GetWidth();
         }
         dc.SetFont(WindowFont());
+    } else if (descriptionRight - descriptionLeft > 20) {
+        // An empty description shows where a click gives it one; the hint is never stored.
+        const std::wstring hint = DescriptionHintText();
+        std::wstring fitted;
+        FitDescriptionToWidth(fitted, hint, [&dc](const std::wstring& t) { return dc.GetTextExtent(wxString(t)).GetWidth(); },
+                              descriptionRight - descriptionLeft, nullptr);
+        dc.SetTextForeground(wxColour(150, 150, 150));
+        dc.DrawText(wxString(fitted), descriptionLeft, 8);
     }
 }
 
@@ -1027,6 +1035,11 @@ void ToggleProgressAreaSize(bool bToggle)
         return;
     window->SetClientSize(MAIN_WINDOW_WIDTH, MAIN_CLIENT_HEIGHT + ProgressAreaExtraHeight());
     window->Refresh(false);
+}
+
+std::wstring DescriptionHintText()
+{
+    return Tr(L"Kliknij, aby zmienić opis problemu", L"Click here to change problem description", L"Натисніть тут, щоб змінити опис проблеми");
 }
 
 std::string DescriptionLinkAt(int x, int y)

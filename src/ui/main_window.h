@@ -108,6 +108,8 @@ std::wstring RemainingMovesBoxToolTip();
 std::vector<std::wstring> SetupHelpLinesDrawn();
 // The address of the description link drawn at the client point; empty where there is none.
 std::string DescriptionLinkAt(int x, int y);
+// The hint drawn in place of an empty description.
+std::wstring DescriptionHintText();
 // Opens the description link drawn at the client point; false when there is none.
 bool OpenDescriptionLinkAt(int x, int y);
 std::wstring MenuLabelForToolkit(const std::wstring& text);
