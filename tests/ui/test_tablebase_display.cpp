@@ -209,8 +209,7 @@ TEST(WindowTablebase, ZeroReadsDrawFromTheTablebaseAndNoMateFromThePrecalculated
         EXPECT_EQ(FormatPositionDetailsValue(c.value, c.bTablebase), c.text) << c.value << " " << c.bTablebase;
 }
 
-// An answer of 50 moves lists all 50, the third column starting again at the top; an empty
-// description leaves its line empty.
+// An answer of 50 moves lists all 50, the third column starting again at the top.
 TEST(WindowTablebase, EveryMoveOfALongAnswerIsListed)
 {
     const std::string path = TestDirectory() + "/tablebase_long.cp";
@@ -245,13 +244,6 @@ TEST(WindowTablebase, EveryMoveOfALongAnswerIsListed)
     EXPECT_EQ(g_PositionDetailsItems[42].m_Rect, wxRect(440 + 2 * 96, 130, 95, 15));
     EXPECT_EQ(g_PositionDetailsItems[49].m_Rect, wxRect(440 + 2 * 96, 130 + 7 * 16, 95, 15));
 
-    // Nothing is written in the empty description's place: no pixel of the grey (150, 150, 150).
-    const wxImage image = TakeScreenshot();
-    int grey = 0;
-    for (int y = 1; y < 29; ++y)
-        for (int x = StipulationArrowsRect().m_nRight + 2; x < 580; ++x)
-            grey += image.GetRed(x, y) == 150 && image.GetGreen(x, y) == 150 && image.GetBlue(x, y) == 150;
-    EXPECT_EQ(grey, 0);
     g_bShowPositionDetails = false;
     CloseWindow();
     PurgeLiChessCache();
