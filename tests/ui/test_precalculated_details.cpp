@@ -63,14 +63,15 @@ TEST(WindowPrecalculatedDetails, EveryLegalMoveIsListedWithItsValueFromTheRegist
     // White to move: ascending values; the data know every move: the two stalemates (the queen
     // closing b8), the mate at once and the longer mates.
     const auto has = [&texts](const char* text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
-    EXPECT_TRUE(has("Qe1-e5 Draw"));
-    EXPECT_TRUE(has("Qe1-g3 Draw"));
+    // The data know mates only: a stalemate reads "No #".
+    EXPECT_TRUE(has("Qe1-e5 No #"));
+    EXPECT_TRUE(has("Qe1-g3 No #"));
     EXPECT_TRUE(has("Qe1-e8 #1"));
     for (const std::string& text : texts)
         EXPECT_EQ(text.find("n.a."), std::string::npos) << text;
     const auto moves = [](const std::string& text) {
-        const size_t mark = text.find(" #");
-        return mark == std::string::npos ? 0 : std::stoi(text.substr(mark + 2));
+        const size_t mark = text.rfind(" #");
+        return mark == std::string::npos || mark + 2 == text.size() ? 0 : std::stoi(text.substr(mark + 2));
     };
     for (size_t k = 1; k < texts.size(); ++k)
         EXPECT_LE(moves(texts[k - 1]), moves(texts[k])) << texts[k - 1] << " / " << texts[k];
