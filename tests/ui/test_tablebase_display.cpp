@@ -58,34 +58,39 @@ std::vector<std::string> PaintedDetails()
     return texts;
 }
 
+// Writes the problems to the path and caches the tablebase's answer for problem 1's start
+// position as the window shows it (White to move at the start of #3), as an earlier run left it.
+void WriteProblemsWithCachedAnswer(const std::string& path, int8_t result, int16_t dtm, const std::vector<TLiChessMove>& moves)
+{
+    WriteTextFile(path, PROBLEMS);
+    TChessProblemCollection collection;
+    ReadProblemFile(NarrowToWide(path), collection, false);
+    const TChessboard& start = *collection.m_mapProblems.at(1)->m_pStartChessboard;
+    TChessboard shown;
+    shown = start;
+    shown.m_shPliesLeft = shown.m_shPliesAtRoot = 5;
+    TLiChessAnswer answer;
+    answer.m_cResult = result;
+    answer.m_shDtm = dtm;
+    answer.SetMoves(moves.data(), static_cast<int16_t>(moves.size()));
+    PurgeLiChessCache();
+    ASSERT_TRUE(SaveLiChessCacheRecord(KeyOf(shown, 64).c_str(), answer, start));
+}
+
 } // namespace
 
 TEST(WindowTablebase, ACachedAnswerIsListedWithTheMovesValues)
 {
     const std::string path = TestDirectory() + "/tablebase.cp";
-    WriteTextFile(path, PROBLEMS);
-    // The cache file of problem 1's start position, as an earlier run left it.
-    {
-        TChessProblemCollection collection;
-        ReadProblemFile(NarrowToWide(path), collection, false);
-        const TChessboard& start = *collection.m_mapProblems.at(1)->m_pStartChessboard;
-        TChessboard shown; // as the window shows it: White to move at the start of #3
-        shown = start;
-        shown.m_shPliesLeft = shown.m_shPliesAtRoot = 5;
-        TLiChessAnswer answer;
-        answer.m_cResult = 1;
-        answer.m_shDtm = 3;
-        const TLiChessMove moves[] = {
-            {27, 35, 0, 0, -1, -3, 2},                          // Qd4-d5: Black is mated after 3 more plies
-            {15, 63, 0, 0, -1, -1, 0},                          // Rh2-h8: mate at once
-            {27, 59, 0, 0, 0, 0, 0},                            // Qd4-d8: a draw
-            {1, 0, 0, 0, LICHESS_UNKNOWN, LICHESS_NO_DTM, 255}, // Kb1-a1: nothing known
-        };
-        answer.SetMoves(moves, 4);
-        PurgeLiChessCache();
-        ASSERT_TRUE(SaveLiChessCacheRecord(KeyOf(shown, 64).c_str(), answer, start));
-        collection.Clear();
-    }
+    WriteProblemsWithCachedAnswer(path, 1, 3,
+                                  {
+                                      {27, 35, 0, 0, -1, -3, 2},                          // Qd4-d5: Black is mated after 3 more plies
+                                      {15, 63, 0, 0, -1, -1, 0},                          // Rh2-h8: mate at once
+                                      {27, 59, 0, 0, 0, 0, 0},                            // Qd4-d8: a draw
+                                      {1, 0, 0, 0, LICHESS_UNKNOWN, LICHESS_NO_DTM, 255}, // Kb1-a1: nothing known
+                                  });
+    if (::testing::Test::HasFatalFailure())
+        return;
     OpenWindow(NarrowToWide(path));
     ASSERT_TRUE(PumpUntil([] { return g_nLiChessQueries.load() == 0; }));
     TakeScreenshot();
@@ -121,24 +126,10 @@ TEST(WindowTablebase, ACachedAnswerIsListedWithTheMovesValues)
 
 namespace {
 
-// Writes the problems to the path and caches the tablebase's answer for the shown start
-// position: Rh2-h8 mates at once.
+// The cached answer for problem 1's start: Rh2-h8 mates at once.
 void WriteProblemsWithTheRookMateCached(const std::string& path)
 {
-    WriteTextFile(path, PROBLEMS);
-    TChessProblemCollection collection;
-    ReadProblemFile(NarrowToWide(path), collection, false);
-    const TChessboard& start = *collection.m_mapProblems.at(1)->m_pStartChessboard;
-    TChessboard shown;
-    shown = start;
-    shown.m_shPliesLeft = shown.m_shPliesAtRoot = 5;
-    TLiChessAnswer answer;
-    answer.m_cResult = 1;
-    answer.m_shDtm = 1;
-    const TLiChessMove moves[] = {{15, 63, 0, 0, -1, -1, 0}};
-    answer.SetMoves(moves, 1);
-    PurgeLiChessCache();
-    ASSERT_TRUE(SaveLiChessCacheRecord(KeyOf(shown, 64).c_str(), answer, start));
+    WriteProblemsWithCachedAnswer(path, 1, 1, {{15, 63, 0, 0, -1, -1, 0}});
 }
 
 } // namespace
@@ -213,26 +204,13 @@ TEST(WindowTablebase, ZeroReadsDrawFromTheTablebaseAndNoMateFromThePrecalculated
 TEST(WindowTablebase, EveryMoveOfALongAnswerIsListed)
 {
     const std::string path = TestDirectory() + "/tablebase_long.cp";
-    WriteTextFile(path, PROBLEMS);
-    {
-        TChessProblemCollection collection;
-        ReadProblemFile(NarrowToWide(path), collection, false);
-        const TChessboard& start = *collection.m_mapProblems.at(1)->m_pStartChessboard;
-        TChessboard shown;
-        shown = start;
-        shown.m_shPliesLeft = shown.m_shPliesAtRoot = 5;
-        TLiChessAnswer answer;
-        answer.m_cResult = 0;
-        answer.m_shDtm = LICHESS_NO_DTM;
-        std::vector<TLiChessMove> moves;
-        for (uint8_t to = 0; moves.size() < 50; ++to)
-            if (to != 27)
-                moves.push_back({27, to, 0, 0, 0, 0, 0}); // the queen's moves, all drawn
-        answer.SetMoves(moves.data(), static_cast<int16_t>(moves.size()));
-        PurgeLiChessCache();
-        ASSERT_TRUE(SaveLiChessCacheRecord(KeyOf(shown, 64).c_str(), answer, start));
-        collection.Clear();
-    }
+    std::vector<TLiChessMove> moves;
+    for (uint8_t to = 0; moves.size() < 50; ++to)
+        if (to != 27)
+            moves.push_back({27, to, 0, 0, 0, 0, 0}); // the queen's moves, all drawn
+    WriteProblemsWithCachedAnswer(path, 0, LICHESS_NO_DTM, moves);
+    if (::testing::Test::HasFatalFailure())
+        return;
     OpenWindow(NarrowToWide(path));
     ASSERT_TRUE(PumpUntil([] { return g_nLiChessQueries.load() == 0; }));
     g_bPositionAccepted = true;
