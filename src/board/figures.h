@@ -44,6 +44,23 @@ constexpr bool IsBlackFigureOfType(uint8_t code, uint8_t type)
 {
     return (code & (FIGURE_WHITE | FIGURE_BLACK)) == FIGURE_BLACK && (code & FIGURE_TYPE_MASK) == type;
 }
+// A queen, rook, bishop or knight by its type, whatever marks it carries: kings and pawns are not.
+constexpr bool IsOfficerType(uint8_t code)
+{
+    const uint8_t type = code & FIGURE_TYPE_MASK;
+    return type == FIGURE_QUEEN || type == FIGURE_ROOK || type == FIGURE_BISHOP || type == FIGURE_KNIGHT;
+}
+constexpr bool IsWhiteOfficer(uint8_t code) { return (code & FIGURE_WHITE) && IsOfficerType(code); }
+constexpr bool IsBlackOfficer(uint8_t code) { return (code & FIGURE_BLACK) && IsOfficerType(code); }
+// The same by the exact codes: a marked figure is not one of them.
+constexpr bool IsWhiteOfficerCode(uint8_t code)
+{
+    return code == WHITE_QUEEN || code == WHITE_ROOK || code == WHITE_BISHOP || code == WHITE_KNIGHT;
+}
+constexpr bool IsBlackOfficerCode(uint8_t code)
+{
+    return code == BLACK_QUEEN || code == BLACK_ROOK || code == BLACK_BISHOP || code == BLACK_KNIGHT;
+}
 
 // Indices into TChessboard::m_cFigureCounts: even white, odd black; kings are not counted.
 constexpr int COUNT_WHITE_QUEENS = 0;

@@ -8,10 +8,6 @@
 
 namespace {
 
-bool IsWhiteOfficerCode(uint8_t code)
-{
-    return code == WHITE_QUEEN || code == WHITE_ROOK || code == WHITE_BISHOP || code == WHITE_KNIGHT;
-}
 
 } // namespace
 

@@ -23,12 +23,6 @@ bool HoldsWhitePawn(const TChessboard& board, int file, int rank)
     return IsOnBoard(file, rank) && IsWhitePawnFigure(board.m_cFields[FieldOf(file, rank)]);
 }
 
-bool IsWhiteOfficer(uint8_t code)
-{
-    const uint8_t type = code & FIGURE_TYPE_MASK;
-    return (code & FIGURE_WHITE) && (type == FIGURE_QUEEN || type == FIGURE_ROOK || type == FIGURE_BISHOP || type == FIGURE_KNIGHT);
-}
-
 int BlackOfficerCount(const TChessboard& board)
 {
     const uint8_t* n = board.m_cFigureCounts;

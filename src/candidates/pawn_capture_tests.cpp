@@ -5,11 +5,6 @@
 
 namespace {
 
-bool IsBlackOfficerCode(uint8_t code)
-{
-    return code == BLACK_QUEEN || code == BLACK_ROOK || code == BLACK_BISHOP || code == BLACK_KNIGHT;
-}
-
 bool IsBlackPawnAt(const TChessboard& board, int file, int rank)
 {
     return IsOnBoard(file, rank) && IsBlackPawnFigure(board.m_cFields[FieldOf(file, rank)]);

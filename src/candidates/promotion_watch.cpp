@@ -14,11 +14,6 @@ uint8_t CapturedBy(const TChessboard& board)
     return before && to < 64 ? before->m_cFields[to] : 0;
 }
 
-bool IsOfficer(uint8_t code)
-{
-    return (code & FIGURE_TYPE_MASK) >= FIGURE_BISHOP;
-}
-
 // White to move: some pawn promotes now, or a 6th-rank pawn runs through.
 bool IsWhitePromotionNear(TChessboard& board)
 {
@@ -53,7 +48,7 @@ void WatchPromotionAfterCapture(TChessboard& board)
     if (men > 7) {
         const int whiteOfficers = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
         const int blackOfficers = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
-        const bool bOfficerTaken = IsOfficer(blackTook) || IsOfficer(whiteTook);
+        const bool bOfficerTaken = IsOfficerType(blackTook) || IsOfficerType(whiteTook);
         if (!bOfficerTaken || men > 12 || whiteOfficers > 2 || blackOfficers > 2 || n[COUNT_WHITE_QUEENS] ||
             n[COUNT_BLACK_QUEENS] || n[COUNT_WHITE_ROOKS] || n[COUNT_BLACK_ROOKS])
             return;

@@ -9,14 +9,6 @@
 
 namespace {
 
-bool IsWhiteOfficer(uint8_t code)
-{
-    if (!(code & FIGURE_WHITE))
-        return false;
-    const uint8_t type = code & FIGURE_TYPE_MASK;
-    return type == FIGURE_BISHOP || type == FIGURE_ROOK || type == FIGURE_QUEEN || type == FIGURE_KNIGHT;
-}
-
 bool IsOnEdgeLine(int field) { return FileOf(field) == 0 || FileOf(field) == 7 || RankOf(field) == 0 || RankOf(field) == 7; }
 bool IsCorner(int field) { return (FileOf(field) == 0 || FileOf(field) == 7) && (RankOf(field) == 0 || RankOf(field) == 7); }
 

@@ -343,7 +343,7 @@ void SweepingQuietRules(TChainMove& m)
                 ++between;
                 a = s;
             }
-        if (between == 1 && IsBlackOfficerFigure(b.m_cFields[a]) && b.IsFieldAttackedByBlack(FileOf(a), RankOf(a)))
+        if (between == 1 && IsBlackOfficer(b.m_cFields[a]) && b.IsFieldAttackedByBlack(FileOf(a), RankOf(a)))
             Multiply(m.s, 4);
     }
     // c: the rook attacks the black figure that moved lately.

@@ -27,17 +27,7 @@ inline void Add(int16_t& s, int k) { s = Saturate(static_cast<int>(s) + k); }
 // S = S - k, a result below the floor becomes the floor.
 inline void SubtractFloor(int16_t& s, int k, int floor) { s = Saturate(std::max(static_cast<int>(s) - k, floor)); }
 
-inline bool IsBlackOfficerCode(uint8_t code)
-{
-    return code == BLACK_BISHOP || code == BLACK_ROOK || code == BLACK_QUEEN || code == BLACK_KNIGHT;
-}
 inline uint8_t FigureType(uint8_t code) { return code & FIGURE_TYPE_MASK; }
-// A black bishop, rook, queen or knight by its type, with or without the blocked mark.
-inline bool IsBlackOfficerFigure(uint8_t code)
-{
-    const uint8_t type = FigureType(code);
-    return (code & FIGURE_BLACK) && (type == FIGURE_BISHOP || type == FIGURE_ROOK || type == FIGURE_QUEEN || type == FIGURE_KNIGHT);
-}
 
 inline bool IsBlackKingOnEdge(const TChessboard& b) { return (b.m_shState & STATE_EDGE_DISTANCE) == 0; }
 inline bool GivesCheck(const TChessboard& after) { return after.m_cBlackKingCheck != -1; }

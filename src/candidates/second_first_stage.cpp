@@ -12,11 +12,6 @@ namespace {
 
 constexpr uint8_t NO_SQUARE = 255;
 
-bool IsBlackOfficerCode(uint8_t code)
-{
-    const uint8_t type = code & FIGURE_TYPE_MASK;
-    return (code & FIGURE_BLACK) && type != FIGURE_KING && type != FIGURE_PAWN;
-}
 
 bool CanBlackTakeOn(TChessboard& board, uint8_t field)
 {
@@ -207,14 +202,14 @@ void ScoreEnPriseWithoutCheck(TSecondScoringNode& node, TSecondScoringMove& m)
     if (n.ListBlackAttackersOfFieldInclKing(FileOf(enPrise), RankOf(enPrise), attackers) != 1)
         return;
     const uint8_t attacker = attackers[0] & 63;
-    if (!IsBlackOfficerCode(b.m_cFields[attacker]) || !n.DoesFigureAttackFieldWithFieldEmptied(enPrise, T, attacker))
+    if (!IsBlackOfficer(b.m_cFields[attacker]) || !n.DoesFigureAttackFieldWithFieldEmptied(enPrise, T, attacker))
         return;
     uint8_t takers[32];
     const uint8_t k = n.ListBlackAttackersOfFieldLegal(m.m_cToFile, m.m_cToRank, takers);
     bool bHolds = k == 0;
     if (k == 1) {
         const uint8_t taker = takers[0] & 63;
-        bHolds = IsBlackOfficerCode(n.m_cFields[taker]) && n.IsFieldAttackedByWhiteWithFieldEmptied(m.m_cToFile, m.m_cToRank, taker);
+        bHolds = IsBlackOfficer(n.m_cFields[taker]) && n.IsFieldAttackedByWhiteWithFieldEmptied(m.m_cToFile, m.m_cToRank, taker);
     }
     if (bHolds)
         m.AddMain(-std::min<int>(FigureValue(n.m_cFields[T]), valueE));

@@ -74,7 +74,7 @@ bool CanWhitePromoteWithCheckNow(TChessboard& board)
     if (threatened >= 64 || threatened == s.m_Reply.m_cFrom)
         return;
     const uint8_t code = node.m_cFields[threatened];
-    if ((code & FIGURE_BLACK) && IsPiece(code))
+    if ((code & FIGURE_BLACK) && IsOfficerType(code))
         s.m_nMainScore -= FigureWeight(code, HasNoQueenOrRook(node) && !s.m_pFrame->m_bPromotionCandidate);
 }
 

@@ -421,12 +421,6 @@ inline bool IsPlainKingReply(const TDefenceScoring& s)
 inline bool IsOnEdge(int field) { return FileOf(field) == 0 || FileOf(field) == 7 || RankOf(field) == 0 || RankOf(field) == 7; }
 inline bool IsCorner(int field) { return (FileOf(field) == 0 || FileOf(field) == 7) && (RankOf(field) == 0 || RankOf(field) == 7); }
 
-// A queen, rook, bishop or knight of either colour.
-inline bool IsPiece(uint8_t code)
-{
-    const uint8_t type = code & FIGURE_TYPE_MASK;
-    return type == FIGURE_QUEEN || type == FIGURE_ROOK || type == FIGURE_BISHOP || type == FIGURE_KNIGHT;
-}
 
 // Queens, rooks, bishops and knights of one colour (0 White, 1 Black).
 inline int PieceCount(const TChessboard& board, int colour)

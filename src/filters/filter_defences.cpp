@@ -151,7 +151,7 @@ void StudyLoneBlackPiece(TChessboard& node, TFilterDefencesFrame& frame)
 {
     int piece = -1;
     for (int f = 0; f < 64 && piece < 0; ++f)
-        if ((node.m_cFields[f] & FIGURE_BLACK) && IsPiece(node.m_cFields[f] & FIGURE_TYPE_MASK))
+        if ((node.m_cFields[f] & FIGURE_BLACK) && IsOfficerType(node.m_cFields[f] & FIGURE_TYPE_MASK))
             piece = f;
     if (piece < 0)
         return;
@@ -191,7 +191,7 @@ void StudyLoneWhitePiece(TChessboard& node, TFilterDefencesFrame& frame)
 {
     int piece = -1;
     for (int f = 0; f < 64 && piece < 0; ++f)
-        if ((node.m_cFields[f] & FIGURE_WHITE) && IsPiece(node.m_cFields[f] & FIGURE_TYPE_MASK))
+        if ((node.m_cFields[f] & FIGURE_WHITE) && IsOfficerType(node.m_cFields[f] & FIGURE_TYPE_MASK))
             piece = f;
     if (piece < 0)
         return;
@@ -261,7 +261,7 @@ bool IsPieceCapture(const TChessboard& board)
 {
     if (!board.m_pPrevious || board.m_LastMove.m_cTo >= 64)
         return false;
-    return IsPiece(board.m_pPrevious->m_cFields[board.m_LastMove.m_cTo] & FIGURE_TYPE_MASK);
+    return IsOfficerType(board.m_pPrevious->m_cFields[board.m_LastMove.m_cTo] & FIGURE_TYPE_MASK);
 }
 
 bool IsPromotion(const TChessboard& board) { return (board.m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) != 0; }
@@ -315,7 +315,7 @@ bool IsBlackCaptureWorthProbing(const TChessboard& after, bool bSurroundedCase, 
     const uint8_t captured = after.m_pPrevious->m_cFields[to];
     if (!(captured & FIGURE_WHITE))
         return false;
-    if (IsPiece(captured & FIGURE_TYPE_MASK))
+    if (IsOfficerType(captured & FIGURE_TYPE_MASK))
         return true;
     if (!bSurroundedCase || (captured & FIGURE_TYPE_MASK) != FIGURE_PAWN)
         return false;
@@ -1070,7 +1070,7 @@ int FilterReplies(TChessboard* board, int count, TMove* replies, TQuietCutOffRep
                         // moves a piece.
                         const uint8_t piece = node.m_cFields[bBasic ? move.m_cTo : move.m_cFrom] & FIGURE_TYPE_MASK;
                         const bool bPromising =
-                            IsPiece(piece) || (move.m_cPromotion & FIGURE_TYPE_MASK) != 0 || after->IsLastMoveToBlockedFigureField() ||
+                            IsOfficerType(piece) || (move.m_cPromotion & FIGURE_TYPE_MASK) != 0 || after->IsLastMoveToBlockedFigureField() ||
                             (type == FIGURE_PAWN && after->TestPawnPathToPromotion(FileOf(move.m_cTo), RankOf(move.m_cTo)) != 0) ||
                             ((heuristics & SH_ASSERTBLACKKINGSURROUNDED) && type == FIGURE_KING &&
                              after->CanBlackKingWalkToOpenField(2, after->m_cBlackKingFile, after->m_cBlackKingRank));

@@ -129,7 +129,7 @@ TEST(ScoringGates, ClosedGateLeavesEverythingAsItIs)
     size_t closed[GATE_COUNT] = {}, open[GATE_COUNT] = {};
     ForEachConfiguredNode(40, 5150u, {}, [&](const TConfig& config, TChessboard& node, TFilterDefencesFrame& frame) {
         for (int f = 0; f < 64 && config.m_bWatchBlackPiece; ++f)
-            if ((node.m_cFields[f] & FIGURE_BLACK) && IsPiece(node.m_cFields[f])) {
+            if ((node.m_cFields[f] & FIGURE_BLACK) && IsOfficerType(node.m_cFields[f])) {
                 frame.m_cMainDiagonalFigure = static_cast<uint8_t>(f);
                 break;
             }
@@ -246,7 +246,7 @@ TEST(ScoringGates, RareGatesClosedScoreAsEveryGateAsked)
     size_t closed = 0, open = 0;
     ForEachConfiguredNode(30, 7411u, pawns, [&](const TConfig& config, TChessboard& node, TFilterDefencesFrame& frame) {
         for (int f = 0; f < 64 && config.m_bWatchBlackPiece; ++f)
-            if ((node.m_cFields[f] & FIGURE_BLACK) && IsPiece(node.m_cFields[f])) {
+            if ((node.m_cFields[f] & FIGURE_BLACK) && IsOfficerType(node.m_cFields[f])) {
                 frame.m_cMainDiagonalFigure = static_cast<uint8_t>(f);
                 PlanScoringGates(node, frame);
                 break;
@@ -281,7 +281,7 @@ TEST(ScoringGates, PieceCopiesByTypeScoreAsEveryGateAsked)
     ForEachConfiguredNode(30, 5581u, pieces, [&](const TConfig& config, TChessboard& node, TFilterDefencesFrame& frame) {
         for (const TMove& reply : BlackPseudoReplies(node)) {
             const uint8_t mover = node.m_cFields[reply.m_cFrom];
-            if (!IsPiece(mover))
+            if (!IsOfficerType(mover))
                 continue;
             TChessboard* after = MakeReplyOnNextSlot(node, reply);
             if (!after)
@@ -508,7 +508,7 @@ TEST(ScoringGates, PieceKeepsItsLineBitsOnItsToField)
     ForEachConfiguredNode(30, 4409u, {}, [&](const TConfig&, TChessboard& node, TFilterDefencesFrame&) {
         for (const TMove& reply : BlackPseudoReplies(node)) {
             const uint8_t mover = node.m_cFields[reply.m_cFrom];
-            if (!IsPiece(mover))
+            if (!IsOfficerType(mover))
                 continue;
             TChessboard* after = MakeReplyOnNextSlot(node, reply);
             if (!after)

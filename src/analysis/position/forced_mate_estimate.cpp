@@ -19,14 +19,6 @@ int WhiteFigures(const TChessboard& b)
     return n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
 }
 
-// A queen, rook, bishop or knight of the colour: kings and pawns are no figures here.
-bool IsFigureOfColour(uint8_t code, uint8_t colour)
-{
-    const uint8_t type = code & FIGURE_TYPE_MASK;
-    return (code & (FIGURE_WHITE | FIGURE_BLACK)) == colour &&
-           (type == FIGURE_QUEEN || type == FIGURE_ROOK || type == FIGURE_BISHOP || type == FIGURE_KNIGHT);
-}
-
 int BlackFigures(const TChessboard& b)
 {
     const uint8_t* n = b.m_cFigureCounts;
@@ -378,8 +370,8 @@ uint16_t TChessboard::AddBlackPromotingPawnsBonus(uint16_t v) const
         const int f = FileOf(s);
         const uint8_t ahead = m_cFields[s - 8];
         // The white king on a capture field is no promotion move: a pawn may not take it.
-        if (ahead == 0 || ahead == BLACK_KING || (f > 0 && IsFigureOfColour(m_cFields[s - 9], FIGURE_WHITE)) ||
-            (f < 7 && IsFigureOfColour(m_cFields[s - 7], FIGURE_WHITE)))
+        if (ahead == 0 || ahead == BLACK_KING || (f > 0 && IsWhiteOfficer(m_cFields[s - 9])) ||
+            (f < 7 && IsWhiteOfficer(m_cFields[s - 7])))
             ++n;
     }
     return static_cast<uint16_t>(v + 2 * n);
@@ -430,7 +422,7 @@ bool TChessboard::HasWhitePromotionProspect()
             const int seventh = FieldOf(target, 6), eighth = FieldOf(target, 7);
             const bool bCapture = target != f;
             // A capture needs a black figure to take; a pawn taken there does not count.
-            if ((bCapture ? !IsFigureOfColour(m_cFields[seventh], FIGURE_BLACK) : m_cFields[seventh] != 0) || m_cFields[eighth] != 0)
+            if ((bCapture ? !IsBlackOfficer(m_cFields[seventh]) : m_cFields[seventh] != 0) || m_cFields[eighth] != 0)
                 continue;
             if (IsFieldAttackedByBlack(target, 6))
                 continue;

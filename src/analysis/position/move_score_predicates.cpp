@@ -11,8 +11,6 @@ namespace {
 
 constexpr int STRAIGHT_DIRECTIONS[4] = {DIR_DOWN, DIR_UP, DIR_LEFT, DIR_RIGHT};
 
-bool IsBlackOfficer(uint8_t code) { return (code & FIGURE_BLACK) && (code & FIGURE_TYPE_MASK) != FIGURE_PAWN && (code & FIGURE_TYPE_MASK) != FIGURE_KING; }
-
 // The slider moves along a ray of this direction.
 bool MovesAlong(uint8_t code, int direction)
 {

@@ -23,7 +23,7 @@ bool FindPunishingCapture(TChessboard& board, TMove& found)
             count += board.GenerateWhiteFigureCaptures(static_cast<uint8_t>(s), captures + count);
     for (int c = 0; c < count; ++c) {
         TMove capture = captures[c];
-        const bool bPieceWin = IsPieceCode(board.m_cFields[capture.m_cTo]);
+        const bool bPieceWin = IsOfficerType(board.m_cFields[capture.m_cTo]);
         TChessboard* after = board.CopyToNextSlot();
         if (!after->MakeWhiteMove(capture))
             continue;

@@ -291,7 +291,7 @@ bool TChessboard::DoesWhiteRefuteBlackMove(TMove move, TSmallFieldSet* kingMoves
         TSeaSnakeRecord* contextRecord = m_pAnalysisContext ? &m_pAnalysisContext->SeaSnakeRecord() : record;
         for (int c = 0; c < captureCount; ++c) {
             TMove capture = captures[c];
-            const bool bPieceWin = IsPieceCode(m_cFields[capture.m_cTo]);
+            const bool bPieceWin = IsOfficerType(m_cFields[capture.m_cTo]);
             TChessboard* afterCapture = CopyToNextSlot();
             if (!afterCapture->MakeWhiteMove(capture))
                 continue;
@@ -339,7 +339,7 @@ bool TChessboard::DoesWhiteRefuteBlackMove(TMove move, TSmallFieldSet* kingMoves
     // With kingMoves every White move that answers is collected; without, the first one ends it.
     bool bResult = false;
     const bool bFound = AnyWhiteTrialMove(*this, [&](TChessboard& after, const TMove& white, uint8_t taken) {
-        if (IsPieceCode(taken) && record && after.AreOtherBlackMovesMetByQuickMate(&record->m_cSeaSnakePendulumField2))
+        if (IsOfficerType(taken) && record && after.AreOtherBlackMovesMetByQuickMate(&record->m_cSeaSnakePendulumField2))
             return true;
         if (after.HasBlackEscapeAfterWhiteMove<EscapeOf(nKind)>(move))
             return false;

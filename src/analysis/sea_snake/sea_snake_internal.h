@@ -50,9 +50,6 @@ inline bool MiniSearchCapped(TChessboard& board)
     return ProbeMateWithinPlies(board, 9, [](TChessboard& b) { return FindMateMiniSearch(&b); });
 }
 
-// A White capture that wins a piece (not a pawn).
-inline bool IsPieceCode(uint8_t code) { return (code & 0x1F) > 3; }
-
 // The black king cannot take back on the field and no other black figure can.
 inline bool CannotBlackRetake(const TChessboard& board, uint8_t field)
 {

@@ -16,7 +16,6 @@ namespace {
 // A line index (file or rank) on the edge of the board.
 bool IsEdgeLine(int i) { return (i + 1) % 8 <= 1; }
 
-bool IsPiece(uint8_t code) { return code != 0 && (code & FIGURE_TYPE_MASK) >= FIGURE_BISHOP; }
 
 bool IsQueenCode(uint8_t code) { return code != 0 && (code & FIGURE_QUEEN) == FIGURE_QUEEN; }
 
@@ -165,7 +164,7 @@ bool LeavesMainDiagonal(const TChessboard& c)
                 }
             }
         }
-        if (IsPiece(x) && (x & FIGURE_BLACK)) {
+        if (IsOfficerType(x) && (x & FIGURE_BLACK)) {
             if (RankOf(t) == 0) {
                 if (!g)
                     sweep = TSweep::Stop;
@@ -213,7 +212,7 @@ bool LeavesMainDiagonal(const TChessboard& c)
                 if (wQ >= 3 && whitePieces < 5)
                     ++a;
             }
-            int b = a + ((m.m_cPromotion & FIGURE_TYPE_MASK) == FIGURE_QUEEN) + IsPiece(x);
+            int b = a + ((m.m_cPromotion & FIGURE_TYPE_MASK) == FIGURE_QUEEN) + IsOfficerType(x);
             if (c.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) {
                 const int kingsNear = KingDistance(c.WhiteKingField(), bk) <= 3 ? 1 : 0;
                 if ((wQ == 0 && wR == 0) || whitePieces + kingsNear < 3)
@@ -345,7 +344,7 @@ bool LeavesMainDiagonal(const TChessboard& c)
     // T5: the lost-figure mark.
     if ((c.m_nSpecialHeuristics & SH_DONTLOSEANYFIGURES) && g) {
         const uint8_t lost = g->m_cFields[p.m_LastMove.m_cTo];
-        if ((lost & FIGURE_WHITE) && IsPiece(lost))
+        if ((lost & FIGURE_WHITE) && IsOfficerType(lost))
             c.m_shState |= STATE_FIGURE_LOST;
     }
     return 0;

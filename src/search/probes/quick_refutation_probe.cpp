@@ -30,11 +30,6 @@ private:
     TAnalysisContext& m_Context;
 };
 
-bool IsLineFigure(uint8_t code)
-{
-    const uint8_t type = code & FIGURE_TYPE_MASK;
-    return type == FIGURE_BISHOP || type == FIGURE_ROOK || type == FIGURE_QUEEN || type == FIGURE_KNIGHT;
-}
 
 // A promotion, or a move of a bishop, rook, queen or knight, among the last nine moves.
 bool HasRecentFigureMove(const TChessboard& board)
@@ -42,7 +37,7 @@ bool HasRecentFigureMove(const TChessboard& board)
     const TChessboard* b = &board;
     for (int i = 0; i < 9 && b->m_pPrevious; ++i, b = b->m_pPrevious) {
         const TMove& move = b->m_LastMove;
-        if ((move.m_cPromotion & FIGURE_TYPE_MASK) || IsLineFigure(b->m_pPrevious->m_cFields[move.m_cFrom & 63]))
+        if ((move.m_cPromotion & FIGURE_TYPE_MASK) || IsOfficerType(b->m_pPrevious->m_cFields[move.m_cFrom & 63]))
             return true;
         if (!b->m_pPrevious->m_pPrevious)
             break;
