@@ -689,16 +689,20 @@ TPassResult RunSolvingPassMultithreaded(TMultithreadedChessboard& board, uint16_
     };
     TPassVerdict result = TPassVerdict::NoSolution;
     bool bClosingStop = false;
+    bool bRanToItsEnd = false; // every worker ended by itself, nothing stopped them
     const bool bAllSolutions = P.m_cSolutionMode == 2 || P.m_cSolutionMode == 6;
     if (bAllSolutions) {
+        bool bTimeUp = false;
         while (!WaitForAllSearchThreads(threads.data(), threads.size(), slice)) {
             progressLine();
             if (timeIsUp()) {
+                bTimeUp = true;
                 WriteEngineState(&P, SCHEDULER_STOP, -1);
                 WaitForAllSearchThreads(threads.data(), threads.size(), WAIT_NO_TIME_LIMIT);
                 break;
             }
         }
+        bRanToItsEnd = !bTimeUp && TEngineStateView::Read(P).m_cState < SCHEDULER_STOP;
     } else {
         std::vector<CSearchThread*> pending = threads;
         std::vector<size_t> owner(threads.size());
@@ -726,6 +730,7 @@ TPassResult RunSolvingPassMultithreaded(TMultithreadedChessboard& board, uint16_
             bClosingStop = pending.empty() && TEngineStateView::Read(P).m_cState < SCHEDULER_STOP;
             StoreEngineStateLocked(&P, SCHEDULER_STOP, -1);
         }
+        bRanToItsEnd = bClosingStop;
         WaitForAllSearchThreads(threads.data(), threads.size(), WAIT_NO_TIME_LIMIT);
         for (auto& worker : workers)
             if (worker->m_nResult.load() == PASS_WORKER_SOLVED && !worker->m_vSolutions.empty()) {
@@ -765,6 +770,14 @@ TPassResult RunSolvingPassMultithreaded(TMultithreadedChessboard& board, uint16_
     // there, the pass cannot be trusted.
     if (!failure.empty() && (bAllSolutions || solutions.empty()))
         throw ChessException("A solving thread failed: " + failure);
+    // A worker ends only when no task it may take is left; with the pass without heuristics to
+    // come, a task still open after every worker ended by itself was never searched to its end,
+    // and "no mate" would be unproven.
+    if (solutions.empty() && bRanToItsEnd && context.m_Control.m_bRunPassWithoutHeuristics &&
+        !RelaxedLoad(P.m_bRelaxationStopped))
+        for (size_t k = 0; k < tasks->m_vTasks.size(); ++k)
+            if (IsTaskOpen(*tasks, k))
+                throw ChessException("A root move was left unsearched.");
     return {result, 0, bClosingStop};
 }
 
