@@ -1,6 +1,7 @@
 // The multithreaded solving pass: the same answers as one thread, the worker cap, proposals,
 // the time limit, and failures of threads and of their searches that end the solve with an
 // error instead of a "no mate".
+#include "board/search_results.h"
 #include "board/special_heuristic_bits.h"
 #include "platform/program_options.h"
 #include "platform/relaxed.h"
@@ -446,4 +447,50 @@ TEST(MultithreadedPassThreads, DoubtfulResultsStayWhileAWorkerSearchesUnderTheir
         EXPECT_GE(reg.m_nDoubtfulRemovalsSkipped.load(), 16u);
         EXPECT_EQ(reg.m_nDoubtfulRemovals.load(), 0u);
     }
+}
+
+TEST(MultithreadedPassTasks, TheLastHolderOfATaskGivenBackTakesItAgainPastTheLevelOthersRaised)
+{
+    // Rh4-h2 of n3.cp 30 (8/8/8/1K6/7R/6R1/4k3/8, #3) under 16 workers: doubtful at levels 0
+    // and 1, mate at level 2, the first without heuristics. Three workers meet on it in this
+    // order; each take of the other holders raises the level the next one catches up to. The
+    // last to give it back had caught up to level 3: left at level 2 the task was below it, so
+    // it ended as the others had, and the pass answered "no mate" with the key unsearched.
+    TPassRootTasks tasks;
+    tasks.m_vTasks = {TMove{}};
+    tasks.m_vTaskStates = {static_cast<uint8_t>(TASK_NEW)};
+    tasks.m_vTaskWorkers = {0};
+    tasks.m_vTaskLevels = {0};
+    size_t k = 9;
+    uint8_t level = 0, workers = 0;
+    auto take = [&](uint8_t own, bool bTwoWorkers) { return TakePassTask(tasks, own, bTwoWorkers, k, level, workers); };
+    ASSERT_TRUE(take(0, true));
+    EXPECT_EQ(k, 0u);
+    SetTaskOutcome(tasks, 0, RESULT_DOUBTFUL);
+    // S searches it at level 1 (heuristics still).
+    ASSERT_TRUE(take(1, true));
+    EXPECT_EQ(level, 1);
+    // A, at level 1, takes it at 2: it will catch up to 2, without heuristics, and give it back.
+    ASSERT_TRUE(take(1, true));
+    EXPECT_EQ(level, 2);
+    EXPECT_EQ(workers, 2);
+    // H, at level 2 already, takes it at 3, and catches up to 3 before it gives it back.
+    ASSERT_TRUE(take(2, true));
+    EXPECT_EQ(level, 3);
+    EXPECT_EQ(workers, 3);
+    // S: doubtful again; it takes it at 4, catches up to 2 and gives it back while A and H hold
+    // it, then finds nothing nobody holds and ends. So does A.
+    SetTaskOutcome(tasks, 0, RESULT_DOUBTFUL);
+    ASSERT_TRUE(take(1, true));
+    EXPECT_EQ(level, 4);
+    GivePassTaskBack(tasks, 0, 2);
+    EXPECT_FALSE(take(2, false));
+    GivePassTaskBack(tasks, 0, 2);
+    EXPECT_FALSE(take(2, false));
+    // H gives it back last: nobody holds it now, and H is the only worker left to search it.
+    GivePassTaskBack(tasks, 0, 3);
+    ASSERT_TRUE(take(3, false));
+    EXPECT_EQ(k, 0u);
+    EXPECT_EQ(workers, 1);
+    EXPECT_LT(static_cast<int8_t>(tasks.m_vTaskStates[0]), 0);
 }

@@ -45,8 +45,8 @@ void Sleep(int milliseconds) { std::this_thread::sleep_for(std::chrono::millisec
 int8_t TaskState(const TPassRootTasks& tasks, size_t k) { return static_cast<int8_t>(tasks.m_vTaskStates[k]); }
 bool IsTaskOpen(const TPassRootTasks& tasks, size_t k) { return TaskState(tasks, k) < 0; }
 
-// Closes or re-opens a task with the worker's outcome; a task another worker has closed keeps
-// its state and its worker count.
+} // namespace
+
 void SetTaskOutcome(TPassRootTasks& tasks, size_t k, int8_t state)
 {
     CCriticalSectionGuard guard(tasks.m_csTasks);
@@ -57,6 +57,40 @@ void SetTaskOutcome(TPassRootTasks& tasks, size_t k, int8_t state)
     if (tasks.m_vTaskWorkers[k] > 0)
         RelaxedStore(tasks.m_vTaskWorkers[k], static_cast<uint8_t>(tasks.m_vTaskWorkers[k] - 1));
 }
+
+bool TakePassTask(TPassRootTasks& tasks, uint8_t level, bool bTwoWorkers, size_t& k, uint8_t& taskLevel, uint8_t& workers)
+{
+    CCriticalSectionGuard guard(tasks.m_csTasks);
+    taskLevel = 255;
+    for (size_t i = 0; i < tasks.m_vTasks.size(); ++i) {
+        const uint8_t l = tasks.m_vTaskLevels[i];
+        if (l < taskLevel && l >= level && IsTaskOpen(tasks, i) && (bTwoWorkers || tasks.m_vTaskWorkers[i] == 0)) {
+            taskLevel = l;
+            k = i;
+            if (l == 0)
+                break;
+        }
+    }
+    if (taskLevel == 255)
+        return false;
+    RelaxedStore(tasks.m_vTaskLevels[k], static_cast<uint8_t>(tasks.m_vTaskLevels[k] + 1));
+    workers = static_cast<uint8_t>(tasks.m_vTaskWorkers[k] + 1);
+    RelaxedStore(tasks.m_vTaskWorkers[k], workers);
+    return true;
+}
+
+void GivePassTaskBack(TPassRootTasks& tasks, size_t k, uint8_t level)
+{
+    CCriticalSectionGuard guard(tasks.m_csTasks);
+    // The other holders' takes had raised the level the giver caught up to: one step back could
+    // leave the task below the giver, which could then never take it again, and a last holder
+    // ended with the task unsearched. Every level from the giver's on runs without heuristics.
+    const uint8_t back = static_cast<uint8_t>(tasks.m_vTaskLevels[k] - 1);
+    RelaxedStore(tasks.m_vTaskLevels[k], std::max(back, level));
+    RelaxedStore(tasks.m_vTaskWorkers[k], static_cast<uint8_t>(tasks.m_vTaskWorkers[k] - 1));
+}
+
+namespace {
 
 void CountHeuristicsKeyUse(TChessProblem& problem, const TChessboard& board)
 {
@@ -262,25 +296,9 @@ bool TSolvingPassWorker::RunTasks()
         uint8_t workers = 0;
         TMove move{};
         for (bool bChosen = false; !bChosen;) {
-            {
-                CCriticalSectionGuard guard(T.m_csTasks);
-                taskLevel = 255;
-                for (size_t i = 0; i < T.m_vTasks.size(); ++i) {
-                    const uint8_t l = T.m_vTaskLevels[i];
-                    if (l < taskLevel && l >= level && IsTaskOpen(T, i) && (bTwoWorkers || T.m_vTaskWorkers[i] == 0)) {
-                        taskLevel = l;
-                        k = i;
-                        if (l == 0)
-                            break;
-                    }
-                }
-                if (taskLevel == 255)
-                    break;
-                move = T.m_vTasks[k];
-                RelaxedStore(T.m_vTaskLevels[k], static_cast<uint8_t>(T.m_vTaskLevels[k] + 1));
-                workers = static_cast<uint8_t>(T.m_vTaskWorkers[k] + 1);
-                RelaxedStore(T.m_vTaskWorkers[k], static_cast<uint8_t>(workers));
-            }
+            if (!TakePassTask(T, level, bTwoWorkers, k, taskLevel, workers))
+                break;
+            move = T.m_vTasks[k];
             // Catch up to the task's level.
             bChosen = true;
             while (taskLevel > level) {
@@ -313,9 +331,7 @@ bool TSolvingPassWorker::RunTasks()
                     HoldDoubtfulResults(reg, W); // nothing when the step has cleared the heuristics
                     if (workers > 1) {
                         // Another worker has the task: give it back and take one nobody analyses.
-                        CCriticalSectionGuard guard(T.m_csTasks);
-                        RelaxedStore(T.m_vTaskLevels[k], static_cast<uint8_t>(T.m_vTaskLevels[k] - 1));
-                        RelaxedStore(T.m_vTaskWorkers[k], static_cast<uint8_t>(T.m_vTaskWorkers[k] - 1));
+                        GivePassTaskBack(T, k, level);
                         bTwoWorkers = false;
                         bChosen = false;
                         break;
@@ -673,16 +689,20 @@ TPassResult RunSolvingPassMultithreaded(TMultithreadedChessboard& board, uint16_
     };
     TPassVerdict result = TPassVerdict::NoSolution;
     bool bClosingStop = false;
+    bool bRanToItsEnd = false; // every worker ended by itself, nothing stopped them
     const bool bAllSolutions = P.m_cSolutionMode == 2 || P.m_cSolutionMode == 6;
     if (bAllSolutions) {
+        bool bTimeUp = false;
         while (!WaitForAllSearchThreads(threads.data(), threads.size(), slice)) {
             progressLine();
             if (timeIsUp()) {
+                bTimeUp = true;
                 WriteEngineState(&P, SCHEDULER_STOP, -1);
                 WaitForAllSearchThreads(threads.data(), threads.size(), WAIT_NO_TIME_LIMIT);
                 break;
             }
         }
+        bRanToItsEnd = !bTimeUp && TEngineStateView::Read(P).m_cState < SCHEDULER_STOP;
     } else {
         std::vector<CSearchThread*> pending = threads;
         std::vector<size_t> owner(threads.size());
@@ -710,6 +730,7 @@ TPassResult RunSolvingPassMultithreaded(TMultithreadedChessboard& board, uint16_
             bClosingStop = pending.empty() && TEngineStateView::Read(P).m_cState < SCHEDULER_STOP;
             StoreEngineStateLocked(&P, SCHEDULER_STOP, -1);
         }
+        bRanToItsEnd = bClosingStop;
         WaitForAllSearchThreads(threads.data(), threads.size(), WAIT_NO_TIME_LIMIT);
         for (auto& worker : workers)
             if (worker->m_nResult.load() == PASS_WORKER_SOLVED && !worker->m_vSolutions.empty()) {
@@ -749,6 +770,14 @@ TPassResult RunSolvingPassMultithreaded(TMultithreadedChessboard& board, uint16_
     // there, the pass cannot be trusted.
     if (!failure.empty() && (bAllSolutions || solutions.empty()))
         throw ChessException("A solving thread failed: " + failure);
+    // A worker ends only when no task it may take is left; with the pass without heuristics to
+    // come, a task still open after every worker ended by itself was never searched to its end,
+    // and "no mate" would be unproven.
+    if (solutions.empty() && bRanToItsEnd && context.m_Control.m_bRunPassWithoutHeuristics &&
+        !RelaxedLoad(P.m_bRelaxationStopped))
+        for (size_t k = 0; k < tasks->m_vTasks.size(); ++k)
+            if (IsTaskOpen(*tasks, k))
+                throw ChessException("A root move was left unsearched.");
     return {result, 0, bClosingStop};
 }
 

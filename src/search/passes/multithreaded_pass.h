@@ -37,6 +37,17 @@ struct TSolvingPassWorker {
     bool RunTasks();
 };
 
+// The task table's steps, each under its lock. A worker at relaxation level `level` takes the
+// open task of the lowest level not below its own, one no other worker holds unless
+// bTwoWorkers: its level and worker count rise by one, workers gets the count. False when none.
+bool TakePassTask(TPassRootTasks& tasks, uint8_t level, bool bTwoWorkers, size_t& k, uint8_t& taskLevel, uint8_t& workers);
+// A worker that has caught up to `level`, without heuristics, gives back unsearched a task
+// another worker holds; the task is left at `level` at least.
+void GivePassTaskBack(TPassRootTasks& tasks, size_t k, uint8_t level);
+// Closes or re-opens a task with the worker's outcome; a task another worker has closed keeps
+// its state and its worker count.
+void SetTaskOutcome(TPassRootTasks& tasks, size_t k, int8_t state);
+
 // Fills a fresh worker record: a copy of the board with a clone of its context, no solutions.
 TSolvingPassWorker& CopyBoardForPass(TSolvingPassWorker& worker, const TChessboard& board);
 // The worker thread procedure; returns 1.
