@@ -483,14 +483,44 @@ TEST(MultithreadedPassTasks, TheLastHolderOfATaskGivenBackTakesItAgainPastTheLev
     SetTaskOutcome(tasks, 0, RESULT_DOUBTFUL);
     ASSERT_TRUE(take(1, true));
     EXPECT_EQ(level, 4);
-    GivePassTaskBack(tasks, 0, 2);
+    EXPECT_TRUE(GivePassTaskBack(tasks, 0, 2));
     EXPECT_FALSE(take(2, false));
-    GivePassTaskBack(tasks, 0, 2);
+    EXPECT_TRUE(GivePassTaskBack(tasks, 0, 2));
     EXPECT_FALSE(take(2, false));
-    // H gives it back last: nobody holds it now, and H is the only worker left to search it.
-    GivePassTaskBack(tasks, 0, 3);
-    ASSERT_TRUE(take(3, false));
-    EXPECT_EQ(k, 0u);
-    EXPECT_EQ(workers, 1);
+    // H is the last holder: it keeps the task and searches it, at a level not below its own.
+    EXPECT_FALSE(GivePassTaskBack(tasks, 0, 3));
+    EXPECT_EQ(tasks.m_vTaskWorkers[0], 1);
+    EXPECT_GE(tasks.m_vTaskLevels[0], 3);
     EXPECT_LT(static_cast<int8_t>(tasks.m_vTaskStates[0]), 0);
+}
+
+TEST(MultithreadedPassTasks, ASharedTaskIsGivenBackOnlyWhileAnotherWorkerHoldsIt)
+{
+    // Three takes of one task: the first ends doubtful, and each of the other two took it while
+    // another worker held it. The first of them to give it back leaves it to the last one, which
+    // must search it: had both gone on the counts of their takes, no worker would be left at the
+    // task's level, and the key it may be would never be searched without heuristics.
+    TPassRootTasks tasks;
+    tasks.m_vTasks = {TMove{12, 28, 0, 0}};
+    tasks.m_vTaskStates = {static_cast<uint8_t>(TASK_NEW)};
+    tasks.m_vTaskWorkers = {0};
+    tasks.m_vTaskLevels = {0};
+    size_t k = 9;
+    uint8_t level = 0, workers = 0;
+    auto take = [&](uint8_t own, bool bTwoWorkers) { return TakePassTask(tasks, own, bTwoWorkers, k, level, workers); };
+    ASSERT_TRUE(take(0, true));
+    ASSERT_TRUE(take(0, true));
+    EXPECT_EQ(level, 1);
+    EXPECT_EQ(workers, 2);
+    SetTaskOutcome(tasks, 0, RESULT_DOUBTFUL);
+    ASSERT_TRUE(take(1, true));
+    EXPECT_EQ(level, 2);
+    EXPECT_EQ(workers, 2);
+    EXPECT_TRUE(GivePassTaskBack(tasks, 0, 1));
+    EXPECT_FALSE(GivePassTaskBack(tasks, 0, 2));
+    EXPECT_EQ(tasks.m_vTaskWorkers[0], 1);
+    EXPECT_EQ(tasks.m_vTaskLevels[0], 2);
+    EXPECT_LT(static_cast<int8_t>(tasks.m_vTaskStates[0]), 0);
+    // Not shared: a task a worker holds is not taken again.
+    EXPECT_FALSE(take(0, false));
 }

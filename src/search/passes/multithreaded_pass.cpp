@@ -79,15 +79,20 @@ bool TakePassTask(TPassRootTasks& tasks, uint8_t level, bool bTwoWorkers, size_t
     return true;
 }
 
-void GivePassTaskBack(TPassRootTasks& tasks, size_t k, uint8_t level)
+bool GivePassTaskBack(TPassRootTasks& tasks, size_t k, uint8_t level)
 {
     CCriticalSectionGuard guard(tasks.m_csTasks);
+    // The count now, not the one of the take: the worker that shared the task then may have
+    // given it back or ended it meanwhile.
+    if (tasks.m_vTaskWorkers[k] <= 1)
+        return false;
     // The other holders' takes had raised the level the giver caught up to: one step back could
     // leave the task below the giver, which could then never take it again, and a last holder
     // ended with the task unsearched. Every level from the giver's on runs without heuristics.
     const uint8_t back = static_cast<uint8_t>(tasks.m_vTaskLevels[k] - 1);
     RelaxedStore(tasks.m_vTaskLevels[k], std::max(back, level));
     RelaxedStore(tasks.m_vTaskWorkers[k], static_cast<uint8_t>(tasks.m_vTaskWorkers[k] - 1));
+    return true;
 }
 
 namespace {
@@ -329,9 +334,8 @@ bool TSolvingPassWorker::RunTasks()
                 } else {
                     W.m_cPass = 2;
                     HoldDoubtfulResults(reg, W); // nothing when the step has cleared the heuristics
-                    if (workers > 1) {
+                    if (workers > 1 && GivePassTaskBack(T, k, level)) {
                         // Another worker has the task: give it back and take one nobody analyses.
-                        GivePassTaskBack(T, k, level);
                         bTwoWorkers = false;
                         bChosen = false;
                         break;

@@ -42,8 +42,9 @@ struct TSolvingPassWorker {
 // bTwoWorkers: its level and worker count rise by one, workers gets the count. False when none.
 bool TakePassTask(TPassRootTasks& tasks, uint8_t level, bool bTwoWorkers, size_t& k, uint8_t& taskLevel, uint8_t& workers);
 // A worker that has caught up to `level`, without heuristics, gives back unsearched a task
-// another worker holds; the task is left at `level` at least.
-void GivePassTaskBack(TPassRootTasks& tasks, size_t k, uint8_t level);
+// another worker holds now; the task is left at `level` at least. False when no other worker
+// holds it: it stays with the caller, who must search it.
+bool GivePassTaskBack(TPassRootTasks& tasks, size_t k, uint8_t level);
 // Closes or re-opens a task with the worker's outcome; a task another worker has closed keeps
 // its state and its worker count.
 void SetTaskOutcome(TPassRootTasks& tasks, size_t k, int8_t state);
