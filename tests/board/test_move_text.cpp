@@ -149,6 +149,11 @@ TEST(MoveText, PromotionsAndEnPassant)
     EXPECT_EQ(LegalMoveOrError(*doubleStep, "e5:d6", &move), "");
     EXPECT_EQ(move.m_cTo, Field("d6"));
     EXPECT_EQ(LegalMoveOrError(*doubleStep, "e5:f6"), ILLEGAL);
+    // A pawn marked blocked after its double step is still a pawn to take en passant.
+    doubleStep->m_cFields[Field("d5")] = BLACK_BLOCKED_PAWN;
+    EXPECT_EQ(LegalMoveOrError(*doubleStep, "e5:d6", &move), "");
+    EXPECT_EQ(move.m_cTo, Field("d6"));
+    doubleStep->m_cFields[Field("d5")] = BLACK_PAWN;
     TChessboard* twoSteps = Play(*initial, "e2-e4 d7-d6 e4-e5 d6-d5");
     ASSERT_NE(twoSteps, nullptr);
     EXPECT_EQ(LegalMoveOrError(*twoSteps, "e5:d6"), ILLEGAL);
