@@ -125,9 +125,11 @@ TMove* TChessboard::String2LegalMove(TMove& out, const char* text, int)
     }
 
     if (bPawn && FileOf(from) != FileOf(to) && !(m_cFields[to] & (colour ^ (FIGURE_WHITE | FIGURE_BLACK)))) {
+        // The pawn to take is a pawn by its type: a blocked mark does not stop the capture.
         const uint8_t enemyPawn = static_cast<uint8_t>((colour ^ (FIGURE_WHITE | FIGURE_BLACK)) | FIGURE_PAWN);
         const TMove& last = m_LastMove;
-        const bool bEnPassant = m_pPrevious && last.m_cTo < 64 && last.m_cFrom < 64 && m_cFields[last.m_cTo] == enemyPawn &&
+        const bool bEnPassant = m_pPrevious && last.m_cTo < 64 && last.m_cFrom < 64 &&
+                                (m_cFields[last.m_cTo] & ~FIGURE_BLOCKED) == enemyPawn &&
                                 last.m_cTo == to - forward && std::abs(last.m_cFrom - last.m_cTo) == 16;
         if (!bEnPassant)
             throw ChessException(ILLEGAL_MOVE);

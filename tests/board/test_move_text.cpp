@@ -1,4 +1,5 @@
 #include "board/chess_exception.h"
+#include "board/interface_moves.h"
 #include "board/move_text.h"
 #include "common/move_text_setup.h"
 
@@ -149,9 +150,53 @@ TEST(MoveText, PromotionsAndEnPassant)
     EXPECT_EQ(LegalMoveOrError(*doubleStep, "e5:d6", &move), "");
     EXPECT_EQ(move.m_cTo, Field("d6"));
     EXPECT_EQ(LegalMoveOrError(*doubleStep, "e5:f6"), ILLEGAL);
+    // A pawn marked blocked after its double step is still a pawn to take en passant.
+    doubleStep->m_cFields[Field("d5")] = BLACK_BLOCKED_PAWN;
+    EXPECT_EQ(LegalMoveOrError(*doubleStep, "e5:d6", &move), "");
+    EXPECT_EQ(move.m_cTo, Field("d6"));
+    doubleStep->m_cFields[Field("d5")] = BLACK_PAWN;
     TChessboard* twoSteps = Play(*initial, "e2-e4 d7-d6 e4-e5 d6-d5");
     ASSERT_NE(twoSteps, nullptr);
     EXPECT_EQ(LegalMoveOrError(*twoSteps, "e5:d6"), ILLEGAL);
+}
+
+// With no plies left no move is tried on the board, so the text's own tests must keep out the
+// moves that cannot be made: Black to move (plies left 0 is even).
+TEST(MoveText, MovesThatCannotBeMadeAreRefusedWithNoPliesLeft)
+{
+    struct Case {
+        const char* position;
+        const char* text;
+        const char* error; // "" = accepted
+    } cases[] = {
+        {"Ka1 pe2 kh6", "e2-e1Q", ""},
+        {"Ka1 pe2 kh6", "e2-e1", ILLEGAL},        // a pawn may not stay on the last rank
+        {"Ka1 pe2 kh6", "e2-e1K", ILLEGAL},       // nor become a king
+        {"Ka1 pe2 kh6", "e2-e1P", ILLEGAL},       // or a pawn
+        {"Ka1 pe2 kh6", "Kh6-g6Q", ILLEGAL},      // only a pawn promotes
+        {"Ka1 ke8 rh8", "0-0", ""},
+        {"Ka1 ke8 bf8 rh8", "0-0", ILLEGAL},      // the bishop stands between king and rook
+        {"Ka1 ke8 nb8 ra8", "0-0-0", ILLEGAL},    // so does the knight
+        {"Ka1 Rg1 ke8 rh8", "0-0", ILLEGAL},      // the king would stand in check on g8
+        {"Ka1 Rc1 ke8 ra8", "0-0-0", ILLEGAL},    // and on c8
+        {"Ka1 Rb1 ke8 ra8", "0-0-0", ""},         // the rook's way over b8 may be attacked
+    };
+    for (const Case& c : cases) {
+        auto board = MakeRootBoard(c.position, 0);
+        ASSERT_NE(board, nullptr) << c.position;
+        EXPECT_EQ(LegalMoveOrError(*board, c.text), c.error) << c.position << " " << c.text;
+    }
+}
+
+// Black's pass names the king's field twice; it is no king move.
+TEST(MoveText, ShortNotationOfBlacksPass)
+{
+    auto board = MakeRootBoard("Ka1 Qd1 ke8", 8);
+    ASSERT_NE(board, nullptr);
+    TChessboard* pass = CopyToStackSlot(*board);
+    ASSERT_NE(pass, nullptr);
+    ASSERT_TRUE(pass->MakeBlackPass());
+    EXPECT_EQ(ShortTextOfLastMove(*pass), "-");
 }
 
 TEST(MoveText, ShortNotationOfTheLastMove)

@@ -128,10 +128,11 @@ TEST_F(HeuristicTrials, BlockedFigureTrialsKeepPassesAndDropFailures)
     EXPECT_EQ(b.m_cBlockedFigures[0], 61);
     EXPECT_EQ(b.m_cBlockedFigures[1], 63);
     EXPECT_EQ(b.m_cBlockedFigures[2], NO_FIELD);
-    // The context's lists free the emptied slot too.
+    // The context's lists move up with the board's, and the emptied slot of the fields is freed.
     EXPECT_EQ(context.m_Heuristics.m_cBlockedFigureFields[1], 63);
+    EXPECT_EQ(context.m_Heuristics.m_cBlockedFigureKeyFields[1], 63);
     EXPECT_EQ(context.m_Heuristics.m_cBlockedFigureFields[2], NO_FIELD);
-    EXPECT_EQ(context.m_Heuristics.m_cBlockedFigureKeyFields[2], NO_FIELD);
+    EXPECT_EQ(b.m_nHeuristicParams, b.ComputeHeuristicParams());
     EXPECT_TRUE(b.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK);
     // Index -1: every failing trial drops its figure, and an empty list switches the bit off.
     EXPECT_EQ(b.TrialBlockedFiguresOneByOne(-1, nullptr), 2);
@@ -139,6 +140,28 @@ TEST_F(HeuristicTrials, BlockedFigureTrialsKeepPassesAndDropFailures)
     EXPECT_FALSE(b.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK);
     EXPECT_EQ(b.m_nHeuristicParams, b.ComputeHeuristicParams());
     EXPECT_EQ(b.TrialBlockedFiguresOneByOne(-1, nullptr), 0);
+}
+
+// The trial of one figure out of several is the trial of a list holding that figure alone: its
+// key names that figure, so the cache answers the one from the other.
+TEST_F(HeuristicTrials, BlockedFigureTrialIsKeyedAsTheFigureAlone)
+{
+    TChessboard& b = Root(STALEMATED, 5);
+    THeuristicTrialCache cache;
+    context.m_Heuristics.m_bBlockedFiguresSetAtRoot = 0; // the key names each figure by its root field
+    ListBlocked(b, {63});
+    EXPECT_FALSE(b.RunBlockedFigureTrial(0, 0, &cache));
+    ASSERT_EQ(cache.m_mapEntries.size(), 1u);
+    ListBlocked(b, {61, 63});
+    EXPECT_FALSE(b.RunBlockedFigureTrial(1, 0, &cache));
+    EXPECT_EQ(cache.m_mapEntries.size(), 1u);
+    EXPECT_FALSE(b.RunBlockedFigureTrial(0, 0, &cache));
+    EXPECT_EQ(cache.m_mapEntries.size(), 2u);
+    // The lists are back as they were.
+    EXPECT_EQ(context.m_Heuristics.m_cBlockedFigureCount, 2);
+    EXPECT_EQ(context.m_Heuristics.m_cBlockedFigureKeyFields[0], 61);
+    EXPECT_EQ(context.m_Heuristics.m_cBlockedFigureKeyFields[1], 63);
+    EXPECT_EQ(b.m_nHeuristicParams, b.ComputeHeuristicParams());
 }
 
 // ---- Selection by material ----

@@ -294,10 +294,9 @@ uint8_t TChessboard::TrialBlockedFiguresOneByOne(int8_t index, THeuristicTrialCa
     uint8_t removed = 0;
     auto remove = [&](uint8_t i) {
         RemoveBlockedFigure(i);
-        // The slot freed at the end holds no field in the context's lists either.
-        const uint8_t freed = c.m_Heuristics.m_cBlockedFigureCount;
-        c.m_Heuristics.m_cBlockedFigureFields[freed] = NO_FIELD;
-        c.m_Heuristics.m_cBlockedFigureKeyFields[freed] = NO_FIELD;
+        // The slot freed at the end holds no field in the context's list either; the key
+        // fields are read only below the count.
+        c.m_Heuristics.m_cBlockedFigureFields[c.m_Heuristics.m_cBlockedFigureCount] = NO_FIELD;
         ++removed;
         if (c.m_Heuristics.m_cBlockedFigureCount == 0)
             m_nSpecialHeuristics &= ~SH_DONTLETFIGUREUNBLOCK;
