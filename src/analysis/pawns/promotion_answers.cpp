@@ -43,8 +43,11 @@ bool CaptureAnswers(TChessboard& board, int pawn, int target)
 {
     if (!(board.m_cFields[target] & FIGURE_BLACK))
         return false;
+    // A pinned pawn may not take off its line, safe target or not.
+    if (IsWhiteFigureHeldByPin(board, pawn, target))
+        return false;
     if (IsSafeTarget(board, pawn, target))
-        return !IsWhiteFigureHeldByPin(board, pawn, target);
+        return true;
     const int file = FileOf(target), rank = RankOf(target);
     // The retaking pawn must be free to take: with the capturer lifted, only the other pawn
     // diagonally below the target can make the test true (a pinned one does not).

@@ -26,6 +26,9 @@ TEST(PromotionAnswers, Cases)
         // Ne7-c8 with d7 pinned on the d-file: b7 cannot lean on it, but d7xc8 itself is
         // backed by b7 against the lone rook.
         {"Kd6 Pb7 Pd7 kh1 rd8 ne7", "c8", true},
+        // Ne7-c8 with d7 pinned on the d-file and b8 held by the a6 knight: d7xc8 would be
+        // backed by b7, but a pinned pawn may not take off its line; b7xc8 has no retaker.
+        {"Kd3 Pb7 Pd7 kh1 rd8 ne7 na6", "c8", false},
     };
     for (const TCase& c : cases) {
         auto board = MakeRootBoard(c.m_sBoard, 4);
