@@ -234,6 +234,21 @@ TEST_F(ReplyScoring, OrderingCountsAndTies)
     OrderRepliedCandidates(node);
     EXPECT_EQ(list[0].m_cValue, 0);
     EXPECT_EQ(list[1].m_cValue, 3);
+
+    // Beside a dropped move the best one stays within the kept count: a 0 wrapped to 255 would
+    // sort behind the dropped move (254 once the bias is taken back), and the dropped move would
+    // be searched in its place.
+    node = Node(root, {"h1h2", "h1h3", "h1h4"});
+    list[0].m_cValue = 255;
+    list[1].m_cValue = 6;
+    list[2].m_cValue = 0;
+    features.m_cValueBias = 1;
+    features.m_bFixedValueGiven = false;
+    node.m_cDropped = 1;
+    EXPECT_EQ(OrderRepliedCandidates(node), 2);
+    EXPECT_TRUE(AreMovesEqual(list[0], ParseMove("h1h4")));
+    EXPECT_TRUE(AreMovesEqual(list[1], ParseMove("h1h3")));
+    EXPECT_EQ(list[2].m_cValue, 254);
 }
 
 TEST_F(CandidateTest, MateInOneComesFirstAndIsMarked)

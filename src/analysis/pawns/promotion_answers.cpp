@@ -1,6 +1,7 @@
 // Promotion answers: every Black move onto a field is met by a White pawn promotion that Black
 // cannot stop.
 #include "board/analysis_context.h"
+#include "board/board_guards.h"
 #include "board/chessboard.h"
 #include "board/legal_replies.h"
 #include "board/pin_rule.h"
@@ -42,15 +43,22 @@ bool CaptureAnswers(TChessboard& board, int pawn, int target)
 {
     if (!(board.m_cFields[target] & FIGURE_BLACK))
         return false;
+    // A pinned pawn may not take off its line, safe target or not.
+    if (IsWhiteFigureHeldByPin(board, pawn, target))
+        return false;
     if (IsSafeTarget(board, pawn, target))
-        return !IsWhiteFigureHeldByPin(board, pawn, target);
+        return true;
     const int file = FileOf(target), rank = RankOf(target);
-    if (!board.CanWhitePawnCaptureOnField(file, rank))
+    // The retaking pawn must be free to take: with the capturer lifted, only the other pawn
+    // diagonally below the target can make the test true (a pinned one does not).
+    bool bRetakes;
+    {
+        TTemporaryFigureRemoval lifted(board, static_cast<uint8_t>(pawn));
+        bRetakes = board.CanWhitePawnCaptureOnField(static_cast<int8_t>(file), static_cast<int8_t>(rank));
+    }
+    if (!bRetakes)
         return false;
-    // The second pawn: the other one diagonally below the target.
     const int other = pawn == target - 9 ? target - 7 : target - 9;
-    if (other < 0 || std::abs(FileOf(other) - file) != 1 || !IsWhitePawnFigure(board.m_cFields[other]))
-        return false;
     const uint8_t otherCode = board.m_cFields[other];
     board.m_cFields[other] = 0;
     uint8_t attackers[64];

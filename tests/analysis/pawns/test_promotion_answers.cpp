@@ -20,6 +20,15 @@ TEST(PromotionAnswers, Cases)
         {"Kh1 Xc7 kh3 ra8", "b8", true},      // a blocked pawn takes the rook on b8
         {"Kh1 Xc6 kh3 rb8", "b7", true},      // ... or on b7, and b8 is free
         {"Kh1 Pc7 Xe7 kh3 ra8 rh8", "d8", true},  // the blocked pawn retakes on d8
+        // Nd6-c8 or Nb6-c8: b7xc8 falls to the other knight and d7, pinned by the e8 bishop,
+        // cannot retake; d7xc8 is met by the knight and the a6 bishop behind b7.
+        {"Kc6 Pb7 Pd7 kh1 ba6 bb8 be8 nb6 nd6 rh8", "c8", false},
+        // Ne7-c8 with d7 pinned on the d-file: b7 cannot lean on it, but d7xc8 itself is
+        // backed by b7 against the lone rook.
+        {"Kd6 Pb7 Pd7 kh1 rd8 ne7", "c8", true},
+        // Ne7-c8 with d7 pinned on the d-file and b8 held by the a6 knight: d7xc8 would be
+        // backed by b7, but a pinned pawn may not take off its line; b7xc8 has no retaker.
+        {"Kd3 Pb7 Pd7 kh1 rd8 ne7 na6", "c8", false},
     };
     for (const TCase& c : cases) {
         auto board = MakeRootBoard(c.m_sBoard, 4);
