@@ -211,8 +211,10 @@ EMoveOutcome ScoreCandidate(TReplyScoringNode& node, uint8_t position, TReplyAna
         ComputeBaseMoveScore(node, m);
         ScoreMoveByFigureAndMaterial(node, m);
         ScoreMoveByHeuristicsAndRookPlay(node, m);
+        // The edge-play cap stores its score as it is, but by the one store rule: a negative
+        // score must not become one of the marks 254 and 255.
         if (m.m_bStoreUnchanged) {
-            entry.m_cValue = static_cast<uint8_t>(std::clamp<int>(m.m_shScore, 0, REPLY_VALUE_NEGATED));
+            entry.m_cValue = StoreReplyScore(m.m_shScore, 0, 255);
             return EMoveOutcome::Stored;
         }
     }

@@ -306,7 +306,7 @@ void TReplyRepetitionLine::WalkLine()
     });
 }
 
-bool IsRepetitionAccepted(const TChessboard& node, const TChessboard& child, const TChessboard& earlier)
+bool IsRepetitionAccepted(const TChessboard& node, const TChessboard& child, const TChessboard& earlier, bool bMatingMoveSearch)
 {
     const TChessProblem& pr = *node.m_pProblem;
     if (!pr.m_bSafeMode)
@@ -321,9 +321,22 @@ bool IsRepetitionAccepted(const TChessboard& node, const TChessboard& child, con
         if (earlier.m_shPliesLeft - child.m_shPliesLeft <= 4)
             return true;
     }
-    // A third occurrence: the earlier position itself repeats the one four plies before it. It
-    // is the board of the line, not whatever a stack slot of its plies holds.
-    if (GetReversiblePlies(earlier) < 4)
-        return false;
-    return IsRepeatedBy(earlier, *earlier.m_pPrevious->m_pPrevious->m_pPrevious->m_pPrevious);
+    // A third occurrence. The mating-move search asks only whether the earlier position is the
+    // one four plies before it, on the line's own board.
+    if (bMatingMoveSearch) {
+        if (GetReversiblePlies(earlier) < 4)
+            return false;
+        return IsRepeatedBy(earlier, *earlier.m_pPrevious->m_pPrevious->m_pPrevious->m_pPrevious);
+    }
+    // The mate search asks whether the earlier position repeats one before it by the test that
+    // found it (4, 6, 8 ... plies back), on the board its plies left have on the stack; a slot
+    // that holds another ply leaves the first board of those plies on the way back.
+    const uint16_t plies = earlier.m_shPliesLeft;
+    const TChessboard* board = nullptr;
+    if (plies > 13 && plies + 1 < POSITION_STACK_SLOTS && c.m_pBoards && c.m_pBoards[plies + 1].m_shPliesLeft == plies)
+        board = &c.m_pBoards[plies + 1];
+    for (const TChessboard* b = &node; !board && b; b = b->m_pPrevious)
+        if (b->m_shPliesLeft == plies)
+            board = b;
+    return board && board->GetRepetitionPly() != 0;
 }

@@ -137,7 +137,8 @@ private:
 };
 
 // Whether a found repetition counts at a node with p plies left (quick mode always).
-bool IsRepetitionAccepted(const TChessboard& node, const TChessboard& child, const TChessboard& earlier);
+// bMatingMoveSearch: the mating-move search's narrower test of a third occurrence.
+bool IsRepetitionAccepted(const TChessboard& node, const TChessboard& child, const TChessboard& earlier, bool bMatingMoveSearch);
 
 // ---- The probes' own repetition tests ----
 

@@ -79,6 +79,8 @@ TEST(ReplyScoringStore, ValueByteIsLimitedAndNeverWraps)
         {200, 1, 15, 253},  // the product is limited too
         {-3, 0, 255, 0},    // a negative score is a best move, not a byte at the end of the list
         {-1, 1, 255, 0},
+        {-1, 0, 255, 0},    // the edge-play cap's store: not 255, the mark of a dropped move
+        {-2, 0, 255, 0},    // nor 254, the mark of a stalemating move
     };
     for (const Case& c : cases)
         EXPECT_EQ(StoreReplyScore(c.score, c.bias, c.tablebase), c.value) << c.score << " " << int(c.tablebase);

@@ -237,17 +237,17 @@ TEST(SelectionDoubleCheck, QueenRankFoundByTheScan)
     EXPECT_TRUE(Unchanged(*board, [](TChessboard& b) { return b.HasWhiteDoubleCheckConfiningBlackKing(0); }));
 }
 
-TEST(SelectionDoubleCheck, AKingStepWhiteCannotMateAfterIsNoConfinement)
+TEST(SelectionDoubleCheck, AKingStepWhiteCannotMateAfterIsJudgedByItsFlights)
 {
     // Ng5-e6 is a double check leaving h6 and h8. With the wrong bishop of the h-pawn marked,
-    // Kg7-h8 reaches the drawn corner: White can no longer force mate, so the check does not
-    // confine the king, however few flights the half-made board after that step shows.
+    // Kg7-h8 reaches the drawn corner and White can no longer force mate; the step is legal all
+    // the same and leaves the king no flight, so the check still confines it.
     const auto test = [](TChessboard& b) { return b.HasWhiteDoubleCheckConfiningBlackKing(0); };
     auto board = MakeRootBoard("Ke7 Rg1 Ng5 Be4 Ph4 kg7", 9);
     ASSERT_TRUE(board);
     EXPECT_TRUE(Unchanged(*board, test)) << "h6 leaves one flight, h8 none";
     board->m_shState |= STATE_WRONG_BISHOP;
-    EXPECT_FALSE(Unchanged(*board, test));
+    EXPECT_TRUE(Unchanged(*board, test)) << "the drawn corner changes no flight";
 }
 
 // ---- Relaxation position tests ----

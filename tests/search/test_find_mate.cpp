@@ -1,4 +1,6 @@
 #include "common/kqk_register.h"
+#include "common/repeated_board.h"
+#include "problems/repetition.h"
 #include "search/engine_control.h"
 #include "search/node/find_mate.h"
 #include "search/small/probe_mate.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <set>
 #include <vector>
 
@@ -725,4 +728,47 @@ TEST_F(FindMateLogTest, LinesOfAMateInTwo)
     TChessboard* child = White(root, move.c_str());
     ASSERT_NE(child, nullptr) << keyLine;
     EXPECT_EQ(FindMateDefence(child), RESULT_MATE) << keyLine;
+}
+
+TEST_F(FindMateTest, SafeModeThirdOccurrenceIsFoundAsFarBackAsTheRepetitionTestLooks)
+{
+    // In safe mode with 15 plies left, during a quicker-mate check, a White move back to the
+    // position of four plies before counts only as a third occurrence: that earlier position
+    // must itself repeat one before it, found as the repetition test finds it (4, 6, 8 ...
+    // plies back over moves that are neither pawn moves nor captures).
+    struct TCase {
+        const char* m_sWhat;
+        uint16_t m_shPlies;
+        std::initializer_list<const char*> m_Moves;
+        bool m_bAccepted;
+    };
+    const TCase cases[] = {
+        // Rook and king in two-move cycles: every fourth ply the same position.
+        {"seen four plies before", 25, {"a1a2", "h8g8", "a2a3", "g8h8", "a3a2", "h8g8", "a2a3", "g8h8", "a3a2", "h8g8", "a2a3"}, true},
+        // The king in a triangle.
+        {"seen six plies before", 25, {"a1a2", "h8g8", "a2a3", "g8h7", "a3a1", "h7h8", "a1a2", "h8g8", "a2a3", "g8h8", "a3a2"}, true},
+        // The rook round a1-a4 against the king's two steps, then a4 and back.
+        {"seen eight plies before",
+         29,
+         {"a1a2", "h8g8", "a2a3", "g8h8", "a3a4", "h8g8", "a4a1", "g8h8", "a1a2", "h8g8", "a2a3", "g8h8", "a3a4", "h8g8", "a4a3"},
+         true},
+        // The rook walks up the file; only its last step goes back.
+        {"never seen before", 25, {"a1a2", "h8g8", "a2a3", "g8h8", "a3a4", "h8h7", "a4a5", "h7h8", "a5a6", "h8h7", "a6a5"}, false},
+    };
+    for (const TCase& t : cases) {
+        SetUpFen("7k/8/8/8/8/8/8/R6K w - - 0 1", t.m_shPlies);
+        problem.m_bSafeMode = 1;
+        const TChessboard* child = Line(t.m_Moves);
+        ASSERT_NE(child, nullptr) << t.m_sWhat;
+        const TChessboard& node = *child->m_pPrevious;
+        ASSERT_EQ(node.m_shPliesLeft, 15) << t.m_sWhat;
+        const TChessboard* earlier = RepeatedBoardOf(*child);
+        ASSERT_EQ(earlier, node.m_pPrevious->m_pPrevious->m_pPrevious) << t.m_sWhat;
+        context.m_Heuristics.m_cQuickerMateNesting = 1;
+        EXPECT_EQ(IsRepetitionAccepted(node, *child, *earlier, false), t.m_bAccepted) << t.m_sWhat;
+        // Outside the check the four plies decide.
+        context.m_Heuristics.m_cQuickerMateNesting = 0;
+        EXPECT_TRUE(IsRepetitionAccepted(node, *child, *earlier, false)) << t.m_sWhat;
+        problem.m_bSafeMode = 0;
+    }
 }

@@ -222,13 +222,14 @@ TEST_F(MatingMoveSearchTest, SafeModeRepetitionAtFifteenPlies)
         const TChessboard* earlier = RepeatedBoardOf(*child);
         ASSERT_EQ(earlier, child->m_pPrevious->m_pPrevious->m_pPrevious->m_pPrevious) << t.m_sWhat;
         context.m_Heuristics.m_cQuickerMateNesting = t.m_cQuickerMateNesting;
-        EXPECT_EQ(IsRepetitionAccepted(node, *child, *earlier), t.m_bAccepted) << t.m_sWhat;
+        EXPECT_EQ(IsRepetitionAccepted(node, *child, *earlier, true), t.m_bAccepted) << t.m_sWhat;
         context.m_Heuristics.m_cQuickerMateNesting = 0;
         problem.m_bSafeMode = 0;
     }
 
     // The third occurrence is judged on the line's own earlier board, also when the line lies
-    // off the stack and the slot of that board's plies holds another position.
+    // off the stack and the slot of that board's plies holds another position; the mate search
+    // judges the board of those plies on the stack.
     SetUpFen("7k/8/8/8/8/8/8/R6K w - - 0 1", 25);
     problem.m_bSafeMode = 1;
     context.m_Heuristics.m_cQuickerMateNesting = 1;
@@ -248,7 +249,10 @@ TEST_F(MatingMoveSearchTest, SafeModeRepetitionAtFifteenPlies)
     TChessboard& slot = context.m_pBoards[earlier->m_shPliesLeft + 1];
     ASSERT_EQ(slot.m_shPliesLeft, earlier->m_shPliesLeft);
     std::swap(slot.m_cFields[Field("h1")], slot.m_cFields[Field("g1")]);
-    EXPECT_TRUE(IsRepetitionAccepted(*child.m_pPrevious, child, *earlier));
+    EXPECT_TRUE(IsRepetitionAccepted(*child.m_pPrevious, child, *earlier, true));
+    EXPECT_FALSE(IsRepetitionAccepted(*child.m_pPrevious, child, *earlier, false));
+    std::swap(slot.m_cFields[Field("h1")], slot.m_cFields[Field("g1")]);
+    EXPECT_TRUE(IsRepetitionAccepted(*child.m_pPrevious, child, *earlier, false));
     context.m_Heuristics.m_cQuickerMateNesting = 0;
     problem.m_bSafeMode = 0;
 }

@@ -254,10 +254,10 @@ private:
                 return false;
             TChessboard* reply = after->CopyToNextSlot();
             TMove step{m_cKing, s, 0, 0};
-            // A step after which White can no longer force mate is no confinement; the board
-            // that answer leaves is half-made, so its flights are not counted.
-            const int8_t made = reply->MakeBlackMove<false>(step);
-            if (made < 0 || (made > 0 && BlackKingFlightsKingLifted(*reply) >= 3))
+            // The test is of the king's room, not of the game: a legal step fails the check by
+            // the flights it leaves, also one after which White can no longer force mate (that
+            // board has its fields and king made, all the count reads).
+            if (reply->MakeBlackMove<false>(step) != 0 && BlackKingFlightsKingLifted(*reply) >= 3)
                 return false;
         }
         return true;

@@ -603,7 +603,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
                 continue;
 
             const TChessboard* earlier = repeated.Find(*child);
-            if (earlier && !IsRepetitionAccepted(*node, *child, *earlier))
+            if (earlier && !IsRepetitionAccepted(*node, *child, *earlier, bRecordMatingMove))
                 earlier = nullptr;
             if constexpr (bLogMoves)
                 child->LogMove(&move, true);
