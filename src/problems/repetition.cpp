@@ -329,14 +329,8 @@ bool IsRepetitionAccepted(const TChessboard& node, const TChessboard& child, con
         return IsRepeatedBy(earlier, *earlier.m_pPrevious->m_pPrevious->m_pPrevious->m_pPrevious);
     }
     // The mate search asks whether the earlier position repeats one before it by the test that
-    // found it (4, 6, 8 ... plies back), on the board its plies left have on the stack; a slot
-    // that holds another ply leaves the first board of those plies on the way back.
-    const uint16_t plies = earlier.m_shPliesLeft;
-    const TChessboard* board = nullptr;
-    if (plies > 13 && plies + 1 < POSITION_STACK_SLOTS && c.m_pBoards && c.m_pBoards[plies + 1].m_shPliesLeft == plies)
-        board = &c.m_pBoards[plies + 1];
-    for (const TChessboard* b = &node; !board && b; b = b->m_pPrevious)
-        if (b->m_shPliesLeft == plies)
-            board = b;
-    return board && board->GetRepetitionPly() != 0;
+    // found it (4, 6, 8 ... plies back). It is the board of the line, not whatever a stack slot
+    // of its plies holds: a worker whose search began below that ply keeps there what it last
+    // put there.
+    return earlier.GetRepetitionPly() != 0;
 }

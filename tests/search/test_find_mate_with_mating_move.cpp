@@ -228,8 +228,7 @@ TEST_F(MatingMoveSearchTest, SafeModeRepetitionAtFifteenPlies)
     }
 
     // The third occurrence is judged on the line's own earlier board, also when the line lies
-    // off the stack and the slot of that board's plies holds another position; the mate search
-    // judges the board of those plies on the stack.
+    // off the stack and the slot of that board's plies holds another position, in both searches.
     SetUpFen("7k/8/8/8/8/8/8/R6K w - - 0 1", 25);
     problem.m_bSafeMode = 1;
     context.m_Heuristics.m_cQuickerMateNesting = 1;
@@ -250,8 +249,6 @@ TEST_F(MatingMoveSearchTest, SafeModeRepetitionAtFifteenPlies)
     ASSERT_EQ(slot.m_shPliesLeft, earlier->m_shPliesLeft);
     std::swap(slot.m_cFields[Field("h1")], slot.m_cFields[Field("g1")]);
     EXPECT_TRUE(IsRepetitionAccepted(*child.m_pPrevious, child, *earlier, true));
-    EXPECT_FALSE(IsRepetitionAccepted(*child.m_pPrevious, child, *earlier, false));
-    std::swap(slot.m_cFields[Field("h1")], slot.m_cFields[Field("g1")]);
     EXPECT_TRUE(IsRepetitionAccepted(*child.m_pPrevious, child, *earlier, false));
     context.m_Heuristics.m_cQuickerMateNesting = 0;
     problem.m_bSafeMode = 0;
