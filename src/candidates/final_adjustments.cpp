@@ -36,8 +36,7 @@ void ScoreRunnerReply(const TSecondLoopFeatures& loop, TSecondScoringMove& move)
     if (P < 24)
         return;
     TChessboard& A = *move.m_pAfter;
-    if (A.m_shPliesLeft == 0)
-        return;
+    // With no plies left after the move the make-move routine refuses every reply: none scores.
     const uint8_t X = A.FindRunnerBlackPawn();
     if (X >= 64 || (P < 64 && loop.m_bLineFigureFlag && RankOf(X) >= loop.m_cPawnRank))
         return;

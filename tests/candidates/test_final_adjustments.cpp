@@ -19,9 +19,13 @@ struct FinalAdjustments : CandidateTest {
     TSecondScoringMove move;
 
     // The move made from the root; the loop features start neutral, queen races off.
-    bool Prepare(const char* fen, const char* text)
+    bool Prepare(const char* fen, const char* text, uint16_t plies = 9)
     {
-        TChessboard& board = Root(fen, 9);
+        return PrepareAt(Root(fen, plies), text);
+    }
+    // The same for the move made from a board of a line played from the root.
+    bool PrepareAt(TChessboard& board, const char* text)
+    {
         loop->m_bWinsMaterialOutOfCheck = true;
         node.m_pBoard = &board;
         node.m_pFeatures = &features;
@@ -71,6 +75,14 @@ TEST_F(FinalAdjustments, RunnerReplySkippedForALowDangerousPawn)
     // The same node with its dangerous pawn on the 3rd rank: the step is skipped.
     ASSERT_TRUE(Prepare("k7/8/8/8/8/2p5/7P/7K w - - 0 1", "h1g1"));
     loop->m_cDangerousPawn = Field("c3");
+    ApplyFinalMoveAdjustments(node, move);
+    EXPECT_EQ(move.m_cMainScore, 0);
+}
+
+TEST_F(FinalAdjustments, RunnerReplyWithNoPliesLeftAfterTheMove)
+{
+    // One ply at the node: the runner's replies after the move are all refused, so nothing.
+    ASSERT_TRUE(Prepare("k7/8/8/8/8/2p5/7P/7K w - - 0 1", "h1g1", 1));
     ApplyFinalMoveAdjustments(node, move);
     EXPECT_EQ(move.m_cMainScore, 0);
 }
