@@ -268,9 +268,9 @@ void ApplyFinalMoveAdjustments(TSecondScoringNode& node, TSecondScoringMove& mov
         // The White move before Black's last one made a queen: the race of that queen.
         const TChessboard* previous = N.m_pPrevious;
         if (previous && (previous->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) == FIGURE_QUEEN) {
-            if (A.DoAllBlackMovesLoseWithin(loop.m_cQueenRaceDepth))
+            if (A.WinsAgainstEveryBlackReply(loop.m_cQueenRaceDepth))
                 move.AddMain(-4);
-        } else if (A.DoAllBlackMovesLoseWithin(1)) {
+        } else if (A.WinsAgainstEveryBlackReply(1)) {
             move.AddMain(BlackOfficers(A) == 1 ? -4 : -2);
         }
     }
