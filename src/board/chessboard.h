@@ -2853,6 +2853,10 @@ public:
     bool HasWhiteMateInThree();
     // Black to move: every legal reply allows a mate in one or two (none legal: Black in check).
     bool CanWhiteMateAfterEveryBlackReply();
+    // Black to move: White mates after every legal reply within the plies, counted from this
+    // board (none legal: true when Black is in check). A reply the make-move routine answers with
+    // a negative result is no win.
+    bool WinsAgainstEveryBlackReply(uint16_t plies);
     // Black to move, not in check: after a Black pass White mates in one / in one or two.
     bool ThreatensMateInOne();
     bool ThreatensMateInTwo();

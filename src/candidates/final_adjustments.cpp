@@ -36,8 +36,7 @@ void ScoreRunnerReply(const TSecondLoopFeatures& loop, TSecondScoringMove& move)
     if (P < 24)
         return;
     TChessboard& A = *move.m_pAfter;
-    if (A.m_shPliesLeft == 0)
-        return;
+    // With no plies left after the move the make-move routine refuses every reply: none scores.
     const uint8_t X = A.FindRunnerBlackPawn();
     if (X >= 64 || (P < 64 && loop.m_bLineFigureFlag && RankOf(X) >= loop.m_cPawnRank))
         return;
@@ -269,9 +268,9 @@ void ApplyFinalMoveAdjustments(TSecondScoringNode& node, TSecondScoringMove& mov
         // The White move before Black's last one made a queen: the race of that queen.
         const TChessboard* previous = N.m_pPrevious;
         if (previous && (previous->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) == FIGURE_QUEEN) {
-            if (A.DoAllBlackMovesLoseWithin(loop.m_cQueenRaceDepth))
+            if (A.WinsAgainstEveryBlackReply(loop.m_cQueenRaceDepth))
                 move.AddMain(-4);
-        } else if (A.DoAllBlackMovesLoseWithin(1)) {
+        } else if (A.WinsAgainstEveryBlackReply(1)) {
             move.AddMain(BlackOfficers(A) == 1 ? -4 : -2);
         }
     }

@@ -546,4 +546,15 @@ TEST_F(SecondRules, FigureAndCheckPredicates)
     // No blockade while Black keeps an officer.
     Root("k6n/2Q5/8/8/8/8/6Kp/8 b - - 0 1", 8);
     EXPECT_FALSE(root.WouldBlockadeStalemateBlackWith(7, 1, G2));
+
+    // Every reply met by a mate within the plies: Kb8 is the only move and Rh8 mates; with the
+    // White king on c6, Ka7 escapes the mate in one. One ply leaves White no move to mate with;
+    // a Black side already mated has no reply to meet.
+    Root("k7/8/1K6/8/8/8/8/7R b - - 0 1", 8);
+    EXPECT_TRUE(root.WinsAgainstEveryBlackReply(3));
+    EXPECT_FALSE(root.WinsAgainstEveryBlackReply(1));
+    Root("k7/8/2K5/8/8/8/8/7R b - - 0 1", 8);
+    EXPECT_FALSE(root.WinsAgainstEveryBlackReply(3));
+    Root("k6R/8/1K6/8/8/8/8/8 b - - 0 1", 8);
+    EXPECT_TRUE(root.WinsAgainstEveryBlackReply(1));
 }

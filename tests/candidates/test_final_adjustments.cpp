@@ -19,9 +19,13 @@ struct FinalAdjustments : CandidateTest {
     TSecondScoringMove move;
 
     // The move made from the root; the loop features start neutral, queen races off.
-    bool Prepare(const char* fen, const char* text)
+    bool Prepare(const char* fen, const char* text, uint16_t plies = 9)
     {
-        TChessboard& board = Root(fen, 9);
+        return PrepareAt(Root(fen, plies), text);
+    }
+    // The same for the move made from a board of a line played from the root.
+    bool PrepareAt(TChessboard& board, const char* text)
+    {
         loop->m_bWinsMaterialOutOfCheck = true;
         node.m_pBoard = &board;
         node.m_pFeatures = &features;
@@ -73,6 +77,46 @@ TEST_F(FinalAdjustments, RunnerReplySkippedForALowDangerousPawn)
     loop->m_cDangerousPawn = Field("c3");
     ApplyFinalMoveAdjustments(node, move);
     EXPECT_EQ(move.m_cMainScore, 0);
+}
+
+TEST_F(FinalAdjustments, RunnerReplyWithNoPliesLeftAfterTheMove)
+{
+    // One ply at the node: the runner's replies after the move are all refused, so nothing.
+    ASSERT_TRUE(Prepare("k7/8/8/8/8/2p5/7P/7K w - - 0 1", "h1g1", 1));
+    ApplyFinalMoveAdjustments(node, move);
+    EXPECT_EQ(move.m_cMainScore, 0);
+}
+
+TEST_F(FinalAdjustments, QueenRaceWantsAMateAfterEveryReply)
+{
+    // The race counts only when White mates within its plies after every Black reply: a queen
+    // that merely keeps checking a bare king, or chasing its knight, wins nothing here.
+    const struct {
+        const char* m_sName;
+        const char* m_sFen;
+        const char* m_sPromotion; // with the Black reply after it, played before the move
+        const char* m_sReply;
+        const char* m_sMove;
+        int m_nMain;
+    } cases[] = {
+        // Depth 1: only a mate already on the board counts (-4 with one black officer).
+        {"quiet move, knight left", "7k/8/8/8/8/8/8/n2Q2K1 w - - 0 1", nullptr, nullptr, "g1g2", 0},
+        {"mate, knight left", "k7/8/1K6/8/8/8/8/n6R w - - 0 1", nullptr, nullptr, "h1h8", -4},
+        {"mate, bare king", "k7/8/1K6/8/8/8/8/7R w - - 0 1", nullptr, nullptr, "h1h8", -2},
+        // After a queen promotion, the queen race depth 3: a mate in one after every reply.
+        {"new queen, no mate in one", "7k/P7/8/8/8/8/8/K7 w - - 0 1", "a7a8q", "h8h7", "a1b2", 0},
+        {"new queen, mate in one after each reply", "k7/2K3P1/8/8/8/8/8/8 w - - 0 1", "g7g8q", "a8a7", "g8g1", -4},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.m_sName);
+        Root(t.m_sFen, 11);
+        TChessboard* board = t.m_sPromotion ? Line({t.m_sPromotion, t.m_sReply}) : &root;
+        ASSERT_NE(board, nullptr);
+        ASSERT_TRUE(PrepareAt(*board, t.m_sMove));
+        loop->m_bWinsMaterialOutOfCheck = false;
+        ApplyFinalMoveAdjustments(node, move);
+        EXPECT_EQ(move.m_cMainScore, t.m_nMain);
+    }
 }
 
 TEST_F(FinalAdjustments, PawnRaceSteps)

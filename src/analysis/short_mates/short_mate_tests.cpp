@@ -313,6 +313,31 @@ bool TChessboard::CanWhiteMateAfterEveryBlackReply()
     return made > 0 || (made == 0 && m_cBlackKingCheck != -1);
 }
 
+bool TChessboard::WinsAgainstEveryBlackReply(uint16_t plies)
+{
+    if (!m_pAnalysisContext || m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS)
+        return false;
+    const int made = TestBlackTrialReplies(*this, [this, plies](TChessboard& answered, const TMove&) {
+        // White's plies after the reply; none left is no win.
+        const int budget = std::min<int>(plies - 1, answered.m_shPliesLeft);
+        if (budget < 1)
+            return false;
+        if (budget <= 2)
+            return answered.HasWhiteMateInOne();
+        // The short mate tests search their full depth: a capped copy keeps them in budget (a
+        // board already at the cap is searched itself; a copy there would share its moves' slot).
+        const bool bThree = budget >= 5;
+        TChessboard* searched = &answered;
+        if (answered.m_shPliesLeft > (bThree ? 5 : 3)) {
+            searched = answered.CopyToNextSlot();
+            searched->m_shPliesLeft = bThree ? 5 : 3;
+            searched->m_pPrevious = this;
+        }
+        return bThree ? searched->HasWhiteMateInThree() : searched->HasWhiteMateInTwo();
+    });
+    return made > 0 || (made == 0 && m_cBlackKingCheck != -1);
+}
+
 bool TChessboard::ThreatensMateInOne()
 {
     if (m_cBlackKingCheck != -1 || !m_pAnalysisContext || m_shPliesLeft >= POSITION_STACK_SLOTS)
