@@ -177,7 +177,7 @@ void ScorePawnMove(TRuleContext& c)
         AddMain(m, -3);
         if (m.IsQueenPromotion()) {
             AddMain(m, -5);
-            if (plies > 5 && c.after.DoAllBlackMovesLoseWithin(5))
+            if (plies > 5 && c.after.WinsAgainstEveryBlackReply(5))
                 AddMain(m, -1);
         }
         return;
