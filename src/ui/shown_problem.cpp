@@ -597,7 +597,7 @@ void ReloadProblemFile()
     const std::wstring path = g_ProblemCollection.m_sFilePath;
     if (path.empty())
         return;
-    StopAllSolvingAndWait();
+    // Offered only while nothing is solved (CheckProblemFileChange): the old problems can go.
     SetStatusText(Tr(L"Otwieranie pliku...", L"Opening file...", L"Відкриття файлу..."));
     InvalidateMainWindow();
     TChessProblemCollection collection;
