@@ -625,8 +625,7 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
         return;
     }
     if (IsPointOnMainVariantMark(x, y)) {
-        if (!bSolving)
-            StoreMainVariant();
+        StoreMainVariant();
         return;
     }
     if (!bSolving && x >= THREAD_COUNT_LEFT && x <= THREAD_COUNT_RIGHT && y >= THREAD_COUNT_TOP && y <= THREAD_COUNT_BOTTOM) {

@@ -218,7 +218,6 @@ void OnTablebaseAnswerArrived(const char* key, uint8_t status)
 
 void ShowChessboardInWindow(TChessboard* board, bool, bool bNoRepaint)
 {
-    TChessProblem* shownProblem = nullptr;
     TChessboard* startBoard = nullptr;
     {
         CCriticalSectionGuard display(g_csDisplay);
@@ -226,7 +225,6 @@ void ShowChessboardInWindow(TChessboard* board, bool, bool bNoRepaint)
         if (TChessProblem* problem = GetCurrentProblem()) {
             problem->m_pCurrentChessboard = board;
             problem->m_pfnShowBoardChange = OnCurrentProblemBoardReplaced;
-            shownProblem = problem;
             startBoard = problem->m_pStartChessboard;
         }
     }
@@ -237,10 +235,10 @@ void ShowChessboardInWindow(TChessboard* board, bool, bool bNoRepaint)
     // Neither a variant's replay nor a browse with the number editor stays on the boards it
     // passes: they ask for no answers and change no cache.
     const bool bPassing = IsProblemNumberEditorOpen() || g_nVariantReplays.load() != 0;
-    // The board shown is the current problem's (its start board may not point to it yet).
-    if (board && shownProblem && shownProblem != g_pLastShownProblem.load() && !bPassing) {
-        g_pLastShownProblem = shownProblem;
-        if (!IsProblemBeingSolved(static_cast<int32_t>(shownProblem->m_nNumber), false)) {
+    TChessProblem* boardProblem = board ? board->m_pProblem : nullptr;
+    if (board && boardProblem != g_pLastShownProblem.load() && !bPassing) {
+        g_pLastShownProblem = boardProblem;
+        if (!boardProblem || !IsProblemBeingSolved(static_cast<int32_t>(boardProblem->m_nNumber), false)) {
             if (IsNoProblemBeingSolved())
                 ClearLiChessCache();
             if (g_ProgramOptions.LichessLevels >= 0 && startBoard && CountLiChessMen(*startBoard) <= 7)
@@ -599,7 +597,7 @@ void ReloadProblemFile()
     const std::wstring path = g_ProblemCollection.m_sFilePath;
     if (path.empty())
         return;
-    StopAllSolvingAndWait();
+    // Offered only while nothing is solved (CheckProblemFileChange): the old problems can go.
     SetStatusText(Tr(L"Otwieranie pliku...", L"Opening file...", L"Відкриття файлу..."));
     InvalidateMainWindow();
     TChessProblemCollection collection;

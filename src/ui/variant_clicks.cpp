@@ -29,7 +29,7 @@ int32_t g_nMainVariantMarkTop = MOVE_LIST_TOP + 1;
 
 // What the last hit test selected: the clicked item (-1: a mark of several points), the variants
 // and the candidates reaching the clicked move.
-int32_t g_nClickedVariantItem = -1;
+int32_t g_pClickedVariantItem = -1;
 TVariantNameSet g_SelectedVariants;
 TVariantNameSet g_setVariantCandidates;
 // The item of the last variant click, its problem and the number of its candidates: a click on
@@ -61,7 +61,7 @@ std::vector<const TVariant*> ResolveNames(const TChessProblem& problem, const TV
     return variants;
 }
 
-void ShowVariantByName(const std::wstring& name)
+void ShowVariant(const std::wstring& name)
 {
     TChessProblem* problem = GetCurrentProblem();
     if (!problem)
@@ -164,7 +164,7 @@ bool FindVariantMarkerAt(int x, int y, std::vector<const TVariant*>& variants)
     if (!marker)
         return false;
     TVariantMarkerChoice choice = ChooseMarkerVariants(*problem, *marker, MoveListIndexFromPoint(x, y));
-    g_nClickedVariantItem = choice.m_nItem;
+    g_pClickedVariantItem = choice.m_nItem;
     g_SelectedVariants = std::move(choice.m_Variants);
     g_setVariantCandidates = std::move(choice.m_Candidates);
     variants = ResolveNames(*problem, g_SelectedVariants);
@@ -174,7 +174,7 @@ bool FindVariantMarkerAt(int x, int y, std::vector<const TVariant*>& variants)
 
 void ResetVariantChoice()
 {
-    g_nClickedVariantItem = -1;
+    g_pClickedVariantItem = -1;
     g_SelectedVariants.clear();
     g_setVariantCandidates.clear();
     g_pLastClickedVariantItem = -1;
@@ -188,7 +188,7 @@ bool HandleVariantMarkerClick(int x, int y)
     if (!FindVariantMarkerAt(x, y, variants))
         return false;
     TChessProblem* problem = GetCurrentProblem();
-    const bool bRepeated = g_nClickedVariantItem != -1 && g_nClickedVariantItem == g_pLastClickedVariantItem &&
+    const bool bRepeated = g_pClickedVariantItem != -1 && g_pClickedVariantItem == g_pLastClickedVariantItem &&
                            problem->m_nNumber == g_nLastClickedProblem && g_setVariantCandidates.size() == g_nLastCandidateCount;
     const TVariant* shown;
     if (bRepeated) {
@@ -196,11 +196,11 @@ bool HandleVariantMarkerClick(int x, int y)
     } else {
         shown = variants.front();
         StartShownVariantsCycle(*shown);
-        g_pLastClickedVariantItem = g_nClickedVariantItem;
+        g_pLastClickedVariantItem = g_pClickedVariantItem;
         g_nLastClickedProblem = problem->m_nNumber;
         g_nLastCandidateCount = g_setVariantCandidates.size();
     }
-    ShowVariantByName(shown->m_sName);
+    ShowVariant(shown->m_sName);
     return true;
 }
 

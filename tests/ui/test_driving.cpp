@@ -10,6 +10,7 @@
 #include "problems/chess_problem.h"
 #include "platform/program_options.h"
 #include "problems/problem_collection.h"
+#include "problems/problem_search.h"
 #include "ui/progress_area.h"
 #include "board/startup_tables.h"
 #include "solving/shown_board.h"
@@ -363,6 +364,7 @@ TEST(WindowDriving, ReloadOfAnEmptiedFileKeepsTheProblems)
     ClickInWindow(wxPoint(440, 105));              // take back
     ASSERT_EQ(g_mapRedoLists[1].size(), 1u);
     const std::vector<int32_t> history = g_vProblemHistory;
+    g_ProblemSearchResults.m_setFoundNumbers = {1}; // as a find would leave them
     // A file without problems ("File cannot be empty.") or with none readable fails alike.
     WriteTextFile(path, "UTF-8\n\n\n");
     g_vShownBoxes.clear();
@@ -375,6 +377,8 @@ TEST(WindowDriving, ReloadOfAnEmptiedFileKeepsTheProblems)
     // The old problems stay with what was done on them.
     EXPECT_EQ(g_mapRedoLists[1].size(), 1u);
     EXPECT_EQ(g_vProblemHistory, history);
+    EXPECT_EQ(g_ProblemSearchResults.m_setFoundNumbers, std::set<uint32_t>{1});
+    g_ProblemSearchResults.Clear();
     CloseWindow();
 }
 

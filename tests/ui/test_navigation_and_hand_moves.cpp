@@ -13,6 +13,7 @@
 #include "solving/solution_texts.h"
 #include "solving/solving_window.h"
 #include "tablebase/lichess_cache.h"
+#include "ui/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,22 @@ TEST(WindowNavigation, ANewProblemGetsTheTablebaseAnswersKeptForItsPosition)
     EXPECT_TRUE(FindLiChessCacheAnswer(*GetShownBoard(), found));
     CloseWindow();
     PurgeLiChessCache();
+}
+
+// Which problem was shown last is the problem of the board shown, whichever problem is current.
+TEST(WindowNavigation, TheLastShownProblemIsTheProblemOfTheBoardShown)
+{
+    const std::string path = TestDirectory() + "/last_shown.cp";
+    WriteTextFile(path, "UTF-8\n1 #2\n{\n\tFEN: 4k3/8/4K3/8/8/8/8/7Q\n}\n2 #2\n{\n\tFEN: 4k3/8/4K3/8/8/8/8/3Q4\n}\n");
+    OpenWindow(NarrowToWide(path));
+    TChessProblem* first = GetCurrentProblem();
+    TChessProblem* second = g_ProblemCollection.m_mapProblems.at(2);
+    ASSERT_EQ(g_pLastShownProblem.load(), first);
+    ShowChessboard(second->m_pStartChessboard, false, true);
+    EXPECT_EQ(g_pLastShownProblem.load(), second);
+    ShowChessboard(first->m_pStartChessboard, false, true);
+    EXPECT_EQ(g_pLastShownProblem.load(), first);
+    CloseWindow();
 }
 
 TEST(WindowHandMoves, AMoveWithoutStipulationGetsTheEnginesAnswerAndNavigationForgetsTheLine)

@@ -10,6 +10,7 @@
 #include "problems/problem_collection.h"
 #include "solving/shown_board.h"
 #include "solving/solution_texts.h"
+#include "solving/solving_bookkeeping.h"
 #include "ui/variant_clicks.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +216,28 @@ TEST_F(WindowVariantClicks, MainVariantMarkStoresTheMovesPlayedThroughTheFile)
     EXPECT_EQ(stored.m_vMoves[1].m_Move.m_cFrom, 63);
     EXPECT_EQ(stored.m_vMoves[1].m_Move.m_cTo, 62);
     EXPECT_EQ(reread->m_mapVariants.size(), 4u); // the other variants stay
+}
+
+// The mark stores the line shown also while a solve of the problem runs: the solve works on its
+// own boards and does not read the variants meanwhile.
+TEST_F(WindowVariantClicks, MainVariantMarkStoresTheLineWhileTheProblemIsSolved)
+{
+    Click(wxPoint(416, 450)); // the "hand" tool accepts the start position
+    ASSERT_TRUE(g_bPositionAccepted);
+    Drag(FieldCentre(3), FieldCentre(51));  // Rd1-d7
+    Drag(FieldCentre(63), FieldCentre(62)); // Kh8-g8
+    ASSERT_EQ(PliesPlayed(), 2u);
+    TChessProblem* problem = GetCurrentProblem();
+    SetCurrentProblemSolving(true);
+    ASSERT_TRUE(IsCurrentProblemBeingSolved());
+    g_nBoxAnswer = 6; // Yes: the stored main variant is another line
+    Click(MainVariantMarkPoint());
+    SetCurrentProblemSolving(false);
+    const TVariant& main = problem->m_mapVariants[L"Main variant"];
+    ASSERT_EQ(main.m_vMoves.size(), 2u);
+    EXPECT_EQ(main.m_vMoves[0].m_sText, "Rd1-d7");
+    EXPECT_EQ(main.m_vMoves[1].m_sText, "Kh8-g8");
+    EXPECT_TRUE(problem->IsCurrentLineMainVariant());
 }
 
 // Reti - Tartakower, Vienna 1910: 9.Qd8+ Kxd8 10.Bg5+ and mate by the bishop or the rook.
