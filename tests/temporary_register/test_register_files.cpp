@@ -411,3 +411,24 @@ TEST_F(RegisterFilesTest, AFileNamingManyKeysMakesNoMoreSubregistersThanTheMemor
     EXPECT_LT(reg.m_mapSubregisters.size(), 40u);
     EXPECT_LE(reg.m_mapSubregisters.size() * REGISTER_BUCKETS_SMALL * 8, reg.m_nUsableMemory.load());
 }
+
+TEST_F(RegisterFilesTest, OnlyABlackFigureOfNoKnownTypeMakesARecordInvalid)
+{
+    // The load log writes such a square as "e"; every other code has a figure's letter, white
+    // or black (both colour bits read as black, neither as white), blocked or not.
+    const struct {
+        uint8_t m_cCode;
+        bool m_bValid;
+    } cases[] = {{0x8E, false}, {0xC3, false}, {0x83, false}, {0x43, true}, {0x04, true},
+                 {0xC4, true},  {0x64, true},  {0xA2, true},  {0x81, true}};
+    const std::string path = m_Dir.File("codes.tmpReg");
+    for (const auto& t : cases) {
+        SCOPED_TRACE(static_cast<int>(t.m_cCode));
+        auto board = NumberedBoard(4);
+        board->m_cFields[30] = t.m_cCode;
+        WriteTextFile(path, Record(0, 9, *board));
+        TAggregatedTemporaryChessboardRegister reg;
+        EXPECT_EQ(Load(reg, path), t.m_bValid);
+        EXPECT_EQ(reg.IsMate(9, *board, 0, 0), TEMPREG_NO_MATE); // stored either way
+    }
+}
