@@ -336,7 +336,7 @@ void TAggregatedTemporaryChessboardRegister::StoreLoadedResult(uint16_t plies, c
                                     static_cast<uint32_t>(key >> 32), !bMate);
         return;
     }
-    if (!MakeRoomForInsert(false))
+    if (!MakeRoomInMainTable())
         return;
     InsertLoaded(plies, board, bMate);
 }
