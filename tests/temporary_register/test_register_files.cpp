@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -411,6 +412,90 @@ TEST_F(RegisterFilesTest, AFileNamingManyKeysMakesNoMoreSubregistersThanTheMemor
     EXPECT_GT(reg.m_mapSubregisters.size(), 0u);
     EXPECT_LT(reg.m_mapSubregisters.size(), 40u);
     EXPECT_LE(reg.m_mapSubregisters.size() * REGISTER_BUCKETS_SMALL * 8, reg.m_nUsableMemory.load());
+}
+
+namespace {
+
+// A stream that fails where a damaged disk or a pipe would: its seek, or its reads from a given
+// byte on.
+struct TFailingStream {
+    std::string m_sData;
+    size_t m_nReadable;
+    bool m_bSeekFails;
+    size_t m_nPos = 0;
+};
+
+ssize_t ReadFailing(void* cookie, char* buffer, size_t size)
+{
+    TFailingStream& s = *static_cast<TFailingStream*>(cookie);
+    if (s.m_nPos >= s.m_sData.size())
+        return 0;
+    if (s.m_nPos >= s.m_nReadable) {
+        errno = EIO;
+        return -1;
+    }
+    const size_t n = std::min(size, s.m_nReadable - s.m_nPos);
+    std::memcpy(buffer, s.m_sData.data() + s.m_nPos, n);
+    s.m_nPos += n;
+    return static_cast<ssize_t>(n);
+}
+
+int SeekFailing(void* cookie, off64_t* offset, int whence)
+{
+    TFailingStream& s = *static_cast<TFailingStream*>(cookie);
+    if (s.m_bSeekFails) {
+        errno = ESPIPE;
+        return -1;
+    }
+    const off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<off64_t>(s.m_nPos)
+                                                                      : static_cast<off64_t>(s.m_sData.size());
+    s.m_nPos = static_cast<size_t>(base + *offset);
+    *offset = static_cast<off64_t>(s.m_nPos);
+    return 0;
+}
+
+} // namespace
+
+TEST_F(RegisterFilesTest, AFileThatCannotBeReadToItsEndFailsWithItsMessage)
+{
+    // Two mates in the main part. A seek back that fails would read the records four bytes
+    // late: the first mate lost, and the rook on a8 of its board read as a mate of 72 plies of
+    // a board made of the wrong bytes. A read that fails would end the load early as if the file
+    // had ended there, and the load would be reported done.
+    auto first = NumberedBoard(1), second = NumberedBoard(2);
+    first->m_cFields[56] = WHITE_ROOK;
+    const std::string image = Marker(0) + Record(5, 0, *first) + Record(7, 0, *second);
+    const struct {
+        size_t m_nReadable;
+        bool m_bSeekFails;
+        size_t m_nLoaded; // items taken before the failure
+    } cases[] = {{image.size(), true, 0}, {12 + 68 + 30, false, 1}};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.m_bSeekFails ? "the seek fails" : "a read fails");
+        TFailingStream stream{image, t.m_nReadable, t.m_bSeekFails};
+        std::FILE* file = fopencookie(&stream, "rb", {ReadFailing, nullptr, SeekFailing, nullptr});
+        ASSERT_NE(file, nullptr);
+        TAggregatedTemporaryChessboardRegister reg;
+        std::string error;
+        try {
+            reg.Load(file, REGISTER_BUCKETS_SMALL, image.size());
+        } catch (const std::string& text) {
+            error = text;
+        }
+        std::fclose(file);
+        EXPECT_EQ(error, "Error reading file in TAggregatedTemporaryChessboardRegister::Load");
+        EXPECT_EQ(Dump(reg).size(), t.m_nLoaded);
+        EXPECT_EQ(reg.IsMate(7, *second, 0, 0), TEMPREG_NO_ENTRY);
+    }
+    // The same bytes from a sound stream load both.
+    TFailingStream sound{image, image.size(), false};
+    std::FILE* file = fopencookie(&sound, "rb", {ReadFailing, nullptr, SeekFailing, nullptr});
+    ASSERT_NE(file, nullptr);
+    TAggregatedTemporaryChessboardRegister reg;
+    EXPECT_TRUE(reg.Load(file, REGISTER_BUCKETS_SMALL, image.size()));
+    std::fclose(file);
+    EXPECT_EQ(reg.IsMate(5, *first, 0, 0), TEMPREG_MATE);
+    EXPECT_EQ(reg.IsMate(7, *second, 0, 0), TEMPREG_MATE);
 }
 
 TEST_F(RegisterFilesTest, OnlyABlackFigureOfNoKnownTypeMakesARecordInvalid)
