@@ -193,11 +193,13 @@ bool TFanOutCombination::Collect(TMultithreadingLevelParamsDeque& slots, size_t 
                 result = RESULT_MATE;
     if (result == RESULT_MATE)
         return true;
-    Fold(slot);
+    FoldResult(slot);
+    if (slot.m_cResult == RESULT_REPETITION)
+        m_shSmallestRepetitionPly = std::min(m_shSmallestRepetitionPly, slot.m_shRepetitionPly);
     return false;
 }
 
-void TFanOutCombination::Fold(const TMultithreadingLevelParams& slot)
+void TFanOutCombination::FoldResult(const TMultithreadingLevelParams& slot)
 {
     const int8_t result = slot.m_cResult;
     if (!IsWorkerAnswer(result)) {
@@ -208,8 +210,6 @@ void TFanOutCombination::Fold(const TMultithreadingLevelParams& slot)
             m_sError = result == WORKER_RESULT_FAILED ? slot.m_sError : "the worker ended without a result";
         return;
     }
-    if (result == RESULT_REPETITION)
-        m_shSmallestRepetitionPly = std::min(m_shSmallestRepetitionPly, slot.m_shRepetitionPly);
     m_cResult = std::min(m_cResult, result);
 }
 
@@ -219,10 +219,10 @@ int8_t TFanOutCombination::Final(TMultithreadingLevelParamsDeque& slots)
     for (const TMultithreadingLevelParams& slot : slots)
         if (slot.m_cResult == RESULT_MATE)
             return RESULT_MATE;
-    // Every worker once more, those the wait took included (their second fold changes nothing):
-    // a repetition first met here hands its ply on as well.
+    // Every worker's result once more, those the wait took included (their second fold changes
+    // nothing); the plies handed on are those of the repetitions the wait took.
     for (const TMultithreadingLevelParams& slot : slots)
-        Fold(slot);
+        FoldResult(slot);
     return m_bFailed ? RESULT_NOT_SPLIT : m_cResult;
 }
 

@@ -76,8 +76,9 @@ struct TFanOutCombination {
     // After every worker has left THREAD_STATUS_RUN: the node's result, RESULT_NOT_SPLIT when a
     // worker failed or gave no result and none found a mate.
     int8_t Final(TMultithreadingLevelParamsDeque& slots);
-    // One worker's result into the running values (a mate aside), with its repetition ply.
-    void Fold(const TMultithreadingLevelParams& slot);
+    // One worker's result into the running result (a mate aside); its repetition ply is taken by
+    // the collection alone.
+    void FoldResult(const TMultithreadingLevelParams& slot);
     // The ply a repetition hands on to the node's children entry: 0 when none was reported.
     uint16_t RepetitionPlyToHandOn() const { return m_shSmallestRepetitionPly == 0xFFFF ? 0 : m_shSmallestRepetitionPly; }
 };

@@ -113,25 +113,6 @@ bool WriteTableLevel(const TRegisterCombinedMap& table, TSink& sink, uint64_t by
     return bRoom;
 }
 
-// A square holds nothing, or one figure of one colour (a blocked pawn keeps its mark).
-bool IsValidSquareCode(uint8_t code)
-{
-    if (code == 0)
-        return true;
-    const uint8_t colour = code & (FIGURE_WHITE | FIGURE_BLACK);
-    if (colour != FIGURE_WHITE && colour != FIGURE_BLACK)
-        return false;
-    switch (code & FIGURE_TYPE_MASK) {
-    case FIGURE_KING:
-    case FIGURE_BISHOP:
-    case FIGURE_ROOK:
-    case FIGURE_QUEEN:
-    case FIGURE_KNIGHT: return (code & FIGURE_BLOCKED) == 0;
-    case FIGURE_PAWN: return true;
-    default: return false;
-    }
-}
-
 bool IsPackedMagic(const uint8_t magic[4])
 {
     return std::memcmp(magic, "LZ4 ", 4) == 0 || std::memcmp(magic, "lz4 ", 4) == 0 ||
@@ -355,7 +336,7 @@ void TAggregatedTemporaryChessboardRegister::StoreLoadedResult(uint16_t plies, c
                                     static_cast<uint32_t>(key >> 32), !bMate);
         return;
     }
-    if (!MakeRoomForInsert(false))
+    if (!MakeRoomInMainTable())
         return;
     InsertLoaded(plies, board, bMate);
 }
@@ -367,6 +348,7 @@ bool TAggregatedTemporaryChessboardRegister::LoadRecords(TTmpRegRecordSource& so
     bool bValid = true;
     bool bFirst = true;
     uint8_t record[RECORD_SIZE];
+    std::string fen;
     auto u16At = [&](size_t offset) {
         uint16_t value;
         std::memcpy(&value, record + offset, 2);
@@ -394,13 +376,13 @@ bool TAggregatedTemporaryChessboardRegister::LoadRecords(TTmpRegRecordSource& so
             break;
         const uint16_t movesMate = u16At(0), movesNoMate = u16At(2);
         std::memcpy(board->m_cFields, record + 4, 64);
-        if (!std::all_of(board->m_cFields, board->m_cFields + 64, IsValidSquareCode))
-            bValid = false; // stored all the same: such a key never meets a real position
-        if (bLog) {
-            std::string fen;
-            board->GetFEN(fen, true);
+        board->GetFEN(fen, true);
+        // "e" is a black figure of no known type. Stored all the same: such a key never meets a
+        // real position.
+        if (fen.find('e') != std::string::npos)
+            bValid = false;
+        if (bLog)
             LogLoadedTemporaryRegisterItem(movesMate, movesNoMate, key, fen);
-        }
         // A length beyond any search is an unknown mark, never a mate.
         if (movesMate > MAX_RECORD_PLIES || movesNoMate > MAX_RECORD_PLIES) {
             bValid = false;

@@ -140,9 +140,10 @@ TEST(FanOutCombination, ResultsFoldToTheNodesResult)
         {{{RESULT_DOUBTFUL, 0}, {RESULT_REPETITION, 12}}, 2, RESULT_REPETITION, 12},
         {{{RESULT_DOUBTFUL, 0}, {RESULT_NO_MATE, 0}}, 2, RESULT_DOUBTFUL, 0xFFFF},
         {{{RESULT_REPETITION, 12}, {RESULT_REPETITION, 8}}, 2, RESULT_REPETITION, 8},
-        // A repetition first met in the final pass hands its ply on as well.
-        {{{RESULT_NO_MATE, 0}, {RESULT_REPETITION, 9}}, 1, RESULT_REPETITION, 9},
-        {{{RESULT_REPETITION, 9}, {RESULT_REPETITION, 4}}, 1, RESULT_REPETITION, 4},
+        // A repetition first met in the final pass gives the result but no ply: 0 is handed on.
+        {{{RESULT_NO_MATE, 0}, {RESULT_REPETITION, 9}}, 1, RESULT_REPETITION, 0xFFFF},
+        {{{RESULT_NO_MATE, 0}, {RESULT_REPETITION, 7}}, 0, RESULT_REPETITION, 0xFFFF},
+        {{{RESULT_REPETITION, 9}, {RESULT_REPETITION, 4}}, 1, RESULT_REPETITION, 9},
         {{{RESULT_REPETITION, 0xFFFF}, {RESULT_NO_MATE, 0}}, 0, RESULT_REPETITION, 0xFFFF},
         {{{RESULT_NO_MATE, 0}, {RESULT_NO_MATE, 0}, {RESULT_MATE, 0}}, 0, RESULT_MATE, 0xFFFF},
         // A failed worker's moves were not all searched: never "no mate", but a mate stands.

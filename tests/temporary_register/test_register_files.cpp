@@ -7,10 +7,12 @@
 #include "problems/chess_problem.h"
 #include "temporary_register/register_files.h"
 #include "solving/temp_dir.h"
+#include "platform/threads.h"
 #include "platform/user_folders.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -410,4 +412,143 @@ TEST_F(RegisterFilesTest, AFileNamingManyKeysMakesNoMoreSubregistersThanTheMemor
     EXPECT_GT(reg.m_mapSubregisters.size(), 0u);
     EXPECT_LT(reg.m_mapSubregisters.size(), 40u);
     EXPECT_LE(reg.m_mapSubregisters.size() * REGISTER_BUCKETS_SMALL * 8, reg.m_nUsableMemory.load());
+}
+
+namespace {
+
+// A stream that fails where a damaged disk or a pipe would: its seek, or its reads from a given
+// byte on.
+struct TFailingStream {
+    std::string m_sData;
+    size_t m_nReadable;
+    bool m_bSeekFails;
+    size_t m_nPos = 0;
+};
+
+ssize_t ReadFailing(void* cookie, char* buffer, size_t size)
+{
+    TFailingStream& s = *static_cast<TFailingStream*>(cookie);
+    if (s.m_nPos >= s.m_sData.size())
+        return 0;
+    if (s.m_nPos >= s.m_nReadable) {
+        errno = EIO;
+        return -1;
+    }
+    const size_t n = std::min(size, s.m_nReadable - s.m_nPos);
+    std::memcpy(buffer, s.m_sData.data() + s.m_nPos, n);
+    s.m_nPos += n;
+    return static_cast<ssize_t>(n);
+}
+
+int SeekFailing(void* cookie, off64_t* offset, int whence)
+{
+    TFailingStream& s = *static_cast<TFailingStream*>(cookie);
+    if (s.m_bSeekFails) {
+        errno = ESPIPE;
+        return -1;
+    }
+    const off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<off64_t>(s.m_nPos)
+                                                                      : static_cast<off64_t>(s.m_sData.size());
+    s.m_nPos = static_cast<size_t>(base + *offset);
+    *offset = static_cast<off64_t>(s.m_nPos);
+    return 0;
+}
+
+} // namespace
+
+TEST_F(RegisterFilesTest, AFileThatCannotBeReadToItsEndFailsWithItsMessage)
+{
+    // Two mates in the main part. A seek back that fails would read the records four bytes
+    // late: the first mate lost, and the rook on a8 of its board read as a mate of 72 plies of
+    // a board made of the wrong bytes. A read that fails would end the load early as if the file
+    // had ended there, and the load would be reported done.
+    auto first = NumberedBoard(1), second = NumberedBoard(2);
+    first->m_cFields[56] = WHITE_ROOK;
+    const std::string image = Marker(0) + Record(5, 0, *first) + Record(7, 0, *second);
+    const struct {
+        size_t m_nReadable;
+        bool m_bSeekFails;
+        size_t m_nLoaded; // items taken before the failure
+    } cases[] = {{image.size(), true, 0}, {12 + 68 + 30, false, 1}};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.m_bSeekFails ? "the seek fails" : "a read fails");
+        TFailingStream stream{image, t.m_nReadable, t.m_bSeekFails};
+        std::FILE* file = fopencookie(&stream, "rb", {ReadFailing, nullptr, SeekFailing, nullptr});
+        ASSERT_NE(file, nullptr);
+        TAggregatedTemporaryChessboardRegister reg;
+        std::string error;
+        try {
+            reg.Load(file, REGISTER_BUCKETS_SMALL, image.size());
+        } catch (const std::string& text) {
+            error = text;
+        }
+        std::fclose(file);
+        EXPECT_EQ(error, "Error reading file in TAggregatedTemporaryChessboardRegister::Load");
+        EXPECT_EQ(Dump(reg).size(), t.m_nLoaded);
+        EXPECT_EQ(reg.IsMate(7, *second, 0, 0), TEMPREG_NO_ENTRY);
+    }
+    // The same bytes from a sound stream load both.
+    TFailingStream sound{image, image.size(), false};
+    std::FILE* file = fopencookie(&sound, "rb", {ReadFailing, nullptr, SeekFailing, nullptr});
+    ASSERT_NE(file, nullptr);
+    TAggregatedTemporaryChessboardRegister reg;
+    EXPECT_TRUE(reg.Load(file, REGISTER_BUCKETS_SMALL, image.size()));
+    std::fclose(file);
+    EXPECT_EQ(reg.IsMate(5, *first, 0, 0), TEMPREG_MATE);
+    EXPECT_EQ(reg.IsMate(7, *second, 0, 0), TEMPREG_MATE);
+}
+
+TEST_F(RegisterFilesTest, OnlyABlackFigureOfNoKnownTypeMakesARecordInvalid)
+{
+    // The load log writes such a square as "e"; every other code has a figure's letter, white
+    // or black (both colour bits read as black, neither as white), blocked or not.
+    const struct {
+        uint8_t m_cCode;
+        bool m_bValid;
+    } cases[] = {{0x8E, false}, {0xC3, false}, {0x83, false}, {0x43, true}, {0x04, true},
+                 {0xC4, true},  {0x64, true},  {0xA2, true},  {0x81, true}};
+    const std::string path = m_Dir.File("codes.tmpReg");
+    for (const auto& t : cases) {
+        SCOPED_TRACE(static_cast<int>(t.m_cCode));
+        auto board = NumberedBoard(4);
+        board->m_cFields[30] = t.m_cCode;
+        WriteTextFile(path, Record(0, 9, *board));
+        TAggregatedTemporaryChessboardRegister reg;
+        EXPECT_EQ(Load(reg, path), t.m_bValid);
+        EXPECT_EQ(reg.IsMate(9, *board, 0, 0), TEMPREG_NO_MATE); // stored either way
+    }
+}
+
+TEST_F(RegisterFilesTest, ALoadedResultNeedsRoomInTheMainTableOnly)
+{
+    // A small register, its heuristics' part and its main table together at the capacity, the
+    // clean-up resting after its last run: a loaded result still finds room in the main table,
+    // until the main table itself is full.
+    TRegisterMemoryShare small(1);
+    TAggregatedTemporaryChessboardRegister reg;
+    reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
+    const uint32_t capacity = reg.m_nCapacity.load();
+    ASSERT_GT(capacity, 100u);
+    uint32_t number = 0;
+    while (number < 20)
+        reg.InsertResultIntoSubregister(9, *NumberedBoard(++number), SH, PARAMS, true);
+    while (reg.m_nItemCount.load() < capacity - 5)
+        reg.Insert(9, *NumberedBoard(++number), false);
+    ASSERT_GE(reg.GetElementsCount(), capacity);
+
+    const std::string path = m_Dir.File("room.tmpReg");
+    auto loaded = NumberedBoard(++number);
+    WriteTextFile(path, Record(5, 0, *loaded));
+    reg.m_nLastCleanUpTick = GetTickCount64();
+    EXPECT_TRUE(Load(reg, path));
+    EXPECT_EQ(reg.IsMate(5, *loaded, 0, 0), TEMPREG_MATE);
+
+    while (reg.m_nItemCount.load() < capacity)
+        reg.Insert(9, *NumberedBoard(++number), false);
+    auto refused = NumberedBoard(++number);
+    WriteTextFile(path, Record(5, 0, *refused));
+    reg.m_nLastCleanUpTick = GetTickCount64();
+    EXPECT_TRUE(Load(reg, path));
+    EXPECT_EQ(reg.IsMate(5, *refused, 0, 0), TEMPREG_NO_ENTRY);
+    EXPECT_EQ(reg.m_nItemCount.load(), capacity);
 }

@@ -427,9 +427,10 @@ TEST_F(ShellCommands, TemporaryRegisterSavedReadAndCleared)
     EXPECT_EQ(problem->Solving().m_TemporaryRegister.GetElementsCount(), stored);
 
     // A file of garbage records: read with errors, with the warning icon.
-    // A section of the main table with one record of impossible field codes.
+    // A section of the main table with one record of impossible field codes (black figures of
+    // no known type).
     std::string garbage(4, '\xFF');
-    garbage += std::string(8, '\0') + std::string("\x01\x00\x00\x00", 4) + std::string(64, '\x7F');
+    garbage += std::string(8, '\0') + std::string("\x01\x00\x00\x00", 4) + std::string(64, '\x8F');
     WriteTextFile(file, garbage);
     g_vShownBoxes.clear();
     ChooseMenuCommand(CMD_READ_TEMP_REGISTER_FROM_FILE);
