@@ -336,7 +336,7 @@ void TAggregatedTemporaryChessboardRegister::StoreLoadedResult(uint16_t plies, c
                                     static_cast<uint32_t>(key >> 32), !bMate);
         return;
     }
-    if (!MakeRoomInMainTable())
+    if (!MakeRoomForInsert(false))
         return;
     InsertLoaded(plies, board, bMate);
 }

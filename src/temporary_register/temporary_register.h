@@ -410,7 +410,7 @@ public:
     // clean-up (not nearly full) runs first; true when there is room then. An unsized register
     // (capacity 0) has none and is cleaned up only with bCleanUpUnsized.
     bool MakeRoomForInsert(bool bCleanUpUnsized);
-    // The same check on the main table's own items, for a mate stored there and a loaded result.
+    // The same check on the main table's own items, for a mate stored there.
     bool MakeRoomInMainTable();
     uint32_t RemoveNMovers(uint16_t n);
     uint32_t RemoveDoubtful(uint32_t heuristics, uint32_t params);

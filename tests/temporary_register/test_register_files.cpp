@@ -7,7 +7,6 @@
 #include "problems/chess_problem.h"
 #include "temporary_register/register_files.h"
 #include "solving/temp_dir.h"
-#include "platform/threads.h"
 #include "platform/user_folders.h"
 
 #include <gtest/gtest.h>
@@ -517,38 +516,4 @@ TEST_F(RegisterFilesTest, OnlyABlackFigureOfNoKnownTypeMakesARecordInvalid)
         EXPECT_EQ(Load(reg, path), t.m_bValid);
         EXPECT_EQ(reg.IsMate(9, *board, 0, 0), TEMPREG_NO_MATE); // stored either way
     }
-}
-
-TEST_F(RegisterFilesTest, ALoadedResultNeedsRoomInTheMainTableOnly)
-{
-    // A small register, its heuristics' part and its main table together at the capacity, the
-    // clean-up resting after its last run: a loaded result still finds room in the main table,
-    // until the main table itself is full.
-    TRegisterMemoryShare small(1);
-    TAggregatedTemporaryChessboardRegister reg;
-    reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
-    const uint32_t capacity = reg.m_nCapacity.load();
-    ASSERT_GT(capacity, 100u);
-    uint32_t number = 0;
-    while (number < 20)
-        reg.InsertResultIntoSubregister(9, *NumberedBoard(++number), SH, PARAMS, true);
-    while (reg.m_nItemCount.load() < capacity - 5)
-        reg.Insert(9, *NumberedBoard(++number), false);
-    ASSERT_GE(reg.GetElementsCount(), capacity);
-
-    const std::string path = m_Dir.File("room.tmpReg");
-    auto loaded = NumberedBoard(++number);
-    WriteTextFile(path, Record(5, 0, *loaded));
-    reg.m_nLastCleanUpTick = GetTickCount64();
-    EXPECT_TRUE(Load(reg, path));
-    EXPECT_EQ(reg.IsMate(5, *loaded, 0, 0), TEMPREG_MATE);
-
-    while (reg.m_nItemCount.load() < capacity)
-        reg.Insert(9, *NumberedBoard(++number), false);
-    auto refused = NumberedBoard(++number);
-    WriteTextFile(path, Record(5, 0, *refused));
-    reg.m_nLastCleanUpTick = GetTickCount64();
-    EXPECT_TRUE(Load(reg, path));
-    EXPECT_EQ(reg.IsMate(5, *refused, 0, 0), TEMPREG_NO_ENTRY);
-    EXPECT_EQ(reg.m_nItemCount.load(), capacity);
 }
