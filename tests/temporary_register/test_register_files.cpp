@@ -7,6 +7,7 @@
 #include "problems/chess_problem.h"
 #include "temporary_register/register_files.h"
 #include "solving/temp_dir.h"
+#include "platform/threads.h"
 #include "platform/user_folders.h"
 
 #include <gtest/gtest.h>
@@ -516,4 +517,30 @@ TEST_F(RegisterFilesTest, OnlyABlackFigureOfNoKnownTypeMakesARecordInvalid)
         EXPECT_EQ(Load(reg, path), t.m_bValid);
         EXPECT_EQ(reg.IsMate(9, *board, 0, 0), TEMPREG_NO_MATE); // stored either way
     }
+}
+
+TEST_F(RegisterFilesTest, ALoadedResultNeedsRoomInTheWholeRegister)
+{
+    // The heuristics' part and the main table together at the capacity, the clean-up resting
+    // after its last run: the main table alone has room, but the register's memory holds both
+    // parts, so the loaded result is not stored.
+    TRegisterMemoryShare small(1);
+    TAggregatedTemporaryChessboardRegister reg;
+    reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
+    const uint32_t capacity = reg.m_nCapacity.load();
+    ASSERT_GT(capacity, 100u);
+    uint32_t number = 0;
+    while (number < 20)
+        reg.InsertResultIntoSubregister(9, *NumberedBoard(++number), SH, PARAMS, true);
+    while (reg.GetElementsCount() < capacity)
+        reg.Insert(9, *NumberedBoard(++number), false);
+    ASSERT_LT(reg.m_nItemCount.load(), capacity);
+
+    const std::string path = m_Dir.File("room.tmpReg");
+    auto loaded = NumberedBoard(++number);
+    WriteTextFile(path, Record(5, 0, *loaded));
+    reg.m_nLastCleanUpTick = GetTickCount64();
+    EXPECT_TRUE(Load(reg, path));
+    EXPECT_EQ(reg.IsMate(5, *loaded, 0, 0), TEMPREG_NO_ENTRY);
+    EXPECT_LE(reg.GetElementsCount(), capacity);
 }
