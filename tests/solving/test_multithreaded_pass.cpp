@@ -449,6 +449,26 @@ TEST(MultithreadedPassThreads, DoubtfulResultsStayWhileAWorkerSearchesUnderTheir
     }
 }
 
+namespace {
+
+// A task table of one root move, and what the last take answered.
+struct TOneTaskTable {
+    TPassRootTasks m_Tasks;
+    size_t m_nTask = 9;
+    uint8_t m_cLevel = 0, m_cWorkers = 0;
+
+    TOneTaskTable()
+    {
+        m_Tasks.m_vTasks = {TMove{12, 28, 0, 0}};
+        m_Tasks.m_vTaskStates = {static_cast<uint8_t>(TASK_NEW)};
+        m_Tasks.m_vTaskWorkers = {0};
+        m_Tasks.m_vTaskLevels = {0};
+    }
+    bool Take(uint8_t own, bool bTwoWorkers) { return TakePassTask(m_Tasks, own, bTwoWorkers, m_nTask, m_cLevel, m_cWorkers); }
+};
+
+} // namespace
+
 TEST(MultithreadedPassTasks, TheLastHolderOfATaskGivenBackTakesItAgainPastTheLevelOthersRaised)
 {
     // Rh4-h2 of n3.cp 30 (8/8/8/1K6/7R/6R1/4k3/8, #3) under 16 workers: doubtful at levels 0
@@ -456,14 +476,11 @@ TEST(MultithreadedPassTasks, TheLastHolderOfATaskGivenBackTakesItAgainPastTheLev
     // order; each take of the other holders raises the level the next one catches up to. The
     // last to give it back had caught up to level 3: left at level 2 the task was below it, so
     // it ended as the others had, and the pass answered "no mate" with the key unsearched.
-    TPassRootTasks tasks;
-    tasks.m_vTasks = {TMove{}};
-    tasks.m_vTaskStates = {static_cast<uint8_t>(TASK_NEW)};
-    tasks.m_vTaskWorkers = {0};
-    tasks.m_vTaskLevels = {0};
-    size_t k = 9;
-    uint8_t level = 0, workers = 0;
-    auto take = [&](uint8_t own, bool bTwoWorkers) { return TakePassTask(tasks, own, bTwoWorkers, k, level, workers); };
+    TOneTaskTable table;
+    TPassRootTasks& tasks = table.m_Tasks;
+    const size_t& k = table.m_nTask;
+    const uint8_t &level = table.m_cLevel, &workers = table.m_cWorkers;
+    auto take = [&](uint8_t own, bool bTwoWorkers) { return table.Take(own, bTwoWorkers); };
     ASSERT_TRUE(take(0, true));
     EXPECT_EQ(k, 0u);
     SetTaskOutcome(tasks, 0, RESULT_DOUBTFUL);
@@ -500,14 +517,10 @@ TEST(MultithreadedPassTasks, ASharedTaskIsGivenBackOnlyWhileAnotherWorkerHoldsIt
     // another worker held it. The first of them to give it back leaves it to the last one, which
     // must search it: had both gone on the counts of their takes, no worker would be left at the
     // task's level, and the key it may be would never be searched without heuristics.
-    TPassRootTasks tasks;
-    tasks.m_vTasks = {TMove{12, 28, 0, 0}};
-    tasks.m_vTaskStates = {static_cast<uint8_t>(TASK_NEW)};
-    tasks.m_vTaskWorkers = {0};
-    tasks.m_vTaskLevels = {0};
-    size_t k = 9;
-    uint8_t level = 0, workers = 0;
-    auto take = [&](uint8_t own, bool bTwoWorkers) { return TakePassTask(tasks, own, bTwoWorkers, k, level, workers); };
+    TOneTaskTable table;
+    TPassRootTasks& tasks = table.m_Tasks;
+    const uint8_t &level = table.m_cLevel, &workers = table.m_cWorkers;
+    auto take = [&](uint8_t own, bool bTwoWorkers) { return table.Take(own, bTwoWorkers); };
     ASSERT_TRUE(take(0, true));
     ASSERT_TRUE(take(0, true));
     EXPECT_EQ(level, 1);
