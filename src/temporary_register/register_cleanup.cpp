@@ -119,7 +119,7 @@ uint32_t TAggregatedTemporaryChessboardRegister::RemoveNMovers(uint16_t n)
     {
         CRegisterTableLock::LockExclusive tableLock(m_TableLock, &m_Table);
         nTotal = m_Table.RemoveNMovers(n, n);
-        m_nItemCount.fetch_sub(nTotal, std::memory_order_relaxed);
+        CountOut(nTotal);
         LogRegisterInfo("TTemporaryChessboardRegister::RemoveNMovers complete.", n, 0);
     }
     // Results under heuristics keep their no-mates two plies longer.
@@ -129,7 +129,7 @@ uint32_t TAggregatedTemporaryChessboardRegister::RemoveNMovers(uint16_t n)
         LogRegisterInfo("TTemporaryChessboardRegister::RemoveNMovers start.", n, 0);
         CRegisterTableLock::LockExclusive tableLock(sub->m_TableLock, &sub->m_Table);
         const uint32_t nRemoved = sub->m_Table.RemoveNMovers(n, noMateBound);
-        sub->m_nItemCount.fetch_sub(nRemoved, std::memory_order_relaxed);
+        sub->CountOut(nRemoved);
         DoubtfulElementsIn.fetch_sub(nRemoved, std::memory_order_relaxed);
         nTotal += nRemoved;
         LogRegisterInfo("TTemporaryChessboardRegister::RemoveNMovers complete.", n, 0);
@@ -177,11 +177,11 @@ uint32_t TAggregatedTemporaryChessboardRegister::RemoveDoubtfulKey(uint64_t key)
                 bNeedsArray = nItems != 0 && !removed.IsSized() && !bArrayTried;
                 if (!bNeedsArray) {
                     nRemoved = nItems;
-                    DoubtfulElementsIn.fetch_sub(nRemoved, std::memory_order_relaxed);
                     if (nRemoved != 0)
                         m_nDoubtfulRemovals.fetch_add(1, std::memory_order_relaxed);
                     if (!sub.HandOverItems(removed))
                         sub.Empty(true, nullptr, false);
+                    DoubtfulElementsIn.fetch_sub(nRemoved, std::memory_order_relaxed);
                 }
             }
             if (!bNeedsArray)
@@ -255,7 +255,7 @@ void TAggregatedTemporaryChessboardRegister::SetBucketCount(uint32_t count)
     {
         CRegisterTableLock::LockExclusive tableLock(m_TableLock, &m_Table);
         if (m_Table.Resize(count))
-            m_nItemCount.store(0, std::memory_order_relaxed);
+            CountOut(m_nItemCount.load(std::memory_order_relaxed));
     }
     // The walk holds m_Lock against sub-registers being created meanwhile, exclusively only
     // when an array is to change: the look-ups read a sub-register's bucket words under the
@@ -271,8 +271,9 @@ void TAggregatedTemporaryChessboardRegister::SetBucketCount(uint32_t count)
     for (auto& [key, sub] : m_mapSubregisters) {
         CRegisterTableLock::LockExclusive tableLock(sub->m_TableLock, &sub->m_Table);
         if (sub->m_Table.Resize(count)) {
-            DoubtfulElementsIn.fetch_sub(sub->m_nItemCount.exchange(0, std::memory_order_relaxed),
-                                         std::memory_order_relaxed);
+            const uint32_t nItems = sub->m_nItemCount.load(std::memory_order_relaxed);
+            sub->CountOut(nItems);
+            DoubtfulElementsIn.fetch_sub(nItems, std::memory_order_relaxed);
         }
     }
 }

@@ -361,11 +361,11 @@ bool TRegisterCombinedMap::Resize(uint32_t bucketCount)
     return true;
 }
 
-void TRegisterCombinedMap::Empty(bool bKeepArray, std::atomic<uint32_t>* itemCount, std::atomic<uint32_t>* ownerCount,
-                                 bool bNoRepaint)
+uint32_t TRegisterCombinedMap::Empty(bool bKeepArray, std::atomic<uint32_t>* itemCount, std::atomic<uint32_t>* ownerCount,
+                                     bool bNoRepaint)
 {
     uint64_t nTick = GetTickCount64();
-    uint32_t nRunningTotal = 0;
+    uint32_t nRunningTotal = 0, nTakenOff = 0;
     ForEachUsedGroup([&](uint32_t first, uint32_t end) {
         for (uint32_t i = first; i < end; ++i)
             nRunningTotal += DestroyBucket(m_pBuckets[i]);
@@ -374,6 +374,7 @@ void TRegisterCombinedMap::Empty(bool bKeepArray, std::atomic<uint32_t>* itemCou
                 itemCount->fetch_sub(nRunningTotal, std::memory_order_relaxed);
             if (ownerCount)
                 ownerCount->fetch_sub(nRunningTotal, std::memory_order_relaxed);
+            nTakenOff += nRunningTotal;
             nRunningTotal = 0;
             RepaintMainWindow();
             nTick = GetTickCount64();
@@ -382,6 +383,7 @@ void TRegisterCombinedMap::Empty(bool bKeepArray, std::atomic<uint32_t>* itemCou
     });
     if (!bKeepArray)
         FreeArray();
+    return nTakenOff;
 }
 
 void TRegisterCombinedMap::FreeBuckets()

@@ -152,8 +152,8 @@ public:
     // Destroys every container, freeing the array unless bKeepArray. While a long run goes on
     // with the main window present, it takes what it has destroyed so far off the given
     // counters and repaints the window, so the shown size shrinks; the caller sets the
-    // counters' final values.
-    void Empty(bool bKeepArray, std::atomic<uint32_t>* itemCount, std::atomic<uint32_t>* ownerCount, bool bNoRepaint);
+    // counters' final values. Returns how many items it took off the counters so.
+    uint32_t Empty(bool bKeepArray, std::atomic<uint32_t>* itemCount, std::atomic<uint32_t>* ownerCount, bool bNoRepaint);
     void FreeBuckets();
 
     void Swap(TRegisterCombinedMap& other);

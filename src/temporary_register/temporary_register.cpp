@@ -215,6 +215,8 @@ bool TTemporaryChessboardRegister<nKind>::InsertLocked(uint16_t plies, const TCh
         (bThereIsMate ? fresh.MovesMate : fresh.MovesNoMate) = plies;
         m_Table.Add(board.m_cFields, hash, fresh);
         m_nItemCount.fetch_add(1, std::memory_order_relaxed);
+        if (m_pOwnerCount)
+            m_pOwnerCount->fetch_add(1, std::memory_order_relaxed);
         return true;
     }
     if constexpr (nKind == 0) {
@@ -376,9 +378,15 @@ template <int nKind>
 void TTemporaryChessboardRegister<nKind>::Empty(bool bKeepArray, std::atomic<uint32_t>* ownerCounter, bool bNoRepaint)
 {
     CRegisterTableLock::LockExclusive lock(m_TableLock, &m_Table);
-    m_Table.Empty(bKeepArray, &m_nItemCount, ownerCounter, bNoRepaint);
+    // The register's whole count is the one shown shrinking; m_nItemCount is set at the end.
+    const uint32_t nItems = m_nItemCount.load(std::memory_order_relaxed);
+    const uint32_t nTakenOff =
+        m_Table.Empty(bKeepArray, m_pOwnerCount ? m_pOwnerCount : &m_nItemCount, ownerCounter, bNoRepaint);
     ClearEntries();
     m_nItemCount.store(0, std::memory_order_relaxed);
+    // The rest is taken off once the items are gone.
+    if (m_pOwnerCount)
+        m_pOwnerCount->fetch_sub(nItems - nTakenOff, std::memory_order_relaxed);
 }
 
 template <int nKind>
@@ -390,7 +398,7 @@ bool TTemporaryChessboardRegister<nKind>::HandOverItems(TRegisterCombinedMap& sp
         return false;
     m_Table.Swap(spare);
     ClearEntries();
-    m_nItemCount.store(0, std::memory_order_relaxed);
+    CountOut(m_nItemCount.load(std::memory_order_relaxed));
     return true;
 }
 
@@ -402,6 +410,7 @@ template class TTemporaryChessboardRegister<1>;
 TAggregatedTemporaryChessboardRegister::TAggregatedTemporaryChessboardRegister()
     : m_nLastCleanUpTick(GetTickCount64() - 100) // the first clean-up is never skipped
 {
+    m_pOwnerCount = &m_nStoredCount;
 }
 
 TAggregatedTemporaryChessboardRegister::~TAggregatedTemporaryChessboardRegister()
@@ -411,8 +420,7 @@ TAggregatedTemporaryChessboardRegister::~TAggregatedTemporaryChessboardRegister(
 
 uint32_t TAggregatedTemporaryChessboardRegister::GetElementsCount() const
 {
-    return DoubtfulElementsIn.load(std::memory_order_relaxed) + m_nItemCount.load(std::memory_order_relaxed) +
-           m_nElementsIn.load(std::memory_order_relaxed);
+    return m_nStoredCount.load(std::memory_order_relaxed) + m_nElementsIn.load(std::memory_order_relaxed);
 }
 
 void TAggregatedTemporaryChessboardRegister::InsertIntoSubregister(uint16_t plies, const TChessboard& board,
@@ -449,6 +457,7 @@ void TAggregatedTemporaryChessboardRegister::InsertResultIntoSubregister(uint16_
         // is held exclusively, every look-up under heuristics waits.
         auto sub = std::make_unique<TTemporaryChessboardRegister<1>>();
         sub->m_pOwner = this;
+        sub->m_pOwnerCount = &m_nStoredCount;
         sub->m_Table.Resize(m_nSubregisterBucketCount.load(std::memory_order_relaxed));
         CSharedSpinLock::LockExclusive lock(m_Lock);
         // Another thread may have made it meanwhile (this one goes after the lock).
@@ -655,8 +664,10 @@ int16_t TAggregatedTemporaryChessboardRegister::GetShortestMate(uint16_t plies, 
 
 void TAggregatedTemporaryChessboardRegister::RepointSubregisters()
 {
-    for (auto& [key, sub] : m_mapSubregisters)
+    for (auto& [key, sub] : m_mapSubregisters) {
         sub->m_pOwner = this;
+        sub->m_pOwnerCount = &m_nStoredCount;
+    }
 }
 
 void TAggregatedTemporaryChessboardRegister::SwapTemporaryParts(TAggregatedTemporaryChessboardRegister& other)
@@ -668,6 +679,7 @@ void TAggregatedTemporaryChessboardRegister::SwapTemporaryParts(TAggregatedTempo
     m_TableLock.SwapBucketMask(other.m_TableLock);
     DoubtfulElementsIn.store(other.DoubtfulElementsIn.exchange(DoubtfulElementsIn.load()));
     m_nItemCount.store(other.m_nItemCount.exchange(m_nItemCount.load()));
+    m_nStoredCount.store(other.m_nStoredCount.exchange(m_nStoredCount.load()));
     // A sub-register logs through the register that holds it now.
     RepointSubregisters();
     other.RepointSubregisters();

@@ -235,12 +235,24 @@ public:
     TRegisterCombinedMap m_Table;
     // Its own line: written by every new item, while every look-up reads the table's fields.
     alignas(64) std::atomic<uint32_t> m_nItemCount{0};
+    // The whole count of the aggregated register these items belong to (null for none), changed
+    // with m_nItemCount under the same lock: the parts' counts summed, each read at another
+    // moment, were off by whole parts when a clean-up emptied one and the other filled between
+    // the reads.
+    std::atomic<uint32_t>* m_pOwnerCount = nullptr;
     mutable CRegisterTableLock m_TableLock;
 
     TTemporaryChessboardRegister();
     ~TTemporaryChessboardRegister() override;
 
     uint32_t GetElementsCount() const override { return m_nItemCount.load(std::memory_order_relaxed); }
+    // Takes n removed items off m_nItemCount and the owner's count.
+    void CountOut(uint32_t n)
+    {
+        m_nItemCount.fetch_sub(n, std::memory_order_relaxed);
+        if (m_pOwnerCount)
+            m_pOwnerCount->fetch_sub(n, std::memory_order_relaxed);
+    }
 
     // Stores a result for White to move with plies left. The searches call it only after the
     // capacity check (see EmptySomeDataWhenRegisterFull). An allocation failure is logged and
@@ -347,6 +359,10 @@ public:
     // The items of all sub-registers. Its own line: written by every new sub-register item,
     // while every look-up reads the map beside it.
     alignas(64) std::atomic<uint32_t> DoubtfulElementsIn{0};
+    // The items of the main table and of all sub-registers, one value (see m_pOwnerCount): what
+    // GetElementsCount and so every capacity check reads. Its own line: every new item of
+    // either part writes it.
+    alignas(64) std::atomic<uint32_t> m_nStoredCount{0};
     std::map<uint64_t, int32_t> m_mapSkipCounts;
     // Calls of RemoveDoubtful (and of its use by the clean-up) that emptied results, and those
     // that a pending skip turned into nothing: a pass whose workers share a key must never

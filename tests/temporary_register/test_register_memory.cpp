@@ -173,3 +173,78 @@ TEST(RegisterMemory, ManyThreadsStayWithinTheCapacity)
     // The stores did fill it. (The count at the end depends on when the last clean-up ran.)
     EXPECT_GT(peak.load(), capacity / 2);
 }
+
+// The count the capacity checks read is one value over both parts: each path that adds or drops
+// items, in the main table or a sub-register, keeps it at the items the tables hold.
+TEST(RegisterMemory, TheCountFollowsTheItemsOfBothParts)
+{
+    TRegisterMemoryShare share(1);
+    constexpr uint32_t SH_OTHER = 0x21;
+    TChessProblem problem;
+    TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
+    reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
+    auto stored = [](const TAggregatedTemporaryChessboardRegister& r) {
+        uint32_t n = CountItems(r.m_Table);
+        for (const auto& [key, sub] : r.m_mapSubregisters)
+            n += CountItems(sub->m_Table);
+        return n;
+    };
+    uint32_t number = 0;
+    // n new boards: main table (sh 0) or the sub-register of sh.
+    auto store = [&](TAggregatedTemporaryChessboardRegister& r, uint32_t n, uint32_t sh) {
+        for (uint32_t i = 0; i < n; ++i) {
+            auto board = NumberedBoard(++number);
+            board->m_pProblem = &problem;
+            if (sh == 0)
+                board->InsertIntoTemporaryRegister(9, false);
+            else
+                r.InsertIntoSubregister(9, *board, sh, PARAMS);
+            board->m_pProblem = nullptr;
+        }
+    };
+    store(reg, 100, 0);
+    store(reg, 100, SH);
+    store(reg, 100, SH_OTHER);
+    ASSERT_EQ(stored(reg), 300u);
+    EXPECT_EQ(reg.GetElementsCount(), 300u);
+    // A known board adds no item.
+    auto known = NumberedBoard(number);
+    reg.InsertIntoSubregister(9, *known, SH_OTHER, PARAMS);
+    EXPECT_EQ(reg.GetElementsCount(), 300u);
+
+    // The main table's no-mates of 9 plies go, those under heuristics stay two plies longer.
+    reg.RemoveNMovers(9);
+    EXPECT_EQ(stored(reg), 200u);
+    EXPECT_EQ(reg.GetElementsCount(), 200u);
+    EXPECT_EQ(reg.RemoveDoubtful(SH, PARAMS), 100u);
+    EXPECT_EQ(reg.GetElementsCount(), 100u);
+    EXPECT_EQ(reg.GetDoubtfulElementsCount(), 100u);
+
+    // Another bucket count drops the items of every table.
+    store(reg, 50, 0);
+    EXPECT_EQ(reg.GetElementsCount(), 150u);
+    reg.SetBucketCount(REGISTER_BUCKETS_SMALL / 2);
+    EXPECT_EQ(stored(reg), 0u);
+    EXPECT_EQ(reg.GetElementsCount(), 0u);
+
+    // Swapped, each register counts the items it holds now, and goes on counting its new ones.
+    store(reg, 30, 0);
+    store(reg, 20, SH);
+    TChessProblem otherProblem;
+    TAggregatedTemporaryChessboardRegister& other = otherProblem.Solving().m_TemporaryRegister;
+    other.SetBucketCount(REGISTER_BUCKETS_SMALL / 2);
+    reg.Swap(other);
+    EXPECT_EQ(reg.GetElementsCount(), 0u);
+    EXPECT_EQ(other.GetElementsCount(), 50u);
+    store(other, 5, SH_OTHER);
+    store(other, 7, SH);
+    EXPECT_EQ(stored(other), 62u);
+    EXPECT_EQ(other.GetElementsCount(), 62u);
+    EXPECT_EQ(reg.GetElementsCount(), 0u);
+
+    // Clearing the sub-registers leaves the main table's count; the whole clear leaves none.
+    other.Clear(255, true);
+    EXPECT_EQ(other.GetElementsCount(), 30u);
+    other.Clear(0, true);
+    EXPECT_EQ(other.GetElementsCount(), 0u);
+}
