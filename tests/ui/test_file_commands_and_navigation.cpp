@@ -233,6 +233,31 @@ TEST_F(FileCommands, RegressionLogKeepsToTheMirrorAndRequiresRules)
     EXPECT_FALSE(IsCurrentProblemModified());
 }
 
+// A started test is busy at once: its own items and the other idle commands are off before the
+// test's thread shows anything, and on again when it ends.
+TEST_F(FileCommands, AStartedRegressionTestTurnsTheIdleItemsOffAtOnce)
+{
+    const std::string path = TestDirectory() + "/regression_busy_items.cp";
+    // Without the data of their clause the problems are never shown: the thread refreshes nothing
+    // before its end, which is many steps on the window's thread away.
+    std::string text = "UTF-8\n";
+    for (int number = 1; number <= 40; ++number)
+        text += std::to_string(number) + " #1 REQUIRES KQRK\n{\n\tFEN: k7/8/1K6/8/8/8/7Q/8\n}\n";
+    WriteTextFile(path, text);
+    OpenWindow(NarrowToWide(path));
+    const int items[] = {CMD_REGRESSION_TEST, CMD_QUICK_REGRESSION_TEST};
+    for (int item : items)
+        ASSERT_TRUE(IsMenuItemEnabled(item)) << item;
+    g_nBoxAnswer = 7; // No: without the mirror images
+    ASSERT_TRUE(ChooseMenuCommand(CMD_QUICK_REGRESSION_TEST));
+    g_nBoxAnswer = 1;
+    ASSERT_TRUE(g_bRegressionRequested.load());
+    for (int item : items)
+        EXPECT_FALSE(IsMenuItemEnabled(item)) << item;
+    ASSERT_TRUE(PumpUntil([] { return !g_bRegressionThreadActive.load(); }, 60000));
+    ASSERT_TRUE(PumpUntil([&items] { return IsMenuItemEnabled(items[0]) && IsMenuItemEnabled(items[1]); }, 3000));
+}
+
 TEST_F(FileCommands, TheDefaultFileIsOpenedAsItIsAndNeverMade)
 {
     OpenWindow(NarrowToWide(FourProblems("open.cp")));
