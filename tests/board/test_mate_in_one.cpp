@@ -460,9 +460,9 @@ TEST(MateInOne, EveryBlackMoveAllowsMateInOne)
     EXPECT_FALSE(Position("Kc6 Qd7 ka8 rh2", 2)->DoesEveryBlackMoveAllowMateInOne());
 }
 
-// The probes at the last plies. A white move made with one ply left either mates or is turned
-// down, so a mate onto the field counts there. With Black to move and no plies left every black
-// move is refused unmade, so a plain check must not read as mate.
+// The probes at the last plies: with one ply left a mate onto the field counts and a plain check
+// does not. With Black to move and no plies left every black move is refused unmade, so a plain
+// check must not read as mate.
 TEST(MateInOne, ShortMateProbesAtTheLastPlies)
 {
     struct TCase {
