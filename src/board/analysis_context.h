@@ -69,7 +69,7 @@ struct TPassBookkeepingKept {
 struct TPassBookkeepingFresh {
     // 32 bits, never wrapping. Scheduler workers share their node thread's number (its stops reach
     // them) and so never split; every other live thread of a solve has a number of its own.
-    int32_t m_nThreadNumber = 0;
+    int32_t m_shThreadNumber = 0;
     uint8_t m_cPlyMoveIndex[POSITION_STACK_SLOTS];
     // The lowest index of the ply's list whose move is not finished yet: the current one in a
     // loop that searches its moves one after another, lower at a node whose workers take them.

@@ -253,7 +253,7 @@ bool IsSkipRequestPending(const TChessboard& node, const TAnalysisContext& conte
     if (!problem || !root)
         return false;
     const TEngineStateView view = TEngineStateView::Read(*problem);
-    return view.m_cState == SCHEDULER_SWITCH && view.IsForThread(RelaxedLoad(context.m_Pass.m_nThreadNumber)) &&
+    return view.m_cState == SCHEDULER_SWITCH && view.IsForThread(RelaxedLoad(context.m_Pass.m_shThreadNumber)) &&
            root->m_shPliesLeft < problem->Solving().m_shSchedulerPly.load(std::memory_order_relaxed);
 }
 

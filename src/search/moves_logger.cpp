@@ -49,7 +49,7 @@ std::string PositionKeyText(const TChessboard& board)
 void OpenMovesLog(TAnalysisContext& context)
 {
     TMovesLogGuard guard;
-    const int32_t thread = context.m_Pass.m_nThreadNumber;
+    const int32_t thread = context.m_Pass.m_shThreadNumber;
     if (context.m_Pass.m_pMovesLog && context.m_Pass.m_nMovesLogThread == thread)
         return;
     const bool bInherited = context.m_Pass.m_pMovesLog != nullptr;
@@ -76,7 +76,7 @@ void TChessboard::LogMove(const TMove* move, bool bWithText) const
     if (b > MAX_LOGGED_DEPTH)
         return;
     TMovesLogGuard guard;
-    if (!c->m_Pass.m_pMovesLog || c->m_Pass.m_nMovesLogThread != c->m_Pass.m_nThreadNumber)
+    if (!c->m_Pass.m_pMovesLog || c->m_Pass.m_nMovesLogThread != c->m_Pass.m_shThreadNumber)
         OpenMovesLog(*c);
     FILE* file = c->m_Pass.m_pMovesLog;
     if (!file)

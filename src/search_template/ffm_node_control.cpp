@@ -16,7 +16,7 @@ int PollEngineStateFFM(TChessboard* node, TMove* list, int count, int& i)
     constexpr int PAUSE_MS = 10;
     const TChessProblem& pr = *node->m_pProblem;
     const TAnalysisContext& c = *node->m_pAnalysisContext;
-    const int32_t thread = c.m_Pass.m_nThreadNumber;
+    const int32_t thread = c.m_Pass.m_shThreadNumber;
     for (;;) {
         // Every test reads its field anew; the thread's scheduler level holds (1) or stops (2
         // or more) this thread alone.

@@ -70,7 +70,7 @@ TFanOutRelay RelayStopToWorker(TChessProblem& P, const TAnalysisContext& node, T
             // Only this thread's own end can serve a stop addressed to it, and whoever sent it
             // waits for that end: after a mate it goes first; while forwarding it is the stop
             // being handed down, posted again from above, and is taken over.
-            if (v.m_nThread == node.m_Pass.m_nThreadNumber) {
+            if (v.m_nThread == node.m_Pass.m_shThreadNumber) {
                 if (bMateForm)
                     return TFanOutRelay::OwnStop;
                 break;
@@ -228,11 +228,11 @@ int8_t TFanOutCombination::Final(TMultithreadingLevelParamsDeque& slots)
 
 void ForwardStopToWorkers(TChessProblem& P, const TAnalysisContext& node, TMultithreadingLevelParamsDeque& slots)
 {
-    int32_t holder = node.m_Pass.m_nThreadNumber;
+    int32_t holder = node.m_Pass.m_shThreadNumber;
     for (TMultithreadingLevelParams& slot : slots)
         if (IsRunning(slot) && RelayStopToWorker(P, node, slot, false, holder) == TFanOutRelay::GaveUp)
             break;
-    ReaddressStopToLauncher(P, node.m_Pass.m_nThreadNumber);
+    ReaddressStopToLauncher(P, node.m_Pass.m_shThreadNumber);
     WaitUntilNoneRuns(slots);
 }
 
@@ -258,7 +258,7 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
 
     if (count == 0)
         return RESULT_NO_MATE;
-    if (TEngineStateView::Read(P).StopsThread(C.m_Pass.m_nThreadNumber))
+    if (TEngineStateView::Read(P).StopsThread(C.m_Pass.m_shThreadNumber))
         return RESULT_NO_MATE;
     // Each worker starts on its clone's copy of the node: the node must stand where the search
     // makes it (slot p + 1), or the workers' own moves would overwrite it.
@@ -307,10 +307,10 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
             TAnalysisContext& clone = *slot.m_pOwnBoard->m_pAnalysisContext;
             clone.m_Control.m_pParentSearchData = &C;
             clone.m_Control.m_pParentBoards = C.m_pBoards;
-            clone.m_Pass.m_nThreadNumber = static_cast<int32_t>(first + k);
+            clone.m_Pass.m_shThreadNumber = static_cast<int32_t>(first + k);
             // The clone keeps the parent's file until its first move line opens the worker's own:
             // a result line written before that goes to the parent's file.
-            slot.m_nThreadNumber = clone.m_Pass.m_nThreadNumber;
+            slot.m_nThreadNumber = clone.m_Pass.m_shThreadNumber;
             // The display forgets this thread's plies above the node once worker 0 has them. Once
             // is enough: nothing writes them again while the clones are taken.
             if (k == 0)
@@ -347,15 +347,15 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
     while (!waitList.empty()) {
         if (WaitForAllSearchThreads(waitList.data(), waitList.size(), 0))
             break;
-        int ended = WaitForWorkerOrOwnStop(P, C.m_Pass.m_nThreadNumber, waitList.data(), waitList.size());
+        int ended = WaitForWorkerOrOwnStop(P, C.m_Pass.m_shThreadNumber, waitList.data(), waitList.size());
         while (ended == WAIT_TIMED_OUT) {
             const TEngineStateView v = TEngineStateView::Read(P);
-            if (v.m_cState >= SCHEDULER_STOP && v.m_nThread == C.m_Pass.m_nThreadNumber) {
+            if (v.m_cState >= SCHEDULER_STOP && v.m_nThread == C.m_Pass.m_shThreadNumber) {
                 ForwardStopToWorkers(P, C, slots);
                 ReportWorkersGone(keys);
                 return RESULT_NO_MATE;
             }
-            ended = WaitForWorkerOrOwnStop(P, C.m_Pass.m_nThreadNumber, waitList.data(), waitList.size());
+            ended = WaitForWorkerOrOwnStop(P, C.m_Pass.m_shThreadNumber, waitList.data(), waitList.size());
         }
         if (ended < 0 || static_cast<size_t>(ended) >= waitList.size())
             continue;

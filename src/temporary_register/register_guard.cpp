@@ -119,7 +119,7 @@ bool TChessboard::MayStoreInTemporaryRegister() const
     const uint8_t state = static_cast<uint8_t>(word & 0xFF);
     const int32_t thread = static_cast<int32_t>(static_cast<uint32_t>(word >> 32));
     // The skip and stop states.
-    if (state >= SCHEDULER_SWITCH && (thread == -1 || thread == c.m_Pass.m_nThreadNumber))
+    if (state >= SCHEDULER_SWITCH && (thread == -1 || thread == c.m_Pass.m_shThreadNumber))
         return false;
     if (RelaxedLoad(c.m_Control.m_cThreadControl) > 1 || RelaxedLoad(c.m_Control.m_cSchedulerStopCount) != 0)
         return false;

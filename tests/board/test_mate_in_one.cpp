@@ -460,6 +460,33 @@ TEST(MateInOne, EveryBlackMoveAllowsMateInOne)
     EXPECT_FALSE(Position("Kc6 Qd7 ka8 rh2", 2)->DoesEveryBlackMoveAllowMateInOne());
 }
 
+// The probes at the last plies: with one ply left a mate onto the field counts and a plain check
+// does not. With Black to move and no plies left every black move is refused unmade, so a plain
+// check must not read as mate.
+TEST(MateInOne, ShortMateProbesAtTheLastPlies)
+{
+    struct TCase {
+        const char* m_pPieces;
+        uint16_t m_shPlies;
+        const char* m_pField; // White to move: the mate-in-two field; Black to move: unused
+        bool m_bAnswer;
+    };
+    const TCase cases[] = {
+        {"Kb6 Rh1 ka8", 1, "h8", true},  // Rh8 mate
+        {"Kb6 Rh1 ka8", 3, "h8", true},
+        {"Ke1 Rh1 ka5", 1, "a1", false}, // Ra1+ only checks
+        {"Ke1 Rh1 ka5", 3, "a1", false},
+        {"Ke1 Ra1 ka5", 0, "", false},   // in check, free to move
+        {"Ke1 Ra1 ka5", 2, "", false},
+    };
+    for (const TCase& c : cases) {
+        auto board = Position(c.m_pPieces, c.m_shPlies);
+        const bool bAnswer = (c.m_shPlies & 1) ? board->CanWhiteMateInTwoByMoveToField(F(c.m_pField))
+                                               : board->DoesEveryBlackMoveAllowMateInOne();
+        EXPECT_EQ(bAnswer, c.m_bAnswer) << c.m_pPieces << ", " << c.m_shPlies << " plies";
+    }
+}
+
 TEST(MateInOne, BlackKingFlightMap)
 {
     struct TCase {

@@ -82,7 +82,7 @@ TEST_F(SafeModeThreads, TheReplyScoringSwitchesSafeModeOnWhileOtherSearchesReadI
         boards.push_back(std::make_unique<TChessboard>(root, context));
         TChessboard* board = boards.back().get();
         board->m_pProblem = &problem;
-        board->m_pAnalysisContext->m_Pass.m_nThreadNumber = k + 1;
+        board->m_pAnalysisContext->m_Pass.m_shThreadNumber = k + 1;
         board->m_shPliesLeft = board->m_shPliesAtRoot = 5;
         readers.emplace_back([board, &bDone] {
             do

@@ -28,7 +28,7 @@ struct TSchedulerWorkerSetup : TSearchSetup {
         node->m_pPrevious = nullptr;
         context.m_Pass.m_pRootBoard = node;
         context.m_Control.m_cThreadsPerLevel = 2;
-        context.m_Pass.m_nThreadNumber = 3;
+        context.m_Pass.m_shThreadNumber = 3;
         context.m_Pass.m_shSchedulerNodePlies = schedulerNodePlies;
         list[0] = ParseMove(first);
         list[1] = ParseMove(second);

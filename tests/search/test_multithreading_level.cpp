@@ -61,7 +61,7 @@ struct MultithreadingLevelThreads : ::testing::Test, TSearchSetup {
         node->m_pPrevious = nullptr;
         context.m_Pass.m_pRootBoard = node; // castling rights are judged from the node, as in the workers
         context.m_Control.m_cThreadsPerLevel = static_cast<uint8_t>(threadsPerLevel);
-        context.m_Pass.m_nThreadNumber = 0;
+        context.m_Pass.m_shThreadNumber = 0;
         count = node->GenerateAllWhiteMoves(list);
         WriteEngineState(&problem, SCHEDULER_RUN, -1);
     }
@@ -218,7 +218,7 @@ TEST_F(MultithreadingLevelThreads, StopsAtEntryAndNumbersBeyondRangeStartNothing
     WriteEngineState(&problem, SCHEDULER_RUN, -1);
     // A thread numbered so deep that its workers' numbers would not fit 32 bits: no split.
     context.m_Control.m_cThreadsPerLevel = 64;
-    context.m_Pass.m_nThreadNumber = 0x7FFFFFFE;
+    context.m_Pass.m_shThreadNumber = 0x7FFFFFFE;
     EXPECT_EQ(Split(), RESULT_NOT_SPLIT);
 }
 
@@ -252,7 +252,7 @@ TEST_F(MultithreadingLevelThreads, AStopAddressedToThePoolsThreadIsPassedDownAnd
 {
     // A long search (queen against rook, no mate in 8) stopped while the pool collects.
     SetUpNode("3r3k/8/8/8/8/8/8/KQ6 w - - 0 1", 8, 4);
-    context.m_Pass.m_nThreadNumber = 3;
+    context.m_Pass.m_shThreadNumber = 3;
     g_bStopWritten = false;
     const TSearchProgressCallback previous = g_pProgressCallback.load();
     SetSearchProgressCallback(StopThreadThreeAtFirstReport);
@@ -350,7 +350,7 @@ void RecordListsAboveNode(TChessboard* board, const char*)
         return;
     const TAnalysisContext& c = *board->m_pAnalysisContext;
     std::lock_guard<std::mutex> lock(g_mtxAbove);
-    g_mapAbove.try_emplace(c.m_Pass.m_nThreadNumber, TAboveNode{c.m_Pass.m_cPlyMoveCount[g_nAbovePly], c.m_Pass.m_pPlyMoveList[g_nAbovePly]});
+    g_mapAbove.try_emplace(c.m_Pass.m_shThreadNumber, TAboveNode{c.m_Pass.m_cPlyMoveCount[g_nAbovePly], c.m_Pass.m_pPlyMoveList[g_nAbovePly]});
 }
 
 } // namespace
@@ -398,7 +398,7 @@ void RecordOwnerBoard(TChessboard* board, const char*)
         return;
     const bool bCopy = IsOwnedByARecordOf(*board, *g_pThreadOwner);
     std::lock_guard<std::mutex> lock(g_mtxOwner);
-    g_mapOwnerIsThreadOwner.try_emplace(board->m_pAnalysisContext->m_Pass.m_nThreadNumber, bCopy);
+    g_mapOwnerIsThreadOwner.try_emplace(board->m_pAnalysisContext->m_Pass.m_shThreadNumber, bCopy);
 }
 
 } // namespace

@@ -40,7 +40,7 @@ struct TSchedulerSetup : TSearchSetup {
         *node = root;
         node->m_pPrevious = nullptr;
         context.m_Pass.m_pRootBoard = node;
-        context.m_Pass.m_nThreadNumber = 0;
+        context.m_Pass.m_shThreadNumber = 0;
         problem.m_cMultithreadingLevels = static_cast<uint8_t>(ML);
         problem.m_cSchedulerLevels = static_cast<uint8_t>(SL);
         problem.m_bCustomScheduler = 1;
@@ -417,7 +417,7 @@ TEST_F(SchedulerLevelThreads, AStopForTheNodesThreadReachesItsWorkers)
     // The workers answer to their node thread's number.
     TWorkerCapScope cap(24);
     SetUpNode("3r3k/8/8/8/8/8/8/KQ6 w - - 0 1", 17, 2, 1, 6);
-    context.m_Pass.m_nThreadNumber = 5;
+    context.m_Pass.m_shThreadNumber = 5;
     ClearRegister();
     std::atomic<int> result{99};
     std::thread search([&] { result = FindMate(node, true); });

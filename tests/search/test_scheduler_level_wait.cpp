@@ -30,7 +30,7 @@ struct SchedulerLevelWaitThreads : ::testing::Test, TSearchSetup {
         *node = root;
         node->m_pPrevious = nullptr;
         context.m_Pass.m_pRootBoard = node;
-        context.m_Pass.m_nThreadNumber = 0;
+        context.m_Pass.m_shThreadNumber = 0;
         problem.m_cMultithreadingLevels = 1;
         problem.m_cSchedulerLevels = 6;
         WriteEngineState(&problem, SCHEDULER_RUN, -1);

@@ -21,14 +21,14 @@ TEST_F(SkipRequestTest, ARequestToAnyWorkerBelowTheNodeEndsThere)
     root.m_shPliesAtRoot = 11;
     problem.m_cMultithreadingLevels = 2;
     context.m_Control.m_cThreadsPerLevel = 4;
-    context.m_Pass.m_nThreadNumber = 0;
+    context.m_Pass.m_shThreadNumber = 0;
     const int64_t first = root.GetFirstThreadOfNextLevel();
     ASSERT_EQ(first, 4);
 
     // A worker started later under that number, at the node's White reply below the ply.
     TChessboard worker(root, context);
     worker.m_pProblem = &problem;
-    worker.m_pAnalysisContext->m_Pass.m_nThreadNumber = 0;
+    worker.m_pAnalysisContext->m_Pass.m_shThreadNumber = 0;
     worker.m_shPliesLeft = 5;
     TMove list[1] = {};
 
@@ -43,7 +43,7 @@ TEST_F(SkipRequestTest, ARequestToAnyWorkerBelowTheNodeEndsThere)
         const TEngineStateView v = TEngineStateView::Read(problem);
         EXPECT_EQ(v.m_cState, bOurs ? SCHEDULER_RUN : SCHEDULER_SWITCH);
         // The number's next search runs on instead of answering at once.
-        worker.m_pAnalysisContext->m_Pass.m_nThreadNumber = thread;
+        worker.m_pAnalysisContext->m_Pass.m_shThreadNumber = thread;
         int i = 0;
         EXPECT_EQ(PollEngineState(&worker, list, 1, i, true, false, 1) == POLL_GO_ON, bOurs);
     }

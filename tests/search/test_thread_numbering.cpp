@@ -25,7 +25,7 @@ struct TNumbering {
         if (problem.m_cBoardFlags == BOARD_FLAGS_SOLVING_ROOT)
             static_cast<TMultithreadedChessboard*>(problem.m_pStartChessboard)->m_nPreviousThreadCount = previous;
         node.m_pAnalysisContext->m_Control.m_cThreadsPerLevel = static_cast<uint8_t>(threadsPerLevel);
-        node.m_pAnalysisContext->m_Pass.m_nThreadNumber = thread;
+        node.m_pAnalysisContext->m_Pass.m_shThreadNumber = thread;
         node.m_shPliesAtRoot = 41;
         node.m_shPliesLeft = static_cast<uint16_t>(41 - 2 * moves);
         return node;

@@ -17,7 +17,7 @@ struct TFFMNodeSetup : TSearchSetup {
     {
         SetUpFen(fen, plies);
         context.m_Control.m_cFindForcedMateKind = kind;
-        context.m_Pass.m_nThreadNumber = 0;
+        context.m_Pass.m_shThreadNumber = 0;
         root.m_nSpecialHeuristics = SH_FINDFORCEDMATE;
         root.m_nHeuristicParams = root.ComputeHeuristicParams();
         WriteEngineState(&problem, SCHEDULER_RUN, -1);

@@ -69,7 +69,7 @@ struct FanOutAgreementThreads : ::testing::Test, TSearchSetup {
         *node = root;
         node->m_pPrevious = nullptr;
         context.m_Pass.m_pRootBoard = node;
-        context.m_Pass.m_nThreadNumber = 0;
+        context.m_Pass.m_shThreadNumber = 0;
         WriteEngineState(&problem, SCHEDULER_RUN, -1);
     }
     // A White node searched by this thread (no level may split), or split over eight workers

@@ -31,7 +31,7 @@ std::atomic<bool> g_bSecondLevelSearched{false};
 void CountSplitEnds(TChessboard* board, const char*)
 {
     if (board) {
-        if (board->m_pAnalysisContext && board->m_pAnalysisContext->m_Pass.m_nThreadNumber >= g_nSecondLevelFrom.load())
+        if (board->m_pAnalysisContext && board->m_pAnalysisContext->m_Pass.m_shThreadNumber >= g_nSecondLevelFrom.load())
             g_bSecondLevelSearched = true;
         return;
     }
@@ -58,7 +58,7 @@ struct FanOutNestedThreads : ::testing::Test, TSearchSetup {
         *node = root;
         node->m_pPrevious = nullptr;
         context.m_Pass.m_pRootBoard = node;
-        context.m_Pass.m_nThreadNumber = 0;
+        context.m_Pass.m_shThreadNumber = 0;
         count = node->GenerateAllWhiteMoves(all);
         WriteEngineState(&problem, SCHEDULER_RUN, -1);
     }
@@ -106,7 +106,7 @@ TEST_F(FanOutNestedThreads, NumbersBeyondTheThirtyTwoBitRangeLeaveTheSplitToItsT
     // Mate in 7 (key a7).
     SetUpNode("8/6k1/P2p4/Rp1Pp3/1P2P1p1/2p3P1/2P5/1K1n4 w - - 0 1", 7);
     // 64 per level: a thread numbered 2^31 - 2 has no room for workers at all.
-    context.m_Pass.m_nThreadNumber = std::numeric_limits<int32_t>::max() - 1;
+    context.m_Pass.m_shThreadNumber = std::numeric_limits<int32_t>::max() - 1;
     problem.Solving().m_TemporaryRegister.Clear(0, true);
     problem.m_cMultithreadingLevels = 3;
     context.m_Control.m_cThreadsPerLevel = 64;
@@ -115,7 +115,7 @@ TEST_F(FanOutNestedThreads, NumbersBeyondTheThirtyTwoBitRangeLeaveTheSplitToItsT
     // A third-level thread whose workers still fit, but their workers would not: the top split
     // is made, the workers' nodes stay unsplit, and the answer is the same.
     const int64_t c2 = int64_t{64} * 65 * 65, c3 = c2 * 65;
-    context.m_Pass.m_nThreadNumber = static_cast<int32_t>(c2 + 300000);
+    context.m_Pass.m_shThreadNumber = static_cast<int32_t>(c2 + 300000);
     const int64_t first = node->GetFirstThreadOfNextLevel();
     ASSERT_EQ(first, c3 + int64_t{300000} * 64);
     ASSERT_LE(first + 63, int64_t{std::numeric_limits<int32_t>::max()});
@@ -171,7 +171,7 @@ TEST_F(FanOutNestedThreads, AStopPostedAgainFromAboveWhileItIsHandedDownIsTakenO
     for (int worker : {10, 11}) {
         SCOPED_TRACE(worker);
         g_nStopsSeen = 0;
-        context.m_Pass.m_nThreadNumber = 5;
+        context.m_Pass.m_shThreadNumber = 5;
         TMultithreadingLevelParamsDeque slots;
         TMultithreadingLevelParams& slot = slots.emplace_back();
         slot.m_pStartBoard = &root;

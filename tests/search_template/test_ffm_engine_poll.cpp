@@ -22,7 +22,7 @@ struct FFMEnginePoll : ::testing::Test, TSearchSetup {
     void SetUp() override
     {
         SetUpFen("k7/8/2K5/8/8/8/8/7R w - - 0 1", 5);
-        context.m_Pass.m_nThreadNumber = 0;
+        context.m_Pass.m_shThreadNumber = 0;
         WriteEngineState(&problem, SCHEDULER_RUN, -1);
     }
     // Polls before move i; should the poll still wait after a long grace, the pause is lifted

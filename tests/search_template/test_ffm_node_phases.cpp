@@ -100,7 +100,7 @@ TEST_F(FFMPhasesTest, StoreIsWithheldForThisThreadsStopAndCancelOnly)
     SetUpFen("7k/8/8/8/8/8/8/K5R1 w - - 0 1", 13);
     TChessboard* node = Line({"g1g2", "h8h7"});
     ASSERT_NE(node, nullptr);
-    context.m_Pass.m_nThreadNumber = 3;
+    context.m_Pass.m_shThreadNumber = 3;
     struct Case {
         const char* what;
         uint8_t state;

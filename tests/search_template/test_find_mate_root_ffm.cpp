@@ -37,7 +37,7 @@ struct RootLoop : ::testing::Test, TSearchSetup {
     {
         SetUpFen(fen, plies);
         start = &root;
-        context.m_Pass.m_nThreadNumber = 0;
+        context.m_Pass.m_shThreadNumber = 0;
         context.m_Control.m_cThreadControl = 0;
         context.m_Control.m_cSchedulerStopCount = 0;
     }

@@ -42,7 +42,7 @@ struct FanOutThreads : ::testing::Test, TSearchSetup {
         node->m_pPrevious = nullptr;
         context.m_Pass.m_pRootBoard = node;
         context.m_Control.m_cThreadsPerLevel = static_cast<uint8_t>(threadsPerLevel);
-        context.m_Pass.m_nThreadNumber = 0;
+        context.m_Pass.m_shThreadNumber = 0;
         count = node->GenerateAllWhiteMoves(list);
         WriteEngineState(&problem, SCHEDULER_RUN, -1);
     }
@@ -191,12 +191,12 @@ TEST(FanOutWorkerBoard, OwnsItsCloneAndNeverFreesTheContextItsRecordNamed)
 {
     TChessboard owner(true);
     TAnalysisContext& parent = *owner.m_pAnalysisContext;
-    parent.m_Pass.m_nThreadNumber = 7;
+    parent.m_Pass.m_shThreadNumber = 7;
     {
         TChessboard worker(owner, parent); // the record still names the parent's context
         EXPECT_TRUE(worker.OwnsAnalysisContext());
         EXPECT_NE(worker.m_pAnalysisContext, &parent);
-        EXPECT_EQ(worker.m_pAnalysisContext->m_Pass.m_nThreadNumber, 7);
+        EXPECT_EQ(worker.m_pAnalysisContext->m_Pass.m_shThreadNumber, 7);
         EXPECT_EQ(worker.m_pAnalysisContext->m_pBoards[3].m_pAnalysisContext, worker.m_pAnalysisContext);
         TChessboard plain;
         plain = worker; // a search copy shares and frees nothing
@@ -255,7 +255,7 @@ struct FanOutRelayThreads : ::testing::Test, TSearchSetup {
     {
         g_Stops.clear();
         WriteEngineState(&problem, SCHEDULER_RUN, -1);
-        context.m_Pass.m_nThreadNumber = 5;
+        context.m_Pass.m_shThreadNumber = 5;
         for (int k = 0; k < n; ++k) {
             TMultithreadingLevelParams& slot = slots.emplace_back();
             slot.m_pStartBoard = &root;
@@ -599,7 +599,7 @@ TEST_F(FanOutThreads, AStopForTheNodesThreadEndsTheSplitAndComesBack)
 {
     // Queen against rook, no mate in 8: a long search, stopped while the launcher supervises.
     SetUpNode("3r3k/8/8/8/8/8/8/KQ6 w - - 0 1", 8, 4);
-    context.m_Pass.m_nThreadNumber = 3;
+    context.m_Pass.m_shThreadNumber = 3;
     TProgressRecorder recorder(problem);
     std::atomic<int> result{99};
     std::thread launcher([&] { result = Split(); });

@@ -58,7 +58,7 @@ TEST_F(FanOutProgressThreads, EveryWorkerIsForgottenOnceUnderItsOwnKey)
     node->m_pPrevious = nullptr;
     context.m_Pass.m_pRootBoard = node;
     context.m_Control.m_cThreadsPerLevel = 4;
-    context.m_Pass.m_nThreadNumber = 0;
+    context.m_Pass.m_shThreadNumber = 0;
     WriteEngineState(&problem, SCHEDULER_RUN, -1);
     TMove list[255];
     const int count = node->GenerateAllWhiteMoves(list);

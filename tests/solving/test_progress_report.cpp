@@ -307,7 +307,7 @@ TEST_F(ProgressReport, TheLineKeepsThreadNumbersPastSixteenBits)
     SetUpFen("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 5);
     const int32_t numbers[] = {0, 32767, 65536 + 5, 270400 + 63};
     for (const int32_t number : numbers) {
-        context.m_Pass.m_nThreadNumber = number;
+        context.m_Pass.m_shThreadNumber = number;
         TChessboard* w2 = Line({"g1g2", "a8b8", "g2g3"});
         ASSERT_NE(w2, nullptr);
         const TProgressReport report = MakeProgressReport(*w2, false);
@@ -316,5 +316,5 @@ TEST_F(ProgressReport, TheLineKeepsThreadNumbersPastSixteenBits)
             EXPECT_EQ(item.m_nThreadNumber, number);
         EXPECT_EQ(report.m_nThreadNumber, number);
     }
-    context.m_Pass.m_nThreadNumber = 0;
+    context.m_Pass.m_shThreadNumber = 0;
 }

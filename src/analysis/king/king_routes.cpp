@@ -25,7 +25,7 @@ bool MayGoOn(const TChessboard& board)
     const TChessProblem& problem = *board.m_pProblem;
     for (;;) {
         const TEngineStateView view = TEngineStateView::Read(problem);
-        if (view.m_cState == SCHEDULER_RUN || !view.IsForThread(board.m_pAnalysisContext->m_Pass.m_nThreadNumber))
+        if (view.m_cState == SCHEDULER_RUN || !view.IsForThread(board.m_pAnalysisContext->m_Pass.m_shThreadNumber))
             return true;
         if (view.m_cState > SCHEDULER_SWITCH)
             return false;
@@ -40,7 +40,7 @@ bool IsStopPending(const TChessboard& board)
     if (!board.m_pProblem || !board.m_pAnalysisContext)
         return false;
     const TEngineStateView view = TEngineStateView::Read(*board.m_pProblem);
-    return view.m_cState > SCHEDULER_SWITCH && view.IsForThread(board.m_pAnalysisContext->m_Pass.m_nThreadNumber);
+    return view.m_cState > SCHEDULER_SWITCH && view.IsForThread(board.m_pAnalysisContext->m_Pass.m_shThreadNumber);
 }
 
 } // namespace

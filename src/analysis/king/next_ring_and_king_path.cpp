@@ -55,7 +55,7 @@ bool IsStopRequested(const TChessboard& board)
     if (!board.m_pProblem || !board.m_pAnalysisContext)
         return false;
     const TEngineStateView view = TEngineStateView::Read(*board.m_pProblem);
-    return view.m_cState >= SCHEDULER_STOP && view.IsForThread(board.m_pAnalysisContext->m_Pass.m_nThreadNumber);
+    return view.m_cState >= SCHEDULER_STOP && view.IsForThread(board.m_pAnalysisContext->m_Pass.m_shThreadNumber);
 }
 
 bool IsAttackedCached(TChessboard& board, uint8_t field, uint8_t* attacked)

@@ -28,7 +28,7 @@ bool WaitForEngine(const TChessboard& board)
     const TChessProblem* problem = board.m_pProblem;
     if (!problem || !board.m_pAnalysisContext)
         return true;
-    const int16_t thread = board.m_pAnalysisContext->m_Pass.m_nThreadNumber;
+    const int16_t thread = board.m_pAnalysisContext->m_Pass.m_shThreadNumber;
     for (;;) {
         const TEngineStateView view = TEngineStateView::Read(*problem);
         if (view.m_cState == SCHEDULER_RUN || !view.IsForThread(thread))

@@ -30,7 +30,7 @@ inline bool IsStopRequested(const TChessboard& board)
 {
     if (!board.m_pProblem || !board.m_pAnalysisContext)
         return false;
-    return TEngineStateView::Read(*board.m_pProblem).StopsThread(board.m_pAnalysisContext->m_Pass.m_nThreadNumber);
+    return TEngineStateView::Read(*board.m_pProblem).StopsThread(board.m_pAnalysisContext->m_Pass.m_shThreadNumber);
 }
 
 inline bool MateInTwoCapped(TChessboard& board)

@@ -20,7 +20,7 @@ bool IsSkipOrStopRequested(const TChessboard& board)
     if (!board.m_pProblem || !board.m_pAnalysisContext)
         return false;
     const TEngineStateView view = TEngineStateView::Read(*board.m_pProblem);
-    return view.m_cState >= SCHEDULER_SWITCH && view.IsForThread(board.m_pAnalysisContext->m_Pass.m_nThreadNumber);
+    return view.m_cState >= SCHEDULER_SWITCH && view.IsForThread(board.m_pAnalysisContext->m_Pass.m_shThreadNumber);
 }
 
 // The stepping field of an orthogonal or diagonal neighbour for the last step of a walk; -1 none.

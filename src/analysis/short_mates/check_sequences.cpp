@@ -15,7 +15,7 @@ constexpr int LIST_SIZE = MAX_MOVES + 32;
 bool IsStopRequested(const TChessboard& board)
 {
     return board.m_pProblem && board.m_pAnalysisContext &&
-           TEngineStateView::Read(*board.m_pProblem).StopsThread(board.m_pAnalysisContext->m_Pass.m_nThreadNumber);
+           TEngineStateView::Read(*board.m_pProblem).StopsThread(board.m_pAnalysisContext->m_Pass.m_shThreadNumber);
 }
 
 // The single checker cannot be taken by a black figure other than the king, nor by the king

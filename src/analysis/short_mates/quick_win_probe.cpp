@@ -37,7 +37,7 @@ bool IsEngineHeld(const TChessboard& board)
     if (!board.m_pProblem)
         return false;
     const TEngineStateView state = TEngineStateView::Read(*board.m_pProblem);
-    const int32_t thread = board.m_pAnalysisContext ? board.m_pAnalysisContext->m_Pass.m_nThreadNumber : -1;
+    const int32_t thread = board.m_pAnalysisContext ? board.m_pAnalysisContext->m_Pass.m_shThreadNumber : -1;
     return state.m_cState != SCHEDULER_RUN && state.IsForThread(thread);
 }
 

@@ -24,7 +24,7 @@ bool IsEngineHeld(const TChessboard& board)
     if (!board.m_pProblem)
         return false;
     const TEngineStateView v = TEngineStateView::Read(*board.m_pProblem);
-    return v.m_cState != SCHEDULER_RUN && v.IsForThread(board.m_pAnalysisContext->m_Pass.m_nThreadNumber);
+    return v.m_cState != SCHEDULER_RUN && v.IsForThread(board.m_pAnalysisContext->m_Pass.m_shThreadNumber);
 }
 
 // The black figure on the field after a check to the White king: strong when nothing of White

@@ -132,7 +132,7 @@ bool MayStoreShortMate(const TChessboard& b)
     const TAnalysisContext& context = *b.m_pAnalysisContext;
     // A stopped or switched search may have cut its own probes short.
     const TEngineStateView view = TEngineStateView::Read(*b.m_pProblem);
-    if ((view.m_cState == SCHEDULER_SWITCH || view.m_cState == SCHEDULER_STOP) && view.IsForThread(context.m_Pass.m_nThreadNumber))
+    if ((view.m_cState == SCHEDULER_SWITCH || view.m_cState == SCHEDULER_STOP) && view.IsForThread(context.m_Pass.m_shThreadNumber))
         return false;
     if (RelaxedLoad(context.m_Control.m_cThreadControl) > 1 || RelaxedLoad(context.m_Control.m_cSchedulerStopCount) != 0)
         return false;

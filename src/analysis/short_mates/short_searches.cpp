@@ -36,7 +36,7 @@ bool GripLeafTest(TChessboard* board) { return board->IsBlackKingGripHeld(); }
 
 bool TChessboard::CanWhiteMateInTwoByMoveToField(uint8_t field)
 {
-    if (!HasTrialSlot(*this) || m_shPliesLeft < 3)
+    if (!HasTrialSlot(*this))
         return false;
     TMove moves[MAX_MOVES];
     const uint8_t count = m_bWhiteFigureListsValid ? GenerateWhiteCapturesOnFieldByFigureLists(moves, field) : GenerateWhiteCapturesOnField(moves, field);

@@ -37,7 +37,7 @@ void TChessboard::LogTryRelaxSpecialHeuristics(bool bBefore)
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    const int thread = m_pAnalysisContext ? RelaxedLoad(m_pAnalysisContext->m_Pass.m_nThreadNumber) : 0;
+    const int thread = m_pAnalysisContext ? RelaxedLoad(m_pAnalysisContext->m_Pass.m_shThreadNumber) : 0;
     char head[96];
     std::snprintf(head, sizeof head, "%d-%02d-%02d %02d:%02d:%02d %s th=%d ", local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, bBefore ? "BEFORE" : "AFTER ", thread);

@@ -124,7 +124,7 @@ namespace {
 // lies below the node.
 bool IsSkipRequestBelow(const TChessboard& node, const TEngineStateView& v, uint16_t ply)
 {
-    const int32_t thread = node.m_pAnalysisContext->m_Pass.m_nThreadNumber;
+    const int32_t thread = node.m_pAnalysisContext->m_Pass.m_shThreadNumber;
     return v.m_cState == SCHEDULER_SWITCH && (v.IsForThread(thread) || node.IsThreadOfNextLevel(v.m_nThread)) &&
            ply < node.m_shPliesLeft;
 }
@@ -157,7 +157,7 @@ bool IsSkipRequestPendingBelow(const TChessboard& node)
     const TChessProblem& pr = *node.m_pProblem;
     const uint16_t ply = pr.Solving().m_shSchedulerPly.load(std::memory_order_relaxed);
     const TEngineStateView v = TEngineStateView::Read(pr);
-    return v.m_cState == SCHEDULER_SWITCH && v.IsForThread(node.m_pAnalysisContext->m_Pass.m_nThreadNumber) && IsBlackPly(ply) &&
+    return v.m_cState == SCHEDULER_SWITCH && v.IsForThread(node.m_pAnalysisContext->m_Pass.m_shThreadNumber) && IsBlackPly(ply) &&
            ply < node.m_shPliesLeft;
 }
 
@@ -165,7 +165,7 @@ int ServeSwitchAtNode(TChessboard* node, TMove* list, int count, int& i, bool bA
 {
     TChessProblem& pr = *node->m_pProblem;
     TAnalysisContext& c = *node->m_pAnalysisContext;
-    const int32_t thread = c.m_Pass.m_nThreadNumber;
+    const int32_t thread = c.m_Pass.m_shThreadNumber;
     const uint16_t p = node->m_shPliesLeft;
     // The nodes below the request's ply give the move under analysis up.
     const uint16_t switchPly = pr.Solving().m_shSchedulerPly.load(std::memory_order_relaxed);
@@ -201,7 +201,7 @@ int PollEngineStateHeld(TChessboard* node, TMove* list, int count, int& i, int f
     const bool bReorder = flagsAndPause & POLL_REORDER;
     const int nPauseMs = flagsAndPause >> POLL_PAUSE_SHIFT;
     const TChessProblem& pr = *node->m_pProblem;
-    const int32_t thread = node->m_pAnalysisContext->m_Pass.m_nThreadNumber;
+    const int32_t thread = node->m_pAnalysisContext->m_Pass.m_shThreadNumber;
     for (;;) {
         const TEngineStateView v = TEngineStateView::Read(pr);
         if (v.m_cState == SCHEDULER_RUN || !v.IsForThread(thread))
@@ -237,7 +237,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     TChessProblem& pr = *node->m_pProblem;
     const uint16_t p = bNearLeaf ? 3 : node->m_shPliesLeft;
     const uint16_t R = node->m_shPliesAtRoot;
-    const int32_t thread = c.m_Pass.m_nThreadNumber;
+    const int32_t thread = c.m_Pass.m_shThreadNumber;
     const uint8_t presetFlagAtEntry = c.m_Control.m_cPresetMovesPending;
     uint16_t* repetition = c.m_Pass.m_shRepetitionPlies;
     const bool bQuickerMate = c.m_Heuristics.m_cQuickerMateNesting != 0;

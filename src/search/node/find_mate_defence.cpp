@@ -118,7 +118,7 @@ void ReduceToOneColourPlay(TChessboard* copy)
         if (RelaxedLoad(c.m_Control.m_cThreadControl) >= 2)
             return true;
         const TEngineStateView v = TEngineStateView::Read(pr);
-        if (v.m_cState >= SCHEDULER_STOP && v.IsForThread(c.m_Pass.m_nThreadNumber))
+        if (v.m_cState >= SCHEDULER_STOP && v.IsForThread(c.m_Pass.m_shThreadNumber))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -72,7 +72,7 @@ int8_t FindMateDefenceVariant(TChessboard* board)
     TAnalysisContext& c = *board->m_pAnalysisContext;
     TChessProblem& P = *board->m_pProblem;
     const uint16_t p = board->m_shPliesLeft;
-    const int32_t thread = c.m_Pass.m_nThreadNumber;
+    const int32_t thread = c.m_Pass.m_shThreadNumber;
     uint16_t* repetition = c.m_Pass.m_shRepetitionPlies;
 
     // 1. Entry wait of a paused scheduler worker.

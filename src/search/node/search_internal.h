@@ -54,7 +54,7 @@ inline int PollEngineStateOf(const TProblemSolvingState& solving, TChessboard* n
                              bool bReorder, int nPauseMs = 100)
 {
     const TEngineStateView v = TEngineStateView::FromWord(solving.m_nSchedulerStateAndThread.load(std::memory_order_relaxed));
-    if (v.m_cState == SCHEDULER_RUN || !v.IsForThread(node->m_pAnalysisContext->m_Pass.m_nThreadNumber))
+    if (v.m_cState == SCHEDULER_RUN || !v.IsForThread(node->m_pAnalysisContext->m_Pass.m_shThreadNumber))
         return POLL_GO_ON;
     int index = i;
     const int flagsAndPause = (bAttacker ? POLL_ATTACKER : 0) | (bReorder ? POLL_REORDER : 0) | (nPauseMs << POLL_PAUSE_SHIFT);
@@ -441,7 +441,7 @@ template <bool bLogMoves, int nVariant, bool bLastPly, bool bSlotHasContext = fa
     TChessProblem& pr = *board->m_pProblem;
     const uint16_t p = bLastPly ? 2 : board->m_shPliesLeft;
     const uint16_t R = board->m_shPliesAtRoot;
-    const int32_t thread = c.m_Pass.m_nThreadNumber;
+    const int32_t thread = c.m_Pass.m_shThreadNumber;
     // The repetition entries through the context, where used: only the rare repetition answers
     // read them, and a pointer taken here was computed and kept in the frame of every node.
     auto repetition = [&c](int plies) -> uint16_t& { return c.m_Pass.m_shRepetitionPlies[plies]; };

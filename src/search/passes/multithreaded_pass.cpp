@@ -130,7 +130,7 @@ enum class TTaskPoll { Go, End };
 
 TTaskPoll PollBetweenTasks(TChessProblem& problem, const TAnalysisContext& c)
 {
-    const int32_t thread = c.m_Pass.m_nThreadNumber;
+    const int32_t thread = c.m_Pass.m_shThreadNumber;
     TEngineStateView v = TEngineStateView::Read(problem);
     if (v.m_cState == SCHEDULER_RUN || !v.IsForThread(thread))
         return TTaskPoll::Go;
@@ -486,7 +486,7 @@ TPassResult RunSolvingPassMultithreaded(TMultithreadedChessboard& board, uint16_
     const uint64_t startTick = GetTickCount64();
     const int32_t timeLimit = g_nSolvingTimeLimit.load();
     const bool bTimeLimited = timeLimit != -1;
-    RelaxedStore(context.m_Pass.m_nThreadNumber, int32_t{0});
+    RelaxedStore(context.m_Pass.m_shThreadNumber, int32_t{0});
 
     // A search of hundreds of plies would only prove what the material says.
     if (IsMateOutOfReachByMaterial(B))
@@ -652,7 +652,7 @@ TPassResult RunSolvingPassMultithreaded(TMultithreadedChessboard& board, uint16_
             worker->m_pRoot = &board;
             worker->m_pTasks = tasks;
             TAnalysisContext& wc = *worker->m_pBoard->m_pAnalysisContext;
-            wc.m_Pass.m_nThreadNumber = i;
+            wc.m_Pass.m_shThreadNumber = i;
             wc.m_Control.m_cThreadsPerLevel = static_cast<uint8_t>(t);
             wc.m_Pass.m_pMovesLog = nullptr; // each worker writes a log of its own
             if (B.m_shPliesLeft < POSITION_STACK_SLOTS) {

@@ -61,7 +61,7 @@ TCandidatePanel CaptureCandidatePanel(const TChessboard& board, size_t entry, ui
     for (uint64_t level = 1; level < levels; ++level)
         deepFirst *= std::min<uint64_t>(threads, 64) + 1;
     deepFirst -= 1;
-    const uint64_t number = static_cast<uint32_t>(RelaxedLoad(context->m_Pass.m_nThreadNumber));
+    const uint64_t number = static_cast<uint32_t>(RelaxedLoad(context->m_Pass.m_shThreadNumber));
     const bool bUpper = levels >= 2 && entry < 2 * levels - 2;
     if (bUpper ? number >= deepFirst : number < deepFirst)
         return panel;
@@ -191,7 +191,7 @@ void TakeProgressReportHead(const TChessboard& node, TProgressReport& report)
                 worker = worker->m_Control.m_pParentSearchData;
             report.m_nThreadKey = reinterpret_cast<uint64_t>(worker->m_Control.m_pParentBoards);
         }
-        report.m_nThreadNumber = context->m_Pass.m_nThreadNumber;
+        report.m_nThreadNumber = context->m_Pass.m_shThreadNumber;
         report.m_cRelaxationStep = context->m_Control.m_cRelaxationNumber;
         report.m_nThreadsPerLevel = context->m_Control.m_cThreadsPerLevel;
         report.m_nFanOutWidth = node.GetFanOutWidth();
@@ -233,7 +233,7 @@ void TakeProgressReportLine(const TChessboard& node, TProgressReport& report, bo
             item.m_sText = buffer;
             item.m_shSkipPly = static_cast<uint16_t>(after.m_shPliesLeft + 1);
             item.m_shPliesPlayed = static_cast<uint16_t>(node.m_shPliesAtRoot - after.m_shPliesLeft);
-            item.m_nThreadNumber = after.m_pAnalysisContext ? after.m_pAnalysisContext->m_Pass.m_nThreadNumber : 0;
+            item.m_nThreadNumber = after.m_pAnalysisContext ? after.m_pAnalysisContext->m_Pass.m_shThreadNumber : 0;
             std::memcpy(item.m_cFields, after.m_cFields, 64);
             report.m_vLine.push_back(std::move(item));
         }

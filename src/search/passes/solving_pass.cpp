@@ -540,7 +540,7 @@ TPassResult RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<
     root.m_cPass = 1;
     SetEngineState(&problem, SCHEDULER_RUN, -1);
     problem.m_cFinishedPassWorkers = 0;
-    RelaxedStore(context.m_Pass.m_nThreadNumber, int32_t{0});
+    RelaxedStore(context.m_Pass.m_shThreadNumber, int32_t{0});
     context.m_Control.m_cThreadsPerLevel = 1;
     root.UpdateGlobalRegisterFlag(false);
 

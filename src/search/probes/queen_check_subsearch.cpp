@@ -51,7 +51,7 @@ bool WasWhiteCheckedFrom(const TChessboard& board, int from)
 // A stop for this thread: nothing uses the sub-search's answer any more, so it ends at once.
 bool IsSubsearchStopped(const TChessboard& board)
 {
-    return TEngineStateView::Read(*board.m_pProblem).StopsThread(board.m_pAnalysisContext->m_Pass.m_nThreadNumber);
+    return TEngineStateView::Read(*board.m_pProblem).StopsThread(board.m_pAnalysisContext->m_Pass.m_shThreadNumber);
 }
 
 // The same black queen checked on each of the last four Black moves, ending with this board:

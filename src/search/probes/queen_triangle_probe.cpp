@@ -42,7 +42,7 @@ bool IsQueenPinningRookOnDiagonal(const TChessboard& board, int queen)
 bool IsSwitchOrStopRequested(const TChessboard& board)
 {
     const TEngineStateView view = TEngineStateView::Read(*board.m_pProblem);
-    return view.m_cState >= SCHEDULER_SWITCH && view.IsForThread(board.m_pAnalysisContext->m_Pass.m_nThreadNumber);
+    return view.m_cState >= SCHEDULER_SWITCH && view.IsForThread(board.m_pAnalysisContext->m_Pass.m_shThreadNumber);
 }
 
 // Puts the node's special heuristics and the probe's context words back on every way out.

@@ -70,7 +70,7 @@ bool PollEngineState(TChessboard& board, TMove* list, uint8_t count, int& i)
     TAnalysisContext& context = *board.m_pAnalysisContext;
     for (;;) {
         const TEngineStateView view = TEngineStateView::Read(*problem);
-        const bool bConcerns = view.IsForThread(context.m_Pass.m_nThreadNumber);
+        const bool bConcerns = view.IsForThread(context.m_Pass.m_shThreadNumber);
         if (view.m_cState == SCHEDULER_RUN || !bConcerns)
             return false;
         if (view.m_cState >= SCHEDULER_STOP)
@@ -102,7 +102,7 @@ bool PollEngineState(TChessboard& board, TMove* list, uint8_t count, int& i)
                 return false;
             }
             // The stop that came in meanwhile names its own thread.
-            bStopConcerns = locked.IsForThread(context.m_Pass.m_nThreadNumber);
+            bStopConcerns = locked.IsForThread(context.m_Pass.m_shThreadNumber);
         }
         if (bStopConcerns || RelaxedLoad(context.m_Control.m_cThreadControl) >= 2)
             return true;

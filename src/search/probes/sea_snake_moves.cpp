@@ -624,7 +624,7 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
     }
     {
         const TEngineStateView state = TEngineStateView::Read(*m_pProblem);
-        if (state.m_cState >= SCHEDULER_SWITCH && state.IsForThread(c.m_Pass.m_nThreadNumber))
+        if (state.m_cState >= SCHEDULER_SWITCH && state.IsForThread(c.m_Pass.m_shThreadNumber))
             return answer(0, false);
     }
     if (Y || (king == A && P == f2 && P < 64 && KingDistance(king, P) > 1)) {

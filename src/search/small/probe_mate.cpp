@@ -25,7 +25,7 @@ constexpr uint16_t NO_REPETITION = 599;
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 
-bool IsForThread(const TEngineStateView& v, const TAnalysisContext& c) { return v.IsForThread(c.m_Pass.m_nThreadNumber); }
+bool IsForThread(const TEngineStateView& v, const TAnalysisContext& c) { return v.IsForThread(c.m_Pass.m_shThreadNumber); }
 
 // A skip request for this thread whose ply lies above the outermost deepening's root.
 bool IsSkipAboveDeepeningRoot(const TChessProblem& pr, const TAnalysisContext& c)

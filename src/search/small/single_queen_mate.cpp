@@ -127,7 +127,7 @@ int8_t SearchField(TChessboard& b, uint8_t fieldIndex)
     const int threads = c.m_Control.m_cThreadsPerLevel != 0 ? c.m_Control.m_cThreadsPerLevel : 1;
     bool bDoubtful = false;
     for (int j = 0; j < count; ++j) {
-        if (bRoot && j % threads != c.m_Pass.m_nThreadNumber % threads)
+        if (bRoot && j % threads != c.m_Pass.m_shThreadNumber % threads)
             continue;
         if (PollEngineState(&b, list, count, j, true, true) != POLL_GO_ON)
             return RESULT_NO_MATE;

@@ -272,7 +272,7 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
 {
     TAnalysisContext& C = *node->m_pAnalysisContext;
     TChessProblem& P = *node->m_pProblem;
-    const int32_t self = C.m_Pass.m_nThreadNumber;
+    const int32_t self = C.m_Pass.m_shThreadNumber;
     const uint16_t p = node->m_shPliesLeft;
 
     // 1. Entry.
@@ -329,10 +329,10 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
             TAnalysisContext& clone = *slot.m_pOwnBoard->m_pAnalysisContext;
             clone.m_Control.m_pParentSearchData = &C;
             clone.m_Control.m_pParentBoards = C.m_pBoards;
-            clone.m_Pass.m_nThreadNumber = static_cast<int32_t>(first + k);
+            clone.m_Pass.m_shThreadNumber = static_cast<int32_t>(first + k);
             // The clone keeps the node thread's moves log until its first move line opens
             // the worker's own file (which then tells where the next level starts).
-            slot.m_nThreadNumber = clone.m_Pass.m_nThreadNumber;
+            slot.m_nThreadNumber = clone.m_Pass.m_shThreadNumber;
             // The display forgets this thread's plies above the node once worker 0 has them. Once
             // is enough: nothing writes them again while the clones are taken.
             if (k == 0)

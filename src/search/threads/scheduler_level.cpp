@@ -205,16 +205,16 @@ bool TSchedulerLevel::StopRequestFor(uint8_t control, int32_t thread, bool bWith
 bool TSchedulerLevel::GetStopRequest() const
 {
     const TAnalysisContext& c = NodeContext();
-    return StopRequestFor(Control(c), c.m_Pass.m_nThreadNumber, true);
+    return StopRequestFor(Control(c), c.m_Pass.m_shThreadNumber, true);
 }
 
 bool TSchedulerLevel::GetCandidateStopRequest(uint8_t i) const
 {
     if (const TAnalysisContext* w = WorkerContext(i))
-        if (StopRequestFor(Control(*w), w->m_Pass.m_nThreadNumber, false))
+        if (StopRequestFor(Control(*w), w->m_Pass.m_shThreadNumber, false))
             return true;
     const TAnalysisContext& c = NodeContext();
-    return StopRequestFor(Control(c), c.m_Pass.m_nThreadNumber, false);
+    return StopRequestFor(Control(c), c.m_Pass.m_shThreadNumber, false);
 }
 
 // ---- Quanta ----
@@ -329,7 +329,7 @@ TChessboard* TSchedulerLevel::MakeWorkerBoard(TChessboard* candidate, uint8_t i)
     W.m_Control.m_pParentBoards = C.m_pBoards;
     // The worker answers to its node thread's number: stops, pauses and skips addressed to that
     // thread reach it too.
-    W.m_Pass.m_nThreadNumber = C.m_Pass.m_nThreadNumber;
+    W.m_Pass.m_shThreadNumber = C.m_Pass.m_shThreadNumber;
     W.m_Control.m_cThreadControl = 0;
     for (int q = m_shPliesLeft; q < POSITION_STACK_SLOTS; ++q) {
         RelaxedStore(C.m_Pass.m_cPlyMoveCount[q], uint8_t{0});
@@ -372,8 +372,8 @@ CSearchThread* TSchedulerLevel::StartWorkerThread(TChessboard* candidate, uint8_
         const uint8_t control = Control(C);
         if (control != 0 || m_bPaused.load()) {
             const TEngineStateView v = TEngineStateView::Read(P);
-            const bool bGiveUp = control >= 2 || v.StopsThread(C.m_Pass.m_nThreadNumber) ||
-                                 (v.m_cState == SCHEDULER_SWITCH && v.IsForThread(C.m_Pass.m_nThreadNumber) &&
+            const bool bGiveUp = control >= 2 || v.StopsThread(C.m_Pass.m_shThreadNumber) ||
+                                 (v.m_cState == SCHEDULER_SWITCH && v.IsForThread(C.m_Pass.m_shThreadNumber) &&
                                   P.m_shPlies < P.Solving().m_shSchedulerPly.load(std::memory_order_relaxed));
             if (bGiveUp && m_apWorkerBoards[i])
                 dropBoard();
@@ -496,7 +496,7 @@ void TSchedulerLevel::ServeSkipRequest(uint8_t i)
 {
     TChessProblem& P = *m_pBoard->m_pProblem;
     const TEngineStateView v = TEngineStateView::Read(P);
-    const int32_t thread = NodeContext().m_Pass.m_nThreadNumber;
+    const int32_t thread = NodeContext().m_Pass.m_shThreadNumber;
     if (v.m_cState != SCHEDULER_SWITCH || !v.IsForThread(thread) ||
         P.Solving().m_shSchedulerPly.load(std::memory_order_relaxed) != (m_shPliesLeft | 1))
         return;
@@ -866,7 +866,7 @@ TSchedulerLevel* OpenSchedulerLevel(TChessboard* node, uint8_t nMarked, bool bLo
     if (bBeyond && !(P.m_bCustomScheduler && nMarked > 1))
         return nullptr;
 
-    const int32_t thread = C.m_Pass.m_nThreadNumber;
+    const int32_t thread = C.m_Pass.m_shThreadNumber;
     // Paused by its level above or by the engine: no level (nor its worker clones) while it holds.
     for (;;) {
         const uint8_t control = Control(C);

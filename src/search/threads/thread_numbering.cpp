@@ -69,7 +69,7 @@ int64_t TChessboard::GetFirstThreadOfNextLevel() const
     // its workers inside the range of another thread's workers, and a stop meant for one would
     // cut the other's search short.
     const int64_t w = std::max<uint32_t>(GetFanOutWidth(), 1);
-    const TThreadPlace place = LocateThreadNumber(c.m_Pass.m_nThreadNumber, c.m_Control.m_cThreadsPerLevel, w);
+    const TThreadPlace place = LocateThreadNumber(c.m_Pass.m_shThreadNumber, c.m_Control.m_cThreadsPerLevel, w);
     if (place.m_nLevel < 0)
         return NUMBERS_EXHAUSTED;
     return place.m_nNextFirst + place.m_nIndex * w;

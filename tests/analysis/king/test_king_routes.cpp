@@ -87,7 +87,7 @@ TEST(KingRoutes, EngineControl)
     TChessProblem problem;
     auto board = MakeRootBoard("Ka1 kh8", 21);
     board->m_pProblem = &problem;
-    board->m_pAnalysisContext->m_Pass.m_nThreadNumber = 3;
+    board->m_pAnalysisContext->m_Pass.m_shThreadNumber = 3;
     TOpenMap open;
     uint8_t route[64];
     // A stop for another thread is not ours; one for all threads ends the search with 255.

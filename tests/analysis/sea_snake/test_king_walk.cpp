@@ -97,7 +97,7 @@ TEST_F(KingWalk, RouteCacheRestrictsTheFirstStep)
 
 TEST_F(KingWalk, EngineRequests)
 {
-    context.m_Pass.m_nThreadNumber = 3;
+    context.m_Pass.m_shThreadNumber = 3;
     SetEngineState(SCHEDULER_STOP, -1);
     EXPECT_EQ(Walk("e1", "e2"), 255);
     EXPECT_EQ(route[1], 0xAA) << "no step tried";
