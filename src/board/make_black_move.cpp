@@ -102,7 +102,8 @@ bool IsAttackedByUnpinnedBlackPawn(const TChessboard& board, int field)
         if (file < 0 || file > 7)
             continue;
         const int pawn = field + 8 + side;
-        if (board.m_cFields[pawn] != BLACK_PAWN)
+        // A blocked pawn cannot advance but still captures.
+        if (!IsBlackPawnFigure(board.m_cFields[pawn]))
             continue;
         const int d = DirectionBetween(king, pawn);
         bool bPinned = false;

@@ -119,8 +119,11 @@ void ScoreGeneralRules(TRuleContext& c)
 void ScoreDiagonalMove(TRuleContext& c)
 {
     TSecondScoringMove& m = c.move;
-    if (IsCaptureKnightNode(c) && c.lf.m_cEdgeDistance > 1 && c.lf.m_cTargetKnightField != NO_FIELD) {
+    if (IsCaptureKnightNode(c) && c.lf.m_cEdgeDistance > 1) {
+        // The hunt holds every diagonal move; with the knight's field not known it adds nothing.
         const int knight = c.lf.m_cTargetKnightField;
+        if (knight == NO_FIELD)
+            return;
         if (m.m_cTo == knight) {
             AddMain(m, -2);
             return;

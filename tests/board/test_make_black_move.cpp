@@ -1030,3 +1030,36 @@ TEST(MakeBlackMove, MadeMoveWordsKeepTheMoveAndMarkEnPassant)
     EXPECT_GT(made, 20000);
     EXPECT_GE(enPassant, 15);
 }
+
+// The single-queen switch with a lone white minor figure: White is told to keep its figures
+// unless black pawns attack both the queen and the minor figure. A blocked pawn still captures,
+// so it attacks like any other. Black's rook and bishop are walled in by their pawns, the white
+// king stands under a held pawn, and Black's king takes a rook: the switch is asked.
+TEST(MakeBlackMove, LoneMinorFigureKeptUnlessPawnsAttackQueenAndMinor)
+{
+    struct TCase {
+        const char* m_sText;
+        const char* m_sBlocked; // the pawn marked blocked, or null
+        bool m_bKeepFigures;
+    };
+    const TCase cases[] = {
+        {"Kf1 Qe1 Bg2 Ra7 ka8 rh1 bg1 ph2 pf2 ph3", nullptr, false},
+        {"Kf1 Qe1 Bg2 Ra7 ka8 rh1 bg1 ph2 pf2 ph3", "f2", false}, // the queen's attacker
+        {"Kf1 Qe1 Bg2 Ra7 ka8 rh1 bg1 ph2 pf2 ph3", "h3", false}, // the bishop's attacker
+        {"Kf1 Qe1 Bg2 Ra7 ka8 rh1 bg1 ph2 pf2", nullptr, true},    // nothing attacks the bishop
+        {"Kf1 Qe1 Bg2 Ra7 ka8 rh1 bg1 ph2 pf2", "f2", true},
+    };
+    for (const TCase& c : cases) {
+        auto root = MakeRootBoard(c.m_sText, 14);
+        ASSERT_TRUE(root) << c.m_sText;
+        if (c.m_sBlocked)
+            root->m_cFields[Field(c.m_sBlocked)] |= FIGURE_BLOCKED;
+        int8_t result;
+        TChessboard* after = Make(*root, TMove{Field("a8"), Field("a7"), 0, 0}, &result);
+        ASSERT_EQ(result, 1) << c.m_sText;
+        ASSERT_NE(after->m_shState & STATE_SINGLE_QUEEN_REPLACED, 0) << c.m_sText;
+        EXPECT_EQ((after->m_nSpecialHeuristics & SH_DONTLOSEANYFIGURES) != 0, c.m_bKeepFigures)
+            << c.m_sText << (c.m_sBlocked ? ", blocked " : "") << (c.m_sBlocked ? c.m_sBlocked : "");
+        EXPECT_EQ(after->m_cFields[Field("g2")], WHITE_BISHOP) << "the minor figure is put back";
+    }
+}

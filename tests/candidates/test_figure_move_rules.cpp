@@ -558,3 +558,24 @@ TEST_F(SecondRules, FigureAndCheckPredicates)
     Root("k6R/8/1K6/8/8/8/8/8 b - - 0 1", 8);
     EXPECT_TRUE(root.WinsAgainstEveryBlackReply(1));
 }
+
+TEST_F(SecondRules, KnightHuntHoldsBishopMovesBeforeTheKnightIsFound)
+{
+    // The knight hunt is on and the king stands two fields from the edge: the hunt's group holds
+    // every bishop move, so without a known knight field it adds nothing and the centre rules of
+    // the other groups do not run.
+    Node("8/8/4k3/8/3n4/8/7R/K5B1 w - - 0 1");
+    root.m_nSpecialHeuristics |= SH_CAPTUREKNIGHT;
+    context.m_Heuristics.m_bCaptureKnightProbe = 0;
+    lf->m_cEdgeDistance = 2;
+    Make("g1e3");
+    Run(EStep::Figure);
+    EXPECT_EQ(Main(), 0);
+    EXPECT_EQ(Fine(), 0);
+    // Without the hunt the centre rule scores the same move.
+    Node("8/8/4k3/8/3n4/8/7R/K5B1 w - - 0 1");
+    lf->m_cEdgeDistance = 2;
+    Make("g1e3");
+    Run(EStep::Figure);
+    EXPECT_NE(Fine(), 0);
+}
